@@ -1,0 +1,118 @@
+// LZWDecode, the variant of ISO 32000: 9-12 bit codes, most significant bit
+// first, clear code 256, end code 257, optional early change.
+#include <array>
+#include <memory>
+
+#include "steps.hpp"
+
+namespace quirelet::filters {
+namespace {
+
+constexpr std::uint32_t kTableSize = 4096;
+constexpr std::uint32_t kClear = 256;
+constexpr std::uint32_t kEnd = 257;
+constexpr std::uint32_t kFirstFree = 258;
+
+// Four fixed arrays of 4096 entries: the prefix entry's code, the last byte, the first byte
+// and the length of each entry's string.
+struct LzwTable {
+  std::array<std::uint16_t, kTableSize> prefix;
+  std::array<std::uint8_t, kTableSize> last;
+  std::array<std::uint8_t, kTableSize> first;
+  std::array<std::uint16_t, kTableSize> length;
+
+  LzwTable() {
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      prefix[i] = 0;
+      last[i] = static_cast<std::uint8_t>(i);
+      first[i] = static_cast<std::uint8_t>(i);
+      length[i] = 1;
+    }
+  }
+
+  // Writes the string of `code` back to front into `dest` (length[code] bytes).
+  void write(std::uint32_t code, std::uint8_t* dest) const noexcept {
+    std::uint8_t* p = dest + length[code];
+    while (code >= 256) {
+      *--p = last[code];
+      code = prefix[code];
+    }
+    *--p = static_cast<std::uint8_t>(code);
+  }
+};
+
+constexpr std::uint32_t width_for(std::uint32_t n) noexcept {
+  return n < 512 ? 9 : n < 1024 ? 10 : n < 2048 ? 11 : 12;
+}
+
+}  // namespace
+
+StepResult decode_lzw(std::span<const std::uint8_t> data, std::uint64_t limit, std::int64_t early_change) {
+  const std::uint32_t early = early_change != 0 ? 1 : 0;
+  const auto table = std::make_unique<LzwTable>();  // allocated per step, not per code
+  StepOutput out(limit, saturating_double(data.size()));
+
+  std::uint32_t next = kFirstFree;
+  std::uint32_t width = 9;
+  bool have_previous = false;
+  std::uint32_t previous = 0;
+
+  // Bit reader: `bits` holds `bit_count` unread bits in its low end.
+  std::size_t pos = 0;
+  std::uint32_t bits = 0;
+  std::uint32_t bit_count = 0;
+  const std::uint64_t total_bits = static_cast<std::uint64_t>(data.size()) * 8;
+  std::uint64_t bits_read = 0;
+
+  for (;;) {
+    if (total_bits - bits_read < width) return StepResult::finished(std::move(out).take());
+    while (bit_count < width) {
+      bits = (bits << 8) | data[pos++];
+      bit_count += 8;
+    }
+    bit_count -= width;
+    const std::uint32_t code = (bits >> bit_count) & ((1u << width) - 1);
+    bits &= (1u << bit_count) - 1;
+    bits_read += width;
+
+    if (code == kClear) {
+      next = kFirstFree;
+      width = 9;
+      have_previous = false;
+      continue;
+    }
+    if (code == kEnd) return StepResult::finished(std::move(out).take());
+
+    if (!have_previous) {
+      if (code > 255) return StepResult::stopped(std::move(out).take());
+      if (!out.push(static_cast<std::uint8_t>(code))) return StepResult::limit_exceeded();
+    } else if (code < next) {
+      std::uint8_t* dest = out.extend(table->length[code]);
+      if (dest == nullptr) return StepResult::limit_exceeded();
+      table->write(code, dest);
+      if (next < kTableSize) {
+        table->prefix[next] = static_cast<std::uint16_t>(previous);
+        table->last[next] = table->first[code];
+        table->first[next] = table->first[previous];
+        table->length[next] = static_cast<std::uint16_t>(table->length[previous] + 1);
+        ++next;
+      }
+    } else if (code == next) {  // code <= 4095, so next < 4096 here
+      table->prefix[next] = static_cast<std::uint16_t>(previous);
+      table->last[next] = table->first[previous];
+      table->first[next] = table->first[previous];
+      table->length[next] = static_cast<std::uint16_t>(table->length[previous] + 1);
+      ++next;
+      std::uint8_t* dest = out.extend(table->length[code]);
+      if (dest == nullptr) return StepResult::limit_exceeded();
+      table->write(code, dest);
+    } else {
+      return StepResult::stopped(std::move(out).take());
+    }
+    previous = code;
+    have_previous = true;
+    width = width_for(next + early);
+  }
+}
+
+}  // namespace quirelet::filters

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers shared by the tests of every library: byte views of text, corpus lookup and
+// PDF fixtures written in the test with their offsets computed for them.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quirelet::testing {
+
+inline std::span<const std::uint8_t> bytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+inline std::vector<std::uint8_t> byte_vector(std::string_view text) {
+  return {text.begin(), text.end()};
+}
+inline std::string text_of(std::span<const std::uint8_t> data) { return {data.begin(), data.end()}; }
+
+// The corpus folder of real public PDFs, or nothing when it is not beside the checkout.
+std::optional<std::filesystem::path> corpus_dir();
+
+// Every PDF file below the corpus folder, sorted; empty without a corpus.
+std::vector<std::filesystem::path> corpus_pdfs();
+
+// Reads a whole file; empty on failure.
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
+
+// Builds a classic PDF file from object bodies: numbers them from 1, records their offsets
+// and writes a correct cross-reference table and trailer. Tests damage the result on purpose.
+class PdfBuilder {
+ public:
+  // Adds "N 0 obj\n<body>\nendobj\n" and returns N.
+  int add(std::string_view body);
+  // Adds a stream object whose dictionary gets /Length of the data.
+  int add_stream(std::string_view dict_entries, std::string_view data);
+  // The file; `trailer_entries` go into the trailer next to /Size (e.g. "/Root 1 0 R").
+  std::string build(std::string_view trailer_entries, std::string_view version = "1.7") const;
+
+ private:
+  std::vector<std::string> bodies_;
+};
+
+}  // namespace quirelet::testing
+
+// Skips the current test when the corpus is absent.
+#define QUIRELET_REQUIRE_CORPUS()                                   \
+  do {                                                              \
+    if (!::quirelet::testing::corpus_dir()) GTEST_SKIP() << "no corpus beside the checkout"; \
+  } while (0)
