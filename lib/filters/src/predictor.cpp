@@ -19,7 +19,7 @@ constexpr std::uint64_t ceil_div8(std::uint64_t n) noexcept {
   return n / 8 + (n % 8 != 0 ? 1 : 0);
 }
 
-// The checks of the Part, in its order; nothing when the parameters are unusable.
+// The parameter checks, in order; nothing when the parameters are unusable.
 bool make_layout(const DecodeParams& p, Layout& layout) {
   if (p.predictor != 2 && (p.predictor < 10 || p.predictor > 15)) return false;
   const std::int64_t bpc = p.bits_per_component;

@@ -28,6 +28,20 @@ std::vector<std::filesystem::path> corpus_pdfs();
 // Reads a whole file; empty on failure.
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);
 
+// What a child process printed and how it ended (-1 when it did not exit normally or could
+// not be started).
+struct ProgramResult {
+  int exit_code = -1;
+  std::string output;
+};
+
+// Runs a program (argv[0] is its path) without a shell, so file names reach it untouched.
+// Standard output is captured; standard error is captured too when `with_stderr`, else dropped.
+ProgramResult run_program(const std::vector<std::string>& argv, bool with_stderr = false);
+
+// Runs a shell command line and captures its standard output.
+ProgramResult run_shell(const std::string& command);
+
 // Builds a classic PDF file from object bodies: numbers them from 1, records their offsets
 // and writes a correct cross-reference table and trailer. Tests damage the result on purpose.
 class PdfBuilder {

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(content_parse LINKS quirelet_content)

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(cos_load_document LINKS quirelet_cos)

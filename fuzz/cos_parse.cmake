@@ -1,0 +1,1 @@
+quirelet_fuzz_target(cos_parse LINKS quirelet_cos)

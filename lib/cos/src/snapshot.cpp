@@ -1,0 +1,116 @@
+// Snapshots: document copies whose caches are trimmed after every read so that walking a whole
+// document (saving, signature checks) keeps memory bounded.
+#include "document_internal.hpp"
+#include "quirelet/cos/document.hpp"
+
+namespace quirelet::cos {
+namespace {
+
+constexpr std::size_t kMaxSnapshotEntries = 128;
+constexpr std::uint64_t kMaxSnapshotBytes = 8ULL << 20;
+constexpr unsigned kMaxEstimateDepth = 5;
+
+std::uint64_t stream_cache_bytes(const ObjectStreamCache::Map& map) {
+  std::uint64_t size = 0;
+  for (const auto& [number, stream] : map) {
+    size = detail::saturating_add(size, 16 * static_cast<std::uint64_t>(stream->members.capacity()));
+    size = detail::saturating_add(size, stream->data.size());
+  }
+  return size;
+}
+
+// Keeps only the stream that holds `number`, so the member just read does not have to decode
+// its stream again on the next read of a neighbour.
+void trim_streams(DocumentSnapshot& snapshot, std::uint32_t number) {
+  const CosDocument& document = snapshot.document;
+  std::optional<std::uint32_t> keep;
+  if (const auto entry = document.xref->find(number); entry != document.xref->end()) {
+    if (const auto* compressed = std::get_if<XrefCompressed>(&entry->second)) keep = compressed->stream_number;
+  }
+  ObjectStreamCache::Map released;
+  const auto trimmed = document.object_stream_cache->with_map([&](ObjectStreamCache::Map& map) {
+    const std::size_t count = map.size();
+    if (count != snapshot.trimmed_stream_count &&
+        (count >= kMaxSnapshotEntries || stream_cache_bytes(map) > kMaxSnapshotBytes)) {
+      ObjectStreamCache::Map kept;
+      if (keep) {
+        if (auto it = map.find(*keep); it != map.end()) kept.emplace(it->first, std::move(it->second));
+      }
+      released.swap(map);
+      map.swap(kept);
+    }
+    snapshot.trimmed_stream_count = map.size();
+  });
+  (void)trimmed;  // a poisoned cache is left alone: trimming is only an economy
+}
+
+void trim_objects(const CosDocument& document) {
+  ObjectCache::Map released;
+  const auto trimmed = document.object_cache->with_map([&](ObjectCache::Map& map) {
+    bool empty_it = map.size() >= kMaxSnapshotEntries;
+    if (!empty_it) {
+      std::uint64_t size = 0;
+      for (const auto& [number, object] : map)
+        size = detail::saturating_add(size, memory_estimate(*object, document.source));
+      empty_it = size > kMaxSnapshotBytes;
+    }
+    if (empty_it) released.swap(map);
+  });
+  (void)trimmed;
+}
+
+}  // namespace
+
+DocumentSnapshot CosDocument::snapshot() const {
+  CosDocument copy = *this;
+  copy.reset_caches();
+  return DocumentSnapshot(std::move(copy));
+}
+
+OriginalSnapshot CosDocument::original_snapshot(std::vector<std::uint32_t> numbers) const {
+  DocumentSnapshot snapshot = this->snapshot();
+  snapshot.document.changes.clear();
+  return OriginalSnapshot{std::move(snapshot), std::move(numbers)};
+}
+
+std::expected<ObjectRef, CosError> DocumentSnapshot::get_object(std::uint32_t number) {
+  auto result = document.load_object(number);
+  trim_streams(*this, number);
+  trim_objects(document);
+  return result;
+}
+
+std::uint64_t memory_estimate(const CosObject& object, const SharedBytes& source, unsigned depth) {
+  if (depth >= kMaxEstimateDepth) return 0;
+  const auto sum_values = [&](const CosDictionary& dict) {
+    std::uint64_t sum = 0;
+    for (const CosDictEntry& entry : dict.entries())
+      sum = detail::saturating_add(sum, memory_estimate(entry.value, source, depth + 1));
+    return sum;
+  };
+  switch (object.kind()) {
+    case CosKind::String: return object.as_string()->bytes.size();
+    case CosKind::Array: {
+      std::uint64_t sum = 0;
+      for (const CosObject& element : *object.as_array())
+        sum = detail::saturating_add(sum, memory_estimate(element, source, depth + 1));
+      return sum;
+    }
+    case CosKind::Dictionary: return sum_values(*object.as_dictionary());
+    case CosKind::Stream: {
+      const CosStream& stream = *object.as_stream();
+      // The file's own bytes are held once by the document and counted nowhere.
+      const std::uint64_t own = stream.data.same_block(source) ? 0 : stream.raw().size();
+      return detail::saturating_add(own, sum_values(stream.dict));
+    }
+    case CosKind::Null:
+    case CosKind::Boolean:
+    case CosKind::Integer:
+    case CosKind::Real:
+    case CosKind::Name:
+    case CosKind::Reference: return 0;
+  }
+  return 0;
+}
+
+}  // namespace quirelet::cos

@@ -1,0 +1,34 @@
+#pragma once
+// Pieces of the object parser shared between its source files; not part of the library's interface.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+
+#include "quirelet/cos/object.hpp"
+#include "quirelet/cos/parser.hpp"
+
+namespace quirelet::cos::syntax {
+
+[[nodiscard]] constexpr bool is_digit(std::uint8_t b) noexcept {
+  return b >= '0' && b <= '9';
+}
+
+// The value of a hexadecimal digit (either case), or -1.
+[[nodiscard]] constexpr int hex_value(std::uint8_t b) noexcept {
+  if (b >= '0' && b <= '9') return b - '0';
+  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
+  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
+  return -1;
+}
+
+// A literal string; the cursor is on its opening parenthesis.
+[[nodiscard]] std::expected<CosObject, CosError> parse_literal_string(CosCursor& cursor);
+// A hexadecimal string; the cursor is just past its single '<'.
+[[nodiscard]] std::expected<CosObject, CosError> parse_hex_string(CosCursor& cursor);
+// An Integer, Real or Reference; the cursor is on a sign, a period or a digit.
+[[nodiscard]] std::expected<CosObject, CosError> parse_number(CosCursor& cursor);
+// A number of an object header: an optional single '+', then digits, within 64 bits.
+[[nodiscard]] std::optional<std::uint64_t> parse_header_number(std::span<const std::uint8_t> token) noexcept;
+
+}  // namespace quirelet::cos::syntax

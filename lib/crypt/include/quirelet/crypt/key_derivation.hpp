@@ -1,0 +1,66 @@
+#pragma once
+// Key derivations of the standard security handler that work on bytes alone: password
+// preparation, the MD5 file and owner keys of revisions 2 to 4, the /U value, and the SHA-2
+// password hash of revisions 5 and 6. Shared by password checks and by new encryption.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "quirelet/crypt/primitives.hpp"
+
+namespace quirelet::crypt {
+
+// The 32-byte padding that completes a password to 32 bytes before hashing.
+inline constexpr std::array<std::uint8_t, 32> kPasswordPad = {
+    0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x8A, 0x41, 0x64, 0x00, 0x4E, 0x56, 0xFF, 0xFA, 0x01, 0x08,
+    0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68, 0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
+
+// The first min(32, size) bytes of `password` followed by as much of the pad as makes 32.
+[[nodiscard]] std::array<std::uint8_t, 32> padded_password(ByteView password) noexcept;
+// The inverse for a password recovered from /O: a candidate shorter than 32 bytes is whole;
+// otherwise the tail that equals the start of the pad is cut off.
+[[nodiscard]] Bytes strip_password_padding(ByteView candidate);
+
+// The password (UTF-8) with every character above U+00FF left out, each other character one
+// byte, cut to 32 bytes. Invalid UTF-8 decodes to U+FFFD and is left out too.
+[[nodiscard]] Bytes latin1_password(ByteView password);
+// SASLprep of the password as UTF-8 bytes, or its own bytes when SASLprep refuses it; cut to
+// 127 bytes.
+[[nodiscard]] Bytes saslprep_password(ByteView password);
+
+// The file key length in bytes for revisions 3 and 4: the bit length clamped to 40..128, / 8.
+// Revision 2 always uses 5 bytes.
+[[nodiscard]] std::size_t md5_key_length(std::int64_t revision, std::int64_t length_bits) noexcept;
+
+// The RC4 key that encrypts /O, from the owner password (or the user password when the owner
+// password is empty).
+[[nodiscard]] Bytes compute_owner_key(std::int64_t revision, std::int64_t length_bits, ByteView password);
+
+// The inputs of the MD5 file key besides the password.
+struct FileKeyInput {
+  std::int64_t revision = 0;
+  std::int64_t length_bits = 40;
+  ByteView o;  // only its first 32 bytes enter the digest
+  std::int32_t p = -1;
+  bool encrypt_metadata = true;
+  ByteView file_id;
+};
+[[nodiscard]] Bytes compute_file_key(const FileKeyInput& input, ByteView password);
+
+// The 32-byte /U value of revisions 2 to 4 for a file key.
+[[nodiscard]] std::array<std::uint8_t, 32> compute_user_value(std::int64_t revision, ByteView file_id,
+                                                              ByteView file_key);
+
+// RC4 under `key` with every key byte XORed with `mask`: the building block of the 20-pass
+// /O and /U encryption of revisions 3 and 4.
+[[nodiscard]] Bytes rc4_with_mask(ByteView key, std::uint8_t mask, ByteView data);
+
+// The password hash of revisions 5 (one SHA-256) and 6 (the iterated AES/SHA-2 hash); the
+// salt is 8 bytes and `udata` is empty or the 48 bytes of /U. Returns 32 bytes.
+[[nodiscard]] std::array<std::uint8_t, 32> revision6_hash(std::int64_t revision, ByteView password, ByteView salt,
+                                                          ByteView udata);
+
+// The first `count` (at most 32) bytes of SHA-256 over the seed, the label and four zero bytes.
+[[nodiscard]] Bytes derive_bytes(ByteView seed, std::string_view label, std::size_t count);
+
+}  // namespace quirelet::crypt

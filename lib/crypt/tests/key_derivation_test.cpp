@@ -1,0 +1,137 @@
+#include "quirelet/crypt/key_derivation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "quirelet/testing/hex.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::crypt {
+namespace {
+
+using testing::from_hex;
+using testing::to_hex;
+using testing::bytes;
+using testing::text_of;
+
+TEST(PasswordPreparation, Latin1Password) {
+  struct Case {
+    std::string_view name, password, want_hex;
+  };
+  const Case cases[] = {
+      {"ASCII unchanged", "user", "75736572"},
+      {"Latin-1 characters become one byte", "caf\u00e9", "636166e9"},
+      {"characters above U+00FF left out", "a\u20acb\U0001F600c", "616263"},
+      {"invalid UTF-8 left out",
+       "a\xff"
+       "b",
+       "6162"},
+      {"cut to 32 bytes", "0123456789abcdefghijklmnopqrstuvwxyz",
+       "303132333435363738396162636465666768696a6b6c6d6e6f70717273747576"},
+      {"only dropped characters give nothing", "\u20ac", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(to_hex(latin1_password(bytes(c.password))), c.want_hex);
+  }
+}
+
+TEST(PasswordPreparation, SaslprepPassword) {
+  const std::string long_password(200, 'x');
+  struct Case {
+    std::string_view name, password, want;
+  };
+  const Case cases[] = {
+      {"prepared", "I\u00ADX", "IX"},
+      {"refused password keeps its raw bytes", "a\u0007b", "a\u0007b"},
+      {"cut to 127 bytes", long_password, std::string_view(long_password).substr(0, 127)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text_of(saslprep_password(bytes(c.password))), c.want);
+  }
+}
+
+TEST(PasswordPreparation, PaddingAddedAndStripped) {
+  EXPECT_EQ(to_hex(padded_password(bytes("ab"))), "616228bf4e5e4e758a4164004e56fffa01082e2e00b6d0683e802f0ca9fe6453");
+  EXPECT_EQ(to_hex(padded_password({})), to_hex(kPasswordPad));
+
+  const std::string pad(kPasswordPad.begin(), kPasswordPad.end());
+  struct Case {
+    std::string_view name;
+    std::string candidate;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"shorter than 32 kept whole", "ab" + pad.substr(0, 5), "ab" + pad.substr(0, 5)},
+      {"padded password stripped", "ab" + pad.substr(0, 30), "ab"},
+      {"32nd byte 0x28 taken as padding", std::string(31, 'q') + "\x28", std::string(31, 'q')},
+      {"nothing to strip", std::string(32, 'q'), std::string(32, 'q')},
+      {"empty password", pad, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(text_of(strip_password_padding(bytes(c.candidate))), c.want);
+  }
+}
+
+TEST(KeyDerivation, Md5KeyLength) {
+  struct Case {
+    std::string_view name;
+    std::int64_t revision, bits;
+    std::size_t want;
+  };
+  const Case cases[] = {
+      {"revision 2 is always 5 bytes", 2, 128, 5}, {"40 bits", 3, 40, 5},
+      {"41 bits rounds down", 3, 41, 5},           {"128 bits", 4, 128, 16},
+      {"above 128 clamped", 3, 200, 16},           {"below 40 clamped", 3, 8, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(md5_key_length(c.revision, c.bits), c.want);
+    EXPECT_EQ(compute_owner_key(c.revision, c.bits, bytes("owner")).size(), c.want);
+  }
+}
+
+TEST(KeyDerivation, MetadataMarkerOnlyFromRevision4) {
+  const auto o = from_hex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff");
+  const auto id = from_hex("0123456789abcdef");
+  const FileKeyInput plain{4, 128, o, -4, true, id};
+  FileKeyInput unmarked = plain;
+  unmarked.encrypt_metadata = false;
+  EXPECT_NE(compute_file_key(plain, bytes("pw")), compute_file_key(unmarked, bytes("pw")));
+  FileKeyInput r3 = plain;
+  r3.revision = 3;
+  FileKeyInput r3_unmarked = r3;
+  r3_unmarked.encrypt_metadata = false;
+  EXPECT_EQ(compute_file_key(r3, bytes("pw")), compute_file_key(r3_unmarked, bytes("pw")));
+}
+
+TEST(KeyDerivation, Revision5IsOneSha256) {
+  const auto salt = from_hex("0102030405060708");
+  const auto udata = bytes("udata");
+  std::string material = "secret";
+  material += text_of(salt);
+  material += "udata";
+  const auto want = sha256(bytes(material));
+  const auto got = revision6_hash(5, bytes("secret"), salt, udata);
+  EXPECT_EQ(to_hex(got), to_hex(want));
+  // Revision 6 iterates on top of that digest.
+  EXPECT_NE(to_hex(revision6_hash(6, bytes("secret"), salt, udata)), to_hex(want));
+}
+
+TEST(KeyDerivation, DeriveBytes) {
+  const std::array<std::uint8_t, 32> seed{1, 2, 3};
+  std::string material(seed.begin(), seed.end());
+  material += "label";
+  material.append(4, '\0');
+  const auto digest = sha256(bytes(material));
+  EXPECT_EQ(to_hex(derive_bytes(seed, "label", 32)), to_hex(digest));
+  EXPECT_EQ(to_hex(derive_bytes(seed, "label", 4)), to_hex(std::span(digest).first(4)));
+  EXPECT_NE(derive_bytes(seed, "other", 32), derive_bytes(seed, "label", 32));
+}
+
+}  // namespace
+}  // namespace quirelet::crypt

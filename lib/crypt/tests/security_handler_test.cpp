@@ -1,0 +1,272 @@
+#include "quirelet/crypt/security_handler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "quirelet/testing/hex.hpp"
+#include "quirelet/crypt/key_derivation.hpp"
+#include "quirelet/crypt/new_encryption.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::crypt {
+namespace {
+
+using testing::from_hex;
+using testing::byte_vector;
+using testing::bytes;
+
+const Bytes kFileId = from_hex("9f86d081884c7d659a2feaa0c55ad015");
+
+EncryptionSettings settings_for(EncryptionAlgorithm algorithm, std::string user, std::string owner,
+                                std::uint8_t seed_byte = 7) {
+  EncryptionSettings settings;
+  settings.seed.fill(seed_byte);
+  settings.user_password = std::move(user);
+  settings.owner_password = std::move(owner);
+  settings.algorithm = algorithm;
+  return settings;
+}
+
+std::optional<ByteView> password(std::string_view text) {
+  return bytes(text);
+}
+
+TEST(AuthenticatePassword, RefusesWhatItCannotRead) {
+  struct Case {
+    std::string_view name;
+    EncryptionDict dict;
+    std::string want;
+  };
+  EncryptionDict other_filter;
+  other_filter.filter = "Adobe.PubSec";
+  other_filter.r = 4;
+  EncryptionDict revision7;
+  revision7.r = 7;
+  EncryptionDict no_revision;
+  EncryptionDict short_r6 = new_encryption(settings_for(EncryptionAlgorithm::Aes256, "u", "o"), kFileId).dict;
+  short_r6.o.resize(47);
+  EncryptionDict short_ue = new_encryption(settings_for(EncryptionAlgorithm::Aes256, "u", "o"), kFileId).dict;
+  short_ue.ue.resize(31);
+  const Case cases[] = {
+      {"another handler", other_filter, "unsupported security handler: /Filter /Adobe.PubSec"},
+      {"unknown revision", revision7, "unsupported security handler: revision 7"},
+      {"missing revision", no_revision, "unsupported security handler: revision 0"},
+      {"short /O at revision 6", short_r6, "malformed encryption dictionary: /O and /U must be 48 bytes for R5/R6"},
+      {"matching user password with short /UE", short_ue,
+       "malformed encryption dictionary: /OE or /UE must be 32 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto got = authenticate_password(c.dict, kFileId, password("u"));
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().describe(), c.want);
+  }
+  EXPECT_EQ(CryptError::wrong_password().describe(), "the password is incorrect");
+}
+
+// Every algorithm's new values open again with either password, yielding the same file key;
+// an absent /Filter counts as the standard handler.
+TEST(AuthenticatePassword, OpensNewEncryptionWithEitherPassword) {
+  struct Case {
+    std::string_view name;
+    EncryptionAlgorithm algorithm;
+  };
+  const Case cases[] = {{"RC4 40", EncryptionAlgorithm::Rc4_40},
+                        {"RC4 128", EncryptionAlgorithm::Rc4_128},
+                        {"AES-128", EncryptionAlgorithm::Aes128},
+                        {"AES-256", EncryptionAlgorithm::Aes256}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StandardSecurityHandler made = new_encryption(settings_for(c.algorithm, "user", "owner"), kFileId);
+    EncryptionDict without_filter = made.dict;
+    without_filter.filter.clear();
+
+    const auto as_user = authenticate_password(without_filter, kFileId, password("user"));
+    ASSERT_TRUE(as_user.has_value());
+    EXPECT_TRUE(as_user->opened_as_user);
+    EXPECT_FALSE(as_user->user_password.has_value());
+    EXPECT_EQ(as_user->file_key, made.file_key);
+
+    const auto as_owner = authenticate_password(made.dict, kFileId, password("owner"));
+    ASSERT_TRUE(as_owner.has_value());
+    EXPECT_FALSE(as_owner->opened_as_user);
+    EXPECT_EQ(as_owner->file_key, made.file_key);
+    if (c.algorithm == EncryptionAlgorithm::Aes256) {
+      EXPECT_FALSE(as_owner->user_password.has_value());
+    } else {
+      EXPECT_EQ(as_owner->user_password, byte_vector("user"));
+    }
+
+    const auto wrong = authenticate_password(made.dict, kFileId, password("guess"));
+    ASSERT_FALSE(wrong.has_value());
+    EXPECT_EQ(wrong.error().kind, CryptErrorKind::WrongPassword);
+    EXPECT_FALSE(authenticate_password(made.dict, kFileId, std::nullopt).has_value());
+  }
+}
+
+TEST(AuthenticatePassword, PasswordEdgeCases) {
+  struct Case {
+    std::string_view name;
+    EncryptionAlgorithm algorithm;
+    std::string user, owner;
+    std::optional<std::string_view> given;
+    bool want_as_user;
+    std::optional<std::string> want_user_password;
+  };
+  const std::string long_user(40, 'u');
+  const std::string long_r6(130, 'p');
+  const Case cases[] = {
+      {"empty user password opens without one", EncryptionAlgorithm::Rc4_128, "", "owner", std::nullopt, true,
+       std::nullopt},
+      {"empty owner password: the user password opens as owner", EncryptionAlgorithm::Rc4_128, "user", "", "user",
+       false, "user"},
+      {"both empty opens as owner", EncryptionAlgorithm::Rc4_40, "", "", std::nullopt, false, ""},
+      {"characters above U+00FF left out", EncryptionAlgorithm::Aes128, "p\u20acw", "owner", "pw", true, std::nullopt},
+      {"matched on the first 32 Latin-1 characters", EncryptionAlgorithm::Rc4_128, long_user, "owner",
+       std::string_view(long_user).substr(0, 32), true, std::nullopt},
+      {"owner reading gives the user password without padding", EncryptionAlgorithm::Rc4_128,
+       std::string(31, 'q') + "\x28", "owner", "owner", false, std::string(31, 'q')},
+      {"revision 6 matched on the first 127 bytes", EncryptionAlgorithm::Aes256, long_r6, "owner",
+       std::string_view(long_r6).substr(0, 127), true, std::nullopt},
+      {"revision 6 prepares passwords", EncryptionAlgorithm::Aes256, "I\u00ADX", "owner", "IX", true, std::nullopt},
+      {"revision 6 refused password matched raw", EncryptionAlgorithm::Aes256, "a\u0007b", "owner", "a\u0007b", true,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StandardSecurityHandler made = new_encryption(settings_for(c.algorithm, c.user, c.owner), kFileId);
+    const auto got =
+        authenticate_password(made.dict, kFileId, c.given ? std::optional<ByteView>(bytes(*c.given)) : std::nullopt);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->opened_as_user, c.want_as_user);
+    if (c.want_user_password) {
+      EXPECT_EQ(got->user_password, byte_vector(*c.want_user_password));
+    } else {
+      EXPECT_FALSE(got->user_password.has_value());
+    }
+    EXPECT_EQ(got->file_key, made.file_key);
+  }
+}
+
+// Some writers leave the metadata marker out of the key even when metadata stays unencrypted.
+TEST(AuthenticatePassword, UnmarkedKeyWithUnencryptedMetadataOpens) {
+  const StandardSecurityHandler made = new_encryption(settings_for(EncryptionAlgorithm::Aes128, "u", "o"), kFileId);
+  ASSERT_TRUE(made.dict.encrypt_metadata);
+  EncryptionDict dict = made.dict;
+  dict.encrypt_metadata = false;
+  const auto got = authenticate_password(dict, kFileId, password("u"));
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->file_key, made.file_key);
+  EXPECT_FALSE(got->dict.encrypt_metadata);
+}
+
+TEST(NewEncryption, DictionaryValues) {
+  struct Case {
+    std::string_view name;
+    EncryptionAlgorithm algorithm;
+    bool encrypt_metadata;
+    std::int64_t v, r, length;
+    std::string_view stm_f;
+    std::vector<CryptFilterEntry> filters;
+    bool want_metadata;
+  };
+  const Case cases[] = {
+      {"RC4 40 ignores unencrypted metadata", EncryptionAlgorithm::Rc4_40, false, 1, 2, 40, "", {}, true},
+      {"RC4 128", EncryptionAlgorithm::Rc4_128, true, 2, 3, 128, "", {}, true},
+      {"AES-128", EncryptionAlgorithm::Aes128, false, 4, 4, 128, "StdCF", {{"StdCF", CryptMethod::AesV2}}, false},
+      {"AES-256", EncryptionAlgorithm::Aes256, true, 5, 6, 256, "StdCF", {{"StdCF", CryptMethod::AesV3}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EncryptionSettings settings = settings_for(c.algorithm, "u", "o");
+    settings.encrypt_metadata = c.encrypt_metadata;
+    const StandardSecurityHandler made = new_encryption(settings, kFileId);
+    EXPECT_EQ(made.dict.filter, "Standard");
+    EXPECT_EQ(made.dict.v, c.v);
+    EXPECT_EQ(made.dict.r, c.r);
+    EXPECT_EQ(made.dict.length, c.length);
+    EXPECT_EQ(made.dict.stm_f, c.stm_f);
+    EXPECT_EQ(made.dict.str_f, c.stm_f);
+    EXPECT_EQ(made.dict.crypt_filters, c.filters);
+    EXPECT_EQ(made.dict.encrypt_metadata, c.want_metadata);
+    EXPECT_FALSE(made.opened_as_user);
+    EXPECT_EQ(made.file_key.size(), static_cast<std::size_t>(c.length / 8));
+    // The key is derived as the password check derives it, marker included.
+    if (c.r <= 4) {
+      const Bytes key = compute_file_key({c.r, c.length, made.dict.o, made.dict.p, c.want_metadata, kFileId},
+                                         latin1_password(bytes("u")));
+      EXPECT_EQ(key, made.file_key);
+    }
+  }
+}
+
+TEST(NewEncryption, Permissions) {
+  struct Case {
+    std::string_view name;
+    std::uint32_t wanted;
+    std::int32_t p;
+  };
+  const Case cases[] = {
+      {"everything", 0xFFFFFFFFu, -4},
+      {"nothing", 0, static_cast<std::int32_t>(0xFFFFF0C0u)},
+      {"print only", 1u << 2, static_cast<std::int32_t>(0xFFFFF0C4u)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EncryptionSettings settings = settings_for(EncryptionAlgorithm::Aes256, "u", "o");
+    settings.permissions = c.wanted;
+    const StandardSecurityHandler made = new_encryption(settings, kFileId);
+    EXPECT_EQ(made.dict.p, c.p);
+    // /Perms holds /P, the metadata flag and "adb" under the file key.
+    const Bytes perms = aes_cbc_decrypt(made.file_key, {}, made.dict.perms, Padding::None);
+    ASSERT_EQ(perms.size(), 16u);
+    EXPECT_EQ(static_cast<std::int32_t>(perms[0] | perms[1] << 8 | perms[2] << 16 | std::uint32_t{perms[3]} << 24),
+              c.p);
+    EXPECT_EQ(std::string(perms.begin() + 4, perms.begin() + 12), "\xff\xff\xff\xffTadb");
+  }
+}
+
+TEST(NewEncryption, Aes256IsDeterministicPerSeed) {
+  const auto a = new_encryption(settings_for(EncryptionAlgorithm::Aes256, "u", "o", 1), kFileId);
+  const auto again = new_encryption(settings_for(EncryptionAlgorithm::Aes256, "u", "o", 1), kFileId);
+  const auto other = new_encryption(settings_for(EncryptionAlgorithm::Aes256, "u", "o", 2), kFileId);
+  EXPECT_EQ(a.dict, again.dict);
+  EXPECT_EQ(a.file_key, again.file_key);
+  EXPECT_NE(a.file_key, other.file_key);
+  EXPECT_NE(a.dict.o, other.dict.o);
+  EXPECT_NE(a.dict.u, other.dict.u);
+  EXPECT_NE(a.dict.oe, other.dict.oe);
+  EXPECT_NE(a.dict.ue, other.dict.ue);
+  EXPECT_NE(a.dict.perms, other.dict.perms);
+  EXPECT_EQ(a.dict.u.size(), 48u);
+  EXPECT_EQ(a.dict.o.size(), 48u);
+  EXPECT_EQ(a.dict.ue.size(), 32u);
+  EXPECT_EQ(a.dict.oe.size(), 32u);
+}
+
+TEST(NewEncryption, FileIdentifierFromSeed) {
+  std::array<std::uint8_t, 32> seed{};
+  seed.fill(3);
+  const auto id = new_file_identifier(seed);
+  // Each half is SipHash-1-3 under a zero key over the length-prefixed seed, the half's number
+  // and the length-prefixed label, written most significant byte first.
+  ASSERT_EQ(kFileIdentifierLabel.size(), 11u);
+  for (std::uint8_t half = 0; half < 2; ++half) {
+    SCOPED_TRACE(half);
+    Bytes material{32, 0, 0, 0, 0, 0, 0, 0};
+    material.insert(material.end(), seed.begin(), seed.end());
+    material.push_back(half);
+    material.insert(material.end(), {11, 0, 0, 0, 0, 0, 0, 0});
+    material.insert(material.end(), kFileIdentifierLabel.begin(), kFileIdentifierLabel.end());
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value = value << 8 | id[half * 8 + i];
+    EXPECT_EQ(value, siphash13(0, 0, material));
+  }
+  seed[0] = 4;
+  EXPECT_NE(new_file_identifier(seed), id);
+}
+
+}  // namespace
+}  // namespace quirelet::crypt
