@@ -44,6 +44,16 @@ class PendingOperands {
   std::uint64_t start_ = 0;
 };
 
+// Resyncing one byte after an unreadable operand can re-read the same bytes again and again
+// (a long run of "[" re-reads the rest of the stream from each of them). Past this much work
+// spent on failed operands, whatever is left is treated as unreadable, so hostile content
+// costs time linear in its size; real content never comes near it.
+[[nodiscard]] std::uint64_t failed_operand_budget(std::size_t size) noexcept {
+  constexpr std::uint64_t kPerByte = 8;
+  constexpr std::uint64_t kMinimum = 1 << 20;
+  return std::max<std::uint64_t>(kMinimum, kPerByte * size);
+}
+
 }  // namespace
 
 ContentOperation ContentOperation::make(std::string op, std::vector<cos::CosObject> operands) {
@@ -54,6 +64,8 @@ std::vector<ContentOperation> parse_content(std::span<const std::uint8_t> data) 
   std::vector<ContentOperation> operations;
   PendingOperands pending;
   cos::CosCursor cursor(data);
+  const std::uint64_t budget = failed_operand_budget(data.size());
+  std::uint64_t failed_work = 0;
   for (;;) {
     cursor.skip_whitespace();
     if (cursor.at_end()) break;
@@ -65,8 +77,10 @@ std::vector<ContentOperation> parse_content(std::span<const std::uint8_t> data) 
       if (operand) {
         pending.push(at, std::move(*operand));
       } else {
+        failed_work += cursor.position() - at;
         // A literal string that cannot be read has no end to resync on, so it takes the rest.
-        cursor.set_position(first == '(' ? data.size() : at + 1);
+        const bool give_up = first == '(' || failed_work > budget;
+        cursor.set_position(give_up ? data.size() : at + 1);
       }
       continue;
     }

@@ -159,3 +159,20 @@ TEST(ParseInlineImage, OffsetBeyondTheDataReadsAnEmptyImageAtTheEnd) {
 
 }  // namespace
 }  // namespace quirelet::content
+
+namespace quirelet::content {
+namespace {
+
+// Each "[" starts an array that never closes; resyncing after each one would re-read the rest
+// of the stream every time. The run must end in time linear in its size, and the operator
+// after the damage that the budget allows to be reached must still come through.
+TEST(ParseContent, LongRunsOfUnclosedArraysStayLinear) {
+  std::string content(100'000, '[');
+  content.insert(0, "1 0 0 1 5 5 cm ");
+  const auto operations = parse_content(testing::bytes(content));
+  ASSERT_FALSE(operations.empty());
+  EXPECT_EQ(operations.front().op, "cm");
+}
+
+}  // namespace
+}  // namespace quirelet::content
