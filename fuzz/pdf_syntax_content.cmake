@@ -1,0 +1,1 @@
+quirelet_fuzz_target(pdf_syntax_content LINKS quirelet_pdf_syntax)

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(pdf_syntax_read LINKS quirelet_pdf_syntax)

@@ -1,0 +1,26 @@
+#pragma once
+// Lists a document's pages once, in order, by a depth-first walk of the page tree that carries
+// the inheritable attributes from each Pages node down to its kids.
+#include <cstddef>
+#include <unordered_set>
+#include <vector>
+
+#include "quirelet/pdf-syntax/object.hpp"
+#include "quirelet/pdf-syntax/page.hpp"
+
+namespace quirelet::pdf_syntax {
+
+// Pages nodes nested deeper than this below the root are skipped with their subtrees.
+inline constexpr std::size_t kMaxPageTreeDepth = 256;
+
+// The page-tree nodes entered so far in one walk.
+using PageTreeVisited = std::unordered_set<SyntaxObjectId, SyntaxObjectIdHash>;
+
+// Walks `node` and appends its pages to `pages`. Returns true when the node's /Kids were
+// walked, false when the node was skipped (too deep, already visited, or without /Kids).
+// Malformed trees give fewer pages, never a failure: a kid that is not a dictionary ends the
+// walk of its Kids array.
+bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, PageAttributes attributes,
+                    SyntaxResources resources, PageTreeVisited& visited, std::size_t depth);
+
+}  // namespace quirelet::pdf_syntax

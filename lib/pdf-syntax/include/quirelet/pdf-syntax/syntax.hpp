@@ -1,0 +1,16 @@
+#pragma once
+// Everything of the syntax reader and object model in one include.
+#include "quirelet/pdf-syntax/array.hpp"
+#include "quirelet/pdf-syntax/chars.hpp"
+#include "quirelet/pdf-syntax/context.hpp"
+#include "quirelet/pdf-syntax/dict.hpp"
+#include "quirelet/pdf-syntax/name.hpp"
+#include "quirelet/pdf-syntax/number.hpp"
+#include "quirelet/pdf-syntax/object.hpp"
+#include "quirelet/pdf-syntax/object_id.hpp"
+#include "quirelet/pdf-syntax/reader.hpp"
+#include "quirelet/pdf-syntax/rect.hpp"
+#include "quirelet/pdf-syntax/small_bytes.hpp"
+#include "quirelet/pdf-syntax/stream.hpp"
+#include "quirelet/pdf-syntax/string.hpp"
+#include "quirelet/pdf-syntax/version.hpp"

@@ -1,0 +1,93 @@
+#include "quirelet/pdf-syntax/document.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <tuple>
+
+#include "quirelet/pdf-syntax/object.hpp"
+#include "quirelet/pdf-syntax/page_tree.hpp"
+#include "quirelet/pdf-syntax/xref_load.hpp"
+
+namespace quirelet::pdf_syntax {
+
+namespace {
+
+// Where an object's bytes lie in the file: its own offset, or its object stream's offset and
+// its index there. An object stream without a file offset of its own sorts last.
+struct FilePosition {
+  std::uint64_t offset;
+  std::uint64_t index;
+  friend auto operator<=>(const FilePosition&, const FilePosition&) = default;
+};
+
+std::vector<SyntaxObjectId> ids_in_file_order(const SyntaxXrefMap& map) {
+  const auto entries = map.entries();
+  SyntaxXrefTable by_id(entries.begin(), entries.end());
+  std::vector<std::pair<FilePosition, SyntaxObjectId>> positioned;
+  positioned.reserve(entries.size());
+  for (const auto& [id, entry] : entries) {
+    FilePosition position{std::numeric_limits<std::uint64_t>::max(), 0};
+    if (entry.is_in_file()) {
+      position.offset = entry.offset();
+    } else {
+      position.index = entry.index();
+      const auto container = by_id.find(SyntaxObjectId::from_unsigned(entry.stream(), 0));
+      if (container != by_id.end() && container->second.is_in_file()) position.offset = container->second.offset();
+    }
+    positioned.emplace_back(position, id);
+  }
+  // Equal positions (objects whose stream has no offset) are ordered by id, so the page list
+  // does not depend on the map's iteration order.
+  std::ranges::sort(positioned);
+  std::vector<SyntaxObjectId> ids;
+  ids.reserve(positioned.size());
+  for (const auto& item : positioned) ids.push_back(item.second);
+  return ids;
+}
+
+}  // namespace
+
+std::optional<std::vector<SyntaxPage>> build_page_list(const SyntaxXref& xref) {
+  const SyntaxContext context = SyntaxContext::bound(xref);
+  if (const auto root = context.resolve_dict(xref.pages_id)) {
+    std::vector<SyntaxPage> pages;
+    PageTreeVisited visited;
+    if (walk_page_tree(*root, pages, PageAttributes{}, SyntaxResources(std::nullopt, std::nullopt, context), visited,
+                       0)) {
+      return pages;
+    }
+  }
+  // The tree cannot be read: take every dictionary with /Contents as a page, in file order.
+  std::vector<SyntaxPage> pages;
+  for (const SyntaxObjectId id : ids_in_file_order(*xref.map)) {
+    const auto object = context.resolve_object(id);
+    const SyntaxDict* dict = object ? object->as_dict() : nullptr;
+    if (dict == nullptr) continue;
+    auto page = SyntaxPage::build(*dict, PageAttributes{}, SyntaxResources(std::nullopt, std::nullopt, context),
+                                  ContentsRequirement::Required);
+    if (page) pages.push_back(std::move(*page));
+  }
+  if (pages.empty()) return std::nullopt;
+  return pages;
+}
+
+std::expected<SyntaxDocument, SyntaxOpenError> SyntaxDocument::open(base::SharedBytes file,
+                                                                    std::span<const std::uint8_t> password) {
+  SyntaxDocument document;
+  document.header_version_ = read_pdf_header_version(file.span()).value_or(SyntaxPdfVersion::V1_0);
+  auto opened = find_startxref(file, password);
+  if (!opened) {
+    if (opened.error() != SyntaxOpenError::Invalid) return std::unexpected(opened.error());
+    auto rebuilt = open_with_rebuilt_xref(file, password);
+    if (!rebuilt) return std::unexpected(SyntaxOpenError::Invalid);
+    opened = std::move(*rebuilt);
+  }
+  document.xref_ = std::move(*opened);
+  document.file_ = std::move(file);
+  auto pages = build_page_list(*document.xref_);
+  if (!pages) return std::unexpected(SyntaxOpenError::Invalid);
+  document.pages_ = std::move(*pages);
+  return document;
+}
+
+}  // namespace quirelet::pdf_syntax

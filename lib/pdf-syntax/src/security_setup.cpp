@@ -1,0 +1,92 @@
+#include <algorithm>
+#include <utility>
+
+#include "quirelet/pdf-syntax/security.hpp"
+
+namespace quirelet::pdf_syntax {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kMd5KeyLimit = 16;
+constexpr std::size_t kCryptFilterKeySize = 16;
+
+// A name that /CF does not hold, the standard "Identity" among them, leaves the data as stored.
+CryptMethod method_named(const std::vector<CryptFilterEntry>& filters, std::string_view name) {
+  const auto entry =
+      std::find_if(filters.rbegin(), filters.rend(), [name](const CryptFilterEntry& e) { return e.name == name; });
+  return entry == filters.rend() ? CryptMethod::None : entry->method;
+}
+
+struct KeyPlan {
+  HandlerKind kind = HandlerKind::None;
+  std::size_t key_length = 0;  // bytes
+};
+
+std::expected<KeyPlan, DecryptionError> plan_for_version(std::uint8_t v, std::optional<std::uint16_t> length_bits) {
+  switch (v) {
+    case 1: return KeyPlan{HandlerKind::Rc4, 5};
+    case 2: return KeyPlan{HandlerKind::Rc4, length_bits.value_or(40) / 8u};
+    case 4: return KeyPlan{HandlerKind::CryptFilters, length_bits.value_or(128) / 8u};
+    case 5: return KeyPlan{HandlerKind::CryptFiltersAes256, 32};
+    default: return std::unexpected(DecryptionError::UnsupportedAlgorithm);
+  }
+}
+
+}  // namespace
+
+std::optional<CryptMethod> crypt_method_from_cfm(std::string_view cfm) noexcept {
+  if (cfm == "None" || cfm == "Identity") return CryptMethod::None;
+  if (cfm == "V2") return CryptMethod::V2;
+  if (cfm == "AESV2") return CryptMethod::AESV2;
+  if (cfm == "AESV3") return CryptMethod::AESV3;
+  return std::nullopt;
+}
+
+std::expected<CryptMethods, DecryptionError> read_crypt_filters(const EncryptionEntries& entries) {
+  if (!entries.stm_f || !entries.str_f) return std::unexpected(DecryptionError::InvalidEncryption);
+  return CryptMethods{method_named(entries.crypt_filters, *entries.stm_f),
+                      method_named(entries.crypt_filters, *entries.str_f)};
+}
+
+std::expected<SyntaxSecurityHandler, DecryptionError> setup_security_handler(const EncryptionEntries& entries,
+                                                                             std::span<const std::uint8_t> file_id,
+                                                                             std::span<const std::uint8_t> password) {
+  if (!entries.filter) return std::unexpected(DecryptionError::InvalidEncryption);
+  if (*entries.filter != "Standard") return std::unexpected(DecryptionError::UnsupportedAlgorithm);
+  if (!entries.v) return std::unexpected(DecryptionError::InvalidEncryption);
+  const auto plan = plan_for_version(*entries.v, entries.length);
+  if (!plan) return std::unexpected(plan.error());
+  if (plan->key_length == 0) return std::unexpected(DecryptionError::InvalidEncryption);
+
+  SyntaxSecurityHandler handler;
+  handler.kind = plan->kind;
+  if (plan->kind != HandlerKind::Rc4) {
+    const auto methods = read_crypt_filters(entries);
+    if (!methods) return std::unexpected(methods.error());
+    handler.stream_method = methods->stream;
+    handler.string_method = methods->string;
+  }
+  if (!entries.r || !entries.o || !entries.u || !entries.p) return std::unexpected(DecryptionError::InvalidEncryption);
+  const std::uint8_t revision = *entries.r;
+
+  if (revision >= 5) {
+    auto key = retrieve_file_key_aes256(entries, revision, password, *entries.o, *entries.u);
+    if (!key) return std::unexpected(key.error());
+    handler.file_key = std::move(*key);
+  } else {
+    // The key is cut from one MD5 digest, so a longer key cannot be derived at all.
+    if (plan->key_length > kMd5KeyLimit) return std::unexpected(DecryptionError::InvalidEncryption);
+    handler.file_key = compute_file_key(password, entries.encrypt_metadata, revision,
+                                        static_cast<std::uint16_t>(plan->key_length), *entries.o, *entries.p, file_id);
+    const auto checked = check_user_password(revision, handler.file_key, file_id, *entries.u);
+    if (!checked) return std::unexpected(checked.error());
+  }
+  // Crypt filters take AES-128 object keys of 16 bytes; a shorter derived key is widened
+  // only now, after it has been checked against /U in its own length.
+  if (plan->kind == HandlerKind::CryptFilters && handler.file_key.size() < kCryptFilterKeySize)
+    handler.file_key.resize(kCryptFilterKeySize, 0);
+  return handler;
+}
+
+}  // namespace quirelet::pdf_syntax

@@ -1,0 +1,147 @@
+#include "quirelet/pdf-syntax/page_tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "typed_fixture.hpp"
+
+namespace quirelet::pdf_syntax {
+namespace {
+
+using quirelet::testing::PdfBuilder;
+using testing::open_xref;
+
+// The /N markers of the pages the walk lists from object 2, the tree root.
+struct Walked {
+  std::shared_ptr<SyntaxXref> xref;  // first, so that the pages reading through it go before it
+  bool walked = false;
+  std::vector<int> marks;
+  std::vector<SyntaxPage> pages;
+};
+
+Walked walk(const std::string& file) {
+  Walked out;
+  out.xref = open_xref(file);
+  if (!out.xref) return out;
+  const SyntaxContext context = SyntaxContext::bound(*out.xref);
+  const std::optional<SyntaxDict> root = context.resolve_dict(SyntaxObjectId{2, 0});
+  EXPECT_TRUE(root.has_value());
+  if (!root) return out;
+  PageTreeVisited visited;
+  out.walked = walk_page_tree(*root, out.pages, PageAttributes{}, SyntaxResources(std::nullopt, std::nullopt, context),
+                              visited, 0);
+  for (const SyntaxPage& page : out.pages) out.marks.push_back(page.dict().get_i32("N").value_or(-1));
+  return out;
+}
+
+// Object 1 is the catalog, object 2 the root; `objects` are added from 3 on.
+std::string tree(std::string_view root, const std::vector<std::string>& objects) {
+  PdfBuilder builder;
+  builder.add("<< /Type /Catalog /Pages 2 0 R >>");
+  builder.add(root);
+  for (const std::string& object : objects) builder.add(object);
+  return builder.build("/Root 1 0 R");
+}
+
+TEST(WalkPageTree, ListsPagesInDocumentOrder) {
+  struct Case {
+    std::string_view name;
+    std::string file;
+    bool walked;
+    std::vector<int> marks;
+  };
+  const Case cases[] = {
+      {"three pages in Kids order",
+       tree("<< /Type /Pages /Kids [5 0 R 3 0 R 4 0 R] >>",
+            {"<< /Type /Page /N 1 >>", "<< /Type /Page /N 2 >>", "<< /Type /Page /N 0 >>"}),
+       true,
+       {0, 1, 2}},
+      {"a kid without Type is a page; Pages without Kids gives nothing",
+       tree("<< /Type /Pages /Kids [3 0 R 4 0 R] >>", {"<< /N 7 >>", "<< /Type /Pages /N 9 >>"}),
+       true,
+       {7}},
+      {"a root without Kids is not walked", tree("<< /Type /Pages >>", {}), false, {}},
+      {"direct kids: a Pages dictionary is skipped, a Page listed",
+       tree("<< /Type /Pages /Kids [<< /Type /Pages /Kids [3 0 R] >> << /Type /Page /N 4 >>] >>",
+            {"<< /Type /Page /N 3 >>"}),
+       true,
+       {4}},
+      {"a kid that is not a dictionary ends the Kids array",
+       tree("<< /Type /Pages /Kids [3 0 R null 4 0 R] >>", {"<< /N 1 >>", "<< /N 2 >>"}),
+       true,
+       {1}},
+      {"a reference to a missing kid ends the Kids array",
+       tree("<< /Type /Pages /Kids [3 0 R 40 0 R 4 0 R] >>", {"<< /N 1 >>", "<< /N 2 >>"}),
+       true,
+       {1}},
+      {"a Pages node listed twice contributes once",
+       tree("<< /Type /Pages /Kids [3 0 R 3 0 R] >>", {"<< /Type /Pages /Kids [4 0 R] >>", "<< /N 5 >>"}),
+       true,
+       {5}},
+      {"a kid pointing back to an ancestor is skipped",
+       tree("<< /Type /Pages /Kids [3 0 R] >>", {"<< /Type /Pages /Kids [4 0 R 2 0 R] >>", "<< /N 6 >>"}),
+       true,
+       {6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Walked got = walk(c.file);
+    EXPECT_EQ(got.walked, c.walked);
+    EXPECT_EQ(got.marks, c.marks);
+  }
+}
+
+TEST(WalkPageTree, StopsBelowTheDepthLimit) {
+  // Node k (object 3 + 2k) sits at depth k + 1 and holds page k (object 4 + 2k) and node k + 1.
+  constexpr int kNodes = 300;
+  std::vector<std::string> objects;
+  for (int k = 0; k < kNodes; ++k) {
+    const int next = 3 + 2 * (k + 1);
+    const std::string kids = k + 1 < kNodes ? " " + std::to_string(next) + " 0 R" : "";
+    objects.push_back("<< /Type /Pages /Kids [" + std::to_string(4 + 2 * k) + " 0 R" + kids + "] >>");
+    objects.push_back("<< /Type /Page /N " + std::to_string(k) + " >>");
+  }
+  const Walked got = walk(tree("<< /Type /Pages /Kids [3 0 R] >>", objects));
+  // Nodes at depths 1 to 256 are walked; the node at depth 257 is skipped with its subtree.
+  ASSERT_EQ(got.marks.size(), 256U);
+  EXPECT_EQ(got.marks.back(), 255);
+}
+
+TEST(WalkPageTree, InheritsBoxesRotationAndResources) {
+  const Walked got =
+      walk(tree("<< /Type /Pages /MediaBox [0 0 200 100] /Rotate 90 /Resources << /Font << /F1 7 0 R >> >> "
+                "/Kids [3 0 R 4 0 R 5 0 R] >>",
+                {"<< /N 0 /Resources << /XObject << /X1 6 0 R >> >> >>",                      // 3
+                 "<< /N 1 /Rotate 180 /MediaBox [0 0 50 60] >>",                              // 4
+                 "<< /Type /Pages /CropBox [10 10 20 20] /Resources 8 0 R /Kids [9 0 R] >>",  // 5
+                 "<< /Length 0 >>\nstream\n\nendstream",                                      // 6
+                 "<< /Type /Font /Name /Root >>",                                             // 7
+                 "<< /Font << /F1 10 0 R >> >>",                                              // 8
+                 "<< /N 2 /Rotate -90 >>",                                                    // 9
+                 "<< /Type /Font /Name /Inner >>"}));                                         // 10
+  ASSERT_EQ(got.marks, (std::vector<int>{0, 1, 2}));
+  const SyntaxPage& first = got.pages[0];
+  EXPECT_EQ(first.media_box(), (SyntaxRect{0, 0, 200, 100}));
+  EXPECT_EQ(first.crop_box(), first.media_box());
+  EXPECT_EQ(first.rotation(), 1);
+  EXPECT_TRUE(first.resources().get_xobject(quirelet::testing::bytes("X1")).has_value());
+  const std::optional<SyntaxDict> font = first.resources().get_font(quirelet::testing::bytes("F1"));
+  ASSERT_TRUE(font.has_value()) << "found through the ancestor level";
+  EXPECT_EQ(font->get_name("Name"), SyntaxName::copy_of(std::string_view("Root")));
+
+  EXPECT_EQ(got.pages[1].rotation(), 2);
+  EXPECT_EQ(got.pages[1].media_box(), (SyntaxRect{0, 0, 50, 60}));
+
+  const SyntaxPage& inner = got.pages[2];
+  EXPECT_EQ(inner.crop_box(), (SyntaxRect{10, 10, 20, 20}));
+  EXPECT_EQ(inner.rotation(), 3);
+  EXPECT_EQ(inner.resources().get_font(quirelet::testing::bytes("F1"))->get_name("Name"),
+            SyntaxName::copy_of(std::string_view("Inner")))
+      << "the nearer level wins";
+  EXPECT_EQ(got.pages[0].crop_box(), got.pages[0].media_box()) << "the crop box stays in its subtree";
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_syntax
