@@ -121,29 +121,32 @@ bool array_next_erased(SyntaxArrayIter& iter, const ValueSlot& slot) {
 
 }  // namespace detail
 
-std::optional<std::pair<SyntaxObjectId, SyntaxDict>> SyntaxReader::read_indirect_dict(const SyntaxContext& context) {
-  auto read = [](SyntaxReader& r, const SyntaxContext& c) { return r.read_dict(c); };
-  detail::SlotState<decltype(read)> state{&read, std::nullopt};
-  const std::size_t start = pos_;
-  const std::optional<SyntaxObjectId> id = read_indirect_value(*this, context, detail::make_slot(state));
+namespace {
+
+// An object header followed by a value that `read` produces; the reader stays put on failure.
+template <typename Read>
+auto read_indirect_as(SyntaxReader& reader, const SyntaxContext& context, Read read)
+    -> std::optional<std::pair<SyntaxObjectId, typename std::invoke_result_t<Read, SyntaxReader&,
+                                                                              const SyntaxContext&>::value_type>> {
+  detail::SlotState<Read> state{&read, std::nullopt};
+  const std::size_t start = reader.position();
+  const std::optional<SyntaxObjectId> id = read_indirect_value(reader, context, detail::make_slot(state));
   if (!id) {
-    pos_ = start;
+    reader.set_position(start);
     return std::nullopt;
   }
   return std::pair(*id, std::move(*state.out));
 }
 
+}  // namespace
+
+std::optional<std::pair<SyntaxObjectId, SyntaxDict>> SyntaxReader::read_indirect_dict(const SyntaxContext& context) {
+  return read_indirect_as(*this, context, [](SyntaxReader& r, const SyntaxContext& c) { return r.read_dict(c); });
+}
+
 std::optional<std::pair<SyntaxObjectId, SyntaxStream>> SyntaxReader::read_indirect_stream(
     const SyntaxContext& context) {
-  auto read = [](SyntaxReader& r, const SyntaxContext& c) { return r.read_stream(c); };
-  detail::SlotState<decltype(read)> state{&read, std::nullopt};
-  const std::size_t start = pos_;
-  const std::optional<SyntaxObjectId> id = read_indirect_value(*this, context, detail::make_slot(state));
-  if (!id) {
-    pos_ = start;
-    return std::nullopt;
-  }
-  return std::pair(*id, std::move(*state.out));
+  return read_indirect_as(*this, context, [](SyntaxReader& r, const SyntaxContext& c) { return r.read_stream(c); });
 }
 
 std::optional<std::span<const std::uint8_t>> SyntaxReader::skip_indirect_object() noexcept {
