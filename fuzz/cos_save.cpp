@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,16 @@ namespace {
 bool ends_with_eof_line(const std::vector<std::uint8_t>& bytes) {
   constexpr std::string_view kEnd = "%%EOF\n";
   return bytes.size() >= kEnd.size() && std::equal(kEnd.begin(), kEnd.end(), bytes.end() - kEnd.size());
+}
+
+// What loading asks of the root before it trusts the cross-reference data: a dictionary of
+// /Type /Catalog or with /Pages.
+bool root_is_catalog(const quirelet::cos::CosDocument& document) {
+  const auto root = document.root_id();
+  if (!root) return false;
+  const auto* dict = document.get_object(root->number)->as_dictionary();
+  return dict != nullptr &&
+         (dict->get_name("Type") == std::optional<std::string_view>("Catalog") || dict->contains("Pages"));
 }
 
 }  // namespace
@@ -37,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!rewritten || !ends_with_eof_line(*rewritten)) __builtin_trap();
   auto reloaded = load_document(SharedBytes(*rewritten), std::nullopt, kMaxDocumentDecodeLimit);
   if (!reloaded) return 0;  // a root that is no catalog is only found again through a "trailer" keyword
+  // Nor is the written cross-reference data used then: the rewrite is read back by scanning for
+  // object headers, "trailer" keywords and object streams, which may well give another document.
+  if (!root_is_catalog(*document)) return 0;
   auto again = save_document(*reloaded, options);
   if (!again || *again != *rewritten) __builtin_trap();
   return 0;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "byte_output.hpp"
 #include "quirelet/cos/serialize.hpp"
@@ -24,6 +26,8 @@ constexpr std::size_t kObjectStreamCapacity = 100;
 constexpr std::size_t kObjectStreamBytes = 8'388'608;
 // A comment of bytes above 127 on the second line tells transfer tools the file is binary.
 constexpr std::uint8_t kBinaryComment[] = {0x25, 0xE2, 0xE3, 0xCF, 0xD3, 0x0A};
+// Loading takes the version from this many bytes after "%PDF-".
+constexpr std::size_t kVersionBytes = 3;
 
 CosError too_many_objects() {
   return CosError::syntax("too many objects to save", 0);
@@ -45,10 +49,52 @@ void enqueue_trailer_roots(const CosDictionary& trailer, std::deque<ObjectId>& q
   }
 }
 
+// An object that is nothing but a reference stands for what the reference leads to. When its
+// chain of such objects ends at no object (one that does not load or is null, or a loop), it is
+// null too: written, it would be renumbered into a null object, which the next load drops, and
+// the rewrite of the rewritten file would differ from it.
+class ReferenceChains {
+ public:
+  explicit ReferenceChains(DocumentSnapshot& snapshot) : snapshot_(snapshot) {}
+
+  [[nodiscard]] bool leads_nowhere(std::uint32_t number, const CosObject& object) {
+    const ObjectId* first = object.as_reference();
+    if (first == nullptr) return false;
+    // Every object on the chain shares its outcome, so long chains are walked once.
+    std::vector<std::uint32_t> chain{number};
+    std::unordered_set<std::uint32_t> on_chain{number};
+    bool nowhere = true;
+    for (std::uint32_t at = first->number;;) {
+      if (const auto known = known_.find(at); known != known_.end()) {
+        nowhere = known->second;
+        break;
+      }
+      if (!on_chain.insert(at).second) break;
+      auto loaded = snapshot_.get_object(at);
+      if (!loaded || *loaded == nullptr || (*loaded)->is_null()) break;
+      const ObjectId* next = (*loaded)->as_reference();
+      if (next == nullptr) {
+        nowhere = false;
+        break;
+      }
+      chain.push_back(at);
+      at = next->number;
+    }
+    for (std::uint32_t member : chain) known_.emplace(member, nowhere);
+    return nowhere;
+  }
+
+ private:
+  DocumentSnapshot& snapshot_;
+  std::unordered_map<std::uint32_t, bool> known_;  // by object number, as objects are loaded
+};
+
 // Breadth first from the trailer: the catalog becomes object 1 and numbers follow without gaps.
-// Objects that do not load or are null get no number; references to them will be null.
+// Objects that do not load or are null get no number, nor do references that lead to no object;
+// references to them will be null.
 std::expected<Discovery, CosError> discover(DocumentSnapshot& snapshot, const CosDictionary& trailer) {
   Discovery found;
+  ReferenceChains chains(snapshot);
   std::deque<ObjectId> queue;
   enqueue_trailer_roots(trailer, queue);
   while (!queue.empty()) {
@@ -56,7 +102,7 @@ std::expected<Discovery, CosError> discover(DocumentSnapshot& snapshot, const Co
     queue.pop_front();
     if (found.numbers.contains(id)) continue;
     auto loaded = snapshot.get_object(id.number);
-    if (!loaded || *loaded == nullptr || (*loaded)->is_null()) continue;
+    if (!loaded || *loaded == nullptr || (*loaded)->is_null() || chains.leads_nowhere(id.number, **loaded)) continue;
     if (found.objects.size() >= kMaxNumber) return std::unexpected(too_many_objects());
     found.numbers.emplace(id, static_cast<std::uint32_t>(found.objects.size() + 1));
     found.objects.push_back({id, (*loaded)->kind() == CosKind::Stream});
@@ -86,11 +132,15 @@ std::set<ObjectId> encryption_objects(DocumentSnapshot& snapshot, const CosDicti
 }
 
 void append_header(std::vector<std::uint8_t>& out, std::string_view version, bool object_streams) {
-  std::string_view written = version.substr(0, std::min<std::size_t>(3, version.size()));
+  std::string_view written = version.substr(0, std::min(kVersionBytes, version.size()));
   // Object streams need a reader of 1.5 or later; string order is the byte order asked for.
   if (object_streams && written < std::string_view("1.5")) written = "1.5";
   append(out, "%PDF-");
   append(out, written);
+  // Loading trims white space from those bytes. A shorter version would take in the line end
+  // and the "%" of the comment below and come back longer on every rewrite; spaces fill the
+  // bytes so it reads back as it was written.
+  out.insert(out.end(), kVersionBytes - written.size(), ' ');
   out.push_back('\n');
   out.insert(out.end(), std::begin(kBinaryComment), std::end(kBinaryComment));
 }

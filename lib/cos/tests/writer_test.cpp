@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "quirelet/cos/security.hpp"
 #include "quirelet/cos/serialize.hpp"
@@ -370,6 +371,33 @@ TEST(SaveDocument, RenumbersWhatTheTrailerReachesAndDropsTheRest) {
   EXPECT_EQ(compare_reachable(document, load(full)), "");
 }
 
+TEST(SaveDocument, DropsObjectsThatAreOnlyReferencesLeadingNowhere) {
+  const struct {
+    std::string_view name;
+    std::vector<std::string_view> bodies;  // objects 2, 3, ...; the catalog's /Target is 2 0 R
+    std::string_view catalog;              // the catalog as the rewrite writes it
+    std::size_t size;                      // the rewrite's /Size: written objects plus one
+  } cases[] = {
+      {"reference to a missing object", {"9 0 R"}, "<</Type /Catalog/Target null>>", 2},
+      {"reference to a null object", {"3 0 R", "null"}, "<</Type /Catalog/Target null>>", 2},
+      {"reference to itself", {"2 0 R"}, "<</Type /Catalog/Target null>>", 2},
+      {"loop of references", {"3 0 R", "2 0 R"}, "<</Type /Catalog/Target null>>", 2},
+      {"chain ending at a dictionary", {"3 0 R", "4 0 R", "<< /End true >>"}, "<</Type /Catalog/Target 2 0 R>>", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Target 2 0 R >>");
+    for (std::string_view body : c.bodies) pdf.add(body);
+    const CosDocument document = load_text(pdf.build("/Root 1 0 R"));
+    const Bytes rewritten = saved_in_full(document);
+    const std::string text = text_of(rewritten);
+    EXPECT_NE(text.find("1 0 obj\n" + std::string(c.catalog)), std::string::npos) << text;
+    EXPECT_NE(text.find("/Size " + std::to_string(c.size) + ">>"), std::string::npos) << text;
+    EXPECT_EQ(text_of(saved_in_full(load(rewritten))), text) << "the rewrite is not stable";
+  }
+}
+
 TEST(Save, GivesTheSameBytesForTheSameDocumentAndOptions) {
   const std::string file = sample_file();
   CosDocument edited = load_text(file);
@@ -407,12 +435,39 @@ TEST(SaveDocument, WritesTheHeaderVersion) {
       {"2.0 stays with object streams", "2.0", true, "%PDF-2.0\n"},
       {"1.4 stays without object streams", "1.4", false, "%PDF-1.4\n"},
       {"short version", "1", true, "%PDF-1.5\n"},
+      {"short version padded to three bytes", "1", false, "%PDF-1  \n"},
+      {"empty version padded to three bytes", "", false, "%PDF-   \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CosDocument document = CosDocument::create();
     document.version = c.version;
     EXPECT_TRUE(text_of(saved(document, streams_options(c.object_streams))).starts_with(c.want));
+  }
+}
+
+TEST(SaveDocument, WritesAHeaderThatReadsBackAsTheSameVersion) {
+  const struct {
+    std::string_view name;
+    std::string_view header_version;  // what follows "%PDF-" on the first line
+    std::string_view loaded;
+  } cases[] = {
+      {"three characters", "1.7", "1.7"},
+      {"one character before CR LF", "1\r", "1"},
+      {"nothing but spaces", "  ", ""},
+      {"a line end inside", "1\n1", "1\n1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
+    const CosDocument document = load_text(pdf.build("/Root 1 0 R", c.header_version));
+    ASSERT_EQ(document.version, c.loaded);
+    const Bytes rewritten = saved_in_full(document);
+    const CosDocument reloaded = load(rewritten);
+    EXPECT_EQ(reloaded.version, c.loaded);
+    EXPECT_EQ(text_of(saved_in_full(reloaded)), text_of(rewritten));
   }
 }
 

@@ -39,9 +39,10 @@ struct SaveOptions {
                                                                       const SaveOptions& options);
 
 // The full rewrite. Objects that cannot be loaded are left out and references to them become
-// null. Fails with ReadOnly, with Syntax "too many objects to save", with Syntax "object N read
-// differently while saving; nothing was written", or with the error of a failed load; on failure
-// nothing is returned.
+// null; so are objects that are nothing but a reference leading to no object. Fails with
+// ReadOnly, with Syntax "too many objects to save", with Syntax "object N read differently
+// while saving; nothing was written", or with the error of a failed load; on failure nothing is
+// returned.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, CosError> save_document(const CosDocument& document,
                                                                                const SaveOptions& options);
 
