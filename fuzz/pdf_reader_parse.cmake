@@ -1,0 +1,1 @@
+quirelet_fuzz_target(pdf_reader_parse LINKS quirelet_pdf_reader)

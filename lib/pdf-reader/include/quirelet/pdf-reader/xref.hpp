@@ -1,0 +1,38 @@
+#pragma once
+// The tolerant reader's cross-reference table. Free objects are never stored.
+#include <cstdint>
+#include <map>
+#include <variant>
+
+namespace quirelet::pdf_reader {
+
+struct XrefNormal {
+  std::uint32_t offset = 0;
+  std::uint16_t generation = 0;
+  friend bool operator==(const XrefNormal&, const XrefNormal&) = default;
+};
+struct XrefCompressed {
+  std::uint32_t container = 0;
+  std::uint16_t index = 0;
+  friend bool operator==(const XrefCompressed&, const XrefCompressed&) = default;
+};
+using TolerantXrefEntry = std::variant<XrefNormal, XrefCompressed>;
+using TolerantXrefNormal = XrefNormal;
+using TolerantXrefCompressed = XrefCompressed;
+
+enum class TolerantXrefKind : std::uint8_t { Table, Stream };
+
+struct TolerantXref {
+  std::map<std::uint32_t, TolerantXrefEntry> entries;
+  std::uint32_t size = 0;
+  TolerantXrefKind kind = TolerantXrefKind::Table;
+
+  // Stores the entry, replacing one under the same number, and raises size to number + 1
+  // (saturating) when that is larger.
+  void insert(std::uint32_t number, TolerantXrefEntry entry);
+  // Adds the entries of an older section whose numbers are not present; size stays.
+  void merge_older(const TolerantXref& older);
+  void merge_older(const std::map<std::uint32_t, TolerantXrefEntry>& older_entries);
+};
+
+}  // namespace quirelet::pdf_reader

@@ -1,0 +1,40 @@
+#pragma once
+// Small matching helpers shared by the parser's files.
+#include <cstdint>
+#include <string_view>
+
+#include "quirelet/pdf-reader/parser.hpp"
+
+namespace quirelet::pdf_reader::detail {
+
+[[nodiscard]] inline bool starts_with(ParseInput input, std::string_view literal) noexcept {
+  if (input.size() < literal.size()) return false;
+  for (std::size_t i = 0; i < literal.size(); ++i) {
+    if (input[i] != static_cast<std::uint8_t>(literal[i])) return false;
+  }
+  return true;
+}
+
+[[nodiscard]] inline bool is_digit(std::uint8_t byte) noexcept {
+  return byte >= '0' && byte <= '9';
+}
+
+// The value of a hexadecimal digit, or -1.
+[[nodiscard]] inline int hex_value(std::uint8_t byte) noexcept {
+  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+  return -1;
+}
+
+[[nodiscard]] inline std::size_t count_digits(ParseInput input) noexcept {
+  std::size_t n = 0;
+  while (n < input.size() && is_digit(input[n])) ++n;
+  return n;
+}
+
+[[nodiscard]] inline std::string_view as_text(ParseInput input) noexcept {
+  return {reinterpret_cast<const char*>(input.data()), input.size()};
+}
+
+}  // namespace quirelet::pdf_reader::detail
