@@ -27,10 +27,14 @@ std::expected<TolerantObject, TolerantError> fetch_compressed(const TolerantRead
   if (!container) return std::unexpected(container.error());
   const auto stream = container->as_stream();
   if (!stream) return std::unexpected(stream.error());
-  auto members = parse_object_stream(**stream, reader.options.decode_limit);
-  if (!members) return std::unexpected(members.error());
-  const auto member = members->find(id);
-  if (member == members->end()) return std::unexpected(TolerantError(errors::MissingXrefEntry{}));
+  std::shared_ptr<const FetchedObjectStream> members = reader.fetched_object_streams->find(container_number);
+  if (!members) {
+    members = reader.fetched_object_streams->store(container_number,
+                                                   parse_object_stream(**stream, reader.options.decode_limit));
+  }
+  if (!*members) return std::unexpected((*members).error());
+  const auto member = (*members)->find(id);
+  if (member == (*members)->end()) return std::unexpected(TolerantError(errors::MissingXrefEntry{}));
   return member->second.clone();
 }
 
@@ -49,6 +53,19 @@ std::expected<void, TolerantError> decrypt_fetched(const TolerantReader& reader,
 }
 
 }  // namespace
+
+std::shared_ptr<const FetchedObjectStream> FetchedObjectStreams::find(std::uint32_t container) const {
+  const std::scoped_lock guard(lock_);
+  const auto found = streams_.find(container);
+  return found == streams_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<const FetchedObjectStream> FetchedObjectStreams::store(std::uint32_t container,
+                                                                       FetchedObjectStream result) {
+  auto made = std::make_shared<const FetchedObjectStream>(std::move(result));
+  const std::scoped_lock guard(lock_);
+  return streams_.try_emplace(container, std::move(made)).first->second;
+}
 
 std::expected<TolerantObject, TolerantError> TolerantReader::fetch_object(ObjectId id, VisitedSet& visited) const {
   if (!visited.empty() && visited.contains(id)) {

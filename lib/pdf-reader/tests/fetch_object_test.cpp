@@ -77,6 +77,25 @@ TEST(FetchObject, ReadsObjectsThroughTheTable) {
   }
 }
 
+TEST(FetchObject, DecodesEachObjectStreamOncePerLoad) {
+  const std::string objstm_data = "10 0 11 3 (a) [2]";
+  const std::string file = "3 0 obj\n<< /Type /ObjStm /N 2 /First 10 /Length " + std::to_string(objstm_data.size()) +
+                           " >>\nstream\n" + objstm_data + "\nendstream\nendobj\n";
+  TolerantReader reader = reader_over(file);
+  reader.document.xref.insert(10, XrefCompressed{3, 0});
+  reader.document.xref.insert(11, XrefCompressed{3, 1});
+  VisitedSet first_visit;
+  ASSERT_TRUE(reader.fetch_object({10, 0}, first_visit));
+  const auto decoded = reader.fetched_object_streams->find(3);
+  ASSERT_TRUE(decoded);
+  VisitedSet second_visit;
+  const auto member = reader.fetch_object({11, 0}, second_visit);
+  ASSERT_TRUE(member);
+  EXPECT_EQ(member->type_name(), "Array");
+  // The second member came out of the members decoded for the first, not a new decode.
+  EXPECT_EQ(reader.fetched_object_streams->find(3), decoded);
+}
+
 TEST(FetchObject, CatchesLengthReferenceCycles) {
   struct Case {
     std::string_view name;

@@ -1,5 +1,6 @@
 #include "quirelet/pdf-reader/stream_filters.hpp"
 
+#include <brotli/encode.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -33,6 +34,16 @@ std::string zlib_of(std::string_view text) {
   compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
             static_cast<uLong>(text.size()), 9);
   out.resize(size);
+  return out;
+}
+
+std::string brotli_of(std::string_view text) {
+  std::size_t size = BrotliEncoderMaxCompressedSize(text.size());
+  std::string out(size, '\0');
+  const bool done = BrotliEncoderCompress(BROTLI_DEFAULT_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, text.size(),
+                                          reinterpret_cast<const std::uint8_t*>(text.data()), &size,
+                                          reinterpret_cast<std::uint8_t*>(out.data()));
+  out.resize(done ? size : 0);
   return out;
 }
 
@@ -74,6 +85,7 @@ TEST(DecompressStream, RunsTheChainOrNamesTheFault) {
   const std::string zlib = zlib_of(text);
   const std::string raw_deflate_behind_junk = "\x01\x02" + zlib.substr(2, zlib.size() - 6);
   const std::string truncated = zlib.substr(0, zlib.size() / 2);
+  const std::string brotli = brotli_of(text);
   const ChainCase cases[] = {
       {"no Filter gives the raw bytes", "<< >>", "plain", std::nullopt, decoded("plain")},
       {"no Filter within a smaller limit", "<< >>", "plain", 4,
@@ -110,6 +122,11 @@ TEST(DecompressStream, RunsTheChainOrNamesTheFault) {
        std::nullopt, decoded("abcxxx")},
       {"LZW with early change", "<< /Filter /LZWDecode >>", "\x80\x0B\x60\x50\x22\x0C\x0C\x85\x01", std::nullopt,
        decoded("-----A---B")},
+      {"Brotli", "<< /Filter /BrotliDecode >>", brotli, std::nullopt, decoded(text)},
+      {"Brotli cut short", "<< /Filter /BrotliDecode >>", brotli.substr(0, brotli.size() / 2), std::nullopt,
+       failure("InvalidStream(\"Brotli decompression failed: Unexpected EOF\")")},
+      {"Brotli within a smaller limit", "<< /Filter /BrotliDecode >>", brotli, text.size() - 1,
+       failure("Decompress(MemoryLimitExceeded { limit: " + std::to_string(text.size() - 1) + " })")},
       {"Brotli that is not Brotli", "<< /Filter /BrotliDecode >>", "\xFF\xFF\xFF\xFF", std::nullopt,
        failure("InvalidStream(\"Brotli decompression failed: Invalid Data\")")},
       {"DecodeParms as an array leaves the predictor out",

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -36,6 +37,23 @@ struct TolerantLoadOptions {
 // Ids already being fetched in one resolution; guards against Length reference cycles.
 using VisitedSet = std::set<ObjectId>;
 
+// The members of one decoded object stream, or why it could not be used.
+using FetchedObjectStream = std::expected<std::map<ObjectId, TolerantObject>, TolerantError>;
+
+// Object streams that fetches of compressed objects have decoded during one load. Without it,
+// a file whose many stream Lengths all point into one large object stream would decode that
+// stream once per Length: quadratic work from a few kilobytes of hostile input.
+class FetchedObjectStreams {
+ public:
+  [[nodiscard]] std::shared_ptr<const FetchedObjectStream> find(std::uint32_t container) const;
+  // Keeps the first result stored for a container; returns the one kept.
+  std::shared_ptr<const FetchedObjectStream> store(std::uint32_t container, FetchedObjectStream result);
+
+ private:
+  mutable std::mutex lock_;
+  std::map<std::uint32_t, std::shared_ptr<const FetchedObjectStream>> streams_;
+};
+
 struct TolerantReader {
   TolerantReader() = default;
   TolerantReader(std::span<const std::uint8_t> file_bytes, TolerantLoadOptions load_options)
@@ -52,6 +70,8 @@ struct TolerantReader {
   std::map<ObjectId, Bytes> raw_objects;
   // Present once the security handler is set up; objects are read unencrypted until then.
   std::shared_ptr<const TolerantCryptContext> crypt_context;
+  // Shared by the worker threads of the load; see FetchedObjectStreams.
+  std::shared_ptr<FetchedObjectStreams> fetched_object_streams = std::make_shared<FetchedObjectStreams>();
 
   // Reads one object straight from the file through the cross-reference table without
   // storing it. `visited` belongs to the caller's resolution and is only ever added to.

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(pdf_reader_object_stream LINKS quirelet_pdf_reader)
