@@ -86,19 +86,40 @@ bool loads_as_dictionary(const CosDocument& document, std::uint32_t number) {
   return loaded && (*loaded)->as_dictionary() != nullptr;
 }
 
-// The last "trailer" dictionary in the file whose /Root leads to a dictionary.
-std::optional<CosDictionary> find_trailer(const CosDocument& document) {
+// The trailer that comes last in the file among the "trailer" dictionaries and the
+// cross-reference stream dictionaries whose /Root leads to a dictionary. Stream dictionaries
+// count because a file written with cross-reference streams has no "trailer" keyword at all:
+// without them, its rebuild would keep only a bare catalog and lose /Encrypt, /Info and /ID.
+std::optional<CosDictionary> find_trailer(const CosDocument& document, const XrefIndex& index) {
   const std::span<const std::uint8_t> file = document.source.span();
-  constexpr std::string_view kKeyword = "trailer";
   std::optional<CosDictionary> candidate;
+  std::uint64_t candidate_at = 0;
+  const auto consider = [&](CosDictionary dict, std::uint64_t at) {
+    const auto root = dict.get_reference("Root");
+    if (!root || !loads_as_dictionary(document, root->number)) return;
+    if (candidate && at < candidate_at) return;
+    candidate = std::move(dict);
+    candidate_at = at;
+  };
+  constexpr std::string_view kKeyword = "trailer";
   for (auto found = find_bytes(file, kKeyword); found; found = find_bytes(file, kKeyword, *found + 1)) {
     CosCursor cursor(file, *found + kKeyword.size());
     auto parsed = parse_object(cursor, 0);
     if (!parsed) continue;
-    CosDictionary* dict = parsed->as_dictionary();
-    if (dict == nullptr) continue;
-    const auto root = dict->get_reference("Root");
-    if (root && loads_as_dictionary(document, root->number)) candidate = std::move(*dict);
+    if (CosDictionary* dict = parsed->as_dictionary()) consider(std::move(*dict), *found);
+  }
+  for (const auto& [number, entry] : index) {
+    const auto* in_file = std::get_if<XrefInFile>(&entry);
+    if (in_file == nullptr) continue;
+    const auto loaded = document.load_object(number);
+    if (!loaded) continue;
+    const CosStream* stream = (*loaded)->as_stream();
+    if (stream == nullptr || stream->dict.get_name("Type") != std::optional<std::string_view>("XRef")) continue;
+    CosDictionary dict = stream->dict;
+    // What only described the stream's own data has no place in a trailer.
+    for (const std::string_view key : {"Type", "W", "Index", "Filter", "DecodeParms", "Length", "DL"})
+      dict.remove(key);
+    consider(std::move(dict), in_file->offset);
   }
   return candidate;
 }
@@ -129,7 +150,7 @@ std::expected<void, CosError> rebuild_by_scanning(CosDocument& document, std::ve
   install_index(document, std::move(scan.index), {});
   if (auto cleared = document.object_cache->clear(); !cleared) return cleared;
 
-  std::optional<CosDictionary> trailer = find_trailer(document);
+  std::optional<CosDictionary> trailer = find_trailer(document, *document.xref);
   if (!trailer) trailer = trailer_for_first_catalog(document);
   if (!trailer) return std::unexpected(CosError::syntax("no document catalog found", 0));
   trailer->remove("Prev");
