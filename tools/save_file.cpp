@@ -1,5 +1,5 @@
 // quirelet-save: loads a PDF file and writes it again, in full or as an incremental update.
-// Used by bench/writer_bench.sh to time our writer against other tools, and handy by hand.
+// Used by bench/compare.py to time our writer against other tools, and handy by hand.
 //
 //   quirelet-save [--incremental] [--table] [--password=PW] IN OUT
 #include <cstdio>
