@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 extern char** environ;
 
@@ -63,6 +64,62 @@ ProgramResult run_program(const std::vector<std::string>& args, bool with_stderr
   }
   ::close(pipe_fds[0]);
   result.exit_code = wait_for(pid);
+  return result;
+}
+
+namespace {
+
+std::string read_to_end(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+}  // namespace
+
+ProgramStreams run_program_streams(const std::vector<std::string>& args, bool reader_gone) {
+  ProgramStreams result;
+  if (args.empty()) return result;
+  int out_fds[2];
+  int err_fds[2];
+  if (::pipe2(out_fds, O_CLOEXEC) != 0) return result;
+  if (::pipe2(err_fds, O_CLOEXEC) != 0) {
+    ::close(out_fds[0]);
+    ::close(out_fds[1]);
+    return result;
+  }
+  if (reader_gone) {
+    ::close(out_fds[0]);
+    out_fds[0] = -1;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err_fds[1], STDERR_FILENO);
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out_fds[1]);
+  ::close(err_fds[1]);
+  if (spawned == 0) {
+    // Standard error is read on its own thread so that neither pipe can fill up and stall the child.
+    std::thread err_reader([&] { result.err = read_to_end(err_fds[0]); });
+    if (out_fds[0] >= 0) result.out = read_to_end(out_fds[0]);
+    err_reader.join();
+    result.exit_code = wait_for(pid);
+  }
+  if (out_fds[0] >= 0) ::close(out_fds[0]);
+  ::close(err_fds[0]);
   return result;
 }
 

@@ -39,6 +39,17 @@ struct ProgramResult {
 // Standard output is captured; standard error is captured too when `with_stderr`, else dropped.
 ProgramResult run_program(const std::vector<std::string>& argv, bool with_stderr = false);
 
+struct ProgramStreams {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program without a shell and keeps its standard output and standard error apart. With
+// `reader_gone`, standard output is a pipe whose reading end is already closed, as when the
+// program's output is piped into something that stopped reading.
+ProgramStreams run_program_streams(const std::vector<std::string>& argv, bool reader_gone = false);
+
 // Runs a shell command line and captures its standard output.
 ProgramResult run_shell(const std::string& command);
 

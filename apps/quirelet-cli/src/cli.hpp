@@ -1,0 +1,77 @@
+#pragma once
+// The conventions every command of Vellumor-cli shares: how its words are read, how it prints,
+// how it reads and writes files, and how its failure reaches the user.
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "quirelet/base/shared_bytes.hpp"
+
+namespace quirelet::cli {
+
+// The failure of a command: an error while writing standard output, or a text shown as it is.
+class CliError {
+ public:
+  struct Output {
+    std::error_code error;
+  };
+  struct Message {
+    std::string text;
+  };
+
+  static CliError output(std::error_code error) { return CliError(Output{error}); }
+  static CliError message(std::string text) { return CliError(Message{std::move(text)}); }
+
+  [[nodiscard]] const std::variant<Output, Message>& kind() const noexcept { return kind_; }
+  // True for an output error whose reader went away; such a run ends quietly.
+  [[nodiscard]] bool is_broken_pipe() const noexcept;
+  // "stdout: {error}" for an output error, the message itself otherwise.
+  [[nodiscard]] std::string describe() const;
+
+ private:
+  explicit CliError(std::variant<Output, Message> kind) : kind_(std::move(kind)) {}
+  std::variant<Output, Message> kind_;
+};
+
+using CommandResult = std::expected<void, CliError>;
+using Words = std::span<const std::string>;
+
+// The program: picks a command by the first argument, runs it and returns the exit status.
+int cli_main(int argc, char** argv);
+// The same over arguments without the program name; what the tests call.
+int run_cli(std::vector<std::string> arguments);
+
+// Words that are neither options ("--" and anything longer starting with "--") nor the word
+// right after an option.
+[[nodiscard]] std::vector<std::string> positional_words(Words words);
+// The word after the first occurrence of `option`; none when it is absent or last.
+[[nodiscard]] std::optional<std::string> option_value(Words words, std::string_view option);
+
+// One line on standard output in a single locked write.
+[[nodiscard]] CommandResult print_line(std::string_view text);
+// One line on standard error; a failure to write it is ignored.
+void print_error_line(std::string_view text);
+
+// The whole file, or "{path}: {error}".
+[[nodiscard]] std::expected<base::SharedBytes, CliError> read_input_file(const std::string& path);
+// Writes the file whole in place, or "{path}: {error}".
+[[nodiscard]] CommandResult write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// "1,3" -> {0, 2}; "bad page number {item}" for an empty, zero or unreadable piece.
+[[nodiscard]] std::expected<std::vector<std::size_t>, CliError> parse_page_numbers(std::string_view text);
+// The last path component before its last dot.
+[[nodiscard]] std::string file_stem_name(std::string_view path);
+
+// The usage text (17 lines, no final line feed) and the product's web address.
+[[nodiscard]] std::string usage_text();
+inline constexpr std::string_view kWebAddress = "https://vellumor.app";
+inline constexpr std::string_view kVersion = "0.1.0";
+
+}  // namespace quirelet::cli

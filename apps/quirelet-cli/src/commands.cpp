@@ -1,0 +1,7 @@
+#include "commands.hpp"
+
+namespace quirelet::cli {
+
+std::vector<std::pair<std::string, CommandFunction>> available_commands() { return {}; }
+
+}  // namespace quirelet::cli

@@ -1,0 +1,16 @@
+#pragma once
+// The commands this build of Vellumor-cli can run, by command word.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli.hpp"
+
+namespace quirelet::cli {
+
+using CommandFunction = std::function<CommandResult(Words)>;
+
+[[nodiscard]] std::vector<std::pair<std::string, CommandFunction>> available_commands();
+
+}  // namespace quirelet::cli

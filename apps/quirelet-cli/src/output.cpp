@@ -1,0 +1,104 @@
+// Printing lines and moving whole files in and out, with the errors shown to the user.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "cli.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+// Lines from several threads never interleave: each is written whole under this lock.
+std::mutex& stream_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+// Writes everything, retrying short writes and interruptions; the errno of a failure.
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+CliError path_error(const std::string& path, int error) {
+  return CliError::message(path + ": " + std::generic_category().message(error));
+}
+
+}  // namespace
+
+bool CliError::is_broken_pipe() const noexcept {
+  const auto* output = std::get_if<Output>(&kind_);
+  return output != nullptr && output->error == std::errc::broken_pipe;
+}
+
+std::string CliError::describe() const {
+  if (const auto* output = std::get_if<Output>(&kind_)) return "stdout: " + output->error.message();
+  return std::get<Message>(kind_).text;
+}
+
+CommandResult print_line(std::string_view text) {
+  std::string line;
+  line.reserve(text.size() + 1);
+  line.append(text);
+  line.push_back('\n');
+  const std::scoped_lock guard(stream_lock());
+  if (const int error = write_all(STDOUT_FILENO, line); error != 0) {
+    return std::unexpected(CliError::output(std::error_code(error, std::generic_category())));
+  }
+  return {};
+}
+
+void print_error_line(std::string_view text) {
+  std::string line(text);
+  line.push_back('\n');
+  const std::scoped_lock guard(stream_lock());
+  static_cast<void>(write_all(STDERR_FILENO, line));
+}
+
+std::expected<base::SharedBytes, CliError> read_input_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(path_error(path, errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::unexpected(path_error(path, errno));
+  // Reading a folder fails the way the platform says it does, as a plain read would.
+  if (S_ISDIR(info.st_mode)) return std::unexpected(path_error(path, EISDIR));
+  std::vector<std::uint8_t> bytes;
+  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+  std::uint8_t chunk[1 << 16];
+  while (true) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(path_error(path, errno));
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  return base::SharedBytes(std::move(bytes));
+}
+
+CommandResult write_output_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return std::unexpected(path_error(path, errno));
+  int error = write_all(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return std::unexpected(path_error(path, error));
+  return {};
+}
+
+}  // namespace quirelet::cli

@@ -1,0 +1,85 @@
+// Reading a command's words: positional words, option values, page-number lists, file stems.
+#include <charconv>
+
+#include "cli.hpp"
+#include "quirelet/base/utf.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+bool is_option(std::string_view word) { return word.size() >= 2 && word.starts_with("--"); }
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view kSpace = " \t\n\r\f\v";
+  const auto first = text.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(kSpace);
+  return text.substr(first, last - first + 1);
+}
+
+// A decimal unsigned 64-bit number with an optional leading '+'; nothing else.
+std::optional<std::uint64_t> read_unsigned(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [rest, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (fault != std::errc() || rest != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::vector<std::string> positional_words(Words words) {
+  std::vector<std::string> positional;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (is_option(words[i])) {
+      ++i;  // the option's value, whatever it looks like
+      continue;
+    }
+    positional.push_back(words[i]);
+  }
+  return positional;
+}
+
+std::optional<std::string> option_value(Words words, std::string_view option) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] != option) continue;
+    if (i + 1 == words.size()) return std::nullopt;
+    return words[i + 1];
+  }
+  return std::nullopt;
+}
+
+std::expected<std::vector<std::size_t>, CliError> parse_page_numbers(std::string_view text) {
+  std::vector<std::size_t> indices;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view item = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    const auto number = read_unsigned(trim(item));
+    if (!number || *number == 0) return std::unexpected(CliError::message("bad page number " + std::string(item)));
+    indices.push_back(static_cast<std::size_t>(*number - 1));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return indices;
+}
+
+std::string file_stem_name(std::string_view path) {
+  const auto text = [](std::string_view bytes) {
+    return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  };
+  // The last component: trailing separators and "." components name no component of their own.
+  std::string_view trimmed = path;
+  while (trimmed.size() > 1 && (trimmed.ends_with('/') || trimmed.ends_with("/."))) {
+    trimmed.remove_suffix(trimmed.ends_with('/') ? 1 : 2);
+  }
+  const std::size_t slash = trimmed.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1);
+  if (name.empty() || name == ".") return text(path);
+  const std::size_t dot = name.find_last_of('.');
+  if (name == ".." || dot == std::string_view::npos || dot == 0) return text(name);
+  return text(name.substr(0, dot));
+}
+
+}  // namespace quirelet::cli
