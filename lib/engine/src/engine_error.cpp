@@ -1,0 +1,62 @@
+#include "quirelet/engine/engine_error.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+
+}  // namespace
+
+std::string SourceOpenError::describe() const {
+  return std::visit(Overloaded{
+                        [](const PasswordProtected&) -> std::string { return "it is password-protected"; },
+                        [](const WrongPassword&) -> std::string { return "the password is wrong"; },
+                        [](const CopyingNotAllowed&) -> std::string {
+                          return "its security settings don't allow copying pages";
+                        },
+                        [](const Other& other) { return other.text; },
+                    },
+                    kind_);
+}
+
+std::string OpenError::describe() const { return context.empty() ? text : context + ": " + text; }
+
+std::string EngineError::describe() const {
+  return std::visit(
+      Overloaded{
+          [](const NoSuchDocument&) -> std::string { return "no such document"; },
+          [](const CannotEdit& e) { return "this document can't be edited: " + e.reason; },
+          [](const NotPermitted& e) {
+            return "the document's security settings don't allow " + e.change +
+                   "; open it with the owner password to make this change";
+          },
+          [](const SubsystemMessage& e) { return e.text; },
+          [](const Security& e) { return e.text; },
+          [](const Print& e) { return e.text; },
+          [](const Accessibility& e) { return e.text; },
+          [](const Open& e) { return e.error.describe(); },
+          [](const WriteFailed& e) { return "the edited document could not be written: " + e.cause; },
+          [](const ReopenFailed& e) { return "the edited document could not be reopened: " + e.cause; },
+          [](const CouldNotUse& e) { return "couldn't use " + e.what; },
+          [](const NothingToUndo&) -> std::string { return "nothing to undo"; },
+          [](const NothingToRedo&) -> std::string { return "nothing to redo"; },
+          [](const Sign& e) { return e.text; },
+          [](const Optimize& e) { return e.text; },
+          [](const Cancelled&) -> std::string { return "cancelled"; },
+          [](const SignedDocumentChange& e) {
+            return e.operation +
+                   " isn't possible in a signed document: it would rewrite the file and invalidate the signatures";
+          },
+          [](const SignedDocumentRewrite&) -> std::string {
+            return "this document is signed: rewriting it would invalidate its signatures (save it incrementally "
+                   "instead)";
+          },
+          [](const Script& e) { return e.text; },
+      },
+      kind_);
+}
+
+}  // namespace quirelet::engine
