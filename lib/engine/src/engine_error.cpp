@@ -24,6 +24,10 @@ std::string SourceOpenError::describe() const {
 
 std::string OpenError::describe() const { return context.empty() ? text : context + ": " + text; }
 
+EngineError EngineError::could_not_use(const std::string& name, const SourceOpenError& reason) {
+  return CouldNotUse{name + ": " + reason.describe()};
+}
+
 std::string EngineError::describe() const {
   return std::visit(
       Overloaded{

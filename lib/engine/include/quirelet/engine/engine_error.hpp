@@ -4,6 +4,7 @@
 // it; describe() gives it word for word.
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 namespace quirelet::engine {
@@ -20,7 +21,9 @@ class SourceOpenError {
   };
   using Kind = std::variant<PasswordProtected, WrongPassword, CopyingNotAllowed, Other>;
 
-  SourceOpenError(Kind kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+  template <class Alternative>
+    requires std::is_constructible_v<Kind, Alternative>
+  SourceOpenError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] std::string describe() const;
 
@@ -102,12 +105,13 @@ class EngineError {
                             NothingToUndo, NothingToRedo, Sign, Optimize, Cancelled, SignedDocumentChange,
                             SignedDocumentRewrite, Script>;
 
-  EngineError(Kind kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+  // Any variant converts, so that `return EngineError::NothingToUndo{};` reads as it should.
+  template <class Alternative>
+    requires std::is_constructible_v<Kind, Alternative>
+  EngineError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
 
   // "couldn't use {name}: {reason}" for a PDF that could not serve as a source of pages.
-  [[nodiscard]] static EngineError could_not_use(const std::string& name, const SourceOpenError& reason) {
-    return CouldNotUse{name + ": " + reason.describe()};
-  }
+  [[nodiscard]] static EngineError could_not_use(const std::string& name, const SourceOpenError& reason);
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] std::string describe() const;
