@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto members = parse_object_stream(stream, std::size_t{1} << 24);
   if (members) {
     // The header's tokens decide, and a pair takes at least three of the First header bytes.
-    if (members->size() > data[1] / 3 + 1) __builtin_trap();
+    if (members->size() > std::size_t{data[1]} / 3 + 1) __builtin_trap();
     for (const auto& [id, object] : *members) {
       if (id.generation != 0) __builtin_trap();
     }
