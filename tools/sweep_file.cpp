@@ -25,6 +25,7 @@
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
+#include "quirelet/render/inspection.hpp"
 
 namespace {
 
@@ -109,6 +110,23 @@ StageResult tolerant_reader(const Bytes& file, std::span<const std::uint8_t> pas
                 std::to_string(fonts) + " page fonts");
 }
 
+// Inspection: the survey the window and the command line show, with every listed attachment
+// extracted.
+StageResult inspection(const Bytes& file, std::span<const std::uint8_t> password) {
+  using namespace quirelet::render;
+  std::optional<std::span<const std::uint8_t>> given;
+  if (!password.empty()) given = password;
+  const auto inspected = inspect_document(quirelet::base::SharedBytes(file), given);
+  if (!inspected) return failed(inspected.error().describe());
+  std::size_t extracted = 0;
+  for (const AttachmentSummary& attachment : inspected->attachments) {
+    if (extract_attachment(file, given, attachment)) ++extracted;
+  }
+  return passed(std::to_string(inspected->pages.size()) + " pages, " + std::to_string(inspected->warnings.size()) +
+                " warnings, " + std::to_string(extracted) + "/" + std::to_string(inspected->attachments.size()) +
+                " attachments extracted");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,5 +161,6 @@ int main(int argc, char** argv) {
   run_stage("object-layer", [&] { return object_layer(file, password_bytes); });
   run_stage("renderer-syntax", [&] { return renderer_syntax(file, password_bytes); });
   run_stage("tolerant-reader", [&] { return tolerant_reader(file, password_bytes); });
+  run_stage("inspection", [&] { return inspection(file, password_bytes); });
   return 0;
 }

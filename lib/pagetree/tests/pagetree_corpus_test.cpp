@@ -42,21 +42,6 @@ std::optional<std::size_t> qpdf_page_count(const fs::path& file, const std::opti
   return count;
 }
 
-// The open passwords the manifest records in its notes, by path relative to the corpus.
-std::map<std::string, std::string> known_passwords(const fs::path& corpus) {
-  constexpr std::string_view kMarker = "password that opens it: \"";
-  std::map<std::string, std::string> passwords;
-  std::ifstream manifest(corpus / "manifest.tsv");
-  for (std::string line; std::getline(manifest, line);) {
-    const auto marker = line.find(kMarker);
-    if (marker == std::string::npos) continue;
-    const auto start = marker + kMarker.size();
-    const auto close = line.find('"', start);
-    if (close == std::string::npos) continue;
-    passwords[line.substr(0, line.find('\t'))] = line.substr(start, close - start);
-  }
-  return passwords;
-}
 
 // Our page count, or nothing when our loader refuses the file.
 std::optional<std::size_t> our_page_count(const fs::path& file, const std::optional<std::string>& password) {
@@ -109,7 +94,7 @@ TEST(PageTreeCorpus, CountsThePagesQpdfCounts) {
   QUIRELET_REQUIRE_CORPUS();
   if (!fs::exists(kQpdf)) GTEST_SKIP() << "qpdf is not installed";
   const fs::path corpus = *testing::corpus_dir();
-  const auto passwords = known_passwords(corpus);
+  const auto passwords = quirelet::testing::corpus_passwords();
   const std::vector<fs::path> files = testing::corpus_pdfs();
 
   std::vector<Outcome> outcomes(files.size());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -121,6 +122,23 @@ ProgramStreams run_program_streams(const std::vector<std::string>& args, bool re
   if (out_fds[0] >= 0) ::close(out_fds[0]);
   ::close(err_fds[0]);
   return result;
+}
+
+std::map<std::string, std::string> corpus_passwords() {
+  std::map<std::string, std::string> passwords;
+  const auto corpus = corpus_dir();
+  if (!corpus) return passwords;
+  constexpr std::string_view kMarker = "password that opens it: \"";
+  std::ifstream manifest(*corpus / "manifest.tsv");
+  for (std::string line; std::getline(manifest, line);) {
+    const auto marker = line.find(kMarker);
+    if (marker == std::string::npos) continue;
+    const auto start = marker + kMarker.size();
+    const auto close = line.find('"', start);
+    if (close == std::string::npos) continue;
+    passwords[line.substr(0, line.find('\t'))] = line.substr(start, close - start);
+  }
+  return passwords;
 }
 
 ProgramResult run_shell(const std::string& command) { return run_program({"/bin/sh", "-c", command}); }

@@ -3,6 +3,7 @@
 // PDF fixtures written in the test with their offsets computed for them.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,9 @@ std::optional<std::filesystem::path> corpus_dir();
 
 // Every PDF file below the corpus folder, sorted; empty without a corpus.
 std::vector<std::filesystem::path> corpus_pdfs();
+// The open passwords the corpus manifest records in its notes ("password that opens it: \"…\""),
+// by path relative to the corpus; empty without a corpus.
+std::map<std::string, std::string> corpus_passwords();
 
 // Reads a whole file; empty on failure.
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path);

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(inspection LINKS quirelet_render)

@@ -1,0 +1,115 @@
+#pragma once
+// The structure collector behind inspect_document: it walks a document through a
+// StructureSource and fills a DocumentInspection. Best effort throughout: an unusable value
+// drops only the piece that needed it; the only texts it writes are page-label warnings.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "quirelet/render/inspection.hpp"
+#include "quirelet/render/structure_source.hpp"
+
+namespace quirelet::render {
+
+struct ObjectIdHash {
+  std::size_t operator()(const ObjectId& id) const noexcept {
+    return std::hash<std::uint64_t>{}((std::uint64_t{id.number} << 16) | id.generation);
+  }
+};
+using ObjectIdSet = std::unordered_set<ObjectId, ObjectIdHash>;
+
+// True when `id` was already in `set` (unchanged); otherwise adds it and returns false.
+bool insert_object_id(ObjectIdSet& set, ObjectId id);
+
+struct ByteStringHash {
+  std::size_t operator()(const std::vector<std::uint8_t>& key) const noexcept {
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+  }
+};
+
+struct InspectionContext {
+  const StructureSource* source = nullptr;
+  std::unordered_map<ObjectId, std::uint64_t, ObjectIdHash> page_index;
+  // Raw name bytes -> the destination value as written in the /Names /Dests tree.
+  std::unordered_map<std::vector<std::uint8_t>, const TolerantObject*, ByteStringHash> named_destinations;
+};
+
+[[nodiscard]] InspectionContext build_inspection_context(const StructureSource& source);
+void collect_structure(const InspectionContext& context, DocumentInspection& inspection);
+
+// Value readers shared by every step.
+[[nodiscard]] const TolerantObject& resolve_or_raw(const StructureSource& source, const TolerantObject& value);
+// The dictionary of a Dictionary, or of a Stream, after resolve_or_raw; else none.
+[[nodiscard]] const TolerantDictionary* resolve_dictionary(const StructureSource& source, const TolerantObject& value);
+[[nodiscard]] const TolerantDictionary* dictionary_of(const TolerantObject& value);
+// The entry under `key`, or null when absent.
+[[nodiscard]] const TolerantObject* lookup(const TolerantDictionary& dictionary, std::string_view key);
+[[nodiscard]] std::optional<std::string> read_text_entry(const StructureSource& source,
+                                                         const TolerantDictionary& dictionary, std::string_view key);
+[[nodiscard]] std::optional<std::string> read_name_entry(const StructureSource& source,
+                                                         const TolerantDictionary& dictionary, std::string_view key);
+using ValueLookup = std::function<std::expected<const TolerantObject*, TolerantError>()>;
+// The bytes of the String the lookup gives (its fallback when the lookup fails), else none.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> string_value(const ValueLookup& lookup,
+                                                                    const TolerantObject& fallback);
+[[nodiscard]] std::string tolerant_error_text(TolerantError error);
+// Integer or Real as a float; anything else none.
+[[nodiscard]] std::optional<float> number_value(const TolerantObject& value);
+
+// Name trees.
+using NameEntries = std::vector<std::pair<std::string, const TolerantObject*>>;
+// Keys resolved but not converted, for callers that need their kind or raw bytes.
+using RawNameEntries = std::vector<std::pair<const TolerantObject*, const TolerantObject*>>;
+using NodeSet = std::unordered_set<const TolerantDictionary*>;
+void collect_name_map(const InspectionContext& context, const TolerantDictionary& node, NodeSet& visited,
+                      std::uint32_t depth,
+                      std::unordered_map<std::vector<std::uint8_t>, const TolerantObject*, ByteStringHash>& map);
+[[nodiscard]] NameEntries collect_name_entries(const InspectionContext& context, const TolerantDictionary& node,
+                                               NodeSet& visited, std::uint32_t depth);
+// The same walk keeping each key as the resolved object.
+[[nodiscard]] RawNameEntries collect_raw_name_entries(const InspectionContext& context, const TolerantDictionary& node,
+                                                      NodeSet& visited, std::uint32_t depth);
+
+// Page labels of the catalog; replaces labels in `inspection.pages`, appends warnings.
+void collect_page_labels(const InspectionContext& context, const TolerantDictionary& catalog,
+                         DocumentInspection& inspection);
+
+// Outline and destinations.
+[[nodiscard]] std::vector<OutlineItem> read_outline_level(const InspectionContext& context, const TolerantObject* first,
+                                                          ObjectIdSet& visited, std::uint32_t depth);
+[[nodiscard]] std::optional<Destination> decode_destination(const InspectionContext& context,
+                                                            const TolerantObject& value, std::uint32_t depth);
+[[nodiscard]] std::optional<std::uint64_t> page_index_of(const InspectionContext& context, const TolerantObject& page);
+
+// Annotations of every page: links, comments (sorted), annotation attachments.
+void collect_annotations(const InspectionContext& context, DocumentInspection& inspection);
+[[nodiscard]] SetOcgState read_ocg_state_action(const StructureSource& source, const TolerantDictionary& action);
+[[nodiscard]] AttachmentSummary summarize_file_spec(const StructureSource& source, std::string default_name,
+                                                    const TolerantObject& specification, AttachmentOrigin origin);
+// Stable sort: page ascending, then the top of the rectangle descending (IEEE total order).
+void sort_comments(std::vector<CommentSummary>& comments);
+
+// Fonts of every page, de-duplicated and sorted by name.
+void collect_fonts(const InspectionContext& context, DocumentInspection& inspection);
+
+// Form fields.
+struct InheritedFieldState {
+  std::optional<std::string> field_type;
+  std::string parent_name;
+  std::optional<std::int64_t> flags;
+};
+void walk_form_field(const InspectionContext& context, const TolerantObject& field,
+                     const InheritedFieldState& inherited, std::vector<FieldSummary>& fields, ObjectIdSet& visited,
+                     std::uint32_t depth);
+
+// Optional content.
+[[nodiscard]] std::vector<LayerState> collect_layers(const StructureSource& source, const TolerantDictionary& catalog);
+[[nodiscard]] std::vector<std::vector<ObjectId>> collect_radio_groups(const StructureSource& source,
+                                                                      const TolerantDictionary& catalog);
+
+}  // namespace quirelet::render

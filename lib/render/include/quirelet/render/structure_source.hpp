@@ -1,0 +1,117 @@
+#pragma once
+// The one interface through which inspection reads a document, whichever reader loaded it.
+// Values are the tolerant reader's; everything handed out is borrowed from the source, which
+// outlives the inspection run.
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/pdf-reader/document.hpp"
+#include "quirelet/pdf-reader/object.hpp"
+#include "quirelet/pdf-reader/pages.hpp"
+
+namespace quirelet::render {
+
+using pdf_reader::ObjectId;
+using pdf_reader::TolerantDictionary;
+using pdf_reader::TolerantError;
+using pdf_reader::TolerantObject;
+
+// A followed value: the last id followed (none when the value was no reference) and the final
+// object.
+struct Resolved {
+  std::optional<ObjectId> id;
+  const TolerantObject* object = nullptr;
+};
+
+// References followed in a row by `resolve` before it gives up.
+inline constexpr std::size_t kMaxResolveLookups = 128;
+
+class StructureSource {
+ public:
+  virtual ~StructureSource() = default;
+
+  [[nodiscard]] virtual const TolerantDictionary& trailer() const = 0;
+  [[nodiscard]] virtual std::expected<const TolerantObject*, TolerantError> get_object(ObjectId id) const = 0;
+  [[nodiscard]] virtual bool is_encrypted() const = 0;
+  // Follows references until the value is none; ReferenceLimit on the 128th successful lookup.
+  [[nodiscard]] std::expected<Resolved, TolerantError> resolve(const TolerantObject& value) const;
+  [[nodiscard]] std::expected<const TolerantDictionary*, TolerantError> as_dictionary(ObjectId id) const;
+  [[nodiscard]] virtual std::expected<const TolerantDictionary*, TolerantError> catalog() const = 0;
+  [[nodiscard]] virtual pdf_reader::PageMap page_ids() const = 0;
+  [[nodiscard]] virtual std::expected<pdf_reader::FontMap, TolerantError> font_ids(ObjectId page) const = 0;
+};
+
+// Over a document loaded by the tolerant reader.
+class TolerantSource final : public StructureSource {
+ public:
+  explicit TolerantSource(const pdf_reader::TolerantDocument& document) : document_(document) {}
+
+  [[nodiscard]] const TolerantDictionary& trailer() const override { return document_.trailer; }
+  // The stored object with references followed by the reader's own dereference.
+  [[nodiscard]] std::expected<const TolerantObject*, TolerantError> get_object(ObjectId id) const override;
+  [[nodiscard]] bool is_encrypted() const override;
+  [[nodiscard]] std::expected<const TolerantDictionary*, TolerantError> catalog() const override;
+  [[nodiscard]] pdf_reader::PageMap page_ids() const override { return document_.get_pages(); }
+  [[nodiscard]] std::expected<pdf_reader::FontMap, TolerantError> font_ids(ObjectId page) const override {
+    return document_.get_page_fonts(page);
+  }
+
+ private:
+  const pdf_reader::TolerantDocument& document_;
+};
+
+// Converts an object-layer value into a tolerant value; a value nested more than 100 levels
+// below `depth` 0 fails with RecursionLimit.
+[[nodiscard]] std::expected<TolerantObject, TolerantError> convert_object(const cos::CosObject& value,
+                                                                          std::uint32_t depth);
+[[nodiscard]] std::expected<TolerantDictionary, TolerantError> convert_dictionary(const cos::CosDictionary& value,
+                                                                                  std::uint32_t depth);
+// One entry of a dictionary being converted at `depth`: the converted entry, or nothing with
+// the failure stored in `error_slot` (replacing what was there).
+[[nodiscard]] std::optional<TolerantDictionary::Entry> convert_dictionary_entry(
+    const cos::CosDictEntry& entry, std::uint32_t depth, std::optional<TolerantError>& error_slot);
+
+// Over a document loaded by the object layer; objects are converted on first use, each once.
+class CosSource final : public StructureSource {
+ public:
+  // Fails when the trailer cannot be converted.
+  [[nodiscard]] static std::expected<std::unique_ptr<CosSource>, TolerantError> create(cos::CosDocument document);
+
+  [[nodiscard]] const TolerantDictionary& trailer() const override { return trailer_; }
+  // The stored value, references not followed; ObjectNotFound for unknown numbers, a wrong
+  // generation or an object that could not be loaded or converted.
+  [[nodiscard]] std::expected<const TolerantObject*, TolerantError> get_object(ObjectId id) const override;
+  [[nodiscard]] bool is_encrypted() const override;
+  [[nodiscard]] std::expected<const TolerantDictionary*, TolerantError> catalog() const override;
+  [[nodiscard]] pdf_reader::PageMap page_ids() const override;
+  [[nodiscard]] std::expected<pdf_reader::FontMap, TolerantError> font_ids(ObjectId page) const override;
+
+  // The converted object of `number`, loading and converting it on the first request only.
+  [[nodiscard]] const TolerantObject* converted_object(std::uint32_t number) const;
+  // Some object could not be loaded or converted; the structure read from here has holes.
+  [[nodiscard]] bool had_unreadable_object() const noexcept { return failed_.load(); }
+  [[nodiscard]] bool failed() const noexcept { return had_unreadable_object(); }
+
+ private:
+  struct Slot {
+    std::uint32_t number = 0;
+    std::once_flag once;
+    std::unique_ptr<const TolerantObject> object;
+  };
+  CosSource(cos::CosDocument document, TolerantDictionary trailer);
+  [[nodiscard]] Slot* find_slot(std::uint32_t number) const;
+
+  cos::CosDocument document_;
+  TolerantDictionary trailer_;
+  std::unique_ptr<Slot[]> slots_;
+  std::size_t slot_count_ = 0;
+  mutable std::atomic<bool> failed_{false};
+};
+
+}  // namespace quirelet::render
