@@ -1,0 +1,1 @@
+quirelet_fuzz_target(ccitt_decode LINKS quirelet_filters)

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(dct_decode LINKS quirelet_pdf_syntax)

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(jbig2_decode LINKS quirelet_jbig2)

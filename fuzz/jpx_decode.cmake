@@ -1,0 +1,1 @@
+quirelet_fuzz_target(jpx_decode LINKS quirelet_pdf_syntax)

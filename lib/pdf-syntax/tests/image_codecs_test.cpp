@@ -1,0 +1,372 @@
+// The image codec filters through the chain: CCITT parameters and output forms, the JPEG
+// frame-header guard, colour handling and scan limit, JPEG 2000 components and alpha.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "image_codec_fixtures.hpp"
+#include "quirelet/pdf-syntax/filter_chain.hpp"
+#include "quirelet/pdf-syntax/reader.hpp"
+#include "quirelet/testing/hex.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::pdf_syntax {
+namespace {
+
+using fixtures::Bytes;
+using Kind = ImageColorSpace::Kind;
+
+std::expected<FilterResult, FilterError> decode(std::string_view entries, std::span<const std::uint8_t> data,
+                                                const ImageDecodeParams& image = {}) {
+  const std::string dict = "<< " + std::string(entries) + " >>";
+  const std::optional<SyntaxDict> parsed = SyntaxReader(testing::bytes(dict)).read_dict(SyntaxContext());
+  if (!parsed) {
+    ADD_FAILURE() << "not a dictionary: " << dict;
+    return std::unexpected(FilterError::Data);
+  }
+  return decode_filter_chain(SyntaxStream{*parsed, data}, image, kNoDecodeLimit);
+}
+
+ImageDecodeParams image_of(std::uint32_t width, std::uint32_t height, std::uint8_t bits, std::uint8_t components,
+                           bool indexed = false) {
+  ImageDecodeParams p;
+  p.width = width;
+  p.height = height;
+  p.bits_per_component = bits;
+  p.components = components;
+  p.is_indexed = indexed;
+  return p;
+}
+
+// Two white rows of 1728 columns in one-dimensional coding: white 1728 (010011011) and white 0
+// (00110101), 17 bits a row.
+const Bytes kTwoWhiteRows = testing::from_hex("4d9aa6cd40");
+
+TEST(CcittFilter, DefaultsToOneDimensionalRowsOfTheImageHeight) {
+  const auto gray = decode("/Filter /CCITTFaxDecode", kTwoWhiteRows, image_of(1728, 2, 1, 1));
+  ASSERT_TRUE(gray.has_value());
+  ASSERT_TRUE(gray->image.has_value());
+  EXPECT_EQ(gray->image->width, 1728u);
+  EXPECT_EQ(gray->image->height, 2u);
+  EXPECT_EQ(gray->image->bits_per_component, 8);
+  EXPECT_EQ(gray->image->color_space, (ImageColorSpace{Kind::Gray, 0}));
+  EXPECT_EQ(gray->data.bytes().size(), 2u * 1728);
+  EXPECT_TRUE(std::ranges::all_of(gray->data.bytes(), [](std::uint8_t b) { return b == 255; }));
+
+  // The same stream for an Indexed image: packed bits, white is 1.
+  const auto packed = decode("/Filter /CCF", kTwoWhiteRows, image_of(1728, 2, 1, 1, true));
+  ASSERT_TRUE(packed.has_value());
+  EXPECT_EQ(packed->image->bits_per_component, 1);
+  EXPECT_EQ(packed->data.bytes().size(), 2u * 216);
+  EXPECT_TRUE(std::ranges::all_of(packed->data.bytes(), [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+TEST(CcittFilter, BlackIs1AndOutputForms) {
+  // Group 4, 8 columns: H white 0 black 8 (a black row), then V0 V0 (the same again).
+  const Bytes data = testing::from_hex("26a2e0");
+  struct Case {
+    const char* name;
+    std::string entries;
+    bool indexed;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"black is 0", "/DecodeParms << /K -1 /Columns 8 >>", false, std::string(32, '0')},
+      {"black is 1", "/DecodeParms << /K -1 /Columns 8 /BlackIs1 true >>", false, std::string(32, 'f')},
+      {"packed, black is 0", "/DecodeParms << /K -1 /Columns 8 >>", true, "0000"},
+      {"packed, black is 1", "/DecodeParms << /K -1 /Columns 8 /BlackIs1 true >>", true, "ffff"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = decode("/Filter /CCITTFaxDecode " + c.entries, data, image_of(8, 2, 1, 1, c.indexed));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(testing::to_hex(result->data.bytes()), c.want);
+  }
+}
+
+TEST(CcittFilter, RefusesUnusableSizesAndKeepsRowsBeforeAnError) {
+  const std::string refused[] = {
+      "/DecodeParms << /Columns 0 >>",
+      "/DecodeParms << /Columns 1048577 >>",
+      "/DecodeParms << /Columns 1000000 /Rows 300 >>",
+  };
+  for (const std::string& entries : refused) {
+    SCOPED_TRACE(entries);
+    const auto result = decode("/Filter /CCITTFaxDecode " + entries, kTwoWhiteRows, image_of(1728, 2, 1, 1));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), FilterError::Image);
+  }
+  // A black row, then a vertical code left of the row: the first row stands.
+  const auto partial = decode("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 8 >>",
+                              testing::from_hex("26a2a0"), image_of(8, 4, 1, 1));
+  ASSERT_TRUE(partial.has_value());
+  EXPECT_EQ(testing::to_hex(partial->data.bytes()), "0000000000000000");
+  EXPECT_EQ(partial->image->height, 4u);  // the caller's height, whatever was decoded
+  // An error in the first row leaves nothing to show.
+  const auto none = decode("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 8 >>", testing::from_hex("03ff"),
+                           image_of(8, 4, 1, 1));
+  EXPECT_FALSE(none.has_value());
+}
+
+fixtures::JpegSpec jpeg_spec(std::uint32_t width, std::uint32_t height, int components, J_COLOR_SPACE in,
+                             J_COLOR_SPACE file) {
+  fixtures::JpegSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.components = components;
+  spec.in_space = in;
+  spec.file_space = file;
+  return spec;
+}
+
+TEST(DctFilter, DecodesBaselineAndProgressive) {
+  struct Case {
+    const char* name;
+    int components;
+    J_COLOR_SPACE space;
+    bool progressive;
+    Kind kind;
+  };
+  const Case cases[] = {
+      {"baseline RGB", 3, JCS_RGB, false, Kind::RGB},
+      {"progressive RGB", 3, JCS_RGB, true, Kind::RGB},
+      {"baseline gray", 1, JCS_GRAYSCALE, false, Kind::Gray},
+      {"progressive gray", 1, JCS_GRAYSCALE, true, Kind::Gray},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes samples = fixtures::gradient_samples(61, 45, c.components);
+    fixtures::JpegSpec spec = jpeg_spec(61, 45, c.components, c.space, c.components == 3 ? JCS_YCbCr : c.space);
+    spec.progressive = c.progressive;
+    const Bytes jpeg = fixtures::encode_jpeg(samples, spec);
+    const auto result =
+        decode("/Filter /DCTDecode", jpeg, image_of(61, 45, 8, static_cast<std::uint8_t>(c.components)));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->image->width, 61u);
+    EXPECT_EQ(result->image->height, 45u);
+    EXPECT_EQ(result->image->bits_per_component, 8);
+    EXPECT_EQ(result->image->color_space, (ImageColorSpace{c.kind, 0}));
+    EXPECT_GE(fixtures::psnr(result->data.bytes(), samples), 35.0);
+  }
+}
+
+// A uniform image, so that the decoded pixels are known exactly.
+Bytes uniform(std::uint32_t pixels, std::initializer_list<std::uint8_t> pixel) {
+  Bytes out;
+  for (std::uint32_t i = 0; i < pixels; ++i) out.insert(out.end(), pixel);
+  return out;
+}
+
+TEST(DctFilter, ColorTransformZeroDeliversTheStoredChannels) {
+  fixtures::JpegSpec spec = jpeg_spec(16, 16, 3, JCS_RGB, JCS_YCbCr);
+  spec.quality = 100;
+  const Bytes jpeg = fixtures::encode_jpeg(uniform(256, {255, 0, 0}), spec);
+  const auto converted = decode("/Filter /DCTDecode", jpeg, image_of(16, 16, 8, 3));
+  const auto stored = decode("/Filter /DCTDecode /DecodeParms << /ColorTransform 0 >>", jpeg, image_of(16, 16, 8, 3));
+  ASSERT_TRUE(converted.has_value());
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->image->color_space, (ImageColorSpace{Kind::RGB, 0}));
+  EXPECT_NEAR(converted->data.bytes()[0], 255, 2);
+  EXPECT_NEAR(converted->data.bytes()[1], 0, 2);
+  // Red as YCbCr: Y 76, Cb 85, Cr 255.
+  EXPECT_NEAR(stored->data.bytes()[0], 76, 2);
+  EXPECT_NEAR(stored->data.bytes()[1], 85, 2);
+  EXPECT_NEAR(stored->data.bytes()[2], 255, 2);
+}
+
+TEST(DctFilter, AdobeYcckBecomesCmyk) {
+  fixtures::JpegSpec spec = jpeg_spec(8, 8, 4, JCS_YCCK, JCS_YCCK);
+  spec.quality = 100;
+  struct Case {
+    std::initializer_list<std::uint8_t> ycck;
+    std::vector<std::uint8_t> cmyk;
+  };
+  const Case cases[] = {{{255, 128, 128, 0}, {0, 0, 0, 0}}, {{0, 128, 128, 40}, {255, 254, 255, 40}}};
+  for (const Case& c : cases) {
+    const Bytes jpeg = fixtures::encode_jpeg(uniform(64, c.ycck), spec);
+    const auto result = decode("/Filter /DCTDecode", jpeg, image_of(8, 8, 8, 4));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->image->color_space, (ImageColorSpace{Kind::CMYK, 0}));
+    const auto first = result->data.bytes().first(4);
+    EXPECT_EQ(std::vector<std::uint8_t>(first.begin(), first.end()), c.cmyk);
+  }
+}
+
+TEST(DctFilter, TwoChannelsAsTheCallerSaysWithoutColourSpace) {
+  const Bytes samples = fixtures::gradient_samples(16, 16, 2);
+  const Bytes jpeg = fixtures::encode_jpeg(samples, jpeg_spec(16, 16, 2, JCS_UNKNOWN, JCS_UNKNOWN));
+  const auto result = decode("/Filter /DCTDecode", jpeg, image_of(16, 16, 8, 2));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->image->color_space.has_value());
+  EXPECT_EQ(result->data.bytes().size(), 16u * 16 * 2);
+  const auto zero = decode("/Filter /DCTDecode", jpeg, image_of(16, 16, 8, 0));
+  EXPECT_FALSE(zero.has_value());
+}
+
+// The offset of the SOF0 marker of a libjpeg baseline file.
+std::size_t sof_offset(const Bytes& jpeg) {
+  for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) return i;
+  }
+  return 0;
+}
+
+TEST(DctFilter, FrameHeaderCannotClaimMoreThanTheImage) {
+  Bytes jpeg = fixtures::encode_jpeg(fixtures::gradient_samples(100, 100, 1),
+                                     jpeg_spec(100, 100, 1, JCS_GRAYSCALE, JCS_GRAYSCALE));
+  const std::size_t sof = sof_offset(jpeg);
+  ASSERT_NE(sof, 0u);
+  for (std::size_t at : {sof + 5, sof + 7}) {  // 60000 = 0xEA60
+    jpeg[at] = 0xEA;
+    jpeg[at + 1] = 0x60;
+  }
+  const auto result = decode("/Filter /DCTDecode", jpeg, image_of(100, 100, 8, 1));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->image->width, 100u);
+  EXPECT_EQ(result->image->height, 100u);
+  EXPECT_EQ(result->data.bytes().size(), 100u * 100);
+}
+
+// DC first, then every AC coefficient of every component in a scan of its own.
+std::vector<jpeg_scan_info> one_coefficient_scans(int components) {
+  std::vector<jpeg_scan_info> scans;
+  jpeg_scan_info dc{};
+  dc.comps_in_scan = components;
+  for (int c = 0; c < components; ++c) dc.component_index[c] = c;
+  scans.push_back(dc);
+  for (int c = 0; c < components; ++c) {
+    for (int k = 1; k < 64; ++k) {
+      jpeg_scan_info ac{};
+      ac.comps_in_scan = 1;
+      ac.component_index[0] = c;
+      ac.Ss = k;
+      ac.Se = k;
+      scans.push_back(ac);
+    }
+  }
+  return scans;
+}
+
+TEST(DctFilter, StopsAfterAHundredScans) {
+  const Bytes gray = fixtures::gradient_samples(24, 24, 1);
+  fixtures::JpegSpec spec = jpeg_spec(24, 24, 1, JCS_GRAYSCALE, JCS_GRAYSCALE);
+  spec.scans = one_coefficient_scans(1);  // 64 scans
+  EXPECT_TRUE(decode("/Filter /DCTDecode", fixtures::encode_jpeg(gray, spec), image_of(24, 24, 8, 1)).has_value());
+
+  const Bytes rgb = fixtures::gradient_samples(24, 24, 3);
+  spec = jpeg_spec(24, 24, 3, JCS_RGB, JCS_YCbCr);
+  spec.scans = one_coefficient_scans(3);  // 190 scans
+  const auto result = decode("/Filter /DCTDecode", fixtures::encode_jpeg(rgb, spec), image_of(24, 24, 8, 3));
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), FilterError::Image);
+}
+
+TEST(DctFilter, DamagedOrOversizedInputFails) {
+  const Bytes jpeg =
+      fixtures::encode_jpeg(fixtures::gradient_samples(32, 32, 3), jpeg_spec(32, 32, 3, JCS_RGB, JCS_YCbCr));
+  const Bytes cut(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(sof_offset(jpeg) + 6));
+  struct Case {
+    const char* name;
+    Bytes data;
+    ImageDecodeParams image;
+  };
+  const Case cases[] = {
+      {"one byte", Bytes{0xFF}, image_of(32, 32, 8, 3)},
+      {"no frame header", testing::from_hex("ffd8ffe000104a464946ffd9"), image_of(32, 32, 8, 3)},
+      {"frame header cut short", cut, image_of(32, 32, 8, 3)},
+      {"segment length past the end", testing::from_hex("ffd8ffe0ffff00"), image_of(32, 32, 8, 3)},
+      {"image wider than 65535", jpeg, image_of(65536, 32, 8, 3)},
+      {"not JPEG at all", testing::byte_vector("GIF89a............."), image_of(32, 32, 8, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = decode("/Filter /DCTDecode", c.data, c.image);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), FilterError::Image);
+  }
+}
+
+TEST(JpxFilter, DecodesComponentsAndSplitsAlpha) {
+  const Bytes rgb = fixtures::gradient_samples(23, 17, 3);
+  const auto plain = decode("/Filter /JPXDecode", fixtures::encode_jpx(rgb, 23, 17, 3, 8, true, false));
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(plain->image->color_space, (ImageColorSpace{Kind::RGB, 0}));
+  EXPECT_EQ(plain->image->width, 23u);
+  EXPECT_EQ(plain->image->height, 17u);
+  EXPECT_FALSE(plain->image->alpha.has_value());
+  EXPECT_TRUE(std::ranges::equal(plain->data.bytes(), rgb));  // lossless coding
+
+  const Bytes rgba = fixtures::gradient_samples(23, 17, 4);
+  const auto with_alpha = decode("/Filter /JPXDecode", fixtures::encode_jpx(rgba, 23, 17, 4, 8, true, true));
+  ASSERT_TRUE(with_alpha.has_value());
+  ASSERT_TRUE(with_alpha->image->alpha.has_value());
+  Bytes colour;
+  Bytes alpha;
+  for (std::size_t p = 0; p < 23 * 17; ++p) {
+    colour.insert(colour.end(), rgba.begin() + static_cast<std::ptrdiff_t>(p * 4),
+                  rgba.begin() + static_cast<std::ptrdiff_t>(p * 4 + 3));
+    alpha.push_back(rgba[p * 4 + 3]);
+  }
+  EXPECT_TRUE(std::ranges::equal(with_alpha->data.bytes(), colour));
+  EXPECT_EQ(*with_alpha->image->alpha, alpha);
+}
+
+TEST(JpxFilter, PacksToTheImageDepthAndReportsRawCodestreams) {
+  // A 4-bit gray codestream without a JP2 wrapper: no colour box, so no known colour space.
+  Bytes gray(9 * 5);
+  for (std::size_t i = 0; i < gray.size(); ++i) gray[i] = static_cast<std::uint8_t>(i % 16);
+  const auto result = decode("/Filter /JPXDecode", fixtures::encode_jpx(gray, 9, 5, 1, 4, false, false));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->image->bits_per_component, 4);
+  EXPECT_EQ(result->image->color_space, (ImageColorSpace{Kind::Other, 1}));
+  ASSERT_EQ(result->data.bytes().size(), 5u * 5);  // 9 pixels of 4 bits: 5 bytes a row
+  EXPECT_EQ(result->data.bytes()[0], 0x01);
+  EXPECT_EQ(result->data.bytes()[1], 0x23);
+  EXPECT_EQ(result->data.bytes()[4] & 0x0F, 0);  // the unused half of the last byte
+
+  // The caller's depth wins over the codestream's.
+  const auto eight =
+      decode("/Filter /JPXDecode", fixtures::encode_jpx(gray, 9, 5, 1, 4, false, false), image_of(9, 5, 8, 1));
+  ASSERT_TRUE(eight.has_value());
+  EXPECT_EQ(eight->image->bits_per_component, 8);
+  EXPECT_EQ(eight->data.bytes()[1], 17);  // 1 of 15 scaled to 255
+}
+
+TEST(JpxFilter, TargetSizeDecodesAReducedResolution) {
+  const Bytes rgb = fixtures::gradient_samples(64, 64, 3);
+  ImageDecodeParams image;
+  image.target_size = std::pair<std::uint32_t, std::uint32_t>{16, 16};
+  const auto result = decode("/Filter /JPXDecode", fixtures::encode_jpx(rgb, 64, 64, 3, 8, true, false), image);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->image->width, 16u);  // the smallest resolution still at least 16 by 16
+  EXPECT_EQ(result->image->height, 16u);
+  EXPECT_EQ(result->data.bytes().size(), 16u * 16 * 3);
+}
+
+TEST(JpxFilter, TilePartLongerThanTheDataReadsToTheEnd) {
+  // A tile part whose header claims about 3 GB: read as running to the end of the data
+  // instead of being allocated at its word.
+  const Bytes rgb = fixtures::gradient_samples(16, 16, 3);
+  Bytes j2k = fixtures::encode_jpx(rgb, 16, 16, 3, 8, false, false);
+  std::size_t sot = 0;
+  while (sot + 1 < j2k.size() && !(j2k[sot] == 0xFF && j2k[sot + 1] == 0x90)) ++sot;
+  ASSERT_LT(sot + 10, j2k.size());
+  const std::uint8_t claim[] = {0xB5, 0xFF, 0x00, 0x00};
+  std::copy(std::begin(claim), std::end(claim), j2k.begin() + static_cast<std::ptrdiff_t>(sot + 6));
+  const auto result = decode("/Filter /JPXDecode", j2k);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(std::ranges::equal(result->data.bytes(), rgb));
+}
+
+TEST(JpxFilter, DamagedInputFails) {
+  const Bytes jp2 = fixtures::encode_jpx(fixtures::gradient_samples(16, 16, 3), 16, 16, 3, 8, true, false);
+  const Bytes cut(jp2.begin(), jp2.begin() + 60);
+  for (const Bytes& data : {Bytes{}, testing::byte_vector("not a JPEG 2000 file"), cut}) {
+    const auto result = decode("/Filter /JPXDecode", data);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), FilterError::Image);
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_syntax
