@@ -2,6 +2,6 @@
 
 namespace quirelet::cli {
 
-std::vector<std::pair<std::string, CommandFunction>> available_commands() { return {}; }
+std::vector<std::pair<std::string, CommandFunction>> available_commands() { return {{"info", run_info}}; }
 
 }  // namespace quirelet::cli

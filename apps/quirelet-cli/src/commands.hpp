@@ -13,4 +13,7 @@ using CommandFunction = std::function<CommandResult(Words)>;
 
 [[nodiscard]] std::vector<std::pair<std::string, CommandFunction>> available_commands();
 
+// `info <file.pdf> [--password PW]`: the document summary as JSON.
+[[nodiscard]] CommandResult run_info(Words words);
+
 }  // namespace quirelet::cli

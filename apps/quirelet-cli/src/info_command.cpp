@@ -1,0 +1,80 @@
+// `info`: a JSON summary of one PDF file, from the document inspection.
+#include <nlohmann/json.hpp>
+
+#include "commands.hpp"
+#include "quirelet/render/inspection.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kListedLabels = 8;
+
+std::size_t count_outline_items(const std::vector<render::OutlineItem>& items) {
+  std::size_t count = items.size();
+  for (const render::OutlineItem& item : items) count += count_outline_items(item.children);
+  return count;
+}
+
+json optional_text(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
+
+json summary_of(const render::DocumentInspection& inspection, const std::string& path) {
+  json labels = json::array();
+  for (std::size_t i = 0; i < inspection.pages.size() && i < kListedLabels; ++i) {
+    labels.push_back(inspection.pages[i].label);
+  }
+  json first_page = nullptr;
+  if (!inspection.pages.empty()) {
+    // Widened from single precision, so 595.28 prints as the double it really is.
+    first_page = json::array({static_cast<double>(inspection.pages[0].width),
+                              static_cast<double>(inspection.pages[0].height)});
+  }
+  json xfa = nullptr;
+  if (inspection.xfa) xfa = *inspection.xfa ? "dynamic" : "static";
+  // The object type keeps its keys sorted, which is the order the summary is printed in.
+  return json{
+      {"annotations", inspection.annotations.size()},
+      {"attachments", inspection.attachments.size()},
+      {"author", optional_text(inspection.author)},
+      {"bookmarks", count_outline_items(inspection.outline)},
+      {"creator", optional_text(inspection.creator)},
+      {"encrypted", inspection.encrypted},
+      {"fields", inspection.fields.size()},
+      {"file", path},
+      {"file_size", inspection.file_size},
+      {"first_page_pt", first_page},
+      {"javascript", inspection.has_javascript},
+      {"layers", inspection.layers.size()},
+      {"links", inspection.links.size()},
+      {"page_labels", labels},
+      {"pages", inspection.pages.size()},
+      {"pdf_version", inspection.pdf_version},
+      {"producer", optional_text(inspection.producer)},
+      {"tagged", inspection.tagged},
+      {"title", optional_text(inspection.title)},
+      {"warnings", inspection.warnings},
+      {"xfa", xfa},
+      // Laying out a dynamic XFA form needs the engine's form support, which this build does
+      // not have: the layout report is absent, as when a layout cannot be made.
+      {"xfa_layout", nullptr},
+  };
+}
+
+}  // namespace
+
+CommandResult run_info(Words words) {
+  const std::vector<std::string> positional = positional_words(words);
+  if (positional.empty()) return std::unexpected(CliError::message("info: missing file"));
+  const std::string& path = positional.front();
+  auto bytes = read_input_file(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  const std::optional<std::string> password = option_value(words, "--password");
+  std::optional<std::span<const std::uint8_t>> password_bytes;
+  if (password) password_bytes = std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
+  const auto inspection = render::inspect_document(std::move(*bytes), password_bytes);
+  if (!inspection) return std::unexpected(CliError::message(inspection.error().describe()));
+  return print_line(summary_of(*inspection, path).dump(2));
+}
+
+}  // namespace quirelet::cli

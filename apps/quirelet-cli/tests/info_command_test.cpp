@@ -1,0 +1,139 @@
+// `Vellumor-cli info`, run as the real program on files the tests make.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using quirelet::testing::PdfBuilder;
+using quirelet::testing::ProgramStreams;
+
+class InfoCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("cli-info-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string write(const std::string& name, std::string_view bytes) const {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
+
+  static ProgramStreams run(std::vector<std::string> words) {
+    words.insert(words.begin(), QUIRELET_CLI_PATH);
+    return quirelet::testing::run_program_streams(words);
+  }
+
+  fs::path folder_;
+};
+
+// A document of `pages` pages, the first rotated a quarter turn, with a title and labels.
+std::string sample_document(int pages) {
+  PdfBuilder pdf;
+  std::string kids;
+  for (int i = 0; i < pages; ++i) kids += std::to_string(4 + i) + " 0 R ";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 << /S /r >> 2 << /S /D /P (A-) >>] >> >>");
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  pdf.add("<< /Title (Quarterly report) /Producer (tests) >>");
+  for (int i = 0; i < pages; ++i) {
+    pdf.add(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89]") +
+            (i == 0 ? " /Rotate 90" : "") + " >>");
+  }
+  return pdf.build("/Root 1 0 R /Info 3 0 R");
+}
+
+TEST_F(InfoCommand, SummarisesTheDocument) {
+  const std::string path = write("report.pdf", sample_document(20));
+  const ProgramStreams got = run({"info", path});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const json summary = json::parse(got.out);
+  EXPECT_EQ(summary["pages"], 20);
+  EXPECT_EQ(summary["title"], "Quarterly report");
+  EXPECT_EQ(summary["author"], nullptr);
+  EXPECT_EQ(summary["file"], path);
+  EXPECT_EQ(summary["file_size"], fs::file_size(path));
+  EXPECT_EQ(summary["page_labels"], json::parse(R"(["i", "ii", "A-1", "A-2", "A-3", "A-4", "A-5", "A-6"])"));
+  // A quarter turn swaps the displayed sides; single precision shows through the double.
+  EXPECT_EQ(summary["first_page_pt"], json::array({841.8900146484375, 595.280029296875}));
+  EXPECT_EQ(summary["xfa"], nullptr);
+  EXPECT_EQ(summary["encrypted"], false);
+  // Keys come out sorted, two spaces per level.
+  EXPECT_EQ(got.out.rfind("{\n  \"annotations\": 0,\n  \"attachments\": 0,\n  \"author\": null,", 0), 0u);
+  EXPECT_EQ(got.out.back(), '\n');
+}
+
+TEST_F(InfoCommand, DocumentWithoutPagesIsNotReadable) {
+  // The inspection refuses a document whose page tree holds no page, whatever else it reads.
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
+  const std::string path = write("empty.pdf", pdf.build("/Root 1 0 R"));
+  const ProgramStreams got = run({"info", path});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_EQ(got.err, "Vellumor-cli: the file is not a readable PDF: the document has no pages\n");
+}
+
+TEST_F(InfoCommand, FailuresNameTheirCause) {
+  const std::string folder = folder_.string();
+  const std::string missing = (folder_ / "missing.pdf").string();
+  const std::string text = write("notes.txt", "just some words\n");
+  struct Case {
+    std::vector<std::string> words;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"info"}, "Vellumor-cli: info: missing file\n"},
+      {{"info", "--password", "x"}, "Vellumor-cli: info: missing file\n"},
+      {{"info", missing}, "Vellumor-cli: " + missing + ": No such file or directory\n"},
+      {{"info", folder}, "Vellumor-cli: " + folder + ": Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ProgramStreams got = run(c.words);
+    EXPECT_EQ(got.exit_code, 1);
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err, c.err);
+  }
+  const ProgramStreams not_pdf = run({"info", text});
+  EXPECT_EQ(not_pdf.exit_code, 1);
+  EXPECT_EQ(not_pdf.err.rfind("Vellumor-cli: the file is not a readable PDF", 0), 0u) << not_pdf.err;
+}
+
+TEST_F(InfoCommand, EncryptedDocumentsNeedTheirPassword) {
+  QUIRELET_REQUIRE_QPDF();
+  const std::string plain = sample_document(2);
+  const auto encrypted = quirelet::testing::run_qpdf("--encrypt secret owner 256 --",
+                                                     quirelet::testing::bytes(plain));
+  ASSERT_EQ(encrypted.exit_code, 0) << encrypted.messages;
+  const std::string path =
+      write("locked.pdf", std::string(encrypted.output.begin(), encrypted.output.end()));
+  const ProgramStreams without = run({"info", path});
+  EXPECT_EQ(without.exit_code, 1);
+  EXPECT_EQ(without.err, "Vellumor-cli: the document is protected by a password\n");
+  const ProgramStreams wrong = run({"info", path, "--password", "guess"});
+  EXPECT_EQ(wrong.exit_code, 1);
+  EXPECT_EQ(wrong.err, "Vellumor-cli: the password is incorrect\n");
+  const ProgramStreams right = run({"info", path, "--password", "secret"});
+  ASSERT_EQ(right.exit_code, 0) << right.err;
+  const json summary = json::parse(right.out);
+  EXPECT_EQ(summary["encrypted"], true);
+  EXPECT_EQ(summary["pages"], 2);
+}
+
+}  // namespace
+}  // namespace quirelet::cli
