@@ -10,7 +10,9 @@ runs can be compared.
     bench/compare.py BUILD_DIR [--corpus DIR] [--runs N] [--out FILE.json]
 
 A task whose command of ours does not exist in BUILD_DIR, or whose peer is not installed, is
-skipped with a line saying so.
+skipped with a line saying so. Decoders that need a harness of their own to be timed fairly
+(JBIG2 against jbig2dec, image codecs against pdfimages) have bench/*_bench.sh scripts, which
+`./dev bench` runs after this table.
 """
 import argparse
 import datetime
@@ -38,14 +40,16 @@ def measure(command, scratch: Path):
 class Side:
     """One way of doing a task: a name, the program it needs and how to call it on a file."""
 
-    def __init__(self, name, program, arguments, ok_codes=(0,)):
+    def __init__(self, name, program, arguments, ok_codes=(0,), needs=()):
         self.name = name
         self.program = program
         self.arguments = arguments  # (file, scratch) -> argument list
         self.ok_codes = ok_codes
+        self.needs = needs  # further programs the command runs
 
     def available(self):
-        return Path(self.program).is_file() and os.access(self.program, os.X_OK)
+        programs = [self.program] + list(self.needs)
+        return all(Path(p).is_file() and os.access(p, os.X_OK) for p in programs)
 
     def command(self, file: Path, scratch: Path):
         return [self.program] + self.arguments(file, scratch)
@@ -53,7 +57,6 @@ class Side:
 
 def tasks(build: Path, corpus: Path):
     large = sorted((corpus / "large").glob("*.pdf"), key=lambda p: p.stat().st_size, reverse=True)
-    jbig2 = sorted(p for p in (corpus / "images" / "streams").glob("*.jb2")) if (corpus / "images" / "streams").is_dir() else []
 
     def which(name):
         return shutil.which(name) or f"/nonexistent/{name}"
@@ -65,6 +68,15 @@ def tasks(build: Path, corpus: Path):
             "ours": Side("ours", str(build / "tools" / "quirelet-save"), lambda f, s: [str(f), str(s / "ours.pdf")]),
             # qpdf exits with 3 when it wrote the file but had warnings.
             "peers": [Side("qpdf", which("qpdf"), lambda f, s: [str(f), str(s / "qpdf.pdf")], ok_codes=(0, 3))],
+        },
+        {
+            "task": "inspect (info, fonts, outline...)",
+            "files": large,
+            "ours": Side("ours", str(build / "tools" / "quirelet-inspect"), lambda f, s: [str(f)]),
+            # The file name reaches the two programs as an argument, never as shell text.
+            "peers": [Side("pdfinfo + pdffonts", "/bin/sh",
+                           lambda f, s: ["-c", 'pdfinfo "$1" >/dev/null && pdffonts "$1" >/dev/null', "sh", str(f)],
+                           needs=(which("pdfinfo"), which("pdffonts")))],
         },
         {
             "task": "render every page at 150 dpi",
@@ -84,12 +96,6 @@ def tasks(build: Path, corpus: Path):
                 Side("pdftotext", which("pdftotext"), lambda f, s: [str(f), str(s / "pt.txt")]),
                 Side("mutool draw -F txt", which("mutool"), lambda f, s: ["draw", "-q", "-F", "txt", "-o", str(s / "mu.txt"), str(f)]),
             ],
-        },
-        {
-            "task": "JBIG2 streams",
-            "files": jbig2,
-            "ours": Side("ours", str(build / "tools" / "quirelet-jbig2"), lambda f, s: [str(f), str(s / "ours.pbm")]),
-            "peers": [Side("jbig2dec", which("jbig2dec"), lambda f, s: ["-q", "-t", "pbm", "-o", str(s / "jd.pbm"), str(f)])],
         },
     ]
 
@@ -158,14 +164,14 @@ def main() -> int:
                     "memory_ratio": round(ours["peak_kb"] / theirs["peak_kb"], 3) if theirs["peak_kb"] else None,
                 })
 
-    header = f'{"task":30} {"files":>5} {"ours s":>9} {"peer":20} {"peer s":>9} {"time x":>7} {"ours MB":>8} {"peer MB":>8} {"mem x":>6}'
+    header = f'{"task":34} {"files":>5} {"ours s":>9} {"peer":20} {"peer s":>9} {"time x":>7} {"ours MB":>8} {"peer MB":>8} {"mem x":>6}'
     print(header)
     print("-" * len(header))
     for row in rows:
-        print(f'{row["task"]:30} {row["files"]:5} {row["ours_seconds"]:9.3f} {row["peer"]:20} {row["peer_seconds"]:9.3f} '
+        print(f'{row["task"]:34} {row["files"]:5} {row["ours_seconds"]:9.3f} {row["peer"]:20} {row["peer_seconds"]:9.3f} '
               f'{row["time_ratio"] or 0:7.2f} {row["ours_peak_mb"]:8.1f} {row["peer_peak_mb"]:8.1f} {row["memory_ratio"] or 0:6.2f}')
         if row["ours_failures"] or row["peer_failures"]:
-            print(f'{"":30} failures: ours {row["ours_failures"]}, {row["peer"]} {row["peer_failures"]}')
+            print(f'{"":34} failures: ours {row["ours_failures"]}, {row["peer"]} {row["peer_failures"]}')
 
     out = args.out or args.build / "compare" / (datetime.datetime.now().strftime("%Y%m%dT%H%M%S") + ".json")
     out.parent.mkdir(parents=True, exist_ok=True)
