@@ -1,0 +1,1 @@
+quirelet_fuzz_target(calculator_function LINKS quirelet_pdf_interpret)

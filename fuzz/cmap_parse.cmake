@@ -1,0 +1,1 @@
+quirelet_fuzz_target(cmap_parse LINKS quirelet_pdf_interpret)

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(content_interpret LINKS quirelet_pdf_interpret)

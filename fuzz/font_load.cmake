@@ -1,0 +1,1 @@
+quirelet_fuzz_target(font_load LINKS quirelet_pdf_interpret)

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(icc_profile LINKS quirelet_pdf_interpret)

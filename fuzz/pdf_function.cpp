@@ -1,0 +1,124 @@
+// Fuzz target for PDF functions and colour spaces: objects written in PDF syntax become a small
+// document (so references, cycles and shared objects are reachable), object 1 is loaded as a
+// function or a colour space and, when it loads, evaluated or converted.
+// Invariants: a function's outputs stay inside its Range intervals (where they are ordered); a
+// colour space has at least one component, an initial colour of that many values, and converts
+// to colour channels within 0..1.
+//
+// Input layout:
+//   byte 0   bit 0: colour space (1) or function (0); bits 1-3: number of inputs (0-7)
+//   bytes 1-7 the inputs, byte b as (b - 64) / 64 (255 gives NaN)
+//   the rest object bodies, separated by lines holding "%%", numbered from 1
+#include "quirelet/pdf-interpret/pdf_function.hpp"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/pdf-interpret/colour_convert.hpp"
+#include "quirelet/pdf-interpret/colour_space_cache.hpp"
+#include "quirelet/pdf-syntax/document.hpp"
+
+namespace {
+
+using namespace quirelet::pdf_interpret;
+using quirelet::pdf_syntax::SyntaxDocument;
+
+constexpr std::size_t kHeader = 8;
+
+void check(bool condition) {
+  if (!condition) __builtin_trap();
+}
+
+// A classic file of `bodies` with a one-page tree and a catalog after them.
+std::string build_file(std::vector<std::string> bodies) {
+  const std::size_t pages = bodies.size() + 2;
+  bodies.push_back("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R >>");
+  bodies.push_back("<< /Type /Pages /Kids [" + std::to_string(pages - 1) + " 0 R] /Count 1 >>");
+  bodies.push_back("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  std::string out = "%PDF-1.7\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    offsets.push_back(out.size());
+    out += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+  }
+  const std::size_t xref = out.size();
+  out += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t offset : offsets) {
+    std::string number = std::to_string(offset);
+    out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
+  }
+  out += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root " + std::to_string(bodies.size()) +
+         " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  return out;
+}
+
+std::vector<std::string> split_bodies(std::string_view text) {
+  std::vector<std::string> bodies;
+  constexpr std::string_view kSeparator = "\n%%\n";
+  while (bodies.size() < 32) {
+    const std::size_t at = text.find(kSeparator);
+    bodies.emplace_back(text.substr(0, at));
+    if (at == std::string_view::npos) break;
+    text.remove_prefix(at + kSeparator.size());
+  }
+  return bodies;
+}
+
+void check_function(const PdfFunction& function, const ColorComponents& inputs) {
+  const std::optional<ColorComponents> outputs = function.evaluate(inputs);
+  if (!outputs || !function.range()) return;
+  const IntervalList& range = *function.range();
+  for (std::size_t i = 0; i < std::min(outputs->size(), range.size()); ++i) {
+    const Interval r = range[i];
+    if (std::isnan(r[0]) || std::isnan(r[1]) || r[0] > r[1]) continue;
+    check((*outputs)[i] >= r[0] && (*outputs)[i] <= r[1]);
+  }
+}
+
+void check_colour(const ColorSpace& space, const ColorComponents& inputs) {
+  const std::size_t n = space.component_count();
+  check(n >= 1);
+  const ColorComponents initial = space.initial_color();
+  check(initial.size() == n);
+  for (const std::span<const float> colour : {initial.items(), inputs.items()}) {
+    const RgbaColor rgba = color_to_rgba8(space, colour, 1.0F);
+    for (float channel : rgba) check(channel >= 0.0F && channel <= 1.0F);
+  }
+  std::vector<std::uint8_t> rgb(3 * (inputs.size() / n + 1));
+  (void)space.convert_to_rgb8(inputs.items(), rgb, false);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < kHeader) return 0;
+  const bool colour_space = (data[0] & 1) != 0;
+  const std::size_t input_count = (data[0] >> 1) & 7;
+  ColorComponents inputs;
+  for (std::size_t i = 0; i < input_count; ++i) {
+    const std::uint8_t b = data[1 + i];
+    inputs.push_back(b == 255 ? std::numeric_limits<float>::quiet_NaN() : (static_cast<float>(b) - 64.0F) / 64.0F);
+  }
+  const std::string_view text(reinterpret_cast<const char*>(data + kHeader), size - kHeader);
+  const std::string file = build_file(split_bodies(text));
+  auto document =
+      SyntaxDocument::open(quirelet::base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())), {});
+  if (!document) return 0;
+  const std::optional<quirelet::pdf_syntax::SyntaxObject> object =
+      document->context().resolve_object(quirelet::pdf_syntax::SyntaxObjectId{1, 0});
+  if (!object) return 0;
+  if (colour_space) {
+    const auto cache = std::make_shared<SharedValueCache>();
+    if (const std::optional<SharedColorSpace> space = ColorSpace::load(*object, cache)) check_colour(**space, inputs);
+  } else if (const SharedFunction function = PdfFunction::from_object(*object)) {
+    check_function(*function, inputs);
+  }
+  return 0;
+}

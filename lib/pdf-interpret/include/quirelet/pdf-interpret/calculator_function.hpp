@@ -1,0 +1,148 @@
+#pragma once
+// PostScript calculator (type 4) functions: the program text parsed once into an operation
+// tree, and run on a fixed 64-value operand stack within an operation budget. Procedures nest at
+// most 63 deep; a parse reads at most 10,000 tokens and a run performs at most 10,000
+// operations. Any failure makes the whole parse or run give nothing.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "quirelet/pdf-interpret/small_vector.hpp"
+#include "quirelet/pdf-interpret/typed_values.hpp"
+#include "quirelet/pdf-syntax/reader.hpp"
+#include "quirelet/pdf-syntax/stream.hpp"
+
+namespace quirelet::pdf_interpret {
+
+inline constexpr std::size_t kCalculatorStackSize = 64;
+inline constexpr std::uint32_t kCalculatorMaxDepth = 63;
+inline constexpr std::uint32_t kCalculatorTokenBudget = 10000;
+inline constexpr std::uint32_t kCalculatorOperationBudget = 10000;
+
+// Push, then one kind per operator in this order.
+enum class PostScriptOpKind : std::uint8_t {
+  Push,
+  Abs,
+  Add,
+  Atan,
+  Ceiling,
+  Cos,
+  Cvi,
+  Cvr,
+  Div,
+  Exp,
+  Floor,
+  Idiv,
+  Ln,
+  Log,
+  Mod,
+  Mul,
+  Neg,
+  Round,
+  Sin,
+  Sqrt,
+  Sub,
+  Truncate,
+  And,
+  Bitshift,
+  Eq,
+  False,
+  Ge,
+  Gt,
+  Le,
+  Lt,
+  Ne,
+  Not,
+  Or,
+  True,
+  Xor,
+  If,
+  IfElse,
+  Copy,
+  Dup,
+  Exch,
+  Index,
+  Pop,
+  Roll,
+};
+
+struct PostScriptOp;
+using PostScriptProgram = std::vector<PostScriptOp>;
+
+struct PostScriptOp {
+  PostScriptOpKind kind = PostScriptOpKind::Push;
+  // Push: the number as written (integer or real).
+  pdf_syntax::SyntaxNumber number;
+  // If: the procedure; IfElse: the then-branch and the else-branch.
+  PostScriptProgram then_branch;
+  PostScriptProgram else_branch;
+};
+
+// One operand: a single-precision number or a boolean.
+struct PostScriptValue {
+  float number = 0;
+  bool is_bool = false;
+  bool boolean = false;
+  [[nodiscard]] static PostScriptValue of(float n) noexcept { return {n, false, false}; }
+  [[nodiscard]] static PostScriptValue of_bool(bool b) noexcept { return {0, true, b}; }
+};
+
+// A stack of fixed capacity kept inline; push on full and pop from empty report failure.
+template <typename T, std::size_t N>
+class FixedStack {
+ public:
+  [[nodiscard]] bool push(T value) noexcept {
+    if (size_ == N) return false;
+    items_[size_++] = std::move(value);
+    return true;
+  }
+  [[nodiscard]] std::optional<T> pop() noexcept {
+    if (size_ == 0) return std::nullopt;
+    return std::move(items_[--size_]);
+  }
+  [[nodiscard]] std::size_t size() const noexcept { return size_; }
+  [[nodiscard]] static constexpr std::size_t capacity() noexcept { return N; }
+  // i counted from the bottom.
+  [[nodiscard]] T& at(std::size_t i) noexcept { return items_[i]; }
+  [[nodiscard]] const T& at(std::size_t i) const noexcept { return items_[i]; }
+
+ private:
+  std::array<T, N> items_{};
+  std::size_t size_ = 0;
+};
+
+using PostScriptStack = FixedStack<PostScriptValue, kCalculatorStackSize>;
+using FunctionOutputs = ColorComponents;
+
+// Parses one braced procedure at the reader (white space and comments may come first); the
+// reader then stands just after its "}". `tokens` is shared by the whole parse.
+[[nodiscard]] std::optional<PostScriptProgram> parse_postscript_program(pdf_syntax::SyntaxReader& reader,
+                                                                        std::uint32_t& tokens, std::uint32_t depth);
+// Runs the operations on `stack`; false at the first failure (the stack is then meaningless).
+// `operations` is shared by the whole run.
+[[nodiscard]] bool eval_postscript_function(std::span<const PostScriptOp> ops, PostScriptStack& stack,
+                                            std::uint32_t& operations, std::uint32_t depth) noexcept;
+
+struct PostScriptFunction {
+  NumberPairList domain;
+  std::optional<NumberPairList> range;
+  PostScriptProgram program;
+
+  // "Domain" (required) and "Range" from the stream dictionary, the decoded data parsed as the
+  // program; none when any of these fails.
+  [[nodiscard]] static std::optional<PostScriptFunction> load(const pdf_syntax::SyntaxStream& stream);
+  // Parses program text directly, with the given domain and range.
+  [[nodiscard]] static std::optional<PostScriptFunction> from_text(std::span<const std::uint8_t> text,
+                                                                   NumberPairList domain,
+                                                                   std::optional<NumberPairList> range);
+  // Inputs clamped to the domain pairs they have, pushed first input deepest, the program run,
+  // and every value left (bottom first, booleans as 1 or 0) returned, the first ones clamped to
+  // the range pairs there are. None on any failure or with more than 64 inputs.
+  [[nodiscard]] std::optional<FunctionOutputs> evaluate(std::span<const float> inputs) const;
+};
+
+}  // namespace quirelet::pdf_interpret

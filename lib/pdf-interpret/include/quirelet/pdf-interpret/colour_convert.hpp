@@ -1,0 +1,30 @@
+#pragma once
+// One colour with an opacity turned into the RGBA floats that paints and shading samples carry,
+// and the graphics state's transfer functions applied to such a colour.
+#include <array>
+#include <span>
+
+#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/graphics_state_params.hpp"
+#include "quirelet/pdf-interpret/pdf_function.hpp"
+
+namespace quirelet::pdf_interpret {
+
+// Red, green, blue, alpha in 0..1, each a multiple of 1/255.
+using RgbaColor = std::array<float, 4>;
+
+// DeviceGray, DeviceRGB, DeviceCMYK and ICCBased colours go through the byte conversion first,
+// everything else (and a failed byte conversion) through the float conversion; opaque black
+// when that fails too. Alpha is 0 for a Separation space whose colorant is None or a DeviceN
+// space whose colorants all are (the space itself, not followed through Pattern); otherwise the
+// alpha rounded to 8 bits.
+[[nodiscard]] RgbaColor color_to_rgba8(const ColorSpace& space, std::span<const float> components, float alpha);
+
+// The graphics state's transfer: one function for red, green and blue, or four of which the
+// first three serve red, green and blue (any other count changes nothing). A channel keeps its
+// value when its function yields no result or no values; alpha never changes.
+[[nodiscard]] RgbaColor apply_transfer_functions(RgbaColor color, std::span<const SharedFunction> functions);
+// The same for the graphics state's transfer; absent changes nothing.
+[[nodiscard]] RgbaColor apply_transfer_functions(RgbaColor color, const TransferFunctions& transfer);
+
+}  // namespace quirelet::pdf_interpret

@@ -1,0 +1,69 @@
+#pragma once
+// The per-job map, safe to share between threads, from a 128-bit fingerprint to a value of any
+// copyable type, remembering failures as well as results; and the ICCBased colour-space load
+// that goes through it, so a profile used many times is decoded and parsed once per job.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+
+#include "quirelet/pdf-interpret/cache_fingerprint.hpp"
+#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-syntax/stream.hpp"
+
+namespace quirelet::pdf_interpret {
+
+class SharedValueCache {
+ public:
+  // Empty, with a hash seed of its own.
+  SharedValueCache();
+  SharedValueCache(const SharedValueCache&) = delete;
+  SharedValueCache& operator=(const SharedValueCache&) = delete;
+
+  // A remembered answer for `key` when there is one: a copy of the value when it has type T, a
+  // failure when it was a failure or holds another type. Otherwise `compute` runs with no lock
+  // held (it may use this cache again, and may take long), and its result, value or failure, is
+  // stored under `key`, replacing whatever another user stored meanwhile, and returned.
+  template <typename T, typename Compute>
+  [[nodiscard]] std::optional<T> get_or_insert(const Fingerprint& key, Compute&& compute) {
+    {
+      std::lock_guard lock(mutex_);
+      const auto found = map_.find(key);
+      if (found != map_.end()) {
+        if (!found->second.has_value()) return std::nullopt;
+        const T* value = std::any_cast<T>(&*found->second);
+        if (value == nullptr) return std::nullopt;
+        return *value;
+      }
+    }
+    std::optional<T> result = std::invoke(std::forward<Compute>(compute));
+    std::lock_guard lock(mutex_);
+    map_.insert_or_assign(key, result ? std::optional<std::any>(std::in_place, *result) : std::nullopt);
+    return result;
+  }
+
+  [[nodiscard]] std::size_t size() const;
+
+ private:
+  struct SeededHash {
+    std::uint64_t seed = 0;
+    [[nodiscard]] std::size_t operator()(const Fingerprint& f) const noexcept;
+  };
+
+  mutable std::mutex mutex_;
+  std::unordered_map<Fingerprint, std::optional<std::any>, SeededHash> map_;
+};
+
+// The colour space of an ICC profile stream whose "N" the caller read, remembered under `key`
+// (the stream's stream_dict_fingerprint): ICCBased with the parsed profile; DeviceRGB when the
+// profile calls itself sRGB; when the profile is unusable, the "Alternate" space, else the
+// device space N names (1, 3, 4). A stream whose filters fail is a failure, whatever it holds.
+[[nodiscard]] std::optional<ColorSpace> load_icc_color_space(const std::shared_ptr<SharedValueCache>& cache,
+                                                             const Fingerprint& key,
+                                                             const pdf_syntax::SyntaxStream& stream, std::size_t n);
+
+}  // namespace quirelet::pdf_interpret

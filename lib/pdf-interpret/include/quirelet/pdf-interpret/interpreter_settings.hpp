@@ -1,0 +1,35 @@
+#pragma once
+// What the interpreter's user hands in: the resolvers for fonts and CMaps, the warning sink, an
+// optional cancellation flag, the user's optional-content choices and two option flags. Every
+// field but the flags is a shared handle, so the record is copied into every derived context
+// cheaply and all of them call the same callables.
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "quirelet/pdf-interpret/font.hpp"
+#include "quirelet/pdf-interpret/image_header.hpp"
+#include "quirelet/pdf-interpret/optional_content.hpp"
+#include "quirelet/pdf-interpret/standard_fonts.hpp"
+
+namespace quirelet::pdf_interpret {
+
+struct InterpreterSettings {
+  FontResolver font_resolver;
+  CMapResolver cmap_resolver;
+  SharedWarningSink warning_sink;  // null: every warning ignored
+  // Set by another thread to stop the run; the operator loop reads it before every operation.
+  std::shared_ptr<const std::atomic<bool>> cancel_flag;
+  std::shared_ptr<const std::vector<OcgOverride>> ocg_overrides;
+  // Carried unchanged into derived contexts; their meaning belongs to the interpreter's users.
+  bool first_option = true;
+  bool second_option = false;
+
+  // The built-in font and CMap resolvers, a sink that ignores warnings, no cancellation flag,
+  // no overrides, the first flag set and the second clear.
+  [[nodiscard]] static InterpreterSettings make_default();
+
+  [[nodiscard]] bool cancelled() const noexcept { return cancel_flag && cancel_flag->load(std::memory_order_relaxed); }
+};
+
+}  // namespace quirelet::pdf_interpret

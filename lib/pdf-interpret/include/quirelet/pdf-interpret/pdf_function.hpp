@@ -1,0 +1,143 @@
+#pragma once
+// PDF functions of the four kinds (sampled, exponential, stitching, PostScript calculator): each
+// loaded once from its dictionary or stream into an immutable value shared by atomic reference
+// count, then evaluated in single precision as often as needed. Loading and evaluation are
+// silent: anything they cannot handle gives no function or no result, never an error message.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "quirelet/pdf-interpret/small_vector.hpp"
+#include "quirelet/pdf-interpret/typed_values.hpp"
+#include "quirelet/pdf-syntax/object.hpp"
+
+namespace quirelet::pdf_interpret {
+
+using pdf_syntax::SyntaxObject;
+
+// (min, max); Domain, Range, Encode and Decode are lists of them.
+using Interval = NumberPair;
+using IntervalList = NumberPairList;
+
+// The calculator kind's own record (its Domain, Range and parsed program), defined with the
+// calculator.
+struct PostScriptFunction;
+
+class PdfFunction;
+// Null means "no function" wherever one of these is returned.
+using SharedFunction = std::shared_ptr<const PdfFunction>;
+
+// One grid point of a sampled function: an index per input, in input order.
+using GridPoint = SmallVector<std::uint32_t, 4>;
+
+// The samples of a sampled function, grid point by grid point. The grid is dense, so the table
+// is one run of n samples per point in the order the stream stores them (first input fastest);
+// a stream that ends early simply leaves the later points without an entry.
+class SampleTable {
+ public:
+  SampleTable() = default;
+  // `samples` is cut to whole runs of `outputs` values.
+  SampleTable(std::vector<std::uint32_t> sizes, std::size_t outputs, std::vector<std::uint32_t> samples);
+
+  // The n samples stored for `point`, or none when the point lies outside the grid or the
+  // stream ended before it.
+  [[nodiscard]] std::optional<std::span<const std::uint32_t>> get(std::span<const std::uint32_t> point) const noexcept;
+  // Grid points that have an entry.
+  [[nodiscard]] std::size_t entry_count() const noexcept { return outputs_ == 0 ? 0 : samples_.size() / outputs_; }
+
+ private:
+  std::vector<std::uint32_t> sizes_;
+  std::size_t outputs_ = 0;
+  std::vector<std::uint32_t> samples_;
+};
+
+struct SampledFunction {
+  std::uint8_t bits_per_sample = 8;  // 1, 2, 4, 8, 16, 24 or 32
+  SmallVector<std::uint32_t, 4> size;
+  IntervalList encode;
+  IntervalList decode;
+  SampleTable table;
+};
+
+struct ExponentialFunction {
+  ColorComponents c0;
+  ColorComponents c1;
+  float n = 1.0F;
+};
+
+struct StitchingFunction {
+  std::vector<SharedFunction> functions;
+  // d0 - 0.0001, the Bounds, d1 + 0.0001 (not checked to ascend).
+  std::vector<float> bounds;
+  IntervalList encode;
+};
+
+struct PostScriptCalculator {
+  std::shared_ptr<const PostScriptFunction> function;
+};
+
+// The state one top-level load shares with every nested load it makes: the dictionaries on the
+// current loading path (by the address and length of their source bytes) and what is left of
+// the budget of loads.
+struct FunctionLoadGuard {
+  static constexpr std::uint32_t kBudget = 10000;
+  std::vector<std::pair<const std::uint8_t*, std::size_t>> visiting;
+  std::uint32_t budget = kBudget;
+};
+
+class PdfFunction {
+ public:
+  // In FunctionType order 0, 2, 3, 4.
+  using Kind = std::variant<SampledFunction, ExponentialFunction, StitchingFunction, PostScriptCalculator>;
+
+  // Loads beyond this depth give no function.
+  static constexpr std::uint32_t kMaxDepth = 64;
+
+  PdfFunction(IntervalList domain, std::optional<IntervalList> range, Kind kind)
+      : domain_(std::move(domain)), range_(std::move(range)), kind_(std::move(kind)) {}
+
+  // A top-level load: a fresh guard and depth 0. Null when the object is no usable function.
+  [[nodiscard]] static SharedFunction from_object(const SyntaxObject& object);
+  // A load inside a load in progress (the sub-functions of a stitching function).
+  [[nodiscard]] static SharedFunction load(const SyntaxObject& object, FunctionLoadGuard& guard, std::uint32_t depth);
+
+  // The outputs for `inputs`, or none when the function cannot evaluate them. Never throws,
+  // never traps: infinities and NaN flow through as IEEE single precision gives them.
+  [[nodiscard]] std::optional<ColorComponents> evaluate(ColorComponents inputs) const;
+
+  [[nodiscard]] const IntervalList& domain() const noexcept { return domain_; }
+  // Always present for a sampled function.
+  [[nodiscard]] const std::optional<IntervalList>& range() const noexcept { return range_; }
+  [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
+
+ private:
+  IntervalList domain_;
+  std::optional<IntervalList> range_;
+  Kind kind_;
+};
+
+// The Function entry of a shading: one function giving every colour component, or one function
+// per component.
+struct ShadingFunction {
+  using PerComponent = SmallVector<SharedFunction, 4>;
+  std::variant<SharedFunction, PerComponent> functions;
+
+  // Single: that function's outputs. PerComponent: the first output of each function, every
+  // function evaluated on its own copy of the inputs; any failure or empty output gives none.
+  [[nodiscard]] std::optional<ColorComponents> evaluate(const ColorComponents& inputs) const;
+};
+
+// Keeps output i inside Range interval i as max(min(v, hi), lo), where a NaN operand loses to
+// the other one (so NaN becomes hi, and lo wins when lo > hi). Outputs beyond the intervals,
+// and every output without a Range, stay as they are.
+void clip_to_range(const std::optional<IntervalList>& range, std::span<float> outputs) noexcept;
+
+// The same clamp for one value.
+[[nodiscard]] float clamp_to_interval(float value, Interval interval) noexcept;
+
+}  // namespace quirelet::pdf_interpret

@@ -1,0 +1,106 @@
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "function_loaders.hpp"
+#include "quirelet/pdf-interpret/pdf_function.hpp"
+
+namespace quirelet::pdf_interpret {
+namespace {
+
+ColorComponents components_of(std::span<const float> values) {
+  ColorComponents components;
+  for (float v : values) components.push_back(v);
+  return components;
+}
+
+std::optional<ColorComponents> evaluate_exponential(const PdfFunction& function, const ExponentialFunction& kind,
+                                                    std::span<const float> inputs) {
+  if (inputs.empty()) return std::nullopt;
+  float x = inputs[0];
+  if (!function.domain().empty()) x = clamp_to_interval(x, function.domain()[0]);
+  const float p = std::pow(x, kind.n);
+  const std::size_t count = std::min(kind.c0.size(), kind.c1.size());
+  std::vector<float> values(count);
+  for (std::size_t i = 0; i < count; ++i) values[i] = (kind.c1[i] - kind.c0[i]) * p + kind.c0[i];
+  clip_to_range(function.range(), values);
+  return components_of(values);
+}
+
+// How many bounds are at most x, by binary search as though the list ascended (it is not
+// checked to), so an input equal to an inner bound belongs to the sub-function on its right.
+std::size_t bounds_at_most(std::span<const float> bounds, float x) {
+  std::size_t low = 0;
+  std::size_t high = bounds.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (bounds[mid] <= x)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low;
+}
+
+std::optional<ColorComponents> evaluate_stitching(const PdfFunction& function, const StitchingFunction& kind,
+                                                  std::span<const float> inputs) {
+  if (inputs.empty() || function.domain().empty() || kind.bounds.size() < 2) return std::nullopt;
+  const float x = clamp_to_interval(inputs[0], function.domain()[0]);
+  if (x < kind.bounds.front() || x >= kind.bounds.back()) return std::nullopt;
+  const std::size_t at_most = bounds_at_most(kind.bounds, x);
+  if (at_most == 0 || at_most >= kind.bounds.size()) return std::nullopt;
+  const std::size_t i = at_most - 1;
+  if (i >= kind.encode.size() || i >= kind.functions.size()) return std::nullopt;
+  const Interval enc = kind.encode[i];
+  const float t = ((enc[1] - enc[0]) * (x - kind.bounds[i])) / (kind.bounds[i + 1] - kind.bounds[i]) + enc[0];
+  ColorComponents sub_input;
+  sub_input.push_back(t);
+  std::optional<ColorComponents> sub = kind.functions[i]->evaluate(std::move(sub_input));
+  if (!sub) return std::nullopt;
+  std::vector<float> values(sub->items().begin(), sub->items().end());
+  clip_to_range(function.range(), values);
+  return components_of(values);
+}
+
+}  // namespace
+
+float clamp_to_interval(float value, Interval interval) noexcept {
+  // fmin and fmax return the other operand when one is NaN.
+  return std::fmax(std::fmin(value, interval[1]), interval[0]);
+}
+
+void clip_to_range(const std::optional<IntervalList>& range, std::span<float> outputs) noexcept {
+  if (!range) return;
+  const std::size_t count = std::min(outputs.size(), range->size());
+  for (std::size_t i = 0; i < count; ++i) outputs[i] = clamp_to_interval(outputs[i], (*range)[i]);
+}
+
+std::optional<ColorComponents> PdfFunction::evaluate(ColorComponents inputs) const {
+  const std::span<const float> values = inputs.items();
+  if (const auto* sampled = std::get_if<SampledFunction>(&kind_)) return evaluate_sampled(*this, *sampled, values);
+  if (const auto* exponential = std::get_if<ExponentialFunction>(&kind_))
+    return evaluate_exponential(*this, *exponential, values);
+  if (const auto* stitching = std::get_if<StitchingFunction>(&kind_))
+    return evaluate_stitching(*this, *stitching, values);
+  return evaluate_calculator(std::get<PostScriptCalculator>(kind_), values);
+}
+
+std::optional<ColorComponents> ShadingFunction::evaluate(const ColorComponents& inputs) const {
+  if (const auto* single = std::get_if<SharedFunction>(&functions)) {
+    if (!*single) return std::nullopt;
+    return (*single)->evaluate(inputs);
+  }
+  ColorComponents result;
+  for (const SharedFunction& function : std::get<PerComponent>(functions).items()) {
+    if (!function) return std::nullopt;
+    std::optional<ColorComponents> outputs = function->evaluate(inputs);
+    if (!outputs || outputs->empty()) return std::nullopt;
+    result.push_back((*outputs)[0]);
+  }
+  return result;
+}
+
+}  // namespace quirelet::pdf_interpret
