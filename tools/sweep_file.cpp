@@ -24,6 +24,8 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/pdf-reader/load.hpp"
+#include "quirelet/pdf-interpret/interpreter_settings.hpp"
+#include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
 #include "quirelet/render/inspection.hpp"
 
@@ -110,6 +112,27 @@ StageResult tolerant_reader(const Bytes& file, std::span<const std::uint8_t> pas
                 std::to_string(fonts) + " page fonts");
 }
 
+// Rasteriser: every page drawn at 72 dpi, annotations included.
+StageResult rasteriser(const Bytes& file, std::span<const std::uint8_t> password) {
+  using namespace quirelet::pdf_syntax;
+  const auto document = SyntaxDocument::open(quirelet::base::SharedBytes(file), password);
+  if (!document) return failed(std::string(describe(document.error())));
+  auto cache = quirelet::pdf_raster::new_render_cache();
+  const auto settings = quirelet::pdf_interpret::InterpreterSettings::make_default();
+  std::size_t drawn = 0;
+  for (const SyntaxPage& page : document->pages()) {
+    quirelet::pdf_raster::RasterSettings raster;
+    const auto [width, height] = quirelet::pdf_raster::output_size(page, raster);
+    if (width == 0 || height == 0) continue;
+    raster.width = static_cast<std::uint16_t>(width);
+    raster.height = static_cast<std::uint16_t>(height);
+    std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
+    quirelet::pdf_raster::render_page_with_annotations(page, cache, settings, raster, pixels);
+    ++drawn;
+  }
+  return passed(std::to_string(drawn) + " of " + std::to_string(document->pages().size()) + " pages drawn");
+}
+
 // Inspection: the survey the window and the command line show, with every listed attachment
 // extracted.
 StageResult inspection(const Bytes& file, std::span<const std::uint8_t> password) {
@@ -162,5 +185,6 @@ int main(int argc, char** argv) {
   run_stage("renderer-syntax", [&] { return renderer_syntax(file, password_bytes); });
   run_stage("tolerant-reader", [&] { return tolerant_reader(file, password_bytes); });
   run_stage("inspection", [&] { return inspection(file, password_bytes); });
+  run_stage("rasteriser", [&] { return rasteriser(file, password_bytes); });
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "quirelet/pdf-interpret/pattern.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -105,10 +106,17 @@ void set_color_named(InterpreterContext& context, const SyntaxResources& resourc
                      const pdf_syntax::ColorOperands& operands, ColorSide side) {
   GraphicsState& state = context.top();
   components_of(state, side) = components_from(operands.numbers.items());
-  // Patterns are not loaded here: a named pattern leaves the slot empty, as one that does not
-  // load would.
-  (void)resources;
-  pattern_of(state, side).reset();
+  // The pattern captures the state as it is now, the new components included.
+  std::optional<Pattern> pattern;
+  if (operands.pattern != nullptr) {
+    if (const auto object = resources.get_pattern(operands.pattern->bytes()))
+      pattern = load_pattern(*object, context, resources);
+  }
+  if (pattern) {
+    pattern_of(context.top(), side) = std::make_shared<const Pattern>(std::move(*pattern));
+  } else {
+    pattern_of(context.top(), side).reset();
+  }
 }
 
 void install_default_font(InterpreterContext& context) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/pdf-interpret/shading_painting.hpp"
+
 namespace quirelet::pdf_interpret {
 
 namespace {
@@ -28,6 +30,25 @@ Rect intersect_bounds(const Rect& a, const Rect& b) noexcept {
   r.x1 = std::max(r.x1, r.x0);
   r.y1 = std::max(r.y1, r.y0);
   return r;
+}
+
+std::optional<Shading> load_named_shading(const InterpreterContext& context,
+                                          const pdf_syntax::SyntaxResources& resources,
+                                          const pdf_syntax::SyntaxName& name) {
+  const auto object = resources.get_shading(name.bytes());
+  if (!object) return std::nullopt;
+  if (const auto* stream = object->as_stream()) return read_shading_dict(stream->dict, stream, context.cache.objects);
+  if (const auto* dict = object->as_dict()) return read_shading_dict(*dict, nullptr, context.cache.objects);
+  return std::nullopt;
+}
+
+std::optional<Path> clip_bounds_in_user_space(const Rect& bounds, const Matrix& ctm) {
+  const auto inverse = invert(ctm);
+  if (!inverse) return std::nullopt;
+  Path area;
+  append_rect_path(area, bounds);
+  transform_path(area, *inverse);
+  return area;
 }
 
 }  // namespace quirelet::pdf_interpret

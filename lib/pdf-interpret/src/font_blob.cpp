@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "freetype_face.hpp"
+#include "freetype_outline.hpp"
 #include FT_CID_H
 #include "quirelet/base/utf.hpp"
 #include "sfnt_tables.hpp"
@@ -43,13 +44,7 @@ std::shared_ptr<const CffFontBlob> CffFontBlob::create(base::SharedBytes bytes) 
 
 std::optional<std::string> CffFontBlob::glyph_name(std::uint32_t glyph) const {
   if (glyph >= glyph_count_ || cid_keyed_) return std::nullopt;
-  const std::lock_guard lock(face_->mutex());
-  if (!FT_HAS_GLYPH_NAMES(face_->get())) return std::nullopt;
-  char name[256];
-  if (FT_Get_Glyph_Name(face_->get(), glyph, name, sizeof name) != 0 || name[0] == '\0') return std::nullopt;
-  const std::string_view text(name);
-  if (!base::is_valid_utf8({reinterpret_cast<const std::uint8_t*>(name), text.size()})) return std::nullopt;
-  return std::string(text);
+  return face_->glyph_name(glyph);
 }
 
 std::optional<std::uint32_t> CffFontBlob::glyph_for_name(std::string_view name) const {
@@ -61,17 +56,12 @@ std::optional<std::uint32_t> CffFontBlob::glyph_for_name(std::string_view name) 
 
 std::optional<std::uint32_t> CffFontBlob::builtin_glyph_for_code(std::uint8_t code) const {
   if (cid_keyed_) return std::nullopt;
-  const std::lock_guard lock(face_->mutex());
-  FT_Face face = face_->get();
-  for (FT_Int i = 0; i < face->num_charmaps; ++i) {
-    // The font library presents a CFF program's own encoding as the Adobe-platform charmap.
-    if (face->charmaps[i]->platform_id != 7) continue;
-    if (FT_Set_Charmap(face, face->charmaps[i]) != 0) return std::nullopt;
-    const FT_UInt glyph = FT_Get_Char_Index(face, code);
-    if (glyph == 0) return std::nullopt;
-    return glyph;
-  }
-  return std::nullopt;
+  return face_->builtin_glyph_for_code(code);
+}
+
+Path CffFontBlob::glyph_outline(std::uint32_t glyph) const {
+  if (glyph >= glyph_count_) return {};
+  return draw_charstring_glyph(*face_, glyph);
 }
 
 OpenTypeFontBlob::OpenTypeFontBlob(base::SharedBytes bytes, std::uint32_t face_index,
@@ -96,6 +86,15 @@ std::shared_ptr<const OpenTypeFontBlob> OpenTypeFontBlob::create(base::SharedByt
 
 std::optional<std::span<const std::uint8_t>> OpenTypeFontBlob::table(std::string_view tag) const {
   return find_sfnt_table(bytes_.span(), face_index_, tag);
+}
+
+Path OpenTypeFontBlob::glyph_outline(std::uint32_t glyph) const {
+  if (cff_) return cff_->glyph_outline(glyph);
+  return draw_sfnt_glyph(*face_, glyph);
+}
+
+std::optional<float> OpenTypeFontBlob::advance_width(std::uint32_t glyph) const {
+  return advance_in_thousandths(*face_, glyph);
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -3,6 +3,9 @@
 #include FT_FONT_FORMATS_H
 
 #include <limits>
+#include <string_view>
+
+#include "quirelet/base/utf.hpp"
 
 namespace quirelet::pdf_interpret {
 
@@ -29,6 +32,30 @@ std::unique_ptr<FreeTypeFace> FreeTypeFace::open(std::span<const std::uint8_t> b
 const char* FreeTypeFace::format() const noexcept {
   const char* name = FT_Get_Font_Format(face_.get());
   return name ? name : "";
+}
+
+std::optional<std::string> FreeTypeFace::glyph_name(std::uint32_t glyph) const {
+  const std::lock_guard lock(mutex_);
+  if (!FT_HAS_GLYPH_NAMES(face_.get()) || glyph >= static_cast<std::uint64_t>(face_->num_glyphs)) return std::nullopt;
+  char name[256];
+  if (FT_Get_Glyph_Name(face_.get(), glyph, name, sizeof name) != 0 || name[0] == '\0') return std::nullopt;
+  const std::string_view text(name);
+  if (!base::is_valid_utf8({reinterpret_cast<const std::uint8_t*>(name), text.size()})) return std::nullopt;
+  return std::string(text);
+}
+
+std::optional<std::uint32_t> FreeTypeFace::builtin_glyph_for_code(std::uint8_t code) const {
+  const std::lock_guard lock(mutex_);
+  FT_Face face = face_.get();
+  constexpr FT_UShort kAdobePlatform = 7;
+  for (FT_Int i = 0; i < face->num_charmaps; ++i) {
+    if (face->charmaps[i]->platform_id != kAdobePlatform) continue;
+    if (FT_Set_Charmap(face, face->charmaps[i]) != 0) return std::nullopt;
+    const FT_UInt glyph = FT_Get_Char_Index(face, code);
+    if (glyph == 0) return std::nullopt;
+    return glyph;
+  }
+  return std::nullopt;
 }
 
 }  // namespace quirelet::pdf_interpret

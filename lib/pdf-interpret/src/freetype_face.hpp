@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+#include <string>
 #include FT_FREETYPE_H
 
 namespace quirelet::pdf_interpret {
@@ -22,6 +24,13 @@ class FreeTypeFace {
   [[nodiscard]] std::mutex& mutex() const noexcept { return mutex_; }
   // The driver's format name ("CFF", "TrueType", "Type 1", ...).
   [[nodiscard]] const char* format() const noexcept;
+  // The program's name for `glyph` (takes the lock); nothing for a face without glyph names, a
+  // glyph without one, or a name that is not valid UTF-8.
+  [[nodiscard]] std::optional<std::string> glyph_name(std::uint32_t glyph) const;
+  // The glyph the program's own encoding gives `code` (takes the lock): the library presents a
+  // CFF or Type 1 program's encoding as its Adobe-platform charmap. Nothing without that
+  // charmap or for an unencoded code.
+  [[nodiscard]] std::optional<std::uint32_t> builtin_glyph_for_code(std::uint8_t code) const;
 
  private:
   struct LibraryDeleter {

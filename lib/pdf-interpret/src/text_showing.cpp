@@ -41,22 +41,12 @@ void advance_text_matrix(GraphicsState& state, const RenderFont& font, std::uint
   tm[5] += dx * tm[1] + dy * tm[3];
 }
 
-std::uint32_t glyph_for_code(const RenderFont& font, std::uint32_t code) {
-  // Until the fonts offer their glyph lookup, a Type 0 font maps through its CIDToGIDMap and
-  // every other font shows the glyph the code numbers.
-  if (const auto* type0 = std::get_if<std::shared_ptr<Type0Font>>(&font.kind); type0 && *type0) {
-    if ((*type0)->cid_to_gid && code <= 0xFFFF) {
-      const auto& map = (*type0)->cid_to_gid->cid_to_gid;
-      const auto found = map.find(static_cast<std::uint16_t>(code));
-      return found != map.end() ? found->second : 0;
-    }
-  }
-  return code;
-}
+std::uint32_t glyph_for_code(const RenderFont& font, std::uint32_t code) { return font.glyph_for_code(code); }
 
 std::optional<Path> glyph_outline(const OutlineGlyph& glyph) {
-  (void)glyph;
-  return std::nullopt;
+  Path path = glyph.font.glyph_outline(glyph.glyph_id, glyph.code);
+  if (path.empty()) return std::nullopt;
+  return path;
 }
 
 Glyph prepare_glyph(const InterpreterContext& context, const pdf_syntax::SyntaxResources& resources,

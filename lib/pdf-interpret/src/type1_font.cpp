@@ -1,7 +1,8 @@
-// Type 1 (and Multiple Master) font dictionaries: an embedded CFF program from FontFile3, else
-// the standard font that BaseFont names, else the substitute chosen by the descriptor's flags.
+// Type 1 (and Multiple Master) font dictionaries: an embedded CFF program from FontFile3 or Type 1
+// program from FontFile, else the standard font that BaseFont names, else the substitute chosen by the descriptor's flags.
 #include "embedded_program.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
+#include "quirelet/pdf-interpret/type1_program.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
@@ -23,6 +24,22 @@ std::optional<Type1Font::Cff> read_cff_program(const SyntaxDict& dict, const Syn
     program.glyph_names[glyph] = std::move(name);
   }
   program.blob = std::move(blob);
+  return program;
+}
+
+std::optional<Type1Font::Type1> read_type1_program(const SyntaxDict& dict, const SyntaxDict& descriptor) {
+  auto bytes = decoded_font_file(descriptor, "FontFile");
+  if (!bytes) return std::nullopt;
+  auto type1_program = Type1Program::create(std::move(*bytes));
+  if (!type1_program) return std::nullopt;
+  Type1Font::Type1 program;
+  program.encoding = read_simple_encoding(dict);
+  program.widths = read_simple_widths(dict, descriptor);
+  if (const auto match = match_standard_font(dict, descriptor)) program.standard_match = match->font;
+  for (std::uint32_t glyph = 0; glyph < type1_program->glyph_count(); ++glyph) {
+    if (auto name = type1_program->glyph_name(glyph)) program.glyph_ids.insert_or_assign(std::move(*name), glyph);
+  }
+  program.type1_program = std::move(type1_program);
   return program;
 }
 
@@ -51,7 +68,9 @@ std::optional<Type1Font> load_type1_font(const SyntaxDict& dict, const FontResol
     return load_substitute_type1_font(dict, std::move(to_unicode), identity, fonts);
   }
   if (descriptor && descriptor->contains_key("FontFile")) {
-    // Type 1 programs are not read yet: they take the path of a program that does not parse.
+    if (auto program = read_type1_program(dict, *descriptor)) {
+      return Type1Font{std::move(to_unicode), identity, std::move(*program)};
+    }
     return load_substitute_type1_font(dict, std::move(to_unicode), identity, fonts);
   }
   if (auto record = load_named_standard_font(dict, fonts)) {

@@ -91,9 +91,10 @@ TEST(InterpreterText, RenderModes) {
       {"1", {"stroke_glyph"}},
       {"2", {"fill_glyph", "stroke_glyph"}},
       {"3", {"invisible_glyph"}},
-      {"4", {"fill_glyph"}},
-      {"6", {"fill_glyph", "stroke_glyph"}},
-      {"7", {}},
+      // Clipping modes add the glyph's outline to the text clip, which ET applies.
+      {"4", {"fill_glyph", "push_clip", "pop_clip"}},
+      {"6", {"fill_glyph", "stroke_glyph", "push_clip", "pop_clip"}},
+      {"7", {"push_clip", "pop_clip"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);

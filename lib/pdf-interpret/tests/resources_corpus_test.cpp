@@ -1,5 +1,5 @@
 // Every colour space and function the pages of the shared corpus name in their resources
-// (ColorSpace entries, shading ColorSpace and Function entries (shading patterns included), ExtGState TR and TR2, image
+// (ColorSpace entries, shadings with their ColorSpace and Function entries (shading patterns included), ExtGState TR and TR2, image
 // XObject ColorSpace entries, and the same inside form XObjects) loads or is refused, without a
 // crash, a hang or a sanitizer report; what loads is usable.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "quirelet/pdf-interpret/colour_convert.hpp"
 #include "quirelet/pdf-interpret/pdf_function.hpp"
 #include "quirelet/pdf-interpret/resource_cache.hpp"
+#include "quirelet/pdf-interpret/shading.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -32,6 +33,8 @@ struct Tally {
   std::array<std::size_t, 11> kinds{};  // loaded spaces by kind
   std::size_t functions_loaded = 0;
   std::size_t functions_refused = 0;
+  std::size_t shadings_loaded = 0;
+  std::size_t shadings_refused = 0;
 };
 
 // Form XObjects nest; a document may also make them refer to each other.
@@ -129,6 +132,12 @@ class ResourceWalker {
     if (auto space = dict->get_object(pdf_syntax::SyntaxName::copy_of(std::string_view("ColorSpace"))))
       color_space(*space);
     if (auto f = dict->get_object(pdf_syntax::SyntaxName::copy_of(std::string_view("Function")))) function_entry(*f);
+    // The whole shading, mesh data included; what loads has its geometry and colour space.
+    const std::optional<Shading> loaded = read_shading_dict(*dict, stream, cache_.objects);
+    if (loaded) {
+      EXPECT_TRUE(loaded->geometry != nullptr && loaded->color_space != nullptr);
+    }
+    ++(loaded ? tally_.shadings_loaded : tally_.shadings_refused);
   }
 
   void transfer(const SyntaxDict& gs, std::string_view key) {
@@ -183,6 +192,7 @@ TEST(ResourcesCorpus, EveryColourSpaceAndFunctionLoadsOrIsRefused) {
   RecordProperty("documents", static_cast<int>(documents));
   std::printf("documents %zu, colour spaces %zu loaded / %zu refused, functions %zu loaded / %zu refused\n", documents,
               tally.spaces_loaded, tally.spaces_refused, tally.functions_loaded, tally.functions_refused);
+  std::printf("shadings %zu loaded / %zu refused\n", tally.shadings_loaded, tally.shadings_refused);
   std::printf("by kind (CMYK Gray RGB Pattern Indexed ICC CalGray CalRGB Lab Separation DeviceN):");
   for (std::size_t count : tally.kinds) std::printf(" %zu", count);
   std::printf("\n");

@@ -80,6 +80,10 @@ struct StandardFontRecord {
   bool substituted = true;
   BaseEncoding base_encoding = BaseEncoding::BuiltIn;
   StandardFont standard_font = StandardFont::Helvetica;
+
+  // The glyph drawn with the record's program in a 1000-unit em, stretched horizontally to the
+  // width the document expects for the code glyph lookup last selected it by; empty for glyph 0.
+  [[nodiscard]] Path glyph_outline(std::uint32_t glyph) const;
 };
 
 struct Type1Font {
@@ -231,8 +235,13 @@ struct RenderFont {
   [[nodiscard]] std::array<double, 2> advance_width(std::uint32_t code) const;
   // The shift of a glyph's origin in vertical writing; (0, 0) for every other font.
   [[nodiscard]] std::array<double, 2> vertical_origin(std::uint32_t code) const;
+  // The outline of `glyph` (selected by `code`) in a 1000-unit em, y up; empty when the glyph
+  // has none or the font is a Type 3 font (whose glyphs are procedures).
+  [[nodiscard]] Path glyph_outline(std::uint32_t glyph, std::uint32_t code) const;
   // False only for a Type 0 font whose encoding CMap writes vertically.
   [[nodiscard]] bool is_horizontal() const noexcept;
+  // The glyph id that draws `code`; 0 when nothing matches. Fills the record's memos.
+  [[nodiscard]] std::uint32_t glyph_for_code(std::uint32_t code) const;
 };
 
 // The loaders that RenderFont::load dispatches to by Subtype; each gives its record or nothing.
@@ -261,8 +270,8 @@ struct RenderFont {
 [[nodiscard]] std::optional<StandardFontRecord> load_named_standard_font(const SyntaxDict& dict,
                                                                          const FontResolver& fonts);
 
-// The ToUnicode map of a font dictionary; nothing until CMaps can be parsed or when there is
-// none.
+// The ToUnicode map of a font dictionary: a CMap stream, or a name whose data the CMap resolver
+// supplies; nothing when there is none or it cannot be read.
 [[nodiscard]] std::shared_ptr<const CMap> load_to_unicode(const SyntaxDict& dict, const CMapResolver& cmaps);
 
 }  // namespace quirelet::pdf_interpret

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/pdf-interpret/path.hpp"
 
 namespace quirelet::pdf_interpret {
 
@@ -45,6 +46,9 @@ class CffFontBlob {
   // a CID-keyed program or an unencoded code.
   [[nodiscard]] std::optional<std::uint32_t> builtin_glyph_for_code(std::uint8_t code) const;
   [[nodiscard]] const FreeTypeFace& face() const noexcept { return *face_; }
+  // The glyph's outline in a 1000-unit em (font matrix applied, unhinted, contours closed);
+  // empty for a glyph out of range, one whose subfont does not exist, or one that fails to draw.
+  [[nodiscard]] Path glyph_outline(std::uint32_t glyph) const;
 
  private:
   base::SharedBytes bytes_;
@@ -73,6 +77,11 @@ class OpenTypeFontBlob {
   // The bytes of a table of this face (tag as four characters), or nothing.
   [[nodiscard]] std::optional<std::span<const std::uint8_t>> table(std::string_view tag) const;
   [[nodiscard]] const FreeTypeFace& face() const noexcept { return *face_; }
+  // The glyph's outline in a 1000-unit em: through `cff` when the font has one, else drawn by
+  // the font library with quadratic segments kept. Empty when the glyph cannot be drawn.
+  [[nodiscard]] Path glyph_outline(std::uint32_t glyph) const;
+  // The glyph's horizontal advance in 1/1000 em; nothing without a metric for it.
+  [[nodiscard]] std::optional<float> advance_width(std::uint32_t glyph) const;
 
  private:
   base::SharedBytes bytes_;

@@ -9,6 +9,7 @@
 #include "quirelet/pdf-interpret/content_operators.hpp"
 #include "quirelet/pdf-interpret/context_painting.hpp"
 #include "quirelet/pdf-interpret/interpreter_context.hpp"
+#include "quirelet/pdf-interpret/shading_painting.hpp"
 #include "quirelet/pdf-interpret/text_showing.hpp"
 #include "quirelet/pdf-interpret/xobject_drawing.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
@@ -169,8 +170,8 @@ struct OperatorDispatch {
   }
 
   // XObjects, shadings and inline images.
-  void operator()(const ops::PaintShading&) {
-    // Shadings do not load yet: every sh ends as a failed load does, drawing nothing.
+  void operator()(const ops::PaintShading& op) {
+    if (op.name != nullptr) paint_shading(ctx, resources, *op.name, device);
   }
   void operator()(const ops::PaintXObject& op) {
     if (op.name == nullptr) return;

@@ -20,9 +20,8 @@ namespace quirelet::pdf_interpret {
 void advance_text_matrix(GraphicsState& state, const RenderFont& font, std::uint32_t code, std::size_t length) noexcept;
 // The glyph a code selects in `font`.
 [[nodiscard]] std::uint32_t glyph_for_code(const RenderFont& font, std::uint32_t code);
-// The outline of an outline glyph in its 1000-unit em, when the font can draw it. Seam for the
-// text clip: until the fonts publish their outlines this gives none, so clipping render modes
-// add nothing to the text clip.
+// The outline of an outline glyph in its 1000-unit em; none when the glyph has no outline, so
+// clipping render modes then add nothing to the text clip.
 [[nodiscard]] std::optional<Path> glyph_outline(const OutlineGlyph& glyph);
 // The glyph the device receives for a code: an outline glyph, or for a Type 3 font a capture of
 // everything its glyph procedure needs to run later.

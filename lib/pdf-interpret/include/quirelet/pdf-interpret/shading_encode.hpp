@@ -1,0 +1,81 @@
+#pragma once
+// A shading prepared for one painting: gradients and function-based shadings keep their
+// function for per-pixel evaluation, meshes are rasterised in advance into a map from pixel to
+// interpolated colour. The drawing device samples the result at every pixel centre it paints.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "quirelet/pdf-interpret/colour_convert.hpp"
+#include "quirelet/pdf-interpret/pattern.hpp"
+
+namespace quirelet::pdf_interpret {
+
+struct ShadingPixelMap {
+  // Keys pack x in the high and y in the low 16 bits.
+  std::unordered_map<std::uint32_t, ColorComponents> pixels;
+  Point min;
+  Point max;
+  std::uint64_t visits_left = 0;
+
+  // An empty map over `area`, with 8 pixel tests allowed per pixel of it.
+  [[nodiscard]] static ShadingPixelMap over(const Rect& area);
+  [[nodiscard]] static std::uint32_t key(std::uint32_t x, std::uint32_t y) noexcept { return (x << 16) | y; }
+};
+
+namespace encoded {
+struct Gradient {
+  std::shared_ptr<const ShadingFunction> function;
+  bool radial = false;
+  double dx = 0, dy = 0, r0 = 0, r1 = 0;
+  std::array<float, 2> domain{0, 1};
+  std::array<bool, 2> extend{false, false};
+};
+struct FunctionBased {
+  std::shared_ptr<const ShadingFunction> function;
+  std::array<double, 4> domain{};  // x0, y0, x1, y1
+};
+struct Mesh {
+  std::shared_ptr<const ShadingFunction> function;  // null: the stored values are the colour
+  ShadingPixelMap pixels;
+};
+struct Empty {};
+}  // namespace encoded
+
+struct EncodedShading {
+  TransferFunctions transfer;
+  std::variant<encoded::Gradient, encoded::FunctionBased, encoded::Mesh, encoded::Empty> kind;
+  SharedColorSpace color_space;
+  Matrix to_shading = kIdentityMatrix;  // device space to the kind's parameter space
+  RgbaColor background{0, 0, 0, 0};
+  float alpha = 1.0F;
+};
+
+// `paint.matrix` maps shading space to device space; `area` is the device rectangle to cover.
+// Mesh triangles are charged to the calling thread's shading budget here.
+[[nodiscard]] EncodedShading encode_shading(const ShadingPattern& paint, const Rect& area);
+
+// The colour at a point already mapped through `to_shading`; none leaves the pixel transparent.
+[[nodiscard]] std::optional<RgbaColor> sample_shading(const EncodedShading& shading, Point point,
+                                                      const RgbaColor& background, const ColorSpace& color_space);
+
+// Rasterises `triangles` (shading space, mapped by `transform`) into `map`; false when the
+// shading budget or the map's pixel tests ran out.
+[[nodiscard]] bool rasterize_shading_triangles(ShadingPixelMap& map, std::span<const ShadingTriangle> triangles,
+                                               const Matrix& transform);
+// The barycentric mix at `p` of the colours of a device-space triangle.
+[[nodiscard]] ColorComponents interpolate_triangle_color(const ShadingTriangle& triangle, Point p);
+
+// Appends the 722 triangles of a 20 x 20 grid over the patch surface.
+void tessellate_coons_patch(const CoonsPatch& patch, std::vector<ShadingTriangle>& triangles);
+void tessellate_tensor_patch(const TensorPatch& patch, std::vector<ShadingTriangle>& triangles);
+[[nodiscard]] Point coons_patch_point(const CoonsPatch& patch, double u, double v) noexcept;
+[[nodiscard]] Point tensor_patch_point(const TensorPatch& patch, double u, double v) noexcept;
+// The bilinear mix of the corner colours at (u, v); the same for both patch kinds.
+[[nodiscard]] ColorComponents coons_patch_color(const CoonsPatch& patch, double u, double v);
+[[nodiscard]] ColorComponents tensor_patch_color(const TensorPatch& patch, double u, double v);
+
+}  // namespace quirelet::pdf_interpret

@@ -1,0 +1,28 @@
+#pragma once
+// Queries of a font program's character maps and CID charset through the font library. Each
+// query holds the face's lock and leaves the face's selected character map as it found it.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "freetype_face.hpp"
+#include "quirelet/pdf-interpret/font_blob.hpp"
+
+namespace quirelet::pdf_interpret {
+
+// One usable 'cmap' record, in table order.
+struct CharmapRecord {
+  std::uint16_t platform = 0;
+  std::uint16_t encoding = 0;
+  int index = 0;  // among the face's character maps
+};
+
+[[nodiscard]] std::vector<CharmapRecord> charmap_records(const FreeTypeFace& face);
+// The glyph of `code` in the record's subtable; 0 for none.
+[[nodiscard]] std::uint32_t charmap_glyph(const FreeTypeFace& face, int index, std::uint32_t code);
+// The glyph of `c` in the library's choice of the best Unicode subtable; 0 for none.
+[[nodiscard]] std::uint32_t unicode_glyph(const FreeTypeFace& face, char32_t c);
+// The first glyph whose charset entry in a CID-keyed CFF program is `cid`.
+[[nodiscard]] std::optional<std::uint32_t> glyph_for_cid(const CffFontBlob& blob, std::uint32_t cid);
+
+}  // namespace quirelet::pdf_interpret

@@ -1,0 +1,110 @@
+// The Unicode text of a code for text extraction: the font's ToUnicode map first, then the
+// code's glyph name through the glyph list (Type 0 fonts have no names to fall back on).
+#include "quirelet/pdf-interpret/cmap.hpp"
+#include "quirelet/pdf-interpret/glyph_list.hpp"
+#include "quirelet/pdf-interpret/glyph_lookup.hpp"
+#include "simple_glyph_names.hpp"
+
+namespace quirelet::pdf_interpret {
+namespace {
+
+std::optional<UnicodeText> mapped_text(const std::shared_ptr<const CMap>& map, std::uint32_t key) {
+  if (!map) return std::nullopt;
+  const auto text = map->lookup_unicode(key);
+  if (!text) return std::nullopt;
+  return text->to_u32string();
+}
+
+// A name gives at most one character, even where the glyph list maps it to a ligature.
+std::optional<UnicodeText> name_text(const std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  const auto c = glyph_name_to_unicode(*name);
+  if (!c) return std::nullopt;
+  return UnicodeText(1, *c);
+}
+
+std::optional<std::string> owned(std::optional<std::string_view> name) {
+  if (!name) return std::nullopt;
+  return std::string(*name);
+}
+
+// The Type 1 program reader offers no encoding of its own, so only Differences and a named
+// base encoding give such a program's names.
+std::optional<std::string> type1_glyph_name(const Type1Font::Type1& program, std::uint8_t code) {
+  if (const auto found = program.encoding.differences.find(code); found != program.encoding.differences.end()) {
+    return found->second;
+  }
+  if (program.encoding.base == BaseEncoding::BuiltIn) return std::nullopt;
+  return owned(builtin_encoding_glyph_name(program.encoding.base, code));
+}
+
+std::optional<std::string> type1_font_glyph_name(const Type1Font& font, std::uint8_t code) {
+  switch (font.program.index()) {
+    case 0: return cff_glyph_name(std::get<0>(font.program), code);
+    case 1: return type1_glyph_name(std::get<1>(font.program), code);
+    default: {
+      const auto& record = std::get<2>(font.program);
+      return record ? standard_glyph_name(*record, code) : std::nullopt;
+    }
+  }
+}
+
+std::optional<UnicodeText> type1_unicode(const Type1Font& font, std::uint32_t code) {
+  // A map entry of U+0000 is a producer's placeholder; the glyph name knows better.
+  if (auto text = mapped_text(font.to_unicode, code); text && *text != UnicodeText(1, U'\0')) return text;
+  return name_text(type1_font_glyph_name(font, static_cast<std::uint8_t>(code)));
+}
+
+std::optional<UnicodeText> truetype_unicode(const TrueTypeFont& font, std::uint32_t code) {
+  if (auto text = mapped_text(font.to_unicode, code)) return text;
+  const auto byte = static_cast<std::uint8_t>(code);
+  if (const auto* embedded = std::get_if<TrueTypeFont::Embedded>(&font.form)) {
+    return name_text(truetype_glyph_name(*embedded, byte));
+  }
+  const auto& record = std::get<1>(font.form);
+  return record ? name_text(standard_glyph_name(*record, byte)) : std::nullopt;
+}
+
+std::optional<UnicodeText> type0_unicode(const Type0Font& font, std::uint32_t code) {
+  if (!font.to_unicode) return std::nullopt;
+  const std::uint32_t key = font.unicode_from_collection ? type0_cid_for_code(font, code).value_or(0) : code;
+  return mapped_text(font.to_unicode, key);
+}
+
+}  // namespace
+
+std::optional<UnicodeText> glyph_unicode(const RenderFont& font, std::uint32_t code) {
+  switch (font.font_kind()) {
+    case FontKind::Type1: {
+      const auto& record = std::get<0>(font.kind);
+      return record ? type1_unicode(*record, code) : std::nullopt;
+    }
+    case FontKind::TrueType: {
+      const auto& record = std::get<1>(font.kind);
+      return record ? truetype_unicode(*record, code) : std::nullopt;
+    }
+    case FontKind::Type0: {
+      const auto& record = std::get<2>(font.kind);
+      return record ? type0_unicode(*record, code) : std::nullopt;
+    }
+    case FontKind::Type3: return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<UnicodeText> type3_glyph_unicode(const Type3Font& font, std::uint32_t code) {
+  if (auto text = mapped_text(font.to_unicode, code)) return text;
+  if (code > 255) return std::nullopt;
+  const auto byte = static_cast<std::uint8_t>(code);
+  std::optional<std::string> name;
+  if (const auto found = font.differences.find(byte); found != font.differences.end()) {
+    name = found->second;
+  } else {
+    name = owned(builtin_encoding_glyph_name(font.base_encoding, byte));
+  }
+  if (auto text = name_text(name)) return text;
+  if (code >= 32 && code <= 126) return UnicodeText(1, static_cast<char32_t>(code));
+  return std::nullopt;
+}
+
+}  // namespace quirelet::pdf_interpret

@@ -1,0 +1,87 @@
+// The colour of an encoded shading at one pixel.
+#include <algorithm>
+#include <cmath>
+
+#include "quirelet/pdf-interpret/shading_encode.hpp"
+
+namespace quirelet::pdf_interpret {
+
+namespace {
+
+constexpr float kFlat = 0.000001F;
+
+std::optional<RgbaColor> evaluate(const ShadingFunction* function, const ColorComponents& inputs,
+                                  const ColorSpace& space) {
+  if (function == nullptr) return color_to_rgba8(space, inputs.items(), 1.0F);
+  const std::optional<ColorComponents> outputs = function->evaluate(inputs);
+  if (!outputs) return std::nullopt;
+  return color_to_rgba8(space, outputs->items(), 1.0F);
+}
+
+ColorComponents one(float value) {
+  ColorComponents c;
+  c.push_back(value);
+  return c;
+}
+
+// The radial parameter s of the point (x, y) relative to the first centre; none: background.
+std::optional<float> radial_parameter(const encoded::Gradient& g, float x, float y) {
+  const auto dx = static_cast<float>(g.dx), dy = static_cast<float>(g.dy);
+  const auto r0 = static_cast<float>(g.r0), dr = static_cast<float>(g.r1 - g.r0);
+  const float a = dx * dx + dy * dy - dr * dr;
+  const float b = -2.0F * (x * dx + y * dy + r0 * dr);
+  const float c = x * x + y * y - r0 * r0;
+  const float d = b * b - 4.0F * a * c;
+  if (d < 0) return std::nullopt;
+  const auto radius_ok = [&](float s) { return r0 + s * dr >= 0; };
+  if (std::abs(a) < kFlat) {
+    if (std::abs(b) < kFlat) return std::nullopt;
+    const float s = -c / b;
+    if ((s < 0 && !g.extend[0]) || (s > 1 && !g.extend[1]) || !radius_ok(s)) return std::nullopt;
+    return s;
+  }
+  const float q = std::sqrt(d);
+  const float r1 = (-b - q) / (2.0F * a);
+  const float r2 = (-b + q) / (2.0F * a);
+  const float lo = std::min(r1, r2), hi = std::max(r1, r2);
+  if ((lo >= 0 || g.extend[0]) && radius_ok(lo)) {
+    if (hi > 1 && !g.extend[1]) return lo;
+    return radius_ok(hi) ? hi : lo;
+  }
+  if ((hi > 1 && !g.extend[1]) || !radius_ok(hi)) return std::nullopt;
+  return hi;
+}
+
+}  // namespace
+
+std::optional<RgbaColor> sample_shading(const EncodedShading& shading, Point point, const RgbaColor& background,
+                                        const ColorSpace& color_space) {
+  if (std::holds_alternative<encoded::Empty>(shading.kind)) return RgbaColor{0, 0, 0, 0};
+  if (const auto* mesh = std::get_if<encoded::Mesh>(&shading.kind)) {
+    const auto clamp = [](double v) { return static_cast<std::uint32_t>(v >= 0 ? std::min(v, 65535.0) : 0.0); };
+    const auto found = mesh->pixels.pixels.find(ShadingPixelMap::key(clamp(point.x), clamp(point.y)));
+    if (found == mesh->pixels.pixels.end()) return background;
+    return evaluate(mesh->function.get(), found->second, color_space);
+  }
+  if (const auto* fb = std::get_if<encoded::FunctionBased>(&shading.kind)) {
+    const auto& d = fb->domain;
+    if (!(point.x >= d[0] && point.x < d[2] && point.y >= d[1] && point.y < d[3])) return background;
+    ColorComponents inputs = one(static_cast<float>(point.x));
+    inputs.push_back(static_cast<float>(point.y));
+    return evaluate(fb->function.get(), inputs, color_space);
+  }
+  const auto& g = std::get<encoded::Gradient>(shading.kind);
+  std::optional<float> s = static_cast<float>(point.x);
+  if (g.radial) s = radial_parameter(g, static_cast<float>(point.x), static_cast<float>(point.y));
+  if (!s) return background;
+  if (*s < 0) {
+    if (!g.extend[0]) return background;
+    s = 0.0F;
+  } else if (*s > 1) {
+    if (!g.extend[1]) return background;
+    s = 1.0F;
+  }
+  return evaluate(g.function.get(), one(g.domain[0] + *s * (g.domain[1] - g.domain[0])), color_space);
+}
+
+}  // namespace quirelet::pdf_interpret

@@ -1,0 +1,106 @@
+// Patch surfaces and their cutting into a fixed grid of triangles.
+#include <array>
+
+#include "quirelet/pdf-interpret/shading_encode.hpp"
+
+namespace quirelet::pdf_interpret {
+
+namespace {
+
+constexpr std::size_t kGrid = 20;
+constexpr double kSpread = 1.025;
+constexpr double kThird = 1.0 / 3.0;
+
+Point scaled(Point p, double s) noexcept {
+  return {p.x * s, p.y * s};
+}
+Point sum(Point p, Point q) noexcept {
+  return {p.x + q.x, p.y + q.y};
+}
+
+Point bezier(Point p0, Point p1, Point p2, Point p3, double t) noexcept {
+  const double s = 1 - t;
+  return sum(sum(scaled(p0, s * s * s), scaled(p1, 3 * t * s * s)), sum(scaled(p2, 3 * t * t * s), scaled(p3, t * t * t)));
+}
+
+std::array<double, 4> bernstein(double t) noexcept {
+  const double s = 1 - t;
+  return {s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t};
+}
+
+ColorComponents corner_mix(const std::array<ColorComponents, 4>& colors, double u, double v) {
+  ColorComponents out;
+  const std::size_t n = colors[0].size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto at = [&](std::size_t c) { return i < colors[c].size() ? static_cast<double>(colors[c][i]) : 0.0; };
+    out.push_back(static_cast<float>((1 - u) * (1 - v) * at(0) + (1 - u) * v * at(1) + u * v * at(2) +
+                                     u * (1 - v) * at(3)));
+  }
+  return out;
+}
+
+// The grid, its two triangles per cell, each pushed away from its centroid so that neighbours
+// overlap slightly and no seam shows between them.
+template <typename Patch, typename Surface, typename Color>
+void tessellate(const Patch& patch, std::vector<ShadingTriangle>& triangles, Surface surface, Color color) {
+  std::array<std::array<Point, kGrid>, kGrid> grid{};
+  const auto param = [](std::size_t i) { return static_cast<double>(i) / static_cast<double>(kGrid - 1); };
+  for (std::size_t i = 0; i < kGrid; ++i)
+    for (std::size_t j = 0; j < kGrid; ++j) grid[i][j] = surface(patch, param(i), param(j));
+  const auto vertex = [&](std::size_t i, std::size_t j) {
+    return MeshVertex{grid[i][j], color(patch, param(i), param(j)), 0};
+  };
+  const auto add = [&](MeshVertex a, MeshVertex b, MeshVertex c) {
+    const Point o = scaled(sum(sum(a.point, b.point), c.point), kThird);
+    for (MeshVertex* v : {&a, &b, &c}) v->point = sum(scaled(sum(v->point, scaled(o, -1)), kSpread), o);
+    triangles.push_back({std::move(a), std::move(b), std::move(c)});
+  };
+  for (std::size_t i = 0; i + 1 < kGrid; ++i) {
+    for (std::size_t j = 0; j + 1 < kGrid; ++j) {
+      add(vertex(i, j), vertex(i + 1, j), vertex(i, j + 1));
+      add(vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1));
+    }
+  }
+}
+
+// The stream positions of p00, p01, ... p33 (row i, column j at index 4i + j) in a tensor patch.
+constexpr std::array<std::size_t, 16> kTensorOrder{0, 1, 2, 3, 11, 12, 13, 4, 10, 15, 14, 5, 9, 8, 7, 6};
+
+}  // namespace
+
+Point coons_patch_point(const CoonsPatch& patch, double u, double v) noexcept {
+  const auto& p = patch.points;
+  const Point c1 = bezier(p[0], p[11], p[10], p[9], u);
+  const Point c2 = bezier(p[3], p[4], p[5], p[6], u);
+  const Point d1 = bezier(p[0], p[1], p[2], p[3], v);
+  const Point d2 = bezier(p[9], p[8], p[7], p[6], v);
+  const Point ruled = sum(sum(scaled(c1, 1 - v), scaled(c2, v)), sum(scaled(d1, 1 - u), scaled(d2, u)));
+  const Point corners = sum(scaled(sum(scaled(p[0], 1 - u), scaled(p[9], u)), 1 - v),
+                            scaled(sum(scaled(p[3], 1 - u), scaled(p[6], u)), v));
+  return sum(ruled, scaled(corners, -1));
+}
+
+Point tensor_patch_point(const TensorPatch& patch, double u, double v) noexcept {
+  const auto bu = bernstein(u);
+  const auto bv = bernstein(v);
+  Point out;
+  for (std::size_t i = 0; i < 4; ++i)
+    for (std::size_t j = 0; j < 4; ++j) out = sum(out, scaled(patch.points[kTensorOrder[4 * i + j]], bu[i] * bv[j]));
+  return out;
+}
+
+ColorComponents coons_patch_color(const CoonsPatch& patch, double u, double v) {
+  return corner_mix(patch.colors, u, v);
+}
+ColorComponents tensor_patch_color(const TensorPatch& patch, double u, double v) {
+  return corner_mix(patch.colors, u, v);
+}
+
+void tessellate_coons_patch(const CoonsPatch& patch, std::vector<ShadingTriangle>& triangles) {
+  tessellate(patch, triangles, coons_patch_point, coons_patch_color);
+}
+void tessellate_tensor_patch(const TensorPatch& patch, std::vector<ShadingTriangle>& triangles) {
+  tessellate(patch, triangles, tensor_patch_point, tensor_patch_color);
+}
+
+}  // namespace quirelet::pdf_interpret

@@ -1,0 +1,95 @@
+// Glyph lookup of Type 1 fonts and of standard-font records: from the code to a glyph name,
+// from the name to a glyph of the program.
+#include "charmap_lookup.hpp"
+#include "quirelet/pdf-interpret/glyph_list.hpp"
+#include "quirelet/pdf-interpret/glyph_lookup.hpp"
+#include "simple_glyph_names.hpp"
+
+namespace quirelet::pdf_interpret {
+namespace {
+
+std::optional<std::uint32_t> find_name(const GlyphNameMap& glyph_ids, std::string_view name) {
+  const auto found = glyph_ids.find(std::string(name));
+  if (found == glyph_ids.end()) return std::nullopt;
+  return found->second;
+}
+
+// CFF programs often lack the no-break space and soft hyphen that WinAnsi names; the plain
+// space and hyphen look the same.
+std::uint32_t find_name_or_alias(const GlyphNameMap& glyph_ids, std::string_view name, bool alias) {
+  if (const auto glyph = find_name(glyph_ids, name)) return *glyph;
+  if (!alias) return 0;
+  if (name == "nbspace") return find_name(glyph_ids, "space").value_or(0);
+  if (name == "sfthyphen") return find_name(glyph_ids, "hyphen").value_or(0);
+  return 0;
+}
+
+template <typename Program>
+std::uint32_t encoded_glyph(const Program& program, std::uint8_t code, bool alias, std::uint32_t builtin_glyph) {
+  if (const auto found = program.encoding.differences.find(code); found != program.encoding.differences.end()) {
+    return find_name_or_alias(program.glyph_ids, found->second, alias);
+  }
+  if (program.encoding.base == BaseEncoding::BuiltIn) return builtin_glyph;
+  const auto name = builtin_encoding_glyph_name(program.encoding.base, code);
+  return name ? find_name_or_alias(program.glyph_ids, *name, alias) : 0;
+}
+
+std::uint32_t cff_program_glyph(const Type1Font::Cff& program, std::uint8_t code) {
+  const std::uint32_t builtin = program.blob ? program.blob->builtin_glyph_for_code(code).value_or(0) : 0;
+  return encoded_glyph(program, code, true, builtin);
+}
+
+// The program's own encoding is not offered by the Type 1 program reader, so a code that only
+// it could place draws no glyph.
+std::uint32_t type1_program_glyph(const Type1Font::Type1& program, std::uint8_t code) {
+  return encoded_glyph(program, code, false, 0);
+}
+
+std::optional<std::uint32_t> program_glyph_by_name(const StandardFontRecord::Program& program,
+                                                   const std::string& name) {
+  if (const auto* open_type = std::get_if<StandardFontRecord::OpenTypeProgram>(&program)) {
+    return find_name(open_type->glyph_ids, name);
+  }
+  const auto& cff = std::get<0>(program);
+  return cff ? cff->glyph_for_name(name) : std::nullopt;
+}
+
+std::uint32_t open_type_glyph_for_value(const StandardFontRecord::OpenTypeProgram& program, char32_t value) {
+  if (!program.blob) return 0;
+  for (const CharmapRecord& record : charmap_records(program.blob->face())) {
+    if (const std::uint32_t glyph = charmap_glyph(program.blob->face(), record.index, value); glyph != 0) return glyph;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::uint32_t standard_glyph_for_code(const StandardFontRecord& record, std::uint32_t code) {
+  const auto byte = static_cast<std::uint8_t>(code);
+  const auto name = standard_glyph_name(record, byte);
+  if (!name) return 0;
+  std::uint32_t glyph = 0;
+  if (const auto found = program_glyph_by_name(record.program, *name)) {
+    glyph = *found;
+  } else if (const auto text = glyph_list_text(*name); text && !text->empty()) {
+    if (const auto* open_type = std::get_if<StandardFontRecord::OpenTypeProgram>(&record.program)) {
+      glyph = open_type_glyph_for_value(*open_type, text->front());
+    }
+  }
+  record.glyph_codes.insert_or_assign(glyph, byte);
+  return glyph;
+}
+
+std::uint32_t type1_glyph_for_code(const Type1Font& font, std::uint32_t code) {
+  const auto byte = static_cast<std::uint8_t>(code);
+  switch (font.program.index()) {
+    case 0: return cff_program_glyph(std::get<0>(font.program), byte);
+    case 1: return type1_program_glyph(std::get<1>(font.program), byte);
+    default: {
+      const auto& record = std::get<2>(font.program);
+      return record ? standard_glyph_for_code(*record, code) : 0;
+    }
+  }
+}
+
+}  // namespace quirelet::pdf_interpret

@@ -1,0 +1,93 @@
+#pragma once
+// The rasteriser's drawing device: what the content interpreter calls for every fill, stroke,
+// clip, glyph, image and transparency group, drawn on one render context.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "quirelet/pdf-interpret/content_device.hpp"
+#include "quirelet/pdf-raster/render_cache.hpp"
+
+namespace quirelet::pdf_raster {
+
+class RenderContext;
+struct RasterMask;
+
+// Paths are in user space with `transform` mapping them to device space, except clip paths,
+// which arrive in device space.
+class RasterDevice {
+ public:
+  using Path = pdf_interpret::Path;
+  using Matrix = pdf_interpret::Matrix;
+  using Paint = pdf_interpret::Paint;
+
+  RasterDevice(std::unique_ptr<RenderContext> context, std::shared_ptr<GlyphOutlineCache> glyph_cache);
+  ~RasterDevice();
+  RasterDevice(RasterDevice&&) noexcept;
+  RasterDevice& operator=(RasterDevice&&) noexcept;
+  RasterDevice(const RasterDevice&) = delete;
+  RasterDevice& operator=(const RasterDevice&) = delete;
+
+  // The content interpreter's device operations.
+  void set_soft_mask(pdf_interpret::SharedSoftMask mask);
+  void set_blend_mode(pdf_interpret::BlendMode mode);
+  void fill_path(const Path& path, const Matrix& transform, const Paint& paint, pdf_interpret::FillRule rule);
+  void stroke_path(const Path& path, const Matrix& transform, const Paint& paint,
+                   const pdf_interpret::StrokeProps& stroke);
+  void push_clip(const Path& path, pdf_interpret::FillRule rule);
+  void pop_clip();
+  void fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
+                  const Paint& paint);
+  void stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
+                    const pdf_interpret::StrokeProps& stroke, const Paint& paint);
+  void invisible_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
+                       const Paint& paint);
+  void draw_image(const pdf_interpret::ImageXObject& image, const Matrix& transform,
+                  const std::optional<Paint>& stencil);
+  void push_group(float opacity, pdf_interpret::SharedSoftMask mask, pdf_interpret::BlendMode mode);
+  void pop_group();
+
+  // The drawing primitives the operations above share.
+  void fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, pdf_interpret::FillRule rule);
+  void stroke_with_paint(const Path& path, const Matrix& transform, const Paint& paint,
+                         const pdf_interpret::StrokeProps& stroke, bool glyph);
+  // Sets the render context's paint; false when the paint cannot be drawn (patterns are not
+  // rendered yet), in which case the draw is skipped.
+  [[nodiscard]] bool apply_paint(const Paint& paint);
+
+  [[nodiscard]] RenderContext& context() noexcept { return *context_; }
+  [[nodiscard]] const std::shared_ptr<GlyphOutlineCache>& glyph_cache() const noexcept { return glyph_cache_; }
+
+ private:
+  // A soft mask's group and transform alone do not decide its pixels: the same group read as
+  // alpha or luminosity, over another backdrop or through another transfer function gives
+  // another mask, so those are part of the key too. The transform is kept as bit patterns so
+  // that NaN entries still order.
+  struct MaskKey {
+    std::array<std::uint32_t, 2> group_id{};
+    std::array<std::uint64_t, 6> transform{};
+    std::array<std::uint8_t, 4> backdrop{};
+    const void* transfer = nullptr;
+    std::uint8_t kind = 0;
+    friend auto operator<=>(const MaskKey&, const MaskKey&) = default;
+  };
+
+  [[nodiscard]] std::shared_ptr<const RasterMask> resolve_soft_mask(const pdf_interpret::SoftMask& mask);
+  void draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, const Matrix& glyph_transform, const Paint& paint);
+
+  std::unique_ptr<RenderContext> context_;
+  std::vector<std::uint8_t> group_flags_;
+  std::map<MaskKey, std::shared_ptr<const RasterMask>> mask_cache_;
+  std::shared_ptr<GlyphOutlineCache> glyph_cache_;
+  std::shared_ptr<const RasterMask> soft_mask_;
+  bool in_pattern_cell_ = false;
+  bool in_type3_glyph_ = false;
+};
+
+static_assert(pdf_interpret::ContentDevice<RasterDevice>);
+
+}  // namespace quirelet::pdf_raster

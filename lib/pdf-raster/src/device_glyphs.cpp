@@ -1,0 +1,113 @@
+// Glyphs on the raster device: outline glyphs from the font model through the glyph outline
+// cache, Type 3 glyphs by running their glyph procedure nested on this device.
+#include "quirelet/pdf-interpret/interpret_content.hpp"
+#include "quirelet/pdf-interpret/interpretation_limits.hpp"
+#include "quirelet/pdf-interpret/text_showing.hpp"
+#include "quirelet/pdf-raster/raster_device.hpp"
+#include "quirelet/pdf-syntax/filter_chain.hpp"
+#include "render_context.hpp"
+#include "shape_glyph_device.hpp"
+
+namespace quirelet::pdf_raster {
+
+namespace {
+
+// The glyph's outline mapped into user space, or none when the font cannot draw it.
+std::optional<Path> user_space_outline(GlyphOutlineCache& cache, const pdf_interpret::OutlineGlyph& glyph,
+                                       const Matrix& glyph_transform) {
+  const GlyphCacheKey key{glyph.font.cache_key, glyph.glyph_id};
+  auto found = cache.find(key);
+  if (found == cache.end()) found = cache.emplace(key, pdf_interpret::glyph_outline(glyph)).first;
+  if (!found->second || found->second->empty()) return std::nullopt;
+  Path path = *found->second;
+  pdf_interpret::transform_path(path, glyph_transform);
+  return path;
+}
+
+// The glyph procedure's name: the one glyph lookup handed out for the id, else the name the
+// font's Differences give the code.
+std::optional<std::string> type3_glyph_name(const pdf_interpret::Type3Font& font, std::uint32_t glyph_id,
+                                            std::uint32_t code) {
+  if (auto name = font.glyph_name_for_id(glyph_id); name && glyph_id != 0) return name;
+  if (code > 0xFF) return std::nullopt;
+  const auto found = font.differences.find(static_cast<std::uint8_t>(code));
+  if (found == font.differences.end()) return std::nullopt;
+  return found->second;
+}
+
+// A procedure that starts with d1 describes a shape painted in the text's colour; one that
+// starts with d0 (or anything else) paints in colours of its own.
+bool is_shape_procedure(std::span<const std::uint8_t> content) {
+  pdf_syntax::ContentOpIter ops(content);
+  const auto first = ops.next_op();
+  return first && std::holds_alternative<pdf_syntax::ops::Type3WidthAndBox>(*first);
+}
+
+// Builds a fresh cache when a device was made without one.
+GlyphOutlineCache& cache_of(std::shared_ptr<GlyphOutlineCache>& cache) {
+  if (!cache) cache = std::make_shared<GlyphOutlineCache>();
+  return *cache;
+}
+
+}  // namespace
+
+void RasterDevice::fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
+                              const Paint& paint) {
+  if (const auto* type3 = std::get_if<std::shared_ptr<const pdf_interpret::Type3Glyph>>(&glyph)) {
+    if (*type3) draw_type3_glyph(**type3, glyph_transform, paint);
+    return;
+  }
+  const auto& outline_glyph = std::get<pdf_interpret::OutlineGlyph>(glyph);
+  if (const auto path = user_space_outline(cache_of(glyph_cache_), outline_glyph, glyph_transform)) {
+    fill_with_paint(*path, ctm, paint, pdf_interpret::FillRule::NonZero);
+  }
+}
+
+void RasterDevice::stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
+                                const pdf_interpret::StrokeProps& stroke, const Paint& paint) {
+  const auto* outline_glyph = std::get_if<pdf_interpret::OutlineGlyph>(&glyph);
+  if (outline_glyph == nullptr) return;  // Type 3 glyphs are painted once, by the fill
+  if (const auto path = user_space_outline(cache_of(glyph_cache_), *outline_glyph, glyph_transform)) {
+    stroke_with_paint(*path, ctm, paint, stroke, true);
+  }
+}
+
+void RasterDevice::invisible_glyph(const pdf_interpret::Glyph&, const Matrix&, const Matrix&, const Paint&) {}
+
+void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, const Matrix& glyph_transform,
+                                    const Paint& paint) {
+  if (!glyph.font || glyph.depth >= pdf_interpret::kMaxFormDepth) return;
+  if (glyph.depth >= 2 && !pdf_interpret::count_nested_invocation()) return;
+  const auto name = type3_glyph_name(*glyph.font, glyph.glyph_id, glyph.code);
+  if (!name) return;
+  const auto proc = glyph.font->char_procs.find(*name);
+  if (proc == glyph.font->char_procs.end()) return;
+  auto content = pdf_syntax::stream_decoded_bytes(proc->second);
+  if (!content) return;
+  const pdf_interpret::DecodedContent decoded(std::move(*content));
+  // Glyph space -> text space (the font matrix), then the 1000-unit em of the glyph transform.
+  const Matrix em{1000, 0, 0, 1000, 0, 0};
+  const Matrix ctm = pdf_interpret::multiply(
+      pdf_interpret::multiply(pdf_interpret::multiply(glyph.font->matrix, em), glyph_transform), glyph.state.ctm);
+  if (!usable_matrix(ctm)) return;
+  pdf_interpret::GraphicsState state = glyph.state.clone();
+  state.ctm = ctm;
+  state.text_clip.clear();
+  state.clip_flags.clear();
+  const pdf_interpret::Rect bounds{0, 0, static_cast<double>(context_->width()),
+                                   static_cast<double>(context_->height())};
+  auto context = pdf_interpret::InterpreterContext::with_state(ctm, bounds, glyph.cache, glyph.xref, glyph.settings,
+                                                               std::move(state), glyph.depth);
+  const auto own_resources = glyph.font->font_dict.get_dict("Resources");
+  const auto resources = pdf_syntax::SyntaxResources::with_context(own_resources, glyph.resources.clone());
+  const bool was_in_glyph = std::exchange(in_type3_glyph_, true);
+  if (is_shape_procedure(decoded.bytes())) {
+    ShapeGlyphDevice shape(*this, paint);
+    pdf_interpret::interpret_content(decoded.bytes(), resources, context, shape);
+  } else {
+    pdf_interpret::interpret_content(decoded.bytes(), resources, context, *this);
+  }
+  in_type3_glyph_ = was_in_glyph;
+}
+
+}  // namespace quirelet::pdf_raster

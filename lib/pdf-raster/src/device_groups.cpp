@@ -1,0 +1,43 @@
+// Transparency groups and soft masks on the raster device.
+#include <bit>
+
+#include "quirelet/pdf-raster/raster_device.hpp"
+#include "render_context.hpp"
+#include "soft_mask_render.hpp"
+
+namespace quirelet::pdf_raster {
+
+std::shared_ptr<const RasterMask> RasterDevice::resolve_soft_mask(const pdf_interpret::SoftMask& mask) {
+  MaskKey key;
+  key.group_id = mask.group_id;
+  for (std::size_t i = 0; i < key.transform.size(); ++i) key.transform[i] = std::bit_cast<std::uint64_t>(mask.ctm[i]);
+  key.backdrop = backdrop_bytes(mask);
+  key.transfer = mask.transfer.get();
+  key.kind = static_cast<std::uint8_t>(mask.kind);
+  if (const auto found = mask_cache_.find(key); found != mask_cache_.end()) return found->second;
+  SharedRasterMask converted = render_soft_mask(mask, context_->width(), context_->height());
+  mask_cache_.emplace(key, converted);
+  return converted;
+}
+
+void RasterDevice::set_soft_mask(pdf_interpret::SharedSoftMask mask) {
+  soft_mask_ = mask ? resolve_soft_mask(*mask) : nullptr;
+  context_->set_mask(soft_mask_);
+}
+
+void RasterDevice::push_group(float opacity, pdf_interpret::SharedSoftMask mask, pdf_interpret::BlendMode mode) {
+  const bool special = mask != nullptr || mode != pdf_interpret::BlendMode::Normal;
+  const std::uint8_t flag = special ? 1 : (group_flags_.empty() ? 0 : group_flags_.back());
+  SharedRasterMask converted = mask ? resolve_soft_mask(*mask) : nullptr;
+  // A soft mask that could not be rendered hides the group, as a mask of zeros would.
+  if (mask && !converted) opacity = 0;
+  context_->push_layer(opacity, mode, std::move(converted));
+  group_flags_.push_back(flag);
+}
+
+void RasterDevice::pop_group() {
+  if (!group_flags_.empty()) group_flags_.pop_back();
+  context_->pop_layer();
+}
+
+}  // namespace quirelet::pdf_raster

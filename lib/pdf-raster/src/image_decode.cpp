@@ -1,0 +1,271 @@
+#include "image_decode.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "quirelet/pdf-syntax/array.hpp"
+#include "quirelet/pdf-syntax/filter_chain.hpp"
+#include "quirelet/pdf-syntax/object.hpp"
+
+namespace quirelet::pdf_raster {
+
+namespace {
+
+using pdf_interpret::ColorSpace;
+using pdf_interpret::ImageXObject;
+
+struct RawSamples {
+  std::vector<std::uint8_t> bytes;  // one byte per component sample
+  std::optional<std::vector<std::uint8_t>> codec_alpha;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t components = 1;
+  std::uint8_t bits = 8;
+  std::optional<pdf_syntax::ImageColorSpace> codec_space;
+};
+
+std::uint8_t read_bits(const pdf_syntax::SyntaxDict& dict, std::uint8_t fallback) {
+  auto bits = dict.get_u8("BitsPerComponent");
+  if (!bits) bits = dict.get_u8("BPC");
+  if (!bits || (*bits != 1 && *bits != 2 && *bits != 4 && *bits != 8 && *bits != 16)) return fallback;
+  return *bits;
+}
+
+std::optional<std::vector<float>> read_decode(const pdf_syntax::SyntaxDict& dict) {
+  auto array = dict.get_array("Decode");
+  if (!array) array = dict.get_array("D");
+  if (!array) return std::nullopt;
+  std::vector<float> values;
+  auto it = array->iter();
+  while (const auto v = it.next_f32()) values.push_back(*v);
+  return values;
+}
+
+// Packed samples (rows padded to whole bytes) spread to one byte each, scaled to 0..255; 16-bit
+// samples keep their high byte.
+std::vector<std::uint8_t> unpack(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                                 std::uint32_t components, std::uint8_t bits) {
+  const std::size_t per_row = static_cast<std::size_t>(width) * components;
+  const std::size_t row_bytes = (per_row * bits + 7) / 8;
+  std::vector<std::uint8_t> out(per_row * height, 0);
+  if (bits == 8) {
+    // Rows are already one byte per sample and unpadded: copy what the data holds.
+    std::copy_n(data.begin(), std::min(data.size(), out.size()), out.begin());
+    return out;
+  }
+  if (bits == 16) {
+    for (std::size_t y = 0; y < height; ++y) {
+      const std::size_t row_start = y * row_bytes;
+      const std::size_t available = row_start < data.size() ? (data.size() - row_start) / 2 : 0;
+      const std::size_t count = std::min(per_row, available);
+      for (std::size_t i = 0; i < count; ++i) out[y * per_row + i] = data[row_start + 2 * i];
+    }
+    return out;
+  }
+  // 1, 2 or 4 bits: every byte yields 8 / bits samples, scaled through a small table.
+  const std::uint32_t max_value = (1U << bits) - 1;
+  std::array<std::uint8_t, 16> scaled{};
+  for (std::uint32_t v = 0; v <= max_value; ++v) scaled[v] = static_cast<std::uint8_t>(v * 255 / max_value);
+  const std::size_t per_byte = 8 / bits;
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::size_t row_start = y * row_bytes;
+    if (row_start >= data.size()) break;
+    const std::size_t bytes = std::min(row_bytes, data.size() - row_start);
+    std::uint8_t* row = out.data() + y * per_row;
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < bytes && i < per_row; ++k) {
+      const std::uint8_t byte = data[row_start + k];
+      for (std::size_t j = 0; j < per_byte && i < per_row; ++j, ++i) {
+        row[i] = scaled[(byte >> (8 - bits * (j + 1))) & max_value];
+      }
+    }
+  }
+  return out;
+}
+
+std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_t components, std::uint8_t bits) {
+  if (static_cast<std::uint64_t>(image.width) * image.height > kMaxImageArea) return std::nullopt;
+  pdf_syntax::ImageDecodeParams params;
+  params.width = image.width;
+  params.height = image.height;
+  params.bits_per_component = bits;
+  params.components = static_cast<std::uint8_t>(std::min<std::uint32_t>(components, 255));
+  params.is_indexed = image.color_space && image.color_space->kind() == pdf_interpret::ColorSpaceKind::Indexed;
+  auto result = pdf_syntax::decode_filter_chain(image.stream, params, pdf_syntax::kNoDecodeLimit);
+  if (!result) return std::nullopt;
+  RawSamples raw;
+  raw.width = image.width;
+  raw.height = image.height;
+  raw.components = components;
+  raw.bits = bits;
+  if (result->image) {
+    const auto& info = *result->image;
+    raw.width = info.width != 0 ? info.width : raw.width;
+    raw.height = info.height != 0 ? info.height : raw.height;
+    raw.bits = info.bits_per_component;
+    raw.codec_space = info.color_space;
+    if (info.color_space) {
+      using Kind = pdf_syntax::ImageColorSpace::Kind;
+      const auto kind = info.color_space->kind;
+      raw.components = kind == Kind::Gray   ? 1
+                       : kind == Kind::RGB  ? 3
+                       : kind == Kind::CMYK ? 4
+                                            : info.color_space->channels;
+    }
+    if (info.alpha) raw.codec_alpha = unpack(*info.alpha, raw.width, raw.height, 1, raw.bits);
+  }
+  if (raw.bits != 1 && raw.bits != 2 && raw.bits != 4 && raw.bits != 8 && raw.bits != 16) return std::nullopt;
+  if (raw.components == 0 || static_cast<std::uint64_t>(raw.width) * raw.height > kMaxImageArea) return std::nullopt;
+  raw.bytes = unpack(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits);
+  return raw;
+}
+
+// Decode arrays of colour images other than Indexed remap each component linearly.
+void apply_decode(std::vector<std::uint8_t>& samples, std::uint32_t components, const std::vector<float>& decode) {
+  if (decode.size() < 2 * components) return;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const std::size_t c = i % components;
+    const float lo = decode[2 * c];
+    const float hi = decode[2 * c + 1];
+    if (lo == 0.0F && hi == 1.0F) continue;
+    const float v = lo + (samples[i] / 255.0F) * (hi - lo);
+    samples[i] = static_cast<std::uint8_t>(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F));
+  }
+}
+
+// The colour space the decoded samples are really in: the image's, unless the codec produced
+// a different number of components, in which case the codec's device space serves.
+pdf_interpret::SharedColorSpace effective_space(const ImageXObject& image, const RawSamples& raw) {
+  if (image.color_space && image.color_space->component_count() == raw.components) return image.color_space;
+  switch (raw.components) {
+    case 1: return ColorSpace::device_gray();
+    case 3: return ColorSpace::device_rgb();
+    case 4: return ColorSpace::device_cmyk();
+    default: return nullptr;
+  }
+}
+
+std::optional<std::vector<std::uint8_t>> indexed_to_rgb(const pdf_interpret::IndexedSpace& indexed,
+                                                        const std::vector<std::uint8_t>& samples, std::uint8_t bits) {
+  if (!indexed.base) return std::nullopt;
+  std::vector<std::uint8_t> palette(256 * 3, 0);
+  for (std::size_t i = 0; i < indexed.lookup.size() && i < 256; ++i) {
+    const auto items = indexed.lookup[i].items();
+    std::vector<float> values(items.begin(), items.end());
+    if (!indexed.base->convert_to_rgb8(values, std::span(palette).subspan(i * 3, 3), true)) return std::nullopt;
+  }
+  const std::uint32_t max_value = bits == 16 ? 255 : (1U << std::min<std::uint8_t>(bits, 8)) - 1;
+  std::vector<std::uint8_t> rgb(samples.size() * 3);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const std::size_t index = std::min<std::size_t>(samples[i] * max_value / 255, indexed.hival);
+    std::copy_n(palette.begin() + static_cast<std::ptrdiff_t>(index * 3), 3,
+                rgb.begin() + static_cast<std::ptrdiff_t>(i * 3));
+  }
+  return rgb;
+}
+
+std::optional<std::vector<std::uint8_t>> to_rgb(const ColorSpace& space, const std::vector<std::uint8_t>& samples,
+                                                std::uint8_t bits) {
+  if (const auto* indexed = space.as<pdf_interpret::IndexedSpace>()) return indexed_to_rgb(*indexed, samples, bits);
+  const std::size_t components = std::max<std::size_t>(space.component_count(), 1);
+  std::vector<std::uint8_t> rgb(samples.size() / components * 3);
+  if (space.supports_byte_conversion() && space.convert_bytes_to_rgb8(samples, rgb)) return rgb;
+  std::vector<float> values(samples.size());
+  std::transform(samples.begin(), samples.end(), values.begin(), [](std::uint8_t v) { return v / 255.0F; });
+  if (space.convert_to_rgb8(values, rgb, false)) return rgb;
+  return std::nullopt;
+}
+
+std::optional<AlphaPixels> grey_alpha(const pdf_syntax::SyntaxStream& stream, const ImageXObject& parent,
+                                      bool stencil) {
+  const auto header = pdf_interpret::load_mask_header(stream, parent);
+  if (!header) return std::nullopt;
+  const std::uint8_t bits = stencil ? 1 : read_bits(stream.dict, 8);
+  auto raw = decode_samples(*header, 1, bits);
+  if (!raw) return std::nullopt;
+  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, header->interpolate};
+  const auto decode = read_decode(stream.dict);
+  const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];
+  // A stencil's 1 bits mask the image out; a soft mask's samples are the coverage itself.
+  if (stencil != inverted) {
+    for (std::uint8_t& v : alpha.samples) v = static_cast<std::uint8_t>(255 - v);
+  }
+  return alpha;
+}
+
+// Colour-key masking: a pixel whose every component lies in its range is hidden.
+std::optional<AlphaPixels> color_key_alpha(const pdf_syntax::SyntaxArray& ranges, const RawSamples& raw,
+                                           const std::vector<std::uint8_t>& samples) {
+  std::vector<std::int64_t> values;
+  auto it = ranges.iter();
+  while (const auto v = it.next_i64()) values.push_back(*v);
+  if (values.size() < 2 * raw.components) return std::nullopt;
+  const std::uint32_t max_value = raw.bits == 16 ? 255 : (1U << raw.bits) - 1;
+  AlphaPixels alpha{std::vector<std::uint8_t>(static_cast<std::size_t>(raw.width) * raw.height, 255), raw.width,
+                    raw.height, false};
+  for (std::size_t p = 0; p < alpha.samples.size(); ++p) {
+    bool inside = true;
+    for (std::size_t c = 0; c < raw.components && inside; ++c) {
+      const std::int64_t v = samples[p * raw.components + c] * max_value / 255;
+      inside = v >= values[2 * c] && v <= values[2 * c + 1];
+    }
+    if (inside) alpha.samples[p] = 0;
+  }
+  return alpha;
+}
+
+}  // namespace
+
+std::optional<DecodedImage> load_image_xobject(const ImageXObject& image) {
+  if (image.image_mask) return std::nullopt;
+  const auto& dict = image.stream.dict;
+  const std::uint32_t components =
+      image.color_space ? static_cast<std::uint32_t>(image.color_space->component_count()) : 1;
+  auto raw = decode_samples(image, components, read_bits(dict, 8));
+  if (!raw) return std::nullopt;
+  const auto space = effective_space(image, *raw);
+  if (!space) return std::nullopt;
+  std::uint32_t height = raw->height;
+  std::vector<std::uint8_t> samples = std::move(raw->bytes);
+  if (!space->image_components(samples, raw->width, height)) return std::nullopt;
+  raw->height = height;
+  // Colour keys compare the samples as stored, before any Decode array.
+  std::optional<AlphaPixels> key_alpha;
+  if (const auto ranges = dict.get_array("Mask")) key_alpha = color_key_alpha(*ranges, *raw, samples);
+  if (const auto decode = read_decode(dict); decode && !space->as<pdf_interpret::IndexedSpace>()) {
+    apply_decode(samples, raw->components, *decode);
+  }
+  auto rgb = to_rgb(*space, samples, raw->bits);
+  if (!rgb || rgb.value().size() != static_cast<std::size_t>(raw->width) * height * 3) return std::nullopt;
+  DecodedImage out;
+  out.color = ImagePixels{std::move(*rgb), raw->width, height, 3, image.interpolate};
+  if (raw->codec_alpha) {
+    raw->codec_alpha->resize(static_cast<std::size_t>(raw->width) * height);
+    out.alpha = AlphaPixels{std::move(*raw->codec_alpha), raw->width, height, image.interpolate};
+  } else if (const auto smask = dict.get_stream("SMask")) {
+    out.alpha = grey_alpha(*smask, image, false);
+  } else if (const auto mask = dict.get_stream("Mask")) {
+    out.alpha = grey_alpha(*mask, image, true);
+  } else {
+    out.alpha = std::move(key_alpha);
+  }
+  return out;
+}
+
+std::optional<AlphaPixels> load_image_mask(const ImageXObject& image) {
+  if (!image.image_mask) return std::nullopt;
+  auto raw = decode_samples(image, 1, 1);
+  if (!raw) return std::nullopt;
+  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, image.interpolate};
+  alpha.samples.resize(static_cast<std::size_t>(alpha.width) * alpha.height, 255);
+  const auto decode = read_decode(image.stream.dict);
+  const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];
+  // Sample 0 paints unless the Decode array turns the stencil around.
+  if (!inverted) {
+    for (std::uint8_t& v : alpha.samples) v = static_cast<std::uint8_t>(255 - v);
+  }
+  return alpha;
+}
+
+}  // namespace quirelet::pdf_raster

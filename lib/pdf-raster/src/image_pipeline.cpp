@@ -1,0 +1,320 @@
+#include "image_pipeline.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "image_resample.hpp"
+#include "quirelet/base/log.hpp"
+#include "render_context.hpp"
+
+namespace quirelet::pdf_raster {
+
+namespace {
+
+constexpr std::string_view kLogTarget = "Ostrel::renderer";
+constexpr double kShrinkThreshold = 0.9999999701976776;
+constexpr std::uint32_t kMaxResampledSide = 32767;
+// Cairo's image surfaces stop here; a larger grid cannot be handed to it.
+constexpr std::uint32_t kMaxSurfaceSide = 32767;
+
+void warn(std::string_view message) {
+  base::log(base::LogLevel::Warn, kLogTarget, message);
+}
+
+struct Grid {
+  std::vector<std::uint8_t> samples;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t channels = 1;
+  bool interpolate = false;
+};
+
+struct AxisScales {
+  double x = 0;
+  double y = 0;
+};
+
+std::optional<AxisScales> axis_scales(const Matrix& t) {
+  for (const double v : t) {
+    if (!std::isfinite(v)) return std::nullopt;
+  }
+  const double sx = std::hypot(t[0], t[1]);
+  const double sy = std::hypot(t[2], t[3]);
+  constexpr double kTiny = 0x1p-150;
+  if (!std::isfinite(static_cast<float>(sx)) || !std::isfinite(static_cast<float>(sy)) || sx <= kTiny || sy <= kTiny) {
+    return std::nullopt;
+  }
+  return AxisScales{sx, sy};
+}
+
+bool fits_backend(std::uint64_t w, std::uint64_t h) noexcept {
+  return w != 0 && h != 0 && w <= 0xFFFF && h <= 0xFFFF && w * h <= kMaxImageArea;
+}
+
+std::uint32_t shrunk_side(double scale, std::uint32_t side) {
+  const float target = std::ceil(static_cast<float>(scale) * static_cast<float>(side));
+  if (!(target >= 1.0F)) return 1;
+  return static_cast<std::uint32_t>(std::min(target, static_cast<float>(kMaxResampledSide)));
+}
+
+// The grid brought to device resolution when the transform shrinks it; the source grid when
+// it does not, or when resampling is refused or fails but the source still fits.
+std::optional<Grid> fit_to_device(Grid grid, const AxisScales& scales) {
+  std::uint32_t tw = grid.width;
+  std::uint32_t th = grid.height;
+  if (scales.x < kShrinkThreshold || scales.y < kShrinkThreshold) {
+    tw = shrunk_side(scales.x, grid.width);
+    th = shrunk_side(scales.y, grid.height);
+  }
+  if (!resample_fits_budget(grid.width, grid.height, tw, th, grid.channels, grid.samples.size())) {
+    if (!fits_backend(grid.width, grid.height)) {
+      warn(
+          "Image resampling exceeded its buffer limit and the original resolution cannot fit the backend; image "
+          "skipped");
+      return std::nullopt;
+    }
+    warn("Image resampling exceeded its buffer limit; retaining the original resolution");
+    tw = grid.width;
+    th = grid.height;
+  }
+  if (tw != grid.width || th != grid.height) {
+    if (auto resampled = resample_samples(grid.samples, grid.width, grid.height, tw, th, grid.channels)) {
+      grid.samples = std::move(*resampled);
+      grid.width = tw;
+      grid.height = th;
+    } else {
+      warn("Image resampling failed or exceeded its buffer limit; falling back to source data");
+    }
+  }
+  if (!fits_backend(grid.width, grid.height) || grid.width > kMaxSurfaceSide || grid.height > kMaxSurfaceSide) {
+    warn("Image resampling failed and the original resolution cannot fit the backend; image skipped");
+    return std::nullopt;
+  }
+  return grid;
+}
+
+// Premultiplied ARGB32 from grey, RGB or straight RGBA samples.
+SurfacePtr color_surface(const Grid& grid) {
+  SurfacePtr surface =
+      make_image_surface(CAIRO_FORMAT_ARGB32, static_cast<int>(grid.width), static_cast<int>(grid.height));
+  if (!surface) return nullptr;
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
+  const std::size_t c = grid.channels;
+  for (std::size_t y = 0; y < grid.height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+    for (std::size_t x = 0; x < grid.width; ++x) {
+      const std::uint8_t* px = grid.samples.data() + (y * grid.width + x) * c;
+      std::uint32_t r = px[0];
+      std::uint32_t g = c >= 3 ? px[1] : px[0];
+      std::uint32_t b = c >= 3 ? px[2] : px[0];
+      const std::uint32_t a = c == 4 ? px[3] : 255;
+      if (a != 255) {
+        r = (r * a + 127) / 255;
+        g = (g * a + 127) / 255;
+        b = (b * a + 127) / 255;
+      }
+      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+SurfacePtr alpha_surface(const Grid& grid) {
+  SurfacePtr surface = make_image_surface(CAIRO_FORMAT_A8, static_cast<int>(grid.width), static_cast<int>(grid.height));
+  if (!surface) return nullptr;
+  cairo_surface_flush(surface.get());
+  unsigned char* data = cairo_image_surface_get_data(surface.get());
+  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
+  for (std::size_t y = 0; y < grid.height; ++y) {
+    std::memcpy(data + y * stride, grid.samples.data() + y * grid.width, grid.width);
+  }
+  cairo_surface_mark_dirty(surface.get());
+  return surface;
+}
+
+constexpr std::uint32_t kGlyphPadding = 2;
+
+SamplingQuality quality_for(const AxisScales& scales, bool interpolate, const ImageDrawOptions& options) {
+  const bool shrinking = scales.x < kShrinkThreshold || scales.y < kShrinkThreshold;
+  if (shrinking && options.in_type3_glyph) return SamplingQuality::High;
+  return interpolate ? SamplingQuality::Medium : SamplingQuality::Low;
+}
+
+// The grid with a transparent border: colour grids become straight RGBA, coverage grids stay
+// one channel with zero coverage around them. None when it would not fit the backend.
+std::optional<Grid> padded(const Grid& grid, bool coverage) {
+  const std::uint32_t pad = kGlyphPadding;
+  const std::uint64_t width = std::uint64_t{grid.width} + 2 * pad;
+  const std::uint64_t height = std::uint64_t{grid.height} + 2 * pad;
+  if (!fits_backend(width, height) || width > kMaxSurfaceSide || height > kMaxSurfaceSide) {
+    warn("Image glyph padding exceeded its buffer limit and the image was skipped");
+    return std::nullopt;
+  }
+  const std::uint32_t channels = coverage ? 1 : 4;
+  Grid out{std::vector<std::uint8_t>(width * height * channels, 0), static_cast<std::uint32_t>(width),
+           static_cast<std::uint32_t>(height), channels, grid.interpolate};
+  for (std::size_t y = 0; y < grid.height; ++y) {
+    for (std::size_t x = 0; x < grid.width; ++x) {
+      const std::uint8_t* in = grid.samples.data() + (y * grid.width + x) * grid.channels;
+      std::uint8_t* px = out.samples.data() + ((y + pad) * width + x + pad) * channels;
+      if (coverage) {
+        px[0] = in[0];
+        continue;
+      }
+      for (std::size_t k = 0; k < 3; ++k) px[k] = in[grid.channels >= 3 ? k : 0];
+      px[3] = grid.channels == 4 ? in[3] : 255;
+    }
+  }
+  return out;
+}
+
+bool valid_alpha(const AlphaPixels& alpha) {
+  const std::uint64_t area = static_cast<std::uint64_t>(alpha.width) * alpha.height;
+  return alpha.width != 0 && alpha.height != 0 && area <= kMaxImageArea && alpha.samples.size() == area;
+}
+
+// S then T: the fitted grid mapped back onto the source grid, then to the device.
+Matrix grid_transform(const Grid& fitted, std::uint32_t source_width, std::uint32_t source_height, const Matrix& t) {
+  const Matrix s{static_cast<double>(source_width) / fitted.width,   0, 0,
+                 static_cast<double>(source_height) / fitted.height, 0, 0};
+  return pdf_interpret::multiply(s, t);
+}
+
+// The fitted grid padded when drawn inside a Type 3 glyph, with the transform that places it:
+// the border shifts the grid by the padding before S and T apply.
+struct PlacedGrid {
+  Grid grid;
+  Matrix transform;
+};
+
+std::optional<PlacedGrid> place(Grid fitted, std::uint32_t source_width, std::uint32_t source_height, const Matrix& t,
+                                bool coverage, const ImageDrawOptions& options) {
+  const Matrix m = grid_transform(fitted, source_width, source_height, t);
+  if (!options.in_type3_glyph) return PlacedGrid{std::move(fitted), m};
+  auto grid = padded(fitted, coverage);
+  if (!grid) return std::nullopt;
+  const double pad = kGlyphPadding;
+  return PlacedGrid{std::move(*grid), pdf_interpret::multiply(Matrix{1, 0, 0, 1, -pad, -pad}, m)};
+}
+
+}  // namespace
+
+// An alpha channel of another grid or smoothing than the colour: the alpha is drawn into a
+// device-sized mask first, then the colour is drawn in a layer under that mask.
+void draw_image_staged_alpha(RenderContext& context, ImagePixels color, AlphaPixels alpha, const Matrix& transform,
+                             const ImageDrawOptions& options) {
+  const Matrix alpha_transform = pdf_interpret::multiply(Matrix{static_cast<double>(color.width) / alpha.width, 0, 0,
+                                                                static_cast<double>(color.height) / alpha.height, 0, 0},
+                                                         transform);
+  const auto scales = axis_scales(alpha_transform);
+  if (!scales) {
+    warn("Image has an invalid transform and was skipped");
+    return;
+  }
+  const std::uint32_t source_width = alpha.width;
+  const std::uint32_t source_height = alpha.height;
+  auto fitted =
+      fit_to_device(Grid{std::move(alpha.samples), source_width, source_height, 1, alpha.interpolate}, *scales);
+  if (!fitted) return;
+  SurfacePtr coverage = alpha_surface(*fitted);
+  if (!coverage) {
+    warn("Image alpha-mask staging buffer could not be allocated; image skipped");
+    return;
+  }
+  context.set_transform(grid_transform(*fitted, source_width, source_height, alpha_transform));
+  SharedRasterMask mask = context.stage_mask(coverage.get(), fitted->interpolate);
+  if (!mask) {
+    warn("Image alpha-mask staging buffer could not be allocated; image skipped");
+    return;
+  }
+  const BlendMode mode = context.blend_mode();
+  context.push_layer(1.0F, mode, std::move(mask));
+  context.set_blend_mode(BlendMode::Normal);
+  draw_image_limited(context, std::move(color), std::nullopt, transform, options);
+  context.set_blend_mode(mode);
+  context.pop_layer();
+}
+
+void draw_image_limited(RenderContext& context, ImagePixels color, std::optional<AlphaPixels> alpha,
+                        const Matrix& transform, const ImageDrawOptions& options) {
+  const auto scales = axis_scales(transform);
+  if (!scales) {
+    warn("Image has an invalid transform and was skipped");
+    return;
+  }
+  const std::uint64_t area = static_cast<std::uint64_t>(color.width) * color.height;
+  if (color.width == 0 || color.height == 0 || area > kMaxImageArea || color.samples.size() != color.channels * area ||
+      (color.channels != 1 && color.channels != 3)) {
+    warn("Image has invalid or over-limit source dimensions/data and was skipped");
+    return;
+  }
+  if (alpha && !valid_alpha(*alpha)) {
+    warn("Image has invalid or over-limit alpha dimensions/data and was skipped");
+    return;
+  }
+  if (alpha &&
+      (alpha->width != color.width || alpha->height != color.height || alpha->interpolate != color.interpolate)) {
+    draw_image_staged_alpha(context, std::move(color), std::move(*alpha), transform, options);
+    return;
+  }
+  Grid grid{std::move(color.samples), color.width, color.height, color.channels, color.interpolate};
+  if (alpha) {
+    const std::vector<std::uint8_t> coverage = std::move(alpha->samples);
+    std::vector<std::uint8_t> rgba(area * 4);
+    for (std::size_t i = 0; i < area; ++i) {
+      for (std::size_t k = 0; k < 3; ++k)
+        rgba[i * 4 + k] = grid.samples[i * grid.channels + (grid.channels == 3 ? k : 0)];
+      rgba[i * 4 + 3] = coverage[i];
+    }
+    grid.samples = std::move(rgba);
+    grid.channels = 4;
+  }
+  const std::uint32_t source_width = grid.width;
+  const std::uint32_t source_height = grid.height;
+  const SamplingQuality quality = quality_for(*scales, grid.interpolate, options);
+  auto fitted = fit_to_device(std::move(grid), *scales);
+  if (!fitted) return;
+  auto placed = place(std::move(*fitted), source_width, source_height, transform, false, options);
+  if (!placed) return;
+  SurfacePtr surface = color_surface(placed->grid);
+  if (!surface) {
+    warn("Image RGBA buffer could not be allocated and the image was skipped");
+    return;
+  }
+  context.set_transform(placed->transform);
+  context.draw_image(surface.get(), quality);
+}
+
+void draw_stencil_limited(RenderContext& context, AlphaPixels stencil, const Matrix& transform,
+                          const ImageDrawOptions& options) {
+  const auto scales = axis_scales(transform);
+  if (!scales) {
+    warn("Image has an invalid transform and was skipped");
+    return;
+  }
+  if (!valid_alpha(stencil)) {
+    warn("Image has invalid or over-limit alpha dimensions/data and was skipped");
+    return;
+  }
+  const std::uint32_t source_width = stencil.width;
+  const std::uint32_t source_height = stencil.height;
+  const SamplingQuality quality = quality_for(*scales, stencil.interpolate, options);
+  auto fitted =
+      fit_to_device(Grid{std::move(stencil.samples), source_width, source_height, 1, stencil.interpolate}, *scales);
+  if (!fitted) return;
+  auto placed = place(std::move(*fitted), source_width, source_height, transform, true, options);
+  if (!placed) return;
+  SurfacePtr surface = alpha_surface(placed->grid);
+  if (!surface) {
+    warn("Image RGBA buffer could not be allocated and the image was skipped");
+    return;
+  }
+  context.set_transform(placed->transform);
+  context.draw_stencil(surface.get(), quality);
+}
+
+}  // namespace quirelet::pdf_raster

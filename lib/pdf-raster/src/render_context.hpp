@@ -1,0 +1,118 @@
+#pragma once
+// The 2-D rasteriser the device draws with: one Cairo ARGB32 surface, the drawing state set
+// before each draw, and one stack of clip and transparency layers. Cairo is never handed a
+// matrix it cannot invert, a non-finite coordinate or a pop that does not match the top layer,
+// since any of those would put the whole surface into a sticky error state.
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "cairo_handles.hpp"
+#include "quirelet/pdf-interpret/colour_convert.hpp"
+#include "quirelet/pdf-interpret/graphics_state_params.hpp"
+#include "quirelet/pdf-interpret/line_colour_state.hpp"
+#include "quirelet/pdf-interpret/path.hpp"
+#include "raster_mask.hpp"
+
+namespace quirelet::pdf_raster {
+
+using pdf_interpret::BlendMode;
+using pdf_interpret::FillRule;
+using pdf_interpret::Matrix;
+using pdf_interpret::Path;
+using pdf_interpret::Rect;
+
+// The stroke as the rasteriser takes it, already checked and brought into range.
+struct RasterStroke {
+  std::vector<double> dashes;  // empty: solid
+  double width = 1;
+  double miter_limit = 10;
+  double dash_offset = 0;
+  pdf_interpret::LineCap cap = pdf_interpret::LineCap::Butt;
+  pdf_interpret::LineJoin join = pdf_interpret::LineJoin::Miter;
+};
+
+// How an image paint samples its pixels: nearest pixel, filtered, or the best filter Cairo has.
+enum class SamplingQuality : std::uint8_t { Low, Medium, High };
+
+class RenderContext {
+ public:
+  // A transparent width x height target; null when Cairo cannot make a surface that size.
+  [[nodiscard]] static std::unique_ptr<RenderContext> create(int width, int height);
+
+  [[nodiscard]] int width() const noexcept { return width_; }
+  [[nodiscard]] int height() const noexcept { return height_; }
+
+  void set_transform(const Matrix& m) noexcept { transform_ = m; }
+  void set_fill_rule(FillRule rule) noexcept { fill_rule_ = rule; }
+  void set_stroke(RasterStroke stroke) { stroke_ = std::move(stroke); }
+  // Straight (not premultiplied) RGBA in 0..1.
+  void set_solid_paint(const pdf_interpret::RgbaColor& color) noexcept { paint_ = color; }
+  void set_blend_mode(BlendMode mode) noexcept { blend_mode_ = mode; }
+  [[nodiscard]] BlendMode blend_mode() const noexcept { return blend_mode_; }
+  void set_mask(SharedRasterMask mask) noexcept { mask_ = std::move(mask); }
+
+  void fill_path(const Path& path);
+  void stroke_path(const Path& path);
+  void fill_rect(const Rect& rect);
+  // Paints `image` (ARGB32 or A8 stencil coloured with the paint) mapped by the transform from
+  // its pixel grid.
+  void draw_image(cairo_surface_t* image, SamplingQuality quality);
+  void draw_stencil(cairo_surface_t* stencil, SamplingQuality quality);
+
+  // A device-sized coverage mask made by drawing the A8 `coverage` grid with the current
+  // transform; null when no surface can be made.
+  [[nodiscard]] SharedRasterMask stage_mask(cairo_surface_t* coverage, bool smooth) const;
+
+  // `path` is in device space.
+  void push_clip(const Path& path, FillRule rule);
+  void pop_clip();
+  void push_layer(float opacity, BlendMode mode, SharedRasterMask mask);
+  void pop_layer();
+  [[nodiscard]] std::size_t open_layers() const noexcept { return layers_.size(); }
+
+  // Premultiplied RGBA rows from the top; false (nothing written) while a layer is open or
+  // when the buffer is not width x height x 4 bytes.
+  [[nodiscard]] bool render(std::span<std::uint8_t> rgba) const;
+
+ private:
+  enum class LayerKind : std::uint8_t { Clip, Group };
+  struct Layer {
+    LayerKind kind;
+    float opacity = 1;
+    BlendMode mode = BlendMode::Normal;
+    SharedRasterMask mask;
+  };
+
+  RenderContext(SurfacePtr surface, CairoPtr cr, int width, int height) noexcept;
+  // Builds the path under `m`; false (and no path) when the matrix is singular or a point is
+  // not finite.
+  bool build_path(const Path& path, const Matrix& m);
+  void apply_solid_source();
+  // Runs `draw` composited with the blend mode and through the current mask.
+  template <typename Draw>
+  void composite(Draw&& draw);
+
+  SurfacePtr surface_;
+  CairoPtr cr_;
+  int width_;
+  int height_;
+  Matrix transform_ = pdf_interpret::kIdentityMatrix;
+  FillRule fill_rule_ = FillRule::NonZero;
+  RasterStroke stroke_;
+  pdf_interpret::RgbaColor paint_{0, 0, 0, 1};
+  BlendMode blend_mode_ = BlendMode::Normal;
+  SharedRasterMask mask_;
+  std::vector<Layer> layers_;
+};
+
+// Cairo's operator for a PDF blend mode (source-over compositing with that mix).
+[[nodiscard]] cairo_operator_t cairo_operator_for(BlendMode mode) noexcept;
+// Whether `m` maps the plane onto itself (finite and invertible).
+[[nodiscard]] bool usable_matrix(const Matrix& m) noexcept;
+
+}  // namespace quirelet::pdf_raster

@@ -1,0 +1,107 @@
+// Type 3 glyphs run their glyph procedure nested on the page device.
+#include <gtest/gtest.h>
+
+#include "raster_fixture.hpp"
+
+namespace quirelet::pdf_raster::test {
+namespace {
+
+constexpr std::string_view kSquareShape = "1000 0 0 0 1000 1000 d1 0 0 1000 1000 re f";
+
+TestPage type3_page(std::string_view show, std::string_view procedure = kSquareShape) {
+  TestPage page_source;
+  page_source.content = "BT /F1 20 Tf 10 10 Td " + std::string(show) + " ET";
+  page_source.resources = "/Font << /F1 5 0 R >>";
+  page_source.objects.push_back(
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+      "/CharProcs << /sq 6 0 R >> /Encoding << /Type /Encoding /Differences [65 /sq] >> /FirstChar 65 "
+      "/LastChar 65 /Widths [1000] >>");
+  page_source.objects.push_back("<< /Length " + std::to_string(procedure.size()) + " >>\nstream\n" +
+                                std::string(procedure) + "\nendstream");
+  return page_source;
+}
+
+TEST(RasterGlyphs, Type3GlyphProcedureFillsItsSquareInTheTextColour) {
+  auto page_source = type3_page("1 0 0 rg (A) Tj");
+  const auto image = render_test_page(page_source);
+  // Font size 20 at (10, 10): page square 10..30, device rows 20..39.
+  EXPECT_EQ(image.at(10, 20), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(29, 39), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(30, 25), kWhite);
+  EXPECT_EQ(image.at(15, 19), kWhite);
+}
+
+struct ColourCase {
+  const char* procedure;
+  std::array<int, 4> colour;
+};
+
+class Type3Colour : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(Type3Colour, ShapesTakeTheTextColourAndColouredGlyphsTheirOwn) {
+  const auto image = render_test_page(type3_page("1 0 0 rg (A) Tj", GetParam().procedure));
+  EXPECT_EQ(image.at(20, 30), GetParam().colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Type3Colour,
+                         ::testing::Values(ColourCase{"1000 0 0 0 1000 1000 d1 0 0 1 rg 0 0 1000 1000 re f",
+                                                      {255, 0, 0, 255}},
+                                           ColourCase{"1000 0 d0 0 0 1 rg 0 0 1000 1000 re f", {0, 0, 255, 255}}));
+
+TEST(RasterGlyphs, ImageMaskInsideAGlyphKeepsItsPlaceDespiteThePaddedBorder) {
+  const auto image = render_test_page(type3_page(
+      "1 0 0 rg (A) Tj", "1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm BI /IM true /W 1 /H 1 /F /AHx ID 00> EI Q"));
+  EXPECT_EQ(image.at(11, 21), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(28, 38), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(8, 30), kWhite);
+  EXPECT_EQ(image.at(32, 30), kWhite);
+  EXPECT_EQ(image.at(20, 18), kWhite);
+  EXPECT_EQ(image.at(20, 42), kWhite);
+}
+
+int dark_pixels(const Rendered& image) {
+  int dark = 0;
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    for (std::uint32_t x = 0; x < image.width; ++x) dark += image.at(x, y)[0] < 128 ? 1 : 0;
+  }
+  return dark;
+}
+
+struct ModeCase {
+  int mode;
+  bool drawn;
+};
+
+class OutlineGlyphModes : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(OutlineGlyphModes, StandardFontGlyphsFollowTheRenderMode) {
+  TestPage page_source;
+  page_source.content = "BT /F1 40 Tf " + std::to_string(GetParam().mode) + " Tr 5 10 Td (H) Tj ET";
+  page_source.resources = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
+  const int dark = dark_pixels(render_test_page(page_source));
+  if (GetParam().drawn) {
+    EXPECT_GT(dark, 50);
+  } else {
+    EXPECT_EQ(dark, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OutlineGlyphModes,
+                         ::testing::Values(ModeCase{0, true}, ModeCase{1, true}, ModeCase{2, true}, ModeCase{3, false},
+                                           ModeCase{7, false}));
+
+TEST(RasterGlyphs, InvisibleRenderModeDrawsNothing) {
+  const auto image = render_test_page(type3_page("3 Tr (A) Tj"));
+  EXPECT_EQ(image.at(20, 30), kWhite);
+}
+
+TEST(RasterGlyphs, GlyphsAdvanceByTheirScaledWidth) {
+  // Horizontal scaling 50: two 10-unit wide squares side by side from x = 10 to 30.
+  const auto image = render_test_page(type3_page("0 g 50 Tz (AA) Tj"));
+  EXPECT_EQ(image.at(12, 30), kBlack);
+  EXPECT_EQ(image.at(27, 30), kBlack);
+  EXPECT_EQ(image.at(32, 30), kWhite);
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_raster::test

@@ -1,0 +1,116 @@
+// Image masks, sampled images and the shrinking of large images.
+#include <gtest/gtest.h>
+
+#include "raster_fixture.hpp"
+
+namespace quirelet::pdf_raster::test {
+namespace {
+
+const std::array<int, 4> kRed{255, 0, 0, 255};
+const std::array<int, 4> kBlue{0, 0, 255, 255};
+
+// A 2 x 1 image XObject with binary samples.
+std::string image_object(const std::string& entries, const std::string& data) {
+  return "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 " + entries + " /Length " + std::to_string(data.size()) +
+         " >>\nstream\n" + data + "\nendstream";
+}
+
+TEST(RasterImages, ImageMaskPaintsTheFillColourWhereSamplesAreZero) {
+  // One row of two samples, 0 then 1 ('@' is 0x40): the left half is painted.
+  const auto image = render_test_page({.content = "1 0 0 rg q 50 0 0 50 0 0 cm BI /IM true /W 2 /H 1 ID @ EI Q"});
+  EXPECT_EQ(image.at(10, 25), kRed);
+  EXPECT_EQ(image.at(40, 25), kWhite);
+}
+
+TEST(RasterImages, DecodeArrayInvertsAnImageMask) {
+  const auto image =
+      render_test_page({.content = "1 0 0 rg q 50 0 0 50 0 0 cm BI /IM true /W 2 /H 1 /D [1 0] ID @ EI Q"});
+  EXPECT_EQ(image.at(10, 25), kWhite);
+  EXPECT_EQ(image.at(40, 25), kRed);
+}
+
+TEST(RasterImages, RgbInlineImageIsDrawnUpright) {
+  // Two rows: red over blue. Image row 0 is the top of the unit square.
+  const auto image =
+      render_test_page({.content = "q 50 0 0 50 0 0 cm BI /W 1 /H 2 /CS /RGB /BPC 8 /F /AHx ID FF0000 0000FF> EI Q"});
+  EXPECT_EQ(image.at(25, 10), kRed);
+  EXPECT_EQ(image.at(25, 40), kBlue);
+}
+
+struct DepthCase {
+  int bits;
+  const char* hex;
+  int grey;
+};
+
+class SampleDepths : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(SampleDepths, GreySamplesAreScaledToEightBits) {
+  const auto& c = GetParam();
+  const auto image = render_test_page({.content = "q 50 0 0 50 0 0 cm BI /W 2 /H 1 /CS /G /BPC " +
+                                                  std::to_string(c.bits) + " /F /AHx ID " + c.hex + "> EI Q"});
+  EXPECT_EQ(image.at(10, 25), (std::array<int, 4>{c.grey, c.grey, c.grey, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, SampleDepths,
+                         ::testing::Values(DepthCase{1, "40", 0}, DepthCase{2, "40", 85}, DepthCase{4, "80", 136},
+                                           DepthCase{8, "8000", 128}, DepthCase{16, "80000000", 128}));
+
+TEST(RasterImages, LargeImageIsShrunkWithoutChangingAUniformColour) {
+  TestPage page_source;
+  page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";
+  page_source.resources = "/XObject << /Im0 5 0 R >>";
+  const std::string samples(200 * 200, 'd');  // grey 100
+  page_source.objects.push_back(
+      "<< /Type /XObject /Subtype /Image /Width 200 /Height 200 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8 /Length 40000 >>\nstream\n" +
+      samples + "\nendstream");
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(25, 25), (std::array<int, 4>{100, 100, 100, 255}));
+  EXPECT_EQ(image.at(0, 0), (std::array<int, 4>{100, 100, 100, 255}));
+}
+
+TEST(RasterImages, SoftMaskOfAnImageHidesItsTransparentHalf) {
+  TestPage page_source;
+  page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";
+  page_source.resources = "/XObject << /Im0 5 0 R >>";
+  // Two black samples; the soft mask shows the first and hides the second.
+  page_source.objects.push_back(
+      image_object("/ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R", std::string(2, '\0')));
+  page_source.objects.push_back(
+      image_object("/ColorSpace /DeviceGray /BitsPerComponent 8", std::string("\xff") + '\0'));
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(10, 25), kBlack);
+  EXPECT_EQ(image.at(40, 25), kWhite);
+}
+
+TEST(RasterImages, ColourKeyMaskHidesMatchingSamples) {
+  TestPage page_source;
+  page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";
+  page_source.resources = "/XObject << /Im0 5 0 R >>";
+  const std::string red_then_blue{'\xff', '\0', '\0', '\0', '\0', '\xff'};
+  page_source.objects.push_back(
+      image_object("/ColorSpace /DeviceRGB /BitsPerComponent 8 /Mask [250 255 0 5 0 5]", red_then_blue));
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(10, 25), kWhite);
+  EXPECT_EQ(image.at(40, 25), kBlue);
+}
+
+TEST(RasterImages, SoftMaskOnAFinerGridIsStagedAtDeviceResolution) {
+  TestPage page_source;
+  page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";
+  page_source.resources = "/XObject << /Im0 5 0 R >>";
+  // A single black sample under a 2 x 1 soft mask that shows only its left half.
+  page_source.objects.push_back(
+      "<< /Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+      "/BitsPerComponent 8 /SMask 6 0 R /Length 1 >>\nstream\n" +
+      std::string(1, '\0') + "\nendstream");
+  page_source.objects.push_back(
+      image_object("/ColorSpace /DeviceGray /BitsPerComponent 8", std::string("\xff") + '\0'));
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(10, 25), kBlack);
+  EXPECT_EQ(image.at(40, 25), kWhite);
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_raster::test

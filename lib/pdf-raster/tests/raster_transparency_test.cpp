@@ -1,0 +1,100 @@
+// Constant alpha, transparency groups, blend modes and soft masks.
+#include <gtest/gtest.h>
+
+#include "raster_fixture.hpp"
+
+namespace quirelet::pdf_raster::test {
+namespace {
+
+bool near(int value, int expected) {
+  return value >= expected - 1 && value <= expected + 1;
+}
+
+TEST(RasterTransparency, FillAlphaBlendsWithTheBackground) {
+  const auto image =
+      render_test_page({.content = "/GS0 gs 0 g 0 0 50 50 re f", .resources = "/ExtGState << /GS0 << /ca 0.5 >> >>"});
+  const auto px = image.at(25, 25);
+  EXPECT_TRUE(near(px[0], 127)) << px[0];
+  EXPECT_EQ(px[3], 255);
+}
+
+TEST(RasterTransparency, GroupOpacityAppliesOnceToOverlappingContent) {
+  TestPage page_source;
+  page_source.content = "/GS0 gs /Fm0 Do";
+  page_source.resources = "/ExtGState << /GS0 << /ca 0.5 >> >> /XObject << /Fm0 5 0 R >>";
+  page_source.objects.push_back(
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Group << /S /Transparency >> /Length 37 >>\nstream\n"
+      "0 g 0 0 30 50 re f 20 0 30 50 re f\n\nendstream");
+  const auto image = render_test_page(page_source);
+  const auto single = image.at(5, 25);
+  const auto overlap = image.at(25, 25);
+  EXPECT_TRUE(near(single[0], 127)) << single[0];
+  EXPECT_EQ(overlap, single);
+}
+
+TEST(RasterTransparency, MultiplyBlendMode) {
+  const auto image = render_test_page({.content = "1 0 0 rg 0 0 50 50 re f /GS0 gs 0 1 0 rg 0 0 25 50 re f",
+                                       .resources = "/ExtGState << /GS0 << /BM /Multiply >> >>"});
+  EXPECT_EQ(image.at(10, 25), kBlack);
+  EXPECT_EQ(image.at(40, 25), (std::array<int, 4>{255, 0, 0, 255}));
+}
+
+TEST(RasterTransparency, LuminositySoftMaskShowsOnlyWhereTheGroupIsLight) {
+  TestPage page_source;
+  page_source.content = "/GS0 gs 0 g 0 0 50 50 re f";
+  page_source.resources = "/ExtGState << /GS0 << /SMask << /S /Luminosity /G 5 0 R >> >> >>";
+  page_source.objects.push_back(
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Group << /S /Transparency /CS /DeviceGray >> "
+      "/Length 18 >>\nstream\n1 g 0 0 25 50 re f\nendstream");
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(10, 25), kBlack);
+  EXPECT_EQ(image.at(40, 25), kWhite);
+}
+
+TEST(RasterTransparency, AlphaSoftMaskUsesTheGroupCoverage) {
+  TestPage page_source;
+  page_source.content = "/GS0 gs 1 0 0 rg 0 0 50 50 re f";
+  page_source.resources = "/ExtGState << /GS0 << /SMask << /S /Alpha /G 5 0 R >> >> >>";
+  page_source.objects.push_back(
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Group << /S /Transparency >> "
+      "/Length 19 >>\nstream\n0 g 0 25 50 25 re f\nendstream");
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(25, 10), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(25, 40), kWhite);
+}
+
+TEST(RasterTransparency, TransferFunctionInvertsALuminosityMask) {
+  TestPage page_source;
+  page_source.content = "/GS0 gs 0 g 0 0 50 50 re f";
+  page_source.resources = "/ExtGState << /GS0 << /SMask << /S /Luminosity /G 5 0 R /TR 6 0 R >> >> >>";
+  page_source.objects.push_back(
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Group << /S /Transparency /CS /DeviceGray >> "
+      "/Length 18 >>\nstream\n1 g 0 0 25 50 re f\nendstream");
+  page_source.objects.push_back("<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>");
+  const auto image = render_test_page(page_source);
+  // The white left half of the group now hides the fill; the uncovered right half shows it.
+  EXPECT_EQ(image.at(10, 25), kWhite);
+  EXPECT_EQ(image.at(40, 25), kBlack);
+}
+
+TEST(RasterTransparency, SameGroupWithAnotherTransferIsAnotherMask) {
+  // Both ExtGStates use group 5 under the same transform; only the second inverts it. The
+  // second fill must not reuse the first mask.
+  TestPage page_source;
+  page_source.content = "/GS0 gs 1 0 0 rg 0 25 50 25 re f /GS1 gs 0 0 1 rg 0 0 50 25 re f";
+  page_source.resources =
+      "/ExtGState << /GS0 << /SMask << /S /Luminosity /G 5 0 R >> >> "
+      "/GS1 << /SMask << /S /Luminosity /G 5 0 R /TR 6 0 R >> >> >>";
+  page_source.objects.push_back(
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Group << /S /Transparency /CS /DeviceGray >> "
+      "/Length 18 >>\nstream\n1 g 0 0 25 50 re f\nendstream");
+  page_source.objects.push_back("<< /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>");
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(10, 10), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(40, 10), kWhite);
+  EXPECT_EQ(image.at(10, 40), kWhite);
+  EXPECT_EQ(image.at(40, 40), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_raster::test
