@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::size_t kGridPoints = 6;
 constexpr std::size_t kInputCurveEntries = 48;
-constexpr std::size_t kCmykProfileSize = 8464;
 
 class ProfileWriter {
  public:
