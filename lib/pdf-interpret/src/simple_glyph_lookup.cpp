@@ -3,6 +3,7 @@
 #include "charmap_lookup.hpp"
 #include "quirelet/pdf-interpret/glyph_list.hpp"
 #include "quirelet/pdf-interpret/glyph_lookup.hpp"
+#include "quirelet/pdf-interpret/type1_program.hpp"
 #include "simple_glyph_names.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -39,10 +40,11 @@ std::uint32_t cff_program_glyph(const Type1Font::Cff& program, std::uint8_t code
   return encoded_glyph(program, code, true, builtin);
 }
 
-// The program's own encoding is not offered by the Type 1 program reader, so a code that only
-// it could place draws no glyph.
+// Fonts from TeX and many others rely on the encoding inside the program itself.
 std::uint32_t type1_program_glyph(const Type1Font::Type1& program, std::uint8_t code) {
-  return encoded_glyph(program, code, false, 0);
+  const std::uint32_t builtin =
+      program.type1_program ? program.type1_program->builtin_glyph_for_code(code).value_or(0) : 0;
+  return encoded_glyph(program, code, false, builtin);
 }
 
 std::optional<std::uint32_t> program_glyph_by_name(const StandardFontRecord::Program& program,

@@ -95,6 +95,26 @@ TEST(Type1Program, EmbeddedProgramsLoadAndDrawTheirCharstrings) {
   EXPECT_TRUE(parsed.glyph_outline(parsed.glyph_count()).empty());
 }
 
+TEST(Type1Program, SymbolicFontsUseTheProgramsOwnEncoding) {
+  // The program's Encoding is StandardEncoding, so code 65 is its "A"; a symbolic font without
+  // an Encoding entry has only that to go by.
+  const std::vector<Type1Op> square = {{0}, {600}, op(kHsbw), {100}, {0}, op(kRmoveto), {500}, {0}, op(kRlineto),
+                                       {0}, {500}, op(kRlineto), op(kClosepath), op(kEndchar)};
+  FontDocument doc;
+  const int program = doc.add_stream("", type1_program({{"B", square}, {"A", square}}));
+  const int descriptor = doc.add("<< /Type /FontDescriptor /FontName /Test /Flags 4 /FontFile " +
+                                 std::to_string(program) + " 0 R >>");
+  const int font = doc.add("<< /Type /Font /Subtype /Type1 /BaseFont /Test /FontDescriptor " +
+                           std::to_string(descriptor) + " 0 R >>");
+  auto loaded = load_type1_font(doc.dict(font), FontResolver(), CMapResolver());
+  ASSERT_TRUE(loaded.has_value());
+  const RenderFont rendered = render_font(std::move(*loaded));
+  const auto& ids = std::get<Type1Font::Type1>(std::get<std::shared_ptr<Type1Font>>(rendered.kind)->program).glyph_ids;
+  ASSERT_TRUE(ids.contains("A"));
+  EXPECT_EQ(rendered.glyph_for_code(65), ids.at("A"));
+  EXPECT_EQ(rendered.glyph_for_code(66), ids.at("B"));
+}
+
 TEST(Type1Program, RefusesWhatIsNoType1Program) {
   const std::string cases[] = {
       "",
