@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,12 @@ constexpr std::uint32_t kMaxSide = 65535;
 // OpenJPEG builds its code-block structures for the full resolution even when asked for a
 // smaller one, so the full image is bounded too, more loosely.
 constexpr std::uint64_t kMaxFullSamples = std::uint64_t{1} << 30;
+// What one decode may cost OpenJPEG: its 32-bit tile and image buffers at the decoded size
+// and a few kilobytes of bookkeeping per code-block of the full image. A header of tiny
+// code-blocks over a huge area otherwise asks for tens of gigabytes from a hundred bytes.
+constexpr std::uint64_t kMaxWorkingBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kBytesPerDecodedSample = 8;
+constexpr std::uint64_t kBytesPerCodeBlock = 2048;
 
 struct CodecDeleter {
   void operator()(opj_codec_t* codec) const noexcept { opj_destroy_codec(codec); }
@@ -83,6 +90,26 @@ std::optional<OPJ_CODEC_FORMAT> codec_format(std::span<const std::uint8_t> data)
 
 std::uint32_t ceil_div(std::uint32_t value, std::uint64_t divisor) {
   return static_cast<std::uint32_t>((value + divisor - 1) / divisor);
+}
+
+// Code-blocks of every component over the whole image; a block never reaches past its tile.
+std::uint64_t code_block_count(opj_codec_t* codec, const opj_image_t& image) {
+  const std::unique_ptr<opj_codestream_info_v2_t, CodestreamInfoDeleter> info(opj_get_cstr_info(codec));
+  if (!info || info->m_default_tile_info.tccp_info == nullptr || info->nbcomps != image.numcomps) {
+    return std::numeric_limits<std::uint64_t>::max();
+  }
+  std::uint64_t total = 0;
+  for (std::uint32_t c = 0; c < image.numcomps; ++c) {
+    const opj_tccp_info_t& coding = info->m_default_tile_info.tccp_info[c];
+    const opj_image_comp_t& comp = image.comps[c];
+    if (coding.cblkw > 10 || coding.cblkh > 10 || comp.dx == 0 || comp.dy == 0) {
+      return std::numeric_limits<std::uint64_t>::max();
+    }
+    const std::uint64_t block_w = std::max<std::uint64_t>(1, std::min<std::uint64_t>(std::uint64_t{1} << coding.cblkw, info->tdx / comp.dx));
+    const std::uint64_t block_h = std::max<std::uint64_t>(1, std::min<std::uint64_t>(std::uint64_t{1} << coding.cblkh, info->tdy / comp.dy));
+    total += std::uint64_t{ceil_div(image.x1 - image.x0, block_w * comp.dx)} * ceil_div(image.y1 - image.y0, block_h * comp.dy);
+  }
+  return total;
 }
 
 // The largest resolution reduction that still gives at least the caller's target size.
@@ -225,6 +252,12 @@ std::expected<ImageFilterOutput, FilterError> decode_jpx_filter(std::span<const 
   const std::uint32_t width = ceil_div(image->x1 - image->x0, scale_x);
   const std::uint32_t height = ceil_div(image->y1 - image->y0, scale_y);
   if (width > kMaxSide || height > kMaxSide || std::uint64_t{width} * height * image->numcomps > kMaxSamples) {
+    return std::unexpected(FilterError::Image);
+  }
+  const std::uint64_t blocks = code_block_count(codec.get(), *image);
+  if (blocks > kMaxWorkingBytes / kBytesPerCodeBlock ||
+      std::uint64_t{width} * height * image->numcomps * kBytesPerDecodedSample + blocks * kBytesPerCodeBlock >
+          kMaxWorkingBytes) {
     return std::unexpected(FilterError::Image);
   }
   if (reduce != 0 && !opj_set_decoded_resolution_factor(codec.get(), reduce)) {
