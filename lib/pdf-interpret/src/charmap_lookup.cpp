@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include FT_CID_H
-
 namespace quirelet::pdf_interpret {
 namespace {
 
@@ -50,20 +48,6 @@ std::uint32_t unicode_glyph(const FreeTypeFace& face, char32_t c) {
   const SelectedCharmap restore(ft);
   if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0) return 0;
   return static_cast<std::uint32_t>(FT_Get_Char_Index(ft, c));
-}
-
-std::optional<std::uint32_t> glyph_for_cid(const CffFontBlob& blob, std::uint32_t cid) {
-  const FreeTypeFace& face = blob.face();
-  const std::lock_guard lock(face.mutex());
-  const FT_Face ft = face.get();
-  if (!ft) return std::nullopt;
-  for (FT_Long glyph = 0; glyph < ft->num_glyphs; ++glyph) {
-    FT_UInt found = 0;
-    if (FT_Get_CID_From_Glyph_Index(ft, static_cast<FT_UInt>(glyph), &found) == 0 && found == cid) {
-      return static_cast<std::uint32_t>(glyph);
-    }
-  }
-  return std::nullopt;
 }
 
 }  // namespace quirelet::pdf_interpret

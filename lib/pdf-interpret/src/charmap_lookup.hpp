@@ -1,5 +1,5 @@
 #pragma once
-// Queries of a font program's character maps and CID charset through the font library. Each
+// Queries of a font program's character maps through the font library. Each
 // query holds the face's lock and leaves the face's selected character map as it found it.
 #include <cstdint>
 #include <optional>
@@ -22,7 +22,5 @@ struct CharmapRecord {
 [[nodiscard]] std::uint32_t charmap_glyph(const FreeTypeFace& face, int index, std::uint32_t code);
 // The glyph of `c` in the library's choice of the best Unicode subtable; 0 for none.
 [[nodiscard]] std::uint32_t unicode_glyph(const FreeTypeFace& face, char32_t c);
-// The first glyph whose charset entry in a CID-keyed CFF program is `cid`.
-[[nodiscard]] std::optional<std::uint32_t> glyph_for_cid(const CffFontBlob& blob, std::uint32_t cid);
 
 }  // namespace quirelet::pdf_interpret

@@ -6,6 +6,7 @@
 
 #include "cid_metrics.hpp"
 #include "cmap_loading.hpp"
+#include "font_flags.hpp"
 #include "quirelet/pdf-interpret/cmap_predefined.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/type1_program.hpp"
@@ -13,9 +14,6 @@
 
 namespace quirelet::pdf_interpret {
 namespace {
-
-// The nine font flags a descriptor may set.
-constexpr std::uint32_t kDefinedFlags = 1 | 2 | 4 | 8 | 32 | 64 | 65536 | 131072 | 262144;
 
 bool name_is(std::span<const std::uint8_t> name, std::string_view text) {
   return std::equal(name.begin(), name.end(), text.begin(), text.end());
@@ -153,7 +151,7 @@ std::optional<Type0Font> load_cid_font(const SyntaxDict& dict, const FontResolve
   }
   font.base_font = read_base_font(dict);
   if (descriptor) {
-    if (const auto flags = descriptor->get_u32("Flags"); flags && (*flags & ~kDefinedFlags) == 0) font.flags = *flags;
+    font.flags = read_font_flags(*descriptor);
   }
   return font;
 }

@@ -26,9 +26,18 @@ bool post_version_usable(std::span<const std::uint8_t> post) noexcept {
 
 CffFontBlob::CffFontBlob(base::SharedBytes bytes, std::unique_ptr<FreeTypeFace> face)
     : bytes_(std::move(bytes)), face_(std::move(face)) {
-  glyph_count_ = static_cast<std::uint32_t>(face_->get()->num_glyphs);
+  const FT_Face ft = face_->get();
+  glyph_count_ = static_cast<std::uint32_t>(ft->num_glyphs);
   FT_Bool cid = 0;
-  cid_keyed_ = FT_Get_CID_Is_Internally_CID_Keyed(face_->get(), &cid) == 0 && cid != 0;
+  cid_keyed_ = FT_Get_CID_Is_Internally_CID_Keyed(ft, &cid) == 0 && cid != 0;
+  if (cid_keyed_) {
+    // The library counts a CID-keyed program's glyphs as its largest CID plus one; the
+    // CharStrings count is where the charset answers.
+    std::uint32_t count = 0;
+    FT_UInt ignored = 0;
+    while (count < 0x10000 && FT_Get_CID_From_Glyph_Index(ft, count, &ignored) == 0) ++count;
+    glyph_count_ = count;
+  }
 }
 
 CffFontBlob::~CffFontBlob() = default;
@@ -47,11 +56,42 @@ std::optional<std::string> CffFontBlob::glyph_name(std::uint32_t glyph) const {
   return face_->glyph_name(glyph);
 }
 
+const CffFontBlob::CharsetIndex& CffFontBlob::charset_index() const {
+  std::call_once(charset_once_, [this] {
+    if (!cid_keyed_) {
+      // Later glyphs of the same name never replace the first.
+      for (std::uint32_t glyph = 0; glyph < glyph_count_; ++glyph) {
+        if (auto name = glyph_name(glyph)) charset_.name_glyphs.try_emplace(std::move(*name), glyph);
+      }
+      return;
+    }
+    const std::lock_guard lock(face_->mutex());
+    const FT_Face ft = face_->get();
+    for (std::uint32_t glyph = 0; glyph < glyph_count_; ++glyph) {
+      FT_UInt cid = 0;
+      // Charset entries are 16-bit; anything larger would be the library's error.
+      if (FT_Get_CID_From_Glyph_Index(ft, glyph, &cid) != 0 || cid > 0xFFFF) continue;
+      auto& glyphs = charset_.cid_glyphs;
+      if (cid >= glyphs.size()) glyphs.resize(cid + 1, CharsetIndex::kNoGlyph);
+      if (glyphs[cid] == CharsetIndex::kNoGlyph) glyphs[cid] = glyph;
+    }
+  });
+  return charset_;
+}
+
 std::optional<std::uint32_t> CffFontBlob::glyph_for_name(std::string_view name) const {
-  for (std::uint32_t glyph = 0; glyph < glyph_count_; ++glyph) {
-    if (glyph_name(glyph) == name) return glyph;
-  }
-  return std::nullopt;
+  const GlyphNameMap& names = charset_index().name_glyphs;
+  // The map is keyed by std::string; a temporary key is cheaper than a transparent-hash map
+  // for the short names glyphs have.
+  const auto found = names.find(std::string(name));
+  if (found == names.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::uint32_t> CffFontBlob::glyph_for_cid(std::uint32_t cid) const {
+  const auto& glyphs = charset_index().cid_glyphs;
+  if (cid >= glyphs.size() || glyphs[cid] == CharsetIndex::kNoGlyph) return std::nullopt;
+  return glyphs[cid];
 }
 
 std::optional<std::uint32_t> CffFontBlob::builtin_glyph_for_code(std::uint8_t code) const {
@@ -61,7 +101,15 @@ std::optional<std::uint32_t> CffFontBlob::builtin_glyph_for_code(std::uint8_t co
 
 Path CffFontBlob::glyph_outline(std::uint32_t glyph) const {
   if (glyph >= glyph_count_) return {};
-  return draw_charstring_glyph(*face_, glyph);
+  if (!cid_keyed_) return draw_charstring_glyph(*face_, glyph);
+  // The library loads the glyphs of a CID-keyed program by CID, so the glyph goes by its
+  // charset entry (and a CID that several glyphs share reaches only one of them).
+  FT_UInt cid = 0;
+  {
+    const std::lock_guard lock(face_->mutex());
+    if (FT_Get_CID_From_Glyph_Index(face_->get(), glyph, &cid) != 0) return {};
+  }
+  return draw_charstring_glyph(*face_, cid);
 }
 
 OpenTypeFontBlob::OpenTypeFontBlob(base::SharedBytes bytes, std::uint32_t face_index,

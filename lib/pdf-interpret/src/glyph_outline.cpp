@@ -3,9 +3,8 @@
 // document lays the text out with.
 #include "quirelet/pdf-interpret/cmap.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
-#include "quirelet/pdf-interpret/standard_metrics.hpp"
+#include "quirelet/pdf-interpret/glyph_advance.hpp"
 #include "quirelet/pdf-interpret/type1_program.hpp"
-#include "simple_glyph_names.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
@@ -35,12 +34,6 @@ void scale_x(Path& path, double factor) {
 void stretch(Path& path, float actual, float expected) {
   if (actual == 0 || actual == expected) return;
   scale_x(path, static_cast<double>(expected / actual));
-}
-
-std::optional<float> standard_name_width(const StandardFontRecord& record, std::uint8_t code) {
-  const auto name = standard_glyph_name(record, code);
-  if (!name) return std::nullopt;
-  return standard_advance_width(record.standard_font, *name);
 }
 
 Path type0_outline(const Type0Font& font, std::uint32_t glyph, std::uint32_t code) {
@@ -82,13 +75,13 @@ Path StandardFontRecord::glyph_outline(std::uint32_t glyph) const {
   const std::uint8_t code = found->second;
   std::optional<float> actual;
   if (open_type && open_type->blob) actual = open_type->blob->advance_width(glyph);
-  if (!actual) actual = standard_name_width(*this, code);
+  if (!actual) actual = standard_glyph_width(*this, code);
   if (!actual) return path;
   std::optional<float> expected;
   if (substituted) {
     if (widths.size() == 256) expected = widths[code];
   } else {
-    expected = standard_name_width(*this, code);
+    expected = standard_glyph_width(*this, code);
   }
   if (expected) stretch(path, *actual, *expected);
   return path;

@@ -1,6 +1,7 @@
 // The Unicode text of a code for text extraction: the font's ToUnicode map first, then the
 // code's glyph name through the glyph list (Type 0 fonts have no names to fall back on).
 #include "quirelet/pdf-interpret/cmap.hpp"
+#include "quirelet/pdf-interpret/glyph_advance.hpp"
 #include "quirelet/pdf-interpret/glyph_list.hpp"
 #include "quirelet/pdf-interpret/glyph_lookup.hpp"
 #include "simple_glyph_names.hpp"
@@ -26,16 +27,6 @@ std::optional<UnicodeText> name_text(const std::optional<std::string>& name) {
 std::optional<std::string> owned(std::optional<std::string_view> name) {
   if (!name) return std::nullopt;
   return std::string(*name);
-}
-
-// The Type 1 program reader offers no encoding of its own, so only Differences and a named
-// base encoding give such a program's names.
-std::optional<std::string> type1_glyph_name(const Type1Font::Type1& program, std::uint8_t code) {
-  if (const auto found = program.encoding.differences.find(code); found != program.encoding.differences.end()) {
-    return found->second;
-  }
-  if (program.encoding.base == BaseEncoding::BuiltIn) return std::nullopt;
-  return owned(builtin_encoding_glyph_name(program.encoding.base, code));
 }
 
 std::optional<std::string> type1_font_glyph_name(const Type1Font& font, std::uint8_t code) {

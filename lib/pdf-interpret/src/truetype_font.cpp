@@ -1,13 +1,11 @@
 // TrueType (and OpenType) font dictionaries: the FontFile2 program when it opens, else a
 // standard font by name, else by the descriptor's flags.
 #include "embedded_program.hpp"
+#include "font_flags.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
-
-// The nine font flags a descriptor may set.
-constexpr std::uint32_t kDefinedFlags = 1 | 2 | 4 | 8 | 32 | 64 | 65536 | 131072 | 262144;
 
 std::optional<TrueTypeFont::Embedded> read_embedded(const SyntaxDict& dict,
                                                     const std::optional<SyntaxDict>& descriptor) {
@@ -20,7 +18,7 @@ std::optional<TrueTypeFont::Embedded> read_embedded(const SyntaxDict& dict,
   font.widths = read_simple_widths(dict, descriptor);
   font.missing_width = font.widths.missing_width;
   font.base_font = read_base_font(dict);
-  if (const auto flags = descriptor->get_u32("Flags"); flags && (*flags & ~kDefinedFlags) == 0) font.flags = *flags;
+  font.flags = read_font_flags(*descriptor);
   font.glyph_ids = read_post_glyph_names(*blob);
   font.encoding = read_simple_encoding(dict);
   font.cff_charset_blob = blob->cff();

@@ -2,13 +2,12 @@
 // (often in the 0xF000 private-use page); nonsymbolic ones by the Unicode value or Macintosh
 // code of the code's glyph name. Results are remembered per code.
 #include "charmap_lookup.hpp"
+#include "font_flags.hpp"
 #include "quirelet/pdf-interpret/glyph_list.hpp"
 #include "quirelet/pdf-interpret/glyph_lookup.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
-
-constexpr std::uint32_t kNonsymbolic = 32;
 
 std::uint32_t symbolic_glyph(const FreeTypeFace& face, std::uint8_t code) {
   for (const CharmapRecord& record : charmap_records(face)) {
@@ -72,7 +71,7 @@ std::uint32_t truetype_glyph_for_code(const TrueTypeFont::Embedded& font, std::u
   }
   if (!font.blob) return 0;
   std::uint32_t glyph = 0;
-  if (!font.flags || (*font.flags & kNonsymbolic) == 0) {
+  if (!font.flags || (*font.flags & kNonsymbolicFlag) == 0) {
     glyph = symbolic_glyph(font.blob->face(), byte);
   } else {
     const auto name = truetype_glyph_name(font, byte);

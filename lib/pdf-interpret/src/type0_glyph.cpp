@@ -52,7 +52,7 @@ std::uint32_t cid_glyph(const Type0Font& font, std::uint32_t cid) {
     // A CIDToGIDMap next to a CID-keyed program is taken at its word, as for the other
     // program kinds: the producer wrote it to say which glyph draws each CID.
     if (font.cid_to_gid) return mapped_glyph(font.cid_to_gid, cid);
-    return glyph_for_cid(**cff, cid).value_or(0);
+    return (*cff)->glyph_for_cid(cid).value_or(0);
   }
   if (font.program.index() == 2) return cid;
   return mapped_glyph(font.cid_to_gid, cid);

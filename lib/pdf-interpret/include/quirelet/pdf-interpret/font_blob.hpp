@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -40,8 +41,11 @@ class CffFontBlob {
   [[nodiscard]] bool is_cid_keyed() const noexcept { return cid_keyed_; }
   // The charset name of a glyph; nothing for a glyph without one or a name that is not UTF-8.
   [[nodiscard]] std::optional<std::string> glyph_name(std::uint32_t glyph) const;
-  // The first glyph in glyph order whose charset name is `name`.
+  // The first glyph in glyph order whose charset name is `name`; nothing in a CID-keyed program.
   [[nodiscard]] std::optional<std::uint32_t> glyph_for_name(std::string_view name) const;
+  // The first glyph in glyph order whose charset entry is `cid` in a CID-keyed program; nothing
+  // for a CID no glyph has or a program that is not CID-keyed.
+  [[nodiscard]] std::optional<std::uint32_t> glyph_for_cid(std::uint32_t cid) const;
   // The glyph the program's own encoding (Standard, Expert or stored) gives `code`; nothing for
   // a CID-keyed program or an unencoded code.
   [[nodiscard]] std::optional<std::uint32_t> builtin_glyph_for_code(std::uint8_t code) const;
@@ -51,10 +55,21 @@ class CffFontBlob {
   [[nodiscard]] Path glyph_outline(std::uint32_t glyph) const;
 
  private:
+  // The charset read backwards, so that lookups by name or CID need no walk over the glyphs.
+  // Built on the first lookup, once, whichever thread asks first; read-only afterwards.
+  struct CharsetIndex {
+    static constexpr std::uint32_t kNoGlyph = 0xFFFFFFFF;
+    std::vector<std::uint32_t> cid_glyphs;  // CID-keyed programs: by CID, kNoGlyph for none
+    GlyphNameMap name_glyphs;               // the others: by name
+  };
+  [[nodiscard]] const CharsetIndex& charset_index() const;
+
   base::SharedBytes bytes_;
   std::unique_ptr<FreeTypeFace> face_;
   std::uint32_t glyph_count_ = 0;
   bool cid_keyed_ = false;
+  mutable std::once_flag charset_once_;
+  mutable CharsetIndex charset_;
 };
 
 class OpenTypeFontBlob {

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(glyph_outline LINKS quirelet_pdf_interpret)
