@@ -64,6 +64,8 @@ void print_error_line(std::string_view text);
 // Writes the file whole in place, or "{path}: {error}".
 [[nodiscard]] CommandResult write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// A decimal unsigned 64-bit number with an optional leading '+'; nothing else.
+[[nodiscard]] std::optional<std::uint64_t> read_unsigned(std::string_view text);
 // "1,3" -> {0, 2}; "bad page number {item}" for an empty, zero or unreadable piece.
 [[nodiscard]] std::expected<std::vector<std::size_t>, CliError> parse_page_numbers(std::string_view text);
 // The last path component before its last dot.

@@ -1,11 +1,15 @@
 #pragma once
 // The commands this build of Vellumor-cli can run, by command word.
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli.hpp"
+#include "quirelet/engine/page_image_encoding.hpp"
 
 namespace quirelet::cli {
 
@@ -15,5 +19,19 @@ using CommandFunction = std::function<CommandResult(Words)>;
 
 // `info <file.pdf> [--password PW]`: the document summary as JSON.
 [[nodiscard]] CommandResult run_info(Words words);
+// `render <file.pdf> --out x.png [--page N] [--dpi D] [--password PW]`: one page as an image.
+[[nodiscard]] CommandResult run_render(Words words);
+// `text <file.pdf> [--page N] [--password PW]`: page text, pages separated by form-feed lines.
+[[nodiscard]] CommandResult run_text(Words words);
+
+// The image files `render` writes, chosen by the output name's extension.
+enum class PageImageFormat : std::uint8_t { Png, Jpeg, Tiff, Pam };
+// By the extension of the last component, ignoring case: png, jpg/jpeg, tif/tiff, pam.
+[[nodiscard]] std::optional<PageImageFormat> page_image_format(const std::string& out_path);
+// The file bytes of the RGBA pixels in that format; `quality` matters only for JPEG. PAM holds
+// the pixels as they are, after a seven-line header.
+[[nodiscard]] engine::EncodedImage encode_page_image(std::span<const std::uint8_t> pixels, std::uint32_t width,
+                                                     std::uint32_t height, PageImageFormat format,
+                                                     std::uint8_t quality);
 
 }  // namespace quirelet::cli

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands.hpp"
+#include "page_document.hpp"
 #include "quirelet/render/inspection.hpp"
 
 namespace quirelet::cli {
@@ -70,9 +71,7 @@ CommandResult run_info(Words words) {
   auto bytes = read_input_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   const std::optional<std::string> password = option_value(words, "--password");
-  std::optional<std::span<const std::uint8_t>> password_bytes;
-  if (password) password_bytes = std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-  const auto inspection = render::inspect_document(std::move(*bytes), password_bytes);
+  const auto inspection = render::inspect_document(std::move(*bytes), password_bytes(password));
   if (!inspection) return std::unexpected(CliError::message(inspection.error().describe()));
   return print_line(summary_of(*inspection, path).dump(2));
 }

@@ -17,7 +17,8 @@ std::string_view trim(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-// A decimal unsigned 64-bit number with an optional leading '+'; nothing else.
+}  // namespace
+
 std::optional<std::uint64_t> read_unsigned(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
@@ -26,8 +27,6 @@ std::optional<std::uint64_t> read_unsigned(std::string_view text) {
   if (fault != std::errc() || rest != text.data() + text.size()) return std::nullopt;
   return value;
 }
-
-}  // namespace
 
 std::vector<std::string> positional_words(Words words) {
   std::vector<std::string> positional;

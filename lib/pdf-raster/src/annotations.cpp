@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "quirelet/pdf-interpret/interpret_content.hpp"
+#include "quirelet/pdf-raster/annotation_pass.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
 #include "quirelet/pdf-syntax/object.hpp"
@@ -13,7 +13,6 @@ namespace quirelet::pdf_raster {
 
 namespace {
 
-using pdf_interpret::InterpreterContext;
 using pdf_interpret::Matrix;
 using pdf_syntax::SyntaxDict;
 
@@ -24,17 +23,6 @@ bool name_is(const std::optional<pdf_syntax::SyntaxName>& name, std::string_view
   if (!name) return false;
   const auto bytes = name->bytes();
   return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == text;
-}
-
-std::optional<pdf_syntax::SyntaxStream> appearance_stream(const SyntaxDict& annotation) {
-  const auto ap = annotation.get_dict("AP");
-  if (!ap) return std::nullopt;
-  if (auto normal = ap->get_stream("N")) return normal;
-  const auto states = ap->get_dict("N");
-  const auto state = annotation.get_name("AS");
-  if (!states || !state) return std::nullopt;
-  const auto bytes = state->bytes();
-  return states->get_stream(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The box of the form's BBox mapped by its Matrix.
@@ -48,29 +36,6 @@ pdf_interpret::Rect appearance_box(const pdf_interpret::FormXObject& form) {
   return box;
 }
 
-void draw_appearance(const pdf_syntax::SyntaxPage& page, const SyntaxDict& annotation,
-                     const pdf_interpret::FormXObject& form, InterpreterContext& context, RasterDevice& device) {
-  const auto rect = annotation.get_rect("Rect");
-  if (!rect) return;
-  const auto box = appearance_box(form);
-  const double bw = box.x1 - box.x0;
-  const double bh = box.y1 - box.y0;
-  const bool finite_box =
-      std::isfinite(box.x0) && std::isfinite(box.y0) && std::isfinite(box.x1) && std::isfinite(box.y1);
-  if (!finite_box || !(bw > 0) || !(bh > 0)) return;
-  const double sx = (rect->x1 - rect->x0) / bw;
-  const double sy = (rect->y1 - rect->y0) / bh;
-  const double tx = rect->x0 - box.x0 * sx;
-  const double ty = rect->y0 - box.y0 * sy;
-  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(tx) || !std::isfinite(ty)) return;
-  context.save_state();
-  context.concat_ctm(Matrix{sx, 0, 0, sy, tx, ty});
-  context.push_base_transform();
-  context.draw_form(page.resources(), form, device);
-  context.pop_base_transform();
-  context.restore_state(device);
-}
-
 pdf_interpret::SharedColorSpace space_for(std::size_t components) {
   switch (components) {
     case 1: return pdf_interpret::ColorSpace::device_gray();
@@ -80,57 +45,69 @@ pdf_interpret::SharedColorSpace space_for(std::size_t components) {
   }
 }
 
-void draw_highlight_fallback(const SyntaxDict& annotation, InterpreterContext& context, RasterDevice& device) {
-  if (!name_is(annotation.get_name("Subtype"), "Highlight")) return;
+}  // namespace
+
+namespace annotation_pass {
+
+bool annotation_is_shown(const SyntaxDict& annotation, const pdf_interpret::InterpreterSettings& settings) {
+  if (const auto flags = annotation.get_u32("F"); flags && (*flags & (kHiddenFlag | kNoViewFlag)) != 0) return false;
+  if (!settings.second_option) return true;
+  const auto subtype = annotation.get_name("Subtype");
+  return name_is(subtype, "Link") || name_is(subtype, "Widget");
+}
+
+std::optional<pdf_syntax::SyntaxStream> appearance_stream(const SyntaxDict& annotation) {
+  const auto ap = annotation.get_dict("AP");
+  if (!ap) return std::nullopt;
+  if (auto normal = ap->get_stream("N")) return normal;
+  const auto states = ap->get_dict("N");
+  const auto state = annotation.get_name("AS");
+  if (!states || !state) return std::nullopt;
+  const auto bytes = state->bytes();
+  return states->get_stream(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::optional<Matrix> placement_matrix(const SyntaxDict& annotation, const pdf_interpret::FormXObject& form) {
+  const auto rect = annotation.get_rect("Rect");
+  if (!rect) return std::nullopt;
+  const auto box = appearance_box(form);
+  const double bw = box.x1 - box.x0;
+  const double bh = box.y1 - box.y0;
+  const bool finite_box =
+      std::isfinite(box.x0) && std::isfinite(box.y0) && std::isfinite(box.x1) && std::isfinite(box.y1);
+  if (!finite_box || !(bw > 0) || !(bh > 0)) return std::nullopt;
+  const double sx = (rect->x1 - rect->x0) / bw;
+  const double sy = (rect->y1 - rect->y0) / bh;
+  const double tx = rect->x0 - box.x0 * sx;
+  const double ty = rect->y0 - box.y0 * sy;
+  if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(tx) || !std::isfinite(ty)) return std::nullopt;
+  return Matrix{sx, 0, 0, sy, tx, ty};
+}
+
+std::optional<HighlightFill> highlight_fill(const SyntaxDict& annotation) {
+  if (!name_is(annotation.get_name("Subtype"), "Highlight")) return std::nullopt;
   const auto quads = read_f32_list(annotation, "QuadPoints");
-  if (!quads || quads->empty() || quads->size() % 8 != 0) return;
+  if (!quads || quads->empty() || quads->size() % 8 != 0) return std::nullopt;
   const auto color = read_f32_list(annotation, "C");
-  if (!color) return;
-  auto space = space_for(color->size());
-  if (!space) return;
-  pdf_interpret::Path path;
+  if (!color) return std::nullopt;
+  HighlightFill fill;
+  fill.space = space_for(color->size());
+  if (!fill.space) return std::nullopt;
   namespace el = pdf_interpret::path_el;
   for (std::size_t i = 0; i < quads->size(); i += 8) {
     const auto& q = *quads;
-    path.emplace_back(el::MoveTo{{q[i], q[i + 1]}});
-    path.emplace_back(el::LineTo{{q[i + 2], q[i + 3]}});
-    path.emplace_back(el::LineTo{{q[i + 6], q[i + 7]}});
-    path.emplace_back(el::LineTo{{q[i + 4], q[i + 5]}});
+    fill.path.emplace_back(el::MoveTo{{q[i], q[i + 1]}});
+    fill.path.emplace_back(el::LineTo{{q[i + 2], q[i + 3]}});
+    fill.path.emplace_back(el::LineTo{{q[i + 6], q[i + 7]}});
+    fill.path.emplace_back(el::LineTo{{q[i + 4], q[i + 5]}});
   }
+  for (const float c : *color) fill.components.push_back(c);
   const auto alpha = annotation.get_f32("CA");
-  context.save_state();
-  auto& state = context.top();
-  state.fill_color_space = std::move(space);
-  state.fill_components = pdf_interpret::ColorComponents{};
-  for (const float c : *color) state.fill_components.push_back(c);
-  state.fill_pattern.reset();
-  state.fill_alpha = alpha && !std::isnan(*alpha) ? std::clamp(*alpha, 0.0F, 1.0F) : 1.0F;
-  state.soft_mask.reset();
-  state.blend_mode = pdf_interpret::BlendMode::Multiply;
-  context.path = std::move(path);
-  context.fill_path(device, pdf_interpret::FillRule::NonZero);
-  context.end_path(device);
-  context.path.clear();
-  context.restore_state(device);
+  fill.alpha = alpha && !std::isnan(*alpha) ? std::clamp(*alpha, 0.0F, 1.0F) : 1.0F;
+  return fill;
 }
 
-void draw_annotation(const pdf_syntax::SyntaxPage& page, const SyntaxDict& annotation, InterpreterContext& context,
-                     RasterDevice& device) {
-  if (const auto flags = annotation.get_u32("F"); flags && (*flags & (kHiddenFlag | kNoViewFlag)) != 0) return;
-  if (context.settings.second_option) {
-    const auto subtype = annotation.get_name("Subtype");
-    if (!name_is(subtype, "Link") && !name_is(subtype, "Widget")) return;
-  }
-  std::optional<pdf_interpret::FormXObject> form;
-  if (const auto stream = appearance_stream(annotation)) form = pdf_interpret::FormXObject::load(*stream);
-  if (!form) {
-    draw_highlight_fallback(annotation, context, device);
-    return;
-  }
-  draw_appearance(page, annotation, *form, context, device);
-}
-
-}  // namespace
+}  // namespace annotation_pass
 
 std::optional<std::vector<float>> read_f32_list(const SyntaxDict& dict, std::string_view key) {
   const auto array = dict.get_array(key);
@@ -145,11 +122,9 @@ std::optional<std::vector<float>> read_f32_list(const SyntaxDict& dict, std::str
   return values;
 }
 
-void draw_annotations(const pdf_syntax::SyntaxPage& page, InterpreterContext& context, RasterDevice& device) {
-  const auto annots = page.dict().get_array("Annots");
-  if (!annots) return;
-  auto it = annots->iter();
-  while (const auto annotation = it.next_dict()) draw_annotation(page, *annotation, context, device);
+void draw_annotations(const pdf_syntax::SyntaxPage& page, pdf_interpret::InterpreterContext& context,
+                      RasterDevice& device) {
+  draw_annotations<RasterDevice>(page, context, device);
 }
 
 }  // namespace quirelet::pdf_raster

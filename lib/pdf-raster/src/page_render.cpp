@@ -45,18 +45,6 @@ Matrix initial_ctm(const pdf_syntax::SyntaxPage& page, const RasterSettings& ras
   return {t[0] * sx, t[1] * sy, t[2] * sx, t[3] * sy, t[4] * sx - raster.offset[0], t[5] * sy - raster.offset[1]};
 }
 
-// Gives decoded page content back to the thread's budget when the page is done.
-class ContentCharge {
- public:
-  explicit ContentCharge(std::uint64_t length) : charged_(pdf_interpret::charge_decoded_content(length)) {}
-  ~ContentCharge() { pdf_interpret::refund_decoded_content(charged_); }
-  ContentCharge(const ContentCharge&) = delete;
-  ContentCharge& operator=(const ContentCharge&) = delete;
-
- private:
-  std::uint64_t charged_;
-};
-
 void draw_page(const pdf_syntax::SyntaxPage& page, RenderCache& cache,
                const pdf_interpret::InterpreterSettings& settings, const RasterSettings& raster, std::uint32_t width,
                std::uint32_t height, std::span<std::uint8_t> pixels) {
@@ -78,7 +66,7 @@ void draw_page(const pdf_syntax::SyntaxPage& page, RenderCache& cache,
   device.push_group(1.0F, nullptr, pdf_interpret::BlendMode::Normal);
   {
     const auto content = page.content();
-    const ContentCharge charge(content ? content->size() : 0);
+    const pdf_interpret::DecodedContentCharge charge(content ? content->size() : 0);
     auto ops = page.content_ops();
     pdf_interpret::interpret_content(ops, page.resources(), context, device);
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "quirelet/base/utf.hpp"
+#include "quirelet/render/float_order.hpp"
 #include "quirelet/render/inspection_collect.hpp"
 
 namespace quirelet::render {
@@ -185,18 +186,12 @@ void read_page_annotations(const InspectionContext& context, ObjectId page_id, s
   }
 }
 
-// IEEE 754 total order as an integer key: flips negative values so that integer order matches.
-std::int32_t total_order_key(float value) {
-  const auto bits = std::bit_cast<std::int32_t>(value);
-  return bits < 0 ? bits ^ std::numeric_limits<std::int32_t>::max() : bits;
-}
-
 }  // namespace
 
 void sort_comments(std::vector<CommentSummary>& comments) {
   std::stable_sort(comments.begin(), comments.end(), [](const CommentSummary& a, const CommentSummary& b) {
     if (a.page_index != b.page_index) return a.page_index < b.page_index;
-    return total_order_key(a.rect[3]) > total_order_key(b.rect[3]);
+    return float_total_less(b.rect[3], a.rect[3]);
   });
 }
 

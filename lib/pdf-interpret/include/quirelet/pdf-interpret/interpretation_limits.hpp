@@ -32,4 +32,17 @@ void reset_thread_limits() noexcept;
 // Gives `charged` bytes back, never raising the budget above its start value.
 void refund_decoded_content(std::uint64_t charged) noexcept;
 
+// Charges a page's decoded content for as long as the page is being interpreted and gives it
+// back when the page is done.
+class DecodedContentCharge {
+ public:
+  explicit DecodedContentCharge(std::uint64_t length) noexcept : charged_(charge_decoded_content(length)) {}
+  ~DecodedContentCharge() { refund_decoded_content(charged_); }
+  DecodedContentCharge(const DecodedContentCharge&) = delete;
+  DecodedContentCharge& operator=(const DecodedContentCharge&) = delete;
+
+ private:
+  std::uint64_t charged_;
+};
+
 }  // namespace quirelet::pdf_interpret

@@ -1,0 +1,166 @@
+// `render`: one page drawn into a PNG, JPEG, TIFF or PAM file.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "commands.hpp"
+#include "page_document.hpp"
+#include "quirelet/engine/page_image_encoding.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+constexpr std::uint8_t kJpegQuality = 90;
+
+std::optional<PageImageFormat> format_of_extension(std::string extension) {
+  std::ranges::transform(extension, extension.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == "png") return PageImageFormat::Png;
+  if (extension == "jpg" || extension == "jpeg") return PageImageFormat::Jpeg;
+  if (extension == "tif" || extension == "tiff") return PageImageFormat::Tiff;
+  if (extension == "pam") return PageImageFormat::Pam;
+  return std::nullopt;
+}
+
+// The extension of the last path component; none for a name that only begins with a dot.
+std::optional<std::string> extension_of(const std::string& path) {
+  const std::filesystem::path name = std::filesystem::path(path).filename();
+  const std::string text = name.string();
+  const std::size_t dot = text.find_last_of('.');
+  if (dot == std::string::npos || dot == 0 || text == "..") return std::nullopt;
+  return text.substr(dot + 1);
+}
+
+bool is_ascii_alpha_word(std::string_view text, std::string_view word) {
+  return std::ranges::equal(text, word,
+                            [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// A single-precision decimal number: digits with an optional point and exponent, or "inf",
+// "infinity" and "nan" in any case, each with an optional sign. Nothing around it.
+std::optional<float> read_float(std::string_view text) {
+  std::string_view body = text;
+  if (body.starts_with('+') || body.starts_with('-')) body.remove_prefix(1);
+  if (is_ascii_alpha_word(body, "inf") || is_ascii_alpha_word(body, "infinity") || is_ascii_alpha_word(body, "nan")) {
+    const float value = body[0] == 'n' || body[0] == 'N' ? NAN : INFINITY;
+    return text.starts_with('-') ? -value : value;
+  }
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+    ++i;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i;
+    if (i == start) return std::nullopt;
+  }
+  if (i != body.size()) return std::nullopt;
+  // Checked above to be plain decimal; strtof rounds it correctly and saturates to infinity.
+  const std::string copy(text);
+  return std::strtof(copy.c_str(), nullptr);
+}
+
+// Shortest text that reads back to the same float, without exponent and without ".0".
+std::string dpi_text(float dpi) {
+  if (std::isnan(dpi)) return "NaN";
+  if (std::isinf(dpi)) return dpi < 0 ? "-inf" : "inf";
+  // The shortest digits come in scientific form; they are then written out without exponent,
+  // so 1e30 prints as a one and thirty zeros rather than the float's exact binary value.
+  char buffer[64];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, dpi, std::chars_format::scientific);
+  const std::string_view text(buffer, written.ptr);
+  const std::size_t e = text.find('e');
+  const bool negative = text.starts_with('-');
+  std::string digits;
+  for (const char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+    if (c != '.') digits.push_back(c);
+  }
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  // The decimal point goes after `point` digits.
+  const int point = exponent + 1;
+  std::string out = negative ? "-" : "";
+  if (point <= 0) {
+    out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (static_cast<std::size_t>(point) >= digits.size()) {
+    out += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    out += digits.substr(0, static_cast<std::size_t>(point)) + "." + digits.substr(static_cast<std::size_t>(point));
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> pam_file(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> pixels) {
+  const std::string header = "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) +
+                             "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  std::vector<std::uint8_t> file(header.begin(), header.end());
+  file.insert(file.end(), pixels.begin(), pixels.end());
+  return file;
+}
+
+}  // namespace
+
+std::optional<PageImageFormat> page_image_format(const std::string& out_path) {
+  const auto extension = extension_of(out_path);
+  return extension ? format_of_extension(*extension) : std::nullopt;
+}
+
+engine::EncodedImage encode_page_image(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                                       PageImageFormat format, std::uint8_t quality) {
+  switch (format) {
+    case PageImageFormat::Png: return engine::encode_page_png(width, height, pixels);
+    case PageImageFormat::Jpeg: return engine::encode_page_jpeg(width, height, pixels, quality);
+    case PageImageFormat::Tiff: return engine::encode_page_tiff(width, height, pixels);
+    case PageImageFormat::Pam: return pam_file(width, height, pixels);
+  }
+  return std::unexpected("unknown image format");
+}
+
+CommandResult run_render(Words words) {
+  const std::vector<std::string> positional = positional_words(words);
+  if (positional.empty()) return std::unexpected(CliError::message("render: missing file"));
+  std::uint64_t page = 1;
+  if (const auto value = option_value(words, "--page")) {
+    const auto number = read_unsigned(*value);
+    if (!number) return std::unexpected(CliError::message("bad --page"));
+    if (*number == 0) return std::unexpected(CliError::message("--page must be at least 1"));
+    page = *number;
+  }
+  const auto dpi = read_float(option_value(words, "--dpi").value_or("96"));
+  if (!dpi) return std::unexpected(CliError::message("bad --dpi"));
+  const auto out = option_value(words, "--out");
+  if (!out) return std::unexpected(CliError::message("render: missing --out (.png, .jpg, .tif or .pam)"));
+  const auto format = page_image_format(*out);
+  if (!format)
+    return std::unexpected(CliError::message("render: --out " + *out + ": use a .png, .jpg, .tif or .pam name"));
+
+  auto bytes = read_input_file(positional.front());
+  if (!bytes) return std::unexpected(bytes.error());
+  render::RenderDocument document = open_page_document(*bytes, option_value(words, "--password"));
+  // The scale is passed on unchecked; the render service decides what a zero or negative one draws.
+  render::RenderRequest request;
+  request.page = page - 1;
+  request.scale = *dpi / 72.0F;
+  const render::RenderResult result = document.run_job(request);
+  if (result.error) return std::unexpected(CliError::message(*result.error));
+
+  const std::span<const std::uint8_t> pixels(reinterpret_cast<const std::uint8_t*>(result.pixels.data()),
+                                             result.pixels.size() * sizeof(std::uint32_t));
+  auto encoded = encode_page_image(pixels, result.width, result.height, *format, kJpegQuality);
+  if (!encoded) return std::unexpected(CliError::message(encoded.error()));
+  if (auto written = write_output_file(*out, *encoded); !written) return written;
+  print_error_line("rendered page " + std::to_string(page) + " at " + dpi_text(*dpi) +
+                   " dpi: " + std::to_string(result.width) + "\u00D7" + std::to_string(result.height) + " px in " +
+                   std::to_string(result.elapsed_ms) + " ms");
+  return {};
+}
+
+}  // namespace quirelet::cli

@@ -1,0 +1,25 @@
+#include "session_args.hpp"
+
+#include <filesystem>
+
+namespace quirelet::cli {
+
+std::expected<automation::ToolSession, CliError> build_session_from_args(Words words) {
+  automation::ToolSession session;
+  const auto dir = option_value(words, "--root");
+  if (!dir) return session;
+  const auto refuse = [&](const std::string& why) {
+    return std::unexpected(CliError::message("--root " + *dir + ": " + why));
+  };
+  std::error_code error;
+  // Canonical, links resolved: the confinement compares canonical paths with this root.
+  std::filesystem::path root = std::filesystem::canonical(*dir, error);
+  if (error) return refuse(error.message());
+  const std::filesystem::file_status status = std::filesystem::status(root, error);
+  if (error) return refuse(error.message());
+  if (!std::filesystem::is_directory(status)) return refuse("the root must be a folder");
+  session.root = std::move(root);
+  return session;
+}
+
+}  // namespace quirelet::cli

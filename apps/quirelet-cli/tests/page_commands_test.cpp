@@ -1,0 +1,222 @@
+// `Vellumor-cli render` and `text`, run as the real program on documents the tests make.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using quirelet::testing::PdfBuilder;
+using quirelet::testing::ProgramStreams;
+
+// US Letter pages, each showing its own line of text in Helvetica.
+std::string text_document(const std::vector<std::string>& lines) {
+  PdfBuilder pdf;
+  std::string kids;
+  for (std::size_t i = 0; i < lines.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(lines.size()) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add_stream("", "BT /F1 24 Tf 72 700 Td (" + lines[i] + ") Tj ET");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+class PageCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("cli-pages-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string write(const std::string& name, std::string_view bytes) const {
+    const fs::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return path.string();
+  }
+  std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+  static ProgramStreams run(std::vector<std::string> words) {
+    words.insert(words.begin(), QUIRELET_CLI_PATH);
+    return quirelet::testing::run_program_streams(words);
+  }
+
+  fs::path folder_;
+};
+
+std::string file_text(const std::string& path) {
+  const auto bytes = quirelet::testing::read_file(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::uint32_t big_endian(const std::string& bytes, std::size_t at) {
+  return (std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24) |
+         (std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
+         (std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) | static_cast<unsigned char>(bytes[at + 3]);
+}
+
+TEST_F(PageCommands, RenderWritesEachFormatAtTheRequestedSize) {
+  const std::string input = write("letter.pdf", text_document({"One", "Two"}));
+  struct Case {
+    std::vector<std::string> options;
+    std::string out;
+    std::string signature;
+    std::string summary;
+  };
+  const Case cases[] = {
+      // Page 1 at 96 dpi unless asked otherwise; the extension decides the format, in any case.
+      {{}, "page.PNG", "\x89PNG\r\n\x1a\n", "rendered page 1 at 96 dpi: 816\u00D71056 px in "},
+      {{"--page", "+2", "--dpi", "72"}, "page.jpeg", "\xFF\xD8\xFF", "rendered page 2 at 72 dpi: 612\u00D7792 px in "},
+      {{"--dpi", "36.0"}, "page.tif", "II*", "rendered page 1 at 36 dpi: 306\u00D7396 px in "},
+      {{"--dpi", "1.5e1"}, "page.pam", "P7\n", "rendered page 1 at 15 dpi: 128\u00D7165 px in "},
+      {{"--dpi", "0.001"}, "tiny.png", "\x89PNG\r\n\x1a\n", "rendered page 1 at 0.001 dpi: 1\u00D71 px in "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out);
+    std::vector<std::string> words{"render", input, "--out", path(c.out)};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    const ProgramStreams got = run(words);
+    ASSERT_EQ(got.exit_code, 0) << got.err;
+    EXPECT_EQ(got.out, "");
+    EXPECT_EQ(got.err.rfind(c.summary, 0), 0u) << got.err;
+    EXPECT_TRUE(got.err.ends_with(" ms\n")) << got.err;
+    const std::string image = file_text(path(c.out));
+    EXPECT_EQ(image.rfind(c.signature, 0), 0u);
+    if (c.out == "page.PNG") {
+      EXPECT_EQ(big_endian(image, 16), 816u);
+      EXPECT_EQ(big_endian(image, 20), 1056u);
+    }
+  }
+}
+
+TEST_F(PageCommands, PamHoldsTheHeaderAndEveryPixel) {
+  const std::string input = write("letter.pdf", text_document({"Pixels"}));
+  const ProgramStreams got = run({"render", input, "--dpi", "9", "--out", path("small.pam")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const std::string header = "P7\nWIDTH 77\nHEIGHT 99\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  const std::string image = file_text(path("small.pam"));
+  ASSERT_EQ(image.rfind(header, 0), 0u) << image.substr(0, 80);
+  EXPECT_EQ(image.size(), header.size() + 77u * 99u * 4u);
+}
+
+TEST_F(PageCommands, RenderRefusesBadWordsBeforeReadingTheFile) {
+  const std::string missing = path("missing.pdf");
+  const std::string out = path("x.png");
+  struct Case {
+    std::vector<std::string> words;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"render", "--out", out}, "render: missing file"},
+      {{"render", missing, "--page", "-2", "--out", out}, "bad --page"},
+      {{"render", missing, "--page", "two", "--out", out}, "bad --page"},
+      {{"render", missing, "--page", "0", "--out", out}, "--page must be at least 1"},
+      {{"render", missing, "--dpi", "ninety", "--out", out}, "bad --dpi"},
+      {{"render", missing, "--dpi", "1e", "--out", out}, "bad --dpi"},
+      {{"render", missing}, "render: missing --out (.png, .jpg, .tif or .pam)"},
+      {{"render", missing, "--out", path("page")},
+       "render: --out " + path("page") + ": use a .png, .jpg, .tif or .pam name"},
+      {{"render", missing, "--out", "page.gif"}, "render: --out page.gif: use a .png, .jpg, .tif or .pam name"},
+      {{"render", missing, "--out", ".png"}, "render: --out .png: use a .png, .jpg, .tif or .pam name"},
+      {{"render", missing, "--out", out}, missing + ": No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ProgramStreams got = run(c.words);
+    EXPECT_EQ(got.exit_code, 1);
+    EXPECT_EQ(got.err, "Vellumor-cli: " + c.err + "\n");
+  }
+  EXPECT_FALSE(fs::exists(out));
+}
+
+TEST_F(PageCommands, RenderReportsTheJobsFailure) {
+  const std::string input = write("letter.pdf", text_document({"Only"}));
+  const ProgramStreams beyond = run({"render", input, "--page", "5", "--out", path("p5.png")});
+  EXPECT_EQ(beyond.exit_code, 1);
+  EXPECT_EQ(beyond.err, "Vellumor-cli: page 5 does not exist\n");
+  EXPECT_FALSE(fs::exists(path("p5.png")));
+  const ProgramStreams unwritable = run({"render", input, "--out", path("no/such/dir/p.png")});
+  EXPECT_EQ(unwritable.exit_code, 1);
+  EXPECT_EQ(unwritable.err, "Vellumor-cli: " + path("no/such/dir/p.png") + ": No such file or directory\n");
+}
+
+TEST_F(PageCommands, TextPrintsPagesSeparatedByFormFeeds) {
+  const std::string input = write("three.pdf", text_document({"Alpha beta", "Gamma", "Delta"}));
+  const ProgramStreams all = run({"text", input});
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_EQ(all.out, "Alpha beta\n\f\nGamma\n\f\nDelta\n");
+  EXPECT_EQ(all.err, "");
+  // The first --page decides; a later valid one is ignored.
+  const ProgramStreams third = run({"text", input, "--page", "3", "--page", "9"});
+  ASSERT_EQ(third.exit_code, 0) << third.err;
+  EXPECT_EQ(third.out, "Delta\n");
+}
+
+TEST_F(PageCommands, TextFailures) {
+  const std::string input = write("one.pdf", text_document({"Solo"}));
+  const std::string missing = path("missing.pdf");
+  struct Case {
+    std::vector<std::string> words;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"text"}, "", "Vellumor-cli: text: missing file\n"},
+      {{"text", missing, "--page", "0"}, "", "Vellumor-cli: bad --page: expected a positive page number\n"},
+      {{"text", missing, "--page", "2", "--page", "x"},
+       "",
+       "Vellumor-cli: bad --page: expected a positive page number\n"},
+      {{"text", missing, "--page"}, "", "Vellumor-cli: bad --page: expected a positive page number\n"},
+      {{"text", missing}, "", "Vellumor-cli: " + missing + ": No such file or directory\n"},
+      {{"text", input, "--page", "4"},
+       "",
+       "page 4: page 4 does not exist\nVellumor-cli: text: page(s) 4 could not be read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ProgramStreams got = run(c.words);
+    EXPECT_EQ(got.exit_code, 1);
+    EXPECT_EQ(got.out, c.out);
+    EXPECT_EQ(got.err, c.err);
+  }
+  const ProgramStreams not_pdf = run({"text", write("notes.txt", "just words\n")});
+  EXPECT_EQ(not_pdf.exit_code, 1);
+  EXPECT_EQ(not_pdf.err.rfind("Vellumor-cli: text: the file is not a readable PDF", 0), 0u) << not_pdf.err;
+}
+
+TEST_F(PageCommands, EncryptedDocumentsNeedTheirPassword) {
+  QUIRELET_REQUIRE_QPDF();
+  const auto encrypted =
+      quirelet::testing::run_qpdf("--encrypt secret owner 256 --", quirelet::testing::bytes(text_document({"Hidden"})));
+  ASSERT_EQ(encrypted.exit_code, 0) << encrypted.messages;
+  const std::string input = write("locked.pdf", std::string(encrypted.output.begin(), encrypted.output.end()));
+  const ProgramStreams without = run({"text", input});
+  EXPECT_EQ(without.exit_code, 1);
+  EXPECT_EQ(without.err, "Vellumor-cli: text: the document is protected by a password\n");
+  const ProgramStreams wrong = run({"text", input, "--password", "guess"});
+  EXPECT_EQ(wrong.err, "Vellumor-cli: text: the password is incorrect\n");
+  const ProgramStreams right = run({"text", input, "--password", "secret"});
+  ASSERT_EQ(right.exit_code, 0) << right.err;
+  EXPECT_EQ(right.out, "Hidden\n");
+  const ProgramStreams drawn = run({"render", input, "--password", "secret", "--out", path("locked.png")});
+  EXPECT_EQ(drawn.exit_code, 0) << drawn.err;
+  const ProgramStreams refused = run({"render", input, "--out", path("refused.png")});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_FALSE(fs::exists(path("refused.png")));
+}
+
+}  // namespace
+}  // namespace quirelet::cli

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(page_job LINKS quirelet_render)

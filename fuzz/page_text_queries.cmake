@@ -1,0 +1,1 @@
+quirelet_fuzz_target(page_text_queries LINKS quirelet_render)

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(text_layout LINKS quirelet_render)

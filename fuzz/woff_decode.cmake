@@ -1,0 +1,1 @@
+quirelet_fuzz_target(woff_decode LINKS quirelet_fonts_woff)

@@ -1,0 +1,52 @@
+#pragma once
+// The one failure of an automation tool call. Its text is what the command line prints and the
+// MCP server sends: the carried message unchanged, nothing added.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+#include <variant>
+
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/engine_error.hpp"
+
+namespace quirelet::automation {
+
+class ToolError {
+ public:
+  struct UnknownTool {
+    std::string name;
+  };
+  struct InvalidArgument {
+    std::string message;
+  };
+  struct Failed {
+    std::string message;
+  };
+  using Kind = std::variant<UnknownTool, InvalidArgument, Failed>;
+
+  template <class Alternative>
+  requires std::is_constructible_v<Kind, Alternative> ToolError(Alternative kind)
+      : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+
+  // "the file is not a readable PDF: {detail}", the two password texts, or the detail alone.
+  [[nodiscard]] static ToolError from_open_error(const engine::DocumentLoadError& error);
+  [[nodiscard]] static ToolError from_engine_error(const engine::EngineError& error);
+  // "{path}: {error}" with the path shown as text.
+  [[nodiscard]] static ToolError from_io_error(const std::filesystem::path& path, std::error_code error);
+  // "{text}: {error}" with a path argument as the caller wrote it.
+  [[nodiscard]] static ToolError from_argument_io_error(std::string_view text, std::error_code error);
+  [[nodiscard]] static ToolError from_string(std::string text) { return Failed{std::move(text)}; }
+  [[nodiscard]] static ToolError failure(std::string_view text) { return Failed{std::string(text)}; }
+
+  [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
+  // "unknown tool {name}", or the carried message.
+  [[nodiscard]] std::string text() const;
+  void describe(std::string& sink) const { sink += text(); }
+
+ private:
+  Kind kind_;
+};
+
+}  // namespace quirelet::automation

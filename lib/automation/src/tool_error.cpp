@@ -1,0 +1,30 @@
+#include "quirelet/automation/tool_error.hpp"
+
+#include "quirelet/automation/root_confinement.hpp"
+
+namespace quirelet::automation {
+
+ToolError ToolError::from_open_error(const engine::DocumentLoadError& error) {
+  // The open error's own text already has the wording tool callers see.
+  return Failed{error.describe()};
+}
+
+ToolError ToolError::from_engine_error(const engine::EngineError& error) {
+  return Failed{error.describe()};
+}
+
+ToolError ToolError::from_io_error(const std::filesystem::path& path, std::error_code error) {
+  return Failed{convert_path_to_text(path) + ": " + error.message()};
+}
+
+ToolError ToolError::from_argument_io_error(std::string_view text, std::error_code error) {
+  return Failed{std::string(text) + ": " + error.message()};
+}
+
+std::string ToolError::text() const {
+  if (const auto* unknown = std::get_if<UnknownTool>(&kind_)) return "unknown tool " + unknown->name;
+  if (const auto* invalid = std::get_if<InvalidArgument>(&kind_)) return invalid->message;
+  return std::get<Failed>(kind_).message;
+}
+
+}  // namespace quirelet::automation

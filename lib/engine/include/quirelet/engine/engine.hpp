@@ -1,0 +1,173 @@
+#pragma once
+// The document session engine: the facade through which both programs work on open documents.
+// It owns one DocumentSession per open document, found by its numeric id, and the settings that
+// apply to all of them. The engine and its sessions belong to one thread and are not locked;
+// only immutable shared buffers and the render service's own queue cross threads.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/cos/document.hpp"
+#include "quirelet/engine/engine_error.hpp"
+#include "quirelet/engine/opening_stages.hpp"
+#include "quirelet/render/inspection.hpp"
+#include "quirelet/render/render_request.hpp"
+#include "quirelet/render/render_service.hpp"
+
+namespace quirelet::engine {
+
+// The passwords of one document state: `open` opens its bytes for viewing (inspection,
+// rendering, loading the saved bytes again); `owner` loads its source bytes for editing.
+struct DocumentPasswords {
+  std::optional<std::string> open;
+  std::optional<std::string> owner;
+  friend bool operator==(const DocumentPasswords&, const DocumentPasswords&) = default;
+};
+
+// How much has to be rebuilt when a state of the history becomes current again.
+enum class EditKind : std::uint8_t { Other = 0, Comments = 1, FormFill = 2 };
+
+// One undo or redo step: the document state on the other side of the step.
+struct HistoryEntry {
+  std::string label;
+  cos::CosDocument document;
+  DocumentPasswords passwords;
+  EditKind kind = EditKind::Other;
+};
+
+class Engine;
+
+// One open document.
+struct DocumentSession {
+  // The first-level outline items with a target page, one per page (the first in outline
+  // order), by page index; empty for an unknown id.
+  [[nodiscard]] static std::vector<std::pair<std::uint64_t, std::string>> top_level_bookmarks(const Engine& engine,
+                                                                                              std::uint64_t id);
+
+  std::uint64_t id = 0;
+  std::string display_name;
+  std::optional<std::filesystem::path> path;
+  // The bytes the current document state was read from.
+  base::SharedBytes file_bytes;
+  // The bytes the render service draws.
+  base::SharedBytes render_source;
+  render::DocumentInspection inspection;
+  // The document's render workers and result cache; dropping the session stops them.
+  std::unique_ptr<render::RenderService> render;
+  // Opens `file_bytes` for inspection and for loading them again; equals `passwords.open` while
+  // `document` is present.
+  std::optional<std::string> reload_password;
+  // Present exactly when `document` is absent.
+  std::optional<std::string> read_only_reason;
+  // The editable document state. `undo`, `redo` and `passwords` belong to it: they are empty
+  // whenever it is absent, so a read-only session has no history.
+  std::optional<cos::CosDocument> document;
+  std::vector<HistoryEntry> undo;
+  std::vector<HistoryEntry> redo;
+  DocumentPasswords passwords;
+  render::RenderOpenOptions render_options;
+  // Messages for the user from the form's scripts.
+  std::vector<std::string> script_messages;
+  // Warnings that outlive every rebuild of `inspection` (at most 50).
+  std::vector<std::string> notices;
+  // What the feature stages derived from the document; empty until those stages exist.
+  FeatureState features;
+  // Change counter: 0 at open, only grows.
+  std::uint64_t revision = 0;
+  std::uint64_t snapshot_revision = 0;
+  bool modified = false;
+};
+
+// Why an open failed: the inspection's four kinds, with its texts ("the file is not a readable
+// PDF: {text}", "the document is protected by a password", "the password is incorrect", or the
+// carried text).
+using DocumentLoadError = render::InspectError;
+
+class Engine {
+ public:
+  Engine() = default;
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  Engine(Engine&&) = default;
+  Engine& operator=(Engine&&) = default;
+
+  // The open documents in the order they were opened; ids ascend along it.
+  std::vector<DocumentSession> sessions;
+  std::optional<std::string> date_format;
+  std::optional<std::string> date_language;
+  // Id of the most recently opened session; ids are never given twice.
+  std::uint64_t last_id = 0;
+  // Replaces the system clock (seconds since 1970-01-01 UTC) in every date the engine writes.
+  std::function<std::uint64_t()> clock;
+  // Keeps form scripts from running, while opening and after edits.
+  bool javascript_off = false;
+  // The later stages of opening; an absent stage did not run and left its state empty.
+  OpeningStages stages;
+
+  // The session with this id, or null.
+  [[nodiscard]] DocumentSession* find(std::uint64_t id) noexcept;
+  [[nodiscard]] const DocumentSession* find(std::uint64_t id) const noexcept;
+
+  // Opens `bytes` as a new session and returns its id; a crash while reading becomes
+  // Unreadable "reading it failed unexpectedly ({message})".
+  [[nodiscard]] std::expected<std::uint64_t, DocumentLoadError> open_bytes(std::string display_name,
+                                                                           base::SharedBytes bytes,
+                                                                           const std::optional<std::string>& password);
+  // Opens revision `n` (1-based) of an open document as a new document, or a text.
+  [[nodiscard]] std::expected<std::uint64_t, std::string> open_revision(std::uint64_t id, std::uint64_t n);
+  // Removes the session and drops it whole, its render service with it; false for an unknown id.
+  bool close(std::uint64_t id);
+
+  // Shows or hides one layer of the inspection's list; false when the id or index is unknown or
+  // the layer already has that state.
+  bool set_layer_visible(std::uint64_t id, std::size_t layer_index, bool visible);
+  // False when the id is unknown or the flag already has the value; otherwise the render
+  // service is recreated and `revision` grows.
+  bool set_comments_hidden(std::uint64_t id, bool hidden);
+
+  // Seconds since 1970-01-01 UTC from `clock` or the system; none before 1970.
+  [[nodiscard]] std::optional<std::uint64_t> current_time() const;
+};
+
+// The whole open of a document into a new session (loading, inspection, form processing,
+// derived state, registration). Fails only when the file cannot be inspected.
+[[nodiscard]] std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(
+    Engine& engine, std::string display_name, std::optional<std::filesystem::path> path, base::SharedBytes bytes,
+    const std::optional<std::string>& password);
+// The same with a crash turned into Unreadable "reading it failed unexpectedly ({message})".
+[[nodiscard]] std::expected<std::uint64_t, DocumentLoadError> open_session_guarded(
+    Engine& engine, std::string display_name, std::optional<std::filesystem::path> path, base::SharedBytes bytes,
+    const std::optional<std::string>& password);
+
+// Render workers for a machine reporting `processors` logical processors: min(max(p, 2), 8) - 1,
+// and 3 when it reports 0.
+[[nodiscard]] std::size_t render_worker_count(std::uint32_t processors) noexcept;
+// The same for this machine.
+[[nodiscard]] std::size_t render_worker_count() noexcept;
+
+// Replaces the session's render service by a new one over `render_source` and `render_options`.
+void recreate_render_service(DocumentSession& session);
+// Rebuilds the layer overrides from the inspection's layers, then recreates the render service.
+void restart_render_service(DocumentSession& session);
+
+// The bytes the render service draws: the document with comment appearances made by the
+// comments stage when it has one and changes something, else `file_bytes`.
+[[nodiscard]] base::SharedBytes build_render_source(const OpeningStages& stages,
+                                                    const std::optional<cos::CosDocument>& document,
+                                                    const base::SharedBytes& file_bytes);
+
+// Appends each new message not yet in `list` while it holds fewer than 50.
+void add_unique_messages(std::vector<std::string>& list, const std::vector<std::string>& messages);
+
+// The message of the exception in flight (call inside a catch block), "unknown error" when it
+// carries none.
+[[nodiscard]] std::string engine_crash_message();
+
+}  // namespace quirelet::engine

@@ -1,0 +1,61 @@
+#pragma once
+// The stages of opening a document that belong to feature subsystems: form processing (XFA
+// layout and opening scripts), comment appearances for the renderer, and the per-document state
+// the features derive (form fields, stamps, added items, links, signatures). Each is a hook the
+// feature fills in; an absent hook means the stage did not run and its state stays empty.
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/cos/document.hpp"
+#include "quirelet/cos/error.hpp"
+#include "quirelet/render/inspection.hpp"
+
+namespace quirelet::engine {
+
+struct DocumentSession;
+
+// What the object layer made of the file: the document, its refusal, or a crash while loading.
+struct LoadCrashed {};
+using LoadOutcome = std::variant<cos::CosDocument, cos::CosError, LoadCrashed>;
+
+// The current state of an open: an inspection, the load outcome and the bytes both were read
+// from. Form processing may replace all three together.
+struct OpenState {
+  render::DocumentInspection inspection;
+  LoadOutcome document;
+  base::SharedBytes bytes;
+};
+
+// What form processing works on and reports back.
+struct FormProcessing {
+  OpenState& state;
+  // The modification date for saves that hand the processed document on; none without a clock.
+  std::optional<std::string> modification_date;
+  const std::optional<std::string>& view_password;
+  const std::optional<std::string>& given_password;
+  bool javascript_off = false;
+  // Filled by the stage: messages of the form's scripts for the user, and whether a script ran
+  // too long and was abandoned.
+  std::vector<std::string> script_messages;
+  bool script_abandoned = false;
+};
+
+// State derived from the document by the feature subsystems. It grows as they arrive.
+struct FeatureState {};
+
+struct OpeningStages {
+  // Brings XFA forms up to date and runs their opening scripts; problems become warnings or
+  // script messages, never failures.
+  std::function<void(FormProcessing&)> process_forms;
+  // A copy of the document in which comments lacking an appearance get one; none when nothing
+  // needs one.
+  std::function<std::optional<cos::CosDocument>(const cos::CosDocument&)> with_comment_appearances;
+  // Fills the session's FeatureState from its document.
+  std::function<void(DocumentSession&)> derive_features;
+};
+
+}  // namespace quirelet::engine

@@ -1,0 +1,41 @@
+#pragma once
+// A document prepared for drawing pages and extracting page text on the caller's own thread:
+// parsed once by the renderer's syntax layer and reused by every job until a crash asks for a
+// fresh parse.
+#include <memory>
+
+#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/pdf-interpret/interpreter_settings.hpp"
+#include "quirelet/pdf-syntax/document.hpp"
+#include "quirelet/render/render_request.hpp"
+
+namespace quirelet::render {
+
+class RenderDocument {
+ public:
+  // Never fails: a file that cannot be opened gives a document whose every job reports
+  // "the document could not be parsed".
+  [[nodiscard]] static RenderDocument open(base::SharedBytes bytes, RenderOpenOptions options);
+  // The same with interpreter settings of the caller's own instead of those the options give.
+  [[nodiscard]] static RenderDocument open(base::SharedBytes bytes, RenderOpenOptions options,
+                                           pdf_interpret::InterpreterSettings settings);
+
+  // Runs one job to completion. Jobs run one at a time; every call builds its own render cache.
+  [[nodiscard]] RenderResult run_job(const RenderRequest& request);
+
+  // Whether the last parse of the file succeeded.
+  [[nodiscard]] bool is_parsed() const noexcept { return parsed_ != nullptr; }
+  // The current parse; a job that crashed replaces it with a new one.
+  [[nodiscard]] const std::shared_ptr<const pdf_syntax::SyntaxDocument>& parsed() const noexcept { return parsed_; }
+
+ private:
+  RenderDocument(std::shared_ptr<const pdf_syntax::SyntaxDocument> parsed, RenderOpenOptions options,
+                 pdf_interpret::InterpreterSettings settings, base::SharedBytes bytes);
+
+  std::shared_ptr<const pdf_syntax::SyntaxDocument> parsed_;
+  RenderOpenOptions options_;
+  pdf_interpret::InterpreterSettings settings_;
+  base::SharedBytes bytes_;
+};
+
+}  // namespace quirelet::render

@@ -1,0 +1,31 @@
+#include "quirelet/render/page_content_text.hpp"
+
+#include "quirelet/pdf-interpret/interpret_content.hpp"
+#include "quirelet/pdf-interpret/interpretation_limits.hpp"
+#include "quirelet/render/page_job_sizing.hpp"
+#include "quirelet/render/text_layout.hpp"
+
+namespace quirelet::render {
+
+void show_page_content(const pdf_syntax::SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
+                       const pdf_interpret::InterpreterSettings& settings, TextDevice& device) {
+  const auto t = page.render_transform(true);
+  const pdf_interpret::Matrix ctm{t[0], t[1], t[2], t[3], t[4], t[5]};
+  const auto [width, height] = display_page_size(page);
+  pdf_interpret::InterpreterContext context(ctm, pdf_interpret::Rect{0, 0, double(width), double(height)}, cache,
+                                            page.context().xref(), settings);
+  const auto content = page.content();
+  const pdf_interpret::DecodedContentCharge charge(content ? content->size() : 0);
+  auto ops = page.content_ops();
+  pdf_interpret::interpret_content(ops, page.resources(), context, device);
+}
+
+PageText extract_page_content_text(const pdf_syntax::SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
+                                   const pdf_interpret::InterpreterSettings& settings) {
+  TextDevice device;
+  show_page_content(page, cache, settings, device);
+  const auto [width, height] = display_page_size(page);
+  return assemble_page_text(device.take_lists(), width, height);
+}
+
+}  // namespace quirelet::render

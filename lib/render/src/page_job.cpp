@@ -1,0 +1,147 @@
+#include "quirelet/render/page_job.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "quirelet/pdf-interpret/interpret_content.hpp"
+#include "quirelet/pdf-interpret/interpretation_limits.hpp"
+#include "quirelet/pdf-raster/annotation_pass.hpp"
+#include "quirelet/pdf-raster/render_page.hpp"
+#include "quirelet/render/font_substitution.hpp"
+#include "quirelet/render/page_job_sizing.hpp"
+#include "quirelet/render/panic_message.hpp"
+#include "quirelet/render/text_device.hpp"
+#include "quirelet/render/text_layout.hpp"
+
+namespace quirelet::render {
+
+namespace {
+
+using pdf_interpret::InterpreterSettings;
+using pdf_syntax::SyntaxPage;
+
+PageJobOutcome draw_page(const SyntaxPage& page, pdf_raster::RenderCache& cache, const InterpreterSettings& settings,
+                         const RenderRequest& request, float width, float height) {
+  const PixmapPlan plan = plan_pixmap(request, width, height);
+  pdf_raster::RasterSettings raster;
+  raster.width = static_cast<std::uint16_t>(plan.width);
+  raster.height = static_cast<std::uint16_t>(plan.height);
+  raster.scale_x = raster.scale_y = plan.scale;
+  raster.background = {1, 1, 1, 1};
+  raster.offset = plan.origin;
+  Pixmap pixmap;
+  pixmap.width = plan.width;
+  pixmap.height = plan.height;
+  pixmap.pixels.assign(std::size_t{plan.width} * plan.height, 0);
+  // The rasteriser writes bytes; each four of them are one pixel of the list.
+  const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(pixmap.pixels.data()),
+                                      pixmap.pixels.size() * sizeof(std::uint32_t));
+  pdf_raster::render_page_with_annotations(page, cache, settings, raster, bytes);
+  return PageJobSuccess{std::move(pixmap), nullptr};
+}
+
+// Every glyph of the page, and of its annotation appearances, filed by writing direction.
+DirectionLists read_glyphs(const SyntaxPage& page, const InterpreterSettings& settings, float width, float height) {
+  const auto t = page.render_transform(true);
+  pdf_interpret::InterpreterContext context(pdf_interpret::Matrix{t[0], t[1], t[2], t[3], t[4], t[5]},
+                                            pdf_interpret::Rect{0, 0, width, height},
+                                            pdf_interpret::InterpreterCache::create(), page.context().xref(), settings);
+  TextDevice device;
+  {
+    const auto content = page.content();
+    const pdf_interpret::DecodedContentCharge charge(content ? content->size() : 0);
+    auto ops = page.content_ops();
+    pdf_interpret::interpret_content(ops, page.resources(), context, device);
+  }
+  if (settings.first_option) pdf_raster::draw_annotations(page, context, device);
+  return device.take_lists();
+}
+
+PageJobOutcome read_text(const SyntaxPage& page, const InterpreterSettings& settings, float width, float height) {
+  auto text =
+      std::make_shared<const PageText>(assemble_page_text(read_glyphs(page, settings, width, height), width, height));
+  return PageJobSuccess{Pixmap{}, std::move(text)};
+}
+
+}  // namespace
+
+std::shared_ptr<const pdf_syntax::SyntaxDocument> open_syntax_document(const base::SharedBytes& bytes,
+                                                                       std::span<const std::uint8_t> password) {
+  try {
+    auto document = pdf_syntax::SyntaxDocument::open(bytes, password);
+    if (!document) return nullptr;
+    return std::make_shared<const pdf_syntax::SyntaxDocument>(std::move(*document));
+  } catch (...) {
+    // A parser crash on a malformed file counts as a file that cannot be opened.
+    return nullptr;
+  }
+}
+
+std::span<const std::uint8_t> password_bytes(const RenderOpenOptions& options) noexcept {
+  if (!options.password) return {};
+  return {reinterpret_cast<const std::uint8_t*>(options.password->data()), options.password->size()};
+}
+
+InterpreterSettings make_interpreter_settings(SharedLayerOverrides layer_overrides, bool hide_comments) {
+  InterpreterSettings settings = InterpreterSettings::make_default();
+  settings.font_resolver = substitute_font(std::move(settings.font_resolver));
+  if (layer_overrides) settings.ocg_overrides = std::move(layer_overrides);
+  settings.second_option = hide_comments;
+  return settings;
+}
+
+PageJobOutcome run_page_job(const pdf_syntax::SyntaxDocument& document, pdf_raster::RenderCache& cache,
+                            const InterpreterSettings& settings, const RenderRequest& request) {
+  const auto& pages = document.pages();
+  // Messages count pages from 1; the index may be any u64, so the sum is done in text.
+  const std::string number = request.page == std::numeric_limits<std::uint64_t>::max()
+                                 ? "18446744073709551616"
+                                 : std::to_string(request.page + 1);
+  if (request.page >= pages.size()) return PageJobFailure{"page " + number + " does not exist", false};
+  const SyntaxPage& page = pages[request.page];
+  const auto [width, height] = display_page_size(page);
+  if (request.text) {
+    try {
+      return read_text(page, settings, width, height);
+    } catch (...) {
+      return PageJobFailure{"text extraction crashed on page " + number + ": " + panic_message(), true};
+    }
+  }
+  if (!(std::isfinite(width) && std::isfinite(height) && width >= 0.5F && height >= 0.5F)) {
+    return PageJobFailure{"page " + number + " has an empty or invalid page box (" + format_page_size(width) +
+                              "\u00d7" + format_page_size(height) + " pt)",
+                          false};
+  }
+  try {
+    return draw_page(page, cache, settings, request, width, height);
+  } catch (...) {
+    return PageJobFailure{"renderer crashed on page " + number + ": " + panic_message(), true};
+  }
+}
+
+RenderResult finish_render_job(const RenderRequest& request, std::chrono::steady_clock::time_point start,
+                               PageJobOutcome outcome) {
+  RenderResult result;
+  result.request = request;
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  if (elapsed > elapsed.zero()) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+    result.elapsed_ms =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(ms, std::numeric_limits<std::uint32_t>::max()));
+  }
+  if (auto* failure = std::get_if<PageJobFailure>(&outcome)) {
+    result.error = std::move(failure->message);
+    return result;
+  }
+  auto& success = std::get<PageJobSuccess>(outcome);
+  result.pixels = std::move(success.pixmap.pixels);
+  result.width = success.pixmap.width;
+  result.height = success.pixmap.height;
+  result.text = std::move(success.text);
+  return result;
+}
+
+}  // namespace quirelet::render

@@ -1,0 +1,300 @@
+#include "quirelet/render/text_layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numeric>
+#include <utility>
+
+#include "quirelet/render/float_order.hpp"
+#include "text_scripts.hpp"
+
+namespace quirelet::render {
+namespace {
+
+using Box = std::array<float, 4>;  // x0, y0, x1, y1
+
+struct LayoutLine {
+  std::vector<std::size_t> glyphs;  // in order of addition, later sorted by x0
+  Box box{};
+  float height = 0;  // the largest glyph height, not the height of the box
+};
+
+struct LayoutBlock {
+  std::vector<std::size_t> lines;  // in order of addition
+  Box box{};
+};
+
+// Glyph height, kept away from zero so that ratios and tolerances stay meaningful.
+float glyph_height(const TextChar& g) noexcept {
+  return std::fmax(g.y1 - g.y0, 0.1F);
+}
+float centre_y(float y0, float y1) noexcept {
+  return (y0 + y1) / 2;
+}
+Box box_of(const TextChar& g) noexcept {
+  return {g.x0, g.y0, g.x1, g.y1};
+}
+// Union of two boxes; fmin/fmax ignore a NaN operand.
+void widen(Box& box, const Box& other) noexcept {
+  box = {std::fmin(box[0], other[0]), std::fmin(box[1], other[1]), std::fmax(box[2], other[2]),
+         std::fmax(box[3], other[3])};
+}
+
+// Fake bold and fill-and-stroke text hand the same glyph again at (almost) the same place;
+// the look-back is short so that the pass stays linear.
+std::vector<TextChar> drop_doubled_glyphs(std::vector<TextChar> glyphs) {
+  constexpr std::size_t kLookBack = 4;
+  std::vector<bool> kept(glyphs.size(), true);
+  for (std::size_t i = 1; i < glyphs.size(); ++i) {
+    const TextChar& g = glyphs[i];
+    const float tol = 0.2F * glyph_height(g);
+    const std::size_t stop = i >= kLookBack ? i - kLookBack : 0;
+    for (std::size_t j = i; j-- > stop;) {
+      if (!kept[j]) continue;
+      const TextChar& other = glyphs[j];
+      if (other.text == g.text && std::fabs(other.x0 - g.x0) < tol && std::fabs(other.y0 - g.y0) < tol) {
+        kept[i] = false;
+        break;
+      }
+    }
+  }
+  std::vector<TextChar> out;
+  out.reserve(glyphs.size());
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    if (kept[i]) out.push_back(std::move(glyphs[i]));
+  }
+  return out;
+}
+
+// One pass in content order; a glyph can only join the line made last.
+std::vector<LayoutLine> build_lines(const std::vector<TextChar>& glyphs) {
+  std::vector<LayoutLine> lines;
+  for (std::size_t s = 0; s < glyphs.size(); ++s) {
+    const TextChar& g = glyphs[s];
+    const float hs = glyph_height(g);
+    if (!lines.empty()) {
+      LayoutLine& line = lines.back();
+      const TextChar& r = glyphs[line.glyphs.back()];
+      const float m = std::fmin(glyph_height(r), hs);
+      const bool near = g.x0 - r.x1 < 3 * m;
+      const bool same_band = std::fabs(centre_y(g.y0, g.y1) - centre_y(r.y0, r.y1)) < 0.5F * m;
+      const bool no_jump_back = g.x0 > r.x0 - 2 * m;
+      if (near && same_band && no_jump_back) {
+        line.glyphs.push_back(s);
+        widen(line.box, box_of(g));
+        line.height = std::max(line.height, hs);
+        continue;
+      }
+    }
+    lines.push_back(LayoutLine{{s}, box_of(g), hs});
+  }
+  return lines;
+}
+
+bool lines_merge(const LayoutLine& a, const LayoutLine& b) noexcept {
+  const float h = std::fmin(a.height, b.height);
+  const bool same_band = std::fabs(centre_y(a.box[1], a.box[3]) - centre_y(b.box[1], b.box[3])) < 0.3F * h;
+  const bool similar_size = std::fabs(a.height / b.height - 1) < 0.35F;
+  const bool close = std::max(b.box[0] - a.box[2], a.box[0] - b.box[2]) < 1.2F * h;
+  return same_band && similar_size && close;
+}
+
+// Merges pieces of one line that the single pass split (a glyph that jumped back, text drawn
+// out of order). Each merge restarts the scan from the first pair; the rows before the line
+// that absorbed the other are known not to merge with anything but that line, so only that
+// pair is tried for them, which finds the same first pair as a full rescan.
+void merge_lines(std::vector<LayoutLine>& lines) {
+  std::size_t changed = 0;  // rows before it: only the pair with `changed` needs a look
+  bool merged = true;
+  bool first_scan = true;
+  while (merged) {
+    merged = false;
+    for (std::size_t a = 0; a < lines.size() && !merged; ++a) {
+      for (std::size_t b = 0; b < lines.size(); ++b) {
+        if (a == b) continue;
+        if (!first_scan && a < changed && b != changed) continue;
+        if (!lines_merge(lines[a], lines[b])) continue;
+        LayoutLine& target = lines[a];
+        target.glyphs.insert(target.glyphs.end(), lines[b].glyphs.begin(), lines[b].glyphs.end());
+        widen(target.box, lines[b].box);
+        target.height = std::max(target.height, lines[b].height);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(b));
+        changed = b < a ? a - 1 : a;
+        merged = true;
+        break;
+      }
+    }
+    first_scan = false;
+  }
+}
+
+template <typename Key>
+void stable_sort_by_float(std::vector<std::size_t>& indices, Key key) {
+  std::ranges::stable_sort(indices, [&](std::size_t a, std::size_t b) { return float_total_less(key(a), key(b)); });
+}
+
+bool block_accepts(const LayoutBlock& block, const LayoutLine& last, const LayoutLine& line) noexcept {
+  const float gap = line.box[1] - last.box[3];
+  const bool not_above = gap > -0.5F * last.height;
+  const bool not_far_below = gap < 1.1F * std::fmax(last.height, line.height);
+  const float overlap = std::fmin(line.box[2], block.box[2]) - std::fmax(line.box[0], block.box[0]);
+  const float narrower = std::fmin(line.box[2] - line.box[0], block.box[2] - block.box[0]);
+  const bool overlaps = overlap > 0.3F * std::fmax(narrower, 1.0F);
+  const bool similar_size = std::fabs(last.height / line.height - 1) < 0.6F;
+  return not_above && not_far_below && overlaps && similar_size;
+}
+
+std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines, const std::vector<std::size_t>& order) {
+  std::vector<LayoutBlock> blocks;
+  for (const std::size_t l : order) {
+    const LayoutLine& line = lines[l];
+    const auto accepting = std::ranges::find_if(
+        blocks, [&](const LayoutBlock& q) { return block_accepts(q, lines[q.lines.back()], line); });
+    if (accepting == blocks.end()) {
+      blocks.push_back(LayoutBlock{{l}, line.box});
+    } else {
+      accepting->lines.push_back(l);
+      widen(accepting->box, line.box);
+    }
+  }
+  return blocks;
+}
+
+// Reading order of blocks: the topmost block next, unless a block to its left overlaps it
+// well vertically — then the leftmost such block, so that a column is read before the column
+// to its right even when the right one starts a little higher.
+std::vector<std::size_t> order_blocks(const std::vector<LayoutBlock>& blocks) {
+  std::vector<std::size_t> remaining(blocks.size());
+  std::iota(remaining.begin(), remaining.end(), std::size_t{0});
+  std::vector<std::size_t> order;
+  order.reserve(blocks.size());
+  while (!remaining.empty()) {
+    std::size_t top = 0;
+    for (std::size_t k = 1; k < remaining.size(); ++k) {
+      if (float_total_less(blocks[remaining[k]].box[1], blocks[remaining[top]].box[1])) top = k;
+    }
+    const Box& t = blocks[remaining[top]].box;
+    std::optional<std::size_t> left;
+    for (std::size_t k = 0; k < remaining.size(); ++k) {
+      const Box& c = blocks[remaining[k]].box;
+      const bool left_of = c[2] <= t[0] + 1.0F;
+      const float overlap = std::fmin(c[3], t[3]) - std::fmax(c[1], t[1]);
+      const bool beside = overlap > 0.5F * std::fmin(c[3] - c[1], t[3] - t[1]);
+      if (left_of && beside && (!left || float_total_less(c[0], blocks[remaining[*left]].box[0]))) left = k;
+    }
+    const std::size_t taken = left.value_or(top);
+    order.push_back(remaining[taken]);
+    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(taken));
+  }
+  return order;
+}
+
+// Glyphs of right-to-left scripts are usually stored in visual order; a run of them (a single
+// whitespace glyph between two of them included) is reversed into logical order. The result
+// holds, for each position in x order, the end (exclusive) of the reversed run it belongs to,
+// or the position plus one outside runs.
+std::vector<std::size_t> right_to_left_runs(const std::vector<TextChar>& glyphs, const std::vector<std::size_t>& by_x) {
+  std::vector<std::size_t> run_end(by_x.size());
+  const auto rtl = [&](std::size_t k) { return holds_right_to_left(glyphs[by_x[k]].text); };
+  std::size_t i = 0;
+  while (i < by_x.size()) {
+    std::size_t j = i + 1;
+    if (rtl(i)) {
+      while (j < by_x.size()) {
+        if (rtl(j) || (is_whitespace_only(glyphs[by_x[j]].text) && j + 1 < by_x.size() && rtl(j + 1))) {
+          ++j;
+        } else {
+          break;
+        }
+      }
+    }
+    for (std::size_t k = i; k < j; ++k) run_end[k] = j;
+    i = j;
+  }
+  return run_end;
+}
+
+// The word-space threshold: the gap at the lower third of the sorted gaps (letter spacing on
+// most lines) plus a fraction of the line height.
+float space_threshold(const std::vector<TextChar>& glyphs, const std::vector<std::size_t>& by_x, float height) {
+  float typical = 0;
+  if (by_x.size() >= 2) {
+    std::vector<float> gaps;
+    gaps.reserve(by_x.size() - 1);
+    for (std::size_t k = 1; k < by_x.size(); ++k) gaps.push_back(glyphs[by_x[k]].x0 - glyphs[by_x[k - 1]].x1);
+    std::ranges::stable_sort(gaps, float_total_less);
+    typical = std::fmax(gaps[(by_x.size() - 1) / 3], 0.0F);
+  }
+  return typical + 0.15F * height;
+}
+
+// Space flags indexed by glyph. A due space is put on the glyph that follows the gap in the
+// emitting order: the right neighbour, or inside a reversed run the left one; at the left edge
+// of a run, the run's first glyph in logical order (its rightmost).
+void mark_spaces(const std::vector<TextChar>& glyphs, const std::vector<std::size_t>& by_x,
+                 const std::vector<std::size_t>& run_end, float height, std::vector<bool>& space) {
+  const float threshold = space_threshold(glyphs, by_x, height);
+  for (std::size_t k = 1; k < by_x.size(); ++k) {
+    const TextChar& p = glyphs[by_x[k - 1]];
+    const TextChar& c = glyphs[by_x[k]];
+    const float gap = c.x0 - p.x1;
+    const bool cjk_pair = holds_cjk(p.text) && holds_cjk(c.text) && gap < 0.5F * height;
+    const bool touching = holds_touching_script(p.text) || holds_touching_script(c.text);
+    const bool due = !cjk_pair && gap > threshold && (!touching || gap >= 0.6F * height) &&
+                     !is_whitespace_only(p.text) && !is_whitespace_only(c.text);
+    if (!due) continue;
+    const bool inside_run = run_end[k - 1] == run_end[k];
+    space[by_x[inside_run ? k - 1 : run_end[k] - 1]] = true;
+  }
+}
+
+// Glyph indices in emitting order: x order with every right-to-left run reversed.
+std::vector<std::size_t> emitting_order(const std::vector<std::size_t>& by_x, const std::vector<std::size_t>& run_end) {
+  std::vector<std::size_t> order = by_x;
+  for (std::size_t i = 0; i < order.size(); i = run_end[i]) {
+    std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
+                 order.begin() + static_cast<std::ptrdiff_t>(run_end[i]));
+  }
+  return order;
+}
+
+}  // namespace
+
+PageText layout_text_lines(std::vector<TextChar> input) {
+  std::vector<TextChar> glyphs = drop_doubled_glyphs(std::move(input));
+  PageText result;
+  if (glyphs.empty()) return result;
+
+  std::vector<LayoutLine> lines = build_lines(glyphs);
+  merge_lines(lines);
+  for (LayoutLine& line : lines) stable_sort_by_float(line.glyphs, [&](std::size_t g) { return glyphs[g].x0; });
+  std::vector<std::size_t> line_order(lines.size());
+  std::iota(line_order.begin(), line_order.end(), std::size_t{0});
+  stable_sort_by_float(line_order, [&](std::size_t l) { return lines[l].box[1]; });
+
+  const std::vector<LayoutBlock> blocks = build_blocks(lines, line_order);
+  std::vector<bool> space(glyphs.size(), false);
+  std::vector<std::size_t> emitted;
+  emitted.reserve(glyphs.size());
+  std::uint32_t line_id = 0;
+  for (const std::size_t b : order_blocks(blocks)) {
+    for (const std::size_t l : blocks[b].lines) {
+      const LayoutLine& line = lines[l];
+      const std::vector<std::size_t> run_end = right_to_left_runs(glyphs, line.glyphs);
+      mark_spaces(glyphs, line.glyphs, run_end, line.height, space);
+      const std::vector<std::size_t> order = emitting_order(line.glyphs, run_end);
+      for (std::size_t k = 0; k < order.size(); ++k) {
+        emitted.push_back(order[k]);
+        result.line_ids.push_back(line_id);
+        result.space_before.push_back(k > 0 && space[order[k]]);
+      }
+      ++line_id;
+    }
+  }
+  result.chars.reserve(emitted.size());
+  for (const std::size_t g : emitted) result.chars.push_back(std::move(glyphs[g]));
+  return result;
+}
+
+}  // namespace quirelet::render

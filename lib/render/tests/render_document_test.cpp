@@ -1,0 +1,92 @@
+#include "quirelet/render/render_document.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
+#include "page_job_fixture.hpp"
+#include "quirelet/render/page_job.hpp"
+
+namespace quirelet::render {
+namespace {
+
+using test::job_pdf;
+using test::job_pdf_pages;
+
+RenderRequest request_for(std::uint64_t page, bool text) {
+  RenderRequest request;
+  request.page = page;
+  request.text = text;
+  request.scale = 0.25F;
+  return request;
+}
+
+TEST(RenderDocument, BytesThatAreNoPdfAnswerEveryJobWithTheParseError) {
+  auto document = RenderDocument::open(test::shared("%PDF-1.7 and then nothing usable"), {});
+  EXPECT_FALSE(document.is_parsed());
+  for (const bool text : {false, true}) {
+    const auto result = document.run_job(request_for(0, text));
+    EXPECT_EQ(result.error, "the document could not be parsed");
+    EXPECT_TRUE(result.pixels.empty());
+    EXPECT_EQ(result.width, 0U);
+    EXPECT_EQ(result.height, 0U);
+    EXPECT_EQ(result.text, nullptr);
+    EXPECT_EQ(result.request, request_for(0, text));
+  }
+}
+
+TEST(RenderDocument, RunsDrawingAndTextJobsOnOneParse) {
+  auto document = RenderDocument::open(test::shared(job_pdf({.content = "BT /F1 12 Tf 72 700 Td (Page) Tj ET"})), {});
+  const auto parse = document.parsed();
+  ASSERT_NE(parse, nullptr);
+  const auto drawn = document.run_job(request_for(0, false));
+  EXPECT_FALSE(drawn.error);
+  EXPECT_EQ(drawn.width, 153U);  // ceil(612 x 0.25 - 0.01)
+  EXPECT_EQ(drawn.height, 198U);
+  EXPECT_EQ(drawn.pixels.size(), 153U * 198U);
+  const auto read = document.run_job(request_for(0, true));
+  ASSERT_NE(read.text, nullptr);
+  EXPECT_EQ(test::plain_text(*read.text), "Page");
+  EXPECT_EQ(document.parsed(), parse);  // no job re-opened the file
+  EXPECT_EQ(document.run_job(request_for(1, false)).error, "page 2 does not exist");
+}
+
+TEST(RenderDocument, ParsesAgainAfterACrash) {
+  // The first font request fails as a broken font reader would; later ones are answered.
+  auto crashes_left = std::make_shared<std::atomic<int>>(1);
+  auto settings = make_interpreter_settings(nullptr, false);
+  const pdf_interpret::FontResolver working = settings.font_resolver;
+  settings.font_resolver = pdf_interpret::FontResolver([crashes_left, working](const pdf_interpret::FontQuery& query) {
+    if (crashes_left->fetch_sub(1) > 0) throw std::runtime_error("bad font");
+    return working(query);
+  });
+  const std::string file = job_pdf_pages({{.content = ""}, {.content = "BT /F1 12 Tf 72 700 Td (Two) Tj ET"}});
+  auto document = RenderDocument::open(test::shared(file), {}, settings);
+  const auto first_parse = document.parsed();
+  const auto crashed = document.run_job(request_for(1, true));
+  EXPECT_EQ(crashed.error, "text extraction crashed on page 2: bad font");
+  EXPECT_EQ(crashed.text, nullptr);
+  ASSERT_TRUE(document.is_parsed());
+  EXPECT_NE(document.parsed(), first_parse);
+  const auto again = document.run_job(request_for(1, true));
+  ASSERT_NE(again.text, nullptr);
+  EXPECT_EQ(test::plain_text(*again.text), "Two");
+}
+
+TEST(RenderDocument, AnEmptyPasswordOpensLikeNone) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] >>");
+  const auto file = pdf.build("/Root 1 0 R");
+  auto document = RenderDocument::open(
+      test::shared(file),
+      {.layer_overrides = nullptr, .password = std::make_shared<const std::string>(""), .hide_comments = false});
+  const auto result = document.run_job(request_for(0, false));
+  EXPECT_FALSE(result.error);
+  EXPECT_EQ(result.width, 25U);
+}
+
+}  // namespace
+}  // namespace quirelet::render
