@@ -54,7 +54,7 @@ GlyphOutlineCache& cache_of(std::shared_ptr<GlyphOutlineCache>& cache) {
 void RasterDevice::fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
                               const Paint& paint) {
   if (const auto* type3 = std::get_if<std::shared_ptr<const pdf_interpret::Type3Glyph>>(&glyph)) {
-    if (*type3) draw_type3_glyph(**type3, glyph_transform, paint);
+    if (*type3) draw_type3_glyph(**type3, glyph_transform, paint, true);
     return;
   }
   const auto& outline_glyph = std::get<pdf_interpret::OutlineGlyph>(glyph);
@@ -65,9 +65,13 @@ void RasterDevice::fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& c
 
 void RasterDevice::stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix& ctm, const Matrix& glyph_transform,
                                 const pdf_interpret::StrokeProps& stroke, const Paint& paint) {
-  const auto* outline_glyph = std::get_if<pdf_interpret::OutlineGlyph>(&glyph);
-  if (outline_glyph == nullptr) return;  // Type 3 glyphs are painted once, by the fill
-  if (const auto path = user_space_outline(cache_of(glyph_cache_), *outline_glyph, glyph_transform)) {
+  if (const auto* type3 = std::get_if<std::shared_ptr<const pdf_interpret::Type3Glyph>>(&glyph)) {
+    // The procedure's own operators decide what a stroked Type 3 glyph strokes.
+    if (*type3) draw_type3_glyph(**type3, glyph_transform, paint, false);
+    return;
+  }
+  const auto& outline_glyph = std::get<pdf_interpret::OutlineGlyph>(glyph);
+  if (const auto path = user_space_outline(cache_of(glyph_cache_), outline_glyph, glyph_transform)) {
     stroke_with_paint(*path, ctm, paint, stroke, true);
   }
 }
@@ -75,7 +79,7 @@ void RasterDevice::stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix&
 void RasterDevice::invisible_glyph(const pdf_interpret::Glyph&, const Matrix&, const Matrix&, const Paint&) {}
 
 void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, const Matrix& glyph_transform,
-                                    const Paint& paint) {
+                                    const Paint& paint, bool filling) {
   if (!glyph.font || glyph.depth >= pdf_interpret::kMaxFormDepth) return;
   if (glyph.depth >= 2 && !pdf_interpret::count_nested_invocation()) return;
   const auto name = type3_glyph_name(*glyph.font, glyph.glyph_id, glyph.code);
@@ -100,7 +104,7 @@ void RasterDevice::draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, cons
                                                                std::move(state), glyph.depth);
   const auto own_resources = glyph.font->font_dict.get_dict("Resources");
   const auto resources = pdf_syntax::SyntaxResources::with_context(own_resources, glyph.resources.clone());
-  const bool was_in_glyph = std::exchange(in_type3_glyph_, true);
+  const bool was_in_glyph = std::exchange(in_type3_glyph_, in_type3_glyph_ || filling);
   if (is_shape_procedure(decoded.bytes())) {
     ShapeGlyphDevice shape(*this, paint);
     pdf_interpret::interpret_content(decoded.bytes(), resources, context, shape);

@@ -10,8 +10,16 @@ void RasterDevice::draw_image(const pdf_interpret::ImageXObject& image, const Ma
                               const std::optional<Paint>& stencil) {
   const ImageDrawOptions options{in_type3_glyph_};
   if (stencil) {
-    if (!apply_paint(*stencil)) return;
-    if (auto mask = load_image_mask(image)) draw_stencil_limited(*context_, std::move(*mask), transform, options);
+    auto mask = load_image_mask(image);
+    if (!mask) return;
+    // A pattern paint covers the image's unit square as drawn by its transform.
+    Path square;
+    pdf_interpret::append_rect_path(square, pdf_interpret::Rect{0, 0, 1, 1});
+    context_->set_transform(transform);
+    const auto clip = apply_paint(*stencil, square, false);
+    push_paint_clip(clip, pdf_interpret::FillRule::NonZero);
+    draw_stencil_limited(*context_, std::move(*mask), transform, options);
+    pop_paint_clip(clip);
     return;
   }
   if (auto decoded = load_image_xobject(image)) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
 #include "quirelet/pdf-syntax/filter_chain.hpp"
 #include "quirelet/pdf-syntax/object.hpp"
@@ -215,6 +216,37 @@ std::optional<AlphaPixels> color_key_alpha(const pdf_syntax::SyntaxArray& ranges
   return alpha;
 }
 
+// A soft mask's Matte says the colour was pre-blended with that colour by the mask: every pixel
+// the mask does not hide completely gets its own colour back, c = m + (c' - m) / alpha.
+void unpremultiply_matte(ImagePixels& color, const AlphaPixels& alpha, const std::array<std::uint8_t, 3>& matte) {
+  const std::size_t pixels = std::min(color.samples.size() / color.channels, alpha.samples.size());
+  for (std::size_t p = 0; p < pixels; ++p) {
+    const std::uint8_t a = alpha.samples[p];
+    if (a == 0) continue;
+    const float factor = 255.0F / static_cast<float>(a);
+    for (std::size_t c = 0; c < color.channels; ++c) {
+      std::uint8_t& v = color.samples[p * color.channels + c];
+      const auto m = static_cast<float>(matte[c]);
+      v = static_cast<std::uint8_t>(std::floor(std::clamp((static_cast<float>(v) - m) * factor + m, 0.0F, 255.0F)));
+    }
+  }
+}
+
+// The alpha layer of a soft mask with a usable Matte, with the colour un-premultiplied; none
+// (the Matte ignored) for a Matte of another length than the space's components, a mask that
+// cannot be decoded or one of another size than the colour.
+std::optional<AlphaPixels> matte_alpha(const pdf_syntax::SyntaxStream& smask, const ImageXObject& image,
+                                       const ColorSpace& space, ImagePixels& color) {
+  const auto matte = read_f32_list(smask.dict, "Matte");
+  if (!matte || matte->size() != space.component_count()) return std::nullopt;
+  std::array<std::uint8_t, 3> matte_rgb{};
+  if (!space.convert_to_rgb8(*matte, matte_rgb, false)) return std::nullopt;
+  auto alpha = grey_alpha(smask, image, false);
+  if (!alpha || alpha->width != color.width || alpha->height != color.height) return std::nullopt;
+  unpremultiply_matte(color, *alpha, matte_rgb);
+  return alpha;
+}
+
 }  // namespace
 
 std::optional<DecodedImage> load_image_xobject(const ImageXObject& image) {
@@ -240,10 +272,17 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image) {
   if (!rgb || rgb.value().size() != static_cast<std::size_t>(raw->width) * height * 3) return std::nullopt;
   DecodedImage out;
   out.color = ImagePixels{std::move(*rgb), raw->width, height, 3, image.interpolate};
+  const auto smask = dict.get_stream("SMask");
+  if (smask) {
+    if (auto alpha = matte_alpha(*smask, image, *space, out.color)) {
+      out.alpha = std::move(alpha);
+      return out;
+    }
+  }
   if (raw->codec_alpha) {
     raw->codec_alpha->resize(static_cast<std::size_t>(raw->width) * height);
     out.alpha = AlphaPixels{std::move(*raw->codec_alpha), raw->width, height, image.interpolate};
-  } else if (const auto smask = dict.get_stream("SMask")) {
+  } else if (smask) {
     out.alpha = grey_alpha(*smask, image, false);
   } else if (const auto mask = dict.get_stream("Mask")) {
     out.alpha = grey_alpha(*mask, image, true);

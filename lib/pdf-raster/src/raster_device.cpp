@@ -4,7 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "pattern_paint.hpp"
 #include "quirelet/pdf-interpret/colour_convert.hpp"
+#include "quirelet/pdf-interpret/pattern.hpp"
 #include "raster_mask.hpp"
 #include "render_context.hpp"
 #include "stroke_setup.hpp"
@@ -58,8 +60,9 @@ pdf_interpret::RgbaColor quantised(const pdf_interpret::RgbaColor& color) noexce
 
 }  // namespace
 
-RasterDevice::RasterDevice(std::unique_ptr<RenderContext> context, std::shared_ptr<GlyphOutlineCache> glyph_cache)
-    : context_(std::move(context)), glyph_cache_(std::move(glyph_cache)) {}
+RasterDevice::RasterDevice(std::unique_ptr<RenderContext> context, std::shared_ptr<GlyphOutlineCache> glyph_cache,
+                           bool in_pattern_cell)
+    : context_(std::move(context)), glyph_cache_(std::move(glyph_cache)), in_pattern_cell_(in_pattern_cell) {}
 RasterDevice::~RasterDevice() = default;
 RasterDevice::RasterDevice(RasterDevice&&) noexcept = default;
 RasterDevice& RasterDevice::operator=(RasterDevice&&) noexcept = default;
@@ -68,12 +71,36 @@ void RasterDevice::set_blend_mode(pdf_interpret::BlendMode mode) {
   context_->set_blend_mode(mode);
 }
 
-bool RasterDevice::apply_paint(const Paint& paint) {
-  const auto* color = std::get_if<pdf_interpret::ColorPaint>(&paint);
-  if (color == nullptr || !color->color_space) return false;
-  context_->set_solid_paint(
-      quantised(pdf_interpret::color_to_rgba8(*color->color_space, color->components.items(), color->alpha)));
-  return true;
+std::optional<Path> RasterDevice::apply_paint(const Paint& paint, const Path& path, bool stroke) {
+  if (const auto* color = std::get_if<pdf_interpret::ColorPaint>(&paint)) {
+    if (!color->color_space) {
+      context_->set_solid_paint({0, 0, 0, 0});
+      return std::nullopt;
+    }
+    context_->set_solid_paint(
+        quantised(pdf_interpret::color_to_rgba8(*color->color_space, color->components.items(), color->alpha)));
+    return std::nullopt;
+  }
+  const auto& pattern = std::get<std::shared_ptr<pdf_interpret::Pattern>>(paint);
+  if (pattern) {
+    if (const auto* shading = std::get_if<pdf_interpret::ShadingPattern>(&pattern->kind)) {
+      return shading_paint(*this, *shading, path, stroke);
+    }
+    if (const auto& tiling = std::get<std::shared_ptr<pdf_interpret::TilingPattern>>(pattern->kind)) {
+      tiling_paint(*this, *tiling, stroke);
+      return std::nullopt;
+    }
+  }
+  context_->set_solid_paint({0, 0, 0, 0});
+  return std::nullopt;
+}
+
+void RasterDevice::push_paint_clip(const std::optional<Path>& clip, FillRule rule) {
+  if (clip) context_->push_clip(*clip, rule);
+}
+
+void RasterDevice::pop_paint_clip(const std::optional<Path>& clip) {
+  if (clip) context_->pop_clip();
 }
 
 void RasterDevice::fill_path(const Path& path, const Matrix& transform, const Paint& paint, FillRule rule) {
@@ -105,19 +132,23 @@ void RasterDevice::stroke_path(const Path& path, const Matrix& transform, const 
 }
 
 void RasterDevice::fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, FillRule rule) {
-  if (!apply_paint(paint)) return;
   context_->set_fill_rule(rule);
   context_->set_transform(transform);
+  const auto clip = apply_paint(paint, path, false);
+  push_paint_clip(clip, rule);
   context_->fill_path(path);
+  pop_paint_clip(clip);
 }
 
 void RasterDevice::stroke_with_paint(const Path& path, const Matrix& transform, const Paint& paint,
                                      const pdf_interpret::StrokeProps& stroke, bool glyph) {
-  if (!apply_paint(paint)) return;
   const StrokeTarget target{context_->width(), context_->height(), !in_pattern_cell_ && !in_type3_glyph_};
   context_->set_transform(transform);
   context_->set_stroke(raster_stroke(stroke, path, transform, glyph, target));
+  const auto clip = apply_paint(paint, path, true);
+  push_paint_clip(clip, FillRule::NonZero);
   context_->stroke_path(path);
+  pop_paint_clip(clip);
 }
 
 void RasterDevice::push_clip(const Path& path, FillRule rule) {

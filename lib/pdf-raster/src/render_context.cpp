@@ -131,8 +131,12 @@ std::unique_ptr<RenderContext> RenderContext::create(int width, int height) {
   return std::unique_ptr<RenderContext>(new RenderContext(std::move(surface), std::move(cr), width, height));
 }
 
+SharedSurface share_surface(SurfacePtr surface) {
+  return SharedSurface(surface.release(), CairoSurfaceDeleter{});
+}
+
 RenderContext::RenderContext(SurfacePtr surface, CairoPtr cr, int width, int height) noexcept
-    : surface_(std::move(surface)), cr_(std::move(cr)), width_(width), height_(height) {}
+    : surface_(share_surface(std::move(surface))), cr_(std::move(cr)), width_(width), height_(height) {}
 
 bool RenderContext::build_path(const Path& path, const Matrix& m) {
   cairo_t* cr = cr_.get();
@@ -144,8 +148,31 @@ bool RenderContext::build_path(const Path& path, const Matrix& m) {
   return true;
 }
 
-void RenderContext::apply_solid_source() {
-  cairo_set_source_rgba(cr_.get(), paint_[0], paint_[1], paint_[2], paint_[3]);
+void RenderContext::apply_source() {
+  cairo_t* cr = cr_.get();
+  if (const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_)) {
+    cairo_set_source_rgba(cr, (*color)[0], (*color)[1], (*color)[2], (*color)[3]);
+    return;
+  }
+  const auto& image = std::get<ImagePaint>(paint_);
+  // Cairo ties a source's matrix to the user space in force when it is set: set it in device
+  // space, then go back to the draw's transform (the path is already built, a stroke's width
+  // still needs it).
+  const auto to_image = pdf_interpret::invert(image.to_device);
+  if (!image.image || !to_image || !usable_matrix(*to_image)) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    return;
+  }
+  cairo_matrix_t current;
+  cairo_get_matrix(cr, &current);
+  cairo_identity_matrix(cr);
+  PatternPtr pattern(cairo_pattern_create_for_surface(image.image.get()));
+  const cairo_matrix_t matrix = to_cairo(*to_image);
+  cairo_pattern_set_matrix(pattern.get(), &matrix);
+  cairo_pattern_set_filter(pattern.get(), cairo_filter(image.quality));
+  cairo_pattern_set_extend(pattern.get(), image.repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+  cairo_set_source(cr, pattern.get());
+  cairo_set_matrix(cr, &current);
 }
 
 template <typename Draw>
@@ -170,7 +197,7 @@ void RenderContext::composite(Draw&& draw) {
 void RenderContext::fill_path(const Path& path) {
   composite([&](cairo_t* cr) {
     if (!build_path(path, transform_)) return;
-    apply_solid_source();
+    apply_source();
     cairo_set_fill_rule(cr, cairo_rule(fill_rule_));
     cairo_fill(cr);
   });
@@ -179,7 +206,7 @@ void RenderContext::fill_path(const Path& path) {
 void RenderContext::stroke_path(const Path& path) {
   composite([&](cairo_t* cr) {
     if (!build_path(path, transform_)) return;
-    apply_solid_source();
+    apply_source();
     cairo_set_line_width(cr, stroke_.width);
     cairo_set_miter_limit(cr, stroke_.miter_limit);
     cairo_set_line_cap(cr, cairo_cap(stroke_.cap));
@@ -213,7 +240,7 @@ void RenderContext::draw_stencil(cairo_surface_t* stencil, SamplingQuality quali
     if (!usable_matrix(transform_)) return;
     const cairo_matrix_t matrix = to_cairo(transform_);
     cairo_set_matrix(cr, &matrix);
-    apply_solid_source();
+    apply_source();
     PatternPtr pattern(cairo_pattern_create_for_surface(stencil));
     cairo_pattern_set_filter(pattern.get(), cairo_filter(quality));
     cairo_mask(cr, pattern.get());
@@ -257,6 +284,22 @@ void RenderContext::pop_clip() {
   if (layers_.empty() || layers_.back().kind != LayerKind::Clip) return;
   layers_.pop_back();
   cairo_restore(cr_.get());
+}
+
+void RenderContext::pop_all_layers() {
+  while (!layers_.empty()) {
+    if (layers_.back().kind == LayerKind::Clip) {
+      pop_clip();
+    } else {
+      pop_layer();
+    }
+  }
+}
+
+SharedSurface RenderContext::finished_surface() {
+  if (!layers_.empty()) return nullptr;
+  cairo_surface_flush(surface_.get());
+  return surface_;
 }
 
 void RenderContext::push_layer(float opacity, BlendMode mode, SharedRasterMask mask) {

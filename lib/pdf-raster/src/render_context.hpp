@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <variant>
 #include <vector>
 
 #include "cairo_handles.hpp"
@@ -39,6 +40,20 @@ struct RasterStroke {
 // How an image paint samples its pixels: nearest pixel, filtered, or the best filter Cairo has.
 enum class SamplingQuality : std::uint8_t { Low, Medium, High };
 
+// A Cairo surface shared between a paint and whoever made it.
+using SharedSurface = std::shared_ptr<cairo_surface_t>;
+[[nodiscard]] SharedSurface share_surface(SurfacePtr surface);
+
+// Paint that fills with the pixels of an image (premultiplied ARGB32, or RGB24 when opaque)
+// instead of one colour. The placement is kept in device space, so the paint stays put whatever
+// transform the draw that follows uses.
+struct ImagePaint {
+  SharedSurface image;
+  Matrix to_device = pdf_interpret::kIdentityMatrix;  // image pixel space to device space
+  bool repeat = true;
+  SamplingQuality quality = SamplingQuality::Medium;
+};
+
 class RenderContext {
  public:
   // A transparent width x height target; null when Cairo cannot make a surface that size.
@@ -52,6 +67,9 @@ class RenderContext {
   void set_stroke(RasterStroke stroke) { stroke_ = std::move(stroke); }
   // Straight (not premultiplied) RGBA in 0..1.
   void set_solid_paint(const pdf_interpret::RgbaColor& color) noexcept { paint_ = color; }
+  void set_image_paint(ImagePaint paint) { paint_ = std::move(paint); }
+  [[nodiscard]] const Matrix& transform() const noexcept { return transform_; }
+  [[nodiscard]] double stroke_width() const noexcept { return stroke_.width; }
   void set_blend_mode(BlendMode mode) noexcept { blend_mode_ = mode; }
   [[nodiscard]] BlendMode blend_mode() const noexcept { return blend_mode_; }
   void set_mask(SharedRasterMask mask) noexcept { mask_ = std::move(mask); }
@@ -74,6 +92,12 @@ class RenderContext {
   void push_layer(float opacity, BlendMode mode, SharedRasterMask mask);
   void pop_layer();
   [[nodiscard]] std::size_t open_layers() const noexcept { return layers_.size(); }
+  // Closes whatever unbalanced nested content left open, innermost first.
+  void pop_all_layers();
+
+  // The target surface itself, for use as an image paint once drawing on it is finished; null
+  // while a layer is open.
+  [[nodiscard]] SharedSurface finished_surface();
 
   // Premultiplied RGBA rows from the top; false (nothing written) while a layer is open or
   // when the buffer is not width x height x 4 bytes.
@@ -92,19 +116,20 @@ class RenderContext {
   // Builds the path under `m`; false (and no path) when the matrix is singular or a point is
   // not finite.
   bool build_path(const Path& path, const Matrix& m);
-  void apply_solid_source();
+  // Makes the paint Cairo's source for the path or mask built under the current transform.
+  void apply_source();
   // Runs `draw` composited with the blend mode and through the current mask.
   template <typename Draw>
   void composite(Draw&& draw);
 
-  SurfacePtr surface_;
+  SharedSurface surface_;
   CairoPtr cr_;
   int width_;
   int height_;
   Matrix transform_ = pdf_interpret::kIdentityMatrix;
   FillRule fill_rule_ = FillRule::NonZero;
   RasterStroke stroke_;
-  pdf_interpret::RgbaColor paint_{0, 0, 0, 1};
+  std::variant<pdf_interpret::RgbaColor, ImagePaint> paint_{pdf_interpret::RgbaColor{0, 0, 0, 1}};
   BlendMode blend_mode_ = BlendMode::Normal;
   SharedRasterMask mask_;
   std::vector<Layer> layers_;

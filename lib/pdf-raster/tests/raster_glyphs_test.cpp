@@ -48,6 +48,23 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Type3Colour,
                                                       {255, 0, 0, 255}},
                                            ColourCase{"1000 0 d0 0 0 1 rg 0 0 1000 1000 re f", {0, 0, 255, 255}}));
 
+struct RenderModeCase {
+  const char* mode;
+  std::array<int, 4> colour;  // red fill paint, blue stroke paint
+};
+
+class Type3RenderModes : public ::testing::TestWithParam<RenderModeCase> {};
+
+TEST_P(Type3RenderModes, StrokingModesRunTheProcedureWithTheStrokePaint) {
+  const auto image = render_test_page(type3_page("1 0 0 rg 0 0 1 RG " + std::string(GetParam().mode) + " Tr (A) Tj"));
+  EXPECT_EQ(image.at(20, 30), GetParam().colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Type3RenderModes,
+                         ::testing::Values(RenderModeCase{"0", {255, 0, 0, 255}}, RenderModeCase{"1", {0, 0, 255, 255}},
+                                           RenderModeCase{"2", {0, 0, 255, 255}}, RenderModeCase{"3", kWhite},
+                                           RenderModeCase{"5", {0, 0, 255, 255}}));
+
 TEST(RasterGlyphs, ImageMaskInsideAGlyphKeepsItsPlaceDespiteThePaddedBorder) {
   const auto image = render_test_page(type3_page(
       "1 0 0 rg (A) Tj", "1000 0 0 0 1000 1000 d1 q 1000 0 0 1000 0 0 cm BI /IM true /W 1 /H 1 /F /AHx ID 00> EI Q"));

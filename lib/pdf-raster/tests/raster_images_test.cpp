@@ -84,6 +84,35 @@ TEST(RasterImages, SoftMaskOfAnImageHidesItsTransparentHalf) {
   EXPECT_EQ(image.at(40, 25), kWhite);
 }
 
+struct MatteCase {
+  const char* matte;  // entries added to the soft mask's dictionary
+  std::array<int, 4> first;
+};
+
+class SoftMaskMatte : public ::testing::TestWithParam<MatteCase> {};
+
+TEST_P(SoftMaskMatte, MatteColourIsTakenOutOfTheImageBeforeBlending) {
+  TestPage page_source;
+  page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";
+  page_source.resources = "/XObject << /Im0 5 0 R >>";
+  // Red pre-blended with black at half coverage, then a pixel the mask hides completely.
+  const std::string half_red{'\x80', '\0', '\0', '\x80', '\0', '\0'};
+  page_source.objects.push_back(image_object("/ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R", half_red));
+  page_source.objects.push_back(image_object(
+      "/ColorSpace /DeviceGray /BitsPerComponent 8 " + std::string(GetParam().matte), std::string("\x80") + '\0'));
+  const auto image = render_test_page(page_source);
+  const auto first = image.at(10, 25);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(first[i], GetParam().first[i], 1) << i;
+  EXPECT_EQ(image.at(40, 25), kWhite);
+}
+
+// With the black Matte the pixel is full red at half coverage; a Matte of the wrong length is
+// ignored and the dark red is blended as it stands.
+INSTANTIATE_TEST_SUITE_P(Mattes, SoftMaskMatte,
+                         ::testing::Values(MatteCase{"/Matte [0 0 0]", {255, 127, 127, 255}},
+                                           MatteCase{"/Matte [0 0]", {191, 127, 127, 255}},
+                                           MatteCase{"", {191, 127, 127, 255}}));
+
 TEST(RasterImages, ColourKeyMaskHidesMatchingSamples) {
   TestPage page_source;
   page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";

@@ -25,7 +25,10 @@ class RasterDevice {
   using Matrix = pdf_interpret::Matrix;
   using Paint = pdf_interpret::Paint;
 
-  RasterDevice(std::unique_ptr<RenderContext> context, std::shared_ptr<GlyphOutlineCache> glyph_cache);
+  // `in_pattern_cell` marks the device of a tiling-pattern cell: its thin strokes are not
+  // widened to a device pixel, since the cell image is scaled when it is painted.
+  RasterDevice(std::unique_ptr<RenderContext> context, std::shared_ptr<GlyphOutlineCache> glyph_cache,
+               bool in_pattern_cell = false);
   ~RasterDevice();
   RasterDevice(RasterDevice&&) noexcept;
   RasterDevice& operator=(RasterDevice&&) noexcept;
@@ -55,12 +58,16 @@ class RasterDevice {
   void fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, pdf_interpret::FillRule rule);
   void stroke_with_paint(const Path& path, const Matrix& transform, const Paint& paint,
                          const pdf_interpret::StrokeProps& stroke, bool glyph);
-  // Sets the render context's paint; false when the paint cannot be drawn (patterns are not
-  // rendered yet), in which case the draw is skipped.
-  [[nodiscard]] bool apply_paint(const Paint& paint);
+  // Sets the render context's paint for drawing `path` under the render context's current
+  // transform (and, for a stroke, its current stroke). Returns a device-space path that must
+  // clip the draw, when the paint has one (a shading with a BBox).
+  [[nodiscard]] std::optional<Path> apply_paint(const Paint& paint, const Path& path, bool stroke);
 
   [[nodiscard]] RenderContext& context() noexcept { return *context_; }
   [[nodiscard]] const std::shared_ptr<GlyphOutlineCache>& glyph_cache() const noexcept { return glyph_cache_; }
+  [[nodiscard]] bool has_soft_mask() const noexcept { return soft_mask_ != nullptr; }
+  // One entry per transparency layer the device has open, innermost last.
+  [[nodiscard]] const std::vector<std::uint8_t>& group_flags() const noexcept { return group_flags_; }
 
  private:
   // A soft mask's group and transform alone do not decide its pixels: the same group read as
@@ -77,7 +84,13 @@ class RasterDevice {
   };
 
   [[nodiscard]] std::shared_ptr<const RasterMask> resolve_soft_mask(const pdf_interpret::SoftMask& mask);
-  void draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, const Matrix& glyph_transform, const Paint& paint);
+  // `filling` marks the procedure's run as a glyph fill (thin strokes then stay thin); a stroke
+  // of the glyph runs the same procedure with the stroke paint.
+  void draw_type3_glyph(const pdf_interpret::Type3Glyph& glyph, const Matrix& glyph_transform, const Paint& paint,
+                        bool filling);
+  // The clip a paint asks for, pushed in device space around one draw, and popped after it.
+  void push_paint_clip(const std::optional<Path>& clip, pdf_interpret::FillRule rule);
+  void pop_paint_clip(const std::optional<Path>& clip);
 
   std::unique_ptr<RenderContext> context_;
   std::vector<std::uint8_t> group_flags_;

@@ -1,0 +1,31 @@
+#pragma once
+// Pattern paints: the render context paints only colours and images, so a shading becomes an
+// image sampled once per device pixel of the drawn area, and a tiling pattern an image of one
+// rendered cell that the render context repeats.
+#include <optional>
+
+#include "quirelet/pdf-interpret/pattern.hpp"
+#include "quirelet/pdf-raster/raster_device.hpp"
+
+namespace quirelet::pdf_raster {
+
+// Largest side of a cell image in pixels when the step allows it; the scale is lowered to fit.
+inline constexpr float kMaxCellPixels = 3000.0F;
+// Tiling patterns nested deeper than this paint an empty cell.
+inline constexpr std::uint32_t kMaxPatternDepth = 16;
+
+// Sets the shading image paint for drawing `path` under the render context's transform (and
+// stroke, when `stroke`); returns the shading's BBox in device space as the clip for the draw.
+[[nodiscard]] std::optional<pdf_interpret::Path> shading_paint(RasterDevice& device,
+                                                               const pdf_interpret::ShadingPattern& pattern,
+                                                               const pdf_interpret::Path& path, bool stroke);
+
+// Renders one cell of `pattern` and sets it as a repeating image paint. An uncoloured cell is
+// painted in the colour captured for strokes when `stroke`, else in the one for fills.
+void tiling_paint(RasterDevice& device, const pdf_interpret::TilingPattern& pattern, bool stroke);
+
+// The cell image's scale along one axis: pattern-space length to pixels, keeping the BBox
+// extent between one and kMaxCellPixels pixels and the step within kMaxCellPixels.
+[[nodiscard]] float cell_scale(float scale, float extent, float step) noexcept;
+
+}  // namespace quirelet::pdf_raster
