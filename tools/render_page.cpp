@@ -6,67 +6,44 @@
 // When OUT contains "%d" every page is written, the 1-based page number in place of "%d".
 #include "quirelet/pdf-raster/render_page.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
-#include "quirelet/pdf-syntax/open_error.hpp"
+#include "tool_args.hpp"
 
 namespace {
 
 using quirelet::pdf_raster::RasterSettings;
 
+// What quirelet-render takes besides the page tools' common arguments.
 struct Options {
+  quirelet::tools::PageToolArgs common;
   double dpi = 72;
-  std::size_t page = 1;
-  std::string password;
   std::string out;
-  std::string file;
 };
 
-constexpr std::string_view kUsage = "usage: quirelet-render [--dpi N] [--page N] [--password PW] --out OUT.png|OUT.pam FILE\n";
-
-template <typename T>
-bool parse_number(std::string_view text, T& value) {
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc{} && end == text.data() + text.size();
-}
+constexpr std::string_view kUsage =
+    "usage: quirelet-render [--dpi N] [--page N] [--password PW] --out OUT.png|OUT.pam FILE\n";
 
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (arg == "--dpi" && has_value) {
-      if (!parse_number(argv[++i], options.dpi) || !(options.dpi > 0)) return std::nullopt;
-    } else if (arg == "--page" && has_value) {
-      if (!parse_number(argv[++i], options.page) || options.page == 0) return std::nullopt;
-    } else if (arg == "--password" && has_value) {
-      options.password = argv[++i];
-    } else if (arg == "--out" && has_value) {
-      options.out = argv[++i];
-    } else if (!arg.starts_with("--") && options.file.empty()) {
-      options.file = arg;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (options.out.empty() || options.file.empty()) return std::nullopt;
+  auto common = quirelet::tools::parse_page_tool_args(argc, argv, [&](std::string_view name, std::string_view value) {
+    if (name == "--dpi") return quirelet::tools::parse_whole_number(value, options.dpi) && options.dpi > 0;
+    if (name != "--out") return false;
+    options.out = value;
+    return true;
+  });
+  if (!common || options.out.empty()) return std::nullopt;
+  options.common = std::move(*common);
   return options;
-}
-
-std::vector<std::uint8_t> read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -126,20 +103,8 @@ int main(int argc, char** argv) {
     std::fputs(kUsage.data(), stderr);
     return 2;
   }
-  std::vector<std::uint8_t> bytes = read_whole_file(options->file);
-  if (bytes.empty()) {
-    std::fprintf(stderr, "%s: cannot read the file\n", options->file.c_str());
-    return 1;
-  }
-  const auto password =
-      std::span(reinterpret_cast<const std::uint8_t*>(options->password.data()), options->password.size());
-  const auto document =
-      quirelet::pdf_syntax::SyntaxDocument::open(quirelet::base::SharedBytes(std::move(bytes)), password);
-  if (!document) {
-    const auto message = quirelet::pdf_syntax::describe(document.error());
-    std::fprintf(stderr, "%s: %.*s\n", options->file.c_str(), static_cast<int>(message.size()), message.data());
-    return 1;
-  }
+  const auto document = quirelet::tools::open_page_tool_document(options->common);
+  if (!document) return 1;
   const auto& pages = document->pages();
   auto cache = quirelet::pdf_raster::new_render_cache();
   if (options->out.find("%d") != std::string::npos) {
@@ -148,10 +113,7 @@ int main(int argc, char** argv) {
       ok = render_one(pages[i], cache, *options, output_path(options->out, i + 1)) && ok;
     return ok ? 0 : 1;
   }
-  if (options->page > pages.size()) {
-    std::fprintf(stderr, "%s: no page %zu (the document has %zu)\n", options->file.c_str(), options->page,
-                 pages.size());
-    return 1;
-  }
-  return render_one(pages[options->page - 1], cache, *options, options->out) ? 0 : 1;
+  const std::size_t page = options->common.page.value_or(1);
+  if (!quirelet::tools::page_exists(options->common.file, page, pages.size())) return 1;
+  return render_one(pages[page - 1], cache, *options, options->out) ? 0 : 1;
 }

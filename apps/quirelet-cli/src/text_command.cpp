@@ -2,7 +2,6 @@
 #include "commands.hpp"
 #include "page_document.hpp"
 #include "quirelet/render/inspection.hpp"
-#include "quirelet/render/page_job.hpp"
 #include "quirelet/render/page_text.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
@@ -32,12 +31,7 @@ std::expected<std::optional<std::uint64_t>, CliError> requested_page(Words words
 std::expected<std::uint64_t, CliError> page_count(const render::RenderDocument& document,
                                                   const base::SharedBytes& bytes,
                                                   const std::optional<std::string>& password) {
-  if (document.is_parsed()) {
-    // The render document does not tell its page count; the renderer's own page list does.
-    const auto parsed =
-        render::open_syntax_document(bytes, password_bytes(password).value_or(std::span<const std::uint8_t>()));
-    if (parsed && !parsed->pages().empty()) return parsed->pages().size();
-  }
+  if (const std::uint64_t count = document.page_count(); count > 0) return count;
   const auto inspection = render::inspect_document(bytes, password_bytes(password));
   if (!inspection) return std::unexpected(CliError::message("text: " + inspection.error().describe()));
   if (!inspection->pages.empty()) return std::unexpected(CliError::message("text: the document could not be parsed"));

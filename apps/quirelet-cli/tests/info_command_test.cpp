@@ -1,13 +1,12 @@
 // `Vellumor-cli info`, run as the real program on files the tests make.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "program_folder.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -19,28 +18,7 @@ using nlohmann::json;
 using quirelet::testing::PdfBuilder;
 using quirelet::testing::ProgramStreams;
 
-class InfoCommand : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("cli-info-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string write(const std::string& name, std::string_view bytes) const {
-    const fs::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-  }
-
-  static ProgramStreams run(std::vector<std::string> words) {
-    words.insert(words.begin(), QUIRELET_CLI_PATH);
-    return quirelet::testing::run_program_streams(words);
-  }
-
-  fs::path folder_;
-};
+using InfoCommand = ProgramFolder;
 
 // A document of `pages` pages, the first rotated a quarter turn, with a title and labels.
 std::string sample_document(int pages) {
@@ -90,7 +68,7 @@ TEST_F(InfoCommand, DocumentWithoutPagesIsNotReadable) {
 
 TEST_F(InfoCommand, FailuresNameTheirCause) {
   const std::string folder = folder_.string();
-  const std::string missing = (folder_ / "missing.pdf").string();
+  const std::string missing = path("missing.pdf");
   const std::string text = write("notes.txt", "just some words\n");
   struct Case {
     std::vector<std::string> words;

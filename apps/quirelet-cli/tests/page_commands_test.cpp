@@ -1,12 +1,11 @@
 // `Vellumor-cli render` and `text`, run as the real program on documents the tests make.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "program_folder.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -33,29 +32,7 @@ std::string text_document(const std::vector<std::string>& lines) {
   return pdf.build("/Root 1 0 R");
 }
 
-class PageCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("cli-pages-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string write(const std::string& name, std::string_view bytes) const {
-    const fs::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return path.string();
-  }
-  std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-  static ProgramStreams run(std::vector<std::string> words) {
-    words.insert(words.begin(), QUIRELET_CLI_PATH);
-    return quirelet::testing::run_program_streams(words);
-  }
-
-  fs::path folder_;
-};
+using PageCommands = ProgramFolder;
 
 std::string file_text(const std::string& path) {
   const auto bytes = quirelet::testing::read_file(path);

@@ -7,17 +7,28 @@
 
 namespace quirelet::render {
 
-void show_page_content(const pdf_syntax::SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
-                       const pdf_interpret::InterpreterSettings& settings, TextDevice& device) {
+pdf_interpret::InterpreterContext display_space_context(const pdf_syntax::SyntaxPage& page,
+                                                        const pdf_interpret::InterpreterCache& cache,
+                                                        const pdf_interpret::InterpreterSettings& settings) {
   const auto t = page.render_transform(true);
   const pdf_interpret::Matrix ctm{t[0], t[1], t[2], t[3], t[4], t[5]};
   const auto [width, height] = display_page_size(page);
-  pdf_interpret::InterpreterContext context(ctm, pdf_interpret::Rect{0, 0, double(width), double(height)}, cache,
-                                            page.context().xref(), settings);
+  return pdf_interpret::InterpreterContext(ctm, pdf_interpret::Rect{0, 0, double(width), double(height)}, cache,
+                                           page.context().xref(), settings);
+}
+
+void show_page_content(const pdf_syntax::SyntaxPage& page, pdf_interpret::InterpreterContext& context,
+                       TextDevice& device) {
   const auto content = page.content();
   const pdf_interpret::DecodedContentCharge charge(content ? content->size() : 0);
   auto ops = page.content_ops();
   pdf_interpret::interpret_content(ops, page.resources(), context, device);
+}
+
+void show_page_content(const pdf_syntax::SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
+                       const pdf_interpret::InterpreterSettings& settings, TextDevice& device) {
+  auto context = display_space_context(page, cache, settings);
+  show_page_content(page, context, device);
 }
 
 PageText extract_page_content_text(const pdf_syntax::SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,

@@ -6,11 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "quirelet/pdf-interpret/interpret_content.hpp"
-#include "quirelet/pdf-interpret/interpretation_limits.hpp"
 #include "quirelet/pdf-raster/annotation_pass.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/render/font_substitution.hpp"
+#include "quirelet/render/page_content_text.hpp"
 #include "quirelet/render/page_job_sizing.hpp"
 #include "quirelet/render/panic_message.hpp"
 #include "quirelet/render/text_device.hpp"
@@ -43,26 +42,18 @@ PageJobOutcome draw_page(const SyntaxPage& page, pdf_raster::RenderCache& cache,
   return PageJobSuccess{std::move(pixmap), nullptr};
 }
 
-// Every glyph of the page, and of its annotation appearances, filed by writing direction.
-DirectionLists read_glyphs(const SyntaxPage& page, const InterpreterSettings& settings, float width, float height) {
-  const auto t = page.render_transform(true);
-  pdf_interpret::InterpreterContext context(pdf_interpret::Matrix{t[0], t[1], t[2], t[3], t[4], t[5]},
-                                            pdf_interpret::Rect{0, 0, width, height},
-                                            pdf_interpret::InterpreterCache::create(), page.context().xref(), settings);
+// Every glyph of the page, and of its annotation appearances, filed by writing direction; the
+// annotations are shown in the context the content ran in.
+DirectionLists read_glyphs(const SyntaxPage& page, const InterpreterSettings& settings) {
+  auto context = display_space_context(page, pdf_interpret::InterpreterCache::create(), settings);
   TextDevice device;
-  {
-    const auto content = page.content();
-    const pdf_interpret::DecodedContentCharge charge(content ? content->size() : 0);
-    auto ops = page.content_ops();
-    pdf_interpret::interpret_content(ops, page.resources(), context, device);
-  }
+  show_page_content(page, context, device);
   if (settings.first_option) pdf_raster::draw_annotations(page, context, device);
   return device.take_lists();
 }
 
 PageJobOutcome read_text(const SyntaxPage& page, const InterpreterSettings& settings, float width, float height) {
-  auto text =
-      std::make_shared<const PageText>(assemble_page_text(read_glyphs(page, settings, width, height), width, height));
+  auto text = std::make_shared<const PageText>(assemble_page_text(read_glyphs(page, settings), width, height));
   return PageJobSuccess{Pixmap{}, std::move(text)};
 }
 

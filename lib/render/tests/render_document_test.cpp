@@ -25,6 +25,7 @@ RenderRequest request_for(std::uint64_t page, bool text) {
 TEST(RenderDocument, BytesThatAreNoPdfAnswerEveryJobWithTheParseError) {
   auto document = RenderDocument::open(test::shared("%PDF-1.7 and then nothing usable"), {});
   EXPECT_FALSE(document.is_parsed());
+  EXPECT_EQ(document.page_count(), 0U);
   for (const bool text : {false, true}) {
     const auto result = document.run_job(request_for(0, text));
     EXPECT_EQ(result.error, "the document could not be parsed");
@@ -40,6 +41,7 @@ TEST(RenderDocument, RunsDrawingAndTextJobsOnOneParse) {
   auto document = RenderDocument::open(test::shared(job_pdf({.content = "BT /F1 12 Tf 72 700 Td (Page) Tj ET"})), {});
   const auto parse = document.parsed();
   ASSERT_NE(parse, nullptr);
+  EXPECT_EQ(document.page_count(), 1U);
   const auto drawn = document.run_job(request_for(0, false));
   EXPECT_FALSE(drawn.error);
   EXPECT_EQ(drawn.width, 153U);  // ceil(612 x 0.25 - 0.01)

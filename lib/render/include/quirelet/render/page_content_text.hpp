@@ -1,7 +1,9 @@
 #pragma once
 // The text of a page's own content stream, without annotation appearances: the interpreter run
 // over a TextDevice in the page's display space, then the four directions laid out and joined.
-// The page job adds the annotations; tools and tests that only need the content use this.
+// The page job runs the content in a context of its own and then the annotations in the same one;
+// tools and tests that only need the content use the forms that make the context themselves.
+#include "quirelet/pdf-interpret/interpreter_context.hpp"
 #include "quirelet/pdf-interpret/interpreter_settings.hpp"
 #include "quirelet/pdf-interpret/resource_cache.hpp"
 #include "quirelet/pdf-syntax/page.hpp"
@@ -10,8 +12,16 @@
 
 namespace quirelet::render {
 
-// Runs the page's content over `device`, in display space: points, origin at the top-left
-// corner of the displayed page, y downwards.
+// The interpreter context of the page's display space: points, origin at the top-left corner of
+// the displayed page, y downwards, clipped to the displayed page.
+[[nodiscard]] pdf_interpret::InterpreterContext display_space_context(
+    const pdf_syntax::SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
+    const pdf_interpret::InterpreterSettings& settings);
+
+// Runs the page's content over `device` in `context`, made by display_space_context.
+void show_page_content(const pdf_syntax::SyntaxPage& page, pdf_interpret::InterpreterContext& context,
+                       TextDevice& device);
+// The same in a display-space context of its own.
 void show_page_content(const pdf_syntax::SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
                        const pdf_interpret::InterpreterSettings& settings, TextDevice& device);
 

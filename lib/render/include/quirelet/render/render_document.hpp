@@ -2,6 +2,7 @@
 // A document prepared for drawing pages and extracting page text on the caller's own thread:
 // parsed once by the renderer's syntax layer and reused by every job until a crash asks for a
 // fresh parse.
+#include <cstdint>
 #include <memory>
 
 #include "quirelet/base/shared_bytes.hpp"
@@ -25,6 +26,8 @@ class RenderDocument {
 
   // Whether the last parse of the file succeeded.
   [[nodiscard]] bool is_parsed() const noexcept { return parsed_ != nullptr; }
+  // The number of pages of the current parse; 0 when the file could not be parsed.
+  [[nodiscard]] std::uint64_t page_count() const noexcept { return parsed_ ? parsed_->pages().size() : 0; }
   // The current parse; a job that crashed replaces it with a new one.
   [[nodiscard]] const std::shared_ptr<const pdf_syntax::SyntaxDocument>& parsed() const noexcept { return parsed_; }
 
