@@ -3,14 +3,16 @@
 the corpus's text/ and large/ folders.
 
     tools/text_compare.py TEXT_TOOL CORPUS_DIR [--mode raw|default|both] [--jobs N] [--timeout S]
-                          [--folders text,large] [--tokens alnum|space] [--json OUT]
+                          [--folders text,large] [--tokens alnum|space] [--join-hyphens] [--json OUT]
 
 A file's score is the share of pdftotext's words that our text has in the same order (matched
 blocks of difflib's SequenceMatcher over the word lists, page by page). Words are either the
 whitespace-separated tokens (--tokens space) or the runs of letters and digits, each CJK
 character on its own (--tokens alnum, the default), which scores the text itself rather than how dot leaders and punctuation are
 spaced. Bidirectional control characters, which pdftotext adds around right-to-left lines, are
-removed first. Prints one line per
+removed first. pdftotext's default mode joins a word hyphenated at a line end ("parame-" and
+"ters" read "parameters"); --join-hyphens does the same to our text before scoring that mode, so
+that line breaks inside words are not counted against us. Prints one line per
 file, the summary, and the files under 98%, worst first. With --mode both each file is scored
 against both pdftotext modes (its default reading order and -raw content order).
 """
@@ -67,6 +69,15 @@ def pages_words(text, tokens):
     return [page.split() for page in text.split("\f")]
 
 
+LINE_END_HYPHEN = re.compile(r"(?<=[^\W\d_])-\n(?=[^\W\d_])")
+
+
+def join_hyphens(text):
+    """A letter, a hyphen ending the line and a letter starting the next: one word, as pdftotext
+    reads it in its default mode."""
+    return LINE_END_HYPHEN.sub("", text)
+
+
 def matched(ours, oracle):
     """(matched oracle words, oracle words) over all pages, pairing pages by position."""
     total = sum(len(p) for p in oracle)
@@ -80,7 +91,7 @@ def matched(ours, oracle):
     return hits, total
 
 
-def score_file(tool, path, password, modes, tokens, timeout):
+def score_file(tool, path, password, modes, tokens, hyphens, timeout):
     ours_args = [tool] + (["--password", password] if password else []) + [str(path)]
     ours = run(ours_args, timeout)
     result = {"file": str(path), "ours_failed": ours is None}
@@ -92,7 +103,8 @@ def score_file(tool, path, password, modes, tokens, timeout):
         if oracle is None:
             result[mode] = None
             continue
-        hits, total = matched(pages_words(ours or "", tokens), pages_words(oracle, tokens))
+        mine = join_hyphens(ours or "") if hyphens and mode == "default" else (ours or "")
+        hits, total = matched(pages_words(mine, tokens), pages_words(oracle, tokens))
         result[mode] = {"hits": hits, "total": total, "percent": 100.0 * hits / total if total else 100.0}
     return result
 
@@ -106,6 +118,7 @@ def main():
     parser.add_argument("--timeout", type=float, default=600)
     parser.add_argument("--folders", default="text,large")
     parser.add_argument("--tokens", choices=["alnum", "space"], default="alnum")
+    parser.add_argument("--join-hyphens", action="store_true")
     parser.add_argument("--json", type=Path)
     args = parser.parse_args()
 
@@ -114,7 +127,7 @@ def main():
     files = sorted(p for folder in args.folders.split(",") for p in (args.corpus / folder).glob("*.pdf"))
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         futures = [pool.submit(score_file, args.tool, p, secrets.get(str(p.relative_to(args.corpus))), modes,
-                               args.tokens, args.timeout) for p in files]
+                               args.tokens, args.join_hyphens, args.timeout) for p in files]
         results = [f.result() for f in futures]
 
     for mode in modes:

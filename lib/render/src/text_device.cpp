@@ -153,16 +153,24 @@ void TextDevice::draw_glyph(const pdf_interpret::Glyph& glyph, const Matrix& tra
   }
   if (x1 - x0 > kMaxCellSide || y1 - y0 > kMaxCellSide) return;
 
+  // The characters of one glyph share its cell in slices taken along the direction of advance,
+  // the first where the glyph starts, so that they read in text order once the layout turns the
+  // direction upright (slicing across the advance would put them on separate lines).
   std::vector<TextChar>& list = lists_[static_cast<std::size_t>(direction)];
-  const double step = (x1 - x0) / static_cast<double>(unicode->size());
+  const double n = static_cast<double>(unicode->size());
+  const bool along_x = direction == TextDirection::Rightward || direction == TextDirection::Leftward;
+  const bool backward = direction == TextDirection::Leftward || direction == TextDirection::Upward;
+  const double start = along_x ? x0 : y0;
+  const double step = (along_x ? x1 - x0 : y1 - y0) / n;
   for (std::size_t i = 0; i < unicode->size(); ++i) {
     TextChar ch;
     base::append_utf8(ch.text, (*unicode)[i]);
-    const double left = x0 + static_cast<double>(i) * step;
-    ch.x0 = static_cast<float>(left);
-    ch.y0 = static_cast<float>(y0);
-    ch.x1 = static_cast<float>(left + step);
-    ch.y1 = static_cast<float>(y1);
+    const double slot = backward ? n - 1 - static_cast<double>(i) : static_cast<double>(i);
+    const double low = start + slot * step;
+    ch.x0 = static_cast<float>(along_x ? low : x0);
+    ch.y0 = static_cast<float>(along_x ? y0 : low);
+    ch.x1 = static_cast<float>(along_x ? low + step : x1);
+    ch.y1 = static_cast<float>(along_x ? y1 : low + step);
     list.push_back(std::move(ch));
   }
 }

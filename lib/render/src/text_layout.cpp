@@ -18,6 +18,8 @@ struct LayoutLine {
   std::vector<std::size_t> glyphs;  // in order of addition, later sorted by x0
   Box box{};
   float height = 0;  // the largest glyph height, not the height of the box
+  std::size_t first = 0;  // the smallest and largest glyph index: the line's span in content order
+  std::size_t last = 0;
 };
 
 struct LayoutBlock {
@@ -41,6 +43,14 @@ void widen(Box& box, const Box& other) noexcept {
          std::fmax(box[3], other[3])};
 }
 
+// A second showing of `first` covers most of its width. The characters of one glyph whose text
+// holds several (a whole word mapped to one glyph) lie side by side in slices of its cell and
+// may be narrower than the position tolerance; they never overlap, so they are not doubles.
+bool covers(const TextChar& first, const TextChar& again) noexcept {
+  const float overlap = std::fmin(first.x1, again.x1) - std::fmax(first.x0, again.x0);
+  return overlap >= 0.5F * std::fmin(first.x1 - first.x0, again.x1 - again.x0);
+}
+
 // Fake bold and fill-and-stroke text hand the same glyph again at (almost) the same place;
 // the look-back is short so that the pass stays linear.
 std::vector<TextChar> drop_doubled_glyphs(std::vector<TextChar> glyphs) {
@@ -53,7 +63,8 @@ std::vector<TextChar> drop_doubled_glyphs(std::vector<TextChar> glyphs) {
     for (std::size_t j = i; j-- > stop;) {
       if (!kept[j]) continue;
       const TextChar& other = glyphs[j];
-      if (other.text == g.text && std::fabs(other.x0 - g.x0) < tol && std::fabs(other.y0 - g.y0) < tol) {
+      if (other.text == g.text && std::fabs(other.x0 - g.x0) < tol && std::fabs(other.y0 - g.y0) < tol &&
+          covers(other, g)) {
         kept[i] = false;
         break;
       }
@@ -84,20 +95,39 @@ std::vector<LayoutLine> build_lines(const std::vector<TextChar>& glyphs) {
         line.glyphs.push_back(s);
         widen(line.box, box_of(g));
         line.height = std::max(line.height, hs);
+        line.last = s;
         continue;
       }
     }
-    lines.push_back(LayoutLine{{s}, box_of(g), hs});
+    lines.push_back(LayoutLine{{s}, box_of(g), hs, s, s});
   }
   return lines;
 }
 
+// Glyphs shown between two lines in content order; 0 when their spans interleave.
+std::size_t glyphs_between(const LayoutLine& a, const LayoutLine& b) noexcept {
+  if (b.first > a.last) return b.first - a.last;
+  if (a.first > b.last) return a.first - b.last;
+  return 0;
+}
+
+// Pieces of one line may lie up to 1.2 heights apart (a formula, a number set apart). A gap of
+// 0.9 heights or more between two long pieces that were shown far apart in the content is a
+// column gutter instead (two-column pages often leave only 10 pt), and merging there would
+// interleave the columns line by line.
 bool lines_merge(const LayoutLine& a, const LayoutLine& b) noexcept {
+  constexpr float kMergeGap = 1.2F;      // heights
+  constexpr float kGutterGap = 0.9F;     // heights; at least this much may separate columns
+  constexpr float kColumnWidth = 6.0F;   // heights; narrower pieces are never a column's line
+  constexpr std::size_t kNearInContent = 100;  // glyphs shown between pieces of one line
   const float h = std::fmin(a.height, b.height);
   const bool same_band = std::fabs(centre_y(a.box[1], a.box[3]) - centre_y(b.box[1], b.box[3])) < 0.3F * h;
   const bool similar_size = std::fabs(a.height / b.height - 1) < 0.35F;
-  const bool close = std::max(b.box[0] - a.box[2], a.box[0] - b.box[2]) < 1.2F * h;
-  return same_band && similar_size && close;
+  const float gap = std::max(b.box[0] - a.box[2], a.box[0] - b.box[2]);
+  if (!same_band || !similar_size || !(gap < kMergeGap * h)) return false;
+  if (gap < kGutterGap * h) return true;
+  const float narrower = std::fmin(a.box[2] - a.box[0], b.box[2] - b.box[0]);
+  return narrower < kColumnWidth * h || glyphs_between(a, b) < kNearInContent;
 }
 
 // Merges pieces of one line that the single pass split (a glyph that jumped back, text drawn
@@ -119,6 +149,8 @@ void merge_lines(std::vector<LayoutLine>& lines) {
         target.glyphs.insert(target.glyphs.end(), lines[b].glyphs.begin(), lines[b].glyphs.end());
         widen(target.box, lines[b].box);
         target.height = std::max(target.height, lines[b].height);
+        target.first = std::min(target.first, lines[b].first);
+        target.last = std::max(target.last, lines[b].last);
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(b));
         changed = b < a ? a - 1 : a;
         merged = true;
@@ -216,15 +248,23 @@ std::vector<std::size_t> right_to_left_runs(const std::vector<TextChar>& glyphs,
 }
 
 // The word-space threshold: the gap at the lower third of the sorted gaps (letter spacing on
-// most lines) plus a fraction of the line height.
+// most lines) plus a fraction of the line height. Gaps between two dots are left out while
+// other gaps remain: on a contents line the dots of a leader outnumber the letters, and their
+// wide spacing taken as letter spacing would swallow every word space of the entry.
 float space_threshold(const std::vector<TextChar>& glyphs, const std::vector<std::size_t>& by_x, float height) {
   float typical = 0;
   if (by_x.size() >= 2) {
     std::vector<float> gaps;
+    std::vector<float> leader_gaps;
     gaps.reserve(by_x.size() - 1);
-    for (std::size_t k = 1; k < by_x.size(); ++k) gaps.push_back(glyphs[by_x[k]].x0 - glyphs[by_x[k - 1]].x1);
+    for (std::size_t k = 1; k < by_x.size(); ++k) {
+      const TextChar& p = glyphs[by_x[k - 1]];
+      const TextChar& c = glyphs[by_x[k]];
+      (p.text == "." && c.text == "." ? leader_gaps : gaps).push_back(c.x0 - p.x1);
+    }
+    if (gaps.empty()) gaps = std::move(leader_gaps);
     std::ranges::stable_sort(gaps, float_total_less);
-    typical = std::fmax(gaps[(by_x.size() - 1) / 3], 0.0F);
+    typical = std::fmax(gaps[gaps.size() / 3], 0.0F);  // the lower third
   }
   return typical + 0.15F * height;
 }

@@ -109,6 +109,14 @@ TEST_P(DirectionTable, FiledUnderItsDirectionAndReadUpright) {
   EXPECT_EQ(out.text.line_ids, (std::vector<std::uint32_t>{0, 0, 0}));
 }
 
+// The fi ligature's two characters read in text order on one line in every direction.
+TEST_P(DirectionTable, CharactersOfOneGlyphReadInTextOrder) {
+  const auto out = extract("BT /L 10 Tf " + std::string(GetParam().matrix) + " Tm <AE> Tj ET", kLigature);
+  EXPECT_EQ(texts(out.lists[static_cast<std::size_t>(GetParam().direction)]), "fi");
+  EXPECT_EQ(texts(out.text), "fi");
+  EXPECT_EQ(out.text.line_ids, (std::vector<std::uint32_t>{0, 0}));
+}
+
 INSTANTIATE_TEST_SUITE_P(TextDevice, DirectionTable,
                          ::testing::Values(DirectionCase{"Rightward", "1 0 0 1 20 50", TextDirection::Rightward},
                                            DirectionCase{"Downward", "0 -1 1 0 100 80", TextDirection::Downward},
@@ -173,11 +181,39 @@ TEST(TextDevice, OversizedCellIsDropped) {
   EXPECT_EQ(texts(extract("BT /F1 30000 Tf 20 50 Td (a) Tj ET").lists[0]), "");
 }
 
-TEST(TextDevice, Type3WidthFromWidthsAndFontMatrix) {
-  const auto out = extract("BT /T3 10 Tf 20 50 Td (b) Tj ET", kType3);
-  ASSERT_EQ(out.lists[0].size(), 1U);
-  EXPECT_FLOAT_EQ(out.lists[0][0].x1 - out.lists[0][0].x0, 5);
+// Type 3 glyphs of half an em in fonts of different units per em: the cell must not depend on
+// the FontMatrix scale (the interpreter's glyph transform is in thousandths of the text size).
+struct Type3Case {
+  const char* name;
+  const char* font_matrix;
+  const char* width;  // half an em in the font's own units
+};
+
+class Type3Table : public ::testing::TestWithParam<Type3Case> {};
+
+TEST_P(Type3Table, CellIsHalfAnEmWhateverTheFontMatrix) {
+  const std::string fonts = "/Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [" +
+                            std::string(GetParam().font_matrix) +
+                            "] /CharProcs << /b 5 0 R >> /Encoding << /Type /Encoding /Differences [98 /b] >> "
+                            "/FirstChar 98 /LastChar 98 /Widths [" + GetParam().width + "] >> >>";
+  const auto out = extract("BT /T3 10 Tf 20 50 Td (bb) Tj ET", fonts);
+  ASSERT_EQ(out.lists[0].size(), 2U);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const TextChar& b = out.lists[0][i];
+    EXPECT_FLOAT_EQ(b.x0, 20 + 5 * static_cast<float>(i)) << i;
+    EXPECT_FLOAT_EQ(b.x1, 25 + 5 * static_cast<float>(i)) << i;
+    EXPECT_FLOAT_EQ(b.y0, 42) << i;
+    EXPECT_FLOAT_EQ(b.y1, 52) << i;
+  }
+  EXPECT_EQ(texts(out.text), "bb");
 }
+
+INSTANTIATE_TEST_SUITE_P(TextDevice, Type3Table,
+                         ::testing::Values(Type3Case{"Thousandths", "0.001 0 0 0.001 0 0", "500"},
+                                           Type3Case{"Hundredths", "0.01 0 0 0.01 0 0", "50"},
+                                           Type3Case{"TwoThousandths", "0.0005 0 0 0.0005 0 0", "1000"},
+                                           Type3Case{"FlippedHundredths", "0.01 0 0 -0.01 0 0", "50"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class TraceTest : public ::testing::Test {
  protected:

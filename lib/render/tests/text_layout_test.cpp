@@ -101,6 +101,29 @@ std::vector<TextChar> hebrew(std::string_view spaces) {
   return out;
 }
 
+// Four lines of 40 glyphs (200 pt, 20 heights) at 12 pt spacing, each line of letter `c`.
+std::vector<TextChar> column(char c, float x) {
+  std::vector<TextChar> out;
+  for (int line = 0; line < 4; ++line) out = out + row(std::string(40, c), x, 12.0F * static_cast<float>(line));
+  return out;
+}
+
+std::string column_text(char c) {
+  const std::string line(40, c);
+  return line + "\n" + line + "\n" + line + "\n" + line;
+}
+
+// A contents entry: "ab cd" with a 3 pt word gap, ten leader dots 3.5 pt apart, page "9".
+std::vector<TextChar> contents_line() {
+  std::vector<TextChar> out = row("ab", 0) + row("cd", 13);
+  for (int i = 0; i < 10; ++i) {
+    const float x = 30 + 5 * static_cast<float>(i);
+    out.push_back(glyph(".", x, x + 1.5F));
+  }
+  out.push_back(glyph("9", 85, 90));
+  return out;
+}
+
 const std::vector<LayoutCase>& layout_cases() {
   static const std::vector<LayoutCase> cases = {
       {"EmptyInput", {}, ""},
@@ -109,6 +132,10 @@ const std::vector<LayoutCase>& layout_cases() {
       {"FiveGlyphsShownTwiceOutOfReach", row("abcde", 0) + row("abcde", 0), "aabbccddee"},
       {"SameGlyphOnePointApart", {glyph("a", 0, 5), glyph("a", 1, 6)}, "a"},
       {"SameGlyphThreePointsApart", {glyph("a", 0, 5), glyph("a", 3, 8)}, "aa"},
+      // One glyph whose text is "abab", sliced into characters 0.8 pt wide: the second "a" lies
+      // within the position tolerance of the first but beside it, not over it.
+      {"CharactersOfOneGlyphAreNotDoubles",
+       {glyph("a", 0, 0.8F), glyph("b", 0.8F, 1.6F), glyph("a", 1.6F, 2.4F), glyph("b", 2.4F, 3.2F)}, "abab"},
       {"WordSpacesFromGaps", row("ab", 0) + row("cd", 13) + row("ef", 26), "ab cd ef"},
       {"TwoGlyphsNeverSpaced", {glyph("a", 0, 5), glyph("b", 25, 30)}, "ab"},
       {"CloseCjkGapHasNoSpace", cjk_row(3), "\u6587\u6587\u6587\u6587\u6587"},
@@ -128,6 +155,8 @@ const std::vector<LayoutCase>& layout_cases() {
        "\u05D0\u05D1 \u05D2\u05D3"},
       {"HebrewWordsWithOneSpaceOneRun", hebrew(" "), "\u05D0\u05D1 \u05D2\u05D3"},
       {"HebrewWordsWithTwoSpacesTwoRuns", hebrew("  "), "\u05D2\u05D3  \u05D0\u05D1"},
+      // The leader's gaps do not count as letter spacing, so the word gap still gets a space.
+      {"ContentsLineKeepsWordSpaces", contents_line(), "ab cd . . . . . . . . . . 9"},
       {"WhitespaceGlyphsCauseNoFlags", row("ab", 0) + std::vector{glyph(" ", 10, 14)} + row("cd", 20) + row("ef", 40),
        "ab cd ef"},
       {"LinesTopToBottom", row("second", 0, 20) + row("first", 0, 0), "first\nsecond"},
@@ -146,6 +175,15 @@ const std::vector<LayoutCase>& layout_cases() {
        row("l1", 0, 2) + row("r1", 100, 0) + row("l2", 0, 14) + row("r2", 100, 12) + row("l3", 0, 26) +
            row("r3", 100, 24),
        "l1\nl2\nl3\nr1\nr2\nr3"},
+      // A 10 pt gutter (one height) between columns shown one after the other: each column
+      // is read whole instead of the two being joined line by line.
+      {"ColumnsWithNarrowGutter", column('l', 0) + column('r', 210), column_text('l') + "\n" + column_text('r')},
+      // The same gap inside one line shown in two long pieces, or beside a short piece shown
+      // much later, is a gap between words.
+      {"LongPiecesShownTogetherMerged", row(std::string(40, 'a'), 0) + row(std::string(40, 'b'), 210),
+       std::string(40, 'a') + " " + std::string(40, 'b')},
+      {"ShortPieceShownLaterMerged", column('l', 0) + row("(1)", 210),
+       std::string(40, 'l') + " (1)\n" + column_text('l').substr(41)},
       {"HeadingAboveColumns",
        row("head", 0, 0, 18, 9) + row("l1", 0, 22) + row("l2", 0, 34) + row("r1", 100, 22) + row("r2", 100, 34),
        "head\nl1\nl2\nr1\nr2"},
