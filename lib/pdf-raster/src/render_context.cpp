@@ -313,6 +313,11 @@ void RenderContext::pop_layer() {
   layers_.pop_back();
   cairo_t* cr = cr_.get();
   PatternPtr group(cairo_pop_group(cr));
+  // Cairo gives the group pattern the user matrix of the moment the group was pushed (the last
+  // draw's transform); the group is laid back in device space, pixel for pixel.
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  cairo_pattern_set_matrix(group.get(), &identity);
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_set_source(cr, group.get());

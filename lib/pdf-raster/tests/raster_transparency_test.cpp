@@ -96,5 +96,33 @@ TEST(RasterTransparency, SameGroupWithAnotherTransferIsAnotherMask) {
   EXPECT_EQ(image.at(40, 40), (std::array<int, 4>{0, 0, 255, 255}));
 }
 
+// A group (an image's or a form's) opened after earlier drawing left a scaled, flipped user
+// space behind must still land where its content was drawn: red over the top half, blue below.
+struct LaterGroupCase {
+  const char* name;
+  const char* content;
+};
+
+class GroupAfterEarlierDrawing : public ::testing::TestWithParam<LaterGroupCase> {};
+
+TEST_P(GroupAfterEarlierDrawing, LandsWhereItsContentWasDrawn) {
+  TestPage page_source;
+  page_source.content = std::string("q 2 0 0 2 0 0 cm 0 1 0 rg 0 0 2 2 re f Q ") + GetParam().content;
+  page_source.resources = "/XObject << /Fm0 5 0 R >>";
+  page_source.objects.push_back(
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 50 50] /Group << /S /Transparency >> /Length 48 >>\nstream\n"
+      "1 0 0 rg 0 25 50 25 re f 0 0 1 rg 0 0 50 25 re f\nendstream");
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(25, 5), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(image.at(25, 45), (std::array<int, 4>{0, 0, 255, 255}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupAfterEarlierDrawing,
+    ::testing::Values(LaterGroupCase{"Image",
+                                     "q 50 0 0 50 0 0 cm BI /W 1 /H 2 /CS /RGB /BPC 8 /F /AHx ID FF0000 0000FF> EI Q"},
+                      LaterGroupCase{"TransparencyGroup", "/Fm0 Do"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quirelet::pdf_raster::test
