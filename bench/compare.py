@@ -7,7 +7,20 @@ maximum resident set size from wait4) are kept per file and summed (time) or max
 task. One table is printed and the figures are written as JSON under the build folder, so that
 runs can be compared.
 
-    bench/compare.py BUILD_DIR [--corpus DIR] [--runs N] [--out FILE.json]
+    bench/compare.py BUILD_DIR [--corpus DIR] [--runs N] [--tasks WORD...] [--out FILE.json]
+
+The files each task runs on, chosen so that one run of the whole table finishes in minutes:
+  load + full save, inspect   every document of large/ (eight long manuals, 260 to 2400 pages);
+  render every page, 150 dpi  the render/ folder (about 75 small files, 300 pages, covering the
+                              drawing features); drawing the long manuals at 150 dpi takes each
+                              side minutes per run, most of it in PNG compression;
+  text of every page          the text/ folder (about 80 files, 1000 pages, many scripts and
+                              font kinds) and the two smallest documents of large/ (570 pages of
+                              plain book text).
+Every side does all pages of a file in one process, as the peers do: our renderer through
+tools/quirelet-render with a "%d" output name (Vellumor-cli render draws one page per call),
+our text through `Vellumor-cli text`, which prints every page. --tasks keeps the tasks whose
+name contains one of the words given.
 
 A task whose command of ours does not exist in BUILD_DIR, or whose peer is not installed, is
 skipped with a line saying so. Decoders that need a harness of their own to be timed fairly
@@ -55,8 +68,14 @@ class Side:
         return [self.program] + self.arguments(file, scratch)
 
 
+def pdfs(folder: Path):
+    """The PDF files of one corpus folder, largest first."""
+    return sorted(folder.glob("*.pdf"), key=lambda p: p.stat().st_size, reverse=True)
+
+
 def tasks(build: Path, corpus: Path):
-    large = sorted((corpus / "large").glob("*.pdf"), key=lambda p: p.stat().st_size, reverse=True)
+    large = pdfs(corpus / "large")
+    smallest_large = large[-2:]
 
     def which(name):
         return shutil.which(name) or f"/nonexistent/{name}"
@@ -80,7 +99,7 @@ def tasks(build: Path, corpus: Path):
         },
         {
             "task": "render every page at 150 dpi",
-            "files": large,
+            "files": pdfs(corpus / "render"),
             "ours": Side("ours", str(build / "tools" / "quirelet-render"),
                          lambda f, s: ["--dpi", "150", "--out", str(s / "ours-%d.png"), str(f)]),
             "peers": [
@@ -90,7 +109,7 @@ def tasks(build: Path, corpus: Path):
         },
         {
             "task": "text of every page",
-            "files": large,
+            "files": pdfs(corpus / "text") + smallest_large,
             "ours": Side("ours", str(build / "apps" / "quirelet-cli" / "Vellumor-cli"), lambda f, s: ["text", str(f)]),
             "peers": [
                 Side("pdftotext", which("pdftotext"), lambda f, s: [str(f), str(s / "pt.txt")]),
@@ -102,7 +121,7 @@ def tasks(build: Path, corpus: Path):
 
 def run_task(task, runs: int, scratch: Path):
     sides = [task["ours"]] + [peer for peer in task["peers"] if peer.available()]
-    per_side = {side.name: {"seconds": 0.0, "peak_kb": 0, "failures": 0} for side in sides}
+    per_side = {side.name: {"seconds": 0.0, "peak_kb": 0, "failures": 0, "per_file": {}} for side in sides}
     for file in task["files"]:
         samples = {side.name: [] for side in sides}
         for _ in range(runs):
@@ -112,7 +131,9 @@ def run_task(task, runs: int, scratch: Path):
                     per_side[side.name]["failures"] += 1
                 samples[side.name].append((seconds, peak))
         for side in sides:
-            per_side[side.name]["seconds"] += statistics.median(s for s, _ in samples[side.name])
+            median_seconds = statistics.median(s for s, _ in samples[side.name])
+            per_side[side.name]["per_file"][f"{file.parent.name}/{file.name}"] = round(median_seconds, 4)
+            per_side[side.name]["seconds"] += median_seconds
             per_side[side.name]["peak_kb"] = max(per_side[side.name]["peak_kb"],
                                                  int(statistics.median(p for _, p in samples[side.name])))
     return per_side
@@ -123,6 +144,7 @@ def main() -> int:
     parser.add_argument("build", type=Path)
     parser.add_argument("--corpus", type=Path, default=Path(__file__).resolve().parent.parent.parent / "shared" / "corpus")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--tasks", nargs="+", metavar="WORD")
     parser.add_argument("--out", type=Path)
     args = parser.parse_args()
     if not args.corpus.is_dir():
@@ -133,6 +155,8 @@ def main() -> int:
     with tempfile.TemporaryDirectory() as scratch_dir:
         scratch = Path(scratch_dir)
         for task in tasks(args.build.resolve(), args.corpus.resolve()):
+            if args.tasks and not any(word in task["task"] for word in args.tasks):
+                continue
             if not task["files"]:
                 print(f'compare: {task["task"]}: no files in the corpus; skipped')
                 continue
@@ -162,6 +186,8 @@ def main() -> int:
                     "peer_failures": theirs["failures"],
                     "time_ratio": round(ours["seconds"] / theirs["seconds"], 3) if theirs["seconds"] else None,
                     "memory_ratio": round(ours["peak_kb"] / theirs["peak_kb"], 3) if theirs["peak_kb"] else None,
+                    # Median seconds per file, ours then the peer's, to find where a ratio comes from.
+                    "per_file": {name: [seconds, theirs["per_file"][name]] for name, seconds in ours["per_file"].items()},
                 })
 
     header = f'{"task":34} {"files":>5} {"ours s":>9} {"peer":20} {"peer s":>9} {"time x":>7} {"ours MB":>8} {"peer MB":>8} {"mem x":>6}'

@@ -1,18 +1,21 @@
 // quirelet-sweep-file: runs one PDF file through every reader of the engine and reports, per
 // stage, whether it passed or failed with one of the engine's own errors. A crash, a sanitizer
 // report or a hang is the caller's to see: this program only ever exits 0 (all stages ran, each
-// passed or failed cleanly) or 2 (bad arguments, unreadable file).
+// passed or failed cleanly) or 2 (bad arguments, unreadable file). The last two stages run every
+// page as a page job of the render service: drawn at 72 dpi, then its text extracted.
 //
 //   quirelet-sweep-file [--password=PW] FILE
 //
 // Output: one line per stage, "<stage>\t<ok|failed|fault>\t<milliseconds>\t<detail>"; "fault" marks
-// a result that is wrong whatever the input (our own output not reading back, say).
+// a result that is wrong whatever the input (our own output not reading back, a page job that
+// crashed and was contained, say).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,10 +27,10 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/pdf-reader/load.hpp"
-#include "quirelet/pdf-interpret/interpreter_settings.hpp"
-#include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
 #include "quirelet/render/inspection.hpp"
+#include "quirelet/render/page_text.hpp"
+#include "quirelet/render/render_document.hpp"
 
 namespace {
 
@@ -112,25 +115,43 @@ StageResult tolerant_reader(const Bytes& file, std::span<const std::uint8_t> pas
                 std::to_string(fonts) + " page fonts");
 }
 
-// Rasteriser: every page drawn at 72 dpi, annotations included.
-StageResult rasteriser(const Bytes& file, std::span<const std::uint8_t> password) {
-  using namespace quirelet::pdf_syntax;
-  const auto document = SyntaxDocument::open(quirelet::base::SharedBytes(file), password);
-  if (!document) return failed(std::string(describe(document.error())));
-  auto cache = quirelet::pdf_raster::new_render_cache();
-  const auto settings = quirelet::pdf_interpret::InterpreterSettings::make_default();
-  std::size_t drawn = 0;
-  for (const SyntaxPage& page : document->pages()) {
-    quirelet::pdf_raster::RasterSettings raster;
-    const auto [width, height] = quirelet::pdf_raster::output_size(page, raster);
-    if (width == 0 || height == 0) continue;
-    raster.width = static_cast<std::uint16_t>(width);
-    raster.height = static_cast<std::uint16_t>(height);
-    std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
-    quirelet::pdf_raster::render_page_with_annotations(page, cache, settings, raster, pixels);
-    ++drawn;
+// Every page as one page job of the render service, run the way the service's workers run them
+// (interpreter settings with font substitution, a fresh render cache per job). A job that
+// crashed inside the page reader is contained by the service, which then parses the file again;
+// the sweep sees that reparse and reports the crash as a fault of ours.
+StageResult page_jobs(const Bytes& file, std::span<const std::uint8_t> password, bool text) {
+  using namespace quirelet::render;
+  RenderOpenOptions options;
+  if (!password.empty()) options.password = std::make_shared<const std::string>(password.begin(), password.end());
+  RenderDocument document = RenderDocument::open(quirelet::base::SharedBytes(file), std::move(options));
+  if (!document.is_parsed()) return failed("the document could not be parsed");
+  const std::size_t pages = document.parsed()->pages().size();
+  std::size_t finished = 0;
+  std::size_t characters = 0;
+  std::size_t failures = 0;
+  std::string first_failure;
+  for (std::size_t index = 0; index < pages; ++index) {
+    // Held, so that a fresh parse can never reuse the address of the one it replaced.
+    const std::shared_ptr<const quirelet::pdf_syntax::SyntaxDocument> before = document.parsed();
+    RenderRequest request;
+    request.page = index;
+    request.scale = 1;  // 72 dpi
+    request.text = text;
+    const RenderResult result = document.run_job(request);
+    if (document.parsed() != before) return fault("contained crash: " + result.error.value_or("(no message)"));
+    if (result.error) {
+      if (failures++ == 0) first_failure = *result.error;
+      continue;
+    }
+    ++finished;
+    if (result.text) characters += result.text->size();
   }
-  return passed(std::to_string(drawn) + " of " + std::to_string(document->pages().size()) + " pages drawn");
+  if (failures != 0) {
+    return failed(std::to_string(failures) + " of " + std::to_string(pages) + " pages failed, first: " + first_failure);
+  }
+  std::string detail = std::to_string(finished) + " pages " + (text ? "read" : "drawn");
+  if (text) detail += ", " + std::to_string(characters) + " characters";
+  return passed(std::move(detail));
 }
 
 // Inspection: the survey the window and the command line show, with every listed attachment
@@ -185,6 +206,7 @@ int main(int argc, char** argv) {
   run_stage("renderer-syntax", [&] { return renderer_syntax(file, password_bytes); });
   run_stage("tolerant-reader", [&] { return tolerant_reader(file, password_bytes); });
   run_stage("inspection", [&] { return inspection(file, password_bytes); });
-  run_stage("rasteriser", [&] { return rasteriser(file, password_bytes); });
+  run_stage("rasteriser", [&] { return page_jobs(file, password_bytes, false); });
+  run_stage("text", [&] { return page_jobs(file, password_bytes, true); });
   return 0;
 }

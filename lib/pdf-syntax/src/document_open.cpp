@@ -131,6 +131,7 @@ std::shared_ptr<SyntaxXref> new_state(const base::SharedBytes& file, SyntaxXrefT
   xref->password.assign(password.begin(), password.end());
   xref->dict_cache = std::make_shared<DictCache>();
   xref->object_cache = std::make_shared<ObjectCache>(file);
+  xref->object_stream_offsets = std::make_shared<ObjectStreamOffsets>();
   xref->map = std::make_shared<SyntaxXrefMap>(std::move(table), repaired);
   xref->info = std::make_shared<SyntaxDocumentInfo>();
   return xref;

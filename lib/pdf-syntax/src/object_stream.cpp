@@ -10,11 +10,23 @@
 
 namespace quirelet::pdf_syntax {
 
-std::optional<SyntaxReader> ObjectStreamIndex::member_reader(std::size_t i) const noexcept {
-  if (i >= entries.size() || entries[i].offset > data.size()) return std::nullopt;
-  SyntaxReader reader(data, entries[i].offset);
+std::optional<SyntaxReader> object_stream_member_reader(std::span<const std::uint8_t> data,
+                                                        std::size_t offset) noexcept {
+  if (offset > data.size()) return std::nullopt;
+  SyntaxReader reader(data, offset);
   reader.skip_white_space_and_comments();
   return reader;
+}
+
+SyntaxContext object_stream_member_context(const SyntaxContext& context) {
+  SyntaxContext member = context;
+  if (member.is_document_bound()) member.make_mut().in_object_stream = true;
+  return member;
+}
+
+std::optional<SyntaxReader> ObjectStreamIndex::member_reader(std::size_t i) const noexcept {
+  if (i >= entries.size()) return std::nullopt;
+  return object_stream_member_reader(data, entries[i].offset);
 }
 
 std::optional<ObjectStreamIndex> read_object_stream_index(const SyntaxDict& dict, std::span<const std::uint8_t> data,
@@ -40,10 +52,31 @@ std::optional<ObjectStreamIndex> read_object_stream_index(const SyntaxDict& dict
     const std::size_t absolute = *offset > SIZE_MAX - *first ? SIZE_MAX : *offset + *first;
     index.entries.push_back({*number, absolute});
   }
-  index.context = context;
-  if (index.context.is_document_bound()) index.context.make_mut().in_object_stream = true;
+  index.context = object_stream_member_context(context);
   index.data = data;
   return index;
+}
+
+std::optional<std::size_t> object_stream_member_offset(SyntaxObjectId id, const SyntaxDict& dict,
+                                                       std::span<const std::uint8_t> data, std::uint64_t i,
+                                                       const SyntaxContext& context) {
+  const SyntaxXref* xref = context.xref();
+  ObjectStreamOffsets* kept = xref != nullptr ? xref->object_stream_offsets.get() : nullptr;
+  ObjectStreamOffsets::Offsets offsets = kept != nullptr ? kept->find(id.unsigned_num()) : nullptr;
+  if (!offsets) {
+    // Read outside any lock: the pair list may name /N or /First through references, whose
+    // resolving can read other object streams. A list that cannot be read is not kept, so
+    // every later request fails the same way.
+    const std::optional<ObjectStreamIndex> index = read_object_stream_index(dict, data, context);
+    if (!index) return std::nullopt;
+    std::vector<std::size_t> read;
+    read.reserve(index->entries.size());
+    for (const ObjectStreamEntry& entry : index->entries) read.push_back(entry.offset);
+    if (kept == nullptr) return i < read.size() ? std::optional(read[static_cast<std::size_t>(i)]) : std::nullopt;
+    offsets = kept->keep(id.unsigned_num(), std::move(read));
+  }
+  if (i >= offsets->size()) return std::nullopt;
+  return (*offsets)[static_cast<std::size_t>(i)];
 }
 
 std::optional<std::span<const std::uint8_t>> object_stream_data(SyntaxObjectId id, const SyntaxContext& context) {

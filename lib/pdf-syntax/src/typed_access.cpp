@@ -176,11 +176,12 @@ bool read_object_stream_member(const SyntaxXref& xref, SyntaxObjectId id, std::u
   if (!object_stream) return false;
   const std::optional<std::span<const std::uint8_t>> data = object_stream_data(stream_id, working);
   if (!data) return false;
-  const std::optional<ObjectStreamIndex> opened = read_object_stream_index(object_stream->dict, *data, working);
-  if (!opened || index >= opened->entries.size()) return false;
-  std::optional<SyntaxReader> reader = opened->member_reader(static_cast<std::size_t>(index));
+  const std::optional<std::size_t> offset =
+      object_stream_member_offset(stream_id, object_stream->dict, *data, index, working);
+  if (!offset) return false;
+  std::optional<SyntaxReader> reader = object_stream_member_reader(*data, *offset);
   if (!reader) return false;
-  return slot.read(slot.state, *reader, opened->context);
+  return slot.read(slot.state, *reader, object_stream_member_context(working));
 }
 
 }  // namespace quirelet::pdf_syntax

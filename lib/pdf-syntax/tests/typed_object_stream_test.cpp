@@ -70,5 +70,18 @@ TEST_F(ObjectStreamMembers, ReadsMembersAndRefusesBadEntriesWithoutRepair) {
   EXPECT_FALSE(xref_->map->repaired());
 }
 
+TEST_F(ObjectStreamMembers, KeepsTheMemberOffsetsOnceRead) {
+  ASSERT_NE(xref_->object_stream_offsets, nullptr);
+  EXPECT_EQ(xref_->object_stream_offsets->find(10), nullptr);
+  const SyntaxContext context = SyntaxContext::bound(*xref_);
+  EXPECT_EQ(context.resolve_dict(SyntaxObjectId{21, 0})->get_i32("V"), 21);
+  const ObjectStreamOffsets::Offsets kept = xref_->object_stream_offsets->find(10);
+  ASSERT_NE(kept, nullptr);
+  // /First is the 11 bytes of "20 0 21 12 "; the members start 0 and 12 bytes after it.
+  EXPECT_EQ(*kept, (std::vector<std::size_t>{11, 23}));
+  EXPECT_EQ(context.resolve_dict(SyntaxObjectId{20, 0})->get_i32("V"), 20);
+  EXPECT_FALSE(context.resolve_dict(SyntaxObjectId{22, 0}).has_value());
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_syntax

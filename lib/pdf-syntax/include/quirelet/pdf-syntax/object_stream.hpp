@@ -40,6 +40,24 @@ struct ObjectStreamIndex {
                                                                         std::span<const std::uint8_t> data,
                                                                         const SyntaxContext& context);
 
+// The absolute offset of member `i` of object stream `id`, whose dictionary is `dict` and whose
+// decoded bytes are `data`. The pair list is read as read_object_stream_index reads it and kept
+// in the document's ObjectStreamOffsets (a detached context reads it on every call), so that
+// reading every member of a stream does not read its whole pair list each time. Nothing when
+// the list cannot be read or has no member `i`.
+[[nodiscard]] std::optional<std::size_t> object_stream_member_offset(SyntaxObjectId id, const SyntaxDict& dict,
+                                                                     std::span<const std::uint8_t> data,
+                                                                     std::uint64_t i, const SyntaxContext& context);
+
+// A reader at `offset` of `data`, white space and comments skipped; nothing when the offset
+// lies outside the data.
+[[nodiscard]] std::optional<SyntaxReader> object_stream_member_reader(std::span<const std::uint8_t> data,
+                                                                      std::size_t offset) noexcept;
+
+// The context members of an object stream are read under: `context` with the in-object-stream
+// flag set (a detached one unchanged).
+[[nodiscard]] SyntaxContext object_stream_member_context(const SyntaxContext& context);
+
 // The decoded bytes of object stream `id` of the document `context` is bound to, decoded once
 // per document through its object cache: the first request resolves the stream through the
 // context and decodes its whole filter chain without a limit; a failure is kept too. Nothing

@@ -15,6 +15,7 @@
 #include "quirelet/pdf-syntax/context.hpp"
 #include "quirelet/pdf-syntax/document_info.hpp"
 #include "quirelet/pdf-syntax/object_cache.hpp"
+#include "quirelet/pdf-syntax/object_stream_offsets.hpp"
 #include "quirelet/pdf-syntax/object_id.hpp"
 #include "quirelet/pdf-syntax/security.hpp"
 #include "quirelet/pdf-syntax/version.hpp"
@@ -92,12 +93,13 @@ class SyntaxXrefMap {
 };
 
 // The shared state of one opened document. Built and filled by `open_pdf_trailer` alone; after
-// that only the map (one repair) and the two caches change, each under its own lock.
+// that only the map (one repair) and the caches change, each under its own lock.
 class SyntaxXref {
  public:
   std::vector<std::uint8_t> password;
   std::shared_ptr<DictCache> dict_cache;
   std::shared_ptr<ObjectCache> object_cache;
+  std::shared_ptr<ObjectStreamOffsets> object_stream_offsets;  // null: read for every member
   std::shared_ptr<SyntaxXrefMap> map;
   std::shared_ptr<const SyntaxDocumentInfo> info;
   // Kind None when the document is not encrypted.
