@@ -59,13 +59,16 @@ std::string output_path(const std::string& pattern, std::size_t page_number) {
 }
 
 // Netpbm PAM with the pixels as the rasteriser gives them (RGBA over the white page), which
-// the render comparison reads without a PNG decoder.
-std::vector<std::uint8_t> pam_file(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& pixels) {
+// the render comparison reads without a PNG decoder. The pixels are written where they lie:
+// a page at print resolution is tens of megabytes, not worth a second copy.
+bool write_pam(const std::string& path, std::uint32_t width, std::uint32_t height,
+               const std::vector<std::uint8_t>& pixels) {
   const std::string header = "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) +
                              "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-  std::vector<std::uint8_t> file(header.begin(), header.end());
-  file.insert(file.end(), pixels.begin(), pixels.end());
-  return file;
+  std::ofstream out(path, std::ios::binary);
+  out.write(header.data(), static_cast<std::streamsize>(header.size()));
+  out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+  return static_cast<bool>(out);
 }
 
 bool render_one(const quirelet::pdf_syntax::SyntaxPage& page, quirelet::pdf_raster::RenderCache& cache,
@@ -82,8 +85,12 @@ bool render_one(const quirelet::pdf_syntax::SyntaxPage& page, quirelet::pdf_rast
   std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
   quirelet::pdf_raster::render_page_with_annotations(
       page, cache, quirelet::pdf_interpret::InterpreterSettings::make_default(), raster, pixels);
-  const auto encoded = path.ends_with(".pam") ? quirelet::engine::EncodedImage(pam_file(width, height, pixels))
-                                              : quirelet::engine::encode_page_png(width, height, pixels);
+  if (path.ends_with(".pam")) {
+    if (write_pam(path, width, height, pixels)) return true;
+    std::fprintf(stderr, "%s: cannot write the file\n", path.c_str());
+    return false;
+  }
+  const auto encoded = quirelet::engine::encode_page_png(width, height, pixels);
   if (!encoded) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), encoded.error().c_str());
     return false;

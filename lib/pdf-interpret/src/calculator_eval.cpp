@@ -49,12 +49,7 @@ class Machine {
  public:
   explicit Machine(PostScriptStack& stack) noexcept : stack_(stack) {}
 
-  bool pop(PostScriptValue& out) noexcept {
-    const std::optional<PostScriptValue> v = stack_.pop();
-    if (!v) return false;
-    out = *v;
-    return true;
-  }
+  bool pop(PostScriptValue& out) noexcept { return stack_.pop_into(out); }
   bool pop2(PostScriptValue& a, PostScriptValue& b) noexcept { return pop(b) && pop(a); }
   bool push(PostScriptValue v) noexcept { return stack_.push(v); }
   bool push(float v) noexcept { return stack_.push(PostScriptValue::of(v)); }
@@ -165,7 +160,8 @@ class Machine {
     const std::size_t size = stack_.size();
     if (n > size) return false;
     if (n == 0) return true;
-    const std::int64_t k = ((j % n) + n) % n;  // places to move up
+    std::int64_t k = j % n;  // places to move up
+    if (k < 0) k += n;
     PostScriptValue* first = &stack_.at(size - n);
     PostScriptValue* last = first + n;
     std::rotate(first, last - k, last);

@@ -96,6 +96,7 @@ TEST(CalculatorFunction, EveryOperatorComputesItsRule) {
       {"roll up", "{ 3 1 roll }", {1, 2, 3}, std::vector<float>{3, 1, 2}},
       {"roll down", "{ 3 -1 roll }", {1, 2, 3}, std::vector<float>{2, 3, 1}},
       {"roll beyond n wraps", "{ 3 4 roll }", {1, 2, 3}, std::vector<float>{3, 1, 2}},
+      {"roll down beyond n wraps", "{ 3 -4 roll }", {1, 2, 3}, std::vector<float>{2, 3, 1}},
       {"roll 0 does nothing", "{ 0 1 roll }", {1, 2}, std::vector<float>{1, 2}},
       {"roll of more than the stack fails", "{ 4 1 roll }", {1, 2, 3}, std::nullopt},
       {"0 index with one input", "{ 0 index }", {7}, std::vector<float>{7, 7}},

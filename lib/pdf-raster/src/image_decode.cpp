@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
@@ -43,6 +44,38 @@ std::optional<std::vector<float>> read_decode(const pdf_syntax::SyntaxDict& dict
   return values;
 }
 
+// The rows of `unpack` for 1, 2 or 4 bits per sample. Every possible byte is spread once into
+// its group of scaled samples, so a row copies one whole group per packed byte; masks of
+// hundreds of millions of pixels come through here.
+template <std::uint8_t Bits>
+std::vector<std::uint8_t> spread_packed_rows(std::span<const std::uint8_t> data, std::uint32_t width,
+                                             std::uint32_t height, std::uint32_t components,
+                                             const std::array<std::uint8_t, 16>& scaled,
+                                             std::vector<std::uint8_t> out) {
+  constexpr std::size_t kPerByte = 8 / Bits;
+  constexpr std::uint32_t kMaxValue = (1U << Bits) - 1;
+  std::array<std::array<std::uint8_t, kPerByte>, 256> spread{};
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    for (std::size_t j = 0; j < kPerByte; ++j) spread[byte][j] = scaled[(byte >> (8 - Bits * (j + 1))) & kMaxValue];
+  }
+  const std::size_t per_row = static_cast<std::size_t>(width) * components;
+  const std::size_t row_bytes = (per_row * Bits + 7) / 8;
+  for (std::size_t y = 0; y < height; ++y) {
+    const std::size_t row_start = y * row_bytes;
+    if (row_start >= data.size()) break;
+    const std::size_t bytes = std::min(row_bytes, data.size() - row_start);
+    std::uint8_t* row = out.data() + y * per_row;
+    const std::uint8_t* packed = data.data() + row_start;
+    // Whole groups while the row has room for them, then the part of a group that still fits.
+    const std::size_t whole = std::min(bytes, per_row / kPerByte);
+    for (std::size_t k = 0; k < whole; ++k) std::memcpy(row + k * kPerByte, spread[packed[k]].data(), kPerByte);
+    if (whole < bytes && whole * kPerByte < per_row) {
+      std::copy_n(spread[packed[whole]].begin(), per_row - whole * kPerByte, row + whole * kPerByte);
+    }
+  }
+  return out;
+}
+
 // Packed samples (rows padded to whole bytes) spread to one byte each, scaled to 0..255; 16-bit
 // samples keep their high byte.
 std::vector<std::uint8_t> unpack(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
@@ -69,6 +102,9 @@ std::vector<std::uint8_t> unpack(std::span<const std::uint8_t> data, std::uint32
   std::array<std::uint8_t, 16> scaled{};
   for (std::uint32_t v = 0; v <= max_value; ++v) scaled[v] = static_cast<std::uint8_t>(v * 255 / max_value);
   const std::size_t per_byte = 8 / bits;
+  if (bits == 1) return spread_packed_rows<1>(data, width, height, components, scaled, std::move(out));
+  if (bits == 2) return spread_packed_rows<2>(data, width, height, components, scaled, std::move(out));
+  if (bits == 4) return spread_packed_rows<4>(data, width, height, components, scaled, std::move(out));
   for (std::size_t y = 0; y < height; ++y) {
     const std::size_t row_start = y * row_bytes;
     if (row_start >= data.size()) break;

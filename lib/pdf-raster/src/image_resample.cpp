@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 
 namespace quirelet::pdf_raster {
 
@@ -87,8 +88,10 @@ std::optional<std::vector<std::uint8_t>> resample_samples(const std::vector<std:
   ScratchArena measure;
   (void)run(measure);
   if (measure.requested == 0 || measure.requested > kMaxBufferBytes + kMaxWeightBytes) return std::nullopt;
-  std::vector<std::uint8_t> scratch(measure.requested);
-  ScratchArena arena{measure.requested, scratch.data()};
+  // The resampler clears its scratch itself; clearing it here as well would only double the
+  // time and page faults spent on what can be hundreds of megabytes.
+  const auto scratch = std::make_unique_for_overwrite<std::uint8_t[]>(measure.requested);
+  ScratchArena arena{measure.requested, scratch.get()};
   if (run(arena) == 0) return std::nullopt;
   return out;
 }

@@ -1,7 +1,9 @@
 #include "render_context.hpp"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <variant>
 
 namespace quirelet::pdf_raster {
@@ -344,11 +346,16 @@ bool RenderContext::render(std::span<std::uint8_t> rgba) const {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
     std::uint8_t* out = rgba.data() + y * width * 4;
     for (std::size_t x = 0; x < width; ++x) {
+      // One word store per pixel: R, G, B, A in memory order is Cairo's word with its red and
+      // blue bytes swapped on a little-endian machine, rotated by one byte on a big-endian one.
       const std::uint32_t argb = row[x];
-      out[x * 4 + 0] = static_cast<std::uint8_t>(argb >> 16);
-      out[x * 4 + 1] = static_cast<std::uint8_t>(argb >> 8);
-      out[x * 4 + 2] = static_cast<std::uint8_t>(argb);
-      out[x * 4 + 3] = static_cast<std::uint8_t>(argb >> 24);
+      std::uint32_t word = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        word = (argb & 0xFF00FF00U) | ((argb >> 16) & 0xFFU) | ((argb & 0xFFU) << 16);
+      } else {
+        word = (argb << 8) | (argb >> 24);
+      }
+      std::memcpy(out + x * 4, &word, sizeof word);
     }
   }
   return true;

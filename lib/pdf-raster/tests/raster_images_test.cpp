@@ -56,6 +56,18 @@ INSTANTIATE_TEST_SUITE_P(Depths, SampleDepths,
                          ::testing::Values(DepthCase{1, "40", 0}, DepthCase{2, "40", 85}, DepthCase{4, "80", 136},
                                            DepthCase{8, "8000", 128}, DepthCase{16, "80000000", 128}));
 
+TEST(RasterImages, PackedRowsEndingInAPartByteKeepTheirOwnPadding) {
+  // Five 2-bit samples a row: one whole byte, then one sample of the next byte and its padding.
+  // Row 0 alternates white and black from white, row 1 from black.
+  const auto image = render_test_page(
+      {.content = "q 50 0 0 50 0 0 cm BI /W 5 /H 2 /CS /G /BPC 2 /F /AHx ID CCC0 3300> EI Q"});
+  for (std::uint32_t i = 0; i < 5; ++i) {
+    const bool white_on_top = i % 2 == 0;
+    EXPECT_EQ(image.at(5 + 10 * i, 12), white_on_top ? kWhite : kBlack) << "column " << i;
+    EXPECT_EQ(image.at(5 + 10 * i, 37), white_on_top ? kBlack : kWhite) << "column " << i;
+  }
+}
+
 TEST(RasterImages, LargeImageIsShrunkWithoutChangingAUniformColour) {
   TestPage page_source;
   page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";

@@ -104,6 +104,13 @@ class FixedStack {
     if (size_ == 0) return std::nullopt;
     return std::move(items_[--size_]);
   }
+  // As pop(), writing straight into `out`: the calculator's inner loop pops through this, where
+  // going through an optional costs a stalled store-to-load round trip per operand.
+  [[nodiscard]] bool pop_into(T& out) noexcept {
+    if (size_ == 0) return false;
+    out = std::move(items_[--size_]);
+    return true;
+  }
   [[nodiscard]] std::size_t size() const noexcept { return size_; }
   [[nodiscard]] static constexpr std::size_t capacity() noexcept { return N; }
   // i counted from the bottom.
