@@ -1,26 +1,49 @@
 #!/usr/bin/env python3
 """Whole-command comparisons with peer tools on the corpus, in one run.
 
-For every task, each file is processed by our command and by each peer's, alternating
-A B C A B C ... for several runs; the median wall time and the median peak memory (the child's
-maximum resident set size from wait4) are kept per file and summed (time) or maxed (memory) per
-task. One table is printed and the figures are written as JSON under the build folder, so that
-runs can be compared.
+For every task, each job (a file, or one page of a file) is processed by our command and by each
+peer's, alternating A B C A B C ... for several runs; the median wall time and the median peak
+memory (the child's maximum resident set size from wait4) are kept per job. One table is printed
+and the figures are written as JSON under BUILD_DIR/compare/, so that runs can be compared.
 
-    bench/compare.py BUILD_DIR [--corpus DIR] [--runs N] [--tasks WORD...] [--out FILE.json]
+    bench/compare.py BUILD_DIR [--corpus DIR] [--runs N] [--pages-per-doc N] [--tasks WORD...]
+                     [--out FILE.json]
 
-The files each task runs on, chosen so that one run of the whole table finishes in minutes:
+Figures per task, ours against each peer: the totals (sum of the medians of
+every job, largest peak memory, their ratios); the median over jobs of the time per unit (a page
+for the render tasks: a job's time divided by the pages it draws; a file for the others) with the
+ratio of the two medians; the median over jobs of the peak memory, and the median and largest
+per-job ratio of peak memories. "per_file" in the JSON has, for each file, the medians over its
+jobs of the seconds per unit and of the peak memory in MB: ours, the peer's, ours, the peer's.
+
+The tasks and the files they run on, chosen so that one run of the whole table finishes in minutes:
   load + full save, inspect   every document of large/ (eight long manuals, 260 to 2400 pages);
-  render every page, 150 dpi  the render/ folder (about 75 small files, 300 pages, covering the
-                              drawing features); drawing the long manuals at 150 dpi takes each
-                              side minutes per run, most of it in PNG compression;
+  render every page, 150 dpi  (the rasteriser target) every file of render/ (about 75 small files,
+                              300 pages, covering the drawing features), single-threaded, all pages
+                              of a file in one process on every side: our tools/quirelet-render
+                              writing PNG ("%d" output name) and again writing PAM, to tell drawing
+                              from compression, against `mutool draw -q -r 150 -o out%d.png FILE`
+                              and `pdftoppm -r 150 -png FILE prefix`. Seconds per page of a file =
+                              the file's time / its pages. Target: median over files of our seconds
+                              per page <= 1.5x mutool's, and peak memory <= 2x mutool's on every
+                              file (largest per-file ratio). Drawing the long manuals whole at 150
+                              dpi would take each side minutes per run, most of it in PNG
+                              compression;
+  cli render, one page/call   (the command-line target) `Vellumor-cli render FILE --page N --dpi 150
+                              --out x.png`, one process per page, against `mutool draw -q -r 150 -o
+                              x.png FILE N` and `pdftoppm -r 150 -png -f N -l N FILE prefix`, on the
+                              eight documents of large/ (largest file first) at --pages-per-doc
+                              evenly spaced pages each (default 12, first and last page included):
+                              every page of these 260-2400-page manuals would take hours across the
+                              three tools. Target: median over pages of our wall time <= 1.5x
+                              mutool's; the per-document medians show where a ratio comes from;
   text of every page          the text/ folder (about 80 files, 1000 pages, many scripts and
                               font kinds) and the two smallest documents of large/ (570 pages of
-                              plain book text).
-Every side does all pages of a file in one process, as the peers do: our renderer through
-tools/quirelet-render with a "%d" output name (Vellumor-cli render draws one page per call),
-our text through `Vellumor-cli text`, which prints every page. --tasks keeps the tasks whose
-name contains one of the words given.
+                              plain book text), our `Vellumor-cli text` printing every page.
+Page counts come from the corpus's manifest.tsv, or from `Vellumor-cli info` for a file it has
+none for. A failed run (the exit status says so) is timed like the others and its job named under
+"failed" in the JSON; "median_ratio_both_succeeded" is the median ratio over the other jobs. --tasks keeps the tasks whose name contains one of the words given: e.g.
+`--tasks cli` for the command-line target alone, `--tasks "render every"` for the rasteriser's.
 
 A task whose command of ours does not exist in BUILD_DIR, or whose peer is not installed, is
 skipped with a line saying so. Decoders that need a harness of their own to be timed fairly
@@ -38,6 +61,7 @@ import sys
 import tempfile
 import time
 from pathlib import Path
+from typing import NamedTuple, Optional
 
 
 def measure(command, scratch: Path):
@@ -47,16 +71,26 @@ def measure(command, scratch: Path):
     _, status, usage = os.wait4(child.pid, 0)
     seconds = time.monotonic() - start
     child.returncode = os.waitstatus_to_exitcode(status)
+    for output in scratch.iterdir():  # a file's pages as PAM are hundreds of megabytes
+        output.unlink()
     return seconds, usage.ru_maxrss, child.returncode
 
 
+class Job(NamedTuple):
+    """One call of every side: a file, the page to draw (None: the command does the whole file)
+    and the units its time is divided by (the pages drawn, or 1 when the unit is the file)."""
+    file: Path
+    page: Optional[int]
+    units: int
+
+
 class Side:
-    """One way of doing a task: a name, the program it needs and how to call it on a file."""
+    """One way of doing a task: a name, the program it needs and how to call it on a job."""
 
     def __init__(self, name, program, arguments, ok_codes=(0,), needs=()):
         self.name = name
         self.program = program
-        self.arguments = arguments  # (file, scratch) -> argument list
+        self.arguments = arguments  # (job, scratch) -> argument list
         self.ok_codes = ok_codes
         self.needs = needs  # further programs the command runs
 
@@ -64,8 +98,8 @@ class Side:
         programs = [self.program] + list(self.needs)
         return all(Path(p).is_file() and os.access(p, os.X_OK) for p in programs)
 
-    def command(self, file: Path, scratch: Path):
-        return [self.program] + self.arguments(file, scratch)
+    def command(self, job: Job, scratch: Path):
+        return [self.program] + self.arguments(job, scratch)
 
 
 def pdfs(folder: Path):
@@ -73,70 +107,215 @@ def pdfs(folder: Path):
     return sorted(folder.glob("*.pdf"), key=lambda p: p.stat().st_size, reverse=True)
 
 
-def tasks(build: Path, corpus: Path):
+class PageCounts:
+    """Page counts of corpus files: the manifest's, else what our `info` command says."""
+
+    def __init__(self, corpus: Path, cli: Path):
+        self.corpus = corpus
+        self.cli = cli
+        self.known = {}
+        manifest = corpus / "manifest.tsv"
+        if manifest.is_file():
+            rows = [line.split("\t") for line in manifest.read_text(encoding="utf-8").splitlines()]
+            column = rows[0].index("pages")
+            self.known = {row[0]: int(row[column]) for row in rows[1:] if row[column].isdigit()}
+
+    def __call__(self, file: Path) -> int:
+        key = file.relative_to(self.corpus).as_posix()
+        if key not in self.known:
+            self.known[key] = 1
+            try:
+                info = subprocess.run([str(self.cli), "info", str(file)], capture_output=True, timeout=120)
+                self.known[key] = max(1, int(json.loads(info.stdout)["pages"]))
+            except (OSError, ValueError, KeyError, subprocess.TimeoutExpired):
+                pass  # counted as one page: the file's figures stay, per file instead of per page
+        return self.known[key]
+
+
+def spread(count: int, wanted: int):
+    """`wanted` page numbers from 1 to `count`, evenly spaced, the first and last included."""
+    if count <= wanted:
+        return list(range(1, count + 1))
+    if wanted < 2:
+        return [1][:wanted]
+    return sorted({1 + round(i * (count - 1) / (wanted - 1)) for i in range(wanted)})
+
+
+def tasks(build: Path, corpus: Path, pages_per_doc: int):
     large = pdfs(corpus / "large")
-    smallest_large = large[-2:]
+    cli = build / "apps" / "quirelet-cli" / "Vellumor-cli"
+    pages = PageCounts(corpus, cli)
+
+    def whole(files, per_page=False):
+        return [Job(f, None, pages(f) if per_page else 1) for f in files]
 
     def which(name):
         return shutil.which(name) or f"/nonexistent/{name}"
 
+    def our_render(extension):
+        return Side(f"ours ({extension})", str(build / "tools" / "quirelet-render"),
+                    lambda j, s: ["--dpi", "150", "--out", str(s / f"ours-%d.{extension}"), str(j.file)])
+
     return [
         {
             "task": "load + full save",
-            "files": large,
-            "ours": Side("ours", str(build / "tools" / "quirelet-save"), lambda f, s: [str(f), str(s / "ours.pdf")]),
+            "jobs": lambda: whole(large),
+            "ours": [Side("ours", str(build / "tools" / "quirelet-save"), lambda j, s: [str(j.file), str(s / "ours.pdf")])],
             # qpdf exits with 3 when it wrote the file but had warnings.
-            "peers": [Side("qpdf", which("qpdf"), lambda f, s: [str(f), str(s / "qpdf.pdf")], ok_codes=(0, 3))],
+            "peers": [Side("qpdf", which("qpdf"), lambda j, s: [str(j.file), str(s / "qpdf.pdf")], ok_codes=(0, 3))],
         },
         {
             "task": "inspect (info, fonts, outline...)",
-            "files": large,
-            "ours": Side("ours", str(build / "tools" / "quirelet-inspect"), lambda f, s: [str(f)]),
+            "jobs": lambda: whole(large),
+            "ours": [Side("ours", str(build / "tools" / "quirelet-inspect"), lambda j, s: [str(j.file)])],
             # The file name reaches the two programs as an argument, never as shell text.
             "peers": [Side("pdfinfo + pdffonts", "/bin/sh",
-                           lambda f, s: ["-c", 'pdfinfo "$1" >/dev/null && pdffonts "$1" >/dev/null', "sh", str(f)],
+                           lambda j, s: ["-c", 'pdfinfo "$1" >/dev/null && pdffonts "$1" >/dev/null', "sh", str(j.file)],
                            needs=(which("pdfinfo"), which("pdffonts")))],
         },
         {
             "task": "render every page at 150 dpi",
-            "files": pdfs(corpus / "render"),
-            "ours": Side("ours", str(build / "tools" / "quirelet-render"),
-                         lambda f, s: ["--dpi", "150", "--out", str(s / "ours-%d.png"), str(f)]),
+            "unit": "page",
+            "target": {"time": 1.5, "memory": 2.0},
+            "jobs": lambda: whole(pdfs(corpus / "render"), per_page=True),
+            "ours": [our_render("png"), our_render("pam")],
             "peers": [
-                Side("mutool draw", which("mutool"), lambda f, s: ["draw", "-q", "-r", "150", "-o", str(s / "mu-%d.png"), str(f)]),
-                Side("pdftoppm", which("pdftoppm"), lambda f, s: ["-r", "150", "-png", str(f), str(s / "pp")]),
+                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-o", str(s / "mu-%d.png"), str(j.file)]),
+                Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-png", str(j.file), str(s / "pp")]),
+            ],
+        },
+        {
+            "task": "cli render, one page per call, 150 dpi",
+            "unit": "page",
+            "target": {"time": 1.5},
+            "jobs": lambda: [Job(f, n, 1) for f in large for n in spread(pages(f), pages_per_doc)],
+            "ours": [Side("ours", str(cli), lambda j, s: ["render", str(j.file), "--page", str(j.page), "--dpi", "150",
+                                                          "--out", str(s / "x.png")])],
+            "peers": [
+                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-o", str(s / "x.png"),
+                                                                   str(j.file), str(j.page)]),
+                Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-png", "-f", str(j.page), "-l", str(j.page),
+                                                                  str(j.file), str(s / "pp")]),
             ],
         },
         {
             "task": "text of every page",
-            "files": pdfs(corpus / "text") + smallest_large,
-            "ours": Side("ours", str(build / "apps" / "quirelet-cli" / "Vellumor-cli"), lambda f, s: ["text", str(f)]),
+            "jobs": lambda: whole(pdfs(corpus / "text") + large[-2:]),
+            "ours": [Side("ours", str(cli), lambda j, s: ["text", str(j.file)])],
             "peers": [
-                Side("pdftotext", which("pdftotext"), lambda f, s: [str(f), str(s / "pt.txt")]),
-                Side("mutool draw -F txt", which("mutool"), lambda f, s: ["draw", "-q", "-F", "txt", "-o", str(s / "mu.txt"), str(f)]),
+                Side("pdftotext", which("pdftotext"), lambda j, s: [str(j.file), str(s / "pt.txt")]),
+                Side("mutool draw -F txt", which("mutool"), lambda j, s: ["draw", "-q", "-F", "txt", "-o", str(s / "mu.txt"), str(j.file)]),
             ],
         },
     ]
 
 
-def run_task(task, runs: int, scratch: Path):
-    sides = [task["ours"]] + [peer for peer in task["peers"] if peer.available()]
-    per_side = {side.name: {"seconds": 0.0, "peak_kb": 0, "failures": 0, "per_file": {}} for side in sides}
-    for file in task["files"]:
+def run_task(sides, jobs, runs: int, scratch: Path):
+    """Per side: the median (seconds, peak kB) of every job, in the order of `jobs`, and the failed runs."""
+    figures = {side.name: {"medians": [], "failed": []} for side in sides}
+    for job in jobs:
         samples = {side.name: [] for side in sides}
         for _ in range(runs):
             for side in sides:  # alternated, so drift in the machine's load hits every side alike
-                seconds, peak, code = measure(side.command(file, scratch), scratch)
+                seconds, peak, code = measure(side.command(job, scratch), scratch)
                 if code not in side.ok_codes:
-                    per_side[side.name]["failures"] += 1
+                    figures[side.name]["failed"].append(job_name(job))
                 samples[side.name].append((seconds, peak))
         for side in sides:
-            median_seconds = statistics.median(s for s, _ in samples[side.name])
-            per_side[side.name]["per_file"][f"{file.parent.name}/{file.name}"] = round(median_seconds, 4)
-            per_side[side.name]["seconds"] += median_seconds
-            per_side[side.name]["peak_kb"] = max(per_side[side.name]["peak_kb"],
-                                                 int(statistics.median(p for _, p in samples[side.name])))
-    return per_side
+            figures[side.name]["medians"].append((statistics.median(s for s, _ in samples[side.name]),
+                                                  statistics.median(p for _, p in samples[side.name])))
+    return figures
+
+
+def label(job: Job):
+    return f"{job.file.parent.name}/{job.file.name}"
+
+
+def job_name(job: Job):
+    return label(job) + (f" page {job.page}" if job.page else "")
+
+
+def ratio(a, b):
+    return round(a / b, 3) if b else None
+
+
+def file_medians(rows):
+    """[ours seconds per unit, the peer's, ours peak MB, the peer's], medians over a file's jobs."""
+    seconds_ours, seconds_theirs, peak_ours, peak_theirs = (statistics.median(column) for column in zip(*rows))
+    return [round(seconds_ours, 4), round(seconds_theirs, 4), round(peak_ours / 1024, 1), round(peak_theirs / 1024, 1)]
+
+
+def compare(task, jobs, runs, ours, theirs):
+    """One row of the table: our side's figures against one peer's."""
+    unit = task.get("unit", "file")
+    ours_unit, theirs_unit = ([s / job.units for job, (s, _) in zip(jobs, side["medians"])] for side in (ours, theirs))
+    ours_peak, theirs_peak = [p for _, p in ours["medians"]], [p for _, p in theirs["medians"]]
+    memory_ratios = [o / t for o, t in zip(ours_peak, theirs_peak) if t]
+    per_file = {}
+    for job, *figures in zip(jobs, ours_unit, theirs_unit, ours_peak, theirs_peak):
+        per_file.setdefault(label(job), []).append(figures)  # one row per job of the file
+    row = {
+        "task": task["task"],
+        "ours": ours["name"],
+        "peer": theirs["name"],
+        "unit": unit,
+        "files": len(per_file),
+        "jobs": len(jobs),
+        "units": sum(job.units for job in jobs),
+        "runs": runs,
+        "ours_seconds": round(sum(s for s, _ in ours["medians"]), 4),
+        "peer_seconds": round(sum(s for s, _ in theirs["medians"]), 4),
+        "ours_peak_mb": round(max(ours_peak) / 1024, 1),
+        "peer_peak_mb": round(max(theirs_peak) / 1024, 1),
+        "ours_failures": len(ours["failed"]),
+        "peer_failures": len(theirs["failed"]),
+        "failed": {side["name"]: sorted(set(side["failed"])) for side in (ours, theirs)},
+        f"ours_median_s_per_{unit}": round(statistics.median(ours_unit), 4),
+        f"peer_median_s_per_{unit}": round(statistics.median(theirs_unit), 4),
+        "ours_peak_median_mb": round(statistics.median(ours_peak) / 1024, 1),
+        "peer_peak_median_mb": round(statistics.median(theirs_peak) / 1024, 1),
+        "memory_ratio_median": round(statistics.median(memory_ratios), 3) if memory_ratios else None,
+        "memory_ratio_max": round(max(memory_ratios), 3) if memory_ratios else None,
+        # Per file, to find where a ratio comes from.
+        "per_file": {name: file_medians(rows) for name, rows in per_file.items()},
+    }
+    row["time_ratio"] = ratio(row["ours_seconds"], row["peer_seconds"])
+    row["memory_ratio"] = ratio(row["ours_peak_mb"], row["peer_peak_mb"])
+    row["median_ratio"] = ratio(row[f"ours_median_s_per_{unit}"], row[f"peer_median_s_per_{unit}"])
+    # A side that gives up on a file does less work: the same ratio over the jobs both sides did.
+    failed = set(ours["failed"]) | set(theirs["failed"])
+    done = [i for i, job in enumerate(jobs) if job_name(job) not in failed]
+    row["median_ratio_both_succeeded"] = ratio(statistics.median(ours_unit[i] for i in done),
+                                               statistics.median(theirs_unit[i] for i in done)) if done else None
+    target = task.get("target")
+    if target and theirs["name"] == "mutool draw":
+        met = row["median_ratio"] is not None and row["median_ratio"] <= target["time"]
+        if "memory" in target:
+            met = met and row["memory_ratio_max"] is not None and row["memory_ratio_max"] <= target["memory"]
+        row["target"] = dict(target, met=met)
+    return row
+
+
+def print_table(rows):
+    header = (f'{"task":40} {"ours":11} {"peer":19} {"jobs":>4} {"median per":>10} {"ours s":>8} {"peer s":>8} {"x":>5}'
+              f' {"total x":>7} {"ours MB":>7} {"peer MB":>7} {"mem x med":>9} {"max":>5}')
+    print(header)
+    print("-" * len(header))
+    for row in rows:
+        unit = row["unit"]
+        print(f'{row["task"]:40} {row["ours"]:11} {row["peer"]:19} {row["jobs"]:4} {unit:>10} '
+              f'{row[f"ours_median_s_per_{unit}"]:8.3f} {row[f"peer_median_s_per_{unit}"]:8.3f} {row["median_ratio"] or 0:5.2f} '
+              f'{row["time_ratio"] or 0:7.2f} {row["ours_peak_median_mb"]:7.1f} {row["peer_peak_median_mb"]:7.1f} '
+              f'{row["memory_ratio_median"] or 0:9.2f} {row["memory_ratio_max"] or 0:5.2f}')
+        if row["ours_failures"] or row["peer_failures"]:
+            print(f'{"":40} failed runs: ours {row["ours_failures"]}, {row["peer"]} {row["peer_failures"]} ("failed" in the JSON)')
+        if "target" in row:
+            target = row["target"]
+            wanted = f'median per {unit} <= {target["time"]}x' + (f', peak memory <= {target["memory"]}x on every file'
+                                                                  if "memory" in target else "")
+            print(f'{"":40} target ({wanted}): {"met" if target["met"] else "NOT met"}')
+    print('("median per": median over jobs of seconds per unit, ours then the peer\'s, "x" their ratio; "total x": '
+          'ratio of summed times; MB: median peak memory per job; "mem x": median and largest per-job peak memory ratio)')
 
 
 def main() -> int:
@@ -144,6 +323,7 @@ def main() -> int:
     parser.add_argument("build", type=Path)
     parser.add_argument("--corpus", type=Path, default=Path(__file__).resolve().parent.parent.parent / "shared" / "corpus")
     parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--pages-per-doc", type=int, default=12)
     parser.add_argument("--tasks", nargs="+", metavar="WORD")
     parser.add_argument("--out", type=Path)
     args = parser.parse_args()
@@ -154,51 +334,30 @@ def main() -> int:
     rows = []
     with tempfile.TemporaryDirectory() as scratch_dir:
         scratch = Path(scratch_dir)
-        for task in tasks(args.build.resolve(), args.corpus.resolve()):
+        for task in tasks(args.build.resolve(), args.corpus.resolve(), args.pages_per_doc):
             if args.tasks and not any(word in task["task"] for word in args.tasks):
                 continue
-            if not task["files"]:
-                print(f'compare: {task["task"]}: no files in the corpus; skipped')
-                continue
-            if not task["ours"].available():
-                print(f'compare: {task["task"]}: our side ({task["ours"].program}) is not built yet; skipped')
+            ours = [side for side in task["ours"] if side.available()]
+            if not ours:
+                print(f'compare: {task["task"]}: our side ({task["ours"][0].program}) is not built yet; skipped')
                 continue
             peers = [peer for peer in task["peers"] if peer.available()]
             missing = [peer.name for peer in task["peers"] if not peer.available()]
             if missing:
                 print(f'compare: {task["task"]}: peers not installed: {", ".join(missing)}')
+            jobs = task["jobs"]()
+            if not jobs:
+                print(f'compare: {task["task"]}: no files in the corpus; skipped')
+                continue
             if not peers:
                 continue
-            figures = run_task(task, args.runs, scratch)
-            ours = figures["ours"]
-            for peer in peers:
-                theirs = figures[peer.name]
-                rows.append({
-                    "task": task["task"],
-                    "files": len(task["files"]),
-                    "runs": args.runs,
-                    "ours_seconds": round(ours["seconds"], 4),
-                    "ours_peak_mb": round(ours["peak_kb"] / 1024, 1),
-                    "ours_failures": ours["failures"],
-                    "peer": peer.name,
-                    "peer_seconds": round(theirs["seconds"], 4),
-                    "peer_peak_mb": round(theirs["peak_kb"] / 1024, 1),
-                    "peer_failures": theirs["failures"],
-                    "time_ratio": round(ours["seconds"] / theirs["seconds"], 3) if theirs["seconds"] else None,
-                    "memory_ratio": round(ours["peak_kb"] / theirs["peak_kb"], 3) if theirs["peak_kb"] else None,
-                    # Median seconds per file, ours then the peer's, to find where a ratio comes from.
-                    "per_file": {name: [seconds, theirs["per_file"][name]] for name, seconds in ours["per_file"].items()},
-                })
+            figures = run_task(ours + peers, jobs, args.runs, scratch)
+            for side in ours:
+                for peer in peers:
+                    rows.append(compare(task, jobs, args.runs, dict(figures[side.name], name=side.name),
+                                        dict(figures[peer.name], name=peer.name)))
 
-    header = f'{"task":34} {"files":>5} {"ours s":>9} {"peer":20} {"peer s":>9} {"time x":>7} {"ours MB":>8} {"peer MB":>8} {"mem x":>6}'
-    print(header)
-    print("-" * len(header))
-    for row in rows:
-        print(f'{row["task"]:34} {row["files"]:5} {row["ours_seconds"]:9.3f} {row["peer"]:20} {row["peer_seconds"]:9.3f} '
-              f'{row["time_ratio"] or 0:7.2f} {row["ours_peak_mb"]:8.1f} {row["peer_peak_mb"]:8.1f} {row["memory_ratio"] or 0:6.2f}')
-        if row["ours_failures"] or row["peer_failures"]:
-            print(f'{"":34} failures: ours {row["ours_failures"]}, {row["peer"]} {row["peer_failures"]}')
-
+    print_table(rows)
     out = args.out or args.build / "compare" / (datetime.datetime.now().strftime("%Y%m%dT%H%M%S") + ".json")
     out.parent.mkdir(parents=True, exist_ok=True)
     out.write_text(json.dumps({"time": datetime.datetime.now().isoformat(timespec="seconds"), "rows": rows}, indent=2))

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_file.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-interpret/interpret_content.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
@@ -64,23 +65,7 @@ const char* const kObjects[] = {
     "<< /Length 16 >>\nstream\n0 0 500 500 re f\nendstream",
 };
 
-std::string build_file() {
-  std::string out = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  for (const char* body : kObjects) {
-    offsets.push_back(out.size());
-    out += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t offset : offsets) {
-    std::string line = std::to_string(offset);
-    out += std::string(10 - line.size(), '0') + line + " 00000 n \n";
-  }
-  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
-}
+std::string build_file() { return quirelet::fuzz::pdf_file({std::begin(kObjects), std::end(kObjects)}); }
 
 const quirelet::pdf_syntax::SyntaxDocument& document() {
   static const quirelet::pdf_syntax::SyntaxDocument opened = [] {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_file.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
@@ -39,29 +40,17 @@ const char* const kObjects[] = {
 };
 
 std::string build_file(const std::uint8_t* data, std::size_t size) {
-  std::string out = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
+  std::vector<std::string> bodies;
   for (const char* body : kObjects) {
-    offsets.push_back(out.size());
-    out += std::to_string(offsets.size()) + " 0 obj\n";
     if (body != nullptr) {
-      out += body;
-    } else {
-      out += "<< /Length " + std::to_string(size) + " >>\nstream\n";
-      out.append(reinterpret_cast<const char*>(data), size);
-      out += "\nendstream";
+      bodies.emplace_back(body);
+      continue;
     }
-    out += "\nendobj\n";
+    std::string stream = "<< /Length " + std::to_string(size) + " >>\nstream\n";
+    stream.append(reinterpret_cast<const char*>(data), size);
+    bodies.push_back(stream + "\nendstream");
   }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t offset : offsets) {
-    std::string line = std::to_string(offset);
-    out += std::string(10 - line.size(), '0') + line + " 00000 n \n";
-  }
-  out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return quirelet::fuzz::pdf_file(bodies);
 }
 
 }  // namespace

@@ -77,18 +77,25 @@ std::expected<base::SharedBytes, CliError> read_input_file(const std::string& pa
   if (::fstat(fd, &info) != 0) return std::unexpected(path_error(path, errno));
   // Reading a folder fails the way the platform says it does, as a plain read would.
   if (S_ISDIR(info.st_mode)) return std::unexpected(path_error(path, EISDIR));
-  std::vector<std::uint8_t> bytes;
-  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  std::uint8_t chunk[1 << 16];
+  // Read straight into a buffer sized from the file. Once it is full, a small probe read tells
+  // whether the file grew meanwhile; only then does the buffer grow, so the bytes are always
+  // those of one complete read.
+  std::vector<std::uint8_t> bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
+  std::size_t filled = 0;
+  std::uint8_t probe[1 << 16];
   while (true) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    const bool full = filled == bytes.size();
+    std::uint8_t* target = full ? probe : bytes.data() + filled;
+    const ssize_t got = ::read(fd, target, full ? sizeof probe : bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(path_error(path, errno));
     }
     if (got == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (full) bytes.insert(bytes.end(), probe, probe + got);
+    filled += static_cast<std::size_t>(got);
   }
+  bytes.resize(filled);
   return base::SharedBytes(std::move(bytes));
 }
 

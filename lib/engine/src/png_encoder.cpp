@@ -1,77 +1,205 @@
-// PNG through libpng, written to memory. libpng reports errors by longjmp, so everything that
-// lives across the jump is owned by the caller's frame or is trivially destructible.
-#include <png.h>
+// PNG written directly: signature, IHDR, IDAT, IEND. Rows are un-premultiplied and filtered in one
+// pass, with loops the compiler vectorises, into a single buffer that libdeflate compresses at
+// level 6 in one call; a row-by-row writer spends most of a page's time in per-byte filter code.
+#include <libdeflate.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
 
+#include "pixel_conversion.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
 
 namespace quirelet::engine {
 namespace {
 
-struct PngSink {
-  std::vector<std::uint8_t>* output;
-  char message[256];
-  std::jmp_buf jump;
+enum class RowFilter : std::uint8_t { Sub = 1, Up = 2, Average = 3, Paeth = 4 };
+
+constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr std::size_t kIhdrChunkSize = 8 + 13 + 4;
+constexpr std::size_t kIendChunkSize = 8 + 4;
+// Long compressed data is cut into IDAT chunks of this size; decoders handle any split.
+constexpr std::size_t kMaxIdatLength = std::size_t{1} << 20;
+// The largest width or height the format allows.
+constexpr std::uint32_t kMaxSide = 0x7fff'ffff;
+constexpr int kCompressionLevel = 6;
+
+// Every intermediate fits 16 bits; saying so lets the vectoriser use 16-bit lanes.
+constexpr std::uint8_t paeth_predictor(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  const auto distance = [](std::int16_t x, std::int16_t y) { return static_cast<std::int16_t>(x > y ? x - y : y - x); };
+  const std::int16_t pa = distance(b, c);
+  const std::int16_t pb = distance(a, c);
+  const std::int16_t pc = distance(static_cast<std::int16_t>(a + b), static_cast<std::int16_t>(2 * c));
+  return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+}
+
+// The filtered byte for x with left neighbour a, upper neighbour b and upper-left neighbour c.
+template <RowFilter filter>
+constexpr std::uint8_t filter_byte(std::uint8_t x, std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  if constexpr (filter == RowFilter::Sub) return static_cast<std::uint8_t>(x - a);
+  if constexpr (filter == RowFilter::Up) return static_cast<std::uint8_t>(x - b);
+  if constexpr (filter == RowFilter::Average) return static_cast<std::uint8_t>(x - ((a + b) >> 1));
+  if constexpr (filter == RowFilter::Paeth) return static_cast<std::uint8_t>(x - paeth_predictor(a, b, c));
+}
+
+// The filter heuristic's cost of one byte: its magnitude taken as a signed value (0 to 128).
+constexpr std::uint8_t cost(std::uint8_t filtered) {
+  const auto negated = static_cast<std::uint8_t>(-filtered);
+  return filtered < negated ? filtered : negated;
+}
+
+// Costs are summed in 16-bit lanes over blocks short enough not to overflow them (at most
+// 128 x 256), which the vectoriser handles in half the lanes' width of a 32-bit sum.
+constexpr std::size_t kCostBlock = 256;
+
+// Rows hold 4-byte pixels, so the left neighbours of the first pixel are zero and every later
+// byte's are 4 back; each loop below handles the first pixel apart so its long part has no test
+// and vectorises.
+template <RowFilter filter>
+void write_filtered(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
+  for (std::size_t i = 0; i < 4; ++i) out[i] = filter_byte<filter>(row[i], 0, above[i], 0);
+  for (std::size_t i = 4; i < length; ++i) out[i] = filter_byte<filter>(row[i], row[i - 4], above[i], above[i - 4]);
+}
+
+// The costs of Sub, Up and Average in one pass over the row.
+std::array<std::uint32_t, 3> cheap_filter_costs(const std::uint8_t* row, const std::uint8_t* above,
+                                                std::size_t length) {
+  std::array<std::uint32_t, 3> costs{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    costs[0] += cost(filter_byte<RowFilter::Sub>(row[i], 0, above[i], 0));
+    costs[1] += cost(filter_byte<RowFilter::Up>(row[i], 0, above[i], 0));
+    costs[2] += cost(filter_byte<RowFilter::Average>(row[i], 0, above[i], 0));
+  }
+  for (std::size_t start = 4; start < length; start += kCostBlock) {
+    const std::size_t end = std::min(length, start + kCostBlock);
+    std::uint16_t sub = 0;
+    std::uint16_t up = 0;
+    std::uint16_t average = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      sub += cost(filter_byte<RowFilter::Sub>(row[i], row[i - 4], above[i], 0));
+      up += cost(filter_byte<RowFilter::Up>(row[i], row[i - 4], above[i], 0));
+      average += cost(filter_byte<RowFilter::Average>(row[i], row[i - 4], above[i], 0));
+    }
+    costs[0] += sub;
+    costs[1] += up;
+    costs[2] += average;
+  }
+  return costs;
+}
+
+// Writes the Paeth-filtered row and returns its cost, so a row that takes Paeth is not filtered twice.
+std::uint32_t write_paeth(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
+  write_filtered<RowFilter::Paeth>(row, above, length, out);
+  std::uint32_t total = 0;
+  for (std::size_t start = 0; start < length; start += kCostBlock) {
+    const std::size_t end = std::min(length, start + kCostBlock);
+    std::uint16_t sum = 0;
+    for (std::size_t i = start; i < end; ++i) sum += cost(out[i]);
+    total += sum;
+  }
+  return total;
+}
+
+// Writes the filter type byte and the row filtered with the cheapest of Sub, Up, Average and
+// Paeth; a tie goes to the earlier one in that order, so Paeth is only tried when none of the
+// others costs nothing.
+void filter_row(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
+  const std::array<std::uint32_t, 3> costs = cheap_filter_costs(row, above, length);
+  const std::size_t cheapest = static_cast<std::size_t>(std::ranges::min_element(costs) - costs.begin());
+  auto best = static_cast<RowFilter>(cheapest + 1);
+  if (costs[cheapest] != 0 && write_paeth(row, above, length, out + 1) < costs[cheapest]) best = RowFilter::Paeth;
+  out[0] = static_cast<std::uint8_t>(best);
+  switch (best) {
+    case RowFilter::Sub: return write_filtered<RowFilter::Sub>(row, above, length, out + 1);
+    case RowFilter::Up: return write_filtered<RowFilter::Up>(row, above, length, out + 1);
+    case RowFilter::Average: return write_filtered<RowFilter::Average>(row, above, length, out + 1);
+    case RowFilter::Paeth: return;
+  }
+}
+
+void put_u32(std::uint8_t* out, std::uint32_t value) {
+  out[0] = static_cast<std::uint8_t>(value >> 24);
+  out[1] = static_cast<std::uint8_t>(value >> 16);
+  out[2] = static_cast<std::uint8_t>(value >> 8);
+  out[3] = static_cast<std::uint8_t>(value);
+}
+
+// Writes the chunk whose data of `length` bytes already sits 8 bytes past `chunk`: the length,
+// the type, and after the data the CRC-32 of type and data. Returns the end of the chunk.
+std::uint8_t* close_chunk(std::uint8_t* chunk, const char (&type)[5], std::size_t length) {
+  put_u32(chunk, static_cast<std::uint32_t>(length));
+  std::memcpy(chunk + 4, type, 4);
+  put_u32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, length + 4));
+  return chunk + 8 + length + 4;
+}
+
+struct CompressorDeleter {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-PngSink& sink_of(png_structp png) { return *static_cast<PngSink*>(png_get_error_ptr(png)); }
-
-[[noreturn]] void on_error(png_structp png, png_const_charp message) {
-  PngSink& sink = sink_of(png);
-  std::strncpy(sink.message, message != nullptr ? message : "PNG encoding failed", sizeof sink.message - 1);
-  sink.message[sizeof sink.message - 1] = '\0';
-  std::longjmp(sink.jump, 1);
-}
-
-void on_warning(png_structp, png_const_charp) {}
-
-void on_write(png_structp png, png_bytep data, png_size_t length) {
-  auto* output = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  output->insert(output->end(), data, data + length);
-}
-
-void on_flush(png_structp) {}
-
-// Returns false with sink.message set when libpng gave up.
-bool write_png(PngSink& sink, std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgba) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, on_error, on_warning);
-  if (png == nullptr) {
-    std::strcpy(sink.message, "cannot create the PNG writer");
-    return false;
-  }
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(sink.jump) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  if (info == nullptr) png_error(png, "cannot create the PNG header");
-  png_set_write_fn(png, sink.output, on_write, on_flush);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_compression_level(png, 6);
-  // libpng picks, row by row, the filter whose output has the smallest sum of absolute values.
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB | PNG_FILTER_UP | PNG_FILTER_AVG | PNG_FILTER_PAETH);
-  png_write_info(png, info);
-  const std::size_t stride = std::size_t{width} * 4;
-  for (std::uint32_t row = 0; row < height; ++row) {
-    png_write_row(png, const_cast<png_bytep>(rgba.data() + row * stride));
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+std::string size_error(std::uint32_t width, std::uint32_t height, std::string_view reason) {
+  return "Invalid image size (" + std::to_string(width) + " x " + std::to_string(height) +
+         ") to encode as PNG: " + std::string(reason);
 }
 
 }  // namespace
 
 EncodedImage encode_page_png(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> pixels) {
-  const std::vector<std::uint8_t> rgba = unpremultiply(pixels);
-  std::vector<std::uint8_t> output;
-  PngSink sink{};
-  sink.output = &output;
-  if (!write_png(sink, width, height, rgba)) return std::unexpected(std::string(sink.message));
-  return output;
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
+    return std::unexpected(size_error(width, height, "width and height must be >= 1 and <= 2147483647"));
+  }
+  const std::size_t row_length = std::size_t{width} * 4;
+  const std::size_t filtered_row_length = row_length + 1;
+  if (filtered_row_length > std::numeric_limits<std::size_t>::max() / height) {
+    return std::unexpected(size_error(width, height, "the image is too large"));
+  }
+  const std::size_t filtered_length = filtered_row_length * height;
+  if (pixels.size() / row_length < height) {
+    return std::unexpected(size_error(width, height, "the pixel buffer is shorter than the image"));
+  }
+
+  // Only the previous row is kept un-premultiplied besides the current one; the first row's
+  // "previous row" is all zero, as the format defines.
+  auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filtered_length);
+  std::vector<std::uint8_t> above(row_length, 0);
+  std::vector<std::uint8_t> row(row_length);
+  for (std::size_t y = 0; y < height; ++y) {
+    unpremultiply_into(pixels.subspan(y * row_length, row_length), row);
+    filter_row(row.data(), above.data(), row_length, filtered.get() + y * filtered_row_length);
+    row.swap(above);
+  }
+
+  const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+      libdeflate_alloc_compressor(kCompressionLevel));
+  if (!compressor) return std::unexpected(std::string("cannot allocate the PNG compressor"));
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered_length);
+  auto deflated = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
+  const std::size_t deflated_length =
+      libdeflate_zlib_compress(compressor.get(), filtered.get(), filtered_length, deflated.get(), bound);
+  if (deflated_length == 0) return std::unexpected(std::string("the PNG image data could not be compressed"));
+  filtered.reset();
+
+  const std::size_t idat_count = (deflated_length + kMaxIdatLength - 1) / kMaxIdatLength;
+  std::vector<std::uint8_t> file(kSignature.size() + kIhdrChunkSize + deflated_length + idat_count * 12 +
+                                 kIendChunkSize);
+  std::uint8_t* out = std::copy(kSignature.begin(), kSignature.end(), file.data());
+  std::uint8_t* header = out + 8;
+  put_u32(header, width);
+  put_u32(header + 4, height);
+  // Bit depth 8, colour type 6 (RGBA), compression 0, filter method 0, no interlace.
+  const std::array<std::uint8_t, 5> format = {8, 6, 0, 0, 0};
+  std::copy(format.begin(), format.end(), header + 8);
+  out = close_chunk(out, "IHDR", 13);
+  for (std::size_t offset = 0; offset < deflated_length; offset += kMaxIdatLength) {
+    const std::size_t length = std::min(kMaxIdatLength, deflated_length - offset);
+    std::memcpy(out + 8, deflated.get() + offset, length);
+    out = close_chunk(out, "IDAT", length);
+  }
+  close_chunk(out, "IEND", 0);
+  return file;
 }
 
 }  // namespace quirelet::engine

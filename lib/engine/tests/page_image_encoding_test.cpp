@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 namespace quirelet::engine {
 namespace {
@@ -46,7 +48,8 @@ Decoded read_jpeg(const Pixels& file) {
   EXPECT_FALSE(cinfo.progressive_mode);
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
-  Decoded out{cinfo.output_width, cinfo.output_height, Pixels(std::size_t{cinfo.output_width} * cinfo.output_height * 3)};
+  Decoded out{cinfo.output_width, cinfo.output_height,
+              Pixels(std::size_t{cinfo.output_width} * cinfo.output_height * 3)};
   while (cinfo.output_scanline < cinfo.output_height) {
     JSAMPROW row = out.pixels.data() + std::size_t{cinfo.output_scanline} * cinfo.output_width * 3;
     jpeg_read_scanlines(&cinfo, &row, 1);
@@ -99,19 +102,190 @@ const Pixels kPage = {
     255, 0,   0,   255,  // opaque red
 };
 
-TEST(PageImageEncoding, PngKeepsStraightAlpha) {
-  const auto png = encode_page_png(4, 2, kPage);
-  ASSERT_TRUE(png) << png.error();
-  const Decoded got = read_png(*png);
-  EXPECT_EQ(got.width, 4u);
-  EXPECT_EQ(got.height, 2u);
-  const Pixels want = {255, 255, 255, 255, 128, 64, 0, 128, 255, 255, 255, 100, 0, 0, 0, 0,
-                       10,  20,  30,  255, 0,   0,  0, 255, 255, 255, 255, 1,   255, 0, 0, 255};
-  EXPECT_EQ(got.pixels, want);
-  // No chunk but IHDR, IDAT and IEND: nothing that carries a resolution.
-  const std::string bytes(png->begin(), png->end());
-  EXPECT_EQ(bytes.find("pHYs"), std::string::npos);
-  EXPECT_EQ(bytes.find("gAMA"), std::string::npos);
+// The straight-alpha pixels the PNG must hold, by the rule written out plainly.
+Pixels straight_alpha(const Pixels& premultiplied) {
+  Pixels out = premultiplied;
+  for (std::size_t i = 0; i + 4 <= out.size(); i += 4) {
+    const unsigned a = out[i + 3];
+    if (a == 0 || a == 255) continue;
+    for (std::size_t c = 0; c < 3; ++c) out[i + c] = std::uint8_t(std::min(255u, (out[i + c] * 255u + a / 2) / a));
+  }
+  return out;
+}
+
+struct Chunk {
+  std::string type;
+  Pixels data;
+};
+
+// Walks the chunks after the signature, checking each CRC with zlib's own.
+std::vector<Chunk> png_chunks(const Pixels& file) {
+  const Pixels signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  EXPECT_TRUE(file.size() >= 8 && std::equal(signature.begin(), signature.end(), file.begin()));
+  const auto u32 = [&](std::size_t at) {
+    return std::uint32_t(file[at]) << 24 | std::uint32_t(file[at + 1]) << 16 | std::uint32_t(file[at + 2]) << 8 |
+           file[at + 3];
+  };
+  std::vector<Chunk> chunks;
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const std::size_t length = u32(at);
+    if (at + 12 + length > file.size()) {
+      ADD_FAILURE() << "chunk runs past the end";
+      break;
+    }
+    chunks.push_back({std::string(file.begin() + long(at) + 4, file.begin() + long(at) + 8),
+                      Pixels(file.begin() + long(at) + 8, file.begin() + long(at + 8 + length))});
+    EXPECT_EQ(u32(at + 8 + length), ::crc32(0, file.data() + at + 4, uInt(length + 4))) << chunks.back().type;
+    at += 12 + length;
+  }
+  return chunks;
+}
+
+// The heuristic's cost of a row under one filter type (1 Sub, 2 Up, 3 Average, 4 Paeth).
+unsigned filter_cost(int type, const std::uint8_t* row, const std::uint8_t* above, std::size_t length) {
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const int a = i >= 4 ? row[i - 4] : 0;
+    const int b = above[i];
+    const int c = i >= 4 ? above[i - 4] : 0;
+    int predicted = 0;
+    if (type == 1) predicted = a;
+    if (type == 2) predicted = b;
+    if (type == 3) predicted = (a + b) / 2;
+    if (type == 4) {
+      const int p = a + b - c;
+      const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+      predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    }
+    sum += unsigned(std::abs(int(std::int8_t(std::uint8_t(row[i] - predicted)))));
+  }
+  return sum;
+}
+
+// Runs pngcheck on the file when it is installed; an independent reader of the format.
+void expect_pngcheck_accepts(const Pixels& file) {
+  if (std::system("command -v pngcheck >/dev/null 2>&1") != 0) return;
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("page-image-" + std::to_string(::getpid()) + ".png");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+  EXPECT_EQ(std::system(("pngcheck -q " + path.string() + " >/dev/null").c_str()), 0);
+  std::filesystem::remove(path);
+}
+
+Pixels patterned(std::uint32_t width, std::uint32_t height, std::uint32_t seed) {
+  Pixels out(std::size_t{width} * height * 4);
+  std::uint32_t state = seed;
+  for (std::size_t i = 0; i < out.size(); i += 4) {
+    state = state * 1664525u + 1013904223u;
+    const std::uint8_t alpha = std::uint8_t(state >> 24);
+    // Premultiplied input never has a colour above its alpha.
+    for (std::size_t c = 0; c < 3; ++c) out[i + c] = std::uint8_t((state >> (8 * c)) % (alpha + 1u));
+    out[i + 3] = alpha;
+  }
+  return out;
+}
+
+Pixels gradient(std::uint32_t width, std::uint32_t height) {
+  Pixels out(std::size_t{width} * height * 4, 255);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint8_t* p = out.data() + (std::size_t{y} * width + x) * 4;
+      p[0] = std::uint8_t(x * 3 + y);
+      p[1] = std::uint8_t(y * 5);
+      p[2] = std::uint8_t((x ^ y) & 0xf0);
+    }
+  }
+  return out;
+}
+
+TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
+  struct Case {
+    const char* name;
+    std::uint32_t width;
+    std::uint32_t height;
+    Pixels pixels;
+  };
+  const std::vector<Case> cases = {
+      {"edge values", 4, 2, kPage},
+      {"opaque white", 37, 23, Pixels(37 * 23 * 4, 255)},
+      {"fully transparent", 16, 3, Pixels(16 * 3 * 4, 0)},
+      {"one pixel", 1, 1, {64, 32, 0, 128}},
+      {"one column", 1, 40, gradient(1, 40)},
+      {"opaque gradient", 300, 200, gradient(300, 200)},
+      // Noise does not compress, so its data spans more than one IDAT chunk.
+      {"noise", 700, 500, patterned(700, 500, 7)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto png = encode_page_png(c.width, c.height, c.pixels);
+    ASSERT_TRUE(png) << png.error();
+    const Pixels want = straight_alpha(c.pixels);
+    const Decoded got = read_png(*png);
+    EXPECT_EQ(got.width, c.width);
+    EXPECT_EQ(got.height, c.height);
+    EXPECT_TRUE(got.pixels == want);
+
+    // IHDR, then IDAT chunks only, then IEND: nothing that carries a resolution or a profile.
+    const std::vector<Chunk> chunks = png_chunks(*png);
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(chunks.front().type, "IHDR");
+    const auto big_endian = [](std::uint32_t v) {
+      return Pixels{std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    };
+    Pixels ihdr = big_endian(c.width);
+    const Pixels height = big_endian(c.height);
+    ihdr.insert(ihdr.end(), height.begin(), height.end());
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+    EXPECT_EQ(chunks.front().data, ihdr);
+    EXPECT_EQ(chunks.back().type, "IEND");
+    EXPECT_TRUE(chunks.back().data.empty());
+    Pixels zlib_stream;
+    for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
+      EXPECT_EQ(chunks[i].type, "IDAT");
+      zlib_stream.insert(zlib_stream.end(), chunks[i].data.begin(), chunks[i].data.end());
+    }
+    if (std::string(c.name) == "noise") {
+      EXPECT_GT(chunks.size(), 3u);
+    }
+
+    // Every row names one of Sub, Up, Average and Paeth, and the one with the smallest cost.
+    const std::size_t row_length = std::size_t{c.width} * 4;
+    Pixels filtered((row_length + 1) * c.height);
+    uLongf filtered_length = uLongf(filtered.size());
+    ASSERT_EQ(::uncompress(filtered.data(), &filtered_length, zlib_stream.data(), uLong(zlib_stream.size())), Z_OK);
+    ASSERT_EQ(filtered_length, filtered.size());
+    const Pixels zero_row(row_length, 0);
+    for (std::size_t y = 0; y < c.height; ++y) {
+      const int type = filtered[y * (row_length + 1)];
+      ASSERT_GE(type, 1) << "row " << y;
+      ASSERT_LE(type, 4) << "row " << y;
+      const std::uint8_t* row = want.data() + y * row_length;
+      const std::uint8_t* above = y == 0 ? zero_row.data() : row - row_length;
+      unsigned cheapest = filter_cost(1, row, above, row_length);
+      for (int other = 2; other <= 4; ++other) {
+        cheapest = std::min(cheapest, filter_cost(other, row, above, row_length));
+      }
+      EXPECT_EQ(filter_cost(type, row, above, row_length), cheapest) << "row " << y << " filter " << type;
+    }
+    expect_pngcheck_accepts(*png);
+  }
+}
+
+TEST(PageImageEncoding, PngRefusesSizesItCannotHold) {
+  struct Case {
+    std::uint32_t width;
+    std::uint32_t height;
+    std::size_t buffer;
+  };
+  for (const Case c : {Case{0, 5, 0}, Case{5, 0, 0}, Case{0x8000'0000u, 1, 0}, Case{1, 0x8000'0000u, 0},
+                       Case{0x7fff'ffffu, 0x7fff'ffffu, 16}, Case{4, 4, 4 * 4 * 4 - 1}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const auto png = encode_page_png(c.width, c.height, Pixels(c.buffer, 255));
+    ASSERT_FALSE(png);
+    EXPECT_TRUE(png.error().starts_with("Invalid image size (" + std::to_string(c.width) + " x " +
+                                        std::to_string(c.height) + ") to encode as PNG: "))
+        << png.error();
+  }
 }
 
 TEST(PageImageEncoding, TiffIsFlattenedOntoWhite) {
@@ -126,7 +300,6 @@ TEST(PageImageEncoding, TiffIsFlattenedOntoWhite) {
   EXPECT_TRUE(facts.little_endian);
   EXPECT_EQ(facts.compression, COMPRESSION_NONE);
   EXPECT_EQ(facts.image.pixels, flattened);
-
 }
 
 TEST(PageImageEncoding, JpegOfAWhiteOrTransparentPageIsWhite) {
@@ -177,9 +350,6 @@ TEST(PageImageEncoding, JpegQualityIsClampedAndSizesAreChecked) {
   const auto empty = encode_page_jpeg(0, 5, {}, 90);
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.error(), "Invalid image size (0 x 5) to encode as JPEG: width and height must be >= 1 and <= 65535");
-  const auto empty_png = encode_page_png(0, 5, {});
-  ASSERT_FALSE(empty_png);
-  EXPECT_FALSE(empty_png.error().empty());
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ ColorComponents one(float value) {
 }
 
 // The radial parameter s of the point (x, y) relative to the first centre; none: background.
-std::optional<float> radial_parameter(const encoded::Gradient& g, float x, float y) {
+std::optional<float> radial_parameter(const encoded::Gradient& g, float x, float y) noexcept {
   const auto dx = static_cast<float>(g.dx), dy = static_cast<float>(g.dy);
   const auto r0 = static_cast<float>(g.r0), dr = static_cast<float>(g.r1 - g.r0);
   const float a = dx * dx + dy * dy - dr * dr;
@@ -71,17 +71,28 @@ std::optional<RgbaColor> sample_shading(const EncodedShading& shading, Point poi
     return evaluate(fb->function.get(), inputs, color_space);
   }
   const auto& g = std::get<encoded::Gradient>(shading.kind);
+  const std::optional<float> s = gradient_position(g, point);
+  if (!s) return background;
+  return gradient_color(g, *s, color_space);
+}
+
+std::optional<float> gradient_position(const encoded::Gradient& g, Point point) noexcept {
   std::optional<float> s = static_cast<float>(point.x);
   if (g.radial) s = radial_parameter(g, static_cast<float>(point.x), static_cast<float>(point.y));
-  if (!s) return background;
+  if (!s) return std::nullopt;
   if (*s < 0) {
-    if (!g.extend[0]) return background;
-    s = 0.0F;
-  } else if (*s > 1) {
-    if (!g.extend[1]) return background;
-    s = 1.0F;
+    if (!g.extend[0]) return std::nullopt;
+    return 0.0F;
   }
-  return evaluate(g.function.get(), one(g.domain[0] + *s * (g.domain[1] - g.domain[0])), color_space);
+  if (*s > 1) {
+    if (!g.extend[1]) return std::nullopt;
+    return 1.0F;
+  }
+  return s;
+}
+
+std::optional<RgbaColor> gradient_color(const encoded::Gradient& g, float s, const ColorSpace& color_space) {
+  return evaluate(g.function.get(), one(g.domain[0] + s * (g.domain[1] - g.domain[0])), color_space);
 }
 
 }  // namespace quirelet::pdf_interpret

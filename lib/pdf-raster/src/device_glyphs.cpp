@@ -12,16 +12,15 @@ namespace quirelet::pdf_raster {
 
 namespace {
 
-// The glyph's outline mapped into user space, or none when the font cannot draw it.
-std::optional<Path> user_space_outline(GlyphOutlineCache& cache, const pdf_interpret::OutlineGlyph& glyph,
-                                       const Matrix& glyph_transform) {
+// The glyph's cached outline in its 1000-unit em, built on first use; null when the font cannot
+// draw the glyph. The cache never drops or replaces an entry and its nodes do not move, so the
+// outline stays valid while nested drawing (a pattern cell, say) adds other glyphs.
+const Path* cached_outline(GlyphOutlineCache& cache, const pdf_interpret::OutlineGlyph& glyph) {
   const GlyphCacheKey key{glyph.font.cache_key, glyph.glyph_id};
   auto found = cache.find(key);
   if (found == cache.end()) found = cache.emplace(key, pdf_interpret::glyph_outline(glyph)).first;
-  if (!found->second || found->second->empty()) return std::nullopt;
-  Path path = *found->second;
-  pdf_interpret::transform_path(path, glyph_transform);
-  return path;
+  if (!found->second || found->second->empty()) return nullptr;
+  return &*found->second;
 }
 
 // The glyph procedure's name: the one glyph lookup handed out for the id, else the name the
@@ -58,8 +57,9 @@ void RasterDevice::fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& c
     return;
   }
   const auto& outline_glyph = std::get<pdf_interpret::OutlineGlyph>(glyph);
-  if (const auto path = user_space_outline(cache_of(glyph_cache_), outline_glyph, glyph_transform)) {
-    fill_with_paint(*path, ctm, paint, pdf_interpret::FillRule::NonZero);
+  // The cached outline itself is filled, the glyph transform folded into the one handed on.
+  if (const Path* outline = cached_outline(cache_of(glyph_cache_), outline_glyph)) {
+    fill_with_paint(*outline, pdf_interpret::multiply(glyph_transform, ctm), paint, pdf_interpret::FillRule::NonZero);
   }
 }
 
@@ -71,8 +71,11 @@ void RasterDevice::stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix&
     return;
   }
   const auto& outline_glyph = std::get<pdf_interpret::OutlineGlyph>(glyph);
-  if (const auto path = user_space_outline(cache_of(glyph_cache_), outline_glyph, glyph_transform)) {
-    stroke_with_paint(*path, ctm, paint, stroke, true);
+  // A stroke maps a copy into user space: line width and dashes are measured there.
+  if (const Path* outline = cached_outline(cache_of(glyph_cache_), outline_glyph)) {
+    Path path = *outline;
+    pdf_interpret::transform_path(path, glyph_transform);
+    stroke_with_paint(path, ctm, paint, stroke, true);
   }
 }
 

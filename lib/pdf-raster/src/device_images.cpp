@@ -9,21 +9,28 @@ namespace quirelet::pdf_raster {
 void RasterDevice::draw_image(const pdf_interpret::ImageXObject& image, const Matrix& transform,
                               const std::optional<Paint>& stencil) {
   const ImageDrawOptions options{in_type3_glyph_};
+  const DecodeHint hint = image_decode_hint(transform, image.width, image.height);
+  // The transform of the delivered grid: scaled onto the nominal grid first.
+  const auto delivered = [&transform](float scale_x, float scale_y) {
+    return pdf_interpret::multiply(Matrix{scale_x, 0, 0, scale_y, 0, 0}, transform);
+  };
   if (stencil) {
-    auto mask = load_image_mask(image);
+    auto mask = load_image_mask(image, hint);
     if (!mask) return;
+    const Matrix mask_transform = delivered(mask->scale_x, mask->scale_y);
     // A pattern paint covers the image's unit square as drawn by its transform.
     Path square;
     pdf_interpret::append_rect_path(square, pdf_interpret::Rect{0, 0, 1, 1});
     context_->set_transform(transform);
     const auto clip = apply_paint(*stencil, square, false);
     push_paint_clip(clip, pdf_interpret::FillRule::NonZero);
-    draw_stencil_limited(*context_, std::move(*mask), transform, options);
+    draw_stencil_limited(*context_, std::move(*mask), mask_transform, options);
     pop_paint_clip(clip);
     return;
   }
-  if (auto decoded = load_image_xobject(image)) {
-    draw_image_limited(*context_, std::move(decoded->color), std::move(decoded->alpha), transform, options);
+  if (auto decoded = load_image_xobject(image, hint)) {
+    const Matrix color_transform = delivered(decoded->color.scale_x, decoded->color.scale_y);
+    draw_image_limited(*context_, std::move(decoded->color), std::move(decoded->alpha), color_transform, options);
   }
 }
 

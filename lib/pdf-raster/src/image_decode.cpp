@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "image_unpack.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
 #include "quirelet/pdf-syntax/filter_chain.hpp"
@@ -25,6 +26,9 @@ struct RawSamples {
   std::uint32_t components = 1;
   std::uint8_t bits = 8;
   std::optional<pdf_syntax::ImageColorSpace> codec_space;
+  // Decoded samples per delivered sample along each axis (1 unless averaged).
+  float scale_x = 1;
+  float scale_y = 1;
 };
 
 std::uint8_t read_bits(const pdf_syntax::SyntaxDict& dict, std::uint8_t fallback) {
@@ -32,6 +36,15 @@ std::uint8_t read_bits(const pdf_syntax::SyntaxDict& dict, std::uint8_t fallback
   if (!bits) bits = dict.get_u8("BPC");
   if (!bits || (*bits != 1 && *bits != 2 && *bits != 4 && *bits != 8 && *bits != 16)) return fallback;
   return *bits;
+}
+
+// How many samples of one grid each sample of a smaller grid over the same area stands for.
+float grid_scale(std::uint32_t full, std::uint32_t delivered) noexcept {
+  return static_cast<float>(static_cast<double>(full) / delivered);
+}
+
+Reduction reduction_for(std::uint32_t width, std::uint32_t height, DecodeHint hint) noexcept {
+  return Reduction{reduction_factor(width, hint.width), reduction_factor(height, hint.height)};
 }
 
 std::optional<std::vector<float>> read_decode(const pdf_syntax::SyntaxDict& dict) {
@@ -44,84 +57,10 @@ std::optional<std::vector<float>> read_decode(const pdf_syntax::SyntaxDict& dict
   return values;
 }
 
-// The rows of `unpack` for 1, 2 or 4 bits per sample. Every possible byte is spread once into
-// its group of scaled samples, so a row copies one whole group per packed byte; masks of
-// hundreds of millions of pixels come through here.
-template <std::uint8_t Bits>
-std::vector<std::uint8_t> spread_packed_rows(std::span<const std::uint8_t> data, std::uint32_t width,
-                                             std::uint32_t height, std::uint32_t components,
-                                             const std::array<std::uint8_t, 16>& scaled,
-                                             std::vector<std::uint8_t> out) {
-  constexpr std::size_t kPerByte = 8 / Bits;
-  constexpr std::uint32_t kMaxValue = (1U << Bits) - 1;
-  std::array<std::array<std::uint8_t, kPerByte>, 256> spread{};
-  for (std::uint32_t byte = 0; byte < 256; ++byte) {
-    for (std::size_t j = 0; j < kPerByte; ++j) spread[byte][j] = scaled[(byte >> (8 - Bits * (j + 1))) & kMaxValue];
-  }
-  const std::size_t per_row = static_cast<std::size_t>(width) * components;
-  const std::size_t row_bytes = (per_row * Bits + 7) / 8;
-  for (std::size_t y = 0; y < height; ++y) {
-    const std::size_t row_start = y * row_bytes;
-    if (row_start >= data.size()) break;
-    const std::size_t bytes = std::min(row_bytes, data.size() - row_start);
-    std::uint8_t* row = out.data() + y * per_row;
-    const std::uint8_t* packed = data.data() + row_start;
-    // Whole groups while the row has room for them, then the part of a group that still fits.
-    const std::size_t whole = std::min(bytes, per_row / kPerByte);
-    for (std::size_t k = 0; k < whole; ++k) std::memcpy(row + k * kPerByte, spread[packed[k]].data(), kPerByte);
-    if (whole < bytes && whole * kPerByte < per_row) {
-      std::copy_n(spread[packed[whole]].begin(), per_row - whole * kPerByte, row + whole * kPerByte);
-    }
-  }
-  return out;
-}
-
-// Packed samples (rows padded to whole bytes) spread to one byte each, scaled to 0..255; 16-bit
-// samples keep their high byte.
-std::vector<std::uint8_t> unpack(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
-                                 std::uint32_t components, std::uint8_t bits) {
-  const std::size_t per_row = static_cast<std::size_t>(width) * components;
-  const std::size_t row_bytes = (per_row * bits + 7) / 8;
-  std::vector<std::uint8_t> out(per_row * height, 0);
-  if (bits == 8) {
-    // Rows are already one byte per sample and unpadded: copy what the data holds.
-    std::copy_n(data.begin(), std::min(data.size(), out.size()), out.begin());
-    return out;
-  }
-  if (bits == 16) {
-    for (std::size_t y = 0; y < height; ++y) {
-      const std::size_t row_start = y * row_bytes;
-      const std::size_t available = row_start < data.size() ? (data.size() - row_start) / 2 : 0;
-      const std::size_t count = std::min(per_row, available);
-      for (std::size_t i = 0; i < count; ++i) out[y * per_row + i] = data[row_start + 2 * i];
-    }
-    return out;
-  }
-  // 1, 2 or 4 bits: every byte yields 8 / bits samples, scaled through a small table.
-  const std::uint32_t max_value = (1U << bits) - 1;
-  std::array<std::uint8_t, 16> scaled{};
-  for (std::uint32_t v = 0; v <= max_value; ++v) scaled[v] = static_cast<std::uint8_t>(v * 255 / max_value);
-  const std::size_t per_byte = 8 / bits;
-  if (bits == 1) return spread_packed_rows<1>(data, width, height, components, scaled, std::move(out));
-  if (bits == 2) return spread_packed_rows<2>(data, width, height, components, scaled, std::move(out));
-  if (bits == 4) return spread_packed_rows<4>(data, width, height, components, scaled, std::move(out));
-  for (std::size_t y = 0; y < height; ++y) {
-    const std::size_t row_start = y * row_bytes;
-    if (row_start >= data.size()) break;
-    const std::size_t bytes = std::min(row_bytes, data.size() - row_start);
-    std::uint8_t* row = out.data() + y * per_row;
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < bytes && i < per_row; ++k) {
-      const std::uint8_t byte = data[row_start + k];
-      for (std::size_t j = 0; j < per_byte && i < per_row; ++j, ++i) {
-        row[i] = scaled[(byte >> (8 - bits * (j + 1))) & max_value];
-      }
-    }
-  }
-  return out;
-}
-
-std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_t components, std::uint8_t bits) {
+// The samples of an image or mask; with a hint, box-averaged while they are unpacked when
+// `reducible` (the samples may be averaged before they are interpreted).
+std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_t components, std::uint8_t bits,
+                                         DecodeHint hint, bool reducible) {
   if (static_cast<std::uint64_t>(image.width) * image.height > kMaxImageArea) return std::nullopt;
   pdf_syntax::ImageDecodeParams params;
   params.width = image.width;
@@ -136,8 +75,9 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
   raw.height = image.height;
   raw.components = components;
   raw.bits = bits;
+  std::optional<std::vector<std::uint8_t>> codec_alpha;
   if (result->image) {
-    const auto& info = *result->image;
+    auto& info = *result->image;
     raw.width = info.width != 0 ? info.width : raw.width;
     raw.height = info.height != 0 ? info.height : raw.height;
     raw.bits = info.bits_per_component;
@@ -150,11 +90,20 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
                        : kind == Kind::CMYK ? 4
                                             : info.color_space->channels;
     }
-    if (info.alpha) raw.codec_alpha = unpack(*info.alpha, raw.width, raw.height, 1, raw.bits);
+    codec_alpha = std::move(info.alpha);
   }
   if (raw.bits != 1 && raw.bits != 2 && raw.bits != 4 && raw.bits != 8 && raw.bits != 16) return std::nullopt;
   if (raw.components == 0 || static_cast<std::uint64_t>(raw.width) * raw.height > kMaxImageArea) return std::nullopt;
-  raw.bytes = unpack(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits);
+  const Reduction reduction = reducible ? reduction_for(raw.width, raw.height, hint) : Reduction{};
+  if (codec_alpha) raw.codec_alpha = unpack_samples(*codec_alpha, raw.width, raw.height, 1, raw.bits, reduction);
+  codec_alpha.reset();
+  raw.bytes = unpack_samples(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits, reduction);
+  const std::uint32_t width = reduced_side(raw.width, reduction.x);
+  const std::uint32_t height = reduced_side(raw.height, reduction.y);
+  raw.scale_x = grid_scale(raw.width, width);
+  raw.scale_y = grid_scale(raw.height, height);
+  raw.width = width;
+  raw.height = height;
   return raw;
 }
 
@@ -215,13 +164,18 @@ std::optional<std::vector<std::uint8_t>> to_rgb(const ColorSpace& space, const s
 }
 
 std::optional<AlphaPixels> grey_alpha(const pdf_syntax::SyntaxStream& stream, const ImageXObject& parent,
-                                      bool stencil) {
+                                      bool stencil, DecodeHint hint) {
   const auto header = pdf_interpret::load_mask_header(stream, parent);
   if (!header) return std::nullopt;
   const std::uint8_t bits = stencil ? 1 : read_bits(stream.dict, 8);
-  auto raw = decode_samples(*header, 1, bits);
+  auto raw = decode_samples(*header, 1, bits, hint, true);
   if (!raw) return std::nullopt;
-  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, header->interpolate};
+  AlphaPixels alpha{std::move(raw->bytes),
+                    raw->width,
+                    raw->height,
+                    header->interpolate,
+                    raw->scale_x,
+                    raw->scale_y};
   const auto decode = read_decode(stream.dict);
   const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];
   // A stencil's 1 bits mask the image out; a soft mask's samples are the coverage itself.
@@ -272,12 +226,12 @@ void unpremultiply_matte(ImagePixels& color, const AlphaPixels& alpha, const std
 // (the Matte ignored) for a Matte of another length than the space's components, a mask that
 // cannot be decoded or one of another size than the colour.
 std::optional<AlphaPixels> matte_alpha(const pdf_syntax::SyntaxStream& smask, const ImageXObject& image,
-                                       const ColorSpace& space, ImagePixels& color) {
+                                       const ColorSpace& space, ImagePixels& color, DecodeHint hint) {
   const auto matte = read_f32_list(smask.dict, "Matte");
   if (!matte || matte->size() != space.component_count()) return std::nullopt;
   std::array<std::uint8_t, 3> matte_rgb{};
   if (!space.convert_to_rgb8(*matte, matte_rgb, false)) return std::nullopt;
-  auto alpha = grey_alpha(smask, image, false);
+  auto alpha = grey_alpha(smask, image, false, hint);
   if (!alpha || alpha->width != color.width || alpha->height != color.height) return std::nullopt;
   unpremultiply_matte(color, *alpha, matte_rgb);
   return alpha;
@@ -285,12 +239,26 @@ std::optional<AlphaPixels> matte_alpha(const pdf_syntax::SyntaxStream& smask, co
 
 }  // namespace
 
-std::optional<DecodedImage> load_image_xobject(const ImageXObject& image) {
+DecodeHint image_decode_hint(const pdf_interpret::Matrix& transform, std::uint32_t width, std::uint32_t height) noexcept {
+  const auto edge = [](double dx, double dy) -> std::uint32_t {
+    const double length = std::ceil(std::hypot(dx, dy));
+    if (!(length > 0)) return 0;
+    return length >= 4294967295.0 ? 4294967295U : static_cast<std::uint32_t>(length);
+  };
+  return DecodeHint{edge(transform[0] * width, transform[1] * width), edge(transform[2] * height, transform[3] * height)};
+}
+
+std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, DecodeHint hint) {
   if (image.image_mask) return std::nullopt;
   const auto& dict = image.stream.dict;
   const std::uint32_t components =
       image.color_space ? static_cast<std::uint32_t>(image.color_space->component_count()) : 1;
-  auto raw = decode_samples(image, components, read_bits(dict, 8));
+  const auto ranges = dict.get_array("Mask");
+  // Colour keys compare the samples as stored and palette indices mean nothing averaged: such
+  // images are averaged once they are RGB.
+  const bool indexed = image.color_space && image.color_space->kind() == pdf_interpret::ColorSpaceKind::Indexed;
+  const bool reducible = !ranges && !indexed;
+  auto raw = decode_samples(image, components, read_bits(dict, 8), hint, reducible);
   if (!raw) return std::nullopt;
   const auto space = effective_space(image, *raw);
   if (!space) return std::nullopt;
@@ -298,41 +266,74 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image) {
   std::vector<std::uint8_t> samples = std::move(raw->bytes);
   if (!space->image_components(samples, raw->width, height)) return std::nullopt;
   raw->height = height;
-  // Colour keys compare the samples as stored, before any Decode array.
   std::optional<AlphaPixels> key_alpha;
-  if (const auto ranges = dict.get_array("Mask")) key_alpha = color_key_alpha(*ranges, *raw, samples);
+  if (ranges) key_alpha = color_key_alpha(*ranges, *raw, samples);
   if (const auto decode = read_decode(dict); decode && !space->as<pdf_interpret::IndexedSpace>()) {
     apply_decode(samples, raw->components, *decode);
   }
-  auto rgb = to_rgb(*space, samples, raw->bits);
-  if (!rgb || rgb.value().size() != static_cast<std::size_t>(raw->width) * height * 3) return std::nullopt;
+  // Grey and RGB samples already are what the pipeline draws: no converted copy of them.
+  const auto kind = space->without_pattern().kind();
+  const std::uint32_t channels = kind == pdf_interpret::ColorSpaceKind::DeviceGray ? 1 : 3;
+  auto rgb = kind == pdf_interpret::ColorSpaceKind::DeviceGray || kind == pdf_interpret::ColorSpaceKind::DeviceRgb
+                 ? std::optional(std::move(samples))
+                 : to_rgb(*space, samples, raw->bits);
+  samples = {};
+  if (!rgb || rgb.value().size() != static_cast<std::size_t>(raw->width) * height * channels) return std::nullopt;
+  std::uint32_t width = raw->width;
+  float scale_x = raw->scale_x;
+  float scale_y = raw->scale_y;
+  if (!reducible) {
+    const Reduction reduction = reduction_for(width, height, hint);
+    if (reduction != Reduction{}) {
+      *rgb = unpack_samples(*rgb, width, height, channels, 8, reduction);
+      if (key_alpha) key_alpha->samples = unpack_samples(key_alpha->samples, width, height, 1, 8, reduction);
+      if (raw->codec_alpha) *raw->codec_alpha = unpack_samples(*raw->codec_alpha, width, height, 1, 8, reduction);
+      scale_x = grid_scale(width, reduced_side(width, reduction.x));
+      scale_y = grid_scale(height, reduced_side(height, reduction.y));
+      width = reduced_side(width, reduction.x);
+      height = reduced_side(height, reduction.y);
+      if (key_alpha) {
+        key_alpha->width = width;
+        key_alpha->height = height;
+      }
+    }
+  }
+  if (key_alpha) {
+    key_alpha->scale_x = scale_x;
+    key_alpha->scale_y = scale_y;
+  }
   DecodedImage out;
-  out.color = ImagePixels{std::move(*rgb), raw->width, height, 3, image.interpolate};
+  out.color = ImagePixels{std::move(*rgb), width, height, channels, image.interpolate, scale_x, scale_y};
   const auto smask = dict.get_stream("SMask");
   if (smask) {
-    if (auto alpha = matte_alpha(*smask, image, *space, out.color)) {
+    if (auto alpha = matte_alpha(*smask, image, *space, out.color, hint)) {
       out.alpha = std::move(alpha);
       return out;
     }
   }
   if (raw->codec_alpha) {
-    raw->codec_alpha->resize(static_cast<std::size_t>(raw->width) * height);
-    out.alpha = AlphaPixels{std::move(*raw->codec_alpha), raw->width, height, image.interpolate};
+    raw->codec_alpha->resize(static_cast<std::size_t>(width) * height);
+    out.alpha = AlphaPixels{std::move(*raw->codec_alpha), width, height, image.interpolate, scale_x, scale_y};
   } else if (smask) {
-    out.alpha = grey_alpha(*smask, image, false);
+    out.alpha = grey_alpha(*smask, image, false, hint);
   } else if (const auto mask = dict.get_stream("Mask")) {
-    out.alpha = grey_alpha(*mask, image, true);
+    out.alpha = grey_alpha(*mask, image, true, hint);
   } else {
     out.alpha = std::move(key_alpha);
   }
   return out;
 }
 
-std::optional<AlphaPixels> load_image_mask(const ImageXObject& image) {
+std::optional<AlphaPixels> load_image_mask(const ImageXObject& image, DecodeHint hint) {
   if (!image.image_mask) return std::nullopt;
-  auto raw = decode_samples(image, 1, 1);
+  auto raw = decode_samples(image, 1, 1, hint, true);
   if (!raw) return std::nullopt;
-  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, image.interpolate};
+  AlphaPixels alpha{std::move(raw->bytes),
+                    raw->width,
+                    raw->height,
+                    image.interpolate,
+                    raw->scale_x,
+                    raw->scale_y};
   alpha.samples.resize(static_cast<std::size_t>(alpha.width) * alpha.height, 255);
   const auto decode = read_decode(image.stream.dict);
   const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];

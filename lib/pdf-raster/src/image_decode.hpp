@@ -6,15 +6,20 @@
 #include <vector>
 
 #include "quirelet/pdf-interpret/image_header.hpp"
+#include "quirelet/pdf-interpret/typed_values.hpp"
 
 namespace quirelet::pdf_raster {
 
+// The scale factors take the delivered sample grid to the grid the image's data decodes to:
+// decoding may deliver fewer samples than that when the image is shown much smaller.
 struct ImagePixels {
   std::vector<std::uint8_t> samples;  // rows from the top, no padding
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint32_t channels = 3;  // 1 grey, 3 RGB
   bool interpolate = false;
+  float scale_x = 1;
+  float scale_y = 1;
 };
 
 // Coverage: 255 shows the image (or paints the stencil), 0 hides it.
@@ -23,6 +28,8 @@ struct AlphaPixels {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   bool interpolate = false;
+  float scale_x = 1;
+  float scale_y = 1;
 };
 
 struct DecodedImage {
@@ -33,8 +40,22 @@ struct DecodedImage {
 // Largest sample grid decoded at all.
 inline constexpr std::uint64_t kMaxImageArea = 0x10000000;
 
-[[nodiscard]] std::optional<DecodedImage> load_image_xobject(const pdf_interpret::ImageXObject& image);
+// The size in device pixels an image will cover: the lengths of its two edges under the
+// transform of its pixel grid, rounded up. 0 for an axis that cannot be measured.
+struct DecodeHint {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+[[nodiscard]] DecodeHint image_decode_hint(const pdf_interpret::Matrix& transform, std::uint32_t width,
+                                           std::uint32_t height) noexcept;
+
+// With a hint, a grid more than twice the size it is shown at along an axis is box-averaged
+// while it is unpacked by the whole factor that keeps it at least twice that size, so the
+// resampler only does the last part of the shrinking and no full-size copy is made.
+[[nodiscard]] std::optional<DecodedImage> load_image_xobject(const pdf_interpret::ImageXObject& image,
+                                                             DecodeHint hint = {});
 // The stencil of an image mask (ImageMask true): coverage of the paint.
-[[nodiscard]] std::optional<AlphaPixels> load_image_mask(const pdf_interpret::ImageXObject& image);
+[[nodiscard]] std::optional<AlphaPixels> load_image_mask(const pdf_interpret::ImageXObject& image,
+                                                         DecodeHint hint = {});
 
 }  // namespace quirelet::pdf_raster

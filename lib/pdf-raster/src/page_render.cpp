@@ -51,13 +51,13 @@ void draw_page(const pdf_syntax::SyntaxPage& page, RenderCache& cache,
   const Matrix ctm = initial_ctm(page, raster);
   pdf_interpret::InterpreterContext context(ctm, pdf_interpret::Rect{0, 0, double(width), double(height)},
                                             cache.interpreter_cache, page.context().xref(), settings);
-  auto render_context = RenderContext::create(static_cast<int>(width), static_cast<int>(height));
+  // Drawn straight into the caller's zero-filled buffer. The page's own layer is composited
+  // over the background, which is the background laid under the layer's pixels; so the layer
+  // is drawn onto the blank canvas and the background goes under it at the end.
+  auto render_context = RenderContext::create(static_cast<int>(width), static_cast<int>(height), pixels);
   if (!render_context) return;
   RasterDevice device(std::move(render_context), cache.glyph_cache);
   RenderContext& canvas = device.context();
-  const auto& bg = raster.background;
-  canvas.set_solid_paint({bg[0], bg[1], bg[2], bg[3]});
-  canvas.fill_rect(pdf_interpret::Rect{0, 0, double(width), double(height)});
 
   pdf_interpret::Path clip;
   pdf_interpret::append_rect_path(clip, visible_box(page));
@@ -73,6 +73,14 @@ void draw_page(const pdf_syntax::SyntaxPage& page, RenderCache& cache,
   if (settings.first_option) draw_annotations(page, context, device);
   device.pop_group();
   canvas.pop_clip();
+  if (canvas.open_layers() != 0) {
+    // The render context does not render with a layer open; what was drawn so far into the
+    // caller's buffer is taken back, so the buffer reads as never drawn.
+    std::memset(pixels.data(), 0, pixels.size());
+    return;
+  }
+  const auto& bg = raster.background;
+  canvas.paint_under({bg[0], bg[1], bg[2], bg[3]});
   (void)canvas.render(pixels);
 }
 

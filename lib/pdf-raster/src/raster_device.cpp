@@ -77,8 +77,7 @@ std::optional<Path> RasterDevice::apply_paint(const Paint& paint, const Path& pa
       context_->set_solid_paint({0, 0, 0, 0});
       return std::nullopt;
     }
-    context_->set_solid_paint(
-        quantised(pdf_interpret::color_to_rgba8(*color->color_space, color->components.items(), color->alpha)));
+    context_->set_solid_paint(solid_rgba(*color));
     return std::nullopt;
   }
   const auto& pattern = std::get<std::shared_ptr<pdf_interpret::Pattern>>(paint);
@@ -93,6 +92,19 @@ std::optional<Path> RasterDevice::apply_paint(const Paint& paint, const Path& pa
   }
   context_->set_solid_paint({0, 0, 0, 0});
   return std::nullopt;
+}
+
+const pdf_interpret::RgbaColor& RasterDevice::solid_rgba(const pdf_interpret::ColorPaint& color) {
+  // Text shows glyph after glyph in one colour: the conversion is only redone when the space,
+  // the components or the alpha differ from the last colour (a NaN alpha never matches).
+  SolidColorMemo& last = last_solid_;
+  if (last.space != color.color_space || !(last.alpha == color.alpha) || !(last.components == color.components)) {
+    last.space = color.color_space;
+    last.components = color.components;
+    last.alpha = color.alpha;
+    last.rgba = quantised(pdf_interpret::color_to_rgba8(*color.color_space, color.components.items(), color.alpha));
+  }
+  return last.rgba;
 }
 
 void RasterDevice::push_paint_clip(const std::optional<Path>& clip, FillRule rule) {

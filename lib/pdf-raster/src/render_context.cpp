@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <variant>
 
 namespace quirelet::pdf_raster {
@@ -43,26 +44,56 @@ bool all_points_finite(const Path& path) noexcept {
   return true;
 }
 
-// Cairo has no quadratic segment: a cubic with the control points at two thirds.
-void append_elements(cairo_t* cr, const Path& path) {
+// Every point of the path, control points included.
+template <typename Visit>
+void for_each_point(const Path& path, Visit&& visit) {
+  for (const auto& element : path) {
+    std::visit(
+        [&](const auto& e) {
+          using T = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<T, el::MoveTo> || std::is_same_v<T, el::LineTo>) {
+            visit(e.p);
+          } else if constexpr (std::is_same_v<T, el::QuadTo>) {
+            visit(e.p1);
+            visit(e.p2);
+          } else if constexpr (std::is_same_v<T, el::CurveTo>) {
+            visit(e.p1);
+            visit(e.p2);
+            visit(e.p3);
+          }
+        },
+        element);
+  }
+}
+
+// Cairo has no quadratic segment: a cubic with the control points at two thirds. Every point
+// handed to Cairo goes through `map` first.
+template <typename Map>
+void append_elements(cairo_t* cr, const Path& path, Map map) {
   pdf_interpret::Point current;
   pdf_interpret::Point start;
   for (const auto& element : path) {
     if (const auto* move = std::get_if<el::MoveTo>(&element)) {
-      cairo_move_to(cr, move->p.x, move->p.y);
+      const auto p = map(move->p);
+      cairo_move_to(cr, p.x, p.y);
       current = start = move->p;
     } else if (const auto* line = std::get_if<el::LineTo>(&element)) {
-      cairo_line_to(cr, line->p.x, line->p.y);
+      const auto p = map(line->p);
+      cairo_line_to(cr, p.x, p.y);
       current = line->p;
     } else if (const auto* quad = std::get_if<el::QuadTo>(&element)) {
-      const double c1x = current.x + 2.0 / 3.0 * (quad->p1.x - current.x);
-      const double c1y = current.y + 2.0 / 3.0 * (quad->p1.y - current.y);
-      const double c2x = quad->p2.x + 2.0 / 3.0 * (quad->p1.x - quad->p2.x);
-      const double c2y = quad->p2.y + 2.0 / 3.0 * (quad->p1.y - quad->p2.y);
-      cairo_curve_to(cr, c1x, c1y, c2x, c2y, quad->p2.x, quad->p2.y);
+      const auto c1 =
+          map({current.x + 2.0 / 3.0 * (quad->p1.x - current.x), current.y + 2.0 / 3.0 * (quad->p1.y - current.y)});
+      const auto c2 =
+          map({quad->p2.x + 2.0 / 3.0 * (quad->p1.x - quad->p2.x), quad->p2.y + 2.0 / 3.0 * (quad->p1.y - quad->p2.y)});
+      const auto p = map(quad->p2);
+      cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p.x, p.y);
       current = quad->p2;
     } else if (const auto* curve = std::get_if<el::CurveTo>(&element)) {
-      cairo_curve_to(cr, curve->p1.x, curve->p1.y, curve->p2.x, curve->p2.y, curve->p3.x, curve->p3.y);
+      const auto p1 = map(curve->p1);
+      const auto p2 = map(curve->p2);
+      const auto p3 = map(curve->p3);
+      cairo_curve_to(cr, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
       current = curve->p3;
     } else {
       cairo_close_path(cr);
@@ -102,6 +133,29 @@ cairo_fill_rule_t cairo_rule(FillRule rule) noexcept {
   return rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
 }
 
+using PixelBox = RenderContext::PixelBox;
+
+// The pixels a device rectangle touches, widened by `margin`, within the target.
+PixelBox pixel_box(double x0, double y0, double x1, double y1, int margin, int width, int height) noexcept {
+  if (!(x0 <= x1 && y0 <= y1)) return {};
+  const auto side = [](double v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  return {side(std::floor(x0) - margin, width), side(std::floor(y0) - margin, height),
+          side(std::ceil(x1) + margin, width), side(std::ceil(y1) + margin, height)};
+}
+
+PixelBox intersect(const PixelBox& a, const PixelBox& b) noexcept {
+  PixelBox out{std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+  return out.empty() ? PixelBox{} : out;
+}
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) noexcept {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 }  // namespace
 
 cairo_operator_t cairo_operator_for(BlendMode mode) noexcept {
@@ -133,6 +187,19 @@ std::unique_ptr<RenderContext> RenderContext::create(int width, int height) {
   return std::unique_ptr<RenderContext>(new RenderContext(std::move(surface), std::move(cr), width, height));
 }
 
+std::unique_ptr<RenderContext> RenderContext::create(int width, int height, std::span<std::uint8_t> pixels) {
+  const bool usable = width > 0 && height > 0 &&
+                      pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 &&
+                      reinterpret_cast<std::uintptr_t>(pixels.data()) % alignof(std::uint32_t) == 0 &&
+                      cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) == width * 4;
+  if (!usable) return create(width, height);
+  SurfacePtr surface(cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return create(width, height);
+  CairoPtr cr(cairo_create(surface.get()));
+  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  return std::unique_ptr<RenderContext>(new RenderContext(std::move(surface), std::move(cr), width, height));
+}
+
 SharedSurface share_surface(SurfacePtr surface) {
   return SharedSurface(surface.release(), CairoSurfaceDeleter{});
 }
@@ -146,7 +213,19 @@ bool RenderContext::build_path(const Path& path, const Matrix& m) {
   if (!usable_matrix(m) || !all_points_finite(path)) return false;
   const cairo_matrix_t matrix = to_cairo(m);
   cairo_set_matrix(cr, &matrix);
-  append_elements(cr, path);
+  append_elements(cr, path, [](pdf_interpret::Point p) { return p; });
+  return true;
+}
+
+bool RenderContext::build_device_path(const Path& path, const Matrix& m) {
+  cairo_t* cr = cr_.get();
+  cairo_new_path(cr);
+  if (!usable_matrix(m) || !all_points_finite(path)) return false;
+  // Mapped here in Cairo's own order of operations ((a x + c y) + e), the points reach Cairo as
+  // the device coordinates it would compute itself, without a library call per point: a fill
+  // needs the matrix for nothing else.
+  cairo_identity_matrix(cr);
+  append_elements(cr, path, [&m](pdf_interpret::Point p) { return pdf_interpret::transform_point(m, p); });
   return true;
 }
 
@@ -197,8 +276,9 @@ void RenderContext::composite(Draw&& draw) {
 }
 
 void RenderContext::fill_path(const Path& path) {
+  if (!begin_draw([&] { return path_reach(path, 0); })) return;
   composite([&](cairo_t* cr) {
-    if (!build_path(path, transform_)) return;
+    if (!build_device_path(path, transform_)) return;
     apply_source();
     cairo_set_fill_rule(cr, cairo_rule(fill_rule_));
     cairo_fill(cr);
@@ -206,6 +286,11 @@ void RenderContext::fill_path(const Path& path) {
 }
 
 void RenderContext::stroke_path(const Path& path) {
+  // The farthest a stroke reaches beyond its path: half the width, times the miter limit for a
+  // miter join (1.5 covers square caps and round or bevel joins).
+  const double spread =
+      0.5 * stroke_.width * (stroke_.join == pdf_interpret::LineJoin::Miter ? std::max(stroke_.miter_limit, 1.5) : 1.5);
+  if (!begin_draw([&] { return path_reach(path, spread); })) return;
   composite([&](cairo_t* cr) {
     if (!build_path(path, transform_)) return;
     apply_source();
@@ -225,6 +310,7 @@ void RenderContext::fill_rect(const Rect& rect) {
 }
 
 void RenderContext::draw_image(cairo_surface_t* image, SamplingQuality quality) {
+  if (!begin_draw([&] { return image_reach(image); })) return;
   composite([&](cairo_t* cr) {
     if (!usable_matrix(transform_)) return;
     const cairo_matrix_t matrix = to_cairo(transform_);
@@ -238,6 +324,7 @@ void RenderContext::draw_image(cairo_surface_t* image, SamplingQuality quality) 
 }
 
 void RenderContext::draw_stencil(cairo_surface_t* stencil, SamplingQuality quality) {
+  if (!begin_draw([&] { return image_reach(stencil); })) return;
   composite([&](cairo_t* cr) {
     if (!usable_matrix(transform_)) return;
     const cairo_matrix_t matrix = to_cairo(transform_);
@@ -269,10 +356,9 @@ SharedRasterMask RenderContext::stage_mask(cairo_surface_t* coverage, bool smoot
   return mask;
 }
 
-void RenderContext::push_clip(const Path& path, FillRule rule) {
+void RenderContext::apply_clip(const Path& path, FillRule rule) {
   cairo_t* cr = cr_.get();
   cairo_save(cr);
-  layers_.push_back(Layer{LayerKind::Clip, 1.0F, BlendMode::Normal, nullptr});
   if (!build_path(path, pdf_interpret::kIdentityMatrix)) {
     // An unusable clip path clips everything away, as an empty path would.
     cairo_new_path(cr);
@@ -280,6 +366,19 @@ void RenderContext::push_clip(const Path& path, FillRule rule) {
   }
   cairo_set_fill_rule(cr, cairo_rule(rule));
   cairo_clip(cr);
+}
+
+void RenderContext::push_clip(const Path& path, FillRule rule) {
+  Layer layer;
+  layer.kind = LayerKind::Clip;
+  layer.bounds = intersect(clip_box(), all_points_finite(path) ? path_box(path) : PixelBox{});
+  // Inside a group the clip may have to be applied again when the group's surface is made.
+  if (groups_ > 0) {
+    layer.clip_path = path;
+    layer.clip_rule = rule;
+  }
+  layers_.push_back(std::move(layer));
+  apply_clip(path, rule);
 }
 
 void RenderContext::pop_clip() {
@@ -305,18 +404,36 @@ SharedSurface RenderContext::finished_surface() {
 }
 
 void RenderContext::push_layer(float opacity, BlendMode mode, SharedRasterMask mask) {
-  layers_.push_back(Layer{LayerKind::Group, opacity, mode, std::move(mask)});
-  cairo_push_group(cr_.get());
+  // An opaque, normal, unmasked layer over a canvas with nothing on it composites to exactly
+  // what was drawn into it, so it needs no surface of its own.
+  if (!drawn_ && groups_ == 0 && opacity == 1.0F && mode == BlendMode::Normal && !mask) {
+    Layer direct;
+    direct.kind = LayerKind::Direct;
+    layers_.push_back(std::move(direct));
+    return;
+  }
+  Layer group;
+  group.kind = LayerKind::Group;
+  group.opacity = opacity;
+  group.mode = mode;
+  group.mask = std::move(mask);
+  layers_.push_back(std::move(group));
+  ++groups_;
 }
 
 void RenderContext::pop_layer() {
-  if (layers_.empty() || layers_.back().kind != LayerKind::Group) return;
+  if (layers_.empty() || layers_.back().kind == LayerKind::Clip) return;
   const Layer layer = std::move(layers_.back());
   layers_.pop_back();
+  if (layer.kind == LayerKind::Direct) return;
+  --groups_;
+  // Nothing was drawn into it: compositing it would change no pixel.
+  if (!layer.opened) return;
+  PatternPtr group = close_cairo_group();
+  if (!begin_draw([&] { return layer.bounds; })) return;
   cairo_t* cr = cr_.get();
-  PatternPtr group(cairo_pop_group(cr));
-  // Cairo gives the group pattern the user matrix of the moment the group was pushed (the last
-  // draw's transform); the group is laid back in device space, pixel for pixel.
+  // The group surface carries its device offset: with identity matrices it lands pixel for pixel
+  // where it was drawn, whatever transform the last draw left set.
   cairo_matrix_t identity;
   cairo_matrix_init_identity(&identity);
   cairo_pattern_set_matrix(group.get(), &identity);
@@ -334,6 +451,190 @@ void RenderContext::pop_layer() {
   cairo_restore(cr);
 }
 
+void RenderContext::paint_under(const pdf_interpret::RgbaColor& color) {
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_rgba(cr, color[0], color[1], color[2], color[3]);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  drawn_ = true;
+  drawn_area_ = {0, 0, width_, height_};
+}
+
+template <typename Reach>
+bool RenderContext::begin_draw(Reach&& reach) {
+  const std::size_t group = innermost_group();
+  drawn_ = true;
+  if (group == kNoLayer) {
+    if (tracking_drawn_) drawn_area_ = unite(drawn_area_, intersect(reach(), clip_box()));
+    return true;
+  }
+  Layer& layer = layers_[group];
+  const PixelBox clip = clip_box();
+  if (layer.opened && layer.bounds.contains(clip)) return true;
+  const PixelBox within = intersect(reach(), clip);
+  if (within.empty()) return false;
+  if (!layer.opened) {
+    open_pending_groups(within);
+  } else if (!layer.bounds.contains(within)) {
+    // A layer that keeps growing is made as large as the clip at once, so that a long run of
+    // scattered draws does not copy it over and over.
+    const PixelBox grown = unite(layer.bounds, layer.growths < 2 ? within : clip);
+    grow_group(group, grown);
+  }
+  return true;
+}
+
+// Kept by the context rather than asked of Cairo, whose clip also holds the rectangles that
+// bound the layers' surfaces.
+RenderContext::PixelBox RenderContext::clip_box() const {
+  for (std::size_t i = layers_.size(); i-- > 0;) {
+    if (layers_[i].kind == LayerKind::Clip) return layers_[i].bounds;
+  }
+  return {0, 0, width_, height_};
+}
+
+RenderContext::PixelBox RenderContext::path_box(const Path& path) const {
+  double x0 = std::numeric_limits<double>::infinity();
+  double y0 = x0;
+  double x1 = -x0;
+  double y1 = -x0;
+  for_each_point(path, [&](const pdf_interpret::Point& p) {
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  });
+  return pixel_box(x0, y0, x1, y1, 1, width_, height_);
+}
+
+std::size_t RenderContext::innermost_group() const noexcept {
+  if (groups_ == 0) return kNoLayer;
+  for (std::size_t i = layers_.size(); i-- > 0;) {
+    if (layers_[i].kind == LayerKind::Group) return i;
+  }
+  return kNoLayer;
+}
+
+void RenderContext::unwind_clips_above(std::size_t index) {
+  for (std::size_t i = layers_.size(); i-- > index + 1;) {
+    if (layers_[i].kind == LayerKind::Clip) cairo_restore(cr_.get());
+  }
+}
+
+void RenderContext::rewind_clips_above(std::size_t index) {
+  for (std::size_t i = index + 1; i < layers_.size(); ++i) {
+    if (layers_[i].kind == LayerKind::Clip) apply_clip(layers_[i].clip_path, layers_[i].clip_rule);
+  }
+}
+
+// A pixel-aligned rectangular clip changes no pixel inside it, and Cairo sizes the group's
+// surface to the clip.
+void RenderContext::open_cairo_group(const PixelBox& bounds) {
+  cairo_t* cr = cr_.get();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+  cairo_clip(cr);
+  cairo_push_group(cr);
+}
+
+PatternPtr RenderContext::close_cairo_group() {
+  cairo_t* cr = cr_.get();
+  PatternPtr group(cairo_pop_group(cr));
+  cairo_restore(cr);
+  return group;
+}
+
+void RenderContext::open_pending_groups(const PixelBox& bounds) {
+  std::size_t first = kNoLayer;
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    if (layers_[i].kind == LayerKind::Group && !layers_[i].opened) {
+      first = i;
+      break;
+    }
+  }
+  if (first == kNoLayer) return;
+  // The clips pushed since the first unopened group belong inside it: take them off, open the
+  // groups in order and apply the clips again between them.
+  unwind_clips_above(first);
+  for (std::size_t i = first; i < layers_.size(); ++i) {
+    Layer& layer = layers_[i];
+    if (layer.kind == LayerKind::Group) {
+      open_cairo_group(bounds);
+      layer.opened = true;
+      layer.bounds = bounds;
+    } else if (layer.kind == LayerKind::Clip) {
+      apply_clip(layer.clip_path, layer.clip_rule);
+    }
+  }
+}
+
+void RenderContext::grow_group(std::size_t index, const PixelBox& bounds) {
+  unwind_clips_above(index);
+  PatternPtr old = close_cairo_group();
+  open_cairo_group(bounds);
+  // Copied through a context of its own, which has no clip: the pixels move unchanged.
+  CairoPtr copy(cairo_create(cairo_get_group_target(cr_.get())));
+  cairo_matrix_t identity;
+  cairo_matrix_init_identity(&identity);
+  cairo_pattern_set_matrix(old.get(), &identity);
+  cairo_set_source(copy.get(), old.get());
+  cairo_set_operator(copy.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_paint(copy.get());
+  copy.reset();
+  Layer& layer = layers_[index];
+  layer.bounds = bounds;
+  ++layer.growths;
+  rewind_clips_above(index);
+}
+
+RenderContext::PixelBox RenderContext::path_reach(const Path& path, double spread) const {
+  if (!usable_matrix(transform_) || !all_points_finite(path)) return {};
+  const Matrix& m = transform_;
+  double x0 = std::numeric_limits<double>::infinity();
+  double y0 = x0;
+  double x1 = -x0;
+  double y1 = -x0;
+  for_each_point(path, [&](const pdf_interpret::Point& p) {
+    const double x = m[0] * p.x + m[2] * p.y + m[4];
+    const double y = m[1] * p.x + m[3] * p.y + m[5];
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  });
+  // The spread is in user space; the matrix's Frobenius norm bounds how far it reaches.
+  const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3]);
+  const double pad = spread * scale + 1.0;
+  if (x0 > x1) return {};
+  // Overflowing coordinates or a stroke of no usable width: assume it may reach anywhere.
+  if (!std::isfinite(pad) || std::isnan(x0 + x1 + y0 + y1)) return {0, 0, width_, height_};
+  return pixel_box(x0 - pad, y0 - pad, x1 + pad, y1 + pad, 1, width_, height_);
+}
+
+RenderContext::PixelBox RenderContext::image_reach(cairo_surface_t* image) const {
+  // Three source pixels around the image cover the widest filter kernel Cairo blends in at the
+  // edges of a stencil.
+  const double w = cairo_image_surface_get_width(image);
+  const double h = cairo_image_surface_get_height(image);
+  Path outline;
+  pdf_interpret::append_rect_path(outline, Rect{-3, -3, w + 3, h + 3});
+  return path_reach(outline, 0);
+}
+
+std::vector<std::optional<RenderContext::PixelBox>> RenderContext::layer_areas() const {
+  std::vector<std::optional<PixelBox>> areas;
+  for (const auto& layer : layers_) {
+    if (layer.kind == LayerKind::Direct) areas.emplace_back(std::nullopt);
+    if (layer.kind == LayerKind::Group) areas.emplace_back(layer.opened ? layer.bounds : PixelBox{});
+  }
+  return areas;
+}
+
 bool RenderContext::render(std::span<std::uint8_t> rgba) const {
   if (!layers_.empty()) return false;
   const auto width = static_cast<std::size_t>(width_);
@@ -343,12 +644,15 @@ bool RenderContext::render(std::span<std::uint8_t> rgba) const {
   const unsigned char* data = cairo_image_surface_get_data(surface_.get());
   const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_.get()));
   for (std::size_t y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+    // The same bytes when the context draws into the caller's buffer: each word is read
+    // before it is overwritten.
+    const unsigned char* row = data + y * stride;
     std::uint8_t* out = rgba.data() + y * width * 4;
     for (std::size_t x = 0; x < width; ++x) {
       // One word store per pixel: R, G, B, A in memory order is Cairo's word with its red and
       // blue bytes swapped on a little-endian machine, rotated by one byte on a big-endian one.
-      const std::uint32_t argb = row[x];
+      std::uint32_t argb = 0;
+      std::memcpy(&argb, row + x * 4, sizeof argb);
       std::uint32_t word = 0;
       if constexpr (std::endian::native == std::endian::little) {
         word = (argb & 0xFF00FF00U) | ((argb >> 16) & 0xFFU) | ((argb & 0xFFU) << 16);

@@ -3,6 +3,10 @@
 // before each draw, and one stack of clip and transparency layers. Cairo is never handed a
 // matrix it cannot invert, a non-finite coordinate or a pop that does not match the top layer,
 // since any of those would put the whole surface into a sticky error state.
+//
+// A transparency layer costs a surface of its own, so it is made only when something is drawn
+// into it, and only as large as what has been drawn into it so far (it grows when a later draw
+// reaches further). A plain layer opened on a canvas that is still blank draws straight onto it.
 #include <cairo.h>
 
 #include <cstdint>
@@ -58,6 +62,10 @@ class RenderContext {
  public:
   // A transparent width x height target; null when Cairo cannot make a surface that size.
   [[nodiscard]] static std::unique_ptr<RenderContext> create(int width, int height);
+  // The same, drawing straight into `pixels` (width x height x 4 bytes, all zero, kept alive by
+  // the caller until the context is gone), so that `render` into the same bytes converts them in
+  // place. Falls back to a surface of its own when Cairo cannot use the bytes.
+  [[nodiscard]] static std::unique_ptr<RenderContext> create(int width, int height, std::span<std::uint8_t> pixels);
 
   [[nodiscard]] int width() const noexcept { return width_; }
   [[nodiscard]] int height() const noexcept { return height_; }
@@ -95,32 +103,92 @@ class RenderContext {
   // Closes whatever unbalanced nested content left open, innermost first.
   void pop_all_layers();
 
+  // Lays `color` (straight RGBA) under everything drawn so far, as if the target had been
+  // filled with it first and all drawing had been composited over it.
+  void paint_under(const pdf_interpret::RgbaColor& color);
+
   // The target surface itself, for use as an image paint once drawing on it is finished; null
   // while a layer is open.
   [[nodiscard]] SharedSurface finished_surface();
 
   // Premultiplied RGBA rows from the top; false (nothing written) while a layer is open or
-  // when the buffer is not width x height x 4 bytes.
+  // when the buffer is not width x height x 4 bytes. The bytes the context draws into are
+  // converted in place.
   [[nodiscard]] bool render(std::span<std::uint8_t> rgba) const;
 
+  // A pixel-aligned device rectangle, x1 and y1 exclusive.
+  struct PixelBox {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    [[nodiscard]] bool empty() const noexcept { return x1 <= x0 || y1 <= y0; }
+    [[nodiscard]] bool contains(const PixelBox& other) const noexcept {
+      return other.empty() || (x0 <= other.x0 && y0 <= other.y0 && other.x1 <= x1 && other.y1 <= y1);
+    }
+  };
+  // From now on, keep the box of every pixel drawn onto the canvas itself (all pixels outside
+  // it stay as they are).
+  void track_drawn_area() noexcept { tracking_drawn_ = true; }
+  // That box: the whole canvas unless tracking was asked for before the first draw.
+  [[nodiscard]] PixelBox drawn_area() const noexcept {
+    return tracking_drawn_ ? drawn_area_ : PixelBox{0, 0, width_, height_};
+  }
+
+  // The Cairo surface area of each open transparency layer, innermost last; an empty box for a
+  // layer nothing has been drawn into yet and none for one drawn straight onto the canvas.
+  [[nodiscard]] std::vector<std::optional<PixelBox>> layer_areas() const;
+
  private:
-  enum class LayerKind : std::uint8_t { Clip, Group };
+  // Clip: a Cairo clip. Group: a transparency layer, its Cairo group made on the first draw into
+  // it. Direct: a plain layer on a blank canvas, drawn straight onto what lies below.
+  enum class LayerKind : std::uint8_t { Clip, Group, Direct };
   struct Layer {
-    LayerKind kind;
+    LayerKind kind = LayerKind::Clip;
     float opacity = 1;
     BlendMode mode = BlendMode::Normal;
     SharedRasterMask mask;
+    // Group: whether its Cairo group exists, and the device area that group covers. Clip: the
+    // pixels the clips up to this one leave open, at most.
+    bool opened = false;
+    int growths = 0;
+    PixelBox bounds;
+    // Clip inside or above a group: the clip again, to apply once more when the group's surface
+    // is made or remade underneath it.
+    Path clip_path;
+    FillRule clip_rule = FillRule::NonZero;
   };
+  static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
 
   RenderContext(SurfacePtr surface, CairoPtr cr, int width, int height) noexcept;
   // Builds the path under `m`; false (and no path) when the matrix is singular or a point is
   // not finite.
   bool build_path(const Path& path, const Matrix& m);
+  // The same for a fill: the points mapped to device space, Cairo's matrix the identity.
+  bool build_device_path(const Path& path, const Matrix& m);
   // Makes the paint Cairo's source for the path or mask built under the current transform.
   void apply_source();
   // Runs `draw` composited with the blend mode and through the current mask.
   template <typename Draw>
   void composite(Draw&& draw);
+  // Makes sure the innermost layer has a surface covering whatever the next draw can touch;
+  // `reach` gives the draw's device bounds and is asked only when that matters. False when the
+  // draw can touch no pixel.
+  template <typename Reach>
+  bool begin_draw(Reach&& reach);
+  [[nodiscard]] PixelBox clip_box() const;
+  [[nodiscard]] PixelBox path_box(const Path& path) const;
+  [[nodiscard]] std::size_t innermost_group() const noexcept;
+  void apply_clip(const Path& path, FillRule rule);
+  // Cairo state of the clips above layer `index`: taken off, and put back.
+  void unwind_clips_above(std::size_t index);
+  void rewind_clips_above(std::size_t index);
+  void open_cairo_group(const PixelBox& bounds);
+  [[nodiscard]] PatternPtr close_cairo_group();
+  void open_pending_groups(const PixelBox& bounds);
+  void grow_group(std::size_t index, const PixelBox& bounds);
+  [[nodiscard]] PixelBox path_reach(const Path& path, double spread) const;
+  [[nodiscard]] PixelBox image_reach(cairo_surface_t* image) const;
 
   SharedSurface surface_;
   CairoPtr cr_;
@@ -133,6 +201,10 @@ class RenderContext {
   BlendMode blend_mode_ = BlendMode::Normal;
   SharedRasterMask mask_;
   std::vector<Layer> layers_;
+  std::size_t groups_ = 0;  // Group layers in layers_
+  bool drawn_ = false;      // anything drawn onto the canvas yet
+  bool tracking_drawn_ = false;
+  PixelBox drawn_area_;
 };
 
 // Cairo's operator for a PDF blend mode (source-over compositing with that mix).

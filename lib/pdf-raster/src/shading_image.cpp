@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "gradient_table.hpp"
 #include "pattern_paint.hpp"
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 #include "render_context.hpp"
@@ -14,11 +16,6 @@ namespace {
 
 using pdf_interpret::Point;
 using pdf_interpret::RgbaColor;
-
-std::uint8_t to_byte(float v) noexcept {
-  if (std::isnan(v)) return 0;
-  return static_cast<std::uint8_t>(std::trunc(std::clamp(v * 255.0F + 0.5F, 0.0F, 255.0F)));
-}
 
 // The device box the draw can touch: the path's box (grown by the stroke for a stroke) cut to
 // the target, its far corner raised to the near one where it fell below.
@@ -40,16 +37,106 @@ Rect drawn_box(const RenderContext& context, const Path& path, bool stroke) {
   return {x0, y0, std::max(clamp(box.x1, w), x0), std::max(clamp(box.y1, h), y0)};
 }
 
-// One premultiplied pixel of a sample, in Cairo's native ARGB32 layout; transparent for a
-// point without colour.
+// One premultiplied pixel of a sample, in Cairo's native ARGB32 layout.
+std::uint32_t sample_pixel(const pdf_interpret::EncodedShading& shading, const RgbaColor& sample) {
+  const float alpha = sample[3] * shading.alpha;
+  const RgbaColor color = pdf_interpret::apply_transfer_functions(sample, shading.transfer);
+  return pack_premultiplied({color[0] * alpha, color[1] * alpha, color[2] * alpha, alpha});
+}
+
+// The pixel of the shading at a point of its parameter space; transparent for a point without
+// colour.
 std::uint32_t shaded_pixel(const pdf_interpret::EncodedShading& shading, Point point) {
   const auto sample = pdf_interpret::sample_shading(shading, point, shading.background, *shading.color_space);
-  if (!sample) return 0;
-  const float alpha = (*sample)[3] * shading.alpha;
-  const RgbaColor color = pdf_interpret::apply_transfer_functions(*sample, shading.transfer);
-  const auto channel = [&](float c) { return std::uint32_t{to_byte(c * alpha)}; };
-  return (std::uint32_t{to_byte(alpha)} << 24) | (channel(color[0]) << 16) | (channel(color[1]) << 8) |
-         channel(color[2]);
+  return sample ? sample_pixel(shading, *sample) : 0;
+}
+
+// The device length (in pixels) of the part of a gradient's axis that the box shows, with that
+// part's positions: an axial position is affine in the device point, so the box corners bound
+// it; a radial one can take any position, over the circles' device extent.
+struct AxisSpan {
+  float low = 0;
+  float high = 1;
+  double device_length = 0;
+};
+
+AxisSpan axis_span(const pdf_interpret::encoded::Gradient& g, const Matrix& m, const Rect& box, int width, int height) {
+  if (g.radial) {
+    const auto to_device = pdf_interpret::invert(m);
+    if (!to_device) return {};
+    const Matrix& t = *to_device;
+    const double scale = std::max(std::hypot(t[0], t[1]), std::hypot(t[2], t[3]));
+    return {0, 1, (std::hypot(g.dx, g.dy) + std::max(std::abs(g.r0), std::abs(g.r1))) * scale};
+  }
+  double low = std::numeric_limits<double>::infinity();
+  double high = -low;
+  for (const double x : {box.x0 + 0.5, box.x0 + width - 0.5}) {
+    for (const double y : {box.y0 + 0.5, box.y0 + height - 0.5}) {
+      const double s = pdf_interpret::transform_point(m, Point{x, y}).x;
+      low = std::min(low, s);
+      high = std::max(high, s);
+    }
+  }
+  low = std::clamp(low, 0.0, 1.0);
+  high = std::clamp(high, 0.0, 1.0);
+  return {static_cast<float>(low), static_cast<float>(high), (high - low) / std::hypot(m[0], m[2])};
+}
+
+// A colour table for a gradient painted over the box, when the box has enough pixels to repay
+// building it; none for every other kind, which is sampled pixel by pixel.
+std::optional<GradientTable> gradient_table(const pdf_interpret::EncodedShading& shading, const Rect& box, int width,
+                                            int height) {
+  const auto* gradient = std::get_if<pdf_interpret::encoded::Gradient>(&shading.kind);
+  if (gradient == nullptr) return std::nullopt;
+  const AxisSpan span = axis_span(*gradient, shading.to_shading, box, width, height);
+  if (!(span.low <= span.high)) return std::nullopt;
+  const double wanted = 2.0 * span.device_length + 1.0;
+  const std::size_t entries =
+      std::isfinite(wanted) ? static_cast<std::size_t>(std::clamp(wanted, 0.0, double(GradientTable::kMaxEntries)))
+                            : GradientTable::kMaxEntries;
+  const double pixels = double(width) * double(height);
+  if (pixels < 2.0 * double(std::max(entries, GradientTable::kMinEntries))) return std::nullopt;
+  return GradientTable::make(shading, span.low, span.high, entries);
+}
+
+// Fills the image: gradients through their table, everything else sample by sample. An axial
+// gradient whose position does not change down the columns gives the same row again, and one
+// whose position does not change along the rows gives rows of one colour; both are filled from
+// one computed row or pixel. True when some pixel is not opaque.
+bool fill_shading_image(const pdf_interpret::EncodedShading& shading, const Rect& box, int width, int height,
+                        unsigned char* data, std::size_t stride) {
+  const Matrix& m = shading.to_shading;
+  const std::optional<GradientTable> table = gradient_table(shading, box, width, height);
+  const auto* gradient = std::get_if<pdf_interpret::encoded::Gradient>(&shading.kind);
+  const bool axial = gradient != nullptr && !gradient->radial;
+  const std::uint32_t background = sample_pixel(shading, shading.background);
+  const auto pixel_at = [&](int i, int j) {
+    const Point point = pdf_interpret::transform_point(m, Point{box.x0 + i + 0.5, box.y0 + j + 0.5});
+    if (table) {
+      const std::optional<float> s = pdf_interpret::gradient_position(*gradient, point);
+      if (!s) return background;
+      if (const auto pixel = table->pixel(*s)) return *pixel;
+    }
+    return shaded_pixel(shading, point);
+  };
+  const auto row_at = [&](int j) {
+    return reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);
+  };
+  bool translucent = false;
+  for (int j = 0; j < height; ++j) {
+    std::uint32_t* row = row_at(j);
+    if (axial && m[2] == 0 && j > 0) {
+      std::memcpy(row, row_at(0), static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+      continue;
+    }
+    if (axial && m[0] == 0) {
+      std::fill(row, row + width, pixel_at(0, j));
+    } else {
+      for (int i = 0; i < width; ++i) row[i] = pixel_at(i, j);
+    }
+    translucent = translucent || std::any_of(row, row + width, [](std::uint32_t p) { return (p >> 24) != 0xFF; });
+  }
+  return translucent;
 }
 
 }  // namespace
@@ -70,17 +157,8 @@ std::optional<Path> shading_paint(RasterDevice& device, const pdf_interpret::Sha
   bool translucent = false;
   const bool paints = shading.color_space && !std::holds_alternative<pdf_interpret::encoded::Empty>(shading.kind);
   if (paints) {
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get()));
-    const Matrix& m = shading.to_shading;
-    for (int j = 0; j < height; ++j) {
-      auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);
-      for (int i = 0; i < width; ++i) {
-        const Point device_point{box.x0 + i + 0.5, box.y0 + j + 0.5};
-        row[i] = shaded_pixel(shading, pdf_interpret::transform_point(m, device_point));
-        translucent = translucent || (row[i] >> 24) != 0xFF;
-      }
-    }
+    translucent = fill_shading_image(shading, box, width, height, cairo_image_surface_get_data(surface.get()),
+                                     static_cast<std::size_t>(cairo_image_surface_get_stride(surface.get())));
     cairo_surface_mark_dirty(surface.get());
   } else {
     translucent = true;

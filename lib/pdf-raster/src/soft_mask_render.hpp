@@ -2,6 +2,7 @@
 // Soft masks become coverage masks by running their group form on a private device of the
 // target's size and reducing the pixels to alpha or luminance.
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
@@ -16,11 +17,11 @@ namespace quirelet::pdf_raster {
 // The mask's backdrop colour as 8-bit RGBA (opaque black when it has no colour space).
 [[nodiscard]] std::array<std::uint8_t, 4> backdrop_bytes(const pdf_interpret::SoftMask& mask);
 
-// The mask bytes of premultiplied RGBA pixels: the alpha bytes, or the luminance of the stored
-// colour.
-[[nodiscard]] std::vector<std::uint8_t> coverage_from_pixels(std::span<const std::uint8_t> rgba,
-                                                             pdf_interpret::SoftMaskKind kind);
-// Every byte v replaced by the transfer function's first output at v / 255.
-void apply_mask_transfer(std::vector<std::uint8_t>& coverage, const pdf_interpret::PdfFunction& transfer);
+// The mask byte of one canvas pixel (Cairo's premultiplied ARGB word): its alpha, or the
+// luminance of its stored colour.
+[[nodiscard]] std::uint8_t pixel_coverage(std::uint32_t argb, pdf_interpret::SoftMaskKind kind) noexcept;
+// What the transfer function makes of each mask byte v: its first output at v / 255; without a
+// function every byte stays as it is.
+[[nodiscard]] std::array<std::uint8_t, 256> mask_transfer_table(const pdf_interpret::PdfFunction* transfer);
 
 }  // namespace quirelet::pdf_raster

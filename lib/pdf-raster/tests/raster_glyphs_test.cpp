@@ -1,5 +1,8 @@
-// Type 3 glyphs run their glyph procedure nested on the page device.
+// Glyphs on the page device: outline glyphs from their cached outlines, Type 3 glyphs by running
+// their glyph procedure nested on the device.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "raster_fixture.hpp"
 
@@ -118,6 +121,41 @@ TEST(RasterGlyphs, GlyphsAdvanceByTheirScaledWidth) {
   EXPECT_EQ(image.at(12, 30), kBlack);
   EXPECT_EQ(image.at(27, 30), kBlack);
   EXPECT_EQ(image.at(32, 30), kWhite);
+}
+
+// The dark pixels of an image, one flag per pixel.
+std::vector<bool> dark_mask(const Rendered& image) {
+  std::vector<bool> mask;
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    for (std::uint32_t x = 0; x < image.width; ++x) mask.push_back(image.at(x, y)[0] < 128);
+  }
+  return mask;
+}
+
+// The same glyphs filled (render mode 0) and used as a clip for a full-page fill (mode 7) under
+// a sheared page transform, with horizontal scaling, rise and one glyph shown twice: the fill,
+// drawn from the shared outline under the combined glyph and page transform, covers the
+// pixels of the clip, whose outline is mapped on its own.
+TEST(RasterGlyphs, FilledGlyphsCoverTheirOwnClipShape) {
+  const auto page = [](int mode) {
+    TestPage page_source;
+    page_source.content = "q 1 0 0.3 0.9 2 3 cm BT /F1 14 Tf 130 Tz 3 Ts 0 g " + std::to_string(mode) +
+                          " Tr 1 12 Td (HOH) Tj ET" + (mode == 7 ? " -20 -20 100 100 re f" : "") + " Q";
+    page_source.resources = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
+    return dark_mask(render_test_page(page_source));
+  };
+  const auto filled = page(0);
+  const auto clipped = page(7);
+  ASSERT_EQ(filled.size(), clipped.size());
+  int dark = 0;
+  int mismatched = 0;
+  for (std::size_t i = 0; i < filled.size(); ++i) {
+    dark += filled[i] ? 1 : 0;
+    mismatched += filled[i] != clipped[i] ? 1 : 0;
+  }
+  EXPECT_GT(dark, 80);
+  // Only edge pixels near half coverage may round differently between the two routes.
+  EXPECT_LE(mismatched, dark / 20) << mismatched << " of " << dark;
 }
 
 }  // namespace

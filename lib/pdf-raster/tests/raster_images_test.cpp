@@ -153,5 +153,52 @@ TEST(RasterImages, SoftMaskOnAFinerGridIsStagedAtDeviceResolution) {
   EXPECT_EQ(image.at(40, 25), kWhite);
 }
 
+// A square image XObject of `side` x `side` pixels whose every row is `row`.
+std::string square_image(std::uint32_t side, const std::string& entries, const std::string& row) {
+  std::string data;
+  for (std::uint32_t y = 0; y < side; ++y) data += row;
+  return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
+         " " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+TEST(RasterImages, MaskMuchLargerThanItsAreaCoversExactlyThatArea) {
+  // 1001 columns are averaged in blocks that do not divide them; the mask still ends at the
+  // edges of its 40-pixel square.
+  TestPage page_source;
+  page_source.content = "1 0 0 rg q 40 0 0 40 5 5 cm /Im0 Do Q";
+  page_source.resources = "/XObject << /Im0 5 0 R >>";
+  page_source.objects.push_back(square_image(1001, "/ImageMask true", std::string(126, '\0')));
+  const auto image = render_test_page(page_source);
+  for (const auto& [x, y] : {std::pair{5, 5}, {44, 44}, {25, 25}, {5, 44}}) EXPECT_EQ(image.at(x, y), kRed) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{4, 25}, {45, 25}, {25, 4}, {25, 45}}) {
+    EXPECT_EQ(image.at(x, y), kWhite) << x << "," << y;
+  }
+}
+
+TEST(RasterImages, FineStripesOfAMaskShrinkToHalfCoverage) {
+  TestPage page_source;
+  page_source.content = "1 0 0 rg q 50 0 0 50 0 0 cm /Im0 Do Q";
+  page_source.resources = "/XObject << /Im0 5 0 R >>";
+  page_source.objects.push_back(square_image(1100, "/ImageMask true", std::string(138, '\xaa')));
+  const auto pixel = render_test_page(page_source).at(25, 25);
+  EXPECT_EQ(pixel[0], 255);
+  EXPECT_NEAR(pixel[1], 128, 6);
+  EXPECT_NEAR(pixel[2], 128, 6);
+}
+
+TEST(RasterImages, LargeImageAndItsSoftMaskShrinkTogether) {
+  // Black samples under a soft mask of the same size that hides the left half.
+  TestPage page_source;
+  page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";
+  page_source.resources = "/XObject << /Im0 5 0 R >>";
+  page_source.objects.push_back(
+      square_image(400, "/ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R", std::string(400, '\0')));
+  page_source.objects.push_back(square_image(400, "/ColorSpace /DeviceGray /BitsPerComponent 8",
+                                             std::string(200, '\0') + std::string(200, '\xff')));
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(10, 25), kWhite);
+  EXPECT_EQ(image.at(40, 25), kBlack);
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_raster::test

@@ -111,5 +111,32 @@ TEST(RasterPaths, GreyIsQuantisedToEightBits) {
   EXPECT_EQ(image.at(25, 25), (std::array<int, 4>{128, 128, 128, 255}));
 }
 
+// Two fills side by side, the second changing only one of space, components or alpha: each
+// half shows its own colour, so nothing of the first colour carries over to the second.
+struct ColourChangeCase {
+  const char* label;
+  const char* second;  // sets the second fill's colour
+  std::array<int, 4> right;
+};
+
+class ConsecutiveColours : public ::testing::TestWithParam<ColourChangeCase> {};
+
+TEST_P(ConsecutiveColours, EachFillGetsItsOwnColour) {
+  TestPage page_source;
+  page_source.content = std::string("0 0 0 rg 0 0 25 50 re f ") + GetParam().second + " 25 0 25 50 re f";
+  page_source.resources =
+      "/ColorSpace << /Red [/Indexed /DeviceRGB 0 <FF0000>] >> /ExtGState << /Half << /ca 0.5 >> >>";
+  const auto image = render_test_page(page_source);
+  EXPECT_EQ(image.at(10, 25), kBlack) << GetParam().label;
+  EXPECT_EQ(image.at(40, 25), GetParam().right) << GetParam().label;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ConsecutiveColours,
+    ::testing::Values(ColourChangeCase{"components", "0 0 1 rg", {0, 0, 255, 255}},
+                      ColourChangeCase{"same components, other space", "/Red cs 0 sc", {255, 0, 0, 255}},
+                      ColourChangeCase{"same colour, other alpha", "/Half gs", {127, 127, 127, 255}},
+                      ColourChangeCase{"same colour again", "0 0 0 rg", kBlack}));
+
 }  // namespace
 }  // namespace quirelet::pdf_raster::test

@@ -28,20 +28,14 @@ std::optional<SyntaxName> read_key(SyntaxReader& reader) {
   return name_unescape(raw);
 }
 
-void record_key(DictKeyMap::Map& map, const SyntaxName& key, std::size_t offset) {
-  if (const auto found = map.find(key.bytes()); found != map.end()) {
-    found->second = offset;  // a repeated key keeps its last value
-    return;
-  }
-  map.emplace(SyntaxName::copy_of(key.bytes()), offset);
+// A repeated key keeps its last value. Keys are stored as owned copies (inline up to 23
+// bytes), so the map never points into the bytes it was read from.
+void record_key(DictKeyMap::Map& map, SyntaxName key, std::size_t offset) {
+  if (key.is_borrowed()) key = SyntaxName::copy_of(key.bytes());
+  map.insert_or_assign(std::move(key), offset);
 }
 
 }  // namespace
-
-DictKeyMap::DictKeyMap(Map filled) : map_(std::move(filled)) {
-  std::call_once(once_, [] {});
-  filled_.store(true, std::memory_order_release);
-}
 
 std::optional<std::size_t> DictKeyMap::find(std::span<const std::uint8_t> key) const noexcept {
   if (!is_filled()) return std::nullopt;
@@ -60,9 +54,9 @@ void build_dict_key_map(const SyntaxDictRepr& repr, DictKeyMap::Map& map) {
     if (reader.at_end() || reader.starts_with(close)) return;
     if (reader.peek() == '/') {
       const std::size_t key_start = reader.position();
-      if (const std::optional<SyntaxName> key = read_key(reader)) {
+      if (std::optional<SyntaxName> key = read_key(reader)) {
         reader.skip_white_space_and_comments();
-        record_key(map, *key, reader.position());
+        record_key(map, std::move(*key), reader.position());
         if (!detail::skip_value(reader, in_content_stream, 0)) return;
         continue;
       }
@@ -132,11 +126,11 @@ std::optional<SyntaxDict> parse_dict(SyntaxReader& reader, const SyntaxContext& 
     if (reader.consume(close)) break;
     if (reader.at_end()) return std::nullopt;
     if (reader.peek() == '/') {
-      const std::optional<SyntaxName> key = read_key(reader);
+      std::optional<SyntaxName> key = read_key(reader);
       if (!key) return std::nullopt;
       reader.skip_white_space_and_comments();
       if (eager_alive) {
-        record_key(eager, *key, reader.position() - start);
+        record_key(eager, std::move(*key), reader.position() - start);
         if (eager.size() > kEagerKeyLimit) {
           eager_alive = false;
           eager = DictKeyMap::Map();

@@ -1,5 +1,6 @@
 #include "quirelet/pdf-syntax/name.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "quirelet/base/utf.hpp"
@@ -40,11 +41,20 @@ std::optional<SyntaxName> name_unescape(std::span<const std::uint8_t> raw) {
 }
 
 std::size_t SyntaxNameHash::operator()(std::span<const std::uint8_t> bytes) const noexcept {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;  // FNV-1a: keys are short, so a simple byte hash is enough
-  for (const std::uint8_t byte : bytes) {
-    hash ^= byte;
-    hash *= 0x100000001b3ULL;
+  // Eight bytes at a time, each word mixed in with a multiply and a shift, then a final mix so
+  // that the low bits (which open-addressing tables use) depend on every byte.
+  std::uint64_t hash = 0x9E3779B97F4A7C15ULL * (bytes.size() + 1);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::uint64_t word = 0;
+    const std::size_t end = at + std::min<std::size_t>(8, bytes.size() - at);
+    for (unsigned shift = 0; at < end; ++at, shift += 8) word |= std::uint64_t{bytes[at]} << shift;
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
+    hash ^= hash >> 31;
   }
+  hash ^= hash >> 29;
+  hash *= 0x94D049BB133111EBULL;
+  hash ^= hash >> 32;
   return static_cast<std::size_t>(hash);
 }
 

@@ -162,6 +162,12 @@ bool read_xref_stream_subsection(SyntaxReader& reader, std::uint32_t first, std:
                                  std::uint8_t w1, std::uint8_t w2, SyntaxXrefTable& table) {
   if (count == 0) return true;
   if (!is_accepted_width(w0) || !is_accepted_width(w1) || !is_accepted_width(w2)) return false;
+  // Rows of width 0 hold no data: reading them would enter as many made-up entries as the
+  // file's count asks for (up to four billion) without consuming a byte.
+  const std::size_t row_width = std::size_t{w0} + w1 + w2;
+  if (row_width == 0) return false;
+  // Room for the rows the data can actually hold; a count far beyond the data reserves no more.
+  table.reserve(table.size() + std::min<std::size_t>(count, reader.rest().size() / row_width));
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t number = first + i;
     std::uint64_t type = 1;

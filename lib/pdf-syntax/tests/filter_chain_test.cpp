@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "deflate_fixtures.hpp"
@@ -162,6 +163,32 @@ TEST(DecodeFilterChain, FlateFallsBackAndNeverFails) {
   // With the dictionary flag set the two bytes are not skipped, so the tolerant decoder
   // starts at the header; whatever it makes of it, the chain still succeeds.
   EXPECT_TRUE(decode_test_stream(stream_of("/Filter /FlateDecode", as_text(preset_flag))).has_value());
+}
+
+// Whole zlib streams take the one-shot decoder; its output must be exactly zlib's whatever
+// the expansion and whatever follows the stream.
+TEST(DecodeFilterChain, FlateDecodesWholeStreamsExactly) {
+  const Bytes text = fixtures::sample_data(300000, 5);
+  const Bytes zeros(std::size_t{3} << 20, 0);  // about a thousand times its compressed size
+  Bytes trailing = fixtures::zlib_deflate(text);
+  for (const char c : std::string_view("\r\nendstream junk")) trailing.push_back(static_cast<std::uint8_t>(c));
+  struct Case {
+    const char* name;
+    Bytes input;
+    const Bytes& want;
+  };
+  const Case cases[] = {
+      {"stored blocks", fixtures::zlib_deflate(text, 15, 0), text},
+      {"best compression", fixtures::zlib_deflate(text, 15, 9), text},
+      {"an expansion far beyond the first guess", fixtures::zlib_deflate(zeros), zeros},
+      {"bytes after the end of the stream", trailing, text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto got = decode_test_stream(stream_of("/Filter /FlateDecode", as_text(c.input)));
+    ASSERT_TRUE(got.has_value());
+    EXPECT_TRUE(std::ranges::equal(got->data.bytes(), c.want));
+  }
 }
 
 TEST(DecodeFilterChain, CapsEachFilter) {

@@ -185,6 +185,7 @@ TEST(XrefStream, ReadsFieldWidthsAndIndexPairs) {
        false,
        {}},
       {"five-byte field", "/Size 1 /W [1 5 1]", be(1, 1) + be(0, 5) + be(0, 1), false, {}},
+      {"rows of width 0", "/Size 4000000000 /W [0 0 0]", "", false, {}},
       {"W with two elements", "/Size 1 /W [1 2]", three, false, {}},
       {"W with four elements", "/Size 1 /W [1 2 1 0]", three, false, {}},
       {"compressed entry without a stream field", "/Size 1 /W [1 0 1]", be(2, 1) + be(0, 1), false, {}},

@@ -62,6 +62,15 @@ struct EncodedShading {
 [[nodiscard]] std::optional<RgbaColor> sample_shading(const EncodedShading& shading, Point point,
                                                       const RgbaColor& background, const ColorSpace& color_space);
 
+// The two halves of sampling a gradient, for callers that evaluate its colours once per
+// position rather than once per pixel. The position s in 0..1 at a point already mapped through
+// `to_shading`, the extends applied; none where the gradient shows its background.
+[[nodiscard]] std::optional<float> gradient_position(const encoded::Gradient& gradient, Point point) noexcept;
+// The colour at position s: the function evaluated at t0 + s (t1 - t0), then converted through
+// `color_space`; none when the function cannot be evaluated there.
+[[nodiscard]] std::optional<RgbaColor> gradient_color(const encoded::Gradient& gradient, float s,
+                                                      const ColorSpace& color_space);
+
 // Rasterises `triangles` (shading space, mapped by `transform`) into `map`; false when the
 // shading budget or the map's pixel tests ran out.
 [[nodiscard]] bool rasterize_shading_triangles(ShadingPixelMap& map, std::span<const ShadingTriangle> triangles,

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "quirelet/pdf-interpret/colour_convert.hpp"
 #include "quirelet/pdf-interpret/content_device.hpp"
 #include "quirelet/pdf-raster/render_cache.hpp"
 
@@ -83,6 +84,16 @@ class RasterDevice {
     friend auto operator<=>(const MaskKey&, const MaskKey&) = default;
   };
 
+  // The last plain colour converted for the render context, and what it converted to.
+  struct SolidColorMemo {
+    pdf_interpret::SharedColorSpace space;
+    pdf_interpret::ColorComponents components;
+    float alpha = 0;
+    pdf_interpret::RgbaColor rgba{};
+  };
+
+  // The 8-bit quantised straight RGBA of a plain colour paint that has a colour space.
+  [[nodiscard]] const pdf_interpret::RgbaColor& solid_rgba(const pdf_interpret::ColorPaint& color);
   [[nodiscard]] std::shared_ptr<const RasterMask> resolve_soft_mask(const pdf_interpret::SoftMask& mask);
   // `filling` marks the procedure's run as a glyph fill (thin strokes then stay thin); a stroke
   // of the glyph runs the same procedure with the stroke paint.
@@ -97,6 +108,7 @@ class RasterDevice {
   std::map<MaskKey, std::shared_ptr<const RasterMask>> mask_cache_;
   std::shared_ptr<GlyphOutlineCache> glyph_cache_;
   std::shared_ptr<const RasterMask> soft_mask_;
+  SolidColorMemo last_solid_;
   bool in_pattern_cell_ = false;
   bool in_type3_glyph_ = false;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "quirelet/pdf-syntax/context.hpp"
+#include "quirelet/pdf-syntax/dict_key_table.hpp"
 #include "quirelet/pdf-syntax/name.hpp"
 #include "quirelet/pdf-syntax/object_id.hpp"
 #include "quirelet/pdf-syntax/reader.hpp"
@@ -20,15 +21,15 @@ namespace quirelet::pdf_syntax {
 // Key (decoded name bytes) to the offset of the key's value within a dictionary's source bytes.
 // Filled exactly once: at construction when the dictionary reader could record every key while
 // reading, otherwise by the first lookup. After the fill it never changes and is read without
-// locking.
+// locking; the mutex is only taken by a lookup that finds the map unfilled.
 class DictKeyMap {
  public:
-  using Map = std::unordered_map<SyntaxName, std::size_t, SyntaxNameHash, SyntaxNameEqual>;
+  using Map = DictKeyTable;
 
   // Unfilled: the first lookup fills it.
   DictKeyMap() = default;
-  // Already filled.
-  explicit DictKeyMap(Map filled);
+  // Already filled: no one-time initialiser is involved.
+  explicit DictKeyMap(Map filled) noexcept : filled_(true), map_(std::move(filled)) {}
 
   DictKeyMap(const DictKeyMap&) = delete;
   DictKeyMap& operator=(const DictKeyMap&) = delete;
@@ -38,10 +39,10 @@ class DictKeyMap {
   template <typename Fill>
   void fill_once(Fill&& fill) {
     if (is_filled()) return;
-    std::call_once(once_, [&] {
-      fill(map_);
-      filled_.store(true, std::memory_order_release);
-    });
+    const std::lock_guard lock(fill_mutex_);
+    if (filled_.load(std::memory_order_relaxed)) return;
+    fill(map_);
+    filled_.store(true, std::memory_order_release);
   }
   // Only meaningful once filled.
   [[nodiscard]] std::optional<std::size_t> find(std::span<const std::uint8_t> key) const noexcept;
@@ -49,7 +50,7 @@ class DictKeyMap {
   [[nodiscard]] const Map& entries() const noexcept { return map_; }
 
  private:
-  std::once_flag once_;
+  std::mutex fill_mutex_;
   std::atomic<bool> filled_{false};
   Map map_;
 };

@@ -1,0 +1,66 @@
+// Images much larger than the area they are drawn on, at 150 dpi on a letter-size page: a
+// 1-bit image mask as scanners and OCR tools emit them, an 8-bit grey image and a 1-bit grey
+// soft mask on a grid of its own. Their cost follows the samples read, not a full-size 8-bit
+// copy of them.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "first_page_render.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace {
+
+using namespace quirelet;
+
+// One image XObject (object 5, with object 6 as its soft mask when `smask` is set) drawn over
+// a 288 x 288 point square.
+std::string image_page_pdf(const std::string& image_entries, const std::string& samples, const std::string& smask = {},
+                           const std::string& smask_samples = {}) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /Im0 5 0 R >> "
+      ">> >>");
+  pdf.add_stream("", "0 0 1 rg q 288 0 0 288 100 200 cm /Im0 Do Q");
+  pdf.add_stream("/Type /XObject /Subtype /Image " + image_entries, samples);
+  if (!smask.empty()) pdf.add_stream("/Type /XObject /Subtype /Image " + smask, smask_samples);
+  return pdf.build("/Root 1 0 R");
+}
+
+// `side` rows of `row_bytes` bytes: diagonal bands, so rows differ from each other.
+std::string banded(std::size_t side, std::size_t row_bytes) {
+  std::string out(side * row_bytes, '\0');
+  for (std::size_t y = 0; y < side; ++y) {
+    for (std::size_t x = 0; x < row_bytes; ++x) out[y * row_bytes + x] = static_cast<char>(((x + y / 8) % 7) * 37);
+  }
+  return out;
+}
+
+void render(benchmark::State& state, const std::string& file) {
+  bench::render_first_page(state, file);
+}
+
+void BM_LargeImageMaskDrawnSmall(benchmark::State& state) {
+  render(state, image_page_pdf("/Width 12000 /Height 12000 /ImageMask true", banded(12000, 1500)));
+}
+BENCHMARK(BM_LargeImageMaskDrawnSmall)->Unit(benchmark::kMillisecond);
+
+void BM_LargeGreyImageDrawnSmall(benchmark::State& state) {
+  render(state, image_page_pdf("/Width 4000 /Height 4000 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                               banded(4000, 4000)));
+}
+BENCHMARK(BM_LargeGreyImageDrawnSmall)->Unit(benchmark::kMillisecond);
+
+void BM_LargeSoftMaskOnItsOwnGrid(benchmark::State& state) {
+  render(state, image_page_pdf("/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
+                               std::string(4, '\x40'),
+                               "/Width 16000 /Height 2000 /ColorSpace /DeviceGray /BitsPerComponent 1",
+                               banded(2000, 2000)));
+}
+BENCHMARK(BM_LargeSoftMaskOnItsOwnGrid)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(raster_images LINKS quirelet_pdf_raster quirelet_pdf_syntax)

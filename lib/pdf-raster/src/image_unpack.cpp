@@ -1,0 +1,207 @@
+#include "image_unpack.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace quirelet::pdf_raster {
+
+namespace {
+
+// Spreads one packed row at a time. Every possible byte of 1, 2 or 4-bit samples is spread once
+// into its group of scaled samples, so a row copies one whole group per packed byte; masks of
+// hundreds of millions of pixels come through here.
+class RowUnpacker {
+ public:
+  RowUnpacker(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t components, std::uint8_t bits)
+      : data_(data),
+        per_row_(static_cast<std::size_t>(width) * components),
+        row_bytes_((per_row_ * bits + 7) / 8),
+        bits_(bits) {
+    if (bits >= 8) return;
+    const std::uint32_t max_value = (1U << bits) - 1;
+    const std::size_t per_byte = 8U / bits;
+    for (std::uint32_t byte = 0; byte < 256; ++byte) {
+      for (std::size_t j = 0; j < per_byte; ++j) {
+        const std::uint32_t v = (byte >> (8 - bits * (j + 1))) & max_value;
+        spread_[byte][j] = static_cast<std::uint8_t>(v * 255 / max_value);
+      }
+    }
+  }
+
+  [[nodiscard]] std::size_t per_row() const noexcept { return per_row_; }
+
+  // The packed bytes of row y that the data holds (fewer than a full row at its end).
+  [[nodiscard]] std::span<const std::uint8_t> packed(std::size_t y) const noexcept {
+    const std::size_t start = y * row_bytes_;
+    if (start >= data_.size()) return {};
+    return data_.subspan(start, std::min(row_bytes_, data_.size() - start));
+  }
+
+  // Writes per_row() samples of row y; what the data does not reach is 0.
+  void row(std::size_t y, std::uint8_t* out) const noexcept {
+    const auto bytes = packed(y);
+    switch (bits_) {
+      case 1: spread<1>(bytes, out); return;
+      case 2: spread<2>(bytes, out); return;
+      case 4: spread<4>(bytes, out); return;
+      case 8: {
+        const std::size_t n = std::min(per_row_, bytes.size());
+        if (n != 0) std::memcpy(out, bytes.data(), n);
+        std::fill(out + n, out + per_row_, 0);
+        return;
+      }
+      default: {
+        const std::size_t n = std::min(per_row_, bytes.size() / 2);
+        for (std::size_t i = 0; i < n; ++i) out[i] = bytes[2 * i];
+        std::fill(out + n, out + per_row_, 0);
+      }
+    }
+  }
+
+ private:
+  template <std::uint8_t Bits>
+  void spread(std::span<const std::uint8_t> bytes, std::uint8_t* out) const noexcept {
+    constexpr std::size_t kPerByte = 8 / Bits;
+    // Whole groups while the row has room for them, then the part of a group that still fits.
+    const std::size_t whole = std::min(bytes.size(), per_row_ / kPerByte);
+    for (std::size_t k = 0; k < whole; ++k) std::memcpy(out + k * kPerByte, spread_[bytes[k]].data(), kPerByte);
+    std::size_t done = whole * kPerByte;
+    if (whole < bytes.size() && done < per_row_) {
+      std::copy_n(spread_[bytes[whole]].begin(), per_row_ - done, out + done);
+      done = per_row_;
+    }
+    std::fill(out + done, out + per_row_, 0);
+  }
+
+  std::span<const std::uint8_t> data_;
+  std::size_t per_row_;
+  std::size_t row_bytes_;
+  std::uint8_t bits_;
+  std::array<std::array<std::uint8_t, 8>, 256> spread_{};
+};
+
+// Set bits of a byte, and of a word in a few shifts: without a popcount instruction in the
+// target, std::popcount becomes a library call per byte.
+constexpr std::array<std::uint8_t, 256> kOnes = [] {
+  std::array<std::uint8_t, 256> ones{};
+  for (std::size_t v = 0; v < 256; ++v) ones[v] = static_cast<std::uint8_t>(ones[v / 2] + (v & 1));
+  return ones;
+}();
+
+constexpr std::uint64_t ones_in_word(std::uint64_t v) noexcept {
+  v = v - ((v >> 1) & 0x5555555555555555ULL);
+  v = (v & 0x3333333333333333ULL) + ((v >> 2) & 0x3333333333333333ULL);
+  v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return (v * 0x0101010101010101ULL) >> 56;
+}
+
+// Set bits among bit positions [from, to) of a row, most significant bit first; positions past
+// the bytes the row holds count as clear.
+std::uint64_t ones_between(std::span<const std::uint8_t> bytes, std::size_t from, std::size_t to) noexcept {
+  to = std::min(to, bytes.size() * 8);
+  if (from >= to) return 0;
+  std::size_t first = from / 8;
+  const std::size_t last = (to - 1) / 8;
+  const auto head = static_cast<std::uint8_t>(0xFFU >> (from % 8));
+  const auto tail = static_cast<std::uint8_t>(0xFFU << (7 - (to - 1) % 8));
+  if (first == last) return kOnes[bytes[first] & head & tail];
+  std::uint64_t ones = std::uint64_t{kOnes[bytes[first] & head]} + kOnes[bytes[last] & tail];
+  ++first;
+  for (; first + 8 <= last; first += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + first, sizeof word);
+    if (word != 0) ones += ones_in_word(word);
+  }
+  for (; first < last; ++first) ones += kOnes[bytes[first]];
+  return ones;
+}
+
+std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                                         std::uint32_t components, std::uint8_t bits, Reduction reduction) {
+  const std::size_t c = components;
+  const std::size_t fx = reduction.x;
+  const std::size_t fy = reduction.y;
+  const std::size_t out_width = reduced_side(width, reduction.x);
+  const std::size_t out_height = reduced_side(height, reduction.y);
+  std::vector<std::uint8_t> out(out_width * out_height * c);
+  const RowUnpacker rows(data, width, components, bits);
+  // Sums of one band of fy source rows per delivered sample. 1-bit single-channel rows averaged
+  // over a byte or more are counted straight from their packed bytes (the sum is then a count
+  // of 1 bits); narrower blocks are cheaper to sum from spread samples.
+  const bool count_bits = bits == 1 && components == 1 && fx >= 8;
+  std::vector<std::uint64_t> sums(out_width * c);
+  std::vector<std::uint8_t> row(count_bits ? 0 : rows.per_row());
+  std::vector<std::uint64_t> columns(row.size());
+  std::vector<std::uint64_t> row_ones(count_bits ? out_width : 0);
+  std::span<const std::uint8_t> previous;
+  for (std::size_t oy = 0; oy < out_height; ++oy) {
+    std::fill(sums.begin(), sums.end(), 0);
+    const std::size_t y_end = std::min<std::size_t>((oy + 1) * fy, height);
+    for (std::size_t y = oy * fy; y < y_end; ++y) {
+      if (count_bits) {
+        // Masks repeat rows a lot (blank lines, bars, margins): a row the same as the one
+        // before it adds the same counts again.
+        const auto bytes = rows.packed(y);
+        const bool repeated = y > 0 && bytes.size() == previous.size() &&
+                              (bytes.empty() || std::memcmp(bytes.data(), previous.data(), bytes.size()) == 0);
+        if (!repeated) {
+          for (std::size_t ox = 0; ox < out_width; ++ox) row_ones[ox] = ones_between(bytes, ox * fx, (ox + 1) * fx);
+        }
+        for (std::size_t ox = 0; ox < out_width; ++ox) sums[ox] += row_ones[ox];
+        previous = bytes;
+        continue;
+      }
+      rows.row(y, row.data());
+      for (std::size_t i = 0; i < row.size(); ++i) columns[i] += row[i];
+    }
+    if (!count_bits) {
+      // The band's column sums, then each block's columns together.
+      for (std::size_t ox = 0; ox < out_width; ++ox) {
+        const std::size_t x_end = std::min<std::size_t>((ox + 1) * fx, width);
+        std::uint64_t* sum = sums.data() + ox * c;
+        for (std::size_t x = ox * fx; x < x_end; ++x) {
+          for (std::size_t k = 0; k < c; ++k) sum[k] += columns[x * c + k];
+        }
+      }
+      std::fill(columns.begin(), columns.end(), 0);
+    }
+    const std::uint64_t block_height = y_end - oy * fy;
+    std::uint8_t* out_row = out.data() + oy * out_width * c;
+    for (std::size_t ox = 0; ox < out_width; ++ox) {
+      const std::uint64_t n = (std::min<std::size_t>((ox + 1) * fx, width) - ox * fx) * block_height;
+      for (std::size_t k = 0; k < c; ++k) {
+        const std::uint64_t total = count_bits ? sums[ox] * 255 : sums[ox * c + k];
+        out_row[ox * c + k] = static_cast<std::uint8_t>((total + n / 2) / n);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::uint32_t reduction_factor(std::uint32_t side, std::uint32_t target) noexcept {
+  if (target == 0) return 1;
+  const std::uint64_t factor = side / (2 * std::uint64_t{target});
+  return factor >= 2 ? static_cast<std::uint32_t>(factor) : 1;
+}
+
+std::vector<std::uint8_t> unpack_samples(std::span<const std::uint8_t> data, std::uint32_t width, std::uint32_t height,
+                                         std::uint32_t components, std::uint8_t bits, Reduction reduction) {
+  if (reduction.x == 0 || reduction.y == 0) reduction = {};
+  if (reduction != Reduction{}) return unpack_reduced(data, width, height, components, bits, reduction);
+  const std::size_t per_row = static_cast<std::size_t>(width) * components;
+  if (bits == 8) {
+    // Rows are already one byte per sample and unpadded: copy what the data holds.
+    std::vector<std::uint8_t> out(per_row * height, 0);
+    std::copy_n(data.begin(), std::min(data.size(), out.size()), out.begin());
+    return out;
+  }
+  std::vector<std::uint8_t> out(per_row * height);
+  const RowUnpacker rows(data, width, components, bits);
+  for (std::size_t y = 0; y < height; ++y) rows.row(y, out.data() + y * per_row);
+  return out;
+}
+
+}  // namespace quirelet::pdf_raster

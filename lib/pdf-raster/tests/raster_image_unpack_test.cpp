@@ -1,0 +1,64 @@
+// Packed samples spread to bytes and box-averaged on the way.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "../src/image_unpack.hpp"
+
+namespace quirelet::pdf_raster {
+namespace {
+
+struct UnpackCase {
+  const char* name;
+  std::vector<std::uint8_t> data;
+  std::uint32_t width;
+  std::uint32_t height;
+  std::uint32_t components;
+  std::uint8_t bits;
+  Reduction reduction;
+  std::vector<std::uint8_t> expected;
+};
+
+class UnpackSamples : public ::testing::TestWithParam<UnpackCase> {};
+
+TEST_P(UnpackSamples, AveragesEachBlock) {
+  const auto& c = GetParam();
+  EXPECT_EQ(unpack_samples(c.data, c.width, c.height, c.components, c.bits, c.reduction), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnpackSamples,
+    ::testing::Values(
+        // Blocks of 3 x 2 over 10 x 2 one-bit pixels; the last block is one column wide.
+        UnpackCase{"BitBlocksWithAPartialLastBlock", {0xE0, 0xC0, 0x00, 0x40}, 10, 2, 1, 1, {3, 2}, {128, 0, 43, 255}},
+        // 96 set bits in the first block of 100: whole words, bytes and a partial byte are counted.
+        UnpackCase{"BitRunsAcrossWholeWords",
+                   {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00,
+                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+                   200, 1, 1, 1, {100, 1}, {245, 0}},
+        UnpackCase{"CountedBitBlocksSplitBytes", {0xFF, 0x80, 0xF0}, 20, 1, 1, 1, {9, 1}, {255, 57, 255}},
+        UnpackCase{"RepeatedBitRowsCountEveryTime", {0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0}, 16, 3, 1, 1, {8, 3},
+                   {64, 64}},
+        UnpackCase{"RowsPastTheDataAreClear", {0xFF, 0xFF}, 16, 4, 1, 1, {16, 4}, {64}},
+        UnpackCase{"RgbPixelsAveragePerChannel",
+                   {10, 20, 30, 30, 40, 50, 100, 110, 120}, 3, 1, 3, 8, {2, 1}, {20, 30, 40, 100, 110, 120}},
+        UnpackCase{"SixteenBitSamplesAverageTheirHighBytes", {0x10, 0xFF, 0x30, 0x00}, 2, 1, 1, 16, {2, 1}, {32}},
+        UnpackCase{"FourBitSamplesScaleBeforeAveraging", {0x0F}, 2, 1, 1, 4, {2, 1}, {128}},
+        UnpackCase{"WithoutReductionSamplesAreSpread", {0xA0}, 4, 1, 1, 1, {1, 1}, {255, 0, 255, 0}}),
+    [](const ::testing::TestParamInfo<UnpackCase>& info) { return std::string(info.param.name); });
+
+TEST(ReductionFactor, KeepsAtLeastTwiceTheTarget) {
+  struct Case {
+    std::uint32_t side;
+    std::uint32_t target;
+    std::uint32_t expected;
+  };
+  for (const Case c : {Case{1000, 50, 10}, Case{199, 50, 1}, Case{200, 50, 2}, Case{1000, 0, 1},
+                       Case{4294967295U, 1, 2147483647U}}) {
+    EXPECT_EQ(reduction_factor(c.side, c.target), c.expected) << c.side << " to " << c.target;
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_raster

@@ -1,0 +1,187 @@
+// Transparency layers of the render context: made only as large as what is drawn into them,
+// with the same pixels as a layer covering the whole canvas; drawing into the caller's bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../src/render_context.hpp"
+
+namespace quirelet::pdf_raster::test {
+namespace {
+
+constexpr int kSide = 120;
+const pdf_interpret::RgbaColor kClear{0, 0, 0, 0};
+
+Path rect_path(double x0, double y0, double x1, double y1) {
+  Path path;
+  pdf_interpret::append_rect_path(path, Rect{x0, y0, x1, y1});
+  return path;
+}
+
+Path triangle_path(double x, double y, double size) {
+  namespace el = pdf_interpret::path_el;
+  return Path{el::MoveTo{{x, y}}, el::LineTo{{x + size, y + 0.3 * size}}, el::LineTo{{x + 0.2 * size, y + size}},
+              el::ClosePath{}};
+}
+
+// Scenes draw through `layer`, which opens a layer; `widen` then makes that layer cover the
+// whole canvas with a draw that changes no pixel, as a layer made at full size would be.
+struct Scene {
+  std::string name;
+  std::function<void(RenderContext&, const std::function<void(float, BlendMode)>&)> draw;
+};
+
+void fill(RenderContext& c, const Path& path, pdf_interpret::RgbaColor color) {
+  c.set_solid_paint(color);
+  c.fill_path(path);
+}
+
+std::vector<Scene> scenes() {
+  return {
+      {"OneFill",
+       [](RenderContext& c, const auto& layer) {
+         fill(c, rect_path(0, 0, kSide, kSide), {0.2F, 0.4F, 0.9F, 1});
+         layer(0.5F, BlendMode::Normal);
+         fill(c, triangle_path(30.3, 40.6, 25.5), {1, 0, 0, 1});
+         c.pop_layer();
+       }},
+      {"FarApartFillsGrowTheLayer",
+       [](RenderContext& c, const auto& layer) {
+         layer(0.7F, BlendMode::Multiply);
+         fill(c, triangle_path(5.5, 5.25, 10), {0, 1, 0, 0.8F});
+         fill(c, triangle_path(90.1, 80.7, 20), {1, 0, 1, 1});
+         fill(c, rect_path(40.5, 100.25, 60.75, 119.5), {0, 0, 1, 0.6F});
+         fill(c, rect_path(0, 60.3, 12.2, 70), {1, 1, 0, 1});
+         c.pop_layer();
+       }},
+      {"ClipsOpenedBeforeTheFirstDraw",
+       [](RenderContext& c, const auto& layer) {
+         fill(c, rect_path(10, 10, 110, 110), {0.5F, 0.5F, 0.5F, 1});
+         layer(0.6F, BlendMode::Normal);
+         c.push_clip(triangle_path(20.4, 20.2, 60), FillRule::NonZero);
+         fill(c, rect_path(0, 0, 70, 70), {1, 0, 0, 1});
+         c.pop_clip();
+         c.push_clip(rect_path(70.5, 70.5, 100.25, 110.75), FillRule::NonZero);
+         fill(c, rect_path(60, 60, 120, 120), {0, 0, 1, 1});
+         c.pop_clip();
+         c.pop_layer();
+       }},
+      {"NestedLayersAndStrokes",
+       [](RenderContext& c, const auto& layer) {
+         fill(c, rect_path(0, 0, kSide, 60), {1, 1, 1, 1});
+         c.push_clip(rect_path(5.5, 5.5, 115.5, 115.5), FillRule::NonZero);
+         layer(0.8F, BlendMode::Normal);
+         layer(1.0F, BlendMode::Difference);
+         RasterStroke stroke;
+         stroke.width = 3.5;
+         stroke.miter_limit = 10;
+         c.set_stroke(stroke);
+         c.set_solid_paint({0, 0.5F, 1, 1});
+         c.stroke_path(triangle_path(30, 30, 40));
+         c.pop_layer();
+         fill(c, triangle_path(80.2, 10.9, 30), {1, 0.5F, 0, 1});
+         c.pop_layer();
+         c.pop_clip();
+       }},
+  };
+}
+
+std::vector<std::uint8_t> render_scene(const Scene& scene, bool full_size_layers) {
+  std::vector<std::uint8_t> pixels(std::size_t{kSide} * kSide * 4);
+  auto context = RenderContext::create(kSide, kSide, pixels);
+  EXPECT_NE(context, nullptr);
+  if (!context) return {};
+  RenderContext& c = *context;
+  scene.draw(c, [&](float opacity, BlendMode mode) {
+    c.push_layer(opacity, mode, nullptr);
+    if (full_size_layers) fill(c, rect_path(0, 0, kSide, kSide), kClear);
+  });
+  EXPECT_TRUE(c.render(pixels));
+  return pixels;
+}
+
+TEST(RasterLayers, BoundedLayersGiveTheSamePixelsAsFullSizeOnes) {
+  for (const auto& scene : scenes()) {
+    const auto bounded = render_scene(scene, false);
+    const auto full = render_scene(scene, true);
+    ASSERT_EQ(bounded.size(), full.size());
+    std::size_t differing = 0;
+    std::size_t first = bounded.size();
+    for (std::size_t i = 0; i < bounded.size(); ++i) {
+      if (bounded[i] == full[i]) continue;
+      ++differing;
+      first = std::min(first, i);
+    }
+    EXPECT_EQ(differing, 0U) << scene.name << ": first at pixel " << first / 4 % kSide << ',' << first / 4 / kSide
+                             << " bounded " << int(bounded[first]) << " full " << int(full[first]);
+    bool drawn = false;
+    for (const std::uint8_t byte : bounded) drawn = drawn || byte != 0;
+    EXPECT_TRUE(drawn) << scene.name;
+  }
+}
+
+TEST(RasterLayers, LayerCoversWhatIsDrawnIntoIt) {
+  auto context = RenderContext::create(kSide, kSide);
+  ASSERT_NE(context, nullptr);
+  fill(*context, rect_path(0, 0, 5, 5), {0, 0, 0, 1});
+  context->push_layer(0.5F, BlendMode::Normal, nullptr);
+  ASSERT_EQ(context->layer_areas().size(), 1U);
+  EXPECT_TRUE(context->layer_areas()[0]->empty());
+  fill(*context, rect_path(40.5, 50.5, 60, 70), {1, 0, 0, 1});
+  const auto area = context->layer_areas()[0];
+  ASSERT_TRUE(area.has_value());
+  EXPECT_LE(area->x0, 40);
+  EXPECT_GE(area->x1, 60);
+  EXPECT_LE(area->y0, 50);
+  EXPECT_GE(area->y1, 70);
+  EXPECT_LT(area->x1 - area->x0, 30);
+  EXPECT_LT(area->y1 - area->y0, 30);
+  context->pop_layer();
+  EXPECT_TRUE(context->layer_areas().empty());
+}
+
+TEST(RasterLayers, PlainLayerOnABlankCanvasHasNoSurfaceOfItsOwn) {
+  struct Case {
+    bool drawn_before;
+    float opacity;
+    bool direct;
+  };
+  for (const Case& test : {Case{false, 1.0F, true}, Case{true, 1.0F, false}, Case{false, 0.5F, false}}) {
+    auto context = RenderContext::create(kSide, kSide);
+    ASSERT_NE(context, nullptr);
+    if (test.drawn_before) fill(*context, rect_path(0, 0, 5, 5), {0, 0, 0, 1});
+    context->push_layer(test.opacity, BlendMode::Normal, nullptr);
+    const auto areas = context->layer_areas();
+    ASSERT_EQ(areas.size(), 1U);
+    EXPECT_EQ(!areas[0].has_value(), test.direct) << test.drawn_before << ' ' << test.opacity;
+    context->pop_layer();
+  }
+}
+
+TEST(RasterLayers, RendersInPlaceWithTheBackgroundUnderneath) {
+  std::vector<std::uint8_t> pixels(std::size_t{kSide} * kSide * 4);
+  auto context = RenderContext::create(kSide, kSide, pixels);
+  ASSERT_NE(context, nullptr);
+  context->push_layer(1.0F, BlendMode::Normal, nullptr);
+  fill(*context, rect_path(0, 0, 10, 10), {1, 0, 0, 1});
+  fill(*context, rect_path(20, 0, 30, 10), {0, 0, 1, 0.5F});
+  context->pop_layer();
+  context->paint_under({1, 1, 1, 1});
+  ASSERT_TRUE(context->render(pixels));
+  const auto at = [&](int x, int y) {
+    const std::uint8_t* p = pixels.data() + (std::size_t(y) * kSide + x) * 4;
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(at(5, 5), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_EQ(at(25, 5), (std::array<int, 4>{127, 127, 255, 255}));
+  EXPECT_EQ(at(60, 60), (std::array<int, 4>{255, 255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_raster::test
