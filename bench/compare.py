@@ -64,16 +64,30 @@ from pathlib import Path
 from typing import NamedTuple, Optional
 
 
+# A child forked from this interpreter inherits its resident size as the floor of its own peak
+# (the kernel keeps the high-water mark across exec), so peaks are read through GNU time, whose
+# child starts from a small process. Without it the peaks of small runs all read as this script's.
+GNU_TIME = Path("/usr/bin/time").exists()
+
+
 def measure(command, scratch: Path):
     """Wall seconds, peak resident kilobytes and exit status of one run of `command`."""
+    report = scratch.parent / (scratch.name + ".peak")
+    if GNU_TIME:
+        command = ["/usr/bin/time", "-q", "-f", "%M", "-o", str(report)] + list(command)
     start = time.monotonic()
     child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=scratch)
     _, status, usage = os.wait4(child.pid, 0)
     seconds = time.monotonic() - start
     child.returncode = os.waitstatus_to_exitcode(status)
+    peak = usage.ru_maxrss
+    if GNU_TIME:
+        lines = report.read_text().split() if report.exists() else []
+        peak = int(lines[-1]) if lines and lines[-1].isdigit() else peak
+        report.unlink(missing_ok=True)
     for output in scratch.iterdir():  # a file's pages as PAM are hundreds of megabytes
         output.unlink()
-    return seconds, usage.ru_maxrss, child.returncode
+    return seconds, peak, child.returncode
 
 
 class Job(NamedTuple):

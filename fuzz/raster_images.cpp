@@ -1,7 +1,8 @@
 // The page rasteriser drawing one image XObject built from the input: the first eight bytes
 // choose its size, sample depth, kind (grey, RGB, indexed or an image mask), a soft mask of its
 // own or another size, and the size it is drawn at; the rest are its samples, short or long.
-// Large images drawn small go through the averaging decode; whatever the bytes, no crash.
+// Large images drawn small go through the averaging decode; whatever the bytes, no crash. Sides
+// stay within 1,024 samples so that a fixed count of inputs runs in a short, steady time.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +25,8 @@ std::string stream_object(const std::string& entries, const std::uint8_t* data, 
 }
 
 std::string build_file(const std::uint8_t* data, std::size_t size) {
-  const std::uint32_t width = 1 + (data[0] | (data[1] & 0x0F) << 8);
-  const std::uint32_t height = 1 + (data[2] | (data[3] & 0x0F) << 8);
+  const std::uint32_t width = 1 + (data[0] | (data[1] & 0x03) << 8);
+  const std::uint32_t height = 1 + (data[2] | (data[3] & 0x03) << 8);
   constexpr std::array<int, 5> kBits{1, 2, 4, 8, 16};
   const int bits = kBits[data[4] % kBits.size()];
   const int kind = data[5] % 4;

@@ -1,17 +1,25 @@
 // PNG written directly: signature, IHDR, IDAT, IEND. Rows are un-premultiplied and filtered in one
-// pass, with loops the compiler vectorises, into a single buffer that libdeflate compresses at
-// level 6 in one call; a row-by-row writer spends most of a page's time in per-byte filter code.
-#include <libdeflate.h>
+// pass, with loops the compiler vectorises, into a single buffer; a row-by-row writer spends most
+// of a page's time in per-byte filter code. The image data is one zlib stream at level 6 made of
+// bands of rows compressed side by side: each band is a run of deflate blocks primed with the 32 KiB
+// before it and ended on a byte boundary, so the bands join into one stream that compresses
+// almost as well as a single pass. Band edges depend only on the image size, so the file is the
+// same whatever the number of processors.
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "pixel_conversion.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
+#include "quirelet/platform/processor_count.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -26,6 +34,11 @@ constexpr std::size_t kMaxIdatLength = std::size_t{1} << 20;
 // The largest width or height the format allows.
 constexpr std::uint32_t kMaxSide = 0x7fff'ffff;
 constexpr int kCompressionLevel = 6;
+// Filtered bytes per band: large enough that priming and flushing cost little, small enough that
+// a page splits over the processors.
+constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+constexpr std::size_t kWindowBytes = std::size_t{1} << 15;
+constexpr std::size_t kMaxWorkers = 8;
 
 // Every intermediate fits 16 bits; saying so lets the vectoriser use 16-bit lanes.
 constexpr std::uint8_t paeth_predictor(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
@@ -132,13 +145,57 @@ void put_u32(std::uint8_t* out, std::uint32_t value) {
 std::uint8_t* close_chunk(std::uint8_t* chunk, const char (&type)[5], std::size_t length) {
   put_u32(chunk, static_cast<std::uint32_t>(length));
   std::memcpy(chunk + 4, type, 4);
-  put_u32(chunk + 8 + length, libdeflate_crc32(0, chunk + 4, length + 4));
+  put_u32(chunk + 8 + length, static_cast<std::uint32_t>(crc32(0, chunk + 4, static_cast<uInt>(length + 4))));
   return chunk + 8 + length + 4;
 }
 
-struct CompressorDeleter {
-  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+// Runs job(i) for every i below count, spread over up to kMaxWorkers threads that take the next
+// index as they finish; with one processor everything runs on the calling thread.
+template <typename Job>
+void run_bands(std::size_t count, const Job& job) {
+  const std::size_t workers = std::min({count, kMaxWorkers, std::size_t{platform::logical_processor_count()}});
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < count; i = next++) job(i);
+  };
+  std::vector<std::jthread> helpers;
+  for (std::size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
+  work();
+}
+
+// One band's compressed bytes, a raw deflate run; `ok` is false when zlib failed.
+struct DeflatedBand {
+  // Sized by zlib's bound and never zero-filled, so only the bytes written become resident.
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
+  std::uint32_t adler = 1;
+  bool ok = false;
 };
+
+// Compresses `band` at level 6 as the continuation of `before` (its last 32 KiB prime the window),
+// ending with a sync flush, or with the stream's end for the last band.
+DeflatedBand deflate_band(std::span<const std::uint8_t> before, std::span<const std::uint8_t> band, bool last) {
+  DeflatedBand out;
+  out.adler = static_cast<std::uint32_t>(adler32(1, band.data(), static_cast<uInt>(band.size())));
+  z_stream stream{};
+  if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return out;
+  const std::span<const std::uint8_t> window = before.last(std::min(before.size(), kWindowBytes));
+  bool ok = window.empty() ||
+            deflateSetDictionary(&stream, window.data(), static_cast<uInt>(window.size())) == Z_OK;
+  // A sync flush adds an empty stored block; room for it and a little slack beyond the bound.
+  const std::size_t capacity = deflateBound(&stream, static_cast<uLong>(band.size())) + 16;
+  out.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+  stream.next_in = const_cast<Bytef*>(band.data());
+  stream.avail_in = static_cast<uInt>(band.size());
+  stream.next_out = out.bytes.get();
+  stream.avail_out = static_cast<uInt>(capacity);
+  const int result = ok ? deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
+  ok = last ? result == Z_STREAM_END : (result == Z_OK && stream.avail_in == 0);
+  out.size = stream.total_out;
+  deflateEnd(&stream);
+  out.ok = ok;
+  return out;
+}
 
 std::string size_error(std::uint32_t width, std::uint32_t height, std::string_view reason) {
   return "Invalid image size (" + std::to_string(width) + " x " + std::to_string(height) +
@@ -157,30 +214,58 @@ EncodedImage encode_page_png(std::uint32_t width, std::uint32_t height, std::spa
     return std::unexpected(size_error(width, height, "the image is too large"));
   }
   const std::size_t filtered_length = filtered_row_length * height;
+  // zlib takes each band's length as a 32-bit count.
+  if (filtered_row_length > std::numeric_limits<uInt>::max() / 2) {
+    return std::unexpected(size_error(width, height, "the image is too wide"));
+  }
   if (pixels.size() / row_length < height) {
     return std::unexpected(size_error(width, height, "the pixel buffer is shorter than the image"));
   }
 
-  // Only the previous row is kept un-premultiplied besides the current one; the first row's
-  // "previous row" is all zero, as the format defines.
+  // Each band un-premultiplies the row above its first row for itself, so bands filter
+  // independently; the first row's "previous row" is all zero, as the format defines.
+  const std::size_t band_rows = std::max<std::size_t>(1, kBandBytes / filtered_row_length);
+  const std::size_t band_count = (height + band_rows - 1) / band_rows;
   auto filtered = std::make_unique_for_overwrite<std::uint8_t[]>(filtered_length);
-  std::vector<std::uint8_t> above(row_length, 0);
-  std::vector<std::uint8_t> row(row_length);
-  for (std::size_t y = 0; y < height; ++y) {
-    unpremultiply_into(pixels.subspan(y * row_length, row_length), row);
-    filter_row(row.data(), above.data(), row_length, filtered.get() + y * filtered_row_length);
-    row.swap(above);
-  }
+  run_bands(band_count, [&](std::size_t band) {
+    const std::size_t first = band * band_rows;
+    const std::size_t end = std::min<std::size_t>(height, first + band_rows);
+    std::vector<std::uint8_t> above(row_length, 0);
+    std::vector<std::uint8_t> row(row_length);
+    if (first > 0) unpremultiply_into(pixels.subspan((first - 1) * row_length, row_length), above);
+    for (std::size_t y = first; y < end; ++y) {
+      unpremultiply_into(pixels.subspan(y * row_length, row_length), row);
+      filter_row(row.data(), above.data(), row_length, filtered.get() + y * filtered_row_length);
+      row.swap(above);
+    }
+  });
 
-  const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-      libdeflate_alloc_compressor(kCompressionLevel));
-  if (!compressor) return std::unexpected(std::string("cannot allocate the PNG compressor"));
-  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filtered_length);
-  auto deflated = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
-  const std::size_t deflated_length =
-      libdeflate_zlib_compress(compressor.get(), filtered.get(), filtered_length, deflated.get(), bound);
-  if (deflated_length == 0) return std::unexpected(std::string("the PNG image data could not be compressed"));
+  const std::span<const std::uint8_t> data(filtered.get(), filtered_length);
+  const std::size_t band_length = band_rows * filtered_row_length;
+  std::vector<DeflatedBand> bands(band_count);
+  run_bands(band_count, [&](std::size_t band) {
+    const std::size_t start = band * band_length;
+    const std::size_t length = std::min(band_length, filtered_length - start);
+    bands[band] = deflate_band(data.first(start), data.subspan(start, length), band + 1 == band_count);
+  });
   filtered.reset();
+
+  // The zlib stream: header for level 6 with a 32 KiB window, the bands, the Adler-32 of all.
+  std::size_t total = 2 + 4;
+  for (const DeflatedBand& band : bands) total += band.size;
+  std::vector<std::uint8_t> deflated = {0x78, 0x9c};
+  deflated.reserve(total);
+  uLong adler = 1;
+  for (std::size_t band = 0; band < band_count; ++band) {
+    if (!bands[band].ok) return std::unexpected(std::string("the PNG image data could not be compressed"));
+    deflated.insert(deflated.end(), bands[band].bytes.get(), bands[band].bytes.get() + bands[band].size);
+    const std::size_t length = std::min(band_length, filtered_length - band * band_length);
+    adler = adler32_combine(adler, bands[band].adler, static_cast<z_off_t>(length));
+    bands[band].bytes.reset();
+  }
+  deflated.resize(deflated.size() + 4);
+  put_u32(deflated.data() + deflated.size() - 4, static_cast<std::uint32_t>(adler));
+  const std::size_t deflated_length = deflated.size();
 
   const std::size_t idat_count = (deflated_length + kMaxIdatLength - 1) / kMaxIdatLength;
   std::vector<std::uint8_t> file(kSignature.size() + kIhdrChunkSize + deflated_length + idat_count * 12 +
@@ -195,7 +280,7 @@ EncodedImage encode_page_png(std::uint32_t width, std::uint32_t height, std::spa
   out = close_chunk(out, "IHDR", 13);
   for (std::size_t offset = 0; offset < deflated_length; offset += kMaxIdatLength) {
     const std::size_t length = std::min(kMaxIdatLength, deflated_length - offset);
-    std::memcpy(out + 8, deflated.get() + offset, length);
+    std::memcpy(out + 8, deflated.data() + offset, length);
     out = close_chunk(out, "IDAT", length);
   }
   close_chunk(out, "IEND", 0);
