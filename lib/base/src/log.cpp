@@ -1,6 +1,7 @@
 #include "quirelet/base/log.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -23,7 +24,23 @@ Logger& logger() {
   return instance;
 }
 
-thread_local std::string current_thread_name;
+// A fixed buffer rather than a std::string: a detached worker that is still winding down when
+// the process checks for leaks must not own a heap block the checker can no longer reach.
+class ThreadName {
+ public:
+  void assign(std::string_view name) noexcept {
+    length_ = std::min(name.size(), kCapacity);
+    std::copy_n(name.data(), length_, text_.data());
+  }
+  std::string_view view() const noexcept { return {text_.data(), length_}; }
+
+ private:
+  static constexpr std::size_t kCapacity = 63;
+  std::array<char, kCapacity> text_{};
+  std::size_t length_ = 0;
+};
+
+thread_local ThreadName current_thread_name;
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -136,7 +153,7 @@ void install_log_filter(LogFilter filter) {
 }
 
 void set_log_thread_name(std::string_view name) {
-  current_thread_name = std::string(name);
+  current_thread_name.assign(name);
 }
 
 bool log_enabled(LogLevel level, std::string_view target) noexcept {
@@ -150,7 +167,7 @@ void log(LogLevel level, std::string_view target, std::string_view message) {
   const std::lock_guard lock(l.mutex);
   if (!l.filter.enabled(level, target)) return;
   LogRecord record{std::chrono::system_clock::now(), level,
-                   current_thread_name.empty() ? std::string("?") : current_thread_name, std::string(target),
+                   current_thread_name.view().empty() ? std::string("?") : std::string(current_thread_name.view()), std::string(target),
                    std::string(message)};
   if (l.sink) {
     l.sink(record);
