@@ -358,6 +358,40 @@ TEST(JpxFilter, TilePartLongerThanTheDataReadsToTheEnd) {
   EXPECT_TRUE(std::ranges::equal(result->data.bytes(), rgb));
 }
 
+// A codestream declaring far more samples than its data could fill is decoded at the
+// resolution its data allows (a few million samples, and 4,096 more per byte of data), or
+// refused when it has no lower resolution; never worked through at the size it claims.
+TEST(JpxFilter, DeclaredSizeBeyondTheDataIsReducedOrRefused) {
+  struct Case {
+    const char* what;
+    Bytes data;
+    std::uint32_t width = 0;  // 0: refused
+    std::uint32_t height = 0;
+    std::size_t components = 1;
+  };
+  const Case cases[] = {
+      {"small enough as declared", fixtures::empty_j2k(1000, 800, 3, 2), 1000, 800, 3},
+      {"colour scan of nothing, reduced three levels", fixtures::empty_j2k(6000, 7000, 3, 5), 750, 875, 3},
+      {"no lower resolution", fixtures::empty_j2k(6000, 7000, 3, 0)},
+      {"one level short of the data", fixtures::empty_j2k(2100, 2100, 1, 2), 1050, 1050},
+      {"data enough for the full size", fixtures::empty_j2k(2100, 2100, 1, 2, 1100), 2100, 2100},
+      {"beyond the image area even reduced", fixtures::empty_j2k(60000, 60000, 1, 1, 60000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = decode("/Filter /JPXDecode", c.data);
+    if (c.width == 0) {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error(), FilterError::Image);
+      continue;
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->image->width, c.width);
+    EXPECT_EQ(result->image->height, c.height);
+    EXPECT_EQ(result->data.bytes().size(), std::size_t{c.width} * c.height * c.components);
+  }
+}
+
 TEST(JpxFilter, DamagedInputFails) {
   const Bytes jp2 = fixtures::encode_jpx(fixtures::gradient_samples(16, 16, 3), 16, 16, 3, 8, true, false);
   const Bytes cut(jp2.begin(), jp2.begin() + 60);
