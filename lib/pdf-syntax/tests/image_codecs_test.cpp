@@ -261,6 +261,44 @@ TEST(DctFilter, StopsAfterAHundredScans) {
   EXPECT_EQ(result.error(), FilterError::Image);
 }
 
+// A frame declaring far more pixels than its data could code (a complete Huffman-coded image
+// spends a bit or more on every block) is decoded at 1/2, 1/4 or 1/8 of its size, to a few
+// million pixels; a complete image keeps its size.
+TEST(DctFilter, DeclaredSizeBeyondTheDataIsDecodedSmaller) {
+  struct Case {
+    const char* what;
+    std::uint16_t width;
+    std::uint16_t height;
+    int components;
+    std::uint32_t want_width;
+    std::uint32_t want_height;
+  };
+  const Case cases[] = {
+      {"grey, an eighth", 16000, 16000, 1, 2000, 2000},
+      {"colour, a quarter", 6000, 4000, 3, 1500, 1000},
+      {"within the pixels always allowed", 2000, 2000, 3, 2000, 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool grey = c.components == 1;
+    Bytes jpeg = fixtures::encode_jpeg(
+        fixtures::gradient_samples(16, 16, c.components),
+        jpeg_spec(16, 16, c.components, grey ? JCS_GRAYSCALE : JCS_RGB, grey ? JCS_GRAYSCALE : JCS_YCbCr));
+    const std::size_t sof = sof_offset(jpeg);
+    ASSERT_NE(sof, 0u);
+    jpeg[sof + 5] = static_cast<std::uint8_t>(c.height >> 8);
+    jpeg[sof + 6] = static_cast<std::uint8_t>(c.height);
+    jpeg[sof + 7] = static_cast<std::uint8_t>(c.width >> 8);
+    jpeg[sof + 8] = static_cast<std::uint8_t>(c.width);
+    const auto components = static_cast<std::uint8_t>(c.components);
+    const auto result = decode("/Filter /DCTDecode", jpeg, image_of(c.width, c.height, 8, components));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->image->width, c.want_width);
+    EXPECT_EQ(result->image->height, c.want_height);
+    EXPECT_EQ(result->data.bytes().size(), std::size_t{c.want_width} * c.want_height * components);
+  }
+}
+
 TEST(DctFilter, DamagedOrOversizedInputFails) {
   const Bytes jpeg =
       fixtures::encode_jpeg(fixtures::gradient_samples(32, 32, 3), jpeg_spec(32, 32, 3, JCS_RGB, JCS_YCbCr));
