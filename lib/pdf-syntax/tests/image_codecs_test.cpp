@@ -87,7 +87,7 @@ TEST(CcittFilter, BlackIs1AndOutputForms) {
 TEST(CcittFilter, RefusesUnusableSizesAndKeepsRowsBeforeAnError) {
   const std::string refused[] = {
       "/DecodeParms << /Columns 0 >>",
-      "/DecodeParms << /Columns 1048577 >>",
+      "/DecodeParms << /Columns 65536 >>",
       "/DecodeParms << /Columns 1000000 /Rows 300 >>",
   };
   for (const std::string& entries : refused) {
@@ -106,6 +106,16 @@ TEST(CcittFilter, RefusesUnusableSizesAndKeepsRowsBeforeAnError) {
   const auto none = decode("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 8 >>", testing::from_hex("03ff"),
                            image_of(8, 4, 1, 1));
   EXPECT_FALSE(none.has_value());
+}
+
+TEST(CcittFilter, RowsAreBoundedByTheData) {
+  // Under two-dimensional coding a blank row is a single bit (V0 onto the blank row above):
+  // four bytes of them give 32 rows of the widest image drawn, then the data ends the image.
+  const auto result = decode("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 65535 >>",
+                             testing::from_hex("ffffffff"), image_of(65535, 0, 1, 1));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->data.bytes().size(), std::size_t{32} * 65535);
+  EXPECT_TRUE(std::ranges::all_of(result->data.bytes(), [](std::uint8_t b) { return b == 255; }));
 }
 
 fixtures::JpegSpec jpeg_spec(std::uint32_t width, std::uint32_t height, int components, J_COLOR_SPACE in,
