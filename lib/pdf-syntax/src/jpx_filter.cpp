@@ -32,10 +32,10 @@ constexpr std::uint64_t kBytesPerCodeBlock = 2048;
 // declared sample whatever the data holds: 89 bytes declaring a 6000 x 7000 colour image kept
 // it busy for seconds. So the data bounds the samples decoded, at 4,096 per byte (1/512 of a
 // bit per sample: real images take far more, only a nearly blank page codes tighter and it
-// loses little at a lower resolution), with a few million always allowed. An image that
+// loses little at a lower resolution), with a million always allowed. An image that
 // claims more is decoded at a lower resolution, or refused when its resolution levels run out.
 constexpr std::uint64_t kSamplesPerDataByte = 4096;
-constexpr std::uint64_t kSamplesWithoutData = std::uint64_t{1} << 22;
+constexpr std::uint64_t kSamplesWithoutData = std::uint64_t{1} << 20;
 
 struct CodecDeleter {
   void operator()(opj_codec_t* codec) const noexcept { opj_destroy_codec(codec); }

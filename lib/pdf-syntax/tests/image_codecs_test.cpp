@@ -407,7 +407,7 @@ TEST(JpxFilter, TilePartLongerThanTheDataReadsToTheEnd) {
 }
 
 // A codestream declaring far more samples than its data could fill is decoded at the
-// resolution its data allows (a few million samples, and 4,096 more per byte of data), or
+// resolution its data allows (a million samples, and 4,096 per byte of data beyond that), or
 // refused when it has no lower resolution; never worked through at the size it claims.
 TEST(JpxFilter, DeclaredSizeBeyondTheDataIsReducedOrRefused) {
   struct Case {
@@ -418,11 +418,11 @@ TEST(JpxFilter, DeclaredSizeBeyondTheDataIsReducedOrRefused) {
     std::size_t components = 1;
   };
   const Case cases[] = {
-      {"small enough as declared", fixtures::empty_j2k(1000, 800, 3, 2), 1000, 800, 3},
-      {"colour scan of nothing, reduced three levels", fixtures::empty_j2k(6000, 7000, 3, 5), 750, 875, 3},
+      {"small enough as declared", fixtures::empty_j2k(500, 400, 3, 2), 500, 400, 3},
+      {"colour scan of nothing, reduced four levels", fixtures::empty_j2k(6000, 7000, 3, 5), 375, 438, 3},
       {"no lower resolution", fixtures::empty_j2k(6000, 7000, 3, 0)},
-      {"one level short of the data", fixtures::empty_j2k(2100, 2100, 1, 2), 1050, 1050},
-      {"data enough for the full size", fixtures::empty_j2k(2100, 2100, 1, 2, 1100), 2100, 2100},
+      {"one level short of the data", fixtures::empty_j2k(1100, 1000, 1, 2), 550, 500},
+      {"data enough for the full size", fixtures::empty_j2k(1100, 1000, 1, 2, 300), 1100, 1000},
       {"beyond the image area even reduced", fixtures::empty_j2k(60000, 60000, 1, 1, 60000)},
   };
   for (const Case& c : cases) {
