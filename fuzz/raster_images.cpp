@@ -1,8 +1,10 @@
 // The page rasteriser drawing one image XObject built from the input: the first eight bytes
-// choose its size, sample depth, kind (grey, RGB, indexed or an image mask), a soft mask of its
-// own or another size, and the size it is drawn at; the rest are its samples, short or long.
-// Large images drawn small go through the averaging decode; whatever the bytes, no crash. Sides
-// stay within 1,024 samples so that a fixed count of inputs runs in a short, steady time.
+// choose its size (bytes 0 and 2), sample depth, kind (grey, RGB, indexed or an image mask), a
+// soft mask of its own or another size, and the size it is drawn at; the rest are its samples,
+// short or long. Large images drawn small go through the averaging decode; whatever the bytes,
+// no crash. Sides stay within 256 samples and the image is drawn at most 16 pixels wide, so
+// that the averaging decode still has work to do and a fixed count of inputs runs in a short,
+// steady time (the resampling and the colour conversion of the whole grid cost the most).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,12 +27,12 @@ std::string stream_object(const std::string& entries, const std::uint8_t* data, 
 }
 
 std::string build_file(const std::uint8_t* data, std::size_t size) {
-  const std::uint32_t width = 1 + (data[0] | (data[1] & 0x03) << 8);
-  const std::uint32_t height = 1 + (data[2] | (data[3] & 0x03) << 8);
+  const std::uint32_t width = 1 + data[0];
+  const std::uint32_t height = 1 + data[2];
   constexpr std::array<int, 5> kBits{1, 2, 4, 8, 16};
   const int bits = kBits[data[4] % kBits.size()];
   const int kind = data[5] % 4;
-  const int side = 1 + data[7] % 64;
+  const int side = 1 + data[7] % 16;
   const std::uint8_t* samples = data + kHeader;
   const std::size_t count = size - kHeader;
   std::string image = "/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +

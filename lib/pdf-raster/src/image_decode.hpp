@@ -7,6 +7,7 @@
 
 #include "quirelet/pdf-interpret/image_header.hpp"
 #include "quirelet/pdf-interpret/typed_values.hpp"
+#include "quirelet/pdf-syntax/image_limits.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -38,7 +39,7 @@ struct DecodedImage {
 };
 
 // Largest sample grid decoded at all.
-inline constexpr std::uint64_t kMaxImageArea = 0x10000000;
+using pdf_syntax::kMaxImageArea;
 
 // The size in device pixels an image will cover: the lengths of its two edges under the
 // transform of its pixel grid, rounded up. 0 for an axis that cannot be measured.

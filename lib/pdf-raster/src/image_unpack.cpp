@@ -30,6 +30,11 @@ class RowUnpacker {
   }
 
   [[nodiscard]] std::size_t per_row() const noexcept { return per_row_; }
+  // Rows the data reaches, the last perhaps in part; every row after them is all 0. Short
+  // data for a large image is common (and cheap to send), so those rows cost no work.
+  [[nodiscard]] std::size_t rows_with_data() const noexcept {
+    return row_bytes_ == 0 ? 0 : (data_.size() + row_bytes_ - 1) / row_bytes_;
+  }
 
   // The packed bytes of row y that the data holds (fewer than a full row at its end).
   [[nodiscard]] std::span<const std::uint8_t> packed(std::size_t y) const noexcept {
@@ -135,7 +140,9 @@ std::vector<std::uint8_t> unpack_reduced(std::span<const std::uint8_t> data, std
   std::vector<std::uint64_t> columns(row.size());
   std::vector<std::uint64_t> row_ones(count_bits ? out_width : 0);
   std::span<const std::uint8_t> previous;
-  for (std::size_t oy = 0; oy < out_height; ++oy) {
+  // Blocks wholly below the data average to 0, as `out` already holds.
+  const std::size_t bands_with_data = std::min(out_height, (rows.rows_with_data() + fy - 1) / fy);
+  for (std::size_t oy = 0; oy < bands_with_data; ++oy) {
     std::fill(sums.begin(), sums.end(), 0);
     const std::size_t y_end = std::min<std::size_t>((oy + 1) * fy, height);
     for (std::size_t y = oy * fy; y < y_end; ++y) {
@@ -198,9 +205,10 @@ std::vector<std::uint8_t> unpack_samples(std::span<const std::uint8_t> data, std
     std::copy_n(data.begin(), std::min(data.size(), out.size()), out.begin());
     return out;
   }
-  std::vector<std::uint8_t> out(per_row * height);
+  std::vector<std::uint8_t> out(per_row * height, 0);
   const RowUnpacker rows(data, width, components, bits);
-  for (std::size_t y = 0; y < height; ++y) rows.row(y, out.data() + y * per_row);
+  const std::size_t rows_with_data = std::min<std::size_t>(height, rows.rows_with_data());
+  for (std::size_t y = 0; y < rows_with_data; ++y) rows.row(y, out.data() + y * per_row);
   return out;
 }
 

@@ -36,13 +36,36 @@ INSTANTIATE_TEST_SUITE_P(
         UnpackCase{"BitRunsAcrossWholeWords",
                    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00,
                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
-                   200, 1, 1, 1, {100, 1}, {245, 0}},
+                   200,
+                   1,
+                   1,
+                   1,
+                   {100, 1},
+                   {245, 0}},
         UnpackCase{"CountedBitBlocksSplitBytes", {0xFF, 0x80, 0xF0}, 20, 1, 1, 1, {9, 1}, {255, 57, 255}},
-        UnpackCase{"RepeatedBitRowsCountEveryTime", {0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0}, 16, 3, 1, 1, {8, 3},
-                   {64, 64}},
+        UnpackCase{
+            "RepeatedBitRowsCountEveryTime", {0xA0, 0xA0, 0xA0, 0xA0, 0xA0, 0xA0}, 16, 3, 1, 1, {8, 3}, {64, 64}},
         UnpackCase{"RowsPastTheDataAreClear", {0xFF, 0xFF}, 16, 4, 1, 1, {16, 4}, {64}},
+        // Data ending halfway through row 1 of four: the rest of that row and the rows below are 0,
+        // spread or averaged, and a band that holds only those rows is 0 as well.
+        UnpackCase{"ShortDataSpreadsAsZeros",
+                   {0xFF, 0xFF, 0xF0},
+                   4,
+                   4,
+                   1,
+                   4,
+                   {1, 1},
+                   {255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        UnpackCase{"ShortDataAveragesAsZeros", {0xFF, 0xFF, 0xF0}, 4, 4, 1, 4, {2, 2}, {191, 128, 0, 0}},
+        UnpackCase{"ShortSixteenBitData", {0x80, 0x00, 0x40}, 2, 3, 1, 16, {1, 1}, {128, 0, 0, 0, 0, 0}},
         UnpackCase{"RgbPixelsAveragePerChannel",
-                   {10, 20, 30, 30, 40, 50, 100, 110, 120}, 3, 1, 3, 8, {2, 1}, {20, 30, 40, 100, 110, 120}},
+                   {10, 20, 30, 30, 40, 50, 100, 110, 120},
+                   3,
+                   1,
+                   3,
+                   8,
+                   {2, 1},
+                   {20, 30, 40, 100, 110, 120}},
         UnpackCase{"SixteenBitSamplesAverageTheirHighBytes", {0x10, 0xFF, 0x30, 0x00}, 2, 1, 1, 16, {2, 1}, {32}},
         UnpackCase{"FourBitSamplesScaleBeforeAveraging", {0x0F}, 2, 1, 1, 4, {2, 1}, {128}},
         UnpackCase{"WithoutReductionSamplesAreSpread", {0xA0}, 4, 1, 1, 1, {1, 1}, {255, 0, 255, 0}}),
@@ -54,8 +77,8 @@ TEST(ReductionFactor, KeepsAtLeastTwiceTheTarget) {
     std::uint32_t target;
     std::uint32_t expected;
   };
-  for (const Case c : {Case{1000, 50, 10}, Case{199, 50, 1}, Case{200, 50, 2}, Case{1000, 0, 1},
-                       Case{4294967295U, 1, 2147483647U}}) {
+  for (const Case c :
+       {Case{1000, 50, 10}, Case{199, 50, 1}, Case{200, 50, 2}, Case{1000, 0, 1}, Case{4294967295U, 1, 2147483647U}}) {
     EXPECT_EQ(reduction_factor(c.side, c.target), c.expected) << c.side << " to " << c.target;
   }
 }

@@ -3,12 +3,16 @@
 
 #include "image_codecs.hpp"
 #include "quirelet/filters/ccitt.hpp"
+#include "quirelet/pdf-syntax/image_limits.hpp"
 
 namespace quirelet::pdf_syntax::detail {
 namespace {
 
-constexpr std::uint32_t kMaxColumns = 1u << 20;
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+// Every row costs at least a bit (a blank row under two-dimensional coding is one code), so
+// the work is bounded by the data times the row width; the width and the whole image stay
+// within the limits the renderer draws at all.
+constexpr std::uint32_t kMaxColumns = kMaxImageSide;
+constexpr std::uint64_t kMaxPixels = kMaxImageArea;
 constexpr std::size_t kMaxReserve = std::size_t{64} << 20;  // a row count is a claim, not data
 
 filters::CcittParams read_ccitt_params(const std::optional<SyntaxDict>& dict, std::uint32_t height) {

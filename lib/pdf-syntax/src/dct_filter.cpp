@@ -13,6 +13,28 @@ namespace {
 constexpr std::uint32_t kMaxDeclaredSide = 65536;  // the image dictionary's own width and height
 constexpr std::uint32_t kMaxDecodeSide = 16384;
 constexpr int kMaxScans = 100;
+// libjpeg decodes every block a frame declares, filling what the data does not reach, so a few
+// hundred bytes declaring 16384 x 16384 pixels cost a quarter of a billion. Huffman coding
+// spends at least one bit on every 8 x 8 block of the full-resolution component, so a complete
+// image has at most 512 pixels per byte of data: one that claims more is cut short, and is
+// decoded at 1/2, 1/4 or 1/8 of its size (which blocks shrink to for nearly nothing) until it
+// fits, a few million pixels always allowed. Arithmetic coding can spend far less than a bit
+// on a block, and is left alone.
+constexpr std::uint64_t kPixelsPerDataByte = 512;
+constexpr std::uint64_t kPixelsWithoutData = std::uint64_t{1} << 22;
+constexpr unsigned kMaxScale = 8;
+
+// The smallest libjpeg scale at which the frame's pixels fit what `size` bytes can code.
+unsigned scale_for(const JpegHeader& header, std::size_t size) noexcept {
+  if (header.arithmetic) return 1;
+  const std::uint64_t allowed = std::max(kPixelsWithoutData, std::uint64_t{size} * kPixelsPerDataByte);
+  unsigned scale = 1;
+  while (scale < kMaxScale &&
+         std::uint64_t{(header.width + scale - 1) / scale} * ((header.height + scale - 1) / scale) > allowed) {
+    scale *= 2;
+  }
+  return scale;
+}
 
 std::uint32_t read_be16(std::span<const std::uint8_t> data, std::size_t at) noexcept {
   return (std::uint32_t{data[at]} << 8) | data[at + 1];
@@ -130,7 +152,9 @@ std::expected<ImageFilterOutput, FilterError> decode_dct_filter(std::span<const 
   if (!choice) return std::unexpected(FilterError::Image);
 
   JpegPixels pixels;
-  if (!decoder->decode(choice->space, kMaxScans, pixels)) return std::unexpected(FilterError::Image);
+  if (!decoder->decode(choice->space, kMaxScans, pixels, scale_for(header, data.size()))) {
+    return std::unexpected(FilterError::Image);
+  }
   if (choice->space == JCS_YCCK) ycck_to_cmyk(pixels.samples);
 
   ImageInfo info;

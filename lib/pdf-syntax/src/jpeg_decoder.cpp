@@ -43,9 +43,11 @@ bool guarded_open(JpegSession* s, const std::uint8_t* data, std::size_t size) {
   return jpeg_read_header(&s->cinfo, TRUE) == JPEG_HEADER_OK;
 }
 
-bool guarded_output_size(JpegSession* s, J_COLOR_SPACE out_space) {
+bool guarded_output_size(JpegSession* s, J_COLOR_SPACE out_space, unsigned scale) {
   if (setjmp(s->jump) != 0) return false;
   s->cinfo.out_color_space = out_space;
+  s->cinfo.scale_num = 1;
+  s->cinfo.scale_denom = scale;
   jpeg_calc_output_dimensions(&s->cinfo);
   return true;
 }
@@ -84,14 +86,15 @@ std::unique_ptr<JpegDecoder> JpegDecoder::open(std::span<const std::uint8_t> dat
   s->max_scans = 0;
   if (!guarded_open(s, data.data(), data.size())) return nullptr;
   s->cinfo.progress = &s->progress;
-  decoder->header_ = {s->cinfo.image_width, s->cinfo.image_height, s->cinfo.num_components, s->cinfo.jpeg_color_space};
+  decoder->header_ = {s->cinfo.image_width, s->cinfo.image_height, s->cinfo.num_components, s->cinfo.jpeg_color_space,
+                      s->cinfo.arith_code != FALSE};
   return decoder;
 }
 
-bool JpegDecoder::decode(J_COLOR_SPACE out_space, int max_scans, JpegPixels& out) {
+bool JpegDecoder::decode(J_COLOR_SPACE out_space, int max_scans, JpegPixels& out, unsigned scale) {
   JpegSession* s = session_.get();
   s->max_scans = max_scans;
-  if (!guarded_output_size(s, out_space)) return false;
+  if (!guarded_output_size(s, out_space, scale)) return false;
   const std::size_t stride = std::size_t{s->cinfo.output_width} * static_cast<std::size_t>(s->cinfo.output_components);
   const std::size_t rows = s->cinfo.output_height;
   out.samples.assign(stride * rows, 0);

@@ -26,6 +26,7 @@ struct JpegHeader {
   std::uint32_t height = 0;
   int components = 0;
   J_COLOR_SPACE color_space = JCS_UNKNOWN;  // as libjpeg reads the frame and its markers
+  bool arithmetic = false;                  // arithmetic rather than Huffman coding
 };
 
 struct JpegPixels {
@@ -42,8 +43,9 @@ class JpegDecoder {
 
   [[nodiscard]] const JpegHeader& header() const noexcept { return header_; }
   // Decodes the whole image into `out_space` (no conversion when it is the frame's own space),
-  // stopping with a failure after `max_scans` scans. False on any decoder error.
-  [[nodiscard]] bool decode(J_COLOR_SPACE out_space, int max_scans, JpegPixels& out);
+  // stopping with a failure after `max_scans` scans, at 1/`scale` of its size each way (1, 2, 4
+  // or 8; a partial block still gives a pixel). False on any decoder error.
+  [[nodiscard]] bool decode(J_COLOR_SPACE out_space, int max_scans, JpegPixels& out, unsigned scale = 1);
 
  private:
   JpegDecoder() = default;

@@ -10,6 +10,7 @@
 
 #include "image_codecs.hpp"
 #include "jpx_codestream.hpp"
+#include "quirelet/pdf-syntax/image_limits.hpp"
 #include "quirelet/pdf-syntax/predictor.hpp"
 
 namespace quirelet::pdf_syntax::detail {
@@ -17,10 +18,7 @@ namespace {
 
 // OpenJPEG keeps every component as 32-bit samples and fills the whole image even when the
 // data codes almost nothing, so a header may claim far more than the data holds: the decoded
-// size is bounded before anything is allocated. 2^27 samples take a 600 dpi A4 colour scan;
-// a side is at most what a JPEG frame can declare.
-constexpr std::uint64_t kMaxSamples = std::uint64_t{1} << 27;
-constexpr std::uint32_t kMaxSide = 65535;
+// size is bounded before anything is allocated, by the image limits every decoder shares.
 // OpenJPEG builds its code-block structures for the full resolution even when asked for a
 // smaller one, so the full image is bounded too, more loosely.
 constexpr std::uint64_t kMaxFullSamples = std::uint64_t{1} << 30;
@@ -30,6 +28,14 @@ constexpr std::uint64_t kMaxFullSamples = std::uint64_t{1} << 30;
 constexpr std::uint64_t kMaxWorkingBytes = std::uint64_t{1} << 30;
 constexpr std::uint64_t kBytesPerDecodedSample = 8;
 constexpr std::uint64_t kBytesPerCodeBlock = 2048;
+// The time a decode takes follows the samples it produces, and OpenJPEG produces every
+// declared sample whatever the data holds: 89 bytes declaring a 6000 x 7000 colour image kept
+// it busy for seconds. So the data bounds the samples decoded, at 4,096 per byte (1/512 of a
+// bit per sample: real images take far more, only a nearly blank page codes tighter and it
+// loses little at a lower resolution), with a million always allowed. An image that
+// claims more is decoded at a lower resolution, or refused when its resolution levels run out.
+constexpr std::uint64_t kSamplesPerDataByte = 4096;
+constexpr std::uint64_t kSamplesWithoutData = std::uint64_t{1} << 20;
 
 struct CodecDeleter {
   void operator()(opj_codec_t* codec) const noexcept { opj_destroy_codec(codec); }
@@ -105,28 +111,54 @@ std::uint64_t code_block_count(opj_codec_t* codec, const opj_image_t& image) {
     if (coding.cblkw > 10 || coding.cblkh > 10 || comp.dx == 0 || comp.dy == 0) {
       return std::numeric_limits<std::uint64_t>::max();
     }
-    const std::uint64_t block_w = std::max<std::uint64_t>(1, std::min<std::uint64_t>(std::uint64_t{1} << coding.cblkw, info->tdx / comp.dx));
-    const std::uint64_t block_h = std::max<std::uint64_t>(1, std::min<std::uint64_t>(std::uint64_t{1} << coding.cblkh, info->tdy / comp.dy));
-    total += std::uint64_t{ceil_div(image.x1 - image.x0, block_w * comp.dx)} * ceil_div(image.y1 - image.y0, block_h * comp.dy);
+    const std::uint64_t block_w =
+        std::max<std::uint64_t>(1, std::min<std::uint64_t>(std::uint64_t{1} << coding.cblkw, info->tdx / comp.dx));
+    const std::uint64_t block_h =
+        std::max<std::uint64_t>(1, std::min<std::uint64_t>(std::uint64_t{1} << coding.cblkh, info->tdy / comp.dy));
+    total += std::uint64_t{ceil_div(image.x1 - image.x0, block_w * comp.dx)} *
+             ceil_div(image.y1 - image.y0, block_h * comp.dy);
   }
   return total;
 }
 
-// The largest resolution reduction that still gives at least the caller's target size.
-std::uint32_t reduction_for(opj_codec_t* codec, const opj_image_t& image,
+// The largest resolution reduction OpenJPEG will take: one level fewer than every component
+// codes, and every tile keeps at least one pixel each way (OpenJPEG fails on tiles reduced
+// to nothing).
+std::uint32_t most_reduction(opj_codec_t* codec, const opj_image_t& image) {
+  const std::unique_ptr<opj_codestream_info_v2_t, CodestreamInfoDeleter> info(opj_get_cstr_info(codec));
+  if (!info || info->m_default_tile_info.tccp_info == nullptr || info->nbcomps != image.numcomps) return 0;
+  std::uint32_t resolutions = 33;
+  for (std::uint32_t c = 0; c < image.numcomps; ++c) {
+    resolutions = std::min(resolutions, info->m_default_tile_info.tccp_info[c].numresolutions);
+  }
+  const std::uint64_t smallest_tile = std::min(info->tdx, info->tdy);
+  std::uint32_t most = 0;
+  while (most + 1 < resolutions && most < 31 && (std::uint64_t{2} << most) <= smallest_tile) ++most;
+  return most;
+}
+
+struct DecodedSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint64_t samples = 0;  // of every component
+};
+
+DecodedSize decoded_size(const opj_image_t& image, std::uint32_t reduce) {
+  const std::uint64_t scale_x = std::uint64_t{image.comps[0].dx} << reduce;
+  const std::uint64_t scale_y = std::uint64_t{image.comps[0].dy} << reduce;
+  DecodedSize size{ceil_div(image.x1 - image.x0, scale_x), ceil_div(image.y1 - image.y0, scale_y), 0};
+  size.samples = std::uint64_t{size.width} * size.height * image.numcomps;
+  return size;
+}
+
+// The largest reduction up to `most` that still gives at least the caller's target size.
+std::uint32_t reduction_for(const opj_image_t& image, std::uint32_t most,
                             const std::optional<std::pair<std::uint32_t, std::uint32_t>>& target) {
   if (!target || target->first == 0 || target->second == 0) return 0;
-  const std::unique_ptr<opj_codestream_info_v2_t, CodestreamInfoDeleter> info(opj_get_cstr_info(codec));
-  if (!info || info->m_default_tile_info.tccp_info == nullptr) return 0;
-  const std::uint32_t resolutions = info->m_default_tile_info.tccp_info[0].numresolutions;
-  const std::uint32_t width = image.x1 - image.x0;
-  const std::uint32_t height = image.y1 - image.y0;
-  // Every tile keeps at least one pixel each way: OpenJPEG fails on tiles reduced to nothing.
-  const std::uint64_t smallest_tile = std::min(info->tdx, info->tdy);
   std::uint32_t reduce = 0;
-  while (reduce + 1 < resolutions && reduce < 31 && (std::uint64_t{2} << reduce) <= smallest_tile &&
-         ceil_div(width, std::uint64_t{2} << reduce) >= target->first &&
-         ceil_div(height, std::uint64_t{2} << reduce) >= target->second) {
+  while (reduce < most) {
+    const DecodedSize next = decoded_size(image, reduce + 1);
+    if (next.width < target->first || next.height < target->second) break;
     ++reduce;
   }
   return reduce;
@@ -245,19 +277,18 @@ std::expected<ImageFilterOutput, FilterError> decode_jpx_filter(std::span<const 
   if (std::uint64_t{image->x1 - image->x0} * (image->y1 - image->y0) * image->numcomps > kMaxFullSamples) {
     return std::unexpected(FilterError::Image);
   }
-  const std::uint32_t reduce = reduction_for(codec.get(), *image, params.target_size);
-  const std::uint64_t scale_x = std::uint64_t{image->comps[0].dx} << reduce;
-  const std::uint64_t scale_y = std::uint64_t{image->comps[0].dy} << reduce;
-  if (scale_x == 0 || scale_y == 0) return std::unexpected(FilterError::Image);
-  const std::uint32_t width = ceil_div(image->x1 - image->x0, scale_x);
-  const std::uint32_t height = ceil_div(image->y1 - image->y0, scale_y);
-  if (width > kMaxSide || height > kMaxSide || std::uint64_t{width} * height * image->numcomps > kMaxSamples) {
+  const std::uint32_t most = most_reduction(codec.get(), *image);
+  std::uint32_t reduce = reduction_for(*image, most, params.target_size);
+  const std::uint64_t allowed = std::max(kSamplesWithoutData, std::uint64_t{input.size()} * kSamplesPerDataByte);
+  while (decoded_size(*image, reduce).samples > allowed && reduce < most) ++reduce;
+  const auto [width, height, decoded_samples] = decoded_size(*image, reduce);
+  if (width == 0 || height == 0 || decoded_samples > allowed || width > kMaxImageSide || height > kMaxImageSide ||
+      std::uint64_t{width} * height > kMaxImageArea) {
     return std::unexpected(FilterError::Image);
   }
   const std::uint64_t blocks = code_block_count(codec.get(), *image);
   if (blocks > kMaxWorkingBytes / kBytesPerCodeBlock ||
-      std::uint64_t{width} * height * image->numcomps * kBytesPerDecodedSample + blocks * kBytesPerCodeBlock >
-          kMaxWorkingBytes) {
+      decoded_samples * kBytesPerDecodedSample + blocks * kBytesPerCodeBlock > kMaxWorkingBytes) {
     return std::unexpected(FilterError::Image);
   }
   if (reduce != 0 && !opj_set_decoded_resolution_factor(codec.get(), reduce)) {

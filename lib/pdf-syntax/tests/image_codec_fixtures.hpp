@@ -158,4 +158,51 @@ inline Bytes encode_jpx(std::span<const std::uint8_t> samples, std::uint32_t wid
   return ok ? sink.bytes : Bytes{};
 }
 
+// A JPEG 2000 codestream that declares a `width` x `height` image of `components` 8-bit
+// components and `levels` decomposition levels, one tile, and codes nothing: every packet is
+// empty, so the data is a few dozen bytes whatever the size. A comment of `padding` bytes
+// (at most 65,531) makes the data longer without coding anything more.
+inline Bytes empty_j2k(std::uint32_t width, std::uint32_t height, std::uint16_t components, std::uint8_t levels,
+                       std::uint16_t padding = 0) {
+  Bytes out;
+  const auto u16 = [&out](std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+  };
+  const auto u32 = [&u16](std::uint32_t v) {
+    u16(v >> 16);
+    u16(v & 0xFFFF);
+  };
+  u16(0xFF4F);  // SOC
+  u16(0xFF51);  // SIZ: no offsets, the tile is the image
+  u16(38 + 3u * components);
+  u16(0);
+  for (const std::uint32_t v : {width, height, 0u, 0u, width, height, 0u, 0u}) u32(v);
+  u16(components);
+  for (std::uint16_t c = 0; c < components; ++c) out.insert(out.end(), {7, 1, 1});
+  u16(0xFF52);  // COD: one layer, 64 x 64 code-blocks, the reversible wavelet
+  u16(12);
+  out.insert(out.end(), {0, 0, 0, 1, 0, levels, 4, 4, 0, 1});
+  u16(0xFF5C);  // QCD: no quantisation
+  u16(3 + 3u * levels + 1);
+  out.push_back(0x40);
+  out.insert(out.end(), 3u * levels + 1, 8 << 3);
+  if (padding > 0) {
+    u16(0xFF64);  // COM
+    u16(4u + padding);
+    u16(1);
+    out.insert(out.end(), padding, 'x');
+  }
+  const std::uint32_t packets = std::uint32_t{components} * (levels + 1u);
+  u16(0xFF90);  // SOT
+  u16(10);
+  u16(0);
+  u32(14 + packets);
+  out.insert(out.end(), {0, 1});
+  u16(0xFF93);                           // SOD
+  out.insert(out.end(), packets, 0x00);  // one empty packet header each
+  u16(0xFFD9);                           // EOC
+  return out;
+}
+
 }  // namespace quirelet::pdf_syntax::fixtures

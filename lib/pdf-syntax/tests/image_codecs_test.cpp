@@ -87,7 +87,7 @@ TEST(CcittFilter, BlackIs1AndOutputForms) {
 TEST(CcittFilter, RefusesUnusableSizesAndKeepsRowsBeforeAnError) {
   const std::string refused[] = {
       "/DecodeParms << /Columns 0 >>",
-      "/DecodeParms << /Columns 1048577 >>",
+      "/DecodeParms << /Columns 65536 >>",
       "/DecodeParms << /Columns 1000000 /Rows 300 >>",
   };
   for (const std::string& entries : refused) {
@@ -106,6 +106,16 @@ TEST(CcittFilter, RefusesUnusableSizesAndKeepsRowsBeforeAnError) {
   const auto none = decode("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 8 >>", testing::from_hex("03ff"),
                            image_of(8, 4, 1, 1));
   EXPECT_FALSE(none.has_value());
+}
+
+TEST(CcittFilter, RowsAreBoundedByTheData) {
+  // Under two-dimensional coding a blank row is a single bit (V0 onto the blank row above):
+  // four bytes of them give 32 rows of the widest image drawn, then the data ends the image.
+  const auto result = decode("/Filter /CCITTFaxDecode /DecodeParms << /K -1 /Columns 65535 >>",
+                             testing::from_hex("ffffffff"), image_of(65535, 0, 1, 1));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->data.bytes().size(), std::size_t{32} * 65535);
+  EXPECT_TRUE(std::ranges::all_of(result->data.bytes(), [](std::uint8_t b) { return b == 255; }));
 }
 
 fixtures::JpegSpec jpeg_spec(std::uint32_t width, std::uint32_t height, int components, J_COLOR_SPACE in,
@@ -261,6 +271,44 @@ TEST(DctFilter, StopsAfterAHundredScans) {
   EXPECT_EQ(result.error(), FilterError::Image);
 }
 
+// A frame declaring far more pixels than its data could code (a complete Huffman-coded image
+// spends a bit or more on every block) is decoded at 1/2, 1/4 or 1/8 of its size, to a few
+// million pixels; a complete image keeps its size.
+TEST(DctFilter, DeclaredSizeBeyondTheDataIsDecodedSmaller) {
+  struct Case {
+    const char* what;
+    std::uint16_t width;
+    std::uint16_t height;
+    int components;
+    std::uint32_t want_width;
+    std::uint32_t want_height;
+  };
+  const Case cases[] = {
+      {"grey, an eighth", 16000, 16000, 1, 2000, 2000},
+      {"colour, a quarter", 6000, 4000, 3, 1500, 1000},
+      {"within the pixels always allowed", 2000, 2000, 3, 2000, 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool grey = c.components == 1;
+    Bytes jpeg = fixtures::encode_jpeg(
+        fixtures::gradient_samples(16, 16, c.components),
+        jpeg_spec(16, 16, c.components, grey ? JCS_GRAYSCALE : JCS_RGB, grey ? JCS_GRAYSCALE : JCS_YCbCr));
+    const std::size_t sof = sof_offset(jpeg);
+    ASSERT_NE(sof, 0u);
+    jpeg[sof + 5] = static_cast<std::uint8_t>(c.height >> 8);
+    jpeg[sof + 6] = static_cast<std::uint8_t>(c.height);
+    jpeg[sof + 7] = static_cast<std::uint8_t>(c.width >> 8);
+    jpeg[sof + 8] = static_cast<std::uint8_t>(c.width);
+    const auto components = static_cast<std::uint8_t>(c.components);
+    const auto result = decode("/Filter /DCTDecode", jpeg, image_of(c.width, c.height, 8, components));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->image->width, c.want_width);
+    EXPECT_EQ(result->image->height, c.want_height);
+    EXPECT_EQ(result->data.bytes().size(), std::size_t{c.want_width} * c.want_height * components);
+  }
+}
+
 TEST(DctFilter, DamagedOrOversizedInputFails) {
   const Bytes jpeg =
       fixtures::encode_jpeg(fixtures::gradient_samples(32, 32, 3), jpeg_spec(32, 32, 3, JCS_RGB, JCS_YCbCr));
@@ -356,6 +404,40 @@ TEST(JpxFilter, TilePartLongerThanTheDataReadsToTheEnd) {
   const auto result = decode("/Filter /JPXDecode", j2k);
   ASSERT_TRUE(result.has_value());
   EXPECT_TRUE(std::ranges::equal(result->data.bytes(), rgb));
+}
+
+// A codestream declaring far more samples than its data could fill is decoded at the
+// resolution its data allows (a million samples, and 4,096 per byte of data beyond that), or
+// refused when it has no lower resolution; never worked through at the size it claims.
+TEST(JpxFilter, DeclaredSizeBeyondTheDataIsReducedOrRefused) {
+  struct Case {
+    const char* what;
+    Bytes data;
+    std::uint32_t width = 0;  // 0: refused
+    std::uint32_t height = 0;
+    std::size_t components = 1;
+  };
+  const Case cases[] = {
+      {"small enough as declared", fixtures::empty_j2k(500, 400, 3, 2), 500, 400, 3},
+      {"colour scan of nothing, reduced four levels", fixtures::empty_j2k(6000, 7000, 3, 5), 375, 438, 3},
+      {"no lower resolution", fixtures::empty_j2k(6000, 7000, 3, 0)},
+      {"one level short of the data", fixtures::empty_j2k(1100, 1000, 1, 2), 550, 500},
+      {"data enough for the full size", fixtures::empty_j2k(1100, 1000, 1, 2, 300), 1100, 1000},
+      {"beyond the image area even reduced", fixtures::empty_j2k(60000, 60000, 1, 1, 60000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto result = decode("/Filter /JPXDecode", c.data);
+    if (c.width == 0) {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_EQ(result.error(), FilterError::Image);
+      continue;
+    }
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->image->width, c.width);
+    EXPECT_EQ(result->image->height, c.height);
+    EXPECT_EQ(result->data.bytes().size(), std::size_t{c.width} * c.height * c.components);
+  }
 }
 
 TEST(JpxFilter, DamagedInputFails) {
