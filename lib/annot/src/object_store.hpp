@@ -1,0 +1,44 @@
+#pragma once
+// The few document writes the comment code makes, in the form it makes them: objects of any
+// kind added under a new number or stored back under their own number and generation.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/cos/object.hpp"
+
+namespace quirelet::annot::detail {
+
+// Stores `object` under the next number, generation 0, and returns the number.
+std::uint32_t add_object(cos::CosDocument& doc, cos::CosObject object);
+// Stores `object` under `id`, raising the next free number past it when needed.
+void set_object(cos::CosDocument& doc, cos::ObjectId id, cos::CosObject object);
+
+// The dictionary of a Dictionary or a Stream, for writing.
+cos::CosDictionary* dictionary_of(cos::CosObject& object) noexcept;
+
+// A Name's bytes decoded as UTF-8 with replacement; empty for anything else.
+std::string name_text(const cos::CosObject* object);
+// The /Subtype of a dictionary as text; empty when missing or not a name.
+std::string subtype_text(const cos::CosDictionary& dict);
+// The first `key` entry resolved (one reference followed).
+cos::ObjectRef resolve_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict, std::string_view key);
+
+// An Integer, or a finite Real without fraction converted with saturation.
+std::optional<std::int64_t> integral_value(const cos::CosObject& object) noexcept;
+
+// A String of plain bytes in literal form.
+cos::CosObject byte_string(std::string_view bytes);
+// A text string (`CosString::from_text`).
+cos::CosObject text_string(std::string_view text);
+cos::CosObject name(std::string_view bytes);
+
+// The text without Unicode white space at both ends.
+std::string trim_white_space(std::string_view text);
+
+// Whether `x` is a coordinate the comment code accepts: finite and below 10,000,000 in size.
+bool valid_coordinate(double x) noexcept;
+
+}  // namespace quirelet::annot::detail
