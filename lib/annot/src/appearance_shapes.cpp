@@ -46,7 +46,7 @@ std::string stroke_setup(const RgbColor& color, double w) {
 std::string_view paint_op(bool stroked, bool filled, double w) {
   if (stroked && filled) return w > 0 ? "B\n" : "f\n";
   if (stroked) return w > 0 ? "S\n" : "n\n";
-  return "f\n";
+  return filled ? "f\n" : "n\n";
 }
 
 }  // namespace

@@ -11,7 +11,11 @@ namespace {
 
 constexpr std::int64_t kLockedFlag = 128;
 
-std::int64_t flags_of(const cos::CosObject& value) {
+}  // namespace
+
+namespace detail {
+
+std::int64_t flags_value(const cos::CosObject& value) noexcept {
   if (const std::int64_t* integer = value.as_integer()) return *integer;
   if (const double* real = value.as_real()) {
     if (std::isnan(*real)) return 0;
@@ -22,6 +26,10 @@ std::int64_t flags_of(const cos::CosObject& value) {
   }
   return 0;
 }
+
+}  // namespace detail
+
+namespace {
 
 bool valid_offset(double d) { return detail::valid_coordinate(d); }
 
@@ -71,7 +79,7 @@ std::int64_t comment_flags(const cos::CosDocument& doc, cos::ObjectId comment) {
   if (dict == nullptr) return 0;
   const cos::CosObject* flags = dict->get("F");
   if (flags == nullptr) return 0;
-  return flags_of(*doc.resolve(*flags));
+  return detail::flags_value(*doc.resolve(*flags));
 }
 
 void set_modified_date(cos::CosDictionary& dict, const CommentContext& context) {

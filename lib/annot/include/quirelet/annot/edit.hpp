@@ -38,6 +38,8 @@ void set_modified_date(cos::CosDictionary& dict, const CommentContext& context);
                                                          double dy);
 
 namespace detail {
+// A resolved /F value as flags: an Integer, a Real truncated toward zero (NaN 0, saturating).
+[[nodiscard]] std::int64_t flags_value(const cos::CosObject& value) noexcept;
 // "the comment is locked" when the comment's Locked flag is set.
 [[nodiscard]] std::expected<void, AnnotError> check_unlocked(const cos::CosDocument& doc, cos::ObjectId comment);
 // A copy of the object's value, or NotDictionary for `id`.
