@@ -220,11 +220,11 @@ std::vector<Stroke> collect_ink_strokes(const cos::CosDocument& doc, std::span<c
   strokes.reserve(items.size());
   for (const auto& item : items) {
     Stroke stroke;
-    const cos::ObjectRef resolved = doc.resolve(item);
+    const auto resolved = detail::resolve_value(doc, item);
     if (const cos::CosArray* numbers = resolved->as_array()) {
       std::vector<double> values;
       for (const auto& n : *numbers)
-        if (const auto v = doc.resolve(n)->as_number()) values.push_back(*v);
+        if (const auto v = detail::resolve_value(doc, n)->as_number()) values.push_back(*v);
       for (std::size_t i = 0; i + 1 < values.size(); i += 2) stroke.push_back({values[i], values[i + 1]});
     }
     strokes.push_back(std::move(stroke));

@@ -94,7 +94,7 @@ std::optional<cos::CosDocument> with_missing_appearances(const cos::CosDocument&
       const cos::CosDictionary dict = object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};
       const auto subtype = dict.get_name("Subtype");
       if (!subtype || *subtype == "Popup" || *subtype == "Link" || *subtype == "Widget") continue;
-      const cos::ObjectRef ap = detail::resolve_entry(doc, dict, "AP");
+      const auto ap = detail::resolve_entry(doc, dict, "AP");
       if (ap->dictionary_of() != nullptr && ap->dictionary_of()->contains("N")) continue;
       if (!generate_appearance(dict)) continue;
       if (!copy) copy = doc.clone();

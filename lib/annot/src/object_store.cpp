@@ -38,10 +38,20 @@ std::string name_text(const cos::CosObject* object) {
 
 std::string subtype_text(const cos::CosDictionary& dict) { return name_text(dict.get("Subtype")); }
 
-cos::ObjectRef resolve_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict, std::string_view key) {
+ResolvedEntry resolve_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict, std::string_view key) {
+  static const cos::CosObject kNull;
   const cos::CosObject* value = dict.get(key);
-  if (value == nullptr) return std::make_shared<const cos::CosObject>();
-  return doc.resolve(*value);
+  if (value == nullptr) return {nullptr, &kNull};
+  return resolve_value(doc, *value);
+}
+
+ResolvedEntry resolve_value(const cos::CosDocument& doc, const cos::CosObject& value) {
+  if (const cos::ObjectId* ref = value.as_reference()) {
+    cos::ObjectRef held = doc.get_object(ref->number);
+    const cos::CosObject* target = held.get();
+    return {std::move(held), target};
+  }
+  return {nullptr, &value};
 }
 
 std::optional<std::int64_t> integral_value(const cos::CosObject& object) noexcept { return object.integer_value(); }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/object.hpp"
@@ -23,8 +24,24 @@ cos::CosDictionary* dictionary_of(cos::CosObject& object) noexcept;
 std::string name_text(const cos::CosObject* object);
 // The /Subtype of a dictionary as text; empty when missing or not a name.
 std::string subtype_text(const cos::CosDictionary& dict);
-// The first `key` entry resolved (one reference followed).
-cos::ObjectRef resolve_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict, std::string_view key);
+// The first `key` entry with one reference followed: a direct value is looked at where it
+// stands (not copied, as comment lists are read after every edit), a referenced one is held.
+class ResolvedEntry {
+ public:
+  ResolvedEntry(cos::ObjectRef holder, const cos::CosObject* value) : holder_(std::move(holder)), value_(value) {}
+  [[nodiscard]] const cos::CosObject& operator*() const noexcept { return *value_; }
+  [[nodiscard]] const cos::CosObject* operator->() const noexcept { return value_; }
+  [[nodiscard]] const cos::CosObject* get() const noexcept { return value_; }
+
+ private:
+  cos::ObjectRef holder_;
+  const cos::CosObject* value_;
+};
+// Missing keys read as Null. The dictionary must outlive the result.
+ResolvedEntry resolve_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict, std::string_view key);
+// The same for a value: a reference followed once, anything else looked at where it stands.
+ResolvedEntry resolve_value(const cos::CosDocument& doc, const cos::CosObject& value);
+
 
 // An Integer, or a finite Real without fraction converted with saturation.
 std::optional<std::int64_t> integral_value(const cos::CosObject& object) noexcept;

@@ -87,16 +87,16 @@ std::expected<void, AnnotError> regenerate_annotation_appearance(cos::CosDocumen
   if (!stream) return std::unexpected(AnnotError::cannot_restyle(detail::subtype_text(dict)));
   const cos::CosObject* picture_image = dict.get("QZPictureImage");
   if (picture_image != nullptr && picture_image->as_bool() != nullptr && *picture_image->as_bool()) {
-    const cos::ObjectRef ap = detail::resolve_entry(doc, dict, "AP");
+    const auto ap = detail::resolve_entry(doc, dict, "AP");
     if (const cos::CosDictionary* ap_dict = ap->dictionary_of()) {
-      const cos::ObjectRef normal = detail::resolve_entry(doc, *ap_dict, "N");
+      const auto normal = detail::resolve_entry(doc, *ap_dict, "N");
       if (const cos::CosStream* old = normal->as_stream())
         if (const cos::CosObject* matrix = old->dict.get("Matrix")) stream->as_stream()->dict.set("Matrix", *matrix);
     }
   }
   const std::uint32_t number = detail::add_object(doc, std::move(*stream));
   cos::CosDictionary appearance;
-  const cos::ObjectRef ap = detail::resolve_entry(doc, dict, "AP");
+  const auto ap = detail::resolve_entry(doc, dict, "AP");
   if (const cos::CosDictionary* ap_dict = ap->dictionary_of()) appearance = *ap_dict;
   appearance.remove("D");
   appearance.remove("R");

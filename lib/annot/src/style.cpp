@@ -213,7 +213,7 @@ std::expected<void, AnnotError> orient_image_stamp(cos::CosDocument& doc, std::s
   if (dict == nullptr || dict->get_name("Subtype") != std::optional<std::string_view>("Stamp") || image == nullptr ||
       image->as_bool() == nullptr || !*image->as_bool())
     return std::unexpected(AnnotError::message("only an image stamp can be oriented"));
-  const cos::ObjectRef ap = detail::resolve_entry(doc, *dict, "AP");
+  const auto ap = detail::resolve_entry(doc, *dict, "AP");
   const cos::CosDictionary* ap_dict = ap->dictionary_of();
   const auto normal = ap_dict != nullptr ? normal_appearance_ref(*ap_dict) : std::nullopt;
   if (!normal) return std::unexpected(AnnotError::message("the stamp has no normal appearance"));

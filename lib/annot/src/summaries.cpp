@@ -24,7 +24,7 @@ std::string trim_nul(std::string text) {
 }
 
 bool flag_locked(const cos::CosDocument& doc, const cos::CosDictionary& dict) {
-  const cos::ObjectRef flags = detail::resolve_entry(doc, dict, "F");
+  const auto flags = detail::resolve_entry(doc, dict, "F");
   const auto value = flags->integer_value();
   return value && (*value & kLockedFlag) != 0;
 }
@@ -76,7 +76,7 @@ CommentSummary summarize(const cos::CosDocument& doc, const cos::CosDictionary& 
     std::copy_n(quads.begin() + static_cast<std::ptrdiff_t>(at), 8, q.begin());
     s.quads.push_back(q);
   }
-  const cos::ObjectRef parent = detail::resolve_entry(doc, dict, "IRT");
+  const auto parent = detail::resolve_entry(doc, dict, "IRT");
   if (const cos::CosDictionary* parent_dict = parent->dictionary_of()) s.reply_to = read_text_entry(doc, *parent_dict, "NM");
   s.author = read_text_entry(doc, dict, "T");
   s.contents = read_text_entry(doc, dict, "Contents");
@@ -84,7 +84,7 @@ CommentSummary summarize(const cos::CosDocument& doc, const cos::CosDictionary& 
   s.name = read_text_entry(doc, dict, "NM");
   s.state = read_text_entry(doc, dict, "State");
   s.locked = flag_locked(doc, dict);
-  const cos::ObjectRef intent = detail::resolve_entry(doc, dict, "IT");
+  const auto intent = detail::resolve_entry(doc, dict, "IT");
   if (intent->name()) s.intent = detail::name_text(intent.get());
   s.page = page;
   s.index = index;
@@ -101,12 +101,12 @@ bool is_comment_subtype(std::string_view subtype) noexcept {
 
 std::vector<float> read_float_array(const cos::CosDocument& doc, const cos::CosDictionary& dict, std::string_view key) {
   std::vector<float> out;
-  const cos::ObjectRef value = detail::resolve_entry(doc, dict, key);
+  const auto value = detail::resolve_entry(doc, dict, key);
   const cos::CosArray* array = value->as_array();
   if (array == nullptr) return out;
   out.reserve(array->size());
   for (const auto& item : *array) {
-    const auto number = doc.resolve(item)->as_number();
+    const auto number = detail::resolve_value(doc, item)->as_number();
     out.push_back(number ? static_cast<float>(*number) : 0.0F);
   }
   return out;
@@ -114,7 +114,7 @@ std::vector<float> read_float_array(const cos::CosDocument& doc, const cos::CosD
 
 std::optional<std::string> read_text_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict,
                                            std::string_view key) {
-  const cos::ObjectRef value = detail::resolve_entry(doc, dict, key);
+  const auto value = detail::resolve_entry(doc, dict, key);
   std::string text;
   if (const cos::CosString* string = value->as_string())
     text = cos::decode_text_string(*string);
@@ -140,7 +140,7 @@ std::vector<CommentSummary> collect_comment_summaries(const cos::CosDocument& do
   for (std::size_t p = 0; p < pages->size(); ++p) {
     const auto annots = read_page_annots(doc, (*pages)[p]);
     for (std::size_t i = 0; i < annots.size(); ++i) {
-      const cos::ObjectRef item = doc.resolve(annots[i]);
+      const auto item = detail::resolve_value(doc, annots[i]);
       const cos::CosDictionary* dict = item->dictionary_of();
       if (dict == nullptr || dict->get_name("Subtype") == std::nullopt) continue;
       std::string kind = detail::subtype_text(*dict);
