@@ -7,9 +7,8 @@
 namespace quirelet::annot {
 namespace {
 
-constexpr std::array<std::string_view, 10> kLineEndingNames{"None",        "Square", "Circle",     "Diamond",
-                                                            "OpenArrow",   "ClosedArrow", "Butt", "ROpenArrow",
-                                                            "RClosedArrow", "Slash"};
+constexpr std::array<std::string_view, 10> kLineEndingNames{
+    "None", "Square", "Circle", "Diamond", "OpenArrow", "ClosedArrow", "Butt", "ROpenArrow", "RClosedArrow", "Slash"};
 constexpr std::array<std::string_view, 7> kNoteIconNames{"Comment", "Note",         "Help",     "Insert",
                                                          "Key",     "NewParagraph", "Paragraph"};
 

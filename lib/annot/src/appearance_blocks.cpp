@@ -1,7 +1,7 @@
-#include <cctype>
-#include <cstdlib>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 
 #include "quirelet/annot/appearance.hpp"
@@ -81,8 +81,12 @@ ColorRead read_comment_color(const cos::CosDictionary& dict, std::string_view ke
   }
 }
 
-std::string fill_color_op(const RgbColor& color) { return color_op(color, "rg"); }
-std::string stroke_color_op(const RgbColor& color) { return color_op(color, "RG"); }
+std::string fill_color_op(const RgbColor& color) {
+  return color_op(color, "rg");
+}
+std::string stroke_color_op(const RgbColor& color) {
+  return color_op(color, "RG");
+}
 
 double border_width(const cos::CosDictionary& dict) {
   if (const cos::CosObject* bs = dict.get("BS")) {

@@ -36,7 +36,8 @@ bool draw_callout(AppearanceContext& ctx, const NumberList& line, const std::str
   ctx.content += stroke_color_op(text_color) + fill_color_op(fill);
   append_number(ctx.content, width);
   ctx.content += " w 1 J 1 j\n";
-  for (std::size_t i = 0; i + 1 < line.size(); i += 2) append_point(ctx.content, line[i], line[i + 1], i == 0 ? "m" : "l");
+  for (std::size_t i = 0; i + 1 < line.size(); i += 2)
+    append_point(ctx.content, line[i], line[i + 1], i == 0 ? "m" : "l");
   ctx.content += "S\n";
   return draw_line_ending(ctx.content, ending, line[0], line[1], line[2], line[3], width);
 }
@@ -44,9 +45,8 @@ bool draw_callout(AppearanceContext& ctx, const NumberList& line, const std::str
 }  // namespace
 
 DrawResult draw_note(AppearanceContext& ctx) {
-  const auto name = ctx.dict.get("Name") != nullptr && ctx.dict.get("Name")->name()
-                        ? name_text(ctx.dict.get("Name"))
-                        : std::string(default_note_icon());
+  const auto name = ctx.dict.get("Name") != nullptr && ctx.dict.get("Name")->name() ? name_text(ctx.dict.get("Name"))
+                                                                                    : std::string(default_note_icon());
   return icon_stream(ctx, note_icon(name, ctx.color.value_or(kNoteYellow)));
 }
 
@@ -123,7 +123,8 @@ DrawResult draw_free_text(AppearanceContext& ctx) {
   const double pad = frame + 2;
   const double available = std::max(bw - 2 * pad, 1.0);
   std::string text;
-  if (const cos::CosObject* contents = ctx.dict.get("Contents"); contents != nullptr && contents->as_string() != nullptr)
+  if (const cos::CosObject* contents = ctx.dict.get("Contents");
+      contents != nullptr && contents->as_string() != nullptr)
     text = cos::decode_text_string(*contents->as_string());
   const auto alignment = ctx.dict.get_integer("Q").value_or(0);
   double y = box.y1 - pad - 0.9 * da.font_size;

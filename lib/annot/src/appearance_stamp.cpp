@@ -52,8 +52,8 @@ DrawResult picture_stamp(AppearanceContext& ctx, cos::ObjectId picture) {
   if (rotation != 0) {
     const double a = rotation == 180 ? -1 : 0;
     const double b = rotation == 90 ? 1 : rotation == 270 ? -1 : 0;
-    cos::CosArray matrix{cos::CosObject(a), cos::CosObject(b), cos::CosObject(-b), cos::CosObject(a),
-                         cos::CosObject(0.0), cos::CosObject(0.0)};
+    cos::CosArray matrix{cos::CosObject(a), cos::CosObject(b),   cos::CosObject(-b),
+                         cos::CosObject(a), cos::CosObject(0.0), cos::CosObject(0.0)};
     stream.as_stream()->dict.set("Matrix", cos::CosObject(std::move(matrix)));
   }
   return stream;

@@ -12,13 +12,16 @@ namespace quirelet::annot {
 namespace {
 
 constexpr std::array<std::string_view, 22> kStampNames{
-    "Approved",      "QZCompleted",         "Confidential",         "Draft",      "Final",
-    "ForComment",    "ForPublicRelease",    "QZInformationOnly",    "NotApproved", "NotForPublicRelease",
-    "QZPreliminaryResults", "QZVoid",       "QZAccepted",           "QZInitialHere", "QZRejected",
-    "QZSignHere",    "QZWitness",           "QZDynApproved",        "QZDynConfidential", "QZDynReceived",
+    "Approved",      "QZCompleted",         "Confidential",         "Draft",
+    "Final",         "ForComment",          "ForPublicRelease",     "QZInformationOnly",
+    "NotApproved",   "NotForPublicRelease", "QZPreliminaryResults", "QZVoid",
+    "QZAccepted",    "QZInitialHere",       "QZRejected",           "QZSignHere",
+    "QZWitness",     "QZDynApproved",       "QZDynConfidential",    "QZDynReceived",
     "QZDynReviewed", "QZDynRevised"};
 
-double clamp01(double x) { return std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0); }
+double clamp01(double x) {
+  return std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
+}
 
 void grow(std::optional<Box>& box, const Point& p) {
   if (!box) {
@@ -88,7 +91,9 @@ cos::CosObject color_array(const RgbColor& color) {
   return real_array(components);
 }
 
-cos::CosObject number_array(std::span<const double> numbers) { return real_array(numbers); }
+cos::CosObject number_array(std::span<const double> numbers) {
+  return real_array(numbers);
+}
 
 cos::CosObject line_ending_array(LineEnding start, LineEnding end) {
   return cos::CosObject(cos::CosArray{detail::name(line_ending_name(start)), detail::name(line_ending_name(end))});
@@ -170,15 +175,17 @@ void set_rich_text(cos::CosDictionary& entries) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find('\n', start);
-    paragraphs += rich_text_paragraph(std::string_view(text).substr(start, end == std::string::npos ? text.npos : end - start));
+    paragraphs +=
+        rich_text_paragraph(std::string_view(text).substr(start, end == std::string::npos ? text.npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }
   const std::string style = "font-size:" + size + "pt;text-align:" + std::string(align) + ";color:" + color +
                             ";font-weight:normal;font-style:normal;font-family:Helvetica;font-stretch:normal";
-  const std::string rc = "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
-                         "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:spec=\"2.0.2\" style=\"" +
-                         style + "\">" + paragraphs + "</body>";
+  const std::string rc =
+      "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
+      "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:spec=\"2.0.2\" style=\"" +
+      style + "\">" + paragraphs + "</body>";
   const std::string ds = "font: Helvetica " + size + "pt; text-align:" + std::string(align) + "; color:" + color;
   entries.set("DS", detail::text_string(ds));
   entries.set("RC", detail::text_string(rc));

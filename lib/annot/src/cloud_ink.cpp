@@ -23,7 +23,8 @@ std::vector<CurveSegment> catmull_rom_segments(std::span<const Point> p) {
 
 std::string smooth_ink_path(std::span<const Point> points) {
   std::string out;
-  for (const auto& s : catmull_rom_segments(points)) out += write_curve_to(s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.end.x, s.end.y);
+  for (const auto& s : catmull_rom_segments(points))
+    out += write_curve_to(s.c1.x, s.c1.y, s.c2.x, s.c2.y, s.end.x, s.end.y);
   return out;
 }
 

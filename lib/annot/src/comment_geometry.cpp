@@ -12,9 +12,13 @@ namespace {
 
 using detail::valid_coordinate;
 
-bool valid_point(const Point& p) { return valid_coordinate(p.x) && valid_coordinate(p.y); }
+bool valid_point(const Point& p) {
+  return valid_coordinate(p.x) && valid_coordinate(p.y);
+}
 
-bool valid_points(std::span<const Point> points) { return std::all_of(points.begin(), points.end(), valid_point); }
+bool valid_points(std::span<const Point> points) {
+  return std::all_of(points.begin(), points.end(), valid_point);
+}
 
 Box corners(const Point& a, const Point& b) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};

@@ -31,28 +31,29 @@ constexpr std::array<std::string_view, 4> kAttachmentIcons{"PushPin", "Paperclip
 constexpr std::array<std::string_view, 3> kRedactionFonts{"Helv", "TiRo", "Cour"};
 
 std::string_view subtype_of(const NewCommentKind& kind) {
-  return std::visit(Overloaded{
-                        [](const StickyNote&) -> std::string_view { return "Text"; },
-                        [](const TextMarkup& k) -> std::string_view { return kMarkupSubtypes[std::min<std::size_t>(k.style, 3)]; },
-                        [](const Rectangle&) -> std::string_view { return "Square"; },
-                        [](const Oval&) -> std::string_view { return "Circle"; },
-                        [](const Line&) -> std::string_view { return "Line"; },
-                        [](const Drawing&) -> std::string_view { return "Ink"; },
-                        [](const TextBox&) -> std::string_view { return "FreeText"; },
-                        [](const Typewriter&) -> std::string_view { return "FreeText"; },
-                        [](const Mark&) -> std::string_view { return "Stamp"; },
-                        [](const InkSignature&) -> std::string_view { return "Ink"; },
-                        [](const Stamp&) -> std::string_view { return "Stamp"; },
-                        [](const PlacedSignature&) -> std::string_view { return "Stamp"; },
-                        [](const PointStamp&) -> std::string_view { return "Stamp"; },
-                        [](const RedactionMark&) -> std::string_view { return "Redact"; },
-                        [](const Polygon&) -> std::string_view { return "Polygon"; },
-                        [](const ConnectedLines&) -> std::string_view { return "PolyLine"; },
-                        [](const Callout&) -> std::string_view { return "FreeText"; },
-                        [](const InsertedText&) -> std::string_view { return "Caret"; },
-                        [](const FileAttachment&) -> std::string_view { return "FileAttachment"; },
-                    },
-                    kind);
+  return std::visit(
+      Overloaded{
+          [](const StickyNote&) -> std::string_view { return "Text"; },
+          [](const TextMarkup& k) -> std::string_view { return kMarkupSubtypes[std::min<std::size_t>(k.style, 3)]; },
+          [](const Rectangle&) -> std::string_view { return "Square"; },
+          [](const Oval&) -> std::string_view { return "Circle"; },
+          [](const Line&) -> std::string_view { return "Line"; },
+          [](const Drawing&) -> std::string_view { return "Ink"; },
+          [](const TextBox&) -> std::string_view { return "FreeText"; },
+          [](const Typewriter&) -> std::string_view { return "FreeText"; },
+          [](const Mark&) -> std::string_view { return "Stamp"; },
+          [](const InkSignature&) -> std::string_view { return "Ink"; },
+          [](const Stamp&) -> std::string_view { return "Stamp"; },
+          [](const PlacedSignature&) -> std::string_view { return "Stamp"; },
+          [](const PointStamp&) -> std::string_view { return "Stamp"; },
+          [](const RedactionMark&) -> std::string_view { return "Redact"; },
+          [](const Polygon&) -> std::string_view { return "Polygon"; },
+          [](const ConnectedLines&) -> std::string_view { return "PolyLine"; },
+          [](const Callout&) -> std::string_view { return "FreeText"; },
+          [](const InsertedText&) -> std::string_view { return "Caret"; },
+          [](const FileAttachment&) -> std::string_view { return "FileAttachment"; },
+      },
+      kind);
 }
 
 std::string_view subject_of(const NewCommentKind& kind) {
@@ -87,13 +88,17 @@ std::string_view subject_of(const NewCommentKind& kind) {
       kind);
 }
 
-cos::CosObject quad_array(const std::vector<Quad>& quads) { return number_array(flatten_quads(quads)); }
+cos::CosObject quad_array(const std::vector<Quad>& quads) {
+  return number_array(flatten_quads(quads));
+}
 
 void set_endings(cos::CosDictionary& d, LineEnding start, LineEnding end) {
   if (start != LineEnding::None || end != LineEnding::None) d.set("LE", line_ending_array(start, end));
 }
 
-void set_fill_sign(cos::CosDictionary& d) { d.set("QZFillSign", cos::CosObject(true)); }
+void set_fill_sign(cos::CosDictionary& d) {
+  d.set("QZFillSign", cos::CosObject(true));
+}
 
 void free_text_keys(cos::CosDictionary& d, const NewComment& c, double font_size) {
   const double size = font_size > 0 && std::isfinite(font_size) ? std::clamp(font_size, 1.0, 400.0) : 12.0;
@@ -126,7 +131,8 @@ std::uint32_t add_embedded_file(cos::CosDocument& doc, const FileAttachment& k, 
   cos::CosDictionary file;
   file.set("Type", name("EmbeddedFile"));
   file.set("Params", cos::CosObject(std::move(params)));
-  const std::uint32_t stream = detail::add_object(doc, cos::CosObject(cos::CosStream::new_flate(std::move(file), k.data)));
+  const std::uint32_t stream =
+      detail::add_object(doc, cos::CosObject(cos::CosStream::new_flate(std::move(file), k.data)));
   cos::CosDictionary files;
   files.set("F", cos::CosObject(cos::ObjectId{stream, 0}));
   files.set("UF", cos::CosObject(cos::ObjectId{stream, 0}));
@@ -337,8 +343,8 @@ std::expected<std::size_t, AnnotError> create_comment(cos::CosDocument& doc, con
   const auto rect = comment_rect(comment);
   if (!rect) return std::unexpected(rect.error());
   const std::array<double, 4> rect_numbers{rect->x0, rect->y0, rect->x1, rect->y1};
-  cos::CosDictionary entries = new_annotation_entries(subtype_of(comment.kind), rect_numbers, page, comment.contents,
-                                                      comment.author, context);
+  cos::CosDictionary entries =
+      new_annotation_entries(subtype_of(comment.kind), rect_numbers, page, comment.contents, comment.author, context);
   entries.set("Subj", text_string(subject_of(comment.kind)));
   const double opacity = std::clamp(comment.opacity, 0.0, 1.0);
   if (opacity < 1) entries.set("CA", cos::CosObject(opacity));

@@ -146,7 +146,8 @@ std::expected<bool, AnnotError> erase_ink(cos::CosDocument& doc, std::size_t pag
                                           const CommentContext& context) {
   const auto located = locate_comment(doc, page, comment);
   if (!located) return std::unexpected(located.error());
-  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked) return std::unexpected(unlocked.error());
+  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked)
+    return std::unexpected(unlocked.error());
   const cos::ObjectRef object = doc.get_object(located->comment.number);
   const cos::CosDictionary* dict = object->dictionary_of();
   if (dict == nullptr || dict->get_name("Subtype") != std::optional<std::string_view>("Ink"))
@@ -188,7 +189,8 @@ std::expected<bool, AnnotError> erase_ink(cos::CosDocument& doc, std::size_t pag
   const Box rect{box.x0 - margin, box.y0 - margin, box.x1 + margin, box.y1 + margin};
   if (auto written = write_ink_strokes(doc, located->comment, kept, rect, context); !written)
     return std::unexpected(written.error());
-  if (auto drawn = regenerate_annotation_appearance(doc, located->comment); !drawn) return std::unexpected(drawn.error());
+  if (auto drawn = regenerate_annotation_appearance(doc, located->comment); !drawn)
+    return std::unexpected(drawn.error());
   return true;
 }
 

@@ -31,14 +31,17 @@ std::int64_t flags_value(const cos::CosObject& value) noexcept {
 
 namespace {
 
-bool valid_offset(double d) { return detail::valid_coordinate(d); }
+bool valid_offset(double d) {
+  return detail::valid_coordinate(d);
+}
 
 }  // namespace
 
 namespace detail {
 
 std::expected<void, AnnotError> check_unlocked(const cos::CosDocument& doc, cos::ObjectId comment) {
-  if ((comment_flags(doc, comment) & kLockedFlag) != 0) return std::unexpected(AnnotError::message("the comment is locked"));
+  if ((comment_flags(doc, comment) & kLockedFlag) != 0)
+    return std::unexpected(AnnotError::message("the comment is locked"));
   return {};
 }
 
@@ -123,7 +126,8 @@ std::expected<void, AnnotError> move_comment(cos::CosDocument& doc, std::size_t 
   if (!valid_offset(dx) || !valid_offset(dy)) return std::unexpected(AnnotError::message("invalid offset"));
   const auto located = locate_comment(doc, page, comment);
   if (!located) return std::unexpected(located.error());
-  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked) return std::unexpected(unlocked.error());
+  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked)
+    return std::unexpected(unlocked.error());
   std::optional<cos::ObjectId> popup;
   if (const cos::CosDictionary* dict = doc.get_object(located->comment.number)->dictionary_of())
     popup = dict->get_reference("Popup");

@@ -9,7 +9,9 @@
 namespace quirelet::annot {
 namespace {
 
-bool is_true(const cos::CosObject& value) { return value.as_bool() != nullptr && *value.as_bool(); }
+bool is_true(const cos::CosObject& value) {
+  return value.as_bool() != nullptr && *value.as_bool();
+}
 
 // The resolved dictionary of the addressed item, after the addressing checks.
 std::expected<cos::ObjectRef, AnnotError> addressed_item(const cos::CosDocument& doc, std::size_t page,
@@ -91,7 +93,8 @@ std::optional<cos::CosDocument> with_missing_appearances(const cos::CosDocument&
       const cos::ObjectId* ref = item.as_reference();
       if (ref == nullptr) continue;
       const cos::ObjectRef object = doc.get_object(ref->number);
-      const cos::CosDictionary dict = object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};
+      const cos::CosDictionary dict =
+          object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};
       const auto subtype = dict.get_name("Subtype");
       if (!subtype || *subtype == "Popup" || *subtype == "Link" || *subtype == "Widget") continue;
       const auto ap = detail::resolve_entry(doc, dict, "AP");

@@ -36,7 +36,9 @@ std::string name_text(const cos::CosObject* object) {
   return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
 }
 
-std::string subtype_text(const cos::CosDictionary& dict) { return name_text(dict.get("Subtype")); }
+std::string subtype_text(const cos::CosDictionary& dict) {
+  return name_text(dict.get("Subtype"));
+}
 
 ResolvedEntry resolve_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict, std::string_view key) {
   static const cos::CosObject kNull;
@@ -54,11 +56,19 @@ ResolvedEntry resolve_value(const cos::CosDocument& doc, const cos::CosObject& v
   return {nullptr, &value};
 }
 
-std::optional<std::int64_t> integral_value(const cos::CosObject& object) noexcept { return object.integer_value(); }
+std::optional<std::int64_t> integral_value(const cos::CosObject& object) noexcept {
+  return object.integer_value();
+}
 
-cos::CosObject byte_string(std::string_view bytes) { return cos::CosObject::new_string(bytes); }
-cos::CosObject text_string(std::string_view text) { return cos::CosObject(cos::CosString::from_text(text)); }
-cos::CosObject name(std::string_view bytes) { return cos::CosObject::new_name(bytes); }
+cos::CosObject byte_string(std::string_view bytes) {
+  return cos::CosObject::new_string(bytes);
+}
+cos::CosObject text_string(std::string_view text) {
+  return cos::CosObject(cos::CosString::from_text(text));
+}
+cos::CosObject name(std::string_view bytes) {
+  return cos::CosObject::new_name(bytes);
+}
 
 namespace {
 
@@ -85,6 +95,8 @@ std::string trim_white_space(std::string_view text) {
   return std::string(text.substr(first, last - first));
 }
 
-bool valid_coordinate(double x) noexcept { return std::isfinite(x) && std::fabs(x) < 10'000'000.0; }
+bool valid_coordinate(double x) noexcept {
+  return std::isfinite(x) && std::fabs(x) < 10'000'000.0;
+}
 
 }  // namespace quirelet::annot::detail

@@ -20,7 +20,9 @@ std::optional<Box> corner_box(const CornerRect& r) {
   return Box{std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3])};
 }
 
-std::unexpected<AnnotError> too_small() { return std::unexpected(AnnotError::message("invalid rectangle (too small)")); }
+std::unexpected<AnnotError> too_small() {
+  return std::unexpected(AnnotError::message("invalid rectangle (too small)"));
+}
 
 // /W of a /BS dictionary or stream, taken as max(W, 0), when it is a number.
 std::optional<double> bs_width(const cos::CosDictionary& dict) {
@@ -31,7 +33,9 @@ std::optional<double> bs_width(const cos::CosDictionary& dict) {
   return std::nullopt;
 }
 
-std::array<double, 4> rect_numbers(const Box& b) { return {b.x0, b.y0, b.x1, b.y1}; }
+std::array<double, 4> rect_numbers(const Box& b) {
+  return {b.x0, b.y0, b.x1, b.y1};
+}
 
 // The widest line of the text, lines split at line feeds (a CR before the LF not measured).
 double widest_line(std::string_view text, double size) {
@@ -100,7 +104,8 @@ std::expected<void, AnnotError> resize_comment(cos::CosDocument& doc, std::size_
                                                const CornerRect& rect, const CommentContext& context) {
   const auto located = locate_comment(doc, page, comment);
   if (!located) return std::unexpected(located.error());
-  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked) return std::unexpected(unlocked.error());
+  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked)
+    return std::unexpected(unlocked.error());
   const cos::ObjectRef object = doc.get_object(located->comment.number);
   const std::string subtype = object->dictionary_of() != nullptr ? detail::subtype_text(*object->dictionary_of()) : "";
   if (subtype == "Stamp") {

@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::array<std::string_view, 5> kStatusNames{"None", "Accepted", "Rejected", "Cancelled", "Completed"};
 
-std::string who(std::string_view author) { return author.empty() ? "unknown" : std::string(author); }
+std::string who(std::string_view author) {
+  return author.empty() ? "unknown" : std::string(author);
+}
 
 // The base of a reply: the common entries, the answered comment's /Rect and /IRT.
 std::expected<cos::CosDictionary, AnnotError> reply_entries(cos::CosDocument& doc, const LocatedComment& located,
@@ -33,7 +35,8 @@ std::expected<cos::CosDictionary, AnnotError> reply_entries(cos::CosDocument& do
   return reply;
 }
 
-std::expected<std::size_t, AnnotError> append_reply(cos::CosDocument& doc, cos::ObjectId page, cos::CosDictionary reply) {
+std::expected<std::size_t, AnnotError> append_reply(cos::CosDocument& doc, cos::ObjectId page,
+                                                    cos::CosDictionary reply) {
   const std::uint32_t number = detail::add_object(doc, cos::CosObject(std::move(reply)));
   auto annots = read_page_annots(doc, page);
   const std::size_t index = annots.size();
@@ -44,8 +47,8 @@ std::expected<std::size_t, AnnotError> append_reply(cos::CosDocument& doc, cos::
 
 NewComment styled(const CommentStyle& style, NewCommentKind kind, std::size_t page, std::string_view contents,
                   std::string_view author) {
-  return NewComment{style.interior_color, style.color, style.opacity, style.width, std::string(contents),
-                    std::string(author), std::move(kind), page};
+  return NewComment{style.interior_color,  style.color,         style.opacity,   style.width,
+                    std::string(contents), std::string(author), std::move(kind), page};
 }
 
 }  // namespace
@@ -75,7 +78,8 @@ std::expected<std::size_t, AnnotError> reply_to_comment(cos::CosDocument& doc, s
   cos::CosDictionary form;
   form.set("Type", detail::name("XObject"));
   form.set("Subtype", detail::name("Form"));
-  form.set("BBox", cos::CosObject(cos::CosArray{cos::CosObject(0), cos::CosObject(0), cos::CosObject(0), cos::CosObject(0)}));
+  form.set("BBox",
+           cos::CosObject(cos::CosArray{cos::CosObject(0), cos::CosObject(0), cos::CosObject(0), cos::CosObject(0)}));
   const std::uint32_t empty_form = detail::add_object(doc, cos::CosObject(cos::CosStream::make(std::move(form), {})));
   cos::CosDictionary appearance;
   appearance.set("N", cos::CosObject(cos::ObjectId{empty_form, 0}));

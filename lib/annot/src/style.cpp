@@ -12,7 +12,9 @@
 namespace quirelet::annot {
 namespace {
 
-double clamp01(double x) { return std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0); }
+double clamp01(double x) {
+  return std::isnan(x) ? 0.0 : std::clamp(x, 0.0, 1.0);
+}
 
 void restyle_free_text_color(cos::CosDictionary& dict, const RgbColor& color) {
   const double size = parse_default_appearance(dict).font_size;
@@ -121,9 +123,11 @@ std::expected<void, AnnotError> set_comment_properties(cos::CosDocument& doc, st
                                                        const CommentContext& context) {
   const auto located = locate_comment(doc, page, comment);
   if (!located) return std::unexpected(located.error());
-  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked) return std::unexpected(unlocked.error());
+  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked)
+    return std::unexpected(unlocked.error());
   const cos::ObjectRef object = doc.get_object(located->comment.number);
-  const cos::CosDictionary current = object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};
+  const cos::CosDictionary current =
+      object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};
   const std::string subtype = detail::subtype_text(current);
   if (!generate_appearance(current)) return std::unexpected(AnnotError::cannot_restyle(subtype));
   const bool color_ok = !color || (detail::valid_coordinate(color->r) && detail::valid_coordinate(color->g) &&
@@ -176,7 +180,8 @@ std::expected<void, AnnotError> set_comment_info(cos::CosDocument& doc, std::siz
                                                  std::optional<NoteIcon> icon, const CommentContext& context) {
   const auto located = locate_comment(doc, page, comment);
   if (!located) return std::unexpected(located.error());
-  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked) return std::unexpected(unlocked.error());
+  if (auto unlocked = detail::check_unlocked(doc, located->comment); !unlocked)
+    return std::unexpected(unlocked.error());
   if (icon) {
     const cos::CosDictionary* dict = doc.get_object(located->comment.number)->dictionary_of();
     if (dict == nullptr || dict->get_name("Subtype") != std::optional<std::string_view>("Text"))

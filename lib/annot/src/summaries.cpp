@@ -77,7 +77,8 @@ CommentSummary summarize(const cos::CosDocument& doc, const cos::CosDictionary& 
     s.quads.push_back(q);
   }
   const auto parent = detail::resolve_entry(doc, dict, "IRT");
-  if (const cos::CosDictionary* parent_dict = parent->dictionary_of()) s.reply_to = read_text_entry(doc, *parent_dict, "NM");
+  if (const cos::CosDictionary* parent_dict = parent->dictionary_of())
+    s.reply_to = read_text_entry(doc, *parent_dict, "NM");
   s.author = read_text_entry(doc, dict, "T");
   s.contents = read_text_entry(doc, dict, "Contents");
   s.modified = read_text_entry(doc, dict, "M");

@@ -20,13 +20,28 @@ bool all_finite(const NumberList& numbers) {
 }
 
 // The labels stamp_default_size measures, by stamp index.
-constexpr std::array<std::string_view, 22> kStampLabels{
-    "APPROVED",       "COMPLETED",        "CONFIDENTIAL",           "DRAFT",
-    "FINAL",          "FOR COMMENT",      "FOR PUBLIC RELEASE",     "INFORMATION ONLY",
-    "NOT APPROVED",   "NOT FOR PUBLIC RELEASE", "PRELIMINARY RESULTS", "VOID",
-    "ACCEPTED",       "INITIAL HERE",     "REJECTED",               "SIGN HERE",
-    "WITNESS",        "APPROVED",         "CONFIDENTIAL",           "RECEIVED",
-    "REVIEWED",       "REVISED"};
+constexpr std::array<std::string_view, 22> kStampLabels{"APPROVED",
+                                                        "COMPLETED",
+                                                        "CONFIDENTIAL",
+                                                        "DRAFT",
+                                                        "FINAL",
+                                                        "FOR COMMENT",
+                                                        "FOR PUBLIC RELEASE",
+                                                        "INFORMATION ONLY",
+                                                        "NOT APPROVED",
+                                                        "NOT FOR PUBLIC RELEASE",
+                                                        "PRELIMINARY RESULTS",
+                                                        "VOID",
+                                                        "ACCEPTED",
+                                                        "INITIAL HERE",
+                                                        "REJECTED",
+                                                        "SIGN HERE",
+                                                        "WITNESS",
+                                                        "APPROVED",
+                                                        "CONFIDENTIAL",
+                                                        "RECEIVED",
+                                                        "REVIEWED",
+                                                        "REVISED"};
 
 }  // namespace
 
@@ -141,8 +156,12 @@ cos::CosObject standard_font_dictionary(std::string_view base_font) {
   return cos::CosObject(std::move(dict));
 }
 
-std::string_view default_note_icon() noexcept { return "Note"; }
-std::string_view default_attachment_icon() noexcept { return "PushPin"; }
+std::string_view default_note_icon() noexcept {
+  return "Note";
+}
+std::string_view default_attachment_icon() noexcept {
+  return "PushPin";
+}
 
 std::pair<double, double> stamp_default_size(std::size_t index) {
   const std::string_view label = kStampLabels[std::min<std::size_t>(index, kStampLabels.size() - 1)];

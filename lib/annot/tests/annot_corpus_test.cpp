@@ -114,13 +114,13 @@ TEST(AnnotCorpus, CommentsListAsQpdfDescribesThem) {
   std::size_t compared = 0;
   for (const auto& path : themed_files()) {
     SCOPED_TRACE(path.filename().string());
-    const auto run = testing::run_program(
-        {"/usr/bin/qpdf", "--json=2", "--json-key=pages", "--json-key=qpdf", path.string()});
+    const auto run =
+        testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=pages", "--json-key=qpdf", path.string()});
     if (run.exit_code != 0 && run.exit_code != 3) continue;  // qpdf cannot read it either
     const json description = json::parse(run.output, nullptr, false);
     if (description.is_discarded()) continue;
-    auto loaded = cos::load_document(base::SharedBytes(testing::read_file(path)), std::nullopt,
-                                     cos::kMaxDocumentDecodeLimit);
+    auto loaded =
+        cos::load_document(base::SharedBytes(testing::read_file(path)), std::nullopt, cos::kMaxDocumentDecodeLimit);
     if (!loaded) continue;  // encrypted files need a password
     const auto expected = qpdf_comments(description);
     const auto ours = collect_comment_summaries(*loaded);
@@ -148,8 +148,8 @@ TEST(AnnotCorpus, RefreshingAnAppearanceChangesOnlyThatComment) {
   std::size_t refreshed = 0;
   for (const auto& path : themed_files()) {
     SCOPED_TRACE(path.filename().string());
-    auto loaded = cos::load_document(base::SharedBytes(testing::read_file(path)), std::nullopt,
-                                     cos::kMaxDocumentDecodeLimit);
+    auto loaded =
+        cos::load_document(base::SharedBytes(testing::read_file(path)), std::nullopt, cos::kMaxDocumentDecodeLimit);
     if (!loaded) continue;
     const auto pages = annot_list_page_ids(*loaded);
     if (!pages) continue;

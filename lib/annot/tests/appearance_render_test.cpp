@@ -72,7 +72,8 @@ void check_renders(const RenderCase& c) {
   for (const std::string tool : {"pdftoppm", "mutool"}) {
     const auto theirs = test::render_with(tool, bytes);
     if (!theirs) continue;  // the tool is not installed
-    const double share = test::agreement(*ours, *theirs, clamp(area.x0), clamp(area.y0), clamp(area.x1), clamp(area.y1));
+    const double share =
+        test::agreement(*ours, *theirs, clamp(area.x0), clamp(area.y0), clamp(area.x1), clamp(area.y1));
     EXPECT_GE(share, kRequiredAgreement) << tool;
   }
 }
@@ -114,7 +115,8 @@ TEST(AppearanceRender, StylesAgreeWithOtherRenderers) {
   dashed.width = 3;
   cases.push_back({"dashed circle", dashed, 0, "<< /W 3 /S /D /D [6 3] >>"});
   for (std::uint8_t e = 1; e <= 9; ++e) {
-    NewComment line = test::styled(Line{static_cast<LineEnding>(e), static_cast<LineEnding>(e), {150, 300}, {400, 420}});
+    NewComment line =
+        test::styled(Line{static_cast<LineEnding>(e), static_cast<LineEnding>(e), {150, 300}, {400, 420}});
     line.width = 3;
     line.color = {0, 0.3, 0.7};
     cases.push_back({"line ending " + std::string(line_ending_name(static_cast<LineEnding>(e))), line});
@@ -122,12 +124,14 @@ TEST(AppearanceRender, StylesAgreeWithOtherRenderers) {
   NewComment cloud = test::styled(Polygon{1, {{150, 150}, {400, 170}, {350, 380}, {180, 330}}});
   cloud.width = 1.5;
   cases.push_back({"cloud of four points", cloud});
-  NewComment thick_ink = test::styled(Drawing{{{{100, 100}, {200, 300}, {300, 120}, {400, 350}}, {{120, 400}, {130, 410}}}});
+  NewComment thick_ink =
+      test::styled(Drawing{{{{100, 100}, {200, 300}, {300, 120}, {400, 350}}, {{120, 400}, {130, 410}}}});
   thick_ink.width = 6;
   thick_ink.opacity = 0.7;
   cases.push_back({"thick translucent ink", thick_ink});
   for (const int rotate : {90, 180, 270}) {
-    cases.push_back({"rotated square " + std::to_string(rotate), test::styled(Rectangle{{100, 100}, {300, 200}}), rotate});
+    cases.push_back(
+        {"rotated square " + std::to_string(rotate), test::styled(Rectangle{{100, 100}, {300, 200}}), rotate});
     cases.push_back({"rotated arrow " + std::to_string(rotate),
                      test::styled(Line{LineEnding::None, LineEnding::OpenArrow, {100, 300}, {350, 500}}), rotate});
     cases.push_back({"rotated highlight " + std::to_string(rotate),

@@ -10,7 +10,9 @@ namespace {
 using test::generated_text;
 using test::parse_dict;
 
-bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(AppearanceBlocks, ColoursWidthsAndDashes) {
   using State = ColorRead::State;
@@ -19,9 +21,12 @@ TEST(AppearanceBlocks, ColoursWidthsAndDashes) {
     State state;
     RgbColor color;
   } colors[] = {
-      {"<< /C [] >>", State::Absent, {}},         {"<< /C [0.5] >>", State::Color, {0.5, 0.5, 0.5}},
-      {"<< /C [1 0] >>", State::Invalid, {}},     {"<< /C [0 0 0 1] >>", State::Color, {0, 0, 0}},
-      {"<< /C [2 0 0] >>", State::Color, {2, 0, 0}}, {"<< /C 4 0 R >>", State::Invalid, {}},
+      {"<< /C [] >>", State::Absent, {}},
+      {"<< /C [0.5] >>", State::Color, {0.5, 0.5, 0.5}},
+      {"<< /C [1 0] >>", State::Invalid, {}},
+      {"<< /C [0 0 0 1] >>", State::Color, {0, 0, 0}},
+      {"<< /C [2 0 0] >>", State::Color, {2, 0, 0}},
+      {"<< /C 4 0 R >>", State::Invalid, {}},
       {"<< >>", State::Absent, {}},
   };
   for (const auto& c : colors) {
@@ -36,9 +41,8 @@ TEST(AppearanceBlocks, ColoursWidthsAndDashes) {
     std::string_view dict;
     double width;
   } widths[] = {
-      {"<< /BS << /W -2 >> >>", 0},           {"<< /BS << /W 3 >> /Border [0 0 5] >>", 3},
-      {"<< /Border [0 0 5] >>", 5},           {"<< /Border [0 0] >>", 1},
-      {"<< /Border [0 0 2 [3 2]] >>", 1},
+      {"<< /BS << /W -2 >> >>", 0}, {"<< /BS << /W 3 >> /Border [0 0 5] >>", 3}, {"<< /Border [0 0 5] >>", 5},
+      {"<< /Border [0 0] >>", 1},   {"<< /Border [0 0 2 [3 2]] >>", 1},
   };
   for (const auto& w : widths) {
     SCOPED_TRACE(w.dict);
@@ -57,9 +61,12 @@ TEST(AppearanceBlocks, DefaultAppearanceAndRotation) {
     RgbColor color;
     double size;
   } cases[] = {
-      {"<< /DA (/Helv 9 Tf 1 0 0 rg) >>", {1, 0, 0}, 9},  {"<< /DA (0 g /Helv 0 Tf) >>", {0, 0, 0}, 12},
-      {"<< /DA (/Helv 1000 Tf) >>", {0, 0, 0}, 400},      {"<< /DA (1.5 0 0 rg) >>", {1, 0, 0}, 12},
-      {"<< /DA (0 0 1 k) >>", {0, 0, 0}, 12},             {"<< /DA (Tf) >>", {0, 0, 0}, 12},
+      {"<< /DA (/Helv 9 Tf 1 0 0 rg) >>", {1, 0, 0}, 9},
+      {"<< /DA (0 g /Helv 0 Tf) >>", {0, 0, 0}, 12},
+      {"<< /DA (/Helv 1000 Tf) >>", {0, 0, 0}, 400},
+      {"<< /DA (1.5 0 0 rg) >>", {1, 0, 0}, 12},
+      {"<< /DA (0 0 1 k) >>", {0, 0, 0}, 12},
+      {"<< /DA (Tf) >>", {0, 0, 0}, 12},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dict);
@@ -147,7 +154,8 @@ TEST(Generator, SharedChecksAndGraphicsState) {
   EXPECT_EQ(generated_text("<< /Subtype /Square /Rect [0 0 10 10] /BE << /S /C >> >>"), "none");
   EXPECT_EQ(generated_text("<< /Subtype /Popup /Rect [0 0 10 10] >>"), "none");
   EXPECT_EQ(generated_text("<< /Subtype /Line /Rect [0 0 10 10] /C [1 0 0] /L [0 0 10 10] /Measure << >> >>"), "none");
-  const auto square = generate_appearance(parse_dict("<< /Subtype /Square /Rect [100 200 50 150] /CA 1.5 /C [1 0 0] >>"));
+  const auto square =
+      generate_appearance(parse_dict("<< /Subtype /Square /Rect [100 200 50 150] /CA 1.5 /C [1 0 0] >>"));
   ASSERT_TRUE(square);
   EXPECT_EQ(test::numbers_of(square->as_stream()->dict.get("BBox")), (std::vector<double>{50, 150, 100, 200}));
   EXPECT_FALSE(square->as_stream()->dict.get("Resources")->as_dictionary()->contains("ExtGState"));
@@ -198,13 +206,15 @@ TEST(Generator, TextMarkupAndRedaction) {
                   .ends_with("0.7 w\n10 20.8 m 110 20.8 l S\n"));
   EXPECT_TRUE(generated_text("<< /Subtype /StrikeOut /Rect [10 20 110 30] /C [0 0 0] " + quad + " >>")
                   .ends_with("0.7 w\n10 24.2 m 110 24.2 l S\n"));
-  const std::string squiggly = generated_text("<< /Subtype /Squiggly /Rect [0 0 100 10] /C [0 0 0] "
-                                              "/QuadPoints [0 10 100 10 0 0 100 0] >>");
+  const std::string squiggly = generated_text(
+      "<< /Subtype /Squiggly /Rect [0 0 100 10] /C [0 0 0] "
+      "/QuadPoints [0 10 100 10 0 0 100 0] >>");
   EXPECT_EQ(std::count(squiggly.begin(), squiggly.end(), '\n'), 2 + 41 + 1);
   EXPECT_TRUE(contains(squiggly, "0 1.5 m\n2.5 0 l\n5 1.5 l\n"));
   EXPECT_EQ(generated_text("<< /Subtype /Highlight /Rect [0 0 10 10] " + quad + " >>"), "none");
-  EXPECT_EQ(generated_text("<< /Subtype /Highlight /Rect [0 0 10 10] /C [1 1 0] /QuadPoints [1 2 3 4 5 6 7 8 9 10 11 12] >>"),
-            "none");
+  EXPECT_EQ(
+      generated_text("<< /Subtype /Highlight /Rect [0 0 10 10] /C [1 1 0] /QuadPoints [1 2 3 4 5 6 7 8 9 10 11 12] >>"),
+      "none");
   EXPECT_EQ(generated_text("<< /Subtype /Redact /Rect [10 20 110 30] " + quad + " >>"),
             "0.89 0.13 0.13 RG\n1 w\n10 30 m 110 30 l 110 20 l 10 20 l h S\n");
 }
@@ -216,25 +226,31 @@ TEST(Generator, Stamps) {
             "0 0 0 rg\n0 0 m\n200 100 l\nf*\n");
   EXPECT_EQ(generated_text("<< /Subtype /Stamp /Rect [10 20 110 70] /QZPicture 9 0 R /QZPictureImage true >>"),
             "q 100 0 0 50 10 20 cm /Pic Do Q\n");
-  const auto rotated = generate_appearance(
-      parse_dict("<< /Subtype /Stamp /Rect [10 20 110 70] /QZPicture 9 0 R /QZPictureImage true /QZPictureRotate 450 >>"));
+  const auto rotated = generate_appearance(parse_dict(
+      "<< /Subtype /Stamp /Rect [10 20 110 70] /QZPicture 9 0 R /QZPictureImage true /QZPictureRotate 450 >>"));
   ASSERT_TRUE(rotated);
   EXPECT_EQ(test::numbers_of(rotated->as_stream()->dict.get("Matrix")), (std::vector<double>{0, 1, -1, 0, 0, 0}));
   EXPECT_EQ(generated_text("<< /Subtype /Stamp /Rect [10 20 110 70] /QZPicture 9 0 R /QZPictureSize [200 100] >>"),
             "q 0.5 0 0 0.5 10 20 cm /Pic Do Q\n");
-  EXPECT_EQ(generated_text("<< /Subtype /Stamp /Rect [10 20 110 70] /QZPicture 9 0 R /QZPictureSize [200 0] >>"), "none");
+  EXPECT_EQ(generated_text("<< /Subtype /Stamp /Rect [10 20 110 70] /QZPicture 9 0 R /QZPictureSize [200 0] >>"),
+            "none");
   EXPECT_TRUE(contains(generated_text("<< /Subtype /Stamp /Rect [0 0 20 10] /Name /QZCheck >>"), "1.2 w 1 J 1 j\n"));
   EXPECT_TRUE(contains(generated_text("<< /Subtype /Stamp /Rect [0 0 20 0.2] /Name /QZLine >>"), "0.5 w 1 J\n"));
   EXPECT_EQ(generated_text("<< /Subtype /Stamp /Rect [0 0 20 10] /Name /Draft >>"), "none");
   EXPECT_EQ(generated_text("<< /Subtype /Stamp /Rect [0 0 20 10] /Name /Draft /QZStamp false >>"), "none");
   EXPECT_EQ(generated_text("<< /Subtype /Stamp /Rect [0 0 20 10] /Name /draft /QZStamp true >>"), "none");
-  const std::string dynamic = generated_text(
-      "<< /Subtype /Stamp /Rect [0 0 200 50] /Name /QZDynApproved /QZStamp true /QZByLine (by Ann) >>");
+  const std::string dynamic =
+      generated_text("<< /Subtype /Stamp /Rect [0 0 200 50] /Name /QZDynApproved /QZStamp true /QZByLine (by Ann) >>");
   EXPECT_TRUE(contains(dynamic, "0.13 0.55 0.13 RG\n3 w\n")) << dynamic;
   EXPECT_TRUE(contains(dynamic, "(by Ann) Tj\n"));
   const std::string sign = generated_text("<< /Subtype /Stamp /Rect [0 0 200 30] /Name /QZSignHere /QZStamp true >>");
   EXPECT_TRUE(contains(sign, "0.85 0.35 0.05 rg\n0.85 0.35 0.05 RG\n"));
   EXPECT_TRUE(contains(sign, "BT\n1 1 1 rg\n/HelvB "));
+  // An empty by-line on a stamp too small for any text keeps a finite font size.
+  const std::string cramped =
+      generated_text("<< /Subtype /Stamp /Rect [0 0 10 10] /Name /Draft /QZStamp true /QZByLine () >>");
+  EXPECT_FALSE(contains(cramped, "inf")) << cramped;
+  EXPECT_FALSE(contains(cramped, "NaN")) << cramped;
   const std::string tinted = generated_text(
       "<< /Subtype /Stamp /Rect [0 0 200 10] /Name /Confidential /QZStamp true /C [0.8 0.1 0.1] /CA 0.5 >>");
   EXPECT_TRUE(tinted.starts_with("/GS0 gs\n0.976 0.892 0.892 rg\n0.8 0.1 0.1 RG\n1 w\n")) << tinted;
@@ -248,15 +264,15 @@ TEST(Generator, NotesCaretsAndFreeText) {
   EXPECT_TRUE(contains(generated_text("<< /Subtype /FileAttachment /Rect [0 0 30 30] >>"), "0 0.47 0.84 rg\n"));
   EXPECT_EQ(generated_text("<< /Subtype /Caret /Rect [0 0 20 10] >>"),
             "0 0.47 0.84 rg\n0 0 m 8 2 10 7.5 10 10 c 10 7.5 12 2 20 0 c h f\n");
-  const std::string text = generated_text(
-      "<< /Subtype /FreeText /Rect [0 0 200 50] /Contents (one\\ntwo\\nthree\\nfour\\nfive\\nsix) >>");
+  const std::string text =
+      generated_text("<< /Subtype /FreeText /Rect [0 0 200 50] /Contents (one\\ntwo\\nthree\\nfour\\nfive\\nsix) >>");
   EXPECT_TRUE(text.starts_with("0 0 200 50 re W n\nBT\n/Helv 12 Tf\n0 0 0 rg\n")) << text;
   EXPECT_TRUE(contains(text, "1 0 0 1 2 37.2 Tm (one) Tj\n"));
   EXPECT_TRUE(contains(text, "1 0 0 1 2 -6 Tm (four) Tj\n"));
   EXPECT_FALSE(contains(text, "(five)"));
   EXPECT_EQ(generated_text("<< /Subtype /FreeText /Rect [0 0 200 50] /CL [10 10 50 40] >>"), "none");
-  const std::string callout = generated_text(
-      "<< /Subtype /FreeText /Rect [0 0 200 50] /CL [10 10 50 40] /RD [0 0 0 0] /LE /OpenArrow >>");
+  const std::string callout =
+      generated_text("<< /Subtype /FreeText /Rect [0 0 200 50] /CL [10 10 50 40] /RD [0 0 0 0] /LE /OpenArrow >>");
   EXPECT_TRUE(contains(callout, "10 10 m\n50 40 l\nS\n")) << callout;
   EXPECT_EQ(generated_text("<< /Subtype /FreeText /Rect [0 0 200 50] /CL [10 10 50 40] /RD [0 0 199.5 0] >>"), "none");
   EXPECT_EQ(note_icon_from_name("Key"), NoteIcon::Key);
@@ -269,8 +285,10 @@ TEST(Generator, MeasurementLabel) {
   EXPECT_TRUE(contains(labelled, "BT /Helv 10 Tf ")) << labelled;
   EXPECT_TRUE(contains(labelled, " 28 Td (12.5 cm) Tj ET\n"));
   const std::string long_value(257, 'x');
-  const std::string unlabelled = generated_text("<< /Subtype /Line /Rect [0 0 100 40] /C [0 0 0] /L [0 10 100 10] "
-                                                "/Measure << >> /QZMeasureValue (" + long_value + ") >>");
+  const std::string unlabelled = generated_text(
+      "<< /Subtype /Line /Rect [0 0 100 40] /C [0 0 0] /L [0 10 100 10] "
+      "/Measure << >> /QZMeasureValue (" +
+      long_value + ") >>");
   EXPECT_NE(unlabelled, "none");
   EXPECT_FALSE(contains(unlabelled, "BT"));
 }

@@ -1,9 +1,8 @@
-#include "quirelet/annot/new_comment.hpp"
-
 #include <gtest/gtest.h>
 
 #include "annot_fixture.hpp"
 #include "comment_kinds.hpp"
+#include "quirelet/annot/new_comment.hpp"
 #include "quirelet/annot/summaries.hpp"
 #include "quirelet/testing/qpdf.hpp"
 
@@ -89,13 +88,22 @@ TEST(CreateComment, GeometryChecksAndRectangles) {
   };
   const std::vector<GeometryCase> cases{
       {"rectangle too small", test::styled(Rectangle{{50, 50}, {50.5, 80}}), "invalid rectangle (too small)"},
-      {"picture stamp narrow", test::styled(PointStamp{1, {50, 50}, {50.5, 80}, {1, 0}, 1, 1, "x"}), "", {50, 50, 50.5, 80}},
-      {"picture stamp empty", test::styled(PointStamp{1, {50, 50}, {50, 80}, {1, 0}, 1, 1, "x"}), "invalid rectangle (empty)"},
-      {"line too short", test::styled(Line{LineEnding::None, LineEnding::None, {0, 0}, {0.6, 0.6}}), "invalid line (too short)"},
+      {"picture stamp narrow",
+       test::styled(PointStamp{1, {50, 50}, {50.5, 80}, {1, 0}, 1, 1, "x"}),
+       "",
+       {50, 50, 50.5, 80}},
+      {"picture stamp empty", test::styled(PointStamp{1, {50, 50}, {50, 80}, {1, 0}, 1, 1, "x"}),
+       "invalid rectangle (empty)"},
+      {"line too short", test::styled(Line{LineEnding::None, LineEnding::None, {0, 0}, {0.6, 0.6}}),
+       "invalid line (too short)"},
       {"line", thin(Line{LineEnding::None, LineEnding::None, {0, 0}, {100, 0}}, 2), "", {-2, -2, 102, 2}},
       {"arrow", thin(Line{LineEnding::None, LineEnding::OpenArrow, {0, 0}, {100, 0}}, 2), "", {-14, -14, 114, 14}},
-      {"collinear polygon", test::styled(Polygon{0, {{0, 0}, {5, 0}, {9, 0}}}), "invalid polygon (it needs three points)"},
-      {"flat connected lines", thin(ConnectedLines{LineEnding::None, LineEnding::None, {{0, 0}, {5, 0}}}, 0), "", {-1, -1, 6, 1}},
+      {"collinear polygon", test::styled(Polygon{0, {{0, 0}, {5, 0}, {9, 0}}}),
+       "invalid polygon (it needs three points)"},
+      {"flat connected lines",
+       thin(ConnectedLines{LineEnding::None, LineEnding::None, {{0, 0}, {5, 0}}}, 0),
+       "",
+       {-1, -1, 6, 1}},
       {"no quadrilaterals", test::styled(TextMarkup{0, {}}), "invalid text area (no quadrilaterals)"},
       {"empty drawing", test::styled(Drawing{{{}, {}}}), "invalid drawing (no points)"},
       {"bad position", test::styled(StickyNote{NoteIcon::Note, {1e8, 0}}), "invalid position"},
@@ -147,7 +155,8 @@ TEST(CreateComment, FreeTextSizesStampsAndPictureNames) {
   const struct {
     double size;
     std::string_view da;
-  } sizes[] = {{0, "0.8 0.1 0.1 rg /Helv 12 Tf"}, {1000, "0.8 0.1 0.1 rg /Helv 400 Tf"}, {0.5, "0.8 0.1 0.1 rg /Helv 1 Tf"}};
+  } sizes[] = {
+      {0, "0.8 0.1 0.1 rg /Helv 12 Tf"}, {1000, "0.8 0.1 0.1 rg /Helv 400 Tf"}, {0.5, "0.8 0.1 0.1 rg /Helv 1 Tf"}};
   for (const auto& s : sizes) {
     const auto index = create_comment(doc, test::styled(TextBox{s.size, {0, 0}, {100, 100}}), kContext);
     ASSERT_TRUE(index);
@@ -160,16 +169,19 @@ TEST(CreateComment, FreeTextSizesStampsAndPictureNames) {
   EXPECT_EQ(annotation(doc, 0, *dynamic).get_name("Name"), "QZDynReceived");
   EXPECT_EQ(annotation(doc, 0, *dynamic).get("Subj")->as_string()->view(), "Dynamic stamp");
   const cos::ObjectId picture = test::add_picture(doc);
-  const auto hyphen1 = create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature 1"}), kContext);
+  const auto hyphen1 =
+      create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature 1"}), kContext);
   EXPECT_EQ(annotation(doc, 0, *hyphen1).get_name("Name"), "QZCustomSignature1");
   EXPECT_FALSE(annotation(doc, 0, *hyphen1).contains("QZFillSign"));
   EXPECT_FALSE(annotation(doc, 0, *hyphen1).contains("QZPictureRotate"));
-  const auto hyphen = create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature"}), kContext);
+  const auto hyphen =
+      create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature"}), kContext);
   EXPECT_EQ(annotation(doc, 0, *hyphen).get_integer("QZPictureRotate"), 90);
   EXPECT_FALSE(annotation(doc, 0, *hyphen).contains("QZFillSign"));
   auto flat = new_document();
   const cos::ObjectId flat_picture = test::add_picture(flat);
-  const auto signature = create_comment(flat, test::styled(PointStamp{1, {0, 0}, {10, 10}, flat_picture, 1, 1, "Signature"}), kContext);
+  const auto signature =
+      create_comment(flat, test::styled(PointStamp{1, {0, 0}, {10, 10}, flat_picture, 1, 1, "Signature"}), kContext);
   EXPECT_TRUE(annotation(flat, 0, *signature).contains("QZFillSign"));
   EXPECT_FALSE(annotation(flat, 0, *signature).contains("QZPictureRotate"));
 }

@@ -24,13 +24,13 @@ std::string huge_quad_points() {
 
 TEST(Damaged, EveryOperationCopesWithBrokenComments) {
   const std::vector<std::string> bodies{
-      "<< /Subtype /Highlight /C [1 1 0] " + huge_quad_points() + " /Rect [0 0 10 10] >>",  // 4
-      "<< /Subtype /Text /IRT 6 0 R /NM (a) /Popup 6 0 R >>",                                // 5: no /Rect
-      "<< /Subtype /Text /IRT 5 0 R /Parent 5 0 R /Rect (x) >>",                             // 6: /IRT cycle
-      "<< /Subtype 7 /Rect [0 0 10 10] /F /Locked /C (red) >>",                              // 7: wrong types
-      "<< /Subtype /Ink /Rect [0 0 10 10] /C [0 0 0] /InkList [[1 2 3] 9 0 R [/X]] /BS 3 >>",  // 8
-      "[1 2 3]",                                                                              // 9
-      "<< /Subtype /FreeText /Rect [0 0 1e300 -1e300] /CL [1 2 3 4 5 6] /RD [-1 0 0 0] /DA 5 >>",  // 10
+      "<< /Subtype /Highlight /C [1 1 0] " + huge_quad_points() + " /Rect [0 0 10 10] >>",           // 4
+      "<< /Subtype /Text /IRT 6 0 R /NM (a) /Popup 6 0 R >>",                                        // 5: no /Rect
+      "<< /Subtype /Text /IRT 5 0 R /Parent 5 0 R /Rect (x) >>",                                     // 6: /IRT cycle
+      "<< /Subtype 7 /Rect [0 0 10 10] /F /Locked /C (red) >>",                                      // 7: wrong types
+      "<< /Subtype /Ink /Rect [0 0 10 10] /C [0 0 0] /InkList [[1 2 3] 9 0 R [/X]] /BS 3 >>",        // 8
+      "[1 2 3]",                                                                                     // 9
+      "<< /Subtype /FreeText /Rect [0 0 1e300 -1e300] /CL [1 2 3 4 5 6] /RD [-1 0 0 0] /DA 5 >>",    // 10
       "<< /Subtype /Line /L [0 0 1e308 1e308] /Rect [0 0 1 1] /C [0 0 0] /LE [/Square /Circle] >>",  // 11
   };
   auto doc = test::document_with("[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 99 (junk)]", bodies);
@@ -38,8 +38,8 @@ TEST(Damaged, EveryOperationCopesWithBrokenComments) {
   const std::size_t count = read_page_annots(doc, {3, 0}).size();
   const auto summaries = collect_comment_summaries(doc);
   EXPECT_EQ(summaries.size(), 6U);  // item 7 has no Subtype name, 9 is no dictionary
-  const auto highlight = std::find_if(summaries.begin(), summaries.end(),
-                                     [](const CommentSummary& s) { return s.kind == "Highlight"; });
+  const auto highlight =
+      std::find_if(summaries.begin(), summaries.end(), [](const CommentSummary& s) { return s.kind == "Highlight"; });
   ASSERT_NE(highlight, summaries.end());
   EXPECT_EQ(highlight->quads.size(), 20'000U);
   for (std::size_t i = 0; i < count; ++i) {

@@ -21,8 +21,9 @@ using test::numbers_of;
 const CommentContext kDated{"id-1", "D:20251218120000Z"};
 
 TEST(Locate, AddressesAndInlineAnnotations) {
-  auto doc = document_with("[4 0 R 5 << /Subtype /Square /Rect [0 0 9 9] /C [1 0 0] >> 6 0 R]",
-                           {"<< /Subtype /Square /Rect [0 0 10 10] >>", "[1 2]", "<< /Subtype /Text /Rect [0 0 1 1] >>"});
+  auto doc =
+      document_with("[4 0 R 5 << /Subtype /Square /Rect [0 0 9 9] /C [1 0 0] >> 6 0 R]",
+                    {"<< /Subtype /Square /Rect [0 0 10 10] >>", "[1 2]", "<< /Subtype /Text /Rect [0 0 1 1] >>"});
   EXPECT_EQ(locate_comment(doc, 0, 4).error().describe(), "there is no comment 4 on page 0");
   EXPECT_EQ(locate_comment(doc, 1, 0).error().describe(), "page 1 does not exist");
   EXPECT_EQ(locate_comment(doc, 0, 1).error().describe(), "there is no comment 1 on page 0");
@@ -36,9 +37,9 @@ TEST(Locate, AddressesAndInlineAnnotations) {
 }
 
 TEST(Lock, FlagsAreSetAndClearedInPlace) {
-  auto doc = document_with("[4 0 R 5 0 R 6 0 R]", {"<< /Subtype /Square /F 4 /Rect [0 0 10 10] >>",
-                                                   "<< /Subtype /Square /Rect [0 0 10 10] >>",
-                                                   "<< /Subtype /Square /F 4.7 /Rect [0 0 10 10] >>"});
+  auto doc = document_with("[4 0 R 5 0 R 6 0 R]",
+                           {"<< /Subtype /Square /F 4 /Rect [0 0 10 10] >>", "<< /Subtype /Square /Rect [0 0 10 10] >>",
+                            "<< /Subtype /Square /F 4.7 /Rect [0 0 10 10] >>"});
   ASSERT_TRUE(set_comment_locked(doc, 0, 0, true));
   EXPECT_EQ(doc.get_object(4)->as_dictionary()->get("F")->as_integer() != nullptr, true);
   EXPECT_EQ(doc.get_object(4)->as_dictionary()->get_integer("F"), 132);
@@ -53,12 +54,11 @@ TEST(Lock, FlagsAreSetAndClearedInPlace) {
 }
 
 TEST(Move, NumbersMoveByTheirPosition) {
-  auto doc = document_with(
-      "[4 0 R 7 0 R]",
-      {"<< /Subtype /Ink /Rect [0 0 100 50 9] /L [0 0 100 50] /QuadPoints [0 0 10 0 0 10 /X 10] "
-       "/InkList [[0 0 5 5] 8 0 R] /RD [1 1 1 1] /Popup 5 0 R /M (old) >>",
-       "<< /Subtype /Popup /Rect [0 0 10 10] /M (popup) >>", "[0 0 1 1]",
-       "<< /Subtype /Square /Rect 6 0 R /F 132 >>", "[1 1]"});
+  auto doc = document_with("[4 0 R 7 0 R]",
+                           {"<< /Subtype /Ink /Rect [0 0 100 50 9] /L [0 0 100 50] /QuadPoints [0 0 10 0 0 10 /X 10] "
+                            "/InkList [[0 0 5 5] 8 0 R] /RD [1 1 1 1] /Popup 5 0 R /M (old) >>",
+                            "<< /Subtype /Popup /Rect [0 0 10 10] /M (popup) >>", "[0 0 1 1]",
+                            "<< /Subtype /Square /Rect 6 0 R /F 132 >>", "[1 1]"});
   ASSERT_TRUE(move_comment(doc, 0, 0, 10, -5, kDated));
   const auto& d = *doc.get_object(4)->as_dictionary();
   EXPECT_EQ(numbers_of(d.get("Rect")), (std::vector<double>{10, -5, 110, 45, 9}));
@@ -80,9 +80,8 @@ TEST(Move, NumbersMoveByTheirPosition) {
 }
 
 TEST(Review, RepliesStatesAndMarks) {
-  auto doc = document_with("[4 0 R 5 0 R 6 0 R]",
-                           {"<< /Subtype /Highlight /Rect [10 10 50 20] /C [1 1 0] /F 132 >>",
-                            "<< /Subtype /Popup /Rect [0 0 1 1] >>", "<< /Subtype /Square >>"});
+  auto doc = document_with("[4 0 R 5 0 R 6 0 R]", {"<< /Subtype /Highlight /Rect [10 10 50 20] /C [1 1 0] /F 132 >>",
+                                                   "<< /Subtype /Popup /Rect [0 0 1 1] >>", "<< /Subtype /Square >>"});
   const auto reply = reply_to_comment(doc, 0, 0, "Looks good", "Bob", kDated, std::nullopt);
   ASSERT_TRUE(reply);
   EXPECT_EQ(*reply, 3U);
@@ -114,7 +113,8 @@ TEST(Review, RepliesStatesAndMarks) {
   EXPECT_FALSE(m.contains("Name"));
   const auto unmarked = set_comment_marked(doc, 0, 0, false, "Ann", kDated);
   EXPECT_EQ(annotation(doc, 0, *unmarked).get("State")->as_string()->view(), "Unmarked");
-  EXPECT_EQ(reply_to_comment(doc, 0, 1, "x", "", kDated, std::nullopt).error().describe(), "pop-ups can't be replied to");
+  EXPECT_EQ(reply_to_comment(doc, 0, 1, "x", "", kDated, std::nullopt).error().describe(),
+            "pop-ups can't be replied to");
   EXPECT_EQ(set_comment_marked(doc, 0, 1, true, "", kDated).error().describe(), "pop-ups can't be marked");
 }
 
@@ -140,16 +140,16 @@ TEST(Review, ReplacementTextPairsAStrikeOutWithACaret) {
 
 TEST(Delete, CommentsGoWithRepliesAndPopUps) {
   auto doc = document_with("[10 0 R 11 0 R 4 0 R 5 0 R 12 0 R 6 0 R 13 0 R 7 0 R 99 0 R]",
-                           {"<< /Subtype /Square /Rect [0 0 1 1] >>",            // 4: the comment
-                            "<< /Subtype /Popup /Parent 4 0 R >>",               // 5: its pop-up
-                            "<< /Subtype /Text /IRT 4 0 R /Popup 8 0 R >>",      // 6: reply
-                            "<< /Subtype /Text /IRT 6 0 R /F 128 >>",            // 7: locked reply to the reply
-                            "<< /Subtype /Popup >>",                             // 8: the reply's pop-up
+                           {"<< /Subtype /Square /Rect [0 0 1 1] >>",        // 4: the comment
+                            "<< /Subtype /Popup /Parent 4 0 R >>",           // 5: its pop-up
+                            "<< /Subtype /Text /IRT 4 0 R /Popup 8 0 R >>",  // 6: reply
+                            "<< /Subtype /Text /IRT 6 0 R /F 128 >>",        // 7: locked reply to the reply
+                            "<< /Subtype /Popup >>",                         // 8: the reply's pop-up
                             "<< >>",
-                            "<< /Subtype /Square /Rect [0 0 1 1] >>",            // 10
-                            "<< /Subtype /Square /Rect [0 0 1 1] /F 132 >>",     // 11: locked
-                            "<< /Subtype /Square /Rect [0 0 1 1] >>",            // 12
-                            "<< /Subtype /Square /Rect [0 0 1 1] >>"});          // 13
+                            "<< /Subtype /Square /Rect [0 0 1 1] >>",         // 10
+                            "<< /Subtype /Square /Rect [0 0 1 1] /F 132 >>",  // 11: locked
+                            "<< /Subtype /Square /Rect [0 0 1 1] >>",         // 12
+                            "<< /Subtype /Square /Rect [0 0 1 1] >>"});       // 13
   EXPECT_EQ(delete_comment(doc, 0, 1).error().describe(), "the comment is locked");
   ASSERT_TRUE(delete_comment(doc, 0, 2));
   std::vector<std::uint32_t> left;
@@ -163,10 +163,11 @@ TEST(Delete, CommentsGoWithRepliesAndPopUps) {
 }
 
 TEST(EraseInk, CutsStrokesAndShrinksTheDrawing) {
-  auto doc = document_with("[4 0 R 5 0 R 6 0 R]",
-                           {"<< /Subtype /Ink /Rect [0 0 10 10] /C [0 0 0] /InkList [[0 0 10 0]] >>",
-                            "<< /Subtype /Highlight /Rect [0 0 10 10] >>",
-                            "<< /Subtype /Ink /Rect [0 0 10 10] /C [0 0 0] /BS << /W 4 >> /InkList [[0 0 10 0] [3 3]] >>"});
+  auto doc =
+      document_with("[4 0 R 5 0 R 6 0 R]",
+                    {"<< /Subtype /Ink /Rect [0 0 10 10] /C [0 0 0] /InkList [[0 0 10 0]] >>",
+                     "<< /Subtype /Highlight /Rect [0 0 10 10] >>",
+                     "<< /Subtype /Ink /Rect [0 0 10 10] /C [0 0 0] /BS << /W 4 >> /InkList [[0 0 10 0] [3 3]] >>"});
   const std::vector<Point> far{{100, 100}};
   EXPECT_EQ(erase_ink(doc, 0, 0, far, 1, kDated), false);
   EXPECT_FALSE(doc.get_object(4)->as_dictionary()->contains("M"));
@@ -246,8 +247,7 @@ TEST(Style, RestyleAndLineEndings) {
 TEST(Resize, BoxesCalloutsAndTextFitting) {
   auto doc = document_with(
       "[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R]",
-      {"<< /Subtype /Square /Rect [0 0 10 10] /C [0 0 0] >>",
-       "<< /Subtype /Stamp /Rect [0 0 10 10] /Name /QZCheck >>",
+      {"<< /Subtype /Square /Rect [0 0 10 10] /C [0 0 0] >>", "<< /Subtype /Stamp /Rect [0 0 10 10] /Name /QZCheck >>",
        "<< /Subtype /FreeText /Rect [0 0 10 10] /CL [0 0 50 50 60 60] /RD [0 0 0 0] >>",
        "<< /Subtype /Ink /Rect [0 0 10 10] >>",
        "<< /Subtype /FreeText /Rect [100 500 300 600] /DA (/Helv 12 Tf 0 g) /RD [1 1 1 1] >>",

@@ -56,8 +56,8 @@ TEST(FillSign, PictureAndRotationOfImageStamps) {
 }
 
 TEST(FillSign, RenderCopyGetsMissingAppearances) {
-  const auto complete = document_with("[4 0 R]", {"<< /Subtype /Square /Rect [0 0 9 9] /C [1 0 0] /AP << /N 5 0 R >> >>",
-                                                  "<< >>"});
+  const auto complete =
+      document_with("[4 0 R]", {"<< /Subtype /Square /Rect [0 0 9 9] /C [1 0 0] /AP << /N 5 0 R >> >>", "<< >>"});
   EXPECT_FALSE(with_missing_appearances(complete));
   const auto missing = document_with("[4 0 R << /Subtype /Square /Rect [0 0 9 9] /C [1 0 0] >>]",
                                      {"<< /Subtype /Square /Rect [0 0 9 9] /C [1 0 0] >>"});

@@ -9,7 +9,9 @@
 namespace quirelet::annot {
 namespace {
 
-cos::CosDocument load(const std::string& file) { return test::reload(testing::byte_vector(file)); }
+cos::CosDocument load(const std::string& file) {
+  return test::reload(testing::byte_vector(file));
+}
 
 std::vector<std::uint32_t> numbers(const std::vector<cos::ObjectId>& ids) {
   std::vector<std::uint32_t> out;
@@ -19,12 +21,12 @@ std::vector<std::uint32_t> numbers(const std::vector<cos::ObjectId>& ids) {
 
 TEST(PageIds, DepthFirstEachPageOnce) {
   testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");                          // 1
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");                         // 1
   pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 3 0 R 7 (x) << >>] >>");  // 2
-  pdf.add("<< /Type /Page >>");                                          // 3
-  pdf.add("<< /Type /Pages /Kids [5 0 R 2 0 R 6 0 R] >>");               // 4: names its ancestor
-  pdf.add("<< /Type /Page /Kids [6 0 R] >>");                            // 5: a page with kids
-  pdf.add("<< /Type /Pages >>");                                         // 6: no kids, so a page
+  pdf.add("<< /Type /Page >>");                                         // 3
+  pdf.add("<< /Type /Pages /Kids [5 0 R 2 0 R 6 0 R] >>");              // 4: names its ancestor
+  pdf.add("<< /Type /Page /Kids [6 0 R] >>");                           // 5: a page with kids
+  pdf.add("<< /Type /Pages >>");                                        // 6: no kids, so a page
   const auto doc = load(pdf.build("/Root 1 0 R"));
   const auto ids = annot_list_page_ids(doc);
   ASSERT_TRUE(ids);
@@ -93,11 +95,12 @@ TEST(Regenerate, ReplacesTheNormalAppearanceAndKeepsOtherEntries) {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /Annots [4 0 R 7 0 R 8 0 R] >>");
   pdf.add("<< /Type /Annot /Subtype /Square /Rect [0 0 10 10] /C [1 0 0] /AP 5 0 R /AS /On >>");  // 4
-  pdf.add("<< /N 6 0 R /D 6 0 R /R 6 0 R /X 1 >>");                                             // 5
-  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Matrix [0 1 -1 0 0 0]", "");   // 6
-  pdf.add("<< /Type /Annot /Subtype /Stamp /Rect [0 0 10 10] /QZPicture 9 0 R /QZPictureImage true "
-          "/AP << /N 6 0 R >> >>");                                                             // 7
-  pdf.add("<< /Type /Annot /Rect [0 0 10 10] >>");                                              // 8
+  pdf.add("<< /N 6 0 R /D 6 0 R /R 6 0 R /X 1 >>");                                               // 5
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Matrix [0 1 -1 0 0 0]", "");     // 6
+  pdf.add(
+      "<< /Type /Annot /Subtype /Stamp /Rect [0 0 10 10] /QZPicture 9 0 R /QZPictureImage true "
+      "/AP << /N 6 0 R >> >>");                     // 7
+  pdf.add("<< /Type /Annot /Rect [0 0 10 10] >>");  // 8
   auto doc = load(pdf.build("/Root 1 0 R"));
   ASSERT_TRUE(regenerate_annotation_appearance(doc, {4, 0}));
   const auto& square = *doc.get_object(4)->as_dictionary();

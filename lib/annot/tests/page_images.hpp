@@ -41,7 +41,8 @@ inline std::optional<RgbImage> render_ours(const std::vector<std::uint8_t>& file
                                            pixels);
   RgbImage image{width, height, {}};
   image.rgb.reserve(std::size_t{width} * height * 3);
-  for (std::size_t i = 0; i < pixels.size(); i += 4) image.rgb.insert(image.rgb.end(), pixels.begin() + i, pixels.begin() + i + 3);
+  for (std::size_t i = 0; i < pixels.size(); i += 4)
+    image.rgb.insert(image.rgb.end(), pixels.begin() + i, pixels.begin() + i + 3);
   return image;
 }
 
@@ -68,7 +69,8 @@ inline std::optional<RgbImage> read_ppm(const std::filesystem::path& path) {
   ++pos;
   const std::size_t size = std::size_t{image.width} * image.height * 3;
   if (bytes.size() < pos + size) return std::nullopt;
-  image.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(pos + size));
+  image.rgb.assign(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(pos + size));
   return image;
 }
 
@@ -89,7 +91,9 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-inline bool tool_available(const char* path) { return std::filesystem::exists(path); }
+inline bool tool_available(const char* path) {
+  return std::filesystem::exists(path);
+}
 
 // The first page drawn by pdftoppm or mutool draw at 72 dpi; none when the tool is missing or fails.
 inline std::optional<RgbImage> render_with(const std::string& tool, const std::vector<std::uint8_t>& file) {
@@ -109,8 +113,8 @@ inline std::optional<RgbImage> render_with(const std::string& tool, const std::v
   }
   if (!tool_available("/usr/bin/mutool")) return std::nullopt;
   const auto output = folder.path() / "out.ppm";
-  const auto run = testing::run_program({"/usr/bin/mutool", "draw", "-q", "-r", "72", "-c", "rgb", "-o", output.string(),
-                                         input.string(), "1"});
+  const auto run = testing::run_program(
+      {"/usr/bin/mutool", "draw", "-q", "-r", "72", "-c", "rgb", "-o", output.string(), input.string(), "1"});
   if (run.exit_code != 0) return std::nullopt;
   return read_ppm(output);
 }
@@ -125,7 +129,8 @@ inline bool pixel_matches(const RgbImage& a, const RgbImage& b, std::uint32_t x,
       const auto ny = static_cast<std::int64_t>(y) + dy;
       if (nx < 0 || ny < 0 || nx >= b.width || ny >= b.height) continue;
       const std::uint8_t* q = b.at(static_cast<std::uint32_t>(nx), static_cast<std::uint32_t>(ny));
-      if (std::abs(p[0] - q[0]) <= tolerance && std::abs(p[1] - q[1]) <= tolerance && std::abs(p[2] - q[2]) <= tolerance)
+      if (std::abs(p[0] - q[0]) <= tolerance && std::abs(p[1] - q[1]) <= tolerance &&
+          std::abs(p[2] - q[2]) <= tolerance)
         return true;
     }
   }

@@ -10,11 +10,12 @@ namespace {
 using test::document_with;
 
 TEST(Summaries, OnlyCommentsWithTheirPositionInTheList) {
-  const auto doc = document_with("[4 0 R 5 0 R 6 0 R 7 0 R]",
-                                 {"<< /Subtype /Link /Rect [0 0 1 1] >>", "<< /Subtype /Widget /Rect [0 0 1 1] >>",
-                                  "<< /Subtype /Popup /Rect [0 0 1 1] >>",
-                                  "<< /Subtype /Highlight /Rect [100 200 50 150] /QuadPoints [1 2 3 4 5 6 7 8 9 10 11 12] "
-                                  "/C [0 0 1] /T <FEFF0041006E006E> /Contents (   ) /F 132 /IT /HighlightNote >>"});
+  const auto doc =
+      document_with("[4 0 R 5 0 R 6 0 R 7 0 R]",
+                    {"<< /Subtype /Link /Rect [0 0 1 1] >>", "<< /Subtype /Widget /Rect [0 0 1 1] >>",
+                     "<< /Subtype /Popup /Rect [0 0 1 1] >>",
+                     "<< /Subtype /Highlight /Rect [100 200 50 150] /QuadPoints [1 2 3 4 5 6 7 8 9 10 11 12] "
+                     "/C [0 0 1] /T <FEFF0041006E006E> /Contents (   ) /F 132 /IT /HighlightNote >>"});
   const auto list = collect_comment_summaries(doc);
   ASSERT_EQ(list.size(), 1U);
   const auto& s = list[0];
@@ -41,15 +42,15 @@ TEST(Summaries, SortedByTopEdgeThenListOrder) {
 }
 
 TEST(Summaries, ColoursFlagsAndReplies) {
-  const auto doc = document_with(
-      "[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R]",
-      {"<< /Subtype /Square /Rect [0 0 1 1] /C [1 0] /F 4.5 >>",
-       "<< /Subtype /FreeText /Rect [0 0 1 1] /C [0 0 1] /DA (0 1 0 rg /Helv 12 Tf) /F 128.0 >>",
-       "<< /Subtype /FreeText /Rect [0 0 1 1] /C [0 0 1] /DA (/Helv 12 Tf 0 g) >>",
-       "<< /Subtype /Text /Rect [0 0 1 1] /IRT 8 0 R >>",  // 7 answers 8, which has no /NM
-       "<< /Subtype /Text /Rect [0 0 1 1] >>",
-       "<< /Subtype /Text /Rect [0 0 1 1] /IRT 9 0 R /NM (r) /State (Accepted) >>",
-       "<< /Subtype /Text /Rect [0 0 1 1] /IRT 9 0 R >>"});
+  const auto doc =
+      document_with("[4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R]",
+                    {"<< /Subtype /Square /Rect [0 0 1 1] /C [1 0] /F 4.5 >>",
+                     "<< /Subtype /FreeText /Rect [0 0 1 1] /C [0 0 1] /DA (0 1 0 rg /Helv 12 Tf) /F 128.0 >>",
+                     "<< /Subtype /FreeText /Rect [0 0 1 1] /C [0 0 1] /DA (/Helv 12 Tf 0 g) >>",
+                     "<< /Subtype /Text /Rect [0 0 1 1] /IRT 8 0 R >>",  // 7 answers 8, which has no /NM
+                     "<< /Subtype /Text /Rect [0 0 1 1] >>",
+                     "<< /Subtype /Text /Rect [0 0 1 1] /IRT 9 0 R /NM (r) /State (Accepted) >>",
+                     "<< /Subtype /Text /Rect [0 0 1 1] /IRT 9 0 R >>"});
   const auto list = collect_comment_summaries(doc);
   ASSERT_EQ(list.size(), 7U);
   EXPECT_FALSE(list[0].color);
@@ -63,11 +64,11 @@ TEST(Summaries, ColoursFlagsAndReplies) {
 }
 
 TEST(Properties, EditableValuesOfOneComment) {
-  const auto doc = document_with("[4 0 R 5 0 R 6 0 R 7 0 R]",
-                                 {"<< /Subtype /Square /Rect [0 0 10 10] /C [1 0 0] /CA 0.5 /T (Ann) /Subj (Box) >>",
-                                  "<< /Subtype /Highlight /Rect [0 0 10 10] /CA 8 0 R >>",
-                                  "<< /Subtype /Text /Rect [0 0 10 10] /Name /Key >>",
-                                  "<< /Subtype /Text /Rect [0 0 10 10] /Name /key >>", "0.3"});
+  const auto doc = document_with(
+      "[4 0 R 5 0 R 6 0 R 7 0 R]",
+      {"<< /Subtype /Square /Rect [0 0 10 10] /C [1 0 0] /CA 0.5 /T (Ann) /Subj (Box) >>",
+       "<< /Subtype /Highlight /Rect [0 0 10 10] /CA 8 0 R >>", "<< /Subtype /Text /Rect [0 0 10 10] /Name /Key >>",
+       "<< /Subtype /Text /Rect [0 0 10 10] /Name /key >>", "0.3"});
   const auto square = read_comment_properties(doc, 0, 0);
   ASSERT_TRUE(square);
   EXPECT_EQ(square->kind, "Square");

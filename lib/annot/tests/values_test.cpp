@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "quirelet/annot/builders.hpp"
 #include "annot_fixture.hpp"
+#include "quirelet/annot/builders.hpp"
 
 namespace quirelet::annot {
 namespace {
@@ -16,10 +16,20 @@ TEST(FormatNumber, ThreeDecimalsWithoutTrailingZeros) {
     double value;
     std::string_view text;
   } cases[] = {
-      {1, "1"},         {0.5, "0.5"},       {12.3456, "12.346"}, {-0.0004, "0"},     {100, "100"},
-      {2.10, "2.1"},    {-0.0, "0"},        {-2.25, "-2.25"},    {7.76142, "7.761"}, {1.0 / 3, "0.333"},
-      {-0.0005, "-0.001"}, {1e20, "100000000000000000000"},
-      {std::numeric_limits<double>::infinity(), "inf"},      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {1, "1"},
+      {0.5, "0.5"},
+      {12.3456, "12.346"},
+      {-0.0004, "0"},
+      {100, "100"},
+      {2.10, "2.1"},
+      {-0.0, "0"},
+      {-2.25, "-2.25"},
+      {7.76142, "7.761"},
+      {1.0 / 3, "0.333"},
+      {-0.0005, "-0.001"},
+      {1e20, "100000000000000000000"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -30,7 +40,9 @@ TEST(FormatNumber, ThreeDecimalsWithoutTrailingZeros) {
 }
 
 using test::parse_dict;
-cos::CosDictionary dict_of(std::string_view text) { return parse_dict(text); }
+cos::CosDictionary dict_of(std::string_view text) {
+  return parse_dict(text);
+}
 
 TEST(NumberChecks, AcceptOnlyWhatTheKeyNeeds) {
   EXPECT_FALSE(valid_quad_points(read_number_array(dict_of("<< /QuadPoints [] >>"), "QuadPoints")));
@@ -75,8 +87,8 @@ TEST(Builders, EntriesColoursAndBorders) {
   const auto full = new_annotation_entries("Text", {0, 0, 1, 1}, {3, 0}, "x", "Ann", CommentContext{"id", "D:2025"});
   keys.clear();
   for (const auto& e : full.entries()) keys.push_back(e.key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"Type", "Subtype", "Rect", "Contents", "T", "M", "CreationDate", "NM",
-                                            "P", "F"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"Type", "Subtype", "Rect", "Contents", "T", "M", "CreationDate", "NM", "P",
+                                            "F"}));
   const auto color = color_array({1.5, -0.2, 0.5});
   EXPECT_EQ(color, cos::CosObject(cos::CosArray{cos::CosObject(1.0), cos::CosObject(0.0), cos::CosObject(0.5)}));
   cos::CosDictionary d;

@@ -10,12 +10,11 @@ namespace {
 
 // The Windows-1252 characters at 0x80..0x9F.
 constexpr std::array<std::pair<char32_t, std::uint8_t>, 27> kWindows1252{{
-    {U'\u20AC', 0x80}, {U'\u201A', 0x82}, {U'\u0192', 0x83}, {U'\u201E', 0x84}, {U'\u2026', 0x85},
-    {U'\u2020', 0x86}, {U'\u2021', 0x87}, {U'\u02C6', 0x88}, {U'\u2030', 0x89}, {U'\u0160', 0x8A},
-    {U'\u2039', 0x8B}, {U'\u0152', 0x8C}, {U'\u017D', 0x8E}, {U'\u2018', 0x91}, {U'\u2019', 0x92},
-    {U'\u201C', 0x93}, {U'\u201D', 0x94}, {U'\u2022', 0x95}, {U'\u2013', 0x96}, {U'\u2014', 0x97},
-    {U'\u02DC', 0x98}, {U'\u2122', 0x99}, {U'\u0161', 0x9A}, {U'\u203A', 0x9B}, {U'\u0153', 0x9C},
-    {U'\u017E', 0x9E}, {U'\u0178', 0x9F},
+    {U'\u20AC', 0x80}, {U'\u201A', 0x82}, {U'\u0192', 0x83}, {U'\u201E', 0x84}, {U'\u2026', 0x85}, {U'\u2020', 0x86},
+    {U'\u2021', 0x87}, {U'\u02C6', 0x88}, {U'\u2030', 0x89}, {U'\u0160', 0x8A}, {U'\u2039', 0x8B}, {U'\u0152', 0x8C},
+    {U'\u017D', 0x8E}, {U'\u2018', 0x91}, {U'\u2019', 0x92}, {U'\u201C', 0x93}, {U'\u201D', 0x94}, {U'\u2022', 0x95},
+    {U'\u2013', 0x96}, {U'\u2014', 0x97}, {U'\u02DC', 0x98}, {U'\u2122', 0x99}, {U'\u0161', 0x9A}, {U'\u203A', 0x9B},
+    {U'\u0153', 0x9C}, {U'\u017E', 0x9E}, {U'\u0178', 0x9F},
 }};
 
 // Unicode White_Space characters from U+0085 on.
@@ -28,18 +27,45 @@ unsigned char_units(char32_t c) noexcept {
   if (c == '\t' || c == '\n' || c == 0x0B || c == 0x0C || c == '\r' || is_high_white_space(c)) return 260;
   if (c >= 0x80) return 584;
   switch (c) {
-    case ' ': case '!': case '\'': case ',': case '.': case ':': case ';': case 'I': case 'i': case 'j': case 'l':
-    case '|':
-      return 260;
-    case '"': case '(': case ')': case '-': case '/': case '[': case ']': case 'f': case 'r': case 't':
-      return 333;
-    case 'J': case 'c': case 'k': case 's': case 'v': case 'x': case 'y': case 'z':
-      return 500;
+    case ' ':
+    case '!':
+    case '\'':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case 'I':
+    case 'i':
+    case 'j':
+    case 'l':
+    case '|': return 260;
+    case '"':
+    case '(':
+    case ')':
+    case '-':
+    case '/':
+    case '[':
+    case ']':
+    case 'f':
+    case 'r':
+    case 't': return 333;
+    case 'J':
+    case 'c':
+    case 'k':
+    case 's':
+    case 'v':
+    case 'x':
+    case 'y':
+    case 'z': return 500;
     case 'w': return 722;
-    case 'M': case 'm': return 833;
+    case 'M':
+    case 'm': return 833;
     case 'W': return 944;
     case '@': return 1015;
-    case '#': case '$': case '?': case '_': return 556;
+    case '#':
+    case '$':
+    case '?':
+    case '_': return 556;
     default: break;
   }
   if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) return 556;
@@ -110,12 +136,14 @@ std::vector<std::string> wrap_text_lines(std::string_view text, double font_size
   std::size_t segment_start = 0;
   while (true) {
     const std::size_t end = text.find_first_of("\r\n", segment_start);
-    const std::string_view segment = text.substr(segment_start, end == std::string_view::npos ? text.npos : end - segment_start);
+    const std::string_view segment =
+        text.substr(segment_start, end == std::string_view::npos ? text.npos : end - segment_start);
     std::string current;
     std::size_t word_start = 0;
     while (true) {
       const std::size_t space = segment.find(' ', word_start);
-      const std::string_view word = segment.substr(word_start, space == segment.npos ? segment.npos : space - word_start);
+      const std::string_view word =
+          segment.substr(word_start, space == segment.npos ? segment.npos : space - word_start);
       lay_word(word, font_size, max_width, lines, current);
       if (space == segment.npos) break;
       word_start = space + 1;

@@ -34,7 +34,9 @@ struct AnnotError {
   [[nodiscard]] static AnnotError from_cos(cos::CosError error) {
     return {AnnotErrorKind::Cos, 0, 0, {}, std::move(error)};
   }
-  [[nodiscard]] static AnnotError not_dictionary(cos::ObjectId id) { return from_cos(cos::CosError::not_dictionary(id)); }
+  [[nodiscard]] static AnnotError not_dictionary(cos::ObjectId id) {
+    return from_cos(cos::CosError::not_dictionary(id));
+  }
 
   // "page 7 does not exist", "there is no comment 5 on page 2", ...
   [[nodiscard]] std::string describe() const;

@@ -57,7 +57,15 @@ enum class LineEnding : std::uint8_t {
 [[nodiscard]] bool is_known_line_ending(std::string_view name) noexcept;
 
 // The sticky-note icons, by their one-byte values.
-enum class NoteIcon : std::uint8_t { Comment = 0, Note = 1, Help = 2, Insert = 3, Key = 4, NewParagraph = 5, Paragraph = 6 };
+enum class NoteIcon : std::uint8_t {
+  Comment = 0,
+  Note = 1,
+  Help = 2,
+  Insert = 3,
+  Key = 4,
+  NewParagraph = 5,
+  Paragraph = 6
+};
 
 [[nodiscard]] std::optional<NoteIcon> note_icon_from_name(std::string_view name) noexcept;
 [[nodiscard]] std::string_view note_icon_name(NoteIcon icon) noexcept;

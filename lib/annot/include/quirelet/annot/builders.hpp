@@ -22,8 +22,8 @@ namespace quirelet::annot {
 
 // The unique name and date of one edit, as the engine gives them.
 struct CommentContext {
-  std::string unique_name;             // for /NM; empty writes none
-  std::optional<std::string> date;     // a PDF date text for /M, /CreationDate, /ModDate
+  std::string unique_name;          // for /NM; empty writes none
+  std::optional<std::string> date;  // a PDF date text for /M, /CreationDate, /ModDate
 };
 
 // /Type /Annot, /Subtype, /Rect, /Contents, /T, /M, /CreationDate, /NM, /P and /F 4.
@@ -60,6 +60,7 @@ void set_rich_text(cos::CosDictionary& entries);
 // One Array of Reals per path of at least three points.
 [[nodiscard]] std::vector<cos::CosObject> outline_arrays(std::span<const Stroke> paths);
 // One stroke per /InkList item: the numbers of an array item paired into points.
-[[nodiscard]] std::vector<Stroke> collect_ink_strokes(const cos::CosDocument& doc, std::span<const cos::CosObject> items);
+[[nodiscard]] std::vector<Stroke> collect_ink_strokes(const cos::CosDocument& doc,
+                                                      std::span<const cos::CosObject> items);
 
 }  // namespace quirelet::annot

@@ -27,9 +27,8 @@ struct LocatedComment {
 void set_modified_date(cos::CosDictionary& dict, const CommentContext& context);
 [[nodiscard]] std::expected<void, AnnotError> set_comment_locked(cos::CosDocument& doc, std::size_t page,
                                                                  std::size_t comment, bool locked);
-[[nodiscard]] std::expected<void, AnnotError> move_comment(cos::CosDocument& doc, std::size_t page,
-                                                           std::size_t comment, double dx, double dy,
-                                                           const CommentContext& context);
+[[nodiscard]] std::expected<void, AnnotError> move_comment(cos::CosDocument& doc, std::size_t page, std::size_t comment,
+                                                           double dx, double dy, const CommentContext& context);
 // A copy of the array with its numbers moved: even positions by dx, odd by dy; only the first
 // four unless `all`. None when the value is not an array.
 [[nodiscard]] std::optional<cos::CosObject> translate_number_array(const cos::CosObject& value, double dx, double dy,

@@ -18,8 +18,8 @@ using CornerRect = std::array<double, 4>;
 [[nodiscard]] std::expected<void, AnnotError> resize_comment(cos::CosDocument& doc, std::size_t page,
                                                              std::size_t comment, const CornerRect& rect,
                                                              const CommentContext& context);
-[[nodiscard]] std::expected<void, AnnotError> resize_stamp(cos::CosDocument& doc, cos::ObjectId comment,
-                                                           const Box& box, const CommentContext& context);
+[[nodiscard]] std::expected<void, AnnotError> resize_stamp(cos::CosDocument& doc, cos::ObjectId comment, const Box& box,
+                                                           const CommentContext& context);
 [[nodiscard]] std::expected<void, AnnotError> set_comment_rect(cos::CosDocument& doc, cos::ObjectId comment,
                                                                const CornerRect& rect, const CommentContext& context);
 [[nodiscard]] std::expected<void, AnnotError> edit_comment_text(cos::CosDocument& doc, std::size_t page,

@@ -14,10 +14,12 @@
 
 namespace quirelet::annot {
 
-[[nodiscard]] std::expected<void, AnnotError> set_comment_properties(
-    cos::CosDocument& doc, std::size_t page, std::size_t comment, std::optional<RgbColor> color,
-    std::optional<double> opacity, std::optional<double> border_width, std::optional<std::vector<LineEnding>> endings,
-    const CommentContext& context);
+[[nodiscard]] std::expected<void, AnnotError> set_comment_properties(cos::CosDocument& doc, std::size_t page,
+                                                                     std::size_t comment, std::optional<RgbColor> color,
+                                                                     std::optional<double> opacity,
+                                                                     std::optional<double> border_width,
+                                                                     std::optional<std::vector<LineEnding>> endings,
+                                                                     const CommentContext& context);
 [[nodiscard]] std::expected<void, AnnotError> set_comment_info(cos::CosDocument& doc, std::size_t page,
                                                                std::size_t comment, std::optional<std::string> author,
                                                                std::optional<std::string> subject,
