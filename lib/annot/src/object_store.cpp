@@ -56,10 +56,6 @@ ResolvedEntry resolve_value(const cos::CosDocument& doc, const cos::CosObject& v
   return {nullptr, &value};
 }
 
-std::optional<std::int64_t> integral_value(const cos::CosObject& object) noexcept {
-  return object.integer_value();
-}
-
 cos::CosObject byte_string(std::string_view bytes) {
   return cos::CosObject::new_string(bytes);
 }

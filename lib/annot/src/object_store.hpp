@@ -42,8 +42,6 @@ ResolvedEntry resolve_entry(const cos::CosDocument& doc, const cos::CosDictionar
 // The same for a value: a reference followed once, anything else looked at where it stands.
 ResolvedEntry resolve_value(const cos::CosDocument& doc, const cos::CosObject& value);
 
-// An Integer, or a finite Real without fraction converted with saturation.
-std::optional<std::int64_t> integral_value(const cos::CosObject& object) noexcept;
 
 // A String of plain bytes in literal form.
 cos::CosObject byte_string(std::string_view bytes);
