@@ -1,0 +1,1 @@
+quirelet_fuzz_target(annot_appearance LINKS quirelet_annot quirelet_content)

@@ -1,0 +1,98 @@
+#include "object_store.hpp"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <span>
+
+#include "quirelet/base/utf.hpp"
+
+namespace quirelet::annot::detail {
+
+std::uint32_t add_object(cos::CosDocument& doc, cos::CosObject object) {
+  const std::uint32_t number = doc.next_number++;
+  auto handle = std::make_shared<const cos::CosObject>(doc.adopt_object(std::move(object)));
+  doc.insert_change(number, cos::ObjectChange::replaced(0, std::move(handle)));
+  return number;
+}
+
+void set_object(cos::CosDocument& doc, cos::ObjectId id, cos::CosObject object) {
+  auto handle = std::make_shared<const cos::CosObject>(doc.adopt_object(std::move(object)));
+  doc.insert_change(id.number, cos::ObjectChange::replaced(id.generation, std::move(handle)));
+  if (id.number != std::numeric_limits<std::uint32_t>::max() && doc.next_number <= id.number)
+    doc.next_number = id.number + 1;
+}
+
+cos::CosDictionary* dictionary_of(cos::CosObject& object) noexcept {
+  if (auto* dict = object.as_dictionary()) return dict;
+  if (auto* stream = object.as_stream()) return &stream->dict;
+  return nullptr;
+}
+
+std::string name_text(const cos::CosObject* object) {
+  if (object == nullptr) return {};
+  const auto bytes = object->name();
+  if (!bytes) return {};
+  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+}
+
+std::string subtype_text(const cos::CosDictionary& dict) {
+  return name_text(dict.get("Subtype"));
+}
+
+ResolvedEntry resolve_entry(const cos::CosDocument& doc, const cos::CosDictionary& dict, std::string_view key) {
+  static const cos::CosObject kNull;
+  const cos::CosObject* value = dict.get(key);
+  if (value == nullptr) return {nullptr, &kNull};
+  return resolve_value(doc, *value);
+}
+
+ResolvedEntry resolve_value(const cos::CosDocument& doc, const cos::CosObject& value) {
+  if (const cos::ObjectId* ref = value.as_reference()) {
+    cos::ObjectRef held = doc.get_object(ref->number);
+    const cos::CosObject* target = held.get();
+    return {std::move(held), target};
+  }
+  return {nullptr, &value};
+}
+
+cos::CosObject byte_string(std::string_view bytes) {
+  return cos::CosObject::new_string(bytes);
+}
+cos::CosObject text_string(std::string_view text) {
+  return cos::CosObject(cos::CosString::from_text(text));
+}
+cos::CosObject name(std::string_view bytes) {
+  return cos::CosObject::new_name(bytes);
+}
+
+namespace {
+
+bool is_white_space(char32_t c) noexcept {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+std::string trim_white_space(std::string_view text) {
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  std::size_t pos = 0;
+  std::size_t first = text.size();
+  std::size_t last = 0;
+  while (pos < bytes.size()) {
+    const std::size_t start = pos;
+    if (!is_white_space(base::next_code_point(bytes, pos))) {
+      if (first == text.size()) first = start;
+      last = pos;
+    }
+  }
+  if (first == text.size()) return {};
+  return std::string(text.substr(first, last - first));
+}
+
+bool valid_coordinate(double x) noexcept {
+  return std::isfinite(x) && std::fabs(x) < 10'000'000.0;
+}
+
+}  // namespace quirelet::annot::detail

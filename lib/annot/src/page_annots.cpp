@@ -1,0 +1,130 @@
+#include "quirelet/annot/page_annots.hpp"
+
+#include <set>
+
+#include "object_store.hpp"
+#include "quirelet/annot/appearance.hpp"
+
+namespace quirelet::annot {
+namespace {
+
+// Page trees larger than this are not walked further.
+constexpr std::size_t kMaxPageNodes = 1'000'000;
+
+}  // namespace
+
+std::expected<std::vector<cos::ObjectId>, AnnotError> annot_list_page_ids(const cos::CosDocument& doc) {
+  const auto root = doc.root_id();
+  if (!root) return std::unexpected(AnnotError::no_page_tree());
+  const cos::ObjectRef catalog = doc.get_object(root->number);
+  const cos::CosDictionary* catalog_dict = catalog->dictionary_of();
+  if (catalog_dict == nullptr) return std::unexpected(AnnotError::no_page_tree());
+  const auto pages = catalog_dict->get_reference("Pages");
+  if (!pages) return std::unexpected(AnnotError::no_page_tree());
+  std::vector<cos::ObjectId> stack{*pages};
+  std::set<cos::ObjectId> visited;
+  std::vector<cos::ObjectId> result;
+  while (!stack.empty()) {
+    const cos::ObjectId id = stack.back();
+    stack.pop_back();
+    if (!visited.insert(id).second) continue;
+    if (visited.size() > kMaxPageNodes) continue;
+    const cos::ObjectRef node = doc.get_object(id.number);
+    const cos::CosDictionary* dict = node->dictionary_of();
+    if (dict == nullptr) continue;
+    const cos::CosObject* kids = dict->get("Kids");
+    if (kids == nullptr || dict->get_name("Type") == std::optional<std::string_view>("Page")) {
+      result.push_back(id);
+      continue;
+    }
+    const cos::ObjectRef resolved = doc.resolve(*kids);
+    if (const cos::CosArray* items = resolved->as_array()) {
+      for (auto it = items->rbegin(); it != items->rend(); ++it)
+        if (const cos::ObjectId* kid = it->as_reference()) stack.push_back(*kid);
+    }
+  }
+  return result;
+}
+
+std::vector<cos::CosObject> read_page_annots(const cos::CosDocument& doc, cos::ObjectId page) {
+  const cos::ObjectRef object = doc.get_object(page.number);
+  const cos::CosDictionary* dict = object->dictionary_of();
+  if (dict == nullptr) return {};
+  const cos::CosObject* annots = dict->get("Annots");
+  if (annots == nullptr) return {};
+  const cos::ObjectRef resolved = doc.resolve(*annots);
+  if (const cos::CosArray* items = resolved->as_array()) return *items;
+  return {};
+}
+
+std::expected<void, AnnotError> write_page_annots(cos::CosDocument& doc, cos::ObjectId page,
+                                                  std::vector<cos::CosObject> annots) {
+  const cos::ObjectRef object = doc.get_object(page.number);
+  if (const cos::CosDictionary* dict = object->dictionary_of()) {
+    if (const auto array_id = dict->get_reference("Annots")) {
+      if (doc.get_object(array_id->number)->as_array() != nullptr) {
+        detail::set_object(doc, *array_id, cos::CosObject(std::move(annots)));
+        return {};
+      }
+    }
+  }
+  cos::CosObject copy = *object;
+  cos::CosDictionary* dict = detail::dictionary_of(copy);
+  if (dict == nullptr) return std::unexpected(AnnotError::not_dictionary(page));
+  if (annots.empty())
+    dict->remove("Annots");
+  else
+    dict->set("Annots", cos::CosObject(std::move(annots)));
+  detail::set_object(doc, page, std::move(copy));
+  return {};
+}
+
+std::expected<void, AnnotError> regenerate_annotation_appearance(cos::CosDocument& doc, cos::ObjectId annotation) {
+  const cos::ObjectRef object = doc.get_object(annotation.number);
+  const cos::CosDictionary* current = object->dictionary_of();
+  const cos::CosDictionary dict = current != nullptr ? *current : cos::CosDictionary{};
+  auto stream = generate_appearance(dict);
+  if (!stream) return std::unexpected(AnnotError::cannot_restyle(detail::subtype_text(dict)));
+  const cos::CosObject* picture_image = dict.get("QZPictureImage");
+  if (picture_image != nullptr && picture_image->as_bool() != nullptr && *picture_image->as_bool()) {
+    const auto ap = detail::resolve_entry(doc, dict, "AP");
+    if (const cos::CosDictionary* ap_dict = ap->dictionary_of()) {
+      const auto normal = detail::resolve_entry(doc, *ap_dict, "N");
+      if (const cos::CosStream* old = normal->as_stream())
+        if (const cos::CosObject* matrix = old->dict.get("Matrix")) stream->as_stream()->dict.set("Matrix", *matrix);
+    }
+  }
+  const std::uint32_t number = detail::add_object(doc, std::move(*stream));
+  cos::CosDictionary appearance;
+  const auto ap = detail::resolve_entry(doc, dict, "AP");
+  if (const cos::CosDictionary* ap_dict = ap->dictionary_of()) appearance = *ap_dict;
+  appearance.remove("D");
+  appearance.remove("R");
+  appearance.set("N", cos::CosObject(cos::ObjectId{number, 0}));
+  cos::CosObject copy = *doc.get_object(annotation.number);
+  cos::CosDictionary* target = detail::dictionary_of(copy);
+  if (target == nullptr) return std::unexpected(AnnotError::not_dictionary(annotation));
+  target->set("AP", cos::CosObject(std::move(appearance)));
+  target->remove("AS");
+  detail::set_object(doc, annotation, std::move(copy));
+  return {};
+}
+
+std::optional<std::size_t> destination_page_index(const cos::CosDocument& doc,
+                                                  const std::vector<cos::ObjectId>& page_ids,
+                                                  const cos::CosObject& destination) {
+  const cos::ObjectRef resolved = doc.resolve(destination);
+  const cos::CosArray* array = resolved->as_array();
+  if (array == nullptr || array->empty()) return std::nullopt;
+  const cos::CosObject& first = array->front();
+  if (const cos::ObjectId* ref = first.as_reference()) {
+    for (std::size_t i = 0; i < page_ids.size(); ++i)
+      if (page_ids[i] == *ref) return i;
+    return std::nullopt;
+  }
+  if (const std::int64_t* index = first.as_integer(); index != nullptr && *index >= 0)
+    return static_cast<std::size_t>(*index);
+  return std::nullopt;
+}
+
+}  // namespace quirelet::annot
