@@ -204,9 +204,11 @@ std::vector<std::size_t> order_blocks(const std::vector<LayoutBlock>& blocks) {
   const std::size_t count = blocks.size();
   std::vector<std::size_t> by_top(count);
   std::iota(by_top.begin(), by_top.end(), std::size_t{0});
-  std::ranges::stable_sort(by_top, [&](std::size_t a, std::size_t b) {
-    return float_total_less(blocks[a].box[1], blocks[b].box[1]);
-  });
+  {
+    std::vector<std::uint64_t> keyed;
+    std::vector<std::size_t> copy;
+    stable_sort_by_float(by_top, [&](std::size_t b) { return blocks[b].box[1]; }, keyed, copy);
+  }
   std::vector<std::size_t> position(count);
   for (std::size_t p = 0; p < count; ++p) position[by_top[p]] = p;
   // next[p]: a position at or after p still holding a block; chains are shortened as followed.

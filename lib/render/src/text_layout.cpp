@@ -83,14 +83,9 @@ std::vector<LayoutLine> build_lines(const std::vector<TextChar>& glyphs) {
         continue;
       }
     }
-    lines.push_back(LayoutLine{{s}, box_of(g), hs, s, s});
+    lines.push_back(LayoutLine{{box_of(g), hs, s, s}, {s}});
   }
   return lines;
-}
-
-template <typename Key>
-void stable_sort_by_float(std::vector<std::size_t>& indices, Key key) {
-  std::ranges::stable_sort(indices, [&](std::size_t a, std::size_t b) { return float_total_less(key(a), key(b)); });
 }
 
 // Glyphs of right-to-left scripts are usually stored in visual order; a run of them (a single
@@ -179,19 +174,31 @@ PageText layout_text_lines(std::vector<TextChar> input) {
 
   std::vector<LayoutLine> lines = build_lines(glyphs);
   layout::merge_lines(lines);
-  for (LayoutLine& line : lines) stable_sort_by_float(line.glyphs, [&](std::size_t g) { return glyphs[g].x0; });
+  std::vector<std::uint64_t> keyed;
+  std::vector<std::size_t> copy;
+  for (LayoutLine& line : lines) {
+    layout::stable_sort_by_float(line.glyphs, [&](std::size_t g) { return glyphs[g].x0; }, keyed, copy);
+  }
   std::vector<std::size_t> line_order(lines.size());
   std::iota(line_order.begin(), line_order.end(), std::size_t{0});
-  stable_sort_by_float(line_order, [&](std::size_t l) { return lines[l].box[1]; });
+  layout::stable_sort_by_float(line_order, [&](std::size_t l) { return lines[l].box[1]; }, keyed, copy);
 
   const std::vector<LayoutBlock> blocks = layout::build_blocks(lines, line_order);
   std::vector<bool> space(glyphs.size(), false);
   std::vector<std::size_t> emitted;
   emitted.reserve(glyphs.size());
+  result.line_ids.reserve(glyphs.size());
+  result.space_before.reserve(glyphs.size());
   std::uint32_t line_id = 0;
   for (const std::size_t b : layout::order_blocks(blocks)) {
     for (const std::size_t l : blocks[b].lines) {
       const LayoutLine& line = lines[l];
+      if (line.glyphs.size() == 1) {  // nothing to reverse or space: most lines of a plot's dots
+        emitted.push_back(line.glyphs.front());
+        result.line_ids.push_back(line_id++);
+        result.space_before.push_back(false);
+        continue;
+      }
       const std::vector<std::size_t> run_end = right_to_left_runs(glyphs, line.glyphs);
       mark_spaces(glyphs, line.glyphs, run_end, line.height, space);
       const std::vector<std::size_t> order = emitting_order(line.glyphs, run_end);

@@ -15,7 +15,7 @@ float centre_y(float y0, float y1) noexcept {
 }
 
 // Glyphs shown between two lines in content order; 0 when their spans interleave.
-std::size_t glyphs_between(const LayoutLine& a, const LayoutLine& b) noexcept {
+std::size_t glyphs_between(const LineShape& a, const LineShape& b) noexcept {
   if (b.first > a.last) return b.first - a.last;
   if (a.first > b.last) return a.first - b.last;
   return 0;
@@ -32,7 +32,7 @@ void widen(Box& box, const Box& other) noexcept {
 // 0.9 heights or more between two long pieces that were shown far apart in the content is a
 // column gutter instead (two-column pages often leave only 10 pt), and merging there would
 // interleave the columns line by line.
-bool lines_merge(const LayoutLine& a, const LayoutLine& b) noexcept {
+bool lines_merge(const LineShape& a, const LineShape& b) noexcept {
   constexpr float kMergeGap = 1.2F;      // heights
   constexpr float kGutterGap = 0.9F;     // heights; at least this much may separate columns
   constexpr float kColumnWidth = 6.0F;   // heights; narrower pieces are never a column's line

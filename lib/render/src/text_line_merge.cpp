@@ -14,9 +14,11 @@
 #include <functional>
 #include <limits>
 #include <memory_resource>
+#include <numeric>
 #include <optional>
 #include <queue>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -50,7 +52,7 @@ double right_edge(const Box& box) noexcept {
 }
 
 // A line whose centre or height is not finite never joins any other, either way round.
-bool can_merge(const LayoutLine& line) noexcept {
+bool can_merge(const LineShape& line) noexcept {
   return std::isfinite(centre_y(line.box)) && std::isfinite(line.height);
 }
 
@@ -58,27 +60,173 @@ std::int64_t clamped_floor(double value) noexcept {
   return static_cast<std::int64_t>(std::clamp(std::floor(value), -kRowLimit, kRowLimit));
 }
 
-// Lines that can merge, by height class (a power of two) and band row (a row as high as the
-// smallest height of the class). Within a row, short lines are ordered by left edge; a line
-// longer than kLongCells rows' height sits in the row's list of long lines, looked at by every
-// search of the row, so that a search need not reach far to the left for lines that end inside
-// it. A long line grown from many pieces therefore finds, in its rows, only the lines that did
-// not join it.
-class LineGrid {
- public:
-  explicit LineGrid(std::pmr::memory_resource* arena) : rows_(arena) {}
+// Where a line sits in the grid: lines by height class (a power of two) and band row (a row as
+// high as the smallest height of the class). Within a row, short lines are ordered by left edge;
+// a line longer than kLongCells rows' height is looked at by every search of the row, so that a
+// search need not reach far to the left for lines that end inside it. A long line grown from
+// many pieces therefore finds, in its rows, only the lines that did not join it.
+struct Place {
+  std::uint64_t row = 0;
+  double left = 0;
+  bool long_line = false;
+};
 
-  void insert(std::uint32_t id, const LayoutLine& line) {
-    if (!can_merge(line)) return;
-    const int cls = std::ilogb(line.height);
+// Classes run from -4 (heights of 0.1) to 127; rows are clamped to +-2^40.
+std::uint64_t row_key(int cls, std::int64_t row) noexcept {
+  return (static_cast<std::uint64_t>(cls + 64) << 48) ^ static_cast<std::uint64_t>(row + (std::int64_t{1} << 41));
+}
+
+std::optional<Place> place_of(const LineShape& line) noexcept {
+  if (!can_merge(line)) return std::nullopt;
+  const int cls = std::ilogb(line.height);
+  const double row_height = std::ldexp(1.0, cls);
+  Place place{row_key(cls, clamped_floor(centre_y(line.box) / row_height)), left_edge(line.box), false};
+  place.long_line = !(right_edge(line.box) - place.left <= kLongCells * row_height);
+  return place;
+}
+
+// The rows and the stretch of short lines a search around `line` looks at.
+struct Reach {
+  double left = 0;   // lowest left edge of a short line that may reach the line
+  double right = 0;  // highest left edge that may
+};
+
+template <typename VisitRow>
+void for_each_row_near(const LineShape& line, VisitRow&& visit_row) {
+  const double h = line.height;
+  const double cy = centre_y(line.box);
+  const double right = right_edge(line.box) + kGapLimit * h;
+  const double left = left_edge(line.box) - kGapLimit * h;
+  for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
     const double row_height = std::ldexp(1.0, cls);
-    Place place{row_key(cls, clamped_floor(centre_y(line.box) / row_height)), left_edge(line.box), false};
-    place.long_line = !(right_edge(line.box) - place.left <= kLongCells * row_height);
-    Row& row = rows_.try_emplace(place.row).first->second;
-    if (place.long_line) {
+    const Reach reach{left - kLongCells * row_height * kSlack, right};
+    const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
+    for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r) visit_row(row_key(cls, r), reach);
+  }
+}
+
+// The lines as the single pass made them, sorted once by row and left edge with their shapes
+// beside them: most lines never change, and a search through them reads memory in order.
+class FirstLines {
+ public:
+  explicit FirstLines(const std::vector<LayoutLine>& lines) : position_(lines.size(), kAbsent) {
+    struct Key {
+      std::uint64_t row;
+      bool short_line;
+      double left;
+      std::uint32_t id;
+    };
+    std::vector<Key> keys;
+    keys.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (const auto place = place_of(lines[i])) {
+        keys.push_back(Key{place->row, !place->long_line, place->left, static_cast<std::uint32_t>(i)});
+      }
+    }
+    std::ranges::sort(keys, [](const Key& a, const Key& b) {
+      return std::tie(a.row, a.short_line, a.left, a.id) < std::tie(b.row, b.short_line, b.left, b.id);
+    });
+    entries_.reserve(keys.size());
+    for (const Key& key : keys) {
+      position_[key.id] = static_cast<std::uint32_t>(entries_.size());
+      entries_.push_back(Entry{key.left, lines[key.id], key.id});
+    }
+    skip_.resize(entries_.size() + 1);
+    std::iota(skip_.begin(), skip_.end(), std::uint32_t{0});
+    // The directory: per row, where its lines start, where its short lines start and end.
+    std::size_t capacity = 16;
+    while (capacity < 2 * keys.size()) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    for (std::size_t i = 0; i < keys.size();) {
+      std::size_t j = i;
+      while (j < keys.size() && keys[j].row == keys[i].row) ++j;
+      std::size_t shorts = i;
+      while (shorts < j && !keys[shorts].short_line) ++shorts;
+      slots_[slot_index(keys[i].row)] = Slot{keys[i].row, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(shorts),
+                                   static_cast<std::uint32_t>(j), true};
+      i = j;
+    }
+  }
+
+  [[nodiscard]] std::size_t size() const noexcept { return entries_.size(); }
+  [[nodiscard]] std::uint32_t id_at(std::size_t i) const noexcept { return entries_[i].id; }
+  [[nodiscard]] const LineShape& shape_at(std::size_t i) const noexcept { return entries_[i].shape; }
+
+  // The line changed or went: its entry no longer stands for it, and searches step over it.
+  void drop(std::uint32_t id) {
+    if (position_[id] == kAbsent) return;
+    skip_[position_[id]] = position_[id] + 1;
+    position_[id] = kAbsent;
+  }
+
+  template <typename Visit>
+  void for_each_in_row(std::uint64_t row, const Reach& reach, Visit& visit) const {
+    const Slot& slot = slots_[slot_index(row)];
+    if (!slot.used) return;
+    for (std::uint32_t i = next_present(slot.begin); i < slot.shorts; i = next_present(i + 1)) {
+      visit(entries_[i].id, entries_[i].shape);
+    }
+    const auto first = std::lower_bound(entries_.begin() + slot.shorts, entries_.begin() + slot.end, reach.left,
+                                        [](const Entry& e, double left) { return e.left < left; });
+    for (auto i = next_present(static_cast<std::uint32_t>(first - entries_.begin()));
+         i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
+      visit(entries_[i].id, entries_[i].shape);
+    }
+  }
+
+ private:
+  struct Entry {
+    double left;
+    LineShape shape;
+    std::uint32_t id;
+  };
+  struct Slot {
+    std::uint64_t row = 0;
+    std::uint32_t begin = 0;
+    std::uint32_t shorts = 0;
+    std::uint32_t end = 0;
+    bool used = false;
+  };
+
+  // The slot of the row, or the free slot where it would go.
+  [[nodiscard]] std::size_t slot_index(std::uint64_t row) const noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (row * 0x9E3779B97F4A7C15ULL) >> 20 & mask;; i = (i + 1) & mask) {
+      if (!slots_[i].used || slots_[i].row == row) return i;
+    }
+  }
+
+  static constexpr std::uint32_t kAbsent = 0xffffffffU;
+
+  // The first entry from `i` on whose line is still as first made; the chains of dropped
+  // entries are shortened as they are followed, so a long line's search does not walk again
+  // over the pieces it absorbed.
+  std::uint32_t next_present(std::uint32_t i) const noexcept {
+    std::uint32_t root = i;
+    while (skip_[root] != root) root = skip_[root];
+    while (skip_[i] != root) i = std::exchange(skip_[i], root);
+    return root;
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> position_;  // of each line's entry, kAbsent once dropped
+  mutable std::vector<std::uint32_t> skip_;  // entry -> itself while present, else onwards
+};
+
+// Lines grown by a merge, which the sorted lines cannot hold, in ordered sets per row.
+class GrownLines {
+ public:
+  explicit GrownLines(std::pmr::memory_resource* arena) : rows_(arena) {}
+
+  void insert(std::uint32_t id, const LineShape& line) {
+    const auto place = place_of(line);
+    if (!place) return;
+    Row& row = rows_.try_emplace(place->row).first->second;
+    if (place->long_line) {
       row.long_lines.push_back(id);
     } else {
-      row.short_lines.emplace(place.left, id);
+      row.short_lines.emplace(place->left, id);
     }
     places_.resize(std::max<std::size_t>(places_.size(), id + 1));
     places_[id] = place;
@@ -96,28 +244,15 @@ class LineGrid {
     }
   }
 
-  // Calls `visit` with every line in the grid (`line` itself included when it is there) that
-  // might join `line` or be joined by it.
   template <typename Visit>
-  void for_each_near(const LayoutLine& line, Visit&& visit) const {
-    if (!can_merge(line)) return;
-    const double h = line.height;
-    const double cy = centre_y(line.box);
-    const double right = right_edge(line.box) + kGapLimit * h;
-    const double left = left_edge(line.box) - kGapLimit * h;
-    for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
-      const double row_height = std::ldexp(1.0, cls);
-      const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
-      for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r) {
-        const auto found = rows_.find(row_key(cls, r));
-        if (found == rows_.end()) continue;
-        for (const std::uint32_t id : found->second.long_lines) visit(id);
-        const auto& shorts = found->second.short_lines;
-        for (auto it = shorts.lower_bound({left - kLongCells * row_height * kSlack, 0});
-             it != shorts.end() && it->first <= right; ++it) {
-          visit(it->second);
-        }
-      }
+  void for_each_in_row(std::uint64_t key, const Reach& reach, Visit& visit) const {
+    if (rows_.empty()) return;
+    const auto found = rows_.find(key);
+    if (found == rows_.end()) return;
+    for (const std::uint32_t id : found->second.long_lines) visit(id);
+    const auto& shorts = found->second.short_lines;
+    for (auto it = shorts.lower_bound({reach.left, 0}); it != shorts.end() && it->first <= reach.right; ++it) {
+      visit(it->second);
     }
   }
 
@@ -128,50 +263,96 @@ class LineGrid {
     std::pmr::set<std::pair<double, std::uint32_t>> short_lines;  // by left edge
     std::pmr::vector<std::uint32_t> long_lines;
   };
-  struct Place {
-    std::uint64_t row = 0;
-    double left = 0;
-    bool long_line = false;
-  };
-
-  // Classes run from -4 (heights of 0.1) to 127; rows are clamped to +-2^40.
-  static std::uint64_t row_key(int cls, std::int64_t row) noexcept {
-    return (static_cast<std::uint64_t>(cls + 64) << 48) ^ static_cast<std::uint64_t>(row + (std::int64_t{1} << 41));
-  }
 
   std::pmr::unordered_map<std::uint64_t, Row> rows_;
   std::vector<std::optional<Place>> places_;
 };
 
-// Rows not known to be clean, smallest first: those never looked at (all rows from `fresh_`
-// on) and those made doubtful again by a merge.
+// All lines that can merge: those as first made, and those grown since.
+class LineGrid {
+ public:
+  LineGrid(const std::vector<LayoutLine>& lines, std::pmr::memory_resource* arena)
+      : lines_(lines), first_(lines), grown_(arena) {}
+
+  [[nodiscard]] const FirstLines& first_lines() const noexcept { return first_; }
+
+  void erase(std::uint32_t id) {
+    first_.drop(id);
+    grown_.erase(id);
+  }
+  void insert_grown(std::uint32_t id) { grown_.insert(id, lines_[id]); }
+
+  // Calls `visit(id, shape)` with every line in the grid (`line` itself included when it is
+  // there) that might join `line` or be joined by it.
+  template <typename Visit>
+  void for_each_near(const LineShape& line, Visit&& visit) const {
+    if (!can_merge(line)) return;
+    const auto grown = [&](std::uint32_t id) { visit(id, static_cast<const LineShape&>(lines_[id])); };
+    for_each_row_near(line, [&](std::uint64_t row, const Reach& reach) {
+      first_.for_each_in_row(row, reach, visit);
+      grown_.for_each_in_row(row, reach, grown);
+    });
+  }
+
+ private:
+  const std::vector<LayoutLine>& lines_;
+  FirstLines first_;
+  GrownLines grown_;
+};
+
+// Rows not known to be clean, smallest first. At the start those are the rows some line joins;
+// later, those made doubtful again by a merge.
 class DoubtfulRows {
  public:
-  explicit DoubtfulRows(std::size_t count) : queued_(count, false), count_(count) {}
+  DoubtfulRows(std::vector<std::uint32_t> initial, std::size_t count) : initial_(std::move(initial)), queued_(count, false) {
+    for (const std::uint32_t row : initial_) queued_[row] = true;
+  }
 
   void push(std::size_t row) {
-    if (row >= fresh_ || queued_[row]) return;
+    if (queued_[row]) return;
     queued_[row] = true;
     queue_.push(row);
   }
 
   std::optional<std::size_t> pop() {
-    if (!queue_.empty() && queue_.top() < fresh_) {
-      const std::size_t row = queue_.top();
+    std::size_t row = 0;
+    const bool from_initial = next_ < initial_.size() && (queue_.empty() || initial_[next_] < queue_.top());
+    if (from_initial) {
+      row = initial_[next_++];
+    } else if (!queue_.empty()) {
+      row = queue_.top();
       queue_.pop();
-      queued_[row] = false;
-      return row;
+    } else {
+      return std::nullopt;
     }
-    if (fresh_ < count_) return fresh_++;
-    return std::nullopt;
+    queued_[row] = false;
+    return row;
   }
 
  private:
+  std::vector<std::uint32_t> initial_;  // ascending
+  std::size_t next_ = 0;
   std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> queue_;
   std::vector<bool> queued_;
-  std::size_t fresh_ = 0;
-  std::size_t count_;
 };
+
+// The rows that some line joins before any merge, found in the order of the sorted lines.
+std::vector<std::uint32_t> rows_with_partners(const LineGrid& grid, std::size_t count) {
+  std::vector<bool> joins(count, false);
+  const FirstLines& first = grid.first_lines();
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const std::uint32_t a = first.id_at(i);
+    const LineShape& shape = first.shape_at(i);
+    grid.for_each_near(shape, [&](std::uint32_t x, const LineShape& other) {
+      if (x != a && !joins[a] && lines_merge(shape, other)) joins[a] = true;
+    });
+  }
+  std::vector<std::uint32_t> rows;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (joins[i]) rows.push_back(static_cast<std::uint32_t>(i));
+  }
+  return rows;
+}
 
 void absorb(LayoutLine& target, LayoutLine& other) {
   target.glyphs.insert(target.glyphs.end(), other.glyphs.begin(), other.glyphs.end());
@@ -187,26 +368,25 @@ void absorb(LayoutLine& target, LayoutLine& other) {
 void merge_lines(std::vector<LayoutLine>& lines) {
   const std::size_t count = lines.size();
   std::pmr::monotonic_buffer_resource arena;
-  LineGrid grid(&arena);
-  for (std::size_t i = 0; i < count; ++i) grid.insert(static_cast<std::uint32_t>(i), lines[i]);
+  LineGrid grid(lines, &arena);
   std::vector<bool> alive(count, true);
-  DoubtfulRows doubtful(count);
+  DoubtfulRows doubtful(rows_with_partners(grid, count), count);
   while (const std::optional<std::size_t> next = doubtful.pop()) {
     const std::size_t a = *next;
     if (!alive[a]) continue;
     std::size_t b = count;
-    grid.for_each_near(lines[a], [&](std::uint32_t x) {
-      if (x != a && x < b && lines_merge(lines[a], lines[x])) b = x;
+    grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
+      if (x != a && x < b && lines_merge(lines[a], other)) b = x;
     });
     if (b == count) continue;  // clean until a line near it changes
     grid.erase(static_cast<std::uint32_t>(a));
     grid.erase(static_cast<std::uint32_t>(b));
     absorb(lines[a], lines[b]);
     alive[b] = false;
-    grid.insert(static_cast<std::uint32_t>(a), lines[a]);
+    grid.insert_grown(static_cast<std::uint32_t>(a));
     doubtful.push(a);
-    grid.for_each_near(lines[a], [&](std::uint32_t x) {
-      if (x != a && lines_merge(lines[x], lines[a])) doubtful.push(x);
+    grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
+      if (x != a && lines_merge(other, lines[a])) doubtful.push(x);
     });
   }
   std::size_t kept = 0;
