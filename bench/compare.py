@@ -18,10 +18,11 @@ jobs of the seconds per unit and of the peak memory in MB: ours, the peer's, our
 
 The tasks and the files they run on, chosen so that one run of the whole table finishes in minutes:
   load + full save, inspect   every document of large/ (eight long manuals, 260 to 2400 pages);
-  draw every page, 150 dpi,  (the drawing target) single-threaded, uncompressed output on every side, so
-  uncompressed                that only drawing is compared: our tools/quirelet-render writing PAM to
-                              /dev/null, against `mutool draw -q -r 150 -F pam -o /dev/null FILE A-B` and
-                              `pdftoppm -r 150 -f A -l B FILE` writing PPM to standard output (discarded).
+  draw render/ pages and      (the drawing target, one row per theme) single-threaded, uncompressed
+  large/ pages, 150 dpi,      output on every side, so that only drawing is compared: our
+  uncompressed                tools/quirelet-render writing PAM to /dev/null, against `mutool draw -q
+                              -r 150 -F pam -o /dev/null FILE A-B` and `pdftoppm -r 150 -f A -l B
+                              FILE` writing PPM to standard output (discarded).
                               Jobs: every file of render/ whole, and every document of large/ over
                               --large-pages consecutive pages from its middle (default 40; 0 draws the
                               whole documents, minutes per run and side), one process per job. Seconds
@@ -51,7 +52,7 @@ The tasks and the files they run on, chosen so that one run of the whole table f
 Page counts come from the corpus's manifest.tsv, or from `Vellumor-cli info` for a file it has
 none for. A failed run (the exit status says so) is timed like the others and its job named under
 "failed" in the JSON; "median_ratio_both_succeeded" is the median ratio over the other jobs. --tasks keeps the tasks whose name contains one of the words given: e.g.
-`--tasks cli` for the command-line target alone, `--tasks "draw every"` for the drawing target, `--tasks "render every"` for the PNG row.
+`--tasks cli` for the command-line target alone, `--tasks draw` for the drawing target, `--tasks "render every"` for the PNG row.
 
 A task whose command of ours does not exist in BUILD_DIR, or whose peer is not installed, is
 skipped with a line saying so. Decoders that need a harness of their own to be timed fairly
@@ -192,6 +193,24 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
             jobs.append(Job(f, first, last - first + 1, last))
         return jobs
 
+    def uncompressed_drawing(name, jobs):
+        return {
+            "task": name,
+            "unit": "page",
+            "target": {"time": 1.0},
+            "jobs": jobs,
+            "ours": [Side("ours (pam)", str(build / "tools" / "quirelet-render"),
+                          lambda j, s: ["--dpi", "150", "--format", "pam", "--pages", f"{j.page}-{j.last}",
+                                        "--out", "/dev/null", str(j.file)])],
+            "peers": [
+                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-F", "pam", "-o", "/dev/null",
+                                                                   str(j.file), f"{j.page}-{j.last}"]),
+                # Without an output name pdftoppm writes PPM to standard output, which is discarded.
+                Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-f", str(j.page), "-l", str(j.last),
+                                                                  str(j.file)]),
+            ],
+        }
+
     return [
         {
             "task": "load + full save",
@@ -209,22 +228,8 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
                            lambda j, s: ["-c", 'pdfinfo "$1" >/dev/null && pdffonts "$1" >/dev/null', "sh", str(j.file)],
                            needs=(which("pdfinfo"), which("pdffonts")))],
         },
-        {
-            "task": "draw every page, 150 dpi, uncompressed",
-            "unit": "page",
-            "target": {"time": 1.0},
-            "jobs": lambda: page_range(pdfs(corpus / "render") + large),
-            "ours": [Side("ours (pam)", str(build / "tools" / "quirelet-render"),
-                          lambda j, s: ["--dpi", "150", "--format", "pam", "--pages", f"{j.page}-{j.last}",
-                                        "--out", "/dev/null", str(j.file)])],
-            "peers": [
-                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-F", "pam", "-o", "/dev/null",
-                                                                   str(j.file), f"{j.page}-{j.last}"]),
-                # Without an output name pdftoppm writes PPM to standard output, which is discarded.
-                Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-f", str(j.page), "-l", str(j.last),
-                                                                  str(j.file)]),
-            ],
-        },
+        uncompressed_drawing("draw render/ pages, 150 dpi, uncompressed", lambda: page_range(pdfs(corpus / "render"))),
+        uncompressed_drawing("draw large/ pages, 150 dpi, uncompressed", lambda: page_range(large)),
         {
             "task": "render every page at 150 dpi, PNG",
             "unit": "page",

@@ -36,17 +36,46 @@ bool regular(const Box& box) noexcept {
 // the last one's (their ratio is within 0.6 of 1), so the gap test fails from 2.75 of its heights
 // below its bottom on; a little more covers rounding, also where a bottom near 1e30 swallows
 // the height in the sum. Such a block is retired. NaN if the block can never take a line.
-double retiring_top(const LayoutLine& last) noexcept {
+double retiring_top(const LineShape& last) noexcept {
   if (!std::isfinite(last.box[3]) || !std::isfinite(last.height)) return std::numeric_limits<double>::quiet_NaN();
   const double bottom = last.box[3];
   return bottom + 2.76 * static_cast<double>(last.height) + 1e-9 * std::fabs(bottom);
+}
+
+// The cell width: the median width of the lines, so that a typical line meets a few cells.
+double cell_width(const std::vector<LayoutLine>& lines) {
+  std::vector<float> widths;
+  widths.reserve(lines.size());
+  for (const LayoutLine& line : lines) {
+    const float w = line.box[2] - line.box[0];
+    if (std::isfinite(w) && w > 0) widths.push_back(w);
+  }
+  if (widths.empty()) return 1.0;
+  std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
+  return std::clamp(static_cast<double>(widths[widths.size() / 2]), 1.0, 1e6);
 }
 
 // Columns of a fixed width over x, holding the blocks that can still take a line: a line only
 // goes to a block whose box it overlaps horizontally.
 class OpenBlocks {
  public:
-  OpenBlocks(double cell, std::size_t line_count) : cell_(cell) { spans_.reserve(line_count); }
+  explicit OpenBlocks(const std::vector<LayoutLine>& lines) : cell_(cell_width(lines)) {
+    spans_.reserve(lines.size());
+    // Cells in a plain array when the lines span a sensible number of them; absurd boxes
+    // (a glyph placed at 1e30) leave the cells in a map.
+    std::int64_t low = std::numeric_limits<std::int64_t>::max();
+    std::int64_t high = std::numeric_limits<std::int64_t>::min();
+    for (const LayoutLine& line : lines) {
+      if (!regular(line.box)) continue;
+      const auto [first, last] = cells_of(line.box);
+      low = std::min(low, first);
+      high = std::max(high, last);
+    }
+    if (low <= high && high - low <= 4 * static_cast<std::int64_t>(lines.size()) + 4096) {
+      low_ = low;
+      array_.resize(static_cast<std::size_t>(high - low + 1));
+    }
+  }
 
   void open(std::uint32_t id, const Box& box) {
     spans_.resize(std::max<std::size_t>(spans_.size(), id + 1));
@@ -74,7 +103,7 @@ class OpenBlocks {
     }
     for (std::int64_t c = first; c <= last; ++c) {
       if (span.placed && c >= span.first && c <= span.last) continue;
-      cells_[c].push_back(id);
+      if (std::vector<std::uint32_t>* ids = cell(c, true)) ids->push_back(id);
     }
     span = Span{span.placed ? std::min(first, span.first) : first, span.placed ? std::max(last, span.last) : last,
                 true, false};
@@ -99,8 +128,7 @@ class OpenBlocks {
       return;
     }
     for (std::int64_t c = first; c <= last; ++c) {
-      const auto found = cells_.find(c);
-      if (found != cells_.end()) sweep(found->second, once);
+      if (std::vector<std::uint32_t>* ids = cell(c, false)) sweep(*ids, once);
     }
   }
 
@@ -120,6 +148,16 @@ class OpenBlocks {
     return {cell(box[0]), cell(box[2])};
   }
 
+  // The blocks of cell `c`; null when it has none and `make` is false.
+  std::vector<std::uint32_t>* cell(std::int64_t c, bool make) {
+    if (!array_.empty() && c >= low_ && c - low_ < static_cast<std::int64_t>(array_.size())) {
+      return &array_[static_cast<std::size_t>(c - low_)];
+    }
+    if (make) return &cells_[c];
+    const auto found = cells_.find(c);
+    return found == cells_.end() ? nullptr : &found->second;
+  }
+
   // Visits the open blocks of `ids` and drops the retired ones from it.
   template <typename Visit>
   void sweep(std::vector<std::uint32_t>& ids, Visit& visit) {
@@ -136,23 +174,12 @@ class OpenBlocks {
   std::vector<Span> spans_;
   std::vector<bool> open_;
   std::vector<std::uint32_t> anywhere_;
+  std::int64_t low_ = 0;
+  std::vector<std::vector<std::uint32_t>> array_;  // cells from low_ on
   std::unordered_map<std::int64_t, std::vector<std::uint32_t>> cells_;
   std::vector<std::uint32_t> seen_;
   std::uint32_t stamp_ = 0;
 };
-
-// The cell width: the median width of the lines, so that a typical line meets a few cells.
-double cell_width(const std::vector<LayoutLine>& lines) {
-  std::vector<float> widths;
-  widths.reserve(lines.size());
-  for (const LayoutLine& line : lines) {
-    const float w = line.box[2] - line.box[0];
-    if (std::isfinite(w) && w > 0) widths.push_back(w);
-  }
-  if (widths.empty()) return 1.0;
-  std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2), widths.end());
-  return std::clamp(static_cast<double>(widths[widths.size() / 2]), 1.0, 1e6);
-}
 
 }  // namespace
 
@@ -160,9 +187,15 @@ std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines, cons
   using Retirement = std::pair<double, std::uint32_t>;  // top edge from which on, block
   std::priority_queue<Retirement, std::vector<Retirement>, std::greater<>> retirements;
   std::vector<LayoutBlock> blocks;
-  OpenBlocks open(cell_width(lines), lines.size());
+  // What the tests read of each block, side by side: its box and its line added last.
+  struct Tail {
+    Box box;
+    LineShape last;
+  };
+  std::vector<Tail> tails;
+  OpenBlocks open(lines);
   const auto schedule = [&](std::uint32_t id) {
-    const double top = retiring_top(lines[blocks[id].lines.back()]);
+    const double top = retiring_top(tails[id].last);
     if (std::isnan(top)) {
       open.retire(id);
     } else {
@@ -176,19 +209,21 @@ std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines, cons
       const std::uint32_t id = retirements.top().second;
       retirements.pop();
       // A block that took a line since has a later retirement queued.
-      if (open.is_open(id) && retiring_top(lines[blocks[id].lines.back()]) <= line.box[1]) open.retire(id);
+      if (open.is_open(id) && retiring_top(tails[id].last) <= line.box[1]) open.retire(id);
     }
     std::uint32_t taker = std::numeric_limits<std::uint32_t>::max();
     open.for_each_candidate(line.box, [&](std::uint32_t id) {
-      if (id < taker && block_accepts(blocks[id], lines[blocks[id].lines.back()], line)) taker = id;
+      if (id < taker && block_accepts(tails[id].box, tails[id].last, line)) taker = id;
     });
     if (taker == std::numeric_limits<std::uint32_t>::max()) {
       taker = static_cast<std::uint32_t>(blocks.size());
       blocks.push_back(LayoutBlock{{l}, line.box});
+      tails.push_back(Tail{line.box, line});
       open.open(taker, line.box);
     } else {
       blocks[taker].lines.push_back(l);
       widen(blocks[taker].box, line.box);
+      tails[taker] = Tail{blocks[taker].box, line};
       open.place(taker, blocks[taker].box);
     }
     schedule(taker);

@@ -58,8 +58,8 @@ void widen(Box& box, const Box& other) noexcept;
 // does: b is removed and appended to a. The lines left keep their relative order.
 void merge_lines(std::vector<LayoutLine>& lines);
 
-// Whether block `block`, whose line added last is `last`, takes `line` next.
-[[nodiscard]] bool block_accepts(const LayoutBlock& block, const LayoutLine& last, const LayoutLine& line) noexcept;
+// Whether the block with box `block`, whose line added last is `last`, takes `line` next.
+[[nodiscard]] bool block_accepts(const Box& block, const LineShape& last, const LineShape& line) noexcept;
 
 // Lines taken in `order` (ascending top edge), each into the first block in creation order
 // that accepts it, else into a new block.

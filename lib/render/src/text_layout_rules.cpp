@@ -47,12 +47,12 @@ bool lines_merge(const LineShape& a, const LineShape& b) noexcept {
   return narrower < kColumnWidth * h || glyphs_between(a, b) < kNearInContent;
 }
 
-bool block_accepts(const LayoutBlock& block, const LayoutLine& last, const LayoutLine& line) noexcept {
+bool block_accepts(const Box& block, const LineShape& last, const LineShape& line) noexcept {
   const float gap = line.box[1] - last.box[3];
   const bool not_above = gap > -0.5F * last.height;
   const bool not_far_below = gap < 1.1F * std::fmax(last.height, line.height);
-  const float overlap = std::fmin(line.box[2], block.box[2]) - std::fmax(line.box[0], block.box[0]);
-  const float narrower = std::fmin(line.box[2] - line.box[0], block.box[2] - block.box[0]);
+  const float overlap = std::fmin(line.box[2], block[2]) - std::fmax(line.box[0], block[0]);
+  const float narrower = std::fmin(line.box[2] - line.box[0], block[2] - block[0]);
   const bool overlaps = overlap > 0.3F * std::fmax(narrower, 1.0F);
   const bool similar_size = std::fabs(last.height / line.height - 1) < 0.6F;
   return not_above && not_far_below && overlaps && similar_size;
