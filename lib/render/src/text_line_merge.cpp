@@ -36,7 +36,7 @@ constexpr double kBandHalf = 0.3 * kSlack;         // centres closer than 0.3 he
 constexpr double kGapLimit = 1.2 * kSlack;         // boxes closer than 1.2 heights
 constexpr double kShortest = 0.64;                 // the other height within these factors:
 constexpr double kTallest = 1.56;                  // |a/b - 1| < 0.35 either way round
-constexpr double kLongCells = 32;                  // longer pieces are kept apart, see LineGrid
+constexpr double kShortRows = 8;                   // lengths of the shortest level, see Place
 constexpr double kRowLimit = 1099511627776.0;      // 2^40: rows and x keys of absurd boxes clamp
 
 double centre_y(const Box& box) noexcept {
@@ -61,58 +61,77 @@ std::int64_t clamped_floor(double value) noexcept {
 }
 
 // Where a line sits in the grid: lines by height class (a power of two) and band row (a row as
-// high as the smallest height of the class). Within a row, short lines are ordered by left edge;
-// a line longer than kLongCells rows' height is looked at by every search of the row, so that a
-// search need not reach far to the left for lines that end inside it. A long line grown from
-// many pieces therefore finds, in its rows, only the lines that did not join it.
+// high as the smallest height of the class), and within a row by length level: level j holds
+// the lines up to kShortRows * 2^j rows' height long, ordered by left edge. A search then reaches
+// back only as far as the longest line of each level, and passes over few lines that end before
+// it, however long the pieces of a band are. Level kUnbounded holds lines of no finite length.
+constexpr int kUnbounded = 62;
+constexpr int kMaskLevel = 63;  // directory entries holding a row's mask of levels
+
 struct Place {
   std::uint64_t row = 0;
+  int level = 0;
   double left = 0;
-  bool long_line = false;
 };
 
 // Classes run from -4 (heights of 0.1) to 127; rows are clamped to +-2^40.
 std::uint64_t row_key(int cls, std::int64_t row) noexcept {
   return (static_cast<std::uint64_t>(cls + 64) << 48) ^ static_cast<std::uint64_t>(row + (std::int64_t{1} << 41));
 }
+std::uint64_t level_key(std::uint64_t row, int level) noexcept {
+  return row ^ (static_cast<std::uint64_t>(level) << 42);
+}
+double row_height_of(std::uint64_t row) noexcept {
+  return std::ldexp(1.0, static_cast<int>(row >> 48) - 64);
+}
+// How far left of a search a line of `level` may start.
+double level_reach(int level, double row_height) noexcept {
+  if (level == kUnbounded) return std::numeric_limits<double>::infinity();
+  return std::ldexp(kShortRows * row_height, level) * kSlack;
+}
 
 std::optional<Place> place_of(const LineShape& line) noexcept {
   if (!can_merge(line)) return std::nullopt;
   const int cls = std::ilogb(line.height);
   const double row_height = std::ldexp(1.0, cls);
-  Place place{row_key(cls, clamped_floor(centre_y(line.box) / row_height)), left_edge(line.box), false};
-  place.long_line = !(right_edge(line.box) - place.left <= kLongCells * row_height);
+  Place place{row_key(cls, clamped_floor(centre_y(line.box) / row_height)), 0, left_edge(line.box)};
+  const double rows = (right_edge(line.box) - place.left) / (kShortRows * row_height);
+  if (!(rows <= 1)) {
+    place.level = rows < std::ldexp(1.0, kUnbounded - 1) ? std::ilogb(rows) + 1 : kUnbounded;
+  }
   return place;
 }
 
-// The rows and the stretch of short lines a search around `line` looks at.
+// The stretch of a row a search around a line looks at.
 struct Reach {
-  double left = 0;   // lowest left edge of a short line that may reach the line
-  double right = 0;  // highest left edge that may
+  double left = 0;         // lowest left edge of a line that may reach the line, before the level's reach
+  double right = 0;        // highest left edge that may
 };
 
 template <typename VisitRow>
 void for_each_row_near(const LineShape& line, VisitRow&& visit_row) {
   const double h = line.height;
   const double cy = centre_y(line.box);
-  const double right = right_edge(line.box) + kGapLimit * h;
-  const double left = left_edge(line.box) - kGapLimit * h;
+  const Reach reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h};
   for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
     const double row_height = std::ldexp(1.0, cls);
-    const Reach reach{left - kLongCells * row_height * kSlack, right};
     const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
     for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r) visit_row(row_key(cls, r), reach);
   }
 }
 
-// The lines as the single pass made them, sorted once by row and left edge with their shapes
-// beside them: most lines never change, and a search through them reads memory in order.
+// Whether the box can reach a search that starts at `left` (NaN right edges count as open).
+bool ends_after(const LineShape& line, double left) noexcept {
+  return right_edge(line.box) >= left;
+}
+
+// The lines as the single pass made them, sorted once by row, level and left edge with their
+// shapes beside them: most lines never change, and a search through them reads memory in order.
 class FirstLines {
  public:
   explicit FirstLines(const std::vector<LayoutLine>& lines) : position_(lines.size(), kAbsent) {
     struct Key {
-      std::uint64_t row;
-      bool short_line;
+      std::uint64_t key;  // row and level
       double left;
       std::uint32_t id;
     };
@@ -120,12 +139,10 @@ class FirstLines {
     keys.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (const auto place = place_of(lines[i])) {
-        keys.push_back(Key{place->row, !place->long_line, place->left, static_cast<std::uint32_t>(i)});
+        keys.push_back(Key{level_key(place->row, place->level), place->left, static_cast<std::uint32_t>(i)});
       }
     }
-    std::ranges::sort(keys, [](const Key& a, const Key& b) {
-      return std::tie(a.row, a.short_line, a.left, a.id) < std::tie(b.row, b.short_line, b.left, b.id);
-    });
+    std::ranges::sort(keys, [](const Key& a, const Key& b) { return std::tie(a.key, a.left, a.id) < std::tie(b.key, b.left, b.id); });
     entries_.reserve(keys.size());
     for (const Key& key : keys) {
       position_[key.id] = static_cast<std::uint32_t>(entries_.size());
@@ -133,17 +150,19 @@ class FirstLines {
     }
     skip_.resize(entries_.size() + 1);
     std::iota(skip_.begin(), skip_.end(), std::uint32_t{0});
-    // The directory: per row, where its lines start, where its short lines start and end.
+    // The directory: per row and level, where its lines start and end; per row, its levels.
     std::size_t capacity = 16;
-    while (capacity < 2 * keys.size()) capacity *= 2;
+    while (capacity < 4 * keys.size()) capacity *= 2;
     slots_.assign(capacity, Slot{});
     for (std::size_t i = 0; i < keys.size();) {
       std::size_t j = i;
-      while (j < keys.size() && keys[j].row == keys[i].row) ++j;
-      std::size_t shorts = i;
-      while (shorts < j && !keys[shorts].short_line) ++shorts;
-      slots_[slot_index(keys[i].row)] = Slot{keys[i].row, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(shorts),
-                                   static_cast<std::uint32_t>(j), true};
+      while (j < keys.size() && keys[j].key == keys[i].key) ++j;
+      slots_[slot_index(keys[i].key)] = Slot{keys[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), true};
+      const int level = static_cast<int>(keys[i].key >> 42 & 63);
+      Slot& mask = slots_[slot_index(level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel))];
+      mask.key = level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel);
+      mask.used = true;
+      mask.begin |= std::uint32_t{1} << (level < 31 ? level : 31);
       i = j;
     }
   }
@@ -161,16 +180,12 @@ class FirstLines {
 
   template <typename Visit>
   void for_each_in_row(std::uint64_t row, const Reach& reach, Visit& visit) const {
-    const Slot& slot = slots_[slot_index(row)];
-    if (!slot.used) return;
-    for (std::uint32_t i = next_present(slot.begin); i < slot.shorts; i = next_present(i + 1)) {
-      visit(entries_[i].id, entries_[i].shape);
-    }
-    const auto first = std::lower_bound(entries_.begin() + slot.shorts, entries_.begin() + slot.end, reach.left,
-                                        [](const Entry& e, double left) { return e.left < left; });
-    for (auto i = next_present(static_cast<std::uint32_t>(first - entries_.begin()));
-         i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
-      visit(entries_[i].id, entries_[i].shape);
+    const Slot& mask = slots_[slot_index(level_key(row, kMaskLevel))];
+    if (!mask.used) return;
+    for (int bit = 0; bit < 32; ++bit) {
+      if ((mask.begin >> bit & 1) == 0) continue;
+      // Levels from 31 on share the last bit of the mask.
+      for (int level = bit; level <= (bit < 31 ? bit : kUnbounded); ++level) visit_level(row, level, reach, visit);
     }
   }
 
@@ -181,22 +196,33 @@ class FirstLines {
     std::uint32_t id;
   };
   struct Slot {
-    std::uint64_t row = 0;
-    std::uint32_t begin = 0;
-    std::uint32_t shorts = 0;
+    std::uint64_t key = 0;
+    std::uint32_t begin = 0;  // the mask of levels in a row's mask entry
     std::uint32_t end = 0;
     bool used = false;
   };
+  static constexpr std::uint32_t kAbsent = 0xffffffffU;
 
-  // The slot of the row, or the free slot where it would go.
-  [[nodiscard]] std::size_t slot_index(std::uint64_t row) const noexcept {
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = (row * 0x9E3779B97F4A7C15ULL) >> 20 & mask;; i = (i + 1) & mask) {
-      if (!slots_[i].used || slots_[i].row == row) return i;
+  template <typename Visit>
+  void visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
+    const Slot& slot = slots_[slot_index(level_key(row, level))];
+    if (!slot.used) return;
+    const double from = reach.left - level_reach(level, row_height_of(row));
+    const auto first = std::lower_bound(entries_.begin() + slot.begin, entries_.begin() + slot.end, from,
+                                        [](const Entry& e, double left) { return e.left < left; });
+    for (auto i = next_present(static_cast<std::uint32_t>(first - entries_.begin()));
+         i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
+      if (ends_after(entries_[i].shape, reach.left)) visit(entries_[i].id, entries_[i].shape);
     }
   }
 
-  static constexpr std::uint32_t kAbsent = 0xffffffffU;
+  // The slot of the key, or the free slot where it would go.
+  [[nodiscard]] std::size_t slot_index(std::uint64_t key) const noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (key * 0x9E3779B97F4A7C15ULL) >> 20 & mask;; i = (i + 1) & mask) {
+      if (!slots_[i].used || slots_[i].key == key) return i;
+    }
+  }
 
   // The first entry from `i` on whose line is still as first made; the chains of dropped
   // entries are shortened as they are followed, so a long line's search does not walk again
@@ -223,11 +249,8 @@ class GrownLines {
     const auto place = place_of(line);
     if (!place) return;
     Row& row = rows_.try_emplace(place->row).first->second;
-    if (place->long_line) {
-      row.long_lines.push_back(id);
-    } else {
-      row.short_lines.emplace(place->left, id);
-    }
+    row.lines.emplace(place->level, place->left, id);
+    row.levels |= std::uint64_t{1} << place->level;
     places_.resize(std::max<std::size_t>(places_.size(), id + 1));
     places_[id] = place;
   }
@@ -236,12 +259,7 @@ class GrownLines {
     if (id >= places_.size() || !places_[id]) return;
     const Place place = *places_[id];
     places_[id].reset();
-    Row& row = rows_.find(place.row)->second;
-    if (place.long_line) {
-      std::erase(row.long_lines, id);
-    } else {
-      row.short_lines.erase({place.left, id});
-    }
+    rows_.find(place.row)->second.lines.erase({place.level, place.left, id});
   }
 
   template <typename Visit>
@@ -249,19 +267,23 @@ class GrownLines {
     if (rows_.empty()) return;
     const auto found = rows_.find(key);
     if (found == rows_.end()) return;
-    for (const std::uint32_t id : found->second.long_lines) visit(id);
-    const auto& shorts = found->second.short_lines;
-    for (auto it = shorts.lower_bound({reach.left, 0}); it != shorts.end() && it->first <= reach.right; ++it) {
-      visit(it->second);
+    const auto& lines = found->second.lines;
+    for (int level = 0; level <= kUnbounded; ++level) {
+      if ((found->second.levels >> level & 1) == 0) continue;
+      const double from = reach.left - level_reach(level, row_height_of(key));
+      for (auto it = lines.lower_bound({level, from, 0});
+           it != lines.end() && std::get<0>(*it) == level && std::get<1>(*it) <= reach.right; ++it) {
+        visit(std::get<2>(*it));
+      }
     }
   }
 
  private:
   struct Row {
     using allocator_type = std::pmr::polymorphic_allocator<>;
-    explicit Row(const allocator_type& alloc) : short_lines(alloc), long_lines(alloc) {}
-    std::pmr::set<std::pair<double, std::uint32_t>> short_lines;  // by left edge
-    std::pmr::vector<std::uint32_t> long_lines;
+    explicit Row(const allocator_type& alloc) : lines(alloc) {}
+    std::pmr::set<std::tuple<int, double, std::uint32_t>> lines;  // by level, then left edge
+    std::uint64_t levels = 0;  // the levels ever held
   };
 
   std::pmr::unordered_map<std::uint64_t, Row> rows_;
