@@ -7,6 +7,9 @@
 // it; a merge changes only the line that grew, so the rows that may stop being clean are those
 // the grown line now joins. Rows not known to be clean wait in a min-queue, and the smallest of
 // them is the first row that can merge: the same pairs merge in the same order as the scan.
+// At the start those are the rows some line joins, found in one pass over the pieces in the
+// order of their places, so that a page in no particular order (a plot's dots) is read from
+// memory in order for most of its pieces.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
