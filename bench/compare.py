@@ -6,8 +6,8 @@ peer's, alternating A B C A B C ... for several runs; the median wall time and t
 memory (the child's maximum resident set size from wait4) are kept per job. One table is printed
 and the figures are written as JSON under BUILD_DIR/compare/, so that runs can be compared.
 
-    bench/compare.py BUILD_DIR [--corpus DIR] [--runs N] [--pages-per-doc N] [--tasks WORD...]
-                     [--out FILE.json]
+    bench/compare.py BUILD_DIR [--corpus DIR] [--runs N] [--pages-per-doc N] [--large-pages N]
+                     [--tasks WORD...] [--out FILE.json]
 
 Figures per task, ours against each peer: the totals (sum of the medians of
 every job, largest peak memory, their ratios); the median over jobs of the time per unit (a page
@@ -18,18 +18,26 @@ jobs of the seconds per unit and of the peak memory in MB: ours, the peer's, our
 
 The tasks and the files they run on, chosen so that one run of the whole table finishes in minutes:
   load + full save, inspect   every document of large/ (eight long manuals, 260 to 2400 pages);
-  render every page, 150 dpi  (the rasteriser target) every file of render/ (about 75 small files,
-                              300 pages, covering the drawing features), single-threaded, all pages
+  draw render/ pages and      (the drawing target, one row per theme) single-threaded, uncompressed
+  large/ pages, 150 dpi,      output on every side, so that only drawing is compared: our
+  uncompressed                tools/quirelet-render writing PAM to /dev/null, against `mutool draw -q
+                              -r 150 -F pam -o /dev/null FILE A-B` and `pdftoppm -r 150 -f A -l B
+                              FILE` writing PPM to standard output (discarded).
+                              Jobs: every file of render/ whole, and every document of large/ over
+                              --large-pages consecutive pages from its middle (default 40; 0 draws the
+                              whole documents, minutes per run and side), one process per job. Seconds
+                              per page = a job's time / its pages; rows give the median per page and the
+                              summed times. Target: median per page <= 1.0x mutool's;
+  render every page, 150 dpi, (the PNG row, kept apart) every file of render/ (about 75 small files,
+  PNG                         300 pages, covering the drawing features), single-threaded, all pages
                               of a file in one process on every side: our tools/quirelet-render
-                              writing PNG ("%d" output name) and again writing PAM, to tell drawing
-                              from compression, against `mutool draw -q -r 150 -o out%d.png FILE`
-                              and `pdftoppm -r 150 -png FILE prefix`. Seconds per page of a file =
-                              the file's time / its pages. Target: median over files of our seconds
-                              per page <= 1.5x mutool's, and the run's peak memory (the largest
-                              peak of any file) <= 2x mutool's; files whose own ratio is above
-                              2x are listed by name under the row. Drawing the long manuals whole at 150
-                              dpi would take each side minutes per run, most of it in PNG
-                              compression;
+                              writing PNG ("%d" output name) against `mutool draw -q -r 150 -o
+                              out%d.png FILE` and `pdftoppm -r 150 -png FILE prefix`. Target: median
+                              over files of our seconds per page <= 1.5x mutool's, and the run's peak
+                              memory (the largest peak of any file) <= 2x mutool's; files whose own
+                              ratio is above 2x are listed by name under the row. PNG compression is
+                              a large part of these times, and ours is parallel while the peers' is
+                              not: the uncompressed row above is the fair one for drawing;
   cli render, one page/call   (the command-line target) `Vellumor-cli render FILE --page N --dpi 150
                               --out x.png`, one process per page, against `mutool draw -q -r 150 -o
                               x.png FILE N` and `pdftoppm -r 150 -png -f N -l N FILE prefix`, on the
@@ -44,7 +52,7 @@ The tasks and the files they run on, chosen so that one run of the whole table f
 Page counts come from the corpus's manifest.tsv, or from `Vellumor-cli info` for a file it has
 none for. A failed run (the exit status says so) is timed like the others and its job named under
 "failed" in the JSON; "median_ratio_both_succeeded" is the median ratio over the other jobs. --tasks keeps the tasks whose name contains one of the words given: e.g.
-`--tasks cli` for the command-line target alone, `--tasks "render every"` for the rasteriser's.
+`--tasks cli` for the command-line target alone, `--tasks draw` for the drawing target, `--tasks "render every"` for the PNG row.
 
 A task whose command of ours does not exist in BUILD_DIR, or whose peer is not installed, is
 skipped with a line saying so. Decoders that need a harness of their own to be timed fairly
@@ -93,10 +101,12 @@ def measure(command, scratch: Path):
 
 class Job(NamedTuple):
     """One call of every side: a file, the page to draw (None: the command does the whole file)
-    and the units its time is divided by (the pages drawn, or 1 when the unit is the file)."""
+    and the units its time is divided by (the pages drawn, or 1 when the unit is the file).
+    With `last`, the call draws the pages from `page` to `last`."""
     file: Path
     page: Optional[int]
     units: int
+    last: Optional[int] = None
 
 
 class Side:
@@ -156,7 +166,15 @@ def spread(count: int, wanted: int):
     return sorted({1 + round(i * (count - 1) / (wanted - 1)) for i in range(wanted)})
 
 
-def tasks(build: Path, corpus: Path, pages_per_doc: int):
+def middle_pages(count: int, wanted: int):
+    """(first, last) of `wanted` consecutive pages from the middle of `count`; all when `wanted` is 0."""
+    if wanted <= 0 or wanted >= count:
+        return 1, count
+    first = 1 + (count - wanted) // 2
+    return first, first + wanted - 1
+
+
+def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
     large = pdfs(corpus / "large")
     cli = build / "apps" / "quirelet-cli" / "Vellumor-cli"
     pages = PageCounts(corpus, cli)
@@ -167,9 +185,31 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int):
     def which(name):
         return shutil.which(name) or f"/nonexistent/{name}"
 
-    def our_render(extension):
-        return Side(f"ours ({extension})", str(build / "tools" / "quirelet-render"),
-                    lambda j, s: ["--dpi", "150", "--out", str(s / f"ours-%d.{extension}"), str(j.file)])
+    def page_range(files):
+        jobs = []
+        for f in files:
+            count = pages(f)
+            first, last = middle_pages(count, large_pages) if f.parent.name == "large" else (1, count)
+            jobs.append(Job(f, first, last - first + 1, last))
+        return jobs
+
+    def uncompressed_drawing(name, jobs):
+        return {
+            "task": name,
+            "unit": "page",
+            "target": {"time": 1.0},
+            "jobs": jobs,
+            "ours": [Side("ours (pam)", str(build / "tools" / "quirelet-render"),
+                          lambda j, s: ["--dpi", "150", "--format", "pam", "--pages", f"{j.page}-{j.last}",
+                                        "--out", "/dev/null", str(j.file)])],
+            "peers": [
+                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-F", "pam", "-o", "/dev/null",
+                                                                   str(j.file), f"{j.page}-{j.last}"]),
+                # Without an output name pdftoppm writes PPM to standard output, which is discarded.
+                Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-f", str(j.page), "-l", str(j.last),
+                                                                  str(j.file)]),
+            ],
+        }
 
     return [
         {
@@ -188,12 +228,15 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int):
                            lambda j, s: ["-c", 'pdfinfo "$1" >/dev/null && pdffonts "$1" >/dev/null', "sh", str(j.file)],
                            needs=(which("pdfinfo"), which("pdffonts")))],
         },
+        uncompressed_drawing("draw render/ pages, 150 dpi, uncompressed", lambda: page_range(pdfs(corpus / "render"))),
+        uncompressed_drawing("draw large/ pages, 150 dpi, uncompressed", lambda: page_range(large)),
         {
-            "task": "render every page at 150 dpi",
+            "task": "render every page at 150 dpi, PNG",
             "unit": "page",
             "target": {"time": 1.5, "memory": 2.0},
             "jobs": lambda: whole(pdfs(corpus / "render"), per_page=True),
-            "ours": [our_render("png"), our_render("pam")],
+            "ours": [Side("ours (png)", str(build / "tools" / "quirelet-render"),
+                          lambda j, s: ["--dpi", "150", "--out", str(s / "ours-%d.png"), str(j.file)])],
             "peers": [
                 Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-o", str(s / "mu-%d.png"), str(j.file)]),
                 Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-png", str(j.file), str(s / "pp")]),
@@ -247,6 +290,8 @@ def label(job: Job):
 
 
 def job_name(job: Job):
+    if job.last is not None:
+        return label(job) + f" pages {job.page}-{job.last}"
     return label(job) + (f" page {job.page}" if job.page else "")
 
 
@@ -344,6 +389,7 @@ def main() -> int:
     parser.add_argument("--corpus", type=Path, default=Path(__file__).resolve().parent.parent.parent / "shared" / "corpus")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--pages-per-doc", type=int, default=12)
+    parser.add_argument("--large-pages", type=int, default=40)
     parser.add_argument("--tasks", nargs="+", metavar="WORD")
     parser.add_argument("--out", type=Path)
     args = parser.parse_args()
@@ -354,7 +400,7 @@ def main() -> int:
     rows = []
     with tempfile.TemporaryDirectory() as scratch_dir:
         scratch = Path(scratch_dir)
-        for task in tasks(args.build.resolve(), args.corpus.resolve(), args.pages_per_doc):
+        for task in tasks(args.build.resolve(), args.corpus.resolve(), args.pages_per_doc, args.large_pages):
             if args.tasks and not any(word in task["task"] for word in args.tasks):
                 continue
             ours = [side for side in task["ours"] if side.available()]

@@ -1,11 +1,16 @@
 // quirelet-render: renders one page (or every page) of a PDF to PNG through the page
 // rasteriser, for trying the rasteriser by hand and comparing it with other renderers.
 //
-//   quirelet-render [--dpi N] [--page N] [--password PW] --out OUT.png FILE
+//   quirelet-render [--dpi N] [--page N | --pages FIRST-LAST] [--format png|pam] [--password PW]
+//                   --out OUT.png FILE
 //
-// When OUT contains "%d" every page is written, the 1-based page number in place of "%d".
+// When OUT contains "%d" every page is written (or those of --pages), the 1-based page number in
+// place of "%d". The format follows OUT's extension unless --format names it, so that a run timing
+// the drawing alone can write uncompressed pixels to /dev/null, as other renderers are timed.
 #include "quirelet/pdf-raster/render_page.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -28,20 +33,41 @@ struct Options {
   quirelet::tools::PageToolArgs common;
   double dpi = 72;
   std::string out;
+  bool pam = false;
+  std::optional<std::pair<std::size_t, std::size_t>> pages;  // 1-based, inclusive
 };
 
 constexpr std::string_view kUsage =
-    "usage: quirelet-render [--dpi N] [--page N] [--password PW] --out OUT.png|OUT.pam FILE\n";
+    "usage: quirelet-render [--dpi N] [--page N | --pages FIRST-LAST] [--format png|pam] [--password PW]\n"
+    "                       --out OUT.png|OUT.pam FILE\n";
+
+// "FIRST-LAST", 1 <= FIRST <= LAST.
+std::optional<std::pair<std::size_t, std::size_t>> parse_range(std::string_view text) {
+  const auto dash = text.find('-');
+  double first = 0;
+  double last = 0;
+  if (dash == std::string_view::npos || !quirelet::tools::parse_whole_number(text.substr(0, dash), first) ||
+      !quirelet::tools::parse_whole_number(text.substr(dash + 1), last) || first < 1 || last < first) {
+    return std::nullopt;
+  }
+  return std::pair{static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
+}
 
 std::optional<Options> parse_options(int argc, char** argv) {
   Options options;
   auto common = quirelet::tools::parse_page_tool_args(argc, argv, [&](std::string_view name, std::string_view value) {
     if (name == "--dpi") return quirelet::tools::parse_whole_number(value, options.dpi) && options.dpi > 0;
+    if (name == "--pages") return (options.pages = parse_range(value)).has_value();
+    if (name == "--format") {
+      options.pam = value == "pam";
+      return value == "pam" || value == "png";
+    }
     if (name != "--out") return false;
     options.out = value;
     return true;
   });
-  if (!common || options.out.empty()) return std::nullopt;
+  if (!common || options.out.empty() || (options.pages && common->page)) return std::nullopt;
+  options.pam = options.pam || options.out.ends_with(".pam");
   options.common = std::move(*common);
   return options;
 }
@@ -85,7 +111,7 @@ bool render_one(const quirelet::pdf_syntax::SyntaxPage& page, quirelet::pdf_rast
   std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);
   quirelet::pdf_raster::render_page_with_annotations(
       page, cache, quirelet::pdf_interpret::InterpreterSettings::make_default(), raster, pixels);
-  if (path.ends_with(".pam")) {
+  if (options.pam) {
     if (write_pam(path, width, height, pixels)) return true;
     std::fprintf(stderr, "%s: cannot write the file\n", path.c_str());
     return false;
@@ -114,6 +140,14 @@ int main(int argc, char** argv) {
   if (!document) return 1;
   const auto& pages = document->pages();
   auto cache = quirelet::pdf_raster::new_render_cache();
+  if (options->pages) {
+    const auto [first, last] = *options->pages;
+    if (!quirelet::tools::page_exists(options->common.file, first, pages.size())) return 1;
+    bool ok = true;
+    for (std::size_t n = first; n <= std::min(last, pages.size()); ++n)
+      ok = render_one(pages[n - 1], cache, *options, output_path(options->out, n)) && ok;
+    return ok ? 0 : 1;
+  }
   if (options->out.find("%d") != std::string::npos) {
     bool ok = true;
     for (std::size_t i = 0; i < pages.size(); ++i)

@@ -7,25 +7,15 @@
 #include <utility>
 
 #include "quirelet/render/float_order.hpp"
+#include "text_layout_parts.hpp"
 #include "text_scripts.hpp"
 
 namespace quirelet::render {
 namespace {
 
-using Box = std::array<float, 4>;  // x0, y0, x1, y1
-
-struct LayoutLine {
-  std::vector<std::size_t> glyphs;  // in order of addition, later sorted by x0
-  Box box{};
-  float height = 0;  // the largest glyph height, not the height of the box
-  std::size_t first = 0;  // the smallest and largest glyph index: the line's span in content order
-  std::size_t last = 0;
-};
-
-struct LayoutBlock {
-  std::vector<std::size_t> lines;  // in order of addition
-  Box box{};
-};
+using layout::Box;
+using layout::LayoutBlock;
+using layout::LayoutLine;
 
 // Glyph height, kept away from zero so that ratios and tolerances stay meaningful.
 float glyph_height(const TextChar& g) noexcept {
@@ -37,12 +27,6 @@ float centre_y(float y0, float y1) noexcept {
 Box box_of(const TextChar& g) noexcept {
   return {g.x0, g.y0, g.x1, g.y1};
 }
-// Union of two boxes; fmin/fmax ignore a NaN operand.
-void widen(Box& box, const Box& other) noexcept {
-  box = {std::fmin(box[0], other[0]), std::fmin(box[1], other[1]), std::fmax(box[2], other[2]),
-         std::fmax(box[3], other[3])};
-}
-
 // A second showing of `first` covers most of its width. The characters of one glyph whose text
 // holds several (a whole word mapped to one glyph) lie side by side in slices of its cell and
 // may be narrower than the position tolerance; they never overlap, so they are not doubles.
@@ -93,133 +77,15 @@ std::vector<LayoutLine> build_lines(const std::vector<TextChar>& glyphs) {
       const bool no_jump_back = g.x0 > r.x0 - 2 * m;
       if (near && same_band && no_jump_back) {
         line.glyphs.push_back(s);
-        widen(line.box, box_of(g));
+        layout::widen(line.box, box_of(g));
         line.height = std::max(line.height, hs);
         line.last = s;
         continue;
       }
     }
-    lines.push_back(LayoutLine{{s}, box_of(g), hs, s, s});
+    lines.push_back(LayoutLine{{box_of(g), hs, s, s}, {s}});
   }
   return lines;
-}
-
-// Glyphs shown between two lines in content order; 0 when their spans interleave.
-std::size_t glyphs_between(const LayoutLine& a, const LayoutLine& b) noexcept {
-  if (b.first > a.last) return b.first - a.last;
-  if (a.first > b.last) return a.first - b.last;
-  return 0;
-}
-
-// Pieces of one line may lie up to 1.2 heights apart (a formula, a number set apart). A gap of
-// 0.9 heights or more between two long pieces that were shown far apart in the content is a
-// column gutter instead (two-column pages often leave only 10 pt), and merging there would
-// interleave the columns line by line.
-bool lines_merge(const LayoutLine& a, const LayoutLine& b) noexcept {
-  constexpr float kMergeGap = 1.2F;      // heights
-  constexpr float kGutterGap = 0.9F;     // heights; at least this much may separate columns
-  constexpr float kColumnWidth = 6.0F;   // heights; narrower pieces are never a column's line
-  constexpr std::size_t kNearInContent = 100;  // glyphs shown between pieces of one line
-  const float h = std::fmin(a.height, b.height);
-  const bool same_band = std::fabs(centre_y(a.box[1], a.box[3]) - centre_y(b.box[1], b.box[3])) < 0.3F * h;
-  const bool similar_size = std::fabs(a.height / b.height - 1) < 0.35F;
-  const float gap = std::max(b.box[0] - a.box[2], a.box[0] - b.box[2]);
-  if (!same_band || !similar_size || !(gap < kMergeGap * h)) return false;
-  if (gap < kGutterGap * h) return true;
-  const float narrower = std::fmin(a.box[2] - a.box[0], b.box[2] - b.box[0]);
-  return narrower < kColumnWidth * h || glyphs_between(a, b) < kNearInContent;
-}
-
-// Merges pieces of one line that the single pass split (a glyph that jumped back, text drawn
-// out of order). Each merge restarts the scan from the first pair; the rows before the line
-// that absorbed the other are known not to merge with anything but that line, so only that
-// pair is tried for them, which finds the same first pair as a full rescan.
-void merge_lines(std::vector<LayoutLine>& lines) {
-  std::size_t changed = 0;  // rows before it: only the pair with `changed` needs a look
-  bool merged = true;
-  bool first_scan = true;
-  while (merged) {
-    merged = false;
-    for (std::size_t a = 0; a < lines.size() && !merged; ++a) {
-      for (std::size_t b = 0; b < lines.size(); ++b) {
-        if (a == b) continue;
-        if (!first_scan && a < changed && b != changed) continue;
-        if (!lines_merge(lines[a], lines[b])) continue;
-        LayoutLine& target = lines[a];
-        target.glyphs.insert(target.glyphs.end(), lines[b].glyphs.begin(), lines[b].glyphs.end());
-        widen(target.box, lines[b].box);
-        target.height = std::max(target.height, lines[b].height);
-        target.first = std::min(target.first, lines[b].first);
-        target.last = std::max(target.last, lines[b].last);
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(b));
-        changed = b < a ? a - 1 : a;
-        merged = true;
-        break;
-      }
-    }
-    first_scan = false;
-  }
-}
-
-template <typename Key>
-void stable_sort_by_float(std::vector<std::size_t>& indices, Key key) {
-  std::ranges::stable_sort(indices, [&](std::size_t a, std::size_t b) { return float_total_less(key(a), key(b)); });
-}
-
-bool block_accepts(const LayoutBlock& block, const LayoutLine& last, const LayoutLine& line) noexcept {
-  const float gap = line.box[1] - last.box[3];
-  const bool not_above = gap > -0.5F * last.height;
-  const bool not_far_below = gap < 1.1F * std::fmax(last.height, line.height);
-  const float overlap = std::fmin(line.box[2], block.box[2]) - std::fmax(line.box[0], block.box[0]);
-  const float narrower = std::fmin(line.box[2] - line.box[0], block.box[2] - block.box[0]);
-  const bool overlaps = overlap > 0.3F * std::fmax(narrower, 1.0F);
-  const bool similar_size = std::fabs(last.height / line.height - 1) < 0.6F;
-  return not_above && not_far_below && overlaps && similar_size;
-}
-
-std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines, const std::vector<std::size_t>& order) {
-  std::vector<LayoutBlock> blocks;
-  for (const std::size_t l : order) {
-    const LayoutLine& line = lines[l];
-    const auto accepting = std::ranges::find_if(
-        blocks, [&](const LayoutBlock& q) { return block_accepts(q, lines[q.lines.back()], line); });
-    if (accepting == blocks.end()) {
-      blocks.push_back(LayoutBlock{{l}, line.box});
-    } else {
-      accepting->lines.push_back(l);
-      widen(accepting->box, line.box);
-    }
-  }
-  return blocks;
-}
-
-// Reading order of blocks: the topmost block next, unless a block to its left overlaps it
-// well vertically — then the leftmost such block, so that a column is read before the column
-// to its right even when the right one starts a little higher.
-std::vector<std::size_t> order_blocks(const std::vector<LayoutBlock>& blocks) {
-  std::vector<std::size_t> remaining(blocks.size());
-  std::iota(remaining.begin(), remaining.end(), std::size_t{0});
-  std::vector<std::size_t> order;
-  order.reserve(blocks.size());
-  while (!remaining.empty()) {
-    std::size_t top = 0;
-    for (std::size_t k = 1; k < remaining.size(); ++k) {
-      if (float_total_less(blocks[remaining[k]].box[1], blocks[remaining[top]].box[1])) top = k;
-    }
-    const Box& t = blocks[remaining[top]].box;
-    std::optional<std::size_t> left;
-    for (std::size_t k = 0; k < remaining.size(); ++k) {
-      const Box& c = blocks[remaining[k]].box;
-      const bool left_of = c[2] <= t[0] + 1.0F;
-      const float overlap = std::fmin(c[3], t[3]) - std::fmax(c[1], t[1]);
-      const bool beside = overlap > 0.5F * std::fmin(c[3] - c[1], t[3] - t[1]);
-      if (left_of && beside && (!left || float_total_less(c[0], blocks[remaining[*left]].box[0]))) left = k;
-    }
-    const std::size_t taken = left.value_or(top);
-    order.push_back(remaining[taken]);
-    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(taken));
-  }
-  return order;
 }
 
 // Glyphs of right-to-left scripts are usually stored in visual order; a run of them (a single
@@ -307,20 +173,32 @@ PageText layout_text_lines(std::vector<TextChar> input) {
   if (glyphs.empty()) return result;
 
   std::vector<LayoutLine> lines = build_lines(glyphs);
-  merge_lines(lines);
-  for (LayoutLine& line : lines) stable_sort_by_float(line.glyphs, [&](std::size_t g) { return glyphs[g].x0; });
+  layout::merge_lines(lines);
+  std::vector<std::uint64_t> keyed;
+  std::vector<std::size_t> copy;
+  for (LayoutLine& line : lines) {
+    layout::stable_sort_by_float(line.glyphs, [&](std::size_t g) { return glyphs[g].x0; }, keyed, copy);
+  }
   std::vector<std::size_t> line_order(lines.size());
   std::iota(line_order.begin(), line_order.end(), std::size_t{0});
-  stable_sort_by_float(line_order, [&](std::size_t l) { return lines[l].box[1]; });
+  layout::stable_sort_by_float(line_order, [&](std::size_t l) { return lines[l].box[1]; }, keyed, copy);
 
-  const std::vector<LayoutBlock> blocks = build_blocks(lines, line_order);
+  const std::vector<LayoutBlock> blocks = layout::build_blocks(lines, line_order);
   std::vector<bool> space(glyphs.size(), false);
   std::vector<std::size_t> emitted;
   emitted.reserve(glyphs.size());
+  result.line_ids.reserve(glyphs.size());
+  result.space_before.reserve(glyphs.size());
   std::uint32_t line_id = 0;
-  for (const std::size_t b : order_blocks(blocks)) {
+  for (const std::size_t b : layout::order_blocks(blocks)) {
     for (const std::size_t l : blocks[b].lines) {
       const LayoutLine& line = lines[l];
+      if (line.glyphs.size() == 1) {  // nothing to reverse or space: most lines of a plot's dots
+        emitted.push_back(line.glyphs.front());
+        result.line_ids.push_back(line_id++);
+        result.space_before.push_back(false);
+        continue;
+      }
       const std::vector<std::size_t> run_end = right_to_left_runs(glyphs, line.glyphs);
       mark_spaces(glyphs, line.glyphs, run_end, line.height, space);
       const std::vector<std::size_t> order = emitting_order(line.glyphs, run_end);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quirelet/render/float_order.hpp"
@@ -244,6 +246,69 @@ TEST(TextLayout, TurningUprightAndBackIsIdentity) {
     turn_upright(chars, static_cast<TextDirection>(d), 100, 200);
     turn_back(chars, static_cast<TextDirection>(d), 100, 200);
     EXPECT_EQ(chars, original) << d;
+  }
+}
+
+// Large pages, whose reading is known from how they are made: the layout must give it whatever
+// order the pieces come in, and must finish while doing so (pieces once took minutes to merge).
+
+// A fixed shuffle, so that a failure comes back the same.
+template <typename T>
+void shuffle(std::vector<T>& items) {
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  for (std::size_t i = items.size(); i > 1; --i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    std::swap(items[i - 1], items[(state >> 33) % i]);
+  }
+}
+
+// Two columns of `lines` lines of 60 letters in words of five, each line cut into four pieces
+// and all pieces of the page shown in shuffled order. Read: the left column, then the right.
+TEST(TextLayout, ShuffledPiecesOfTwoColumnsReadColumnByColumn) {
+  constexpr int kLines = 150;
+  std::vector<std::vector<TextChar>> pieces;
+  std::string expected;
+  for (const float left : {50.0F, 350.0F}) {
+    for (int line = 0; line < kLines; ++line) {
+      const float top = 50.0F + 12.0F * static_cast<float>(line);
+      if (!expected.empty()) expected += '\n';
+      for (int piece = 0; piece < 4; ++piece) {
+        std::vector<TextChar> glyphs;
+        for (int i = 15 * piece; i < 15 * piece + 15; ++i) {
+          const float x = left + 4.0F * static_cast<float>(i) + 3.0F * static_cast<float>(i / 5);
+          const char letter = static_cast<char>('a' + (line + i) % 26);
+          glyphs.push_back(glyph(std::string(1, letter), x, x + 4, top, top + 10));
+          if (i > 0 && i % 5 == 0) expected += ' ';
+          expected += letter;
+        }
+        pieces.push_back(std::move(glyphs));
+      }
+    }
+  }
+  shuffle(pieces);
+  std::vector<TextChar> page;
+  for (const auto& piece : pieces) page.insert(page.end(), piece.begin(), piece.end());
+  EXPECT_EQ(read(layout_text_lines(page)), expected);
+}
+
+// A plot of 100 x 100 dots, 6 pt apart and 1.5 pt across, shown in shuffled order: every dot is
+// a line of its own, read row by row from the left.
+TEST(TextLayout, ShuffledDotsOfAPlotReadRowByRow) {
+  constexpr int kSide = 100;
+  std::vector<TextChar> page;
+  for (int row = 0; row < kSide; ++row) {
+    for (int column = 0; column < kSide; ++column) {
+      const float x = 6.0F * static_cast<float>(column);
+      const float y = 6.0F * static_cast<float>(row);
+      page.push_back(glyph(std::to_string(row * kSide + column), x, x + 1.5F, y, y + 1.5F));
+    }
+  }
+  shuffle(page);
+  const PageText text = layout_text_lines(page);
+  ASSERT_EQ(text.chars.size(), page.size());
+  for (std::size_t i = 0; i < text.chars.size(); ++i) {
+    ASSERT_EQ(text.chars[i].text, std::to_string(i)) << "at " << i;
+    ASSERT_EQ(text.line_ids[i], i);
   }
 }
 

@@ -1,0 +1,426 @@
+// Merging the line pieces of one direction. Scanning every pair again after each merge made a
+// page of many thousands of pieces (a plot of glyph dots, a dense form) take minutes, so the
+// first joining pair is found through a grid of the pieces by height class and band instead:
+// only pieces that could join lie in the cells looked at, and the joining test itself decides.
+//
+// The scan merges at the first pair (a, b) in list order. A row a is "clean" once no line joins
+// it; a merge changes only the line that grew, so the rows that may stop being clean are those
+// the grown line now joins. Rows not known to be clean wait in a min-queue, and the smallest of
+// them is the first row that can merge: the same pairs merge in the same order as the scan.
+// At the start those are the rows some line joins, found in one pass over the pieces in the
+// order of their places, so that a page in no particular order (a plot's dots) is read from
+// memory in order for most of its pieces.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory_resource>
+#include <numeric>
+#include <optional>
+#include <queue>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "text_layout_parts.hpp"
+
+namespace quirelet::render::layout {
+namespace {
+
+// Bounds a joining pair must meet, widened a little so that float rounding in the test itself
+// cannot let a pair slip past the search. The bounds are compared inclusively: near 1e30 a
+// height vanishes in the sum, and rounding only keeps the order of the exact values.
+constexpr double kSlack = 1.001;
+constexpr double kBandHalf = 0.3 * kSlack;         // centres closer than 0.3 heights
+constexpr double kGapLimit = 1.2 * kSlack;         // boxes closer than 1.2 heights
+constexpr double kShortest = 0.64;                 // the other height within these factors:
+constexpr double kTallest = 1.56;                  // |a/b - 1| < 0.35 either way round
+constexpr double kShortRows = 8;                   // lengths of the shortest level, see Place
+constexpr double kRowLimit = 1099511627776.0;      // 2^40: rows and x keys of absurd boxes clamp
+
+double centre_y(const Box& box) noexcept {
+  return static_cast<double>((box[1] + box[3]) / 2);  // as the joining test computes it
+}
+
+// A NaN edge drops out of the gap test on one side, so it counts as open on that side.
+double left_edge(const Box& box) noexcept {
+  return std::isnan(box[0]) ? -std::numeric_limits<double>::infinity() : box[0];
+}
+double right_edge(const Box& box) noexcept {
+  return std::isnan(box[2]) ? std::numeric_limits<double>::infinity() : box[2];
+}
+
+// A line whose centre or height is not finite never joins any other, either way round.
+bool can_merge(const LineShape& line) noexcept {
+  return std::isfinite(centre_y(line.box)) && std::isfinite(line.height);
+}
+
+std::int64_t clamped_floor(double value) noexcept {
+  return static_cast<std::int64_t>(std::clamp(std::floor(value), -kRowLimit, kRowLimit));
+}
+
+// Where a line sits in the grid: lines by height class (a power of two) and band row (a row as
+// high as the smallest height of the class), and within a row by length level: level j holds
+// the lines up to kShortRows * 2^j rows' height long, ordered by left edge. A search then reaches
+// back only as far as the longest line of each level, and passes over few lines that end before
+// it, however long the pieces of a band are. Level kUnbounded holds lines of no finite length.
+constexpr int kUnbounded = 62;
+constexpr int kMaskLevel = 63;  // directory entries holding a row's mask of levels
+
+struct Place {
+  std::uint64_t row = 0;
+  int level = 0;
+  double left = 0;
+};
+
+// Classes run from -4 (heights of 0.1) to 127; rows are clamped to +-2^40.
+std::uint64_t row_key(int cls, std::int64_t row) noexcept {
+  return (static_cast<std::uint64_t>(cls + 64) << 48) ^ static_cast<std::uint64_t>(row + (std::int64_t{1} << 41));
+}
+std::uint64_t level_key(std::uint64_t row, int level) noexcept {
+  return row ^ (static_cast<std::uint64_t>(level) << 42);
+}
+double row_height_of(std::uint64_t row) noexcept {
+  return std::ldexp(1.0, static_cast<int>(row >> 48) - 64);
+}
+// How far left of a search a line of `level` may start.
+double level_reach(int level, double row_height) noexcept {
+  if (level == kUnbounded) return std::numeric_limits<double>::infinity();
+  return std::ldexp(kShortRows * row_height, level) * kSlack;
+}
+
+std::optional<Place> place_of(const LineShape& line) noexcept {
+  if (!can_merge(line)) return std::nullopt;
+  const int cls = std::ilogb(line.height);
+  const double row_height = std::ldexp(1.0, cls);
+  Place place{row_key(cls, clamped_floor(centre_y(line.box) / row_height)), 0, left_edge(line.box)};
+  const double rows = (right_edge(line.box) - place.left) / (kShortRows * row_height);
+  if (!(rows <= 1)) {
+    place.level = rows < std::ldexp(1.0, kUnbounded - 1) ? std::ilogb(rows) + 1 : kUnbounded;
+  }
+  return place;
+}
+
+// The stretch of a row a search around a line looks at.
+struct Reach {
+  double left = 0;         // lowest left edge of a line that may reach the line, before the level's reach
+  double right = 0;        // highest left edge that may
+};
+
+template <typename VisitRow>
+void for_each_row_near(const LineShape& line, VisitRow&& visit_row) {
+  const double h = line.height;
+  const double cy = centre_y(line.box);
+  const Reach reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h};
+  for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
+    const double row_height = std::ldexp(1.0, cls);
+    const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
+    for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r) visit_row(row_key(cls, r), reach);
+  }
+}
+
+// Whether the box can reach a search that starts at `left` (NaN right edges count as open).
+bool ends_after(const LineShape& line, double left) noexcept {
+  return right_edge(line.box) >= left;
+}
+
+// The lines as the single pass made them, sorted once by row, level and left edge with their
+// shapes beside them: most lines never change, and a search through them reads memory in order.
+class FirstLines {
+ public:
+  explicit FirstLines(const std::vector<LayoutLine>& lines) : position_(lines.size(), kAbsent) {
+    struct Key {
+      std::uint64_t key;  // row and level
+      double left;
+      std::uint32_t id;
+    };
+    std::vector<Key> keys;
+    keys.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (const auto place = place_of(lines[i])) {
+        keys.push_back(Key{level_key(place->row, place->level), place->left, static_cast<std::uint32_t>(i)});
+      }
+    }
+    std::ranges::sort(keys, [](const Key& a, const Key& b) { return std::tie(a.key, a.left, a.id) < std::tie(b.key, b.left, b.id); });
+    entries_.reserve(keys.size());
+    for (const Key& key : keys) {
+      position_[key.id] = static_cast<std::uint32_t>(entries_.size());
+      entries_.push_back(Entry{key.left, lines[key.id], key.id});
+    }
+    skip_.resize(entries_.size() + 1);
+    std::iota(skip_.begin(), skip_.end(), std::uint32_t{0});
+    // The directory: per row and level, where its lines start and end; per row, its levels.
+    std::size_t capacity = 16;
+    while (capacity < 4 * keys.size()) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    for (std::size_t i = 0; i < keys.size();) {
+      std::size_t j = i;
+      while (j < keys.size() && keys[j].key == keys[i].key) ++j;
+      slots_[slot_index(keys[i].key)] = Slot{keys[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), true};
+      const int level = static_cast<int>(keys[i].key >> 42 & 63);
+      Slot& mask = slots_[slot_index(level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel))];
+      mask.key = level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel);
+      mask.used = true;
+      mask.begin |= std::uint32_t{1} << (level < 31 ? level : 31);
+      i = j;
+    }
+  }
+
+  [[nodiscard]] std::size_t size() const noexcept { return entries_.size(); }
+  [[nodiscard]] std::uint32_t id_at(std::size_t i) const noexcept { return entries_[i].id; }
+  [[nodiscard]] const LineShape& shape_at(std::size_t i) const noexcept { return entries_[i].shape; }
+
+  // The line changed or went: its entry no longer stands for it, and searches step over it.
+  void drop(std::uint32_t id) {
+    if (position_[id] == kAbsent) return;
+    skip_[position_[id]] = position_[id] + 1;
+    position_[id] = kAbsent;
+  }
+
+  template <typename Visit>
+  void for_each_in_row(std::uint64_t row, const Reach& reach, Visit& visit) const {
+    const Slot& mask = slots_[slot_index(level_key(row, kMaskLevel))];
+    if (!mask.used) return;
+    for (int bit = 0; bit < 32; ++bit) {
+      if ((mask.begin >> bit & 1) == 0) continue;
+      // Levels from 31 on share the last bit of the mask.
+      for (int level = bit; level <= (bit < 31 ? bit : kUnbounded); ++level) visit_level(row, level, reach, visit);
+    }
+  }
+
+ private:
+  struct Entry {
+    double left;
+    LineShape shape;
+    std::uint32_t id;
+  };
+  struct Slot {
+    std::uint64_t key = 0;
+    std::uint32_t begin = 0;  // the mask of levels in a row's mask entry
+    std::uint32_t end = 0;
+    bool used = false;
+  };
+  static constexpr std::uint32_t kAbsent = 0xffffffffU;
+
+  template <typename Visit>
+  void visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
+    const Slot& slot = slots_[slot_index(level_key(row, level))];
+    if (!slot.used) return;
+    const double from = reach.left - level_reach(level, row_height_of(row));
+    const auto first = std::lower_bound(entries_.begin() + slot.begin, entries_.begin() + slot.end, from,
+                                        [](const Entry& e, double left) { return e.left < left; });
+    for (auto i = next_present(static_cast<std::uint32_t>(first - entries_.begin()));
+         i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
+      if (ends_after(entries_[i].shape, reach.left)) visit(entries_[i].id, entries_[i].shape);
+    }
+  }
+
+  // The slot of the key, or the free slot where it would go.
+  [[nodiscard]] std::size_t slot_index(std::uint64_t key) const noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (key * 0x9E3779B97F4A7C15ULL) >> 20 & mask;; i = (i + 1) & mask) {
+      if (!slots_[i].used || slots_[i].key == key) return i;
+    }
+  }
+
+  // The first entry from `i` on whose line is still as first made; the chains of dropped
+  // entries are shortened as they are followed, so a long line's search does not walk again
+  // over the pieces it absorbed.
+  std::uint32_t next_present(std::uint32_t i) const noexcept {
+    std::uint32_t root = i;
+    while (skip_[root] != root) root = skip_[root];
+    while (skip_[i] != root) i = std::exchange(skip_[i], root);
+    return root;
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> position_;  // of each line's entry, kAbsent once dropped
+  mutable std::vector<std::uint32_t> skip_;  // entry -> itself while present, else onwards
+};
+
+// Lines grown by a merge, which the sorted lines cannot hold, in ordered sets per row.
+class GrownLines {
+ public:
+  explicit GrownLines(std::pmr::memory_resource* arena) : rows_(arena) {}
+
+  void insert(std::uint32_t id, const LineShape& line) {
+    const auto place = place_of(line);
+    if (!place) return;
+    Row& row = rows_.try_emplace(place->row).first->second;
+    row.lines.emplace(place->level, place->left, id);
+    row.levels |= std::uint64_t{1} << place->level;
+    places_.resize(std::max<std::size_t>(places_.size(), id + 1));
+    places_[id] = place;
+  }
+
+  void erase(std::uint32_t id) {
+    if (id >= places_.size() || !places_[id]) return;
+    const Place place = *places_[id];
+    places_[id].reset();
+    rows_.find(place.row)->second.lines.erase({place.level, place.left, id});
+  }
+
+  template <typename Visit>
+  void for_each_in_row(std::uint64_t key, const Reach& reach, Visit& visit) const {
+    if (rows_.empty()) return;
+    const auto found = rows_.find(key);
+    if (found == rows_.end()) return;
+    const auto& lines = found->second.lines;
+    for (int level = 0; level <= kUnbounded; ++level) {
+      if ((found->second.levels >> level & 1) == 0) continue;
+      const double from = reach.left - level_reach(level, row_height_of(key));
+      for (auto it = lines.lower_bound({level, from, 0});
+           it != lines.end() && std::get<0>(*it) == level && std::get<1>(*it) <= reach.right; ++it) {
+        visit(std::get<2>(*it));
+      }
+    }
+  }
+
+ private:
+  struct Row {
+    using allocator_type = std::pmr::polymorphic_allocator<>;
+    explicit Row(const allocator_type& alloc) : lines(alloc) {}
+    std::pmr::set<std::tuple<int, double, std::uint32_t>> lines;  // by level, then left edge
+    std::uint64_t levels = 0;  // the levels ever held
+  };
+
+  std::pmr::unordered_map<std::uint64_t, Row> rows_;
+  std::vector<std::optional<Place>> places_;
+};
+
+// All lines that can merge: those as first made, and those grown since.
+class LineGrid {
+ public:
+  LineGrid(const std::vector<LayoutLine>& lines, std::pmr::memory_resource* arena)
+      : lines_(lines), first_(lines), grown_(arena) {}
+
+  [[nodiscard]] const FirstLines& first_lines() const noexcept { return first_; }
+
+  void erase(std::uint32_t id) {
+    first_.drop(id);
+    grown_.erase(id);
+  }
+  void insert_grown(std::uint32_t id) { grown_.insert(id, lines_[id]); }
+
+  // Calls `visit(id, shape)` with every line in the grid (`line` itself included when it is
+  // there) that might join `line` or be joined by it.
+  template <typename Visit>
+  void for_each_near(const LineShape& line, Visit&& visit) const {
+    if (!can_merge(line)) return;
+    const auto grown = [&](std::uint32_t id) { visit(id, static_cast<const LineShape&>(lines_[id])); };
+    for_each_row_near(line, [&](std::uint64_t row, const Reach& reach) {
+      first_.for_each_in_row(row, reach, visit);
+      grown_.for_each_in_row(row, reach, grown);
+    });
+  }
+
+ private:
+  const std::vector<LayoutLine>& lines_;
+  FirstLines first_;
+  GrownLines grown_;
+};
+
+// Rows not known to be clean, smallest first. At the start those are the rows some line joins;
+// later, those made doubtful again by a merge.
+class DoubtfulRows {
+ public:
+  DoubtfulRows(std::vector<std::uint32_t> initial, std::size_t count) : initial_(std::move(initial)), queued_(count, false) {
+    for (const std::uint32_t row : initial_) queued_[row] = true;
+  }
+
+  void push(std::size_t row) {
+    if (queued_[row]) return;
+    queued_[row] = true;
+    queue_.push(row);
+  }
+
+  std::optional<std::size_t> pop() {
+    std::size_t row = 0;
+    const bool from_initial = next_ < initial_.size() && (queue_.empty() || initial_[next_] < queue_.top());
+    if (from_initial) {
+      row = initial_[next_++];
+    } else if (!queue_.empty()) {
+      row = queue_.top();
+      queue_.pop();
+    } else {
+      return std::nullopt;
+    }
+    queued_[row] = false;
+    return row;
+  }
+
+ private:
+  std::vector<std::uint32_t> initial_;  // ascending
+  std::size_t next_ = 0;
+  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> queue_;
+  std::vector<bool> queued_;
+};
+
+// The rows that some line joins before any merge, found in the order of the sorted lines.
+std::vector<std::uint32_t> rows_with_partners(const LineGrid& grid, std::size_t count) {
+  std::vector<bool> joins(count, false);
+  const FirstLines& first = grid.first_lines();
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    const std::uint32_t a = first.id_at(i);
+    const LineShape& shape = first.shape_at(i);
+    grid.for_each_near(shape, [&](std::uint32_t x, const LineShape& other) {
+      if (x != a && !joins[a] && lines_merge(shape, other)) joins[a] = true;
+    });
+  }
+  std::vector<std::uint32_t> rows;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (joins[i]) rows.push_back(static_cast<std::uint32_t>(i));
+  }
+  return rows;
+}
+
+void absorb(LayoutLine& target, LayoutLine& other) {
+  target.glyphs.insert(target.glyphs.end(), other.glyphs.begin(), other.glyphs.end());
+  widen(target.box, other.box);
+  target.height = std::max(target.height, other.height);
+  target.first = std::min(target.first, other.first);
+  target.last = std::max(target.last, other.last);
+  other.glyphs = {};
+}
+
+}  // namespace
+
+void merge_lines(std::vector<LayoutLine>& lines) {
+  const std::size_t count = lines.size();
+  std::pmr::monotonic_buffer_resource arena;
+  LineGrid grid(lines, &arena);
+  std::vector<bool> alive(count, true);
+  DoubtfulRows doubtful(rows_with_partners(grid, count), count);
+  while (const std::optional<std::size_t> next = doubtful.pop()) {
+    const std::size_t a = *next;
+    if (!alive[a]) continue;
+    std::size_t b = count;
+    grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
+      if (x != a && x < b && lines_merge(lines[a], other)) b = x;
+    });
+    if (b == count) continue;  // clean until a line near it changes
+    grid.erase(static_cast<std::uint32_t>(a));
+    grid.erase(static_cast<std::uint32_t>(b));
+    absorb(lines[a], lines[b]);
+    alive[b] = false;
+    grid.insert_grown(static_cast<std::uint32_t>(a));
+    doubtful.push(a);
+    grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
+      if (x != a && lines_merge(other, lines[a])) doubtful.push(x);
+    });
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!alive[i]) continue;
+    if (kept != i) lines[kept] = std::move(lines[i]);
+    ++kept;
+  }
+  lines.resize(kept);
+}
+
+}  // namespace quirelet::render::layout
