@@ -1,0 +1,41 @@
+#pragma once
+// Calculated values computed without a script engine: sums, products, averages, minima and
+// maxima of named fields, and simplified field notation.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quirelet/forms/field_model.hpp"
+
+namespace quirelet::forms {
+
+// The value texts of the fields a name refers to.
+using FieldValueLookup = std::function<std::vector<std::string>(std::string_view name)>;
+
+struct CalcToken {
+  enum class Kind : std::uint8_t { Number, Operator };
+  Kind kind = Kind::Number;
+  double number = 0;
+  char op = 0;
+  friend bool operator==(const CalcToken&, const CalcToken&) = default;
+};
+
+// Expression and factor of the notation; the cursor is advanced past what was used.
+[[nodiscard]] std::optional<double> af_eval_expression(std::span<const CalcToken> tokens, std::size_t& cursor,
+                                                       unsigned depth);
+[[nodiscard]] std::optional<double> af_eval_factor(std::span<const CalcToken> tokens, std::size_t& cursor,
+                                                   unsigned depth);
+// The numbers of the named fields in order; a text that is no number counts 0.
+[[nodiscard]] std::vector<double> calculation_operands(std::span<const std::string> names,
+                                                       const FieldValueLookup& lookup);
+// The new value text of a calculated field, or none when it cannot be evaluated.
+[[nodiscard]] std::optional<std::string> af_simple_calculate(const FieldCalculation& calculation,
+                                                             const FieldValueLookup& lookup);
+// The first value of every field whose full name is `name` or starts with `name` and ".".
+[[nodiscard]] std::vector<std::string> field_value_lookup(std::span<const FormField> fields, std::string_view name);
+
+}  // namespace quirelet::forms

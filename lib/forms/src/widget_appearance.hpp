@@ -1,0 +1,31 @@
+#pragma once
+// The normal appearances the value writers give widgets: variable text of text, combo and list
+// fields, and the on and off states of check boxes and radio buttons.
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/cos/object.hpp"
+#include "quirelet/forms/field_model.hpp"
+
+namespace quirelet::forms::detail {
+
+// A Form XObject showing the texts; one text of a formatted text or combo field is formatted
+// first when `apply_format`.
+[[nodiscard]] cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormField& field,
+                                                   const FieldWidget& widget, std::span<const std::string> texts,
+                                                   bool apply_format);
+// The whole /AP of a check box or radio widget: /N with the on-state and /Off.
+[[nodiscard]] cos::CosDictionary build_button_appearance(const cos::CosDocument& doc, const FieldWidget& widget,
+                                                         FieldKind kind, std::string_view on_state);
+
+// The font resource name, size and colour operator of a /DA text.
+struct DefaultAppearanceText {
+  std::string font = "Helv";
+  double size = 0;
+  std::string color = "0 g";
+};
+[[nodiscard]] DefaultAppearanceText parse_da_text(std::string_view da);
+
+}  // namespace quirelet::forms::detail
