@@ -33,7 +33,7 @@ std::expected<void, FormError> set_button_state(cos::CosDocument& doc, const For
     detail::set_object(doc, field.id, std::move(object));
   }
   for (const FieldWidget& widget : field.widgets) {
-    const std::string state = on && widget.on_state == *on ? *on : std::string("Off");
+    std::optional<std::string> widget_on = widget.on_state;
     const cos::CosObject current = detail::copy_object(doc, widget.id);
     const cos::CosDictionary* current_dict = current.dictionary_of();
     if (current_dict == nullptr || !current_dict->contains("AP")) {
@@ -44,7 +44,10 @@ std::expected<void, FormError> set_button_state(cos::CosDocument& doc, const For
       if (dict == nullptr) return std::unexpected(FormError::not_dictionary(widget.id));
       dict->set("AP", cos::CosObject(std::move(appearance)));
       detail::set_object(doc, widget.id, std::move(object));
+      // The widget has an on-state now; switching it on must show it, not leave it off.
+      widget_on = appearance_name;
     }
+    const std::string state = on && widget_on == *on ? *on : std::string("Off");
     cos::CosObject object = detail::copy_object(doc, widget.id);
     cos::CosDictionary* dict = detail::writable_dictionary(object);
     if (dict == nullptr) return std::unexpected(FormError::not_dictionary(widget.id));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "object_store.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/values.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
@@ -155,7 +156,7 @@ cos::CosObject build_text_appearance(const cos::CosDocument&, const FormField& f
   return finish_stream(widget, w, h, content, std::move(resources));
 }
 
-cos::CosDictionary build_button_appearance(const cos::CosDocument&, const FieldWidget& widget, FieldKind kind,
+cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget, FieldKind kind,
                                            std::string_view on_state) {
   const auto [w, h] = widget_extent(widget);
   const double side = std::min(w, h);
@@ -165,24 +166,20 @@ cos::CosDictionary build_button_appearance(const cos::CosDocument&, const FieldW
     const double r = side * 0.25;
     on_content += annot::ellipse_path(w / 2 - r, h / 2 - r, w / 2 + r, h / 2 + r) + "f\n";
   } else {
-    // The check mark of the ZapfDingbats font, sized to the box.
-    const double size = side * 0.8;
-    const double mark_width = size * 0.846;
-    on_content += "BT\n/ZaDb " + annot::format_number(size) + " Tf\n1 0 0 1 " +
-                  annot::format_number((w - mark_width) / 2) + " " + annot::format_number((h - size * 0.7) / 2) +
-                  " Tm\n(4) Tj\nET\n";
-    cos::CosDictionary font;
-    font.set("Type", cos::CosObject::new_name("Font"));
-    font.set("Subtype", cos::CosObject::new_name("Type1"));
-    font.set("BaseFont", cos::CosObject::new_name("ZapfDingbats"));
-    cos::CosDictionary fonts;
-    fonts.set("ZaDb", cos::CosObject(std::move(font)));
-    resources.set("Font", cos::CosObject(std::move(fonts)));
+    // A drawn check mark rather than a font glyph, so every viewer shows the same mark.
+    auto point = [&](double fx, double fy) {
+      return annot::format_number(w / 2 + (fx - 0.5) * side) + " " + annot::format_number(h / 2 + (fy - 0.5) * side);
+    };
+    on_content += "0 G\n" + annot::format_number(side * 0.12) + " w\n1 J\n1 j\n" + point(0.2, 0.5) + " m\n" +
+                  point(0.42, 0.25) + " l\n" + point(0.8, 0.78) + " l\nS\n";
   }
   on_content += "Q\n";
   cos::CosDictionary states;
-  states.set(name_bytes_from_text(on_state), finish_stream(widget, w, h, on_content, std::move(resources)));
-  states.set("Off", finish_stream(widget, w, h, "", cos::CosDictionary{}));
+  // Streams are always indirect objects; the state dictionary refers to them.
+  const std::uint32_t on = add_object(doc, finish_stream(widget, w, h, on_content, std::move(resources)));
+  const std::uint32_t off = add_object(doc, finish_stream(widget, w, h, "", cos::CosDictionary{}));
+  states.set(name_bytes_from_text(on_state), cos::CosObject(cos::ObjectId{on, 0}));
+  states.set("Off", cos::CosObject(cos::ObjectId{off, 0}));
   cos::CosDictionary appearance;
   appearance.set("N", cos::CosObject(std::move(states)));
   return appearance;

@@ -16,8 +16,9 @@ namespace quirelet::forms::detail {
 [[nodiscard]] cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormField& field,
                                                    const FieldWidget& widget, std::span<const std::string> texts,
                                                    bool apply_format);
-// The whole /AP of a check box or radio widget: /N with the on-state and /Off.
-[[nodiscard]] cos::CosDictionary build_button_appearance(const cos::CosDocument& doc, const FieldWidget& widget,
+// The whole /AP of a check box or radio widget: /N with the on-state and /Off, the two streams
+// added to the document.
+[[nodiscard]] cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget,
                                                          FieldKind kind, std::string_view on_state);
 
 // The font resource name, size and colour operator of a /DA text.

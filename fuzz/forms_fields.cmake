@@ -1,0 +1,1 @@
+quirelet_fuzz_target(forms_fields LINKS quirelet_forms quirelet_cos)

@@ -1,0 +1,87 @@
+// Arbitrary field trees read and filled. The bytes are read as up to 24 PDF objects that
+// become objects 5, 6, ... of a one-page document whose /AcroForm lists the first eight as
+// fields and whose page lists all of them as annotations; every field found is then filled
+// with a value of each kind, the form recalculated, reset and its tab order changed.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/cos/parser.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/forms/fill.hpp"
+#include "quirelet/forms/form_updates.hpp"
+
+namespace {
+
+using namespace quirelet;
+
+constexpr std::size_t kMaxObjects = 24;
+constexpr std::size_t kMaxFieldsFilled = 8;
+
+cos::CosDocument build_document(std::span<const std::uint8_t> data) {
+  cos::CosDocument doc = cos::CosDocument::create();
+  // Objects 3 (page) and 4 (form) are placed before the input's objects.
+  doc.next_number = 5;
+  cos::CosArray annots;
+  cos::CosArray fields;
+  cos::CosCursor cursor(data);
+  for (std::size_t i = 0; i < kMaxObjects && !cursor.at_end(); ++i) {
+    const std::size_t before = cursor.position();
+    auto parsed = cos::parse_object(cursor);
+    if (!parsed) {
+      cursor.set_position(before + 1);
+      continue;
+    }
+    const std::uint32_t number = doc.next_number;
+    doc.replace_object(number, std::move(*parsed));
+    doc.next_number = number + 1;
+    annots.emplace_back(cos::ObjectId{number, 0});
+    if (fields.size() < 8) fields.emplace_back(cos::ObjectId{number, 0});
+  }
+  cos::CosDictionary page;
+  page.set("Type", cos::CosObject::new_name("Page"));
+  page.set("Parent", cos::CosObject(cos::ObjectId{1, 0}));
+  page.set("MediaBox", cos::CosObject(cos::CosArray{cos::CosObject(0), cos::CosObject(0), cos::CosObject(612),
+                                                    cos::CosObject(792)}));
+  page.set("Annots", cos::CosObject(std::move(annots)));
+  doc.replace_object(3, cos::CosObject(std::move(page)));
+  cos::CosDictionary form;
+  form.set("Fields", cos::CosObject(std::move(fields)));
+  form.set("CO",
+           cos::CosObject(cos::CosArray{cos::CosObject(cos::ObjectId{5, 0}), cos::CosObject(cos::ObjectId{6, 0})}));
+  doc.replace_object(4, cos::CosObject(std::move(form)));
+  cos::CosDictionary pages;
+  pages.set("Type", cos::CosObject::new_name("Pages"));
+  pages.set("Kids", cos::CosObject(cos::CosArray{cos::CosObject(cos::ObjectId{3, 0})}));
+  pages.set("Count", cos::CosObject(1));
+  doc.replace_object(1, cos::CosObject(std::move(pages)));
+  cos::CosDictionary catalog;
+  catalog.set("Type", cos::CosObject::new_name("Catalog"));
+  catalog.set("Pages", cos::CosObject(cos::ObjectId{1, 0}));
+  catalog.set("AcroForm", cos::CosObject(cos::ObjectId{4, 0}));
+  doc.replace_object(2, cos::CosObject(std::move(catalog)));
+  return doc;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 1 << 16) return 0;
+  cos::CosDocument doc = build_document({data, size});
+  const auto fields = forms::collect_fields(doc);
+  forms::NoScriptRunner runner;
+  const forms::FieldValue values[] = {forms::TextValue{"12.5"}, forms::CheckValue{true},
+                                      forms::RadioValue{std::string("Yes")}, forms::ChoiceValue{{"a", "b"}},
+                                      forms::TextValue{""}};
+  for (std::size_t i = 0; i < fields.size() && i < kMaxFieldsFilled; ++i) {
+    for (const auto& value : values) (void)forms::set_field_value_by_name(doc, fields[i].name, value, runner);
+    (void)forms::move_field_in_tab_order(doc, fields[i].name, i % 2 == 0);
+  }
+  (void)forms::reset_form_fields(doc, std::nullopt);
+  const std::uint64_t pages[] = {0, 3};
+  (void)forms::set_tab_order(doc, pages, forms::TabOrder::Rows);
+  // Whatever was written must read back as a field list again.
+  (void)forms::collect_fields(doc);
+  return 0;
+}
