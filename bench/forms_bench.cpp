@@ -1,7 +1,8 @@
-// Reading every field of the corpus form with the most fields and filling each of its text
+// Reading every field of the corpus form with the most text fields and filling each of its text
 // fields, against qpdf describing the same form as JSON (`qpdf --json --json-key=acroform`).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@ struct LargestForm {
   std::filesystem::path path;
   std::vector<std::uint8_t> bytes;
   std::size_t fields = 0;
+  std::size_t text_fields = 0;
 };
 
 std::optional<cos::CosDocument> open(const std::vector<std::uint8_t>& bytes) {
@@ -41,8 +43,12 @@ const LargestForm& largest_form() {
       std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       const auto doc = open(bytes);
       if (!doc) continue;
-      const std::size_t count = forms::collect_fields(*doc).size();
-      if (count > best.fields) best = {entry.path(), std::move(bytes), count};
+      // The form with the most text fields to fill, then the most fields.
+      const auto fields = forms::collect_fields(*doc);
+      const auto text = static_cast<std::size_t>(std::count_if(
+          fields.begin(), fields.end(), [](const forms::FormField& f) { return f.kind == forms::FieldKind::Text; }));
+      if (text > best.text_fields || (text == best.text_fields && fields.size() > best.fields))
+        best = {entry.path(), std::move(bytes), fields.size(), text};
     }
     return best;
   }();
@@ -92,7 +98,7 @@ void BM_QpdfJsonLargestForm(benchmark::State& state) {
     state.SkipWithError("no corpus form or no qpdf");
     return;
   }
-  const std::string command = "/usr/bin/qpdf --json --json-key=acroform '" + form.path.string() + "' > /dev/null";
+  const std::string command = "/usr/bin/qpdf --json --json-key=acroform '" + form.path.string() + "' > /dev/null 2>&1";
   for (auto _ : state) benchmark::DoNotOptimize(std::system(command.c_str()));
 }
 BENCHMARK(BM_QpdfJsonLargestForm)->Unit(benchmark::kMillisecond);
