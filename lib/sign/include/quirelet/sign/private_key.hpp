@@ -1,0 +1,65 @@
+#pragma once
+// Private keys of digital IDs: read from unencrypted PKCS #8, made new, and used to sign.
+#include <array>
+#include <memory>
+#include <variant>
+
+#include "quirelet/sign/certificate.hpp"
+#include "quirelet/sign/digest.hpp"
+
+struct evp_pkey_st;
+
+namespace quirelet::sign {
+
+// A signer that lives outside the process's memory (a certificate store's key provider).
+class StoreSigner {
+ public:
+  virtual ~StoreSigner() = default;
+  [[nodiscard]] virtual Result<Bytes> sign(DigestAlgorithm digest, ByteView data) const = 0;
+};
+
+// An RSA key pair held by the RSA back end; freed through it.
+struct RsaSecret {
+  std::shared_ptr<evp_pkey_st> key;
+};
+
+// A private EC scalar with its public point. The scalar is wiped when the last copy goes.
+template <std::size_t Size>
+class EcSecret {
+ public:
+  EcSecret(const std::array<std::uint8_t, Size>& scalar, Bytes point) : point_(std::move(point)) {
+    scalar_ = std::shared_ptr<std::array<std::uint8_t, Size>>(new std::array<std::uint8_t, Size>(scalar), [](auto* s) {
+      volatile std::uint8_t* p = s->data();
+      for (std::size_t i = 0; i < Size; ++i) p[i] = 0;
+      delete s;
+    });
+  }
+  [[nodiscard]] const std::array<std::uint8_t, Size>& scalar() const noexcept { return *scalar_; }
+  [[nodiscard]] const Bytes& point() const noexcept { return point_; }
+
+ private:
+  std::shared_ptr<const std::array<std::uint8_t, Size>> scalar_;
+  Bytes point_;
+};
+using P256Secret = EcSecret<32>;
+using P384Secret = EcSecret<48>;
+
+struct SigningKey {
+  std::variant<RsaSecret, P256Secret, P384Secret, std::shared_ptr<const StoreSigner>> secret;
+  KeyAlgorithm public_key;
+  Bytes encoding;  // the PKCS #8 bytes the key came from; empty for a store key
+};
+
+[[nodiscard]] Result<SigningKey> parse_private_key(ByteView der);
+
+// 2048, 3072 or 4096 bits, exponent 65537.
+[[nodiscard]] Result<SigningKey> generate_rsa_key(unsigned bits);
+[[nodiscard]] Result<SigningKey> generate_p256_key();
+[[nodiscard]] Result<std::array<std::uint8_t, 16>> random_16_bytes();
+
+// Signs `data` hashed with `digest` (SHA-256, SHA-384 or SHA-512): PKCS #1 v1.5 for RSA,
+// deterministic ECDSA (RFC 6979) in DER for P-256 and P-384.
+[[nodiscard]] Result<Bytes> sign_digest(const SigningKey& key, DigestAlgorithm digest, ByteView data);
+[[nodiscard]] Bytes signature_algorithm_identifier(const SigningKey& key, DigestAlgorithm digest);
+
+}  // namespace quirelet::sign
