@@ -238,6 +238,9 @@ class BatchWriter {
 
   void insert_new_trees() {
     for (const NewTree& tree : trees_) {
+      // A tree whose every path failed adds nothing; inserting an empty text would only make an
+      // unchanged packet look edited.
+      if (tree.root.children.empty()) continue;
       std::string content;
       write_new_data_nodes(tree.root, content);
       if (!append_into(tree.parent, content))
