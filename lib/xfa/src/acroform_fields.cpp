@@ -97,7 +97,8 @@ std::vector<cos::ObjectId> widgets_of(const cos::CosDocument& document, cos::Obj
   return widgets;
 }
 
-void set_entry(cos::CosDocument& document, cos::ObjectId id, std::string_view key, std::optional<cos::CosObject> value) {
+void set_entry(cos::CosDocument& document, cos::ObjectId id, std::string_view key,
+               std::optional<cos::CosObject> value) {
   cos::CosObject object = document.get_object(id.number)->clone();
   cos::CosDictionary* dict = object.as_dictionary();
   if (dict == nullptr && object.as_stream() != nullptr) dict = &object.as_stream()->dict;
@@ -118,7 +119,8 @@ void set_buttons(cos::CosDocument& document, cos::ObjectId field, const std::opt
     if (dict == nullptr) continue;
     const std::vector<std::string> states = on_states(document, *dict);
     std::string shown = "Off";
-    if (chosen && !states.empty() && (chosen->empty() || std::find(states.begin(), states.end(), *chosen) != states.end()))
+    if (chosen && !states.empty() &&
+        (chosen->empty() || std::find(states.begin(), states.end(), *chosen) != states.end()))
       shown = chosen->empty() ? states.front() : *chosen;
     if (shown != "Off") value_name = shown;
     set_entry(document, widget, "AS", cos::CosObject::new_name(shown));
@@ -145,7 +147,8 @@ std::vector<XfaFieldState> read_xfa_field_states(const cos::CosDocument& documen
 
 bool set_acroform_field_value(cos::CosDocument& document, const std::vector<XfaFieldState>& fields,
                               const XfaFieldUpdate& update) {
-  const auto field = std::find_if(fields.begin(), fields.end(), [&](const XfaFieldState& f) { return f.name == update.name; });
+  const auto field =
+      std::find_if(fields.begin(), fields.end(), [&](const XfaFieldState& f) { return f.name == update.name; });
   if (field == fields.end()) return false;
   const cos::ObjectId id{field->object_number, field->generation};
   if (const auto* text = std::get_if<XfaFieldText>(&update.value)) {

@@ -70,7 +70,8 @@ EscapedXfaText escape_xfa_data_text(std::string_view text) {
       case U'>': out.text += "&gt;"; return;
       default: break;
     }
-    const bool allowed = c == U'\t' || c == U'\n' || (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c != 0xFFFE && c != 0xFFFF);
+    const bool allowed =
+        c == U'\t' || c == U'\n' || (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c != 0xFFFE && c != 0xFFFF);
     if (allowed) {
       base::append_utf8(out.text, c);
     } else {

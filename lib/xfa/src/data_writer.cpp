@@ -1,13 +1,13 @@
 // One batch of data written into the datasets text: elements located with the XML reader,
 // then the source spliced at their byte ranges.
+#include "quirelet/xfa/data_writer.hpp"
+
 #include <algorithm>
 #include <deque>
 #include <span>
 #include <unordered_map>
 
 #include "quirelet/base/utf.hpp"
-
-#include "quirelet/xfa/data_writer.hpp"
 #include "text.hpp"
 #include "xml.hpp"
 
@@ -92,7 +92,8 @@ class BatchWriter {
       if (write == nullptr) return std::nullopt;
       const auto range = xml_.range_of(datasets);
       const auto name = range ? xml_tag_name_at(text_, range->start, range->end) : std::nullopt;
-      const std::string prefix = name && name->find(':') != std::string::npos ? name->substr(0, name->find(':') + 1) : "";
+      const std::string prefix =
+          name && name->find(':') != std::string::npos ? name->substr(0, name->find(':') + 1) : "";
       const std::string element =
           "<" + prefix + "data>" + build_xfa_data_xml(write->entries, notices_) + "</" + prefix + "data>";
       if (!append_into(datasets, element)) {

@@ -44,8 +44,8 @@ std::optional<cos::ObjectId> add_datasets_packet(cos::CosDocument& document, cos
   const std::uint32_t number = detail::add_object(document, cos::CosObject(cos::CosStream::new_flate({}, bytes)));
   const std::size_t at = find_postamble_index(elements).value_or(elements.size());
   const auto position = elements.begin() + static_cast<std::ptrdiff_t>(at);
-  elements.insert(position, {cos::CosObject(cos::CosString::from_text("datasets")),
-                             cos::CosObject(cos::ObjectId{number, 0})});
+  elements.insert(position,
+                  {cos::CosObject(cos::CosString::from_text("datasets")), cos::CosObject(cos::ObjectId{number, 0})});
   return cos::ObjectId{number, 0};
 }
 
@@ -149,7 +149,8 @@ std::expected<XfaDatasetsWriteResult, XfaError> store_xfa_datasets(cos::CosDocum
 
   if (const cos::ObjectId* ref = acroform_entry->as_reference()) {
     detail::set_object(document, *ref, cos::CosObject(std::move(acroform)));
-  } else if (auto stored = set_catalog_acroform(document, catalog_id.number, catalog_id.generation, std::move(acroform));
+  } else if (auto stored =
+                 set_catalog_acroform(document, catalog_id.number, catalog_id.generation, std::move(acroform));
              !stored) {
     return std::unexpected(XfaError::document(std::move(stored.error())));
   }

@@ -21,7 +21,9 @@ char lower_date_letter(char c) {
   return (lower == 'y' || lower == 'm' || lower == 'd') ? lower : 0;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -73,13 +75,20 @@ std::string format_date_by_picture(std::string_view text, std::string_view pictu
   if (!year || !month || !day) return std::string(text);
   std::string out;
   for (const std::string& token : tokenize_date_picture(picture)) {
-    if (token == "yyyy") out += detail::zero_padded(*year, 4);
-    else if (token == "yy") out += detail::zero_padded(*year % 100, 2);
-    else if (token == "mm") out += detail::zero_padded(*month, 2);
-    else if (token == "m") out += std::to_string(*month);
-    else if (token == "dd") out += detail::zero_padded(*day, 2);
-    else if (token == "d") out += std::to_string(*day);
-    else out += token;
+    if (token == "yyyy")
+      out += detail::zero_padded(*year, 4);
+    else if (token == "yy")
+      out += detail::zero_padded(*year % 100, 2);
+    else if (token == "mm")
+      out += detail::zero_padded(*month, 2);
+    else if (token == "m")
+      out += std::to_string(*month);
+    else if (token == "dd")
+      out += detail::zero_padded(*day, 2);
+    else if (token == "d")
+      out += std::to_string(*day);
+    else
+      out += token;
   }
   return out;
 }
@@ -111,10 +120,14 @@ std::optional<std::string> parse_date_by_picture(std::string_view text, std::str
     }
     const std::uint64_t number = *detail::parse_unsigned(input.substr(pos, take));
     pos += take;
-    if (token[0] == 'd') day = number;
-    else if (token[0] == 'm') month = number;
-    else if (token == "yyyy") year = number;
-    else year = number + (number < 50 ? 2000 : 1900);
+    if (token[0] == 'd')
+      day = number;
+    else if (token[0] == 'm')
+      month = number;
+    else if (token == "yyyy")
+      year = number;
+    else
+      year = number + (number < 50 ? 2000 : 1900);
   }
   if (pos != input.size() || !year || !month || !day) return std::nullopt;
   if (*month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;

@@ -62,7 +62,9 @@ pugi::xml_node ui_kind_element(pugi::xml_node ui) {
   return {};
 }
 
-bool is_flag(std::optional<std::string_view> value) { return value == "1" || value == "true"; }
+bool is_flag(std::optional<std::string_view> value) {
+  return value == "1" || value == "true";
+}
 
 bool marks_save_list(pugi::xml_node items) {
   return xfa_attribute(items, "save") == "1" || xfa_attribute(items, "presence") == "hidden";

@@ -46,11 +46,13 @@ std::vector<XfaFieldUpdate> apply_xfa_data_to_fields(const cos::CosDocument& doc
     if (node == nullptr) continue;
     if (std::holds_alternative<XfaFieldText>(field.state)) {
       const auto picture = field_date_picture(document, field.object_number);
-      updates.push_back({field.name, XfaFieldText{picture ? format_date_by_picture(node->value, *picture) : node->value}});
+      updates.push_back(
+          {field.name, XfaFieldText{picture ? format_date_by_picture(node->value, *picture) : node->value}});
     } else if (std::holds_alternative<XfaFieldRadio>(field.state)) {
       const std::string_view trimmed = detail::trim(node->value);
-      updates.push_back({field.name, XfaFieldRadio{trimmed.empty() ? std::nullopt
-                                                                   : std::optional<std::string>(std::string(trimmed))}});
+      updates.push_back(
+          {field.name,
+           XfaFieldRadio{trimmed.empty() ? std::nullopt : std::optional<std::string>(std::string(trimmed))}});
     } else if (std::holds_alternative<XfaFieldCheck>(field.state)) {
       const auto [on, off] = field_check_states(document, field.object_number);
       updates.push_back({field.name, XfaFieldCheck{value_selects_on_state(node->value, on)}});

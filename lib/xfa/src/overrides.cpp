@@ -60,7 +60,8 @@ void collect(const cos::CosDocument& document, std::uint32_t number, std::string
   if (array == nullptr) return;
   ancestors.push_back(number);
   for (const cos::CosObject& kid : *array)
-    if (const cos::ObjectId* ref = kid.as_reference()) collect(document, ref->number, full_name, map, depth + 1, ancestors);
+    if (const cos::ObjectId* ref = kid.as_reference())
+      collect(document, ref->number, full_name, map, depth + 1, ancestors);
   ancestors.pop_back();
 }
 

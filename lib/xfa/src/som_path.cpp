@@ -48,7 +48,9 @@ std::vector<SomPathStep> parse_som_path(std::string_view text) {
   return steps;
 }
 
-std::vector<SomPathStep> clone_som_path(const std::vector<SomPathStep>& steps) { return steps; }
+std::vector<SomPathStep> clone_som_path(const std::vector<SomPathStep>& steps) {
+  return steps;
+}
 
 const XfaDataNode* resolve_data_path(const XfaDataNode& root, const std::vector<SomPathStep>& steps) {
   const XfaDataNode* node = &root;
@@ -82,9 +84,8 @@ XfaDataNode* ensure_data_path(XfaDataNode& root, const std::vector<SomPathStep>&
   XfaDataNode* node = &root;
   for (const SomPathStep& step : steps) {
     if (step.index > kMaxCreatedIndex) return nullptr;
-    const auto count = static_cast<std::uint64_t>(
-        std::count_if(node->children.begin(), node->children.end(),
-                      [&](const XfaDataNode& c) { return c.name == step.name; }));
+    const auto count = static_cast<std::uint64_t>(std::count_if(
+        node->children.begin(), node->children.end(), [&](const XfaDataNode& c) { return c.name == step.name; }));
     for (std::uint64_t i = count; i <= step.index; ++i) node->children.push_back(XfaDataNode{step.name, {}, {}});
     node = nth_child(*node, step.name, step.index);
   }

@@ -5,7 +5,6 @@
 #include <tuple>
 
 #include "quirelet/base/utf.hpp"
-
 #include "quirelet/xfa/packets.hpp"
 #include "template_readers.hpp"
 #include "text.hpp"
@@ -41,7 +40,8 @@ std::pair<std::uint64_t, std::optional<std::uint64_t>> occur_bounds(pugi::xml_no
   const std::uint64_t min = min_value ? clamp_count(*min_value) : 1;
   std::optional<std::uint64_t> max;
   if (const auto max_value = int_attribute(occur, "max")) {
-    if (*max_value >= 0) max = std::max(std::min<std::uint64_t>(static_cast<std::uint64_t>(*max_value), kMaxOccur), min);
+    if (*max_value >= 0)
+      max = std::max(std::min<std::uint64_t>(static_cast<std::uint64_t>(*max_value), kMaxOccur), min);
   } else {
     max = min == 0 ? 1 : min;
   }
@@ -102,14 +102,15 @@ class TemplateParser {
         subform.children.push_back(std::move(*node));
       }
     }
-    if (const auto widths = xfa_attribute(element, "columnWidths")) subform.column_widths = column_width_values(*widths);
+    if (const auto widths = xfa_attribute(element, "columnWidths"))
+      subform.column_widths = column_width_values(*widths);
     subform.layout_kind = parse_layout_kind(xfa_attribute(element, "layout"));
     subform.events = detail::parse_events(element);
     subform.occur = parse_occur(element);
     const pugi::xml_node break_element = child_element(element, "break");
     const auto before = xfa_attribute(break_element, "before");
-    subform.break_before = has_break_child(element, "breakBefore") ||
-                           (break_element && (before == "contentArea" || before == "pageArea"));
+    subform.break_before =
+        has_break_child(element, "breakBefore") || (break_element && (before == "contentArea" || before == "pageArea"));
     subform.break_after = has_break_child(element, "breakAfter");
     if (const auto leader = xfa_attribute(child_element(element, "overflow"), "leader"); leader && !leader->empty())
       subform.overflow_leader = std::string(*leader);
@@ -222,8 +223,12 @@ void collect_page_number_fields(const std::vector<XfaNode>& nodes, std::vector<X
   }
 }
 
-bool counts(const XfaScript& script) { return !detail::trim(script.code).empty(); }
-bool any_counts(const std::vector<XfaScript>& events) { return std::any_of(events.begin(), events.end(), counts); }
+bool counts(const XfaScript& script) {
+  return !detail::trim(script.code).empty();
+}
+bool any_counts(const std::vector<XfaScript>& events) {
+  return std::any_of(events.begin(), events.end(), counts);
+}
 
 bool field_has_scripts(const XfaField& field) {
   return any_counts(field.events) || (field.calculate && counts(*field.calculate)) ||

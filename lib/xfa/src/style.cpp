@@ -10,7 +10,9 @@ namespace quirelet::xfa {
 
 namespace {
 
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_letter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // An optional sign, digits and at most one decimal point; nothing else.
 bool is_plain_decimal(std::string_view text) {
@@ -43,8 +45,7 @@ std::optional<double> unit_factor(std::string_view unit) {
 
 std::optional<double> parse_measurement(std::string_view text) {
   text = detail::trim(text);
-  const auto unit_start =
-      std::find_if(text.begin(), text.end(), [](char c) { return c == '%' || is_ascii_letter(c); });
+  const auto unit_start = std::find_if(text.begin(), text.end(), [](char c) { return c == '%' || is_ascii_letter(c); });
   if (unit_start == text.begin()) return std::nullopt;
   const auto split = static_cast<std::size_t>(unit_start - text.begin());
   const std::string_view number = detail::trim(text.substr(0, split));

@@ -61,7 +61,9 @@ std::string xfa_element_text(pugi::xml_node element) {
   return text;
 }
 
-XfaPresence presence_attribute(pugi::xml_node element) { return parse_presence(xfa_attribute(element, "presence")); }
+XfaPresence presence_attribute(pugi::xml_node element) {
+  return parse_presence(xfa_attribute(element, "presence"));
+}
 
 XfaEdge parse_edge(pugi::xml_node edge) {
   XfaEdge result;

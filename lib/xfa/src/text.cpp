@@ -1,7 +1,7 @@
 #include "text.hpp"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <span>
 

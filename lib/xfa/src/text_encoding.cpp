@@ -12,8 +12,12 @@ std::uint16_t unit_at(std::span<const std::uint8_t> bytes, std::size_t i, ByteOr
                                           : static_cast<std::uint16_t>((a << 8) | b);
 }
 
-bool is_high(std::uint16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low(std::uint16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool is_high(std::uint16_t u) {
+  return u >= 0xD800 && u <= 0xDBFF;
+}
+bool is_low(std::uint16_t u) {
+  return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 std::optional<std::string> decode_utf16_strict(std::span<const std::uint8_t> bytes, ByteOrder order) {
   if (bytes.size() % 2 != 0) return std::nullopt;
@@ -64,7 +68,8 @@ std::optional<DecodedXfaText> decode_xfa_text(std::span<const std::uint8_t> byte
   const std::size_t n = bytes.size();
   // An odd length is refused for UTF-16 even with a mark: the first check uses the whole count.
   if (n >= 2 && n % 2 != 0 &&
-      (begins(bytes, 0xFF, 0xFE) || begins(bytes, 0xFE, 0xFF) || begins(bytes, 0x3C, 0x00) || begins(bytes, 0x00, 0x3C)))
+      (begins(bytes, 0xFF, 0xFE) || begins(bytes, 0xFE, 0xFF) || begins(bytes, 0x3C, 0x00) ||
+       begins(bytes, 0x00, 0x3C)))
     return std::nullopt;
   if (n == 0) return DecodedXfaText{};
   if (n == 1) {

@@ -2,9 +2,8 @@
 #include <algorithm>
 #include <span>
 
-#include "quirelet/base/utf.hpp"
-
 #include "base64.hpp"
+#include "quirelet/base/utf.hpp"
 #include "template_readers.hpp"
 #include "text.hpp"
 
@@ -120,7 +119,8 @@ class RichTextWalk {
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
       const std::string_view attribute_name = a.name();
       const auto colon = attribute_name.find(':');
-      const std::string_view local = colon == std::string_view::npos ? attribute_name : attribute_name.substr(colon + 1);
+      const std::string_view local =
+          colon == std::string_view::npos ? attribute_name : attribute_name.substr(colon + 1);
       if (local != "embed") continue;
       std::string_view reference = a.value();
       while (!reference.empty() && reference.front() == '#') reference.remove_prefix(1);
@@ -150,7 +150,9 @@ class RichTextWalk {
   std::vector<bool> breaks_;
 };
 
-bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+bool is_xml_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
 
 XfaValue parse_image(pugi::xml_node image, detail::Notes& notes) {
   std::string text;
@@ -235,8 +237,12 @@ std::string rich_text_to_plain(const std::vector<XfaRichParagraph>& paragraphs) 
 std::string image_failure_note(std::string reason) {
   return "an image could not be decoded and is left out: " + std::move(reason);
 }
-std::string short_image_data_note() { return image_failure_note("short image data"); }
-std::string image_too_large_note() { return image_failure_note("image too large"); }
+std::string short_image_data_note() {
+  return image_failure_note("short image data");
+}
+std::string image_too_large_note() {
+  return image_failure_note("image too large");
+}
 
 std::vector<std::uint8_t> alpha_channel(const std::vector<std::uint8_t>& rgba, std::size_t pixel_count) {
   std::vector<std::uint8_t> alpha;

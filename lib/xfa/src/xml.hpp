@@ -8,12 +8,11 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-#include <pugixml.hpp>
 
 namespace quirelet::xfa::detail {
 

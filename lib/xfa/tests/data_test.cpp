@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "quirelet/xfa/data.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::xfa {
 namespace {
@@ -9,7 +9,8 @@ using Steps = std::vector<SomPathStep>;
 
 TEST(ParseXfaDatasets, TakesTheDataChildOfTheFirstDatasets) {
   const auto tree = parse_xfa_datasets(
-      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\">"
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><xfa:datasets "
+      "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\">"
       "<other/><xfa:data><form1><name>  Ann </name><mixed>t<i>m</i></mixed><c>a<!--b-->c</c>"
       "<x><![CDATA[x<y]]></x></form1></xfa:data></xfa:datasets><datasets><data><late/></data></datasets></xdp:xdp>");
   ASSERT_TRUE(tree);
@@ -24,8 +25,8 @@ TEST(ParseXfaDatasets, TakesTheDataChildOfTheFirstDatasets) {
 }
 
 TEST(ParseXfaDatasets, GivesNothingForUnreadableOrMissingData) {
-  for (const char* text : {"", "<a/><b/>", "<!DOCTYPE d><datasets><data/></datasets>", "<datasets><x><data/></x></datasets>",
-                           "<datasets/>", "<DATASETS><data/></DATASETS>"})
+  for (const char* text : {"", "<a/><b/>", "<!DOCTYPE d><datasets><data/></datasets>",
+                           "<datasets><x><data/></x></datasets>", "<datasets/>", "<DATASETS><data/></DATASETS>"})
     EXPECT_FALSE(parse_xfa_datasets(text)) << text;
 }
 
@@ -81,7 +82,8 @@ TEST(DataPaths, ResolveReadAndEnsure) {
   EXPECT_EQ(resolve_data_path(root, {{"x", 1}})->value, "3");
   EXPECT_EQ(resolve_data_path(root, {{"x", 2}}), nullptr);
   EXPECT_EQ(resolve_data_path(root, {}), &root);
-  const XfaDataNode multi = node("data", "", {node("f", "", {node("value", "a"), node("value", " "), node("value", " b ")})});
+  const XfaDataNode multi =
+      node("data", "", {node("f", "", {node("value", "a"), node("value", " "), node("value", " b ")})});
   EXPECT_EQ(read_data_value(multi, {{"f", 0}}), "a\nb");
   const XfaDataNode mixed = node("data", "", {node("f", "", {node("value", "a"), node("other", "b")})});
   EXPECT_EQ(read_data_value(mixed, {{"f", 0}}), "");

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "quirelet/xfa/data_writer.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::xfa {
 namespace {
@@ -23,9 +23,8 @@ TEST(XfaDataWriter, SplicesValuesKeepingEveryOtherByte) {
                            "    <same>x</same>\n  </form1>" +
                            kClose;
   XfaNotices notices;
-  const auto out = write(text, {entry("form1.name", "Ann"), entry("form1.last", "<A&B \"q\" 'x'\r>"),
-                                entry("form1.same", "x")},
-                         notices);
+  const auto out = write(
+      text, {entry("form1.name", "Ann"), entry("form1.last", "<A&B \"q\" 'x'\r>"), entry("form1.same", "x")}, notices);
   ASSERT_TRUE(out);
   EXPECT_EQ(*out, kOpen +
                       "<!-- kept -->\n  <form1 a='1'  b=\"2\">\n    <name>Ann</name>\n    <last k=\"v\">&lt;A&amp;B "
@@ -39,15 +38,16 @@ TEST(XfaDataWriter, SplicesValuesKeepingEveryOtherByte) {
 TEST(XfaDataWriter, CreatesMissingElementsCompactly) {
   const std::string text = kOpen + "<form1><item>1</item><item>2</item></form1>" + kClose;
   XfaNotices notices;
-  const auto out =
-      write(text, {entry("form1.address.city", "Rome"), entry("form1.item[3]", "4"), entry("form1.1st field", "z"),
-                   entry("form1.empty", "")},
-            notices);
+  const auto out = write(text,
+                         {entry("form1.address.city", "Rome"), entry("form1.item[3]", "4"),
+                          entry("form1.1st field", "z"), entry("form1.empty", "")},
+                         notices);
   ASSERT_TRUE(out);
-  EXPECT_EQ(*out, kOpen +
-                      "<form1><item>1</item><item>2</item><address><city>Rome</city></address><item></item><item>4</item>"
-                      "<_1st_field>z</_1st_field></form1>" +
-                      kClose);
+  EXPECT_EQ(*out,
+            kOpen +
+                "<form1><item>1</item><item>2</item><address><city>Rome</city></address><item></item><item>4</item>"
+                "<_1st_field>z</_1st_field></form1>" +
+                kClose);
 }
 
 TEST(XfaDataWriter, ReportsWhatItCannotWrite) {
@@ -95,13 +95,14 @@ TEST(XfaDataWriter, RemovesNodesWithTheirIndentation) {
 
 TEST(XfaDataWriter, AddsADataElementAndReadsUndeclaredPrefixes) {
   XfaNotices notices;
-  const auto added = write("<dd:datasets xmlns:dd=\"http://www.xfa.org/schema/xfa-data/1.0/\"/>", {entry("a", "1")},
-                           notices);
+  const auto added =
+      write("<dd:datasets xmlns:dd=\"http://www.xfa.org/schema/xfa-data/1.0/\"/>", {entry("a", "1")}, notices);
   ASSERT_TRUE(added);
-  EXPECT_EQ(*added, "<dd:datasets xmlns:dd=\"http://www.xfa.org/schema/xfa-data/1.0/\"><dd:data><a>1</a></dd:data>"
-                    "</dd:datasets>");
-  const auto wrapped = write("<xfa:datasets><xfa:data><a>0</a></xfa:data></xfa:datasets><extra/>", {entry("a", "1")},
-                             notices);
+  EXPECT_EQ(*added,
+            "<dd:datasets xmlns:dd=\"http://www.xfa.org/schema/xfa-data/1.0/\"><dd:data><a>1</a></dd:data>"
+            "</dd:datasets>");
+  const auto wrapped =
+      write("<xfa:datasets><xfa:data><a>0</a></xfa:data></xfa:datasets><extra/>", {entry("a", "1")}, notices);
   ASSERT_TRUE(wrapped);
   EXPECT_EQ(*wrapped, "<xfa:datasets><xfa:data><a>1</a></xfa:data></xfa:datasets><extra/>");
   EXPECT_TRUE(notices.empty());
@@ -123,9 +124,10 @@ TEST(XfaDataWriter, AddsDatasetsToAWholeXdp) {
   const auto out = write_xfa_data_batches("<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template/></xdp:xdp>", true,
                                           {XfaDataBatchWrite{{entry("f.a", "1")}}}, notices);
   ASSERT_TRUE(out);
-  EXPECT_EQ(*out, "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template/><xfa:datasets "
-                  "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><f><a>1</a></f></xfa:data>"
-                  "</xfa:datasets></xdp:xdp>");
+  EXPECT_EQ(*out,
+            "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template/><xfa:datasets "
+            "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><f><a>1</a></f></xfa:data>"
+            "</xfa:datasets></xdp:xdp>");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
+#include "quirelet/xfa/packets.hpp"
+
 #include <gtest/gtest.h>
 
-#include "quirelet/xfa/packets.hpp"
 #include "xfa_fixture.hpp"
 
 namespace quirelet::xfa {
@@ -42,7 +43,9 @@ TEST(DecodeXfaText, EncodingRoundTripsWithItsMark) {
 
 TEST(DecodeXfaText, LossyUtf16ReplacesBrokenSurrogates) {
   const std::vector<std::uint8_t> units = {0xD8, 0x00, 0x00, 0x41, 0xDC, 0x00, 0xD8, 0x00};
-  EXPECT_EQ(decode_utf16_lossy(units, ByteOrder::BigEndian), "\xEF\xBF\xBD" "A\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(decode_utf16_lossy(units, ByteOrder::BigEndian),
+            "\xEF\xBF\xBD"
+            "A\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(decode_utf16_lossy(byte_vector("<"), ByteOrder::LittleEndian), "");
 }
 
@@ -67,8 +70,7 @@ TEST(ReadXfaPackets, SkipsWhatIsNotAStream) {
   testing::XfaDocument doc;
   const std::string a = stream(doc, "<template/>");
   const int dict = doc.builder.add("<< /A 1 >>");
-  const auto document =
-      testing::load(doc.build("[" + a + " " + std::to_string(dict) + " 0 R " + a + " (trailing)]"));
+  const auto document = testing::load(doc.build("[" + a + " " + std::to_string(dict) + " 0 R " + a + " (trailing)]"));
   const auto packets = read_xfa_packets(document);
   ASSERT_TRUE(packets && *packets);
   EXPECT_EQ((*packets)->xml, "<template/>\n<template/>\n");

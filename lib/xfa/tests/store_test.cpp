@@ -12,8 +12,9 @@
 namespace quirelet::xfa {
 namespace {
 
-const std::string kTemplate = "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\">"
-                              "<field name=\"name\"/><field name=\"when\"/><field name=\"ok\"/></subform></template>";
+const std::string kTemplate =
+    "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\">"
+    "<field name=\"name\"/><field name=\"when\"/><field name=\"ok\"/></subform></template>";
 const std::string kDatasets =
     "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\">\n  <xfa:data>\n    <form1>\n"
     "      <name>Bob</name>\n      <when>2024-03-05</when>\n      <ok>1</ok>\n    </form1>\n  </xfa:data>\n"
@@ -33,15 +34,18 @@ std::string form_file(bool with_datasets = true) {
   const int when = doc.builder.add(
       "<< /T (when) /FT /Tx /AA << /F << /S /JavaScript /JS (AFDate_FormatEx\\(\"mm/dd/yyyy\"\\);) >> >> >>");
   const int ok = doc.builder.add("<< /T (ok) /FT /Btn /V /Off /AS /Off /AP << /N << /Yes 1 0 R /Off 1 0 R >> >> >>");
-  const int parent = doc.builder.add("<< /T (form1) /Kids [" + std::to_string(when) + " 0 R " + std::to_string(ok) +
-                                     " 0 R] >>");
+  const int parent =
+      doc.builder.add("<< /T (form1) /Kids [" + std::to_string(when) + " 0 R " + std::to_string(ok) + " 0 R] >>");
   const std::string fields = "/Fields [" + std::to_string(name) + " 0 R " + std::to_string(parent) + " 0 R]";
-  const std::string xfa = with_datasets ? "[(preamble) " + pre + " (template) " + tpl + " (datasets) " + ds + " (postamble) " + post + "]"
-                                        : "[(preamble) " + pre + " (template) " + tpl + " (postamble) " + post + "]";
+  const std::string xfa =
+      with_datasets ? "[(preamble) " + pre + " (template) " + tpl + " (datasets) " + ds + " (postamble) " + post + "]"
+                    : "[(preamble) " + pre + " (template) " + tpl + " (postamble) " + post + "]";
   return doc.build(xfa, fields);
 }
 
-std::vector<XfaFieldState> states(const cos::CosDocument& document) { return read_xfa_field_states(document); }
+std::vector<XfaFieldState> states(const cos::CosDocument& document) {
+  return read_xfa_field_states(document);
+}
 
 TEST(ApplyXfaData, BindsByNameAndBySomPath) {
   const auto document = testing::load(form_file());
@@ -51,7 +55,7 @@ TEST(ApplyXfaData, BindsByNameAndBySomPath) {
   EXPECT_EQ(fields[1].name, "form1.when");
   const auto updates = apply_xfa_data_to_fields(document, fields);
   ASSERT_EQ(updates.size(), 3u);
-  EXPECT_EQ(std::get<XfaFieldText>(updates[0].value).text, "Bob");  // through QZSom: form1/name
+  EXPECT_EQ(std::get<XfaFieldText>(updates[0].value).text, "Bob");         // through QZSom: form1/name
   EXPECT_EQ(std::get<XfaFieldText>(updates[1].value).text, "03/05/2024");  // by full name, date picture
   EXPECT_TRUE(std::get<XfaFieldCheck>(updates[2].value).checked);
 }
@@ -89,7 +93,8 @@ TEST(WriteFieldValues, RewritesTheDatasetsPacketAndTheFields) {
   expected.replace(expected.find("2024-03-05"), 10, "2025-12-31");
   expected.replace(expected.find("<ok>1"), 5, "<ok>");
   EXPECT_EQ(datasets_text(document, *first->written_object), expected);
-  for (const auto& update : std::vector<XfaFieldUpdate>{{"name", XfaFieldText{"Ann"}}, {"form1.ok", XfaFieldCheck{true}}})
+  for (const auto& update :
+       std::vector<XfaFieldUpdate>{{"name", XfaFieldText{"Ann"}}, {"form1.ok", XfaFieldCheck{true}}})
     EXPECT_TRUE(set_acroform_field_value(document, fields, update));
 
   // A second edit replaces the stream written by the first.
@@ -99,8 +104,8 @@ TEST(WriteFieldValues, RewritesTheDatasetsPacketAndTheFields) {
   EXPECT_EQ(second->written_object, first->written_object);
 
   const std::string saved = testing::save(document);
-  const auto check = quirelet::testing::run_qpdf("--check", quirelet::testing::bytes(saved),
-                                                 quirelet::testing::QpdfOutput::None);
+  const auto check =
+      quirelet::testing::run_qpdf("--check", quirelet::testing::bytes(saved), quirelet::testing::QpdfOutput::None);
   EXPECT_EQ(check.exit_code, 0) << check.messages;
   const auto reread = testing::load(saved);
   const auto updates = apply_xfa_data_to_fields(reread, states(reread));
@@ -130,9 +135,10 @@ TEST(WriteFieldValues, AddsADatasetsPacketBeforeThePostamble) {
 
 TEST(StoreDataChanges, FoldsScriptChangesIntoBatches) {
   const auto steps = [](const char* path) { return parse_som_path(path); };
-  const auto batches = data_change_batches({XfaDataChangeSetValue{steps("a"), "1"}, XfaDataChangeSetValue{steps("b"), "2"},
-                                            XfaDataChangeSetValue{steps("a"), "3"}, XfaDataChangeRemoveNode{steps("c")},
-                                            XfaDataChangeSetValue{steps("a"), "4"}});
+  const auto batches =
+      data_change_batches({XfaDataChangeSetValue{steps("a"), "1"}, XfaDataChangeSetValue{steps("b"), "2"},
+                           XfaDataChangeSetValue{steps("a"), "3"}, XfaDataChangeRemoveNode{steps("c")},
+                           XfaDataChangeSetValue{steps("a"), "4"}});
   ASSERT_EQ(batches.size(), 3u);
   const auto& first = std::get<XfaDataBatchWrite>(batches[0]).entries;
   ASSERT_EQ(first.size(), 2u);

@@ -1,15 +1,26 @@
-#include <gtest/gtest.h>
-
 #include "quirelet/xfa/template.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::xfa {
 namespace {
 
 TEST(ParseMeasurement, ReadsUnitsAndRefusesTheRest) {
   const std::vector<std::pair<std::string, std::optional<double>>> cases = {
-      {"10", 10},      {"10pt", 10},   {" 1 in ", 72}, {"2.54cm", 72},   {"25.4mm", 72},
-      {"8px", 6},      {"1pc", 12},    {"-1in", -72},  {"200000", 100000}, {"1e3", std::nullopt},
-      {"50%", std::nullopt}, {"1PT", std::nullopt}, {"pt", std::nullopt}, {"", std::nullopt},
+      {"10", 10},
+      {"10pt", 10},
+      {" 1 in ", 72},
+      {"2.54cm", 72},
+      {"25.4mm", 72},
+      {"8px", 6},
+      {"1pc", 12},
+      {"-1in", -72},
+      {"200000", 100000},
+      {"1e3", std::nullopt},
+      {"50%", std::nullopt},
+      {"1PT", std::nullopt},
+      {"pt", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& [text, expected] : cases) {
     const auto value = parse_measurement(text);
@@ -31,7 +42,8 @@ TEST(ParseColor, ScalesAndClamps) {
 
 ParsedXfaTemplate parse(const std::string& body) {
   auto parsed = parse_xfa_template(
-      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\">" +
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+      "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\">" +
       body + "</template></xdp:xdp>");
   EXPECT_TRUE(parsed.has_value()) << (parsed ? "" : parsed.error().fmt());
   return parsed ? std::move(*parsed) : ParsedXfaTemplate{};

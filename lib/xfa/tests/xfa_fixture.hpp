@@ -25,7 +25,9 @@ inline std::string save(const cos::CosDocument& document) {
   return saved ? std::string(saved->begin(), saved->end()) : std::string();
 }
 
-inline std::string bytes_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+inline std::string bytes_text(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 // A document whose interactive form's XFA entry is `xfa_entry` (streams and fields added
 // through `builder` before); the AcroForm, the pages and the catalog come last.
