@@ -1,0 +1,1 @@
+quirelet_fuzz_target(xfa_packets LINKS quirelet_xfa)

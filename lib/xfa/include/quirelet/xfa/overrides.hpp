@@ -1,0 +1,34 @@
+#pragma once
+// Presence and access that form scripts set, written into a template copy by SOM path; and the
+// SOM paths of the fields a laid-out form wrote, mapped to their full field names.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/xfa/template.hpp"
+
+namespace quirelet::xfa {
+
+struct XfaOverrides {
+  std::map<std::string, std::string> presence;
+  std::map<std::string, std::string> access;
+};
+
+using FieldSomMap = std::unordered_map<std::string, std::string>;
+
+// The SOM path of a template child: "parent.name[index]", or the parent path without a name.
+[[nodiscard]] std::string child_som_path(std::string_view parent, const std::string* name, std::uint64_t index);
+void apply_xfa_overrides(std::vector<XfaNode>& nodes, std::string_view parent_path, const XfaOverrides& overrides,
+                         std::size_t depth);
+void collect_field_som_names(const cos::CosDocument& document, std::uint32_t object_number,
+                             std::string_view parent_name, FieldSomMap& map, std::size_t depth);
+
+// "N field values, N added or removed rows, N shown, hidden or locked objects" for the counts
+// that are not 0.
+[[nodiscard]] std::string xfa_change_summary(std::uint64_t field_values, std::uint64_t rows, std::uint64_t objects);
+
+}  // namespace quirelet::xfa
