@@ -29,7 +29,9 @@ void* run_thread(void* argument) {
   std::unique_ptr<std::shared_ptr<Thread::State>> owned(static_cast<std::shared_ptr<Thread::State>*>(argument));
   const std::shared_ptr<Thread::State> state = std::move(*owned);
   owned.reset();
-  base::set_log_thread_name(state->name);
+  // The spawner names the thread too, but the body may start before it gets to: naming here
+  // as well means the body always runs under its own name.
+  set_current_thread_name(state->name);
   try {
     state->body();
   } catch (...) {
