@@ -15,8 +15,10 @@ std::string two_pages() {
   pdf.add("<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   for (int i = 0; i < 2; ++i) {
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
-            "/Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+        "/Contents " +
+        std::to_string(5 + 2 * i) + " 0 R >>");
     pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (Page " + std::to_string(i + 1) + ") Tj ET");
   }
   return pdf.build("/Root 1 0 R");
@@ -106,7 +108,9 @@ TEST_F(ToolCommands, EveryFailureEndsWithStatusOne) {
     const auto result = run(failure.words);
     EXPECT_EQ(result.exit_code, 1) << failure.words.back();
     ASSERT_EQ(result.err.rfind("Vellumor-cli: ", 0), 0u) << result.err;
-    if (failure.message != nullptr) EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(failure.message) + "\n");
+    if (failure.message != nullptr) {
+      EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(failure.message) + "\n");
+    }
   }
   EXPECT_NE(run({"run", "--script", object}).err.find(object + ": invalid type: object"), std::string::npos);
   EXPECT_NE(run({"run", "--script", bad}).err.find("line 1"), std::string::npos);

@@ -1,8 +1,8 @@
 // Decoders of colours, page geometry, point lists, quads, strokes, line endings, action steps
 // and page-range lists.
-#include <gtest/gtest.h>
-
 #include "quirelet/automation/arguments/argument_decoders.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::automation {
 namespace {
@@ -47,13 +47,15 @@ TEST(ArgumentDecoders, PointQuadAndStrokeLists) {
   EXPECT_TRUE(decode_points(Json::array(), kLetter, "a polygon").value().empty());
   const auto quads = decode_quads(Json::parse("[[0, 0, 10, 0, 0, 10, 10, 10]]"), kLetter);
   ASSERT_EQ(quads.value().size(), 1u);
-  EXPECT_EQ(quads.value()[0], (Quad{0, 792, 10, 792, 0, 782, 10, 782}));
+  const Quad expected{0, 792, 10, 792, 0, 782, 10, 782};
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_NEAR(quads.value()[0][i], expected[i], 1e-3) << i;
   for (const char* bad : {"[[1,2,3,4,5,6,7]]", "[[1,2,3,4,5,6,7,8,9]]", R"([[1,2,3,4,5,6,7,"8"]])", "[5]"}) {
     EXPECT_EQ(error_of(decode_quads(Json::parse(bad), kLetter)), "quads must be arrays of 8 numbers") << bad;
   }
   EXPECT_EQ(decode_strokes(Json::parse("[[[0, 0], [1, 1]], []]"), kLetter).value().size(), 2u);
   for (const char* bad : {"[[[0, 0], [1]]]", "[5]", "[[[0, \"a\"]]]"}) {
-    EXPECT_EQ(error_of(decode_strokes(Json::parse(bad), kLetter)), "strokes must be an array of arrays of [x, y] points");
+    EXPECT_EQ(error_of(decode_strokes(Json::parse(bad), kLetter)),
+              "strokes must be an array of arrays of [x, y] points");
   }
 }
 

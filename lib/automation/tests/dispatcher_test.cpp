@@ -1,9 +1,10 @@
 // The dispatcher's checks and the tools this build runs, on small in-memory documents.
+#include "quirelet/automation/dispatcher.hpp"
+
 #include <gtest/gtest.h>
 
 #include "fixtures.hpp"
 #include "quirelet/automation/catalogue/tool_catalog.hpp"
-#include "quirelet/automation/dispatcher.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -36,8 +37,7 @@ TEST(Dispatcher, ArgumentChecksGiveTheSpecifiedMessages) {
       {"page_delete", R"({"doc": 1})", "error: page_delete: missing argument pages"},
       {"page_delete", R"({"doc": 1, "pages": null})", "error: page_delete: missing argument pages"},
       {"doc_list", R"({"x": 1})", "error: doc_list: unknown argument x (expected: )"},
-      {"page_delete", R"({"doc": 1, "pages": [1]})",
-       "error: page_delete is not available in this version of Vellumor"},
+      {"page_delete", R"({"doc": 1, "pages": [1]})", "error: page_delete is not available in this version of Vellumor"},
       {"page_render", R"({"doc": 1, "page": 1, "dpi": 0.5})", "error: dpi must be between 1 and 600"},
       {"page_render", R"({"doc": 1, "page": 1, "dpi": 601})", "error: dpi must be between 1 and 600"},
       {"page_render", R"({"doc": 1, "page": 1, "dpi": "x"})", "error: dpi must be a number"},
@@ -88,7 +88,8 @@ TEST(Dispatcher, OpenListTextAndClose) {
   const auto* cached = session.text_cache.at(1).pages[1].get();
   EXPECT_EQ(session.text_cache.at(1).pages[0], nullptr);
 
-  const ToolResult found = dispatch_tool(session, "text_find", Json::parse(R"({"doc": 1, "query": "HELLO   world", "limit": 2})"));
+  const ToolResult found =
+      dispatch_tool(session, "text_find", Json::parse(R"({"doc": 1, "query": "HELLO   world", "limit": 2})"));
   ASSERT_TRUE(found);
   const Json& answer = std::get<Json>(found->front());
   EXPECT_EQ(answer["count"], 2);
@@ -132,7 +133,8 @@ TEST(Dispatcher, ReportOfADocumentWithoutEncryption) {
   ASSERT_TRUE(report);
   const Json& info = std::get<Json>(report->front());
   EXPECT_EQ(info["security"], Json::parse(R"({"protected": false})"));
-  EXPECT_EQ(info["pages"][1], Json::parse(R"({"height": 792.0, "label": "2", "page": 2, "rotation": 0, "width": 612.0})"));
+  EXPECT_EQ(info["pages"][1],
+            Json::parse(R"({"height": 792.0, "label": "2", "page": 2, "rotation": 0, "width": 612.0})"));
   EXPECT_EQ(info["outline"], Json::array());
   EXPECT_EQ(info["document"]["doc"], 1);
   const ToolResult all = dispatch_tool(session, "doc_inspect", Json::object());

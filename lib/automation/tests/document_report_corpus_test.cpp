@@ -46,11 +46,14 @@ TEST(DocumentReportCorpus, DocInfoAgreesWithPdfinfoAndQpdf) {
     EXPECT_EQ(ours["pages"].size(), std::stoul(pdfinfo_field(info.output, "Pages")));
     EXPECT_EQ(ours["document"]["encrypted"].get<bool>(), pdfinfo_field(info.output, "Encrypted").rfind("yes", 0) == 0);
     const std::string title = pdfinfo_field(info.output, "Title");
-    if (!title.empty() && ours["title"].is_string()) EXPECT_EQ(ours["title"], title);
+    if (!title.empty() && ours["title"].is_string()) {
+      EXPECT_EQ(ours["title"], title);
+    }
     // "Page size:      612 x 792 pts (letter)" describes the first page as displayed.
     double width = 0, height = 0;
     if (std::sscanf(pdfinfo_field(info.output, "Page size").c_str(), "%lf x %lf", &width, &height) == 2) {
-      const double rotation = std::stod(pdfinfo_field(info.output, "Page rot").empty() ? "0" : pdfinfo_field(info.output, "Page rot"));
+      const double rotation =
+          std::stod(pdfinfo_field(info.output, "Page rot").empty() ? "0" : pdfinfo_field(info.output, "Page rot"));
       const bool quarter = static_cast<int>(rotation) % 180 != 0;
       EXPECT_NEAR(ours["pages"][0]["width"].get<double>(), quarter ? height : width, 0.01);
       EXPECT_NEAR(ours["pages"][0]["height"].get<double>(), quarter ? width : height, 0.01);

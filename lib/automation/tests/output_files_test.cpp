@@ -1,4 +1,6 @@
 // Atomic output files and safe derived names; a writer killed mid-write leaves the old file.
+#include "quirelet/automation/session/output_files.hpp"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,13 +10,14 @@
 #include <thread>
 
 #include "fixtures.hpp"
-#include "quirelet/automation/session/output_files.hpp"
 
 namespace quirelet::automation {
 namespace {
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& path) { return quirelet::testing::text_of(quirelet::testing::read_file(path)); }
+std::string read_text(const fs::path& path) {
+  return quirelet::testing::text_of(quirelet::testing::read_file(path));
+}
 
 std::vector<fs::path> temporary_files(const fs::path& folder) {
   std::vector<fs::path> found;
@@ -33,8 +36,8 @@ TEST(OutputFiles, ReplacesWholeAndCreatesMissingFolders) {
   EXPECT_TRUE(temporary_files(target.parent_path()).empty());
   EXPECT_EQ(atomic_write(folder.path() / "new", quirelet::testing::bytes("x")).error().text(),
             (folder.path() / "new").string() + ": is a folder, not a file");
-  EXPECT_EQ(atomic_write(folder.path() / "..", quirelet::testing::bytes("x")).error().text(),
-            (folder.path() / "..").string() + ": not a file path");
+  EXPECT_EQ(atomic_write(folder.path() / "missing" / "..", quirelet::testing::bytes("x")).error().text(),
+            (folder.path() / "missing" / "..").string() + ": not a file path");
 }
 
 TEST(OutputFiles, AKilledWriterLeavesTheOldFileIntact) {
