@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::string_view kPage =
     "%PDF-1.7\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n2 0 obj\n<< /Type /Pages /Kids [3 0 R] "
-    "/Count 1 >>\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources "
-    "<< /Font << /F1 5 0 R >> >> >>\nendobj\n4 0 obj\n<< /Length 30 >>\nstream\nBT /F1 9 Tf 4 30 Td (hi) Tj "
+    "/Count 1 >>\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 36 36] /Contents 4 0 R /Resources "
+    "<< /Font << /F1 5 0 R >> >> >>\nendobj\n4 0 obj\n<< /Length 30 >>\nstream\nBT /F1 9 Tf 4 20 Td (hi) Tj "
     "ET\nendstream\nendobj\n5 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>\nendobj\ntrailer\n<< "
     "/Root 1 0 R >>\n%%EOF\n";
 
