@@ -24,6 +24,10 @@ using CommandFunction = std::function<CommandResult(Words)>;
 // `text <file.pdf> [--page N] [--password PW]`: page text, pages separated by form-feed lines.
 [[nodiscard]] CommandResult run_text(Words words);
 
+// `tools`: every automation tool with its JSON Schema, as one JSON array.
+[[nodiscard]] CommandResult run_tools(Words words);
+// `run <tool> key=value ... [--root DIR] [--out PATH]` or `run --script steps.json [--root DIR]`.
+[[nodiscard]] CommandResult run_run(Words words);
 // The image files `render` writes, chosen by the output name's extension.
 enum class PageImageFormat : std::uint8_t { Png, Jpeg, Tiff, Pam };
 // By the extension of the last component, ignoring case: png, jpg/jpeg, tif/tiff, pam.

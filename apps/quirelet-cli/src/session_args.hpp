@@ -3,7 +3,7 @@
 #include <expected>
 
 #include "cli.hpp"
-#include "quirelet/automation/tool_session.hpp"
+#include "quirelet/automation/session/tool_session.hpp"
 
 namespace quirelet::cli {
 

@@ -1,12 +1,12 @@
 // Confining tool paths to the session's root folder, on real folders, files and links.
-#include "quirelet/automation/root_confinement.hpp"
+#include "quirelet/automation/session/root_confinement.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
 
-#include "quirelet/automation/tool_session.hpp"
+#include "quirelet/automation/session/tool_session.hpp"
 
 namespace quirelet::automation {
 namespace {

@@ -1,5 +1,5 @@
 // The tool session's render cache: reused while the document's render bytes stay the same.
-#include "quirelet/automation/tool_session.hpp"
+#include "quirelet/automation/session/tool_session.hpp"
 
 #include <gtest/gtest.h>
 

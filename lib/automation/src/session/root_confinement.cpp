@@ -1,10 +1,10 @@
-#include "quirelet/automation/root_confinement.hpp"
+#include "quirelet/automation/session/root_confinement.hpp"
 
 #include <sys/stat.h>
 
 #include <vector>
 
-#include "quirelet/automation/tool_session.hpp"
+#include "quirelet/automation/session/tool_session.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::automation {

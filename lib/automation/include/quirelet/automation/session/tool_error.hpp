@@ -39,6 +39,10 @@ class ToolError {
   [[nodiscard]] static ToolError from_argument_io_error(std::string_view text, std::error_code error);
   [[nodiscard]] static ToolError from_string(std::string text) { return Failed{std::move(text)}; }
   [[nodiscard]] static ToolError failure(std::string_view text) { return Failed{std::string(text)}; }
+  [[nodiscard]] static ToolError invalid(std::string text) { return InvalidArgument{std::move(text)}; }
+  // A handler that collected coordinates itself and found a count other than four.
+  [[nodiscard]] static ToolError rect_shape() { return InvalidArgument{"rect must be 4 numbers"}; }
+  [[nodiscard]] static ToolError from_png_error(std::string message) { return Failed{std::move(message)}; }
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   // "unknown tool {name}", or the carried message.

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "quirelet/automation/tool_error.hpp"
+#include "quirelet/automation/session/tool_error.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/render/page_text.hpp"

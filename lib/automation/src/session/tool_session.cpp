@@ -1,4 +1,4 @@
-#include "quirelet/automation/tool_session.hpp"
+#include "quirelet/automation/session/tool_session.hpp"
 
 namespace quirelet::automation {
 

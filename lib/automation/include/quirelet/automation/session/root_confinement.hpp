@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "quirelet/automation/tool_error.hpp"
+#include "quirelet/automation/session/tool_error.hpp"
 
 namespace quirelet::automation {
 

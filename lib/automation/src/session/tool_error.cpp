@@ -1,6 +1,6 @@
-#include "quirelet/automation/tool_error.hpp"
+#include "quirelet/automation/session/tool_error.hpp"
 
-#include "quirelet/automation/root_confinement.hpp"
+#include "quirelet/automation/session/root_confinement.hpp"
 
 namespace quirelet::automation {
 

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(tool_dispatch LINKS quirelet_automation)

@@ -1,0 +1,32 @@
+#pragma once
+// The JSON value of the automation layer. Objects are maps ordered by the bytes of their keys,
+// so every result and schema prints with its keys sorted whatever order it was built in.
+#include <expected>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace quirelet::automation {
+
+using Json = nlohmann::json;
+
+// Arrays and objects nest at most this deep in text the layer reads.
+inline constexpr int kJsonNestingLimit = 128;
+
+// One JSON value from the whole text (white space around it allowed), or the reader's
+// description of the problem with its line and column. Nesting beyond `max_depth` levels is
+// refused before anything is built, so no input can exhaust the stack.
+[[nodiscard]] std::expected<Json, std::string> parse_json_text(std::string_view text,
+                                                               int max_depth = kJsonNestingLimit);
+
+// Two spaces per level, non-ASCII written as UTF-8; invalid UTF-8 replaced, never thrown.
+[[nodiscard]] std::string pretty_json(const Json& value);
+[[nodiscard]] std::string compact_json(const Json& value);
+
+// A 32-bit value widened to a JSON number; null when it is not finite.
+[[nodiscard]] Json json_number(float value);
+[[nodiscard]] Json json_number(double value);
+// Rounded to hundredths in 32-bit arithmetic, halves away from zero.
+[[nodiscard]] float round_hundredths(float value);
+
+}  // namespace quirelet::automation

@@ -1,0 +1,22 @@
+#pragma once
+// Writing the files tools produce: whole or not at all, and names derived from document content
+// made safe as one path component.
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "quirelet/automation/session/tool_error.hpp"
+
+namespace quirelet::automation {
+
+// Writes `bytes` to a fresh ".{name}.{16 hex digits}.quirelet-tmp" beside `target`, then renames
+// it over the target, so a reader never sees a partial file and a failure leaves the old one.
+[[nodiscard]] std::expected<void, ToolError> atomic_write(const std::filesystem::path& target,
+                                                          std::span<const std::uint8_t> bytes);
+// `folder` with `name` appended as one component: "/", ":", "\", control characters become "_",
+// and a name of dots only (or empty) gets a "_" in front.
+[[nodiscard]] std::filesystem::path join_sanitized_file_name(const std::filesystem::path& folder,
+                                                             std::string_view name);
+
+}  // namespace quirelet::automation

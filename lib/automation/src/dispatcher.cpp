@@ -1,0 +1,75 @@
+#include "quirelet/automation/dispatcher.hpp"
+
+#include <string>
+
+#include "quirelet/automation/catalogue/tool_catalog.hpp"
+#include "tools/handlers.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+ToolHandler find_handler(std::string_view name) {
+  for (const HandlerRow& row : handler_table()) {
+    if (row.name.size() == name.size() && row.name == name) return row.handler;
+  }
+  return nullptr;
+}
+
+std::string property_names(const Json* properties) {
+  std::string names;
+  if (properties == nullptr) return names;
+  for (const auto& [name, schema] : properties->items()) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return names;
+}
+
+std::expected<void, ToolError> check_keys(const ToolSpec& spec, const Json& args) {
+  const Json& schema = spec.input_schema;
+  const Json* properties = nullptr;
+  if (schema.is_object()) {
+    const auto found = schema.find("properties");
+    if (found != schema.end() && found->is_object()) properties = &*found;
+  }
+  for (const auto& [key, value] : args.items()) {
+    if (properties == nullptr || !properties->contains(key)) {
+      return std::unexpected(ToolError::invalid(std::string(spec.name) + ": unknown argument " + key +
+                                                " (expected: " + property_names(properties) + ")"));
+    }
+  }
+  if (!schema.is_object()) return {};
+  const auto required = schema.find("required");
+  if (required == schema.end() || !required->is_array()) return {};
+  for (const Json& name : *required) {
+    if (!name.is_string()) continue;
+    const auto present = args.find(name.get_ref<const std::string&>());
+    if (present == args.end() || present->is_null()) {
+      return std::unexpected(
+          ToolError::invalid(std::string(spec.name) + ": missing argument " + name.get<std::string>()));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool tool_is_available(std::string_view name) {
+  return find_handler(name) != nullptr;
+}
+
+ToolResult dispatch_tool(ToolSession& session, std::string_view name, Json arguments) {
+  if (arguments.is_null()) arguments = Json::object();
+  if (!arguments.is_object()) return std::unexpected(ToolError::invalid("arguments must be a JSON object"));
+  const ToolSpec* spec = find_tool_spec(name);
+  if (spec == nullptr) return std::unexpected(ToolError::UnknownTool{std::string(name)});
+  if (auto checked = check_keys(*spec, arguments); !checked) return std::unexpected(std::move(checked.error()));
+  const ToolHandler handler = find_handler(name);
+  if (handler == nullptr) {
+    // Catalogued but not built yet: say so rather than pretend the work was done.
+    return std::unexpected(ToolError::failure(std::string(name) + " is not available in this version of Vellumor"));
+  }
+  return handler(session, arguments);
+}
+
+}  // namespace quirelet::automation

@@ -1,0 +1,83 @@
+// Opening, listing, closing and reporting documents.
+#include <fstream>
+#include <iterator>
+
+#include "handlers.hpp"
+#include "quirelet/automation/arguments/argument_readers.hpp"
+#include "quirelet/automation/records/document_records.hpp"
+#include "quirelet/automation/session/root_confinement.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+std::expected<base::SharedBytes, ToolError> read_whole_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::unexpected(ToolError::from_io_error(path, std::error_code(errno, std::generic_category())));
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return std::unexpected(ToolError::from_io_error(path, std::make_error_code(std::errc::io_error)));
+  return base::SharedBytes(std::move(bytes));
+}
+
+}  // namespace
+
+ToolResult handle_doc_open(ToolSession& session, const Json& args) {
+  const auto text = require_str_arg(args, "path");
+  if (!text) return std::unexpected(text.error());
+  const auto path = resolve_tool_path(session, *text, false);
+  if (!path) return std::unexpected(path.error());
+  auto bytes = read_whole_file(*path);
+  if (!bytes) return std::unexpected(bytes.error());
+  const auto password = get_str_arg(args, "password");
+  if (!password) return std::unexpected(password.error());
+  std::optional<std::string> password_text;
+  if (*password) password_text = std::string(**password);
+  const std::string name = path->has_filename() ? convert_path_to_text(path->filename()) : std::string();
+  const auto id = engine::open_session_guarded(session.engine, name, *path, std::move(*bytes), password_text);
+  if (!id) return std::unexpected(ToolError::from_open_error(id.error()));
+  const engine::DocumentSession* document = session.engine.find(*id);
+  if (document == nullptr) return std::unexpected(ToolError::failure("the document vanished"));
+  return ToolOutputs{summarize_document(*document)};
+}
+
+ToolResult handle_doc_list(ToolSession& session, const Json&) {
+  Json documents = Json::array();
+  for (const engine::DocumentSession& document : session.engine.sessions) {
+    documents.push_back(summarize_document(document));
+  }
+  return ToolOutputs{Json{{"documents", std::move(documents)}}};
+}
+
+ToolResult handle_doc_close(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const auto discard = get_bool_arg(args, "discard_changes");
+  if (!discard) return std::unexpected(discard.error());
+  if (!discard->value_or(false) && (*document)->modified) {
+    return std::unexpected(
+        ToolError::failure("the document has unsaved changes: save it with doc_save, or pass discard_changes: true"));
+  }
+  const std::uint64_t id = (*document)->id;
+  session.engine.close(id);
+  session.forget_document(id);
+  return ToolOutputs{Json{{"closed", id}}};
+}
+
+ToolResult handle_doc_info(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  return ToolOutputs{build_document_report(**document)};
+}
+
+ToolResult handle_doc_inspect(ToolSession& session, const Json& args) {
+  if (const Json* doc = find_arg(args, "doc")) {
+    if (!json_int(*doc)) return std::unexpected(ToolError::invalid("doc must be an integer"));
+    return handle_doc_info(session, args);
+  }
+  Json reports = Json::array();
+  for (const engine::DocumentSession& document : session.engine.sessions) {
+    reports.push_back(build_document_report(document));
+  }
+  return ToolOutputs{Json{{"documents", std::move(reports)}}};
+}
+
+}  // namespace quirelet::automation
