@@ -1,10 +1,13 @@
 // Every reader of encrypted files accepts exactly the same passwords: the object layer, the
-// renderer's syntax layer (which inspection, the render service and the command-line program
-// open through) and the tolerant reader. Files are encrypted by qpdf at test time for every
-// revision, with a non-ASCII owner password, and for revisions 5 and 6 with a user password that
-// only opens after SASLprep.
+// renderer's syntax layer (which the render service opens through), the tolerant reader,
+// inspection, and `Vellumor-cli info` run as a real program with the password on its command
+// line. Files are encrypted by qpdf at test time for every revision, with a non-ASCII owner
+// password, and for revisions 5 and 6 with a user password that only opens after SASLprep.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +17,7 @@
 #include "quirelet/crypt/saslprep.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
+#include "quirelet/render/inspection.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -43,6 +47,18 @@ std::string shell_quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
+// The command-line program reads a file by name, so the bytes go to a file of this process's own.
+bool command_line_opens(const base::SharedBytes& file, std::string_view password) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("password-layers-" + std::to_string(::getpid()) + ".pdf");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.span().data()), static_cast<std::streamsize>(file.span().size()));
+  const auto run =
+      testing::run_program_streams({QUIRELET_CLI_PATH, "info", path.string(), "--password", std::string(password)});
+  std::filesystem::remove(path);
+  return run.exit_code == 0 && run.err.empty();
+}
+
 struct Layer {
   const char* name;
   std::function<bool(const base::SharedBytes&, std::string_view)> opens;
@@ -65,6 +81,11 @@ const std::vector<Layer>& layers() {
          const auto document = pdf_reader::load_tolerant_document(file.span(), std::move(options));
          return document.has_value() && document->encryption_state.has_value();
        }},
+      {"inspection",
+       [](const base::SharedBytes& file, std::string_view password) {
+         return render::inspect_document(file, bytes(password)).has_value();
+       }},
+      {"Vellumor-cli info", command_line_opens},
   };
   return all;
 }
