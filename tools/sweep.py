@@ -5,10 +5,9 @@ time-outs, and the slowest files. Crashes, faults and time-outs make the exit st
 
 Each file is also saved by the object layer in full and as an incremental update, and qpdf judges
 every output against the original: an output with fewer pages, or with a `qpdf --check` error the
-original does not have, is a fault of the save. A full save is held to the pages of the original
-as qpdf reads it and as the engine loaded it, whichever is more (the rewrite is ours from top to
-bottom); an incremental update keeps the original's bytes, damage included, so it is held to
-qpdf's reading of the original alone (the engine's when qpdf cannot count it). The time limit
+original does not have, is a fault of the save. Pages are counted by qpdf on both sides, so that
+a page tree kept as the file had it (one qpdf cannot count, say) is not taken for a loss; when qpdf
+cannot count the original's pages at all, the output is held to the pages the engine loaded. The time limit
 covers a file's saves and checks as well. Without qpdf, or with --no-saves, the saves are skipped;
 with --saves-only, the saves and their checks are all that runs.
 
@@ -96,10 +95,7 @@ def judge_saves(path: Path, folder: Path, stages: list, password, deadline: floa
         engine_pages = int(engine_pages.group(1)) if engine_pages else None
         kind = stage["stage"][len(SAVE_STAGE_PREFIX):]
         output = qpdf_reading(folder / (stage["stage"] + ".pdf"), password, deadline)
-        known = [count for count in (original["pages"], engine_pages) if count is not None]
-        if kind == "incremental" and original["pages"] is not None:
-            known = [original["pages"]]
-        expected = max(known, default=None)
+        expected = original["pages"] if original["pages"] is not None else engine_pages
         faults = []
         if expected is not None and (output["pages"] or 0) < expected:
             faults.append(f'{FEWER_PAGES}: {output["pages"]} of {expected}')
