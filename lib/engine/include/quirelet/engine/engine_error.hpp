@@ -22,8 +22,8 @@ class SourceOpenError {
   using Kind = std::variant<PasswordProtected, WrongPassword, CopyingNotAllowed, Other>;
 
   template <class Alternative>
-  requires std::is_constructible_v<Kind, Alternative> SourceOpenError(Alternative kind)
-      : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Kind, Alternative>
+  SourceOpenError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] std::string describe() const;
 
@@ -100,15 +100,15 @@ class EngineError {
     std::string text;
   };
 
-  using Kind =
-      std::variant<NoSuchDocument, CannotEdit, NotPermitted, Organize, Outline, Annot, Measure, Security, Forms, Redact,
-                   Print, Accessibility, FormData, Edit, Open, WriteFailed, ReopenFailed, CouldNotUse, NothingToUndo,
-                   NothingToRedo, Sign, Optimize, Cancelled, SignedDocumentChange, SignedDocumentRewrite, Script>;
+  using Kind = std::variant<NoSuchDocument, CannotEdit, NotPermitted, Organize, Outline, Annot, Measure, Security, Forms,
+                            Redact, Print, Accessibility, FormData, Edit, Open, WriteFailed, ReopenFailed, CouldNotUse,
+                            NothingToUndo, NothingToRedo, Sign, Optimize, Cancelled, SignedDocumentChange,
+                            SignedDocumentRewrite, Script>;
 
   // Any variant converts, so that `return EngineError::NothingToUndo{};` reads as it should.
   template <class Alternative>
-  requires std::is_constructible_v<Kind, Alternative> EngineError(Alternative kind)
-      : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Kind, Alternative>
+  EngineError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
 
   // "couldn't use {name}: {reason}" for a PDF that could not serve as a source of pages.
   [[nodiscard]] static EngineError could_not_use(const std::string& name, const SourceOpenError& reason);
