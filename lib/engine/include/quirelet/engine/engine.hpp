@@ -166,6 +166,9 @@ class Engine {
 // step, the derived state. Either the whole edit takes effect or the session stays as it was.
 [[nodiscard]] std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_t id,
                                                                   const EditOperation& operation);
+// The passwords of the document state an operation leaves behind: those it sets when it
+// protects or unprotects the document (the last such member of a batch), none when it keeps them.
+[[nodiscard]] std::optional<DocumentPasswords> passwords_after_edit(const EditOperation& operation);
 // Pushes `entry` on the undo stack, dropping the oldest step beyond 100, and empties redo.
 void push_history(DocumentSession& session, HistoryEntry entry);
 inline constexpr std::size_t kMaxHistorySteps = 100;
