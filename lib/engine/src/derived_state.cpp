@@ -32,10 +32,6 @@ std::expected<base::SharedBytes, EngineError> written_bytes(const cos::CosDocume
 
 }  // namespace
 
-cos::CosDocument clone_cos_document(const cos::CosDocument& document) {
-  return document.clone();
-}
-
 void DocumentSession::sync_passwords() {
   if (!document) return;
   reload_password = passwords.open;

@@ -47,21 +47,6 @@ void roll_back(DocumentSession& session, const OpeningStages& stages) {
 
 }  // namespace
 
-std::optional<DocumentPasswords> passwords_after_edit(const EditOperation& operation) {
-  if (const auto* protect = operation.get_if<Op::ProtectWithPassword>()) {
-    const ProtectSettings& settings = protect->settings;
-    return DocumentPasswords{settings.open_password,
-                             settings.permissions_password ? settings.permissions_password : settings.open_password};
-  }
-  if (operation.get_if<Op::RemoveSecurity>() != nullptr) return DocumentPasswords{};
-  if (const auto* batch = operation.get_if<Op::Batch>()) {
-    for (auto member = batch->operations.rbegin(); member != batch->operations.rend(); ++member) {
-      if (auto passwords = passwords_after_edit(*member)) return passwords;
-    }
-  }
-  return std::nullopt;
-}
-
 std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_t id, const EditOperation& operation) {
   const std::optional<std::uint64_t> now = engine.current_time();
   const LocalDate today = current_local_date(engine);
