@@ -1,28 +1,23 @@
 #include "quirelet/engine/engine_error.hpp"
 
+#include "overloaded.hpp"
+
 namespace quirelet::engine {
-namespace {
-
-template <class... Handlers>
-struct Overloaded : Handlers... {
-  using Handlers::operator()...;
-};
-
-}  // namespace
 
 std::string SourceOpenError::describe() const {
-  return std::visit(Overloaded{
-                        [](const PasswordProtected&) -> std::string { return "it is password-protected"; },
-                        [](const WrongPassword&) -> std::string { return "the password is wrong"; },
-                        [](const CopyingNotAllowed&) -> std::string {
-                          return "its security settings don't allow copying pages";
-                        },
-                        [](const Other& other) { return other.text; },
-                    },
-                    kind_);
+  return std::visit(
+      Overloaded{
+          [](const PasswordProtected&) -> std::string { return "it is password-protected"; },
+          [](const WrongPassword&) -> std::string { return "the password is wrong"; },
+          [](const CopyingNotAllowed&) -> std::string { return "its security settings don't allow copying pages"; },
+          [](const Other& other) { return other.text; },
+      },
+      kind_);
 }
 
-std::string OpenError::describe() const { return context.empty() ? text : context + ": " + text; }
+std::string OpenError::describe() const {
+  return context.empty() ? text : context + ": " + text;
+}
 
 EngineError EngineError::could_not_use(const std::string& name, const SourceOpenError& reason) {
   return CouldNotUse{name + ": " + reason.describe()};

@@ -15,6 +15,7 @@
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/document.hpp"
+#include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/engine/engine_error.hpp"
 #include "quirelet/engine/opening_stages.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -30,9 +31,6 @@ struct DocumentPasswords {
   std::optional<std::string> owner;
   friend bool operator==(const DocumentPasswords&, const DocumentPasswords&) = default;
 };
-
-// How much has to be rebuilt when a state of the history becomes current again.
-enum class EditKind : std::uint8_t { Other = 0, Comments = 1, FormFill = 2 };
 
 // One undo or redo step: the document state on the other side of the step.
 struct HistoryEntry {
@@ -83,6 +81,15 @@ struct DocumentSession {
   std::uint64_t revision = 0;
   std::uint64_t snapshot_revision = 0;
   bool modified = false;
+
+  // Writes the document, inspects the written bytes and rebuilds everything derived from them:
+  // the inspection (layer visibility and notices carried over), the features' state, the render
+  // bytes and the render service. Fails with WriteFailed or ReopenFailed and then changes nothing.
+  // Without a document it does nothing.
+  [[nodiscard]] std::expected<void, EngineError> rebuild_derived_state(const OpeningStages& stages);
+  // `reload_password` and the render password follow `passwords.open`; the render service is
+  // not recreated here.
+  void sync_passwords();
 };
 
 // Why an open failed: the inspection's four kinds, with its texts ("the file is not a readable
@@ -132,9 +139,48 @@ class Engine {
   // service is recreated and `revision` grows.
   bool set_comments_hidden(std::uint64_t id, bool hidden);
 
+  // Undoes the newest step of the history and returns its label.
+  [[nodiscard]] std::expected<std::string, EngineError> undo(std::uint64_t id);
+  // Redoes the newest undone step and returns its label.
+  [[nodiscard]] std::expected<std::string, EngineError> redo(std::uint64_t id);
+  // Throws every change away: the document is loaded again from the bytes it was last loaded
+  // from, with the first of the session's and the history's passwords that opens them.
+  [[nodiscard]] std::expected<void, EngineError> revert_to_saved(std::uint64_t id);
+  // The bytes to write when the document is saved: its source bytes while unchanged, else a
+  // new save dated now (an incremental update unless the object layer must rewrite the file).
+  // The session does not change.
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> document_bytes(std::uint64_t id) const;
+  // Takes new bytes of the document (saved elsewhere or changed outside): loads them with the
+  // owner password, keeps the history, renames the session after `path` when given, and
+  // rebuilds. Unloadable bytes give ReopenFailed and change nothing.
+  [[nodiscard]] std::expected<void, EngineError> reload_from_bytes(std::uint64_t id, base::SharedBytes bytes,
+                                                                   std::optional<std::filesystem::path> path);
+
   // Seconds since 1970-01-01 UTC from `clock` or the system; none before 1970.
   [[nodiscard]] std::optional<std::uint64_t> current_time() const;
+  // The same, 0 before 1970.
+  [[nodiscard]] std::uint64_t now_seconds() const;
 };
+
+// Applies one edit to the session `id`: permissions, a private copy, the operation, one history
+// step, the derived state. Either the whole edit takes effect or the session stays as it was.
+[[nodiscard]] std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_t id,
+                                                                  const EditOperation& operation);
+// The passwords of the document state an operation leaves behind: those it sets when it
+// protects or unprotects the document (the last such member of a batch), none when it keeps them.
+[[nodiscard]] std::optional<DocumentPasswords> passwords_after_edit(const EditOperation& operation);
+// Pushes `entry` on the undo stack, dropping the oldest step beyond 100, and empties redo.
+void push_history(DocumentSession& session, HistoryEntry entry);
+inline constexpr std::size_t kMaxHistorySteps = 100;
+// The rebuild after a change of the given kind. Comment and form-filling changes could be
+// refreshed more lightly; the full rebuild serves every kind.
+[[nodiscard]] std::expected<void, EngineError> refresh_session_state(DocumentSession& session, EditKind kind,
+                                                                     const OpeningStages& stages);
+// A copy of `document` for the history: it shares the file bytes, index and caches and owns its
+// trailer and change map, so later edits of either never show in the other.
+[[nodiscard]] cos::CosDocument clone_cos_document(const cos::CosDocument& document);
+// True when the document carries a signature field with a signature value.
+[[nodiscard]] bool document_is_signed(const cos::CosDocument& document);
 
 // The whole open of a document into a new session (loading, inspection, form processing,
 // derived state, registration). Fails only when the file cannot be inspected.

@@ -1,0 +1,43 @@
+#pragma once
+// The one place where an edit operation reaches the feature that carries it out. The dispatcher
+// changes the document it is given in place and knows nothing of history or permissions: the
+// session edit hands it a private copy and keeps or drops that copy by the result.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+#include "quirelet/engine/engine_clock.hpp"
+#include "quirelet/engine/engine_error.hpp"
+
+namespace quirelet::engine {
+
+// What one edit shares among its operations (the members of a batch share it too).
+struct EditContext {
+  // The current time as a PDF date; none when the clock reads a time before 1970.
+  std::optional<std::string> now_date;
+  // The page count the inspection reported.
+  std::uint64_t page_count = 0;
+  LocalDate today;
+  // State of the generator of identifiers and random bytes.
+  std::uint64_t id_seed = 0;
+  std::uint64_t id_counter = 0;
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> xfa_state;
+  bool timed_out = false;
+
+  // The next 64 random bits of the generator.
+  [[nodiscard]] std::uint64_t next_random();
+  // A new version-4 UUID in lower-case hexadecimal groups of 8-4-4-4-12; two draws.
+  [[nodiscard]] std::string next_unique_name();
+};
+
+// Applies `operation` to `document`. Every failure comes back as an EngineError; a feature that
+// fails part-way may leave the document half changed, so callers work on a copy.
+[[nodiscard]] std::expected<void, EngineError> apply_edit_operation(cos::CosDocument& document,
+                                                                    const EditOperation& operation,
+                                                                    EditContext& context);
+
+}  // namespace quirelet::engine

@@ -1,0 +1,243 @@
+#pragma once
+// The records that edit operations carry for the feature subsystems that carry them out. Where a
+// feature library exists its own types are used (comments: quirelet::annot); the others are
+// declared here with the fields the engine itself reads or passes on, and give way to the
+// feature's own type when that library arrives.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "quirelet/annot/annot_types.hpp"
+#include "quirelet/base/shared_bytes.hpp"
+
+namespace quirelet::engine {
+
+// Zero-based page indices in the order given; duplicates are passed on as they are.
+using PageList = std::vector<std::uint64_t>;
+// Zero-based child positions from the outline root down to one bookmark.
+using BookmarkPath = std::vector<std::uint64_t>;
+
+struct PdfPoint {
+  double x = 0;
+  double y = 0;
+  friend bool operator==(const PdfPoint&, const PdfPoint&) = default;
+};
+
+struct PdfRect {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  friend bool operator==(const PdfRect&, const PdfRect&) = default;
+};
+
+struct PageSize {
+  double width = 612;
+  double height = 792;
+};
+
+// A picture for a stamp, watermark or background; `page` picks the page of a PDF file.
+struct StampSource {
+  std::string file_name;
+  base::SharedBytes bytes;
+  std::uint64_t page = 0;
+};
+
+// What to do with a picture placed on a page; the kinds are numbered 0 to 4 in this order.
+struct ImageAction {
+  struct Move {
+    PdfRect rect;
+  };
+  struct Rotate {
+    std::uint32_t degrees = 0;
+  };
+  struct Flip {
+    bool horizontal = true;
+  };
+  struct Replace {
+    std::string file_name;
+    base::SharedBytes bytes;
+  };
+  struct Delete {};
+  std::variant<Move, Rotate, Flip, Replace, Delete> kind;
+};
+
+// The organiser's page-box geometry: the four edges and the unit word.
+struct BoxGeometry {
+  double left = 0, bottom = 0, right = 0, top = 0;
+  std::uint32_t unit = 0;
+};
+
+// The organiser's initial-view record.
+struct InitialViewSettings {
+  std::uint8_t page_mode = 0;
+  std::uint8_t page_layout = 0;
+  std::optional<std::uint64_t> open_page;
+  std::uint8_t magnification = 0;
+  bool display_title = false;
+  bool center_window = false;
+  bool fit_window = false;
+  bool hide_menubar = false;
+  bool hide_toolbar = false;
+  bool hide_window_ui = false;
+};
+
+// The viewport scale of a measurement: a ratio text such as "1 in = 10 ft" and its units.
+struct MeasureScale {
+  double document_length = 1;
+  std::string document_unit = "in";
+  double real_length = 1;
+  std::string real_unit = "in";
+};
+
+// One measurement to create: kind 0 distance, 1 perimeter, 2 area.
+struct NewMeasurement {
+  std::uint8_t kind = 0;
+  std::uint64_t page = 0;
+  std::vector<PdfPoint> points = {};
+  MeasureScale scale = {};
+  std::string contents = {};
+  std::string author = {};
+};
+
+// The replaced-text comment to create: the struck-out text's look and place, and two texts.
+struct ReplaceTextSpec {
+  annot::RgbColor color;
+  double opacity = 1;
+  std::vector<annot::Quad> quads;
+  std::string replacement;
+  std::string author;
+  std::uint64_t page = 0;
+};
+
+// The look a comment takes; absent members stay as they are.
+struct CommentStyleChange {
+  std::optional<annot::RgbColor> color;
+  std::optional<double> opacity;
+  std::optional<double> border_width;
+  std::optional<std::vector<annot::LineEnding>> line_endings;
+};
+
+// A value to fill into a form field: a text, a check state or the chosen items of a list.
+using FieldValue = std::variant<std::string, bool, std::vector<std::string>>;
+
+// The forms subsystem's description of a field to create.
+struct NewFieldSpec {
+  std::uint8_t kind = 0;  // text, check box, radio, combo, list, button, image, date, signature
+  std::vector<std::string> options;
+};
+
+struct FieldProperties {
+  std::optional<std::string> tooltip;
+  std::optional<bool> read_only;
+  std::optional<bool> required;
+  std::optional<std::string> default_value;
+};
+
+// One script action of the forms subsystem: the field it names and its optional texts.
+struct ScriptAction {
+  std::string field;
+  std::optional<std::string> value;
+  std::optional<std::string> script;
+};
+
+// A recognised word placed on its page: where it starts, its baseline and its height vector.
+struct PlacedWord {
+  std::string text;
+  PdfPoint origin;
+  PdfPoint baseline;
+  PdfPoint up;
+};
+
+// The text editor's paragraph edit.
+struct ParagraphEdit {
+  PdfRect rect;
+  std::string font;
+  double font_size = 12;
+  annot::RgbColor color;
+  std::uint8_t alignment = 0;
+  std::uint8_t style = 0;
+  double line_spacing = 1;
+};
+
+enum class StampKind : std::uint8_t { HeaderFooter = 0, Watermark = 1, Background = 2 };
+
+struct HeaderFooterOptions {
+  std::string left_header, center_header, right_header;
+  std::string left_footer, center_footer, right_footer;
+  double font_size = 8;
+  double margin_top = 36, margin_bottom = 36, margin_left = 72, margin_right = 72;
+  std::uint64_t first_number = 1;
+};
+
+struct WatermarkOptions {
+  std::string text;
+  double scale = 0.5;
+  double font_size = 0;
+  annot::RgbColor color{0.6, 0.6, 0.6};
+  double opacity = 0.5;
+  double rotation = 45;
+  double offset_x = 0, offset_y = 0;
+  bool behind = false;
+};
+
+struct BackgroundOptions {
+  annot::RgbColor color{1, 1, 1};
+  double scale = 1;
+};
+
+// The added-items subsystem's text box (the text is optional when an item is edited).
+struct TextBoxSpec {
+  std::optional<std::string> text;
+  PdfRect rect;
+  double font_size = 12;
+  annot::RgbColor color;
+  std::uint8_t alignment = 0;
+  std::uint8_t style = 0;
+};
+
+// Which added item: its page and the identity of the stream that holds it.
+struct AddedItemRef {
+  std::uint64_t page = 0;
+  std::uint32_t stream = 0;
+};
+
+// Where an added picture goes: an explicit rectangle, or fitted onto the page.
+struct FitOnPage {};
+using ImagePlacement = std::variant<PdfRect, FitOnPage>;
+
+// A link goes to a page (zero-based) or to a web address.
+using LinkTarget = std::variant<std::uint64_t, std::string>;
+
+struct LinkStyle {
+  std::uint8_t border = 0;
+  std::uint8_t highlight = 0;
+  annot::RgbColor color;
+};
+
+enum class HiddenInfoCategory : std::uint8_t {
+  Metadata,
+  Attachments,
+  Comments,
+  FormFields,
+  HiddenText,
+  HiddenLayers,
+  Bookmarks,
+  LinksActionsScripts,
+  PrivateData,
+};
+
+// The choices of password protection. `changes`: 0 none, 1 page assembly, 2 form filling and
+// signing, 3 commenting as well, 4 anything but extracting pages. `compatibility`: 0 40-bit RC4,
+// 1 128-bit RC4, 2 128-bit AES, 3 256-bit AES. `metadata` 1 leaves the XMP metadata readable.
+struct ProtectSettings {
+  std::optional<std::string> open_password = std::nullopt;
+  std::optional<std::string> permissions_password = std::nullopt;
+  std::uint8_t printing = 2;
+  std::uint8_t changes = 4;
+  bool copying = true;
+  bool accessibility = true;
+  std::uint8_t compatibility = 3;
+  std::uint8_t metadata = 0;
+};
+
+}  // namespace quirelet::engine

@@ -1,0 +1,19 @@
+#pragma once
+// The words of one page in PDF user space, for comparing documents and finding blanks to fill in:
+// characters grouped by line and space flags, each word's box mapped from display coordinates.
+#include <string>
+#include <vector>
+
+#include "quirelet/render/page_text.hpp"
+
+namespace quirelet::engine {
+
+struct PageWord {
+  std::string text;
+  double left = 0, bottom = 0, right = 0, top = 0;
+};
+
+// In reading order. Runs of underscores never join the letters beside them.
+[[nodiscard]] std::vector<PageWord> page_words(const render::PageText& text, const render::PageGeometry& geometry);
+
+}  // namespace quirelet::engine

@@ -1,0 +1,94 @@
+// Rebuilding what a session derives from its document after every change, keeping its passwords
+// in step, and going back to the saved state.
+#include <algorithm>
+#include <memory>
+
+#include "quirelet/cos/writer.hpp"
+#include "quirelet/engine/engine.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
+
+std::optional<std::span<const std::uint8_t>> password_span(const std::optional<std::string>& password) {
+  if (!password) return std::nullopt;
+  return std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
+}
+
+bool unchanged_since_loading(const cos::CosDocument& document) {
+  return document.changes.empty() && !document.encryption_changed && !document.content_sanitized &&
+         !document.source.empty();
+}
+
+// The bytes the derived state is read from: the source itself while nothing changed, so an
+// unchanged document is never written again.
+std::expected<base::SharedBytes, EngineError> written_bytes(const cos::CosDocument& document) {
+  if (unchanged_since_loading(document)) return document.source;
+  auto saved = cos::save(document, cos::SaveOptions{.modification_date = {}, .object_streams = true});
+  if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
+  return base::SharedBytes(std::move(*saved));
+}
+
+}  // namespace
+
+void DocumentSession::sync_passwords() {
+  if (!document) return;
+  reload_password = passwords.open;
+  render_options.password = passwords.open ? std::make_shared<const std::string>(*passwords.open) : nullptr;
+}
+
+std::expected<void, EngineError> DocumentSession::rebuild_derived_state(const OpeningStages& stages) {
+  if (!document) return {};
+  auto bytes = written_bytes(*document);
+  if (!bytes) return std::unexpected(bytes.error());
+  auto fresh = render::inspect_document(*bytes, password_span(reload_password));
+  if (!fresh) return std::unexpected(EngineError::ReopenFailed{fresh.error().describe()});
+
+  for (render::LayerState& layer : fresh->layers) {
+    const auto old = std::ranges::find(inspection.layers, layer.id, &render::LayerState::id);
+    if (old != inspection.layers.end()) layer.visible = old->visible;
+  }
+  add_unique_messages(fresh->warnings, notices);
+  inspection = std::move(*fresh);
+  if (stages.derive_features) stages.derive_features(*this);
+  render_source = build_render_source(stages, document, *bytes);
+  restart_render_service(*this);
+  file_bytes = std::move(*bytes);
+  return {};
+}
+
+std::expected<void, EngineError> refresh_session_state(DocumentSession& session, EditKind,
+                                                       const OpeningStages& stages) {
+  return session.rebuild_derived_state(stages);
+}
+
+std::expected<void, EngineError> Engine::revert_to_saved(std::uint64_t id) {
+  DocumentSession* session = find(id);
+  if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
+  if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
+
+  // A protection step may have changed the passwords since the file was loaded: the older
+  // states of the history know the ones that open it.
+  std::vector<DocumentPasswords> candidates{session->passwords};
+  for (auto entry = session->undo.rbegin(); entry != session->undo.rend(); ++entry) {
+    candidates.push_back(entry->passwords);
+  }
+  candidates.emplace_back();
+  const base::SharedBytes source = session->document->source;
+  for (const DocumentPasswords& candidate : candidates) {
+    auto loaded = cos::load_document(source, password_span(candidate.owner), kDecodeLimit);
+    if (!loaded) continue;
+    session->document = std::move(*loaded);
+    session->passwords = candidate;
+    session->undo.clear();
+    session->redo.clear();
+    session->sync_passwords();
+    session->modified = false;
+    ++session->revision;
+    return session->rebuild_derived_state(stages);
+  }
+  return std::unexpected(EngineError::ReopenFailed{"the saved file can't be opened"});
+}
+
+}  // namespace quirelet::engine

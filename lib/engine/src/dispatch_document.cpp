@@ -1,0 +1,97 @@
+// Operations the engine carries out on the object layer itself: entries of the document
+// information dictionary, and protecting a document with passwords or removing its protection.
+#include <algorithm>
+#include <array>
+
+#include "dispatch_families.hpp"
+#include "quirelet/cos/security.hpp"
+#include "quirelet/engine/password_rules.hpp"
+
+namespace quirelet::engine::dispatch {
+namespace {
+
+using Op = EditOperation;
+
+bool blank(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+// The information dictionary to change, as a new value, and the object that holds it (none when
+// the trailer names no dictionary and a new object is needed).
+std::pair<cos::CosDictionary, std::optional<cos::ObjectId>> current_info(const cos::CosDocument& document) {
+  if (const auto id = document.trailer.get_reference("Info")) {
+    const cos::ObjectRef info = document.get_object(id->number);
+    if (const cos::CosDictionary* dict = info->as_dictionary()) return {dict->clone(), id};
+    return {cos::CosDictionary{}, id};
+  }
+  if (const cos::CosObject* direct = document.trailer.get("Info")) {
+    if (const cos::CosDictionary* dict = direct->as_dictionary()) return {dict->clone(), std::nullopt};
+  }
+  return {cos::CosDictionary{}, std::nullopt};
+}
+
+// Whether the next save writes the document protected.
+bool protected_for_saving(const cos::CosDocument& document) {
+  return document.encryption_changed ? document.new_security != nullptr : document.security != nullptr;
+}
+
+Result protect(cos::CosDocument& document, const ProtectSettings& settings, EditContext& context) {
+  if (auto checked = check_password_settings(settings); !checked) return checked;
+  crypt::EncryptionSettings encryption;
+  for (std::size_t i = 0; i < encryption.seed.size(); i += 8) {
+    const std::uint64_t word = context.next_random();
+    for (std::size_t b = 0; b < 8; ++b) encryption.seed[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
+  }
+  if (settings.permissions_password) {
+    encryption.owner_password = *settings.permissions_password;
+  } else {
+    // Nobody is told this password: without a permissions password the permissions stay
+    // protected all the same.
+    constexpr char kHex[] = "0123456789abcdef";
+    for (int i = 0; i < 4; ++i) {
+      const std::uint64_t word = context.next_random();
+      for (int d = 15; d >= 0; --d) encryption.owner_password += kHex[(word >> (4 * d)) & 0xF];
+    }
+  }
+  encryption.user_password = settings.open_password.value_or("");
+  encryption.permissions = permission_flags(settings);
+  constexpr std::array<crypt::EncryptionAlgorithm, 4> kAlgorithms = {
+      crypt::EncryptionAlgorithm::Rc4_40, crypt::EncryptionAlgorithm::Rc4_128, crypt::EncryptionAlgorithm::Aes128,
+      crypt::EncryptionAlgorithm::Aes256};
+  encryption.algorithm = kAlgorithms[std::min<std::size_t>(settings.compatibility, 3)];
+  encryption.encrypt_metadata = settings.metadata == 0;
+  if (auto set = cos::setup_encryption(document, encryption); !set) {
+    return std::unexpected(EngineError::Security{set.error().describe()});
+  }
+  return {};
+}
+
+}  // namespace
+
+Result document_info(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
+  const auto* op = operation.get_if<Op::SetInfoEntry>();
+  if (op == nullptr) return std::unexpected(EngineError::Organize{{"that is not a document information change"}});
+  if (op->key.empty()) return std::unexpected(EngineError::Organize{{"the information entry has no key"}});
+  auto [info, holder] = current_info(document);
+  if (blank(op->value)) {
+    if (!info.remove(op->key)) return {};  // nothing to remove leaves the document as it was
+  } else {
+    info.set(op->key, cos::CosObject(cos::CosString::from_text(op->value)));
+  }
+  if (holder) {
+    document.replace_object(holder->number, cos::CosObject(std::move(info)));
+  } else {
+    const std::uint32_t number = document.add_object(std::move(info));
+    document.trailer.set("Info", cos::CosObject(cos::ObjectId{number, 0}));
+  }
+  return {};
+}
+
+Result protection(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
+  if (const auto* op = operation.get_if<Op::ProtectWithPassword>()) return protect(document, op->settings, context);
+  if (!protected_for_saving(document)) return std::unexpected(EngineError::Security{"the document isn't protected"});
+  document.remove_encryption();
+  return {};
+}
+
+}  // namespace quirelet::engine::dispatch

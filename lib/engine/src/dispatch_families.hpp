@@ -1,0 +1,39 @@
+#pragma once
+// The dispatcher's hand-off to each feature subsystem: one function per subsystem takes every
+// operation that subsystem owns. A subsystem not built yet answers with its "not available"
+// error, so wiring it in later changes its one function and nothing else.
+#include <expected>
+#include <string_view>
+
+#include "quirelet/engine/edit_dispatcher.hpp"
+
+namespace quirelet::engine::dispatch {
+
+using Result = std::expected<void, EngineError>;
+
+Result page_organisation(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result bookmarks(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result measurements(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result comments(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result stamps_as_comments(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result form_fields(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result form_scripts(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result accessibility(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result pdfa_conversion(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result text_and_images(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result page_stamps(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result added_items(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result redaction(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result links(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result form_data(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result flattening(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result document_info(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result protection(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+
+// "{feature} is not available in this build", carried by the error variant of the subsystem.
+template <class Variant>
+[[nodiscard]] EngineError not_available(std::string_view feature) {
+  return Variant{{std::string(feature) + " is not available in this build"}};
+}
+
+}  // namespace quirelet::engine::dispatch

@@ -1,0 +1,69 @@
+// The subsystems whose libraries are not part of this build yet. Each answers every operation it
+// owns with its own "not available" error, so the session edit fails cleanly and nothing of the
+// document changes.
+#include "dispatch_families.hpp"
+
+namespace quirelet::engine::dispatch {
+
+Result page_organisation(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Organize>("page organisation"));
+}
+
+Result bookmarks(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Outline>("bookmark editing"));
+}
+
+Result measurements(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Measure>("measuring"));
+}
+
+// Placing a picture as a stamp needs the organiser's page import and the image embedding.
+Result stamps_as_comments(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Edit>("placing picture stamps"));
+}
+
+Result form_fields(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Forms>("form editing"));
+}
+
+Result form_scripts(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Script>("running form scripts"));
+}
+
+Result accessibility(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Accessibility>("accessibility tagging"));
+}
+
+Result pdfa_conversion(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Script>("PDF/A conversion"));
+}
+
+Result text_and_images(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Edit>("editing page text and images"));
+}
+
+Result page_stamps(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Edit>("headers, footers, watermarks and backgrounds"));
+}
+
+Result added_items(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Edit>("adding text boxes and images"));
+}
+
+Result redaction(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Redact>("redaction"));
+}
+
+Result links(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Annot>("link editing"));
+}
+
+Result form_data(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::FormData>("importing form data"));
+}
+
+Result flattening(cos::CosDocument&, const EditOperation&, EditContext&) {
+  return std::unexpected(not_available<EngineError::Edit>("flattening"));
+}
+
+}  // namespace quirelet::engine::dispatch

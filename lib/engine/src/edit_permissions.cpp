@@ -1,0 +1,123 @@
+// Which permissions an operation needs, what kind of change it makes and whether it runs scripts.
+#include <algorithm>
+
+#include "overloaded.hpp"
+#include "quirelet/engine/edit_rules.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+using Op = EditOperation;
+
+constexpr std::uint32_t kModify = 0x8;
+constexpr std::uint32_t kAnnotate = 0x20;
+constexpr std::uint32_t kFillForms = 0x100;
+constexpr std::uint32_t kAssemble = 0x400;
+// Print, modify, copy, annotate, fill forms, extract for accessibility, assemble, print well.
+constexpr std::uint32_t kEverything = 0xf3c;
+
+struct PermissionRule {
+  std::uint32_t any_of = 0;  // allowed when P has one of these bits
+  std::uint32_t all_of = 0;  // allowed when P has all of these bits
+  std::string_view change;
+};
+
+PermissionRule permission_rule(std::size_t index) {
+  switch (index) {
+    case edit_index<Op::RotatePages>:
+    case edit_index<Op::DeletePages>:
+    case edit_index<Op::MovePages>:
+    case edit_index<Op::InsertBlankPage>:
+    case edit_index<Op::DuplicatePages>:
+    case edit_index<Op::ReplacePages>:
+    case edit_index<Op::SetPageBoxes>:
+    case edit_index<Op::InsertPagesFromFile>:
+    case edit_index<Op::AddBookmark>:
+    case edit_index<Op::RenameBookmark>:
+    case edit_index<Op::DeleteBookmark>:
+    case edit_index<Op::MoveBookmark>:
+    case edit_index<Op::SetBookmarkDestination>:
+    case edit_index<Op::SetPageLabels>: return {kModify | kAssemble, 0, "page changes"};
+    case edit_index<Op::FillField>:
+    case edit_index<Op::ClearForm>:
+    case edit_index<Op::SetButtonImage>:
+    case edit_index<Op::RunJavaScript>:
+    case edit_index<Op::RunFormScript>: return {kAnnotate | kFillForms, 0, "filling in form fields"};
+    case edit_index<Op::ProtectWithPassword>:
+    case edit_index<Op::RemoveSecurity>: return {0, kEverything, "changing security"};
+    default: break;
+  }
+  // Measurements and every comment operation, AddComment to SetCommentIcon, sit side by side.
+  if (index >= edit_index<Op::AddMeasurement> && index <= edit_index<Op::SetCommentIcon>) {
+    return {kAnnotate, 0, "comments"};
+  }
+  return {kModify, 0, "changes to the document"};
+}
+
+}  // namespace
+
+std::expected<void, EngineError> check_edit_permission(const EditOperation& operation,
+                                                       const DocumentPermissions& permissions) {
+  if (permissions.full_access) return {};
+  if (const auto* batch = operation.get_if<Op::Batch>()) {
+    for (const EditOperation& member : batch->operations) {
+      if (auto checked = check_edit_permission(member, permissions); !checked) return checked;
+    }
+    return {};
+  }
+  const PermissionRule rule = permission_rule(operation.index());
+  const std::uint32_t p = permissions.permissions;
+  const bool allowed = rule.all_of != 0 ? (p & rule.all_of) == rule.all_of : (p & rule.any_of) != 0;
+  if (allowed) return {};
+  return std::unexpected(EngineError::NotPermitted{std::string(rule.change)});
+}
+
+EditKind edit_kind(const EditOperation& operation) {
+  return std::visit(Overloaded{
+                        [](const Op::AddComment& op) {
+                          return std::holds_alternative<annot::FileAttachment>(op.comment.kind) ? EditKind::Other
+                                                                                                : EditKind::Comments;
+                        },
+                        [](const Op::Batch& op) {
+                          if (op.operations.empty()) return EditKind::Other;
+                          const EditKind first = edit_kind(op.operations.front());
+                          const bool same = std::ranges::all_of(
+                              op.operations, [first](const EditOperation& m) { return edit_kind(m) == first; });
+                          return same ? first : EditKind::Other;
+                        },
+                        [&operation](const auto&) {
+                          switch (operation.index()) {
+                            case edit_index<Op::AddMeasurement>:
+                            case edit_index<Op::AddStamp>:
+                            case edit_index<Op::DeleteComment>:
+                            case edit_index<Op::EditComment>:
+                            case edit_index<Op::ReplyToComment>:
+                            case edit_index<Op::SetReviewStatus>:
+                            case edit_index<Op::EraseInk>:
+                            case edit_index<Op::ReplaceTextComment>:
+                            case edit_index<Op::SetCheckmark>:
+                            case edit_index<Op::SetCommentLocked>:
+                            case edit_index<Op::MoveComment>:
+                            case edit_index<Op::ResizeComment>:
+                            case edit_index<Op::SetCommentProperties>:
+                            case edit_index<Op::SetCommentIcon>: return EditKind::Comments;
+                            case edit_index<Op::FillField>:
+                            case edit_index<Op::ClearForm>:
+                            case edit_index<Op::SetButtonImage>:
+                            case edit_index<Op::RunJavaScript>: return EditKind::FormFill;
+                            default: return EditKind::Other;
+                          }
+                        },
+                    },
+                    operation.kind);
+}
+
+bool edit_runs_scripts(const EditOperation& operation) {
+  if (const auto* batch = operation.get_if<Op::Batch>()) {
+    return std::ranges::any_of(batch->operations, [](const EditOperation& m) { return edit_runs_scripts(m); });
+  }
+  return operation.get_if<Op::FillField>() != nullptr || operation.get_if<Op::SetFieldScript>() != nullptr ||
+         operation.get_if<Op::RunJavaScript>() != nullptr;
+}
+
+}  // namespace quirelet::engine

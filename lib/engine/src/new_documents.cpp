@@ -1,0 +1,90 @@
+// Writing new files, and the checks of extracting and splitting an open document.
+#include "quirelet/engine/new_documents.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "quirelet/cos/writer.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+constexpr std::uint32_t kModify = 0x8;
+constexpr std::uint32_t kAssemble = 0x400;
+
+// The checks every page-copying producer makes before it reads a page.
+std::expected<const DocumentSession*, EngineError> copyable_session(const Engine& engine, std::uint64_t id,
+                                                                    const char* change) {
+  const DocumentSession* session = engine.find(id);
+  if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
+  if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
+  const auto& security = session->document->security;
+  if (security && security->opened_as_user &&
+      (static_cast<std::uint32_t>(security->dict.p) & (kModify | kAssemble)) == 0) {
+    return std::unexpected(EngineError::NotPermitted{change});
+  }
+  return session;
+}
+
+// Copying pages into a new document belongs to the page organisation library.
+EngineError page_copying_not_available() {
+  return EngineError::Organize{{"copying pages into a new document is not available in this build"}};
+}
+
+}  // namespace
+
+std::expected<base::SharedBytes, EngineError> save_new_document(const std::function<std::uint64_t()>& clock,
+                                                                const cos::CosDocument& document) {
+  std::optional<std::int64_t> now;
+  if (clock) {
+    now = static_cast<std::int64_t>(clock());
+  } else {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (seconds >= 0) now = seconds;
+  }
+  cos::SaveOptions options{.modification_date = {}, .file_id_seed = cos::kFileIdSeed, .object_streams = true};
+  if (now) options.modification_date = cos::format_pdf_date(*now);
+  auto saved = cos::save_document(document, options);
+  if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
+  return base::SharedBytes(std::move(*saved));
+}
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_split_ranges(std::uint64_t page_count,
+                                                                       const SplitPlan& plan) {
+  std::vector<std::uint64_t> starts;
+  if (const auto* every = std::get_if<EveryPages>(&plan)) {
+    const std::uint64_t step = std::max<std::uint64_t>(every->count, 1);
+    for (std::uint64_t start = step; start < page_count; start += step) starts.push_back(start);
+  } else {
+    for (const std::uint64_t start : std::get<AtPages>(plan).starts) {
+      if (start > 0 && start < page_count) starts.push_back(start);
+    }
+    std::ranges::sort(starts);
+    starts.erase(std::ranges::unique(starts).begin(), starts.end());
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+  std::uint64_t start = 0;
+  for (const std::uint64_t next : starts) {
+    ranges.emplace_back(start, next);
+    start = next;
+  }
+  if (page_count > 0) ranges.emplace_back(start, page_count);
+  return ranges;
+}
+
+std::expected<base::SharedBytes, EngineError> extract_pages(const Engine& engine, std::uint64_t id,
+                                                            const std::vector<std::uint64_t>&) {
+  auto session = copyable_session(engine, id, "extracting pages");
+  if (!session) return std::unexpected(session.error());
+  return std::unexpected(page_copying_not_available());
+}
+
+std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
+                                                                  const SplitPlan&) {
+  auto session = copyable_session(engine, id, "splitting the document");
+  if (!session) return std::unexpected(session.error());
+  return std::unexpected(page_copying_not_available());
+}
+
+}  // namespace quirelet::engine
