@@ -154,26 +154,25 @@ class Ocsp : public Revocation {
 };
 
 TEST_F(Ocsp, ResponsesFromOpensslResponders) {
-  const UtcDateTime at = test::now();
   // Signed by the issuer itself, named by subject and by key hash: no extended key usage needed.
   auto by_name = respond("other", "-rsigner ca.pem -rkey ca.key");
   ASSERT_TRUE(by_name) << by_name.error().describe();
   EXPECT_EQ(by_name->responder_kind, ResponderIdKind::ByName);
-  EXPECT_EQ(describe(ocsp_certificate_status(*by_name, other, ca, at)), "good");
+  EXPECT_EQ(describe(ocsp_certificate_status(*by_name, other, ca, test::now())), "good");
   auto by_key = respond("leaf", "-rsigner ca.pem -rkey ca.key -resp_key_id");
   ASSERT_TRUE(by_key) << by_key.error().describe();
   EXPECT_EQ(by_key->responder_kind, ResponderIdKind::ByKey);
   ASSERT_EQ(by_key->responses.size(), 1u);
   ASSERT_TRUE(std::holds_alternative<CertStatusRevoked>(by_key->responses[0].status));  // reason carried, not kept
-  EXPECT_EQ(describe(ocsp_certificate_status(*by_key, leaf, ca, at)).substr(0, 7), "revoked");
+  EXPECT_EQ(describe(ocsp_certificate_status(*by_key, leaf, ca, test::now())).substr(0, 7), "revoked");
   // The response is about the leaf only.
-  EXPECT_EQ(describe(ocsp_certificate_status(*by_key, other, ca, at)), "unknown");
+  EXPECT_EQ(describe(ocsp_certificate_status(*by_key, other, ca, test::now())), "unknown");
 
   // SHA-256 CertID.
   auto sha256 = respond("other", "-rsigner ca.pem -rkey ca.key", "-sha256");
   ASSERT_TRUE(sha256);
   EXPECT_EQ(sha256->responses[0].hash_algorithm, DigestAlgorithm::Sha256);
-  EXPECT_EQ(describe(ocsp_certificate_status(*sha256, other, ca, at)), "good");
+  EXPECT_EQ(describe(ocsp_certificate_status(*sha256, other, ca, test::now())), "good");
 
   // Time window: both ends inclusive.
   const OcspSingleResponse& single = by_name->responses[0];
@@ -186,23 +185,22 @@ TEST_F(Ocsp, ResponsesFromOpensslResponders) {
             "unknown");
   OcspResponse damaged = *by_name;
   damaged.signature_value[5] ^= 0x10;
-  EXPECT_EQ(describe(ocsp_certificate_status(damaged, other, ca, at)), "unknown");
+  EXPECT_EQ(describe(ocsp_certificate_status(damaged, other, ca, test::now())), "unknown");
 }
 
 TEST_F(Ocsp, DelegatedResponderNeedsOcspSigning) {
   test::issue(scratch, "responder", "0x51", "ocsp");
   test::issue(scratch, "plain", "0x52");
-  const UtcDateTime at = test::now();
   auto delegated = respond("other", "-rsigner responder.pem -rkey responder.key");
   ASSERT_TRUE(delegated) << delegated.error().describe();
   ASSERT_TRUE(delegated->responder_certificate);
   EXPECT_EQ(delegated->responder_certificate->display_name(), "responder");
-  EXPECT_EQ(describe(ocsp_certificate_status(*delegated, other, ca, at)), "good");
+  EXPECT_EQ(describe(ocsp_certificate_status(*delegated, other, ca, test::now())), "good");
   auto plain = respond("other", "-rsigner plain.pem -rkey plain.key");
   ASSERT_TRUE(plain);
-  EXPECT_EQ(describe(ocsp_certificate_status(*plain, other, ca, at)), "unknown");
+  EXPECT_EQ(describe(ocsp_certificate_status(*plain, other, ca, test::now())), "unknown");
   // The same responder certificate with another issuer does not speak for this CA.
-  EXPECT_EQ(describe(ocsp_certificate_status(*delegated, other, other, at)), "unknown");
+  EXPECT_EQ(describe(ocsp_certificate_status(*delegated, other, other, test::now())), "unknown");
 }
 
 TEST_F(Ocsp, FirstCertificateThatParsesIsTheResponders) {
