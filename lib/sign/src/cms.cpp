@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "oids.hpp"
+#include "serial_number.hpp"
 
 namespace quirelet::sign {
 namespace {
@@ -72,17 +73,13 @@ Result<void> read_unsigned_attributes(const DerElement& wrapper, SignerInfo& inf
   return {};
 }
 
-Bytes without_sign_octet(const Bytes& serial) {
-  if (serial.size() > 1 && serial[0] == 0) return Bytes(serial.begin() + 1, serial.end());
-  return serial;
-}
-
 bool matches(const SignerIdentifier& sid, const Certificate& cert) {
   if (const auto* key = std::get_if<SubjectKeyIdentifier>(&sid)) {
     return cert.subject_key_id && *cert.subject_key_id == key->key_id;
   }
   const auto& by_issuer = std::get<IssuerAndSerialNumber>(sid);
-  return cert.issuer.der == by_issuer.issuer && without_sign_octet(cert.serial) == without_sign_octet(by_issuer.serial);
+  return cert.issuer.der == by_issuer.issuer &&
+         detail::without_sign_octet(cert.serial) == detail::without_sign_octet(by_issuer.serial);
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 // the same record as a loaded one.
 #include <openssl/evp.h>
 #include <openssl/obj_mac.h>
-#include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
 #include "bignum.hpp"
 #include "oids.hpp"
 #include "openssl_context.hpp"
+#include "quirelet/platform/secure_random.hpp"
 #include "quirelet/sign/private_key.hpp"
 #include "verify_detail.hpp"
 
@@ -20,15 +20,19 @@ void wipe(Bytes& bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
 }
 
-std::unexpected<SignError> no_randomness() {
-  return std::unexpected(SignError::crypto("no randomness: unexpected situation"));
+// The system's random source; its failure is reported with the system's own words.
+Result<void> fill_random(std::span<std::uint8_t> out) {
+  auto filled = platform::fill_secure_random(out);
+  if (!filled) return std::unexpected(SignError::crypto("no randomness: " + filled.error()));
+  return {};
 }
 
 }  // namespace
 
 Result<std::array<std::uint8_t, 16>> random_16_bytes() {
   std::array<std::uint8_t, 16> out{};
-  if (RAND_bytes(out.data(), static_cast<int>(out.size())) != 1) return no_randomness();
+  auto filled = fill_random(out);
+  if (!filled) return std::unexpected(filled.error());
   return out;
 }
 
@@ -65,7 +69,10 @@ Result<SigningKey> generate_p256_key() {
   if (!ctx || !group) return std::unexpected(SignError::crypto("elliptic-curve arithmetic unavailable"));
   Bytes scalar(32);
   while (true) {
-    if (RAND_priv_bytes(scalar.data(), 32) != 1) return no_randomness();
+    if (auto filled = fill_random(scalar); !filled) {
+      wipe(scalar);
+      return std::unexpected(filled.error());
+    }
     const detail::Bn d = detail::bn_from(scalar);
     if (d && !BN_is_zero(d.get()) && BN_cmp(d.get(), EC_GROUP_get0_order(group.get())) < 0) break;
   }

@@ -67,7 +67,7 @@ Result<SigningKey> ec_key(ByteView value, int nid, std::string_view error, ByteV
     return fail(error);
   }
   KeyAlgorithm public_key = Size == 32 ? KeyAlgorithm{EcP256Key{point}} : KeyAlgorithm{EcP384Key{point}};
-  SigningKey key{EcSecret<Size>(scalar, point), std::move(public_key), Bytes(der.begin(), der.end())};
+  SigningKey key{EcSecret<Size>(scalar, point), std::move(public_key), SecretBytes(der.begin(), der.end())};
   volatile std::uint8_t* wipe = scalar.data();
   for (std::size_t i = 0; i < Size; ++i) wipe[i] = 0;
   return key;
@@ -100,7 +100,7 @@ Result<SigningKey> parse_private_key(ByteView der) {
     auto loaded = load_rsa(der, inner->content);
     if (!loaded) return std::unexpected(loaded.error());
     return SigningKey{RsaSecret{std::move(*loaded)}, KeyAlgorithm{std::move(public_key)},
-                      Bytes(der.begin(), der.end())};
+                      SecretBytes(der.begin(), der.end())};
   }
   if (*id != oid::kEcPublicKey) return std::unexpected(SignError::unsupported("private key algorithm " + *id));
 

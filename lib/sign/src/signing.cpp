@@ -2,11 +2,11 @@
 // nonces (RFC 6979) on OpenSSL's constant-time curve arithmetic. The nonce HMAC follows the
 // curve (SHA-256 for P-256, SHA-384 for P-384), whatever hash the message uses.
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/obj_mac.h>
 
 #include "oids.hpp"
 #include "openssl_context.hpp"
+#include "primitives.hpp"
 #include "quirelet/sign/private_key.hpp"
 #include "verify_detail.hpp"
 
@@ -16,12 +16,7 @@ namespace {
 using namespace detail;
 
 Bytes hmac(DigestAlgorithm digest, ByteView key, std::initializer_list<ByteView> pieces) {
-  const Bytes message = concat_bytes(pieces);
-  Bytes out(digest_output_len(digest));
-  unsigned int length = 0;
-  const EVP_MD* md = digest == DigestAlgorithm::Sha256 ? EVP_sha256() : EVP_sha384();
-  HMAC(md, key.data(), static_cast<int>(key.size()), message.data(), message.size(), out.data(), &length);
-  return out;
+  return detail::hmac(digest, key, concat_bytes(pieces));
 }
 
 // The leftmost `bytes` bytes of a hash as a number: bits2int for the whole-byte orders of

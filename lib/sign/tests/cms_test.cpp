@@ -221,7 +221,7 @@ class PathValidation : public ::testing::Test {
 
 TEST_F(PathValidation, OutcomesTable) {
   const std::string ca = "basicConstraints=critical,CA:TRUE\\nkeyUsage=keyCertSign,cRLSign\\n";
-  const Certificate root = make("Root", "", ca);
+  const Certificate root = make("Root", "", ca, "-days 60");  // outlives Mid even when made a second earlier
   const Certificate good_mid = make("Mid", "Root", ca);
   const Certificate leaf = make("Leaf", "Mid", "keyUsage=digitalSignature\\n");
   {

@@ -125,7 +125,7 @@ TEST(SigningKeys, ParseRules) {
   auto from_params = parse_private_key(no_params);
   ASSERT_TRUE(from_params);
   EXPECT_EQ(from_params->public_key, long_form->public_key);
-  EXPECT_EQ(from_params->encoding, no_params);
+  EXPECT_EQ(Bytes(from_params->encoding.begin(), from_params->encoding.end()), no_params);
 }
 
 TEST(SigningKeys, RsaSizesFromOpenssl) {

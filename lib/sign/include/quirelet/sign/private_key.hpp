@@ -6,6 +6,7 @@
 
 #include "quirelet/sign/certificate.hpp"
 #include "quirelet/sign/digest.hpp"
+#include "quirelet/sign/secret.hpp"
 
 struct evp_pkey_st;
 
@@ -47,7 +48,7 @@ using P384Secret = EcSecret<48>;
 struct SigningKey {
   std::variant<RsaSecret, P256Secret, P384Secret, std::shared_ptr<const StoreSigner>> secret;
   KeyAlgorithm public_key;
-  Bytes encoding;  // the PKCS #8 bytes the key came from; empty for a store key
+  SecretBytes encoding;  // the PKCS #8 bytes the key came from, wiped on release; empty for a store key
 };
 
 [[nodiscard]] Result<SigningKey> parse_private_key(ByteView der);

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(sign_records LINKS quirelet_sign)

@@ -1,0 +1,85 @@
+#pragma once
+// Revocation data a document carries: certificate revocation lists and OCSP responses, and the
+// answer each gives for one certificate at one time.
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "quirelet/sign/certificate.hpp"
+#include "quirelet/sign/digest.hpp"
+
+namespace quirelet::sign {
+
+struct RevocationGood {
+  friend bool operator==(const RevocationGood&, const RevocationGood&) = default;
+};
+struct RevocationRevoked {
+  UtcDateTime time;
+  friend bool operator==(const RevocationRevoked&, const RevocationRevoked&) = default;
+};
+struct RevocationUnknown {
+  friend bool operator==(const RevocationUnknown&, const RevocationUnknown&) = default;
+};
+using RevocationStatus = std::variant<RevocationGood, RevocationRevoked, RevocationUnknown>;
+
+inline constexpr std::size_t kMaxRevocationData = 2 * 1024 * 1024;
+
+struct RevokedEntry {
+  Bytes serial_number;  // one leading 0x00 dropped when more bytes follow
+  UtcDateTime revocation_date;
+};
+
+struct Crl {
+  Bytes tbs_der;
+  Bytes signature_algorithm;
+  Bytes signature_value;
+  Bytes issuer_der;
+  std::vector<RevokedEntry> revoked;
+  UtcDateTime this_update;
+  std::optional<UtcDateTime> next_update;
+};
+
+[[nodiscard]] Result<Crl> parse_crl(ByteView bytes);
+// Unknown unless the list comes from `issuer`, verifies with its key and covers `time`.
+[[nodiscard]] RevocationStatus crl_certificate_status(const Crl& crl, const Certificate& certificate,
+                                                      const Certificate& issuer, const UtcDateTime& time);
+
+enum class ResponderIdKind : std::uint8_t { ByName, ByKey };
+
+struct CertStatusGood {};
+struct CertStatusRevoked {
+  UtcDateTime time;
+};
+struct CertStatusUnknown {};
+using CertStatus = std::variant<CertStatusGood, CertStatusRevoked, CertStatusUnknown>;
+
+struct OcspSingleResponse {
+  Bytes issuer_name_hash;
+  Bytes issuer_key_hash;
+  Bytes serial_number;  // one leading 0x00 dropped when more bytes follow
+  DigestAlgorithm hash_algorithm = DigestAlgorithm::Sha1;
+  UtcDateTime this_update;
+  std::optional<UtcDateTime> next_update;
+  CertStatus status;
+};
+
+struct OcspResponse {
+  ResponderIdKind responder_kind = ResponderIdKind::ByName;
+  Bytes responder_id;  // the Name DER, or the key hash
+  std::optional<Certificate> responder_certificate;
+  Bytes tbs_der;
+  Bytes signature_algorithm;
+  Bytes signature_value;
+  std::vector<OcspSingleResponse> responses;
+};
+
+[[nodiscard]] Result<OcspResponse> parse_ocsp_response(ByteView bytes);
+// Unknown unless the responder is the issuer or its delegated OCSP signer, the signature
+// verifies, and the first single response for the certificate covers `time`.
+[[nodiscard]] RevocationStatus ocsp_certificate_status(const OcspResponse& response, const Certificate& certificate,
+                                                       const Certificate& issuer, const UtcDateTime& time);
+// The subjectPublicKey bits RFC 6960 hashes for issuerKeyHash and a responderID byKey.
+[[nodiscard]] Bytes public_key_bytes(const KeyAlgorithm& key);
+
+}  // namespace quirelet::sign
