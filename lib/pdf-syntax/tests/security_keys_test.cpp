@@ -1,4 +1,4 @@
-// The AES primitives and per-object decryption, against
+// Key derivation, password hashes, the AES primitives and per-object decryption, against
 // published test vectors and values computed independently of this code.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,139 @@ using testing::from_hex;
 using testing::to_hex;
 using Bytes = std::vector<std::uint8_t>;
 
+// 48 bytes 0x40, 0x41, ...: longer than the 32 bytes /O has before revision 5.
+Bytes sample_o() {
+  Bytes o(48);
+  for (std::size_t i = 0; i < o.size(); ++i) o[i] = static_cast<std::uint8_t>(0x40 + i);
+  return o;
+}
+Bytes sample_id() {
+  Bytes id(16);
+  for (std::size_t i = 0; i < id.size(); ++i) id[i] = static_cast<std::uint8_t>(i);
+  return id;
+}
+
+TEST(ComputeFileKey, MatchesIndependentlyComputedKeys) {
+  const Bytes o = sample_o();
+  const Bytes id = sample_id();
+  const std::span<const std::uint8_t> o32 = std::span(o).first(32);
+  const std::string forty(40, 'x');
+  struct Case {
+    std::string_view name;
+    std::string_view password;
+    bool encrypt_metadata;
+    std::uint8_t revision;
+    std::uint16_t key_length;
+    std::span<const std::uint8_t> o;
+    std::int32_t p;
+    std::span<const std::uint8_t> id;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"revision 2, one MD5", "user", true, 2, 5, o32, -4, id, "ddb535a87d"},
+      {"revision 3 takes /O whole and a 7-byte key", "user", true, 3, 7, o, -3904, id, "92cbe352680bed"},
+      {"revision 4 with metadata encrypted", "", true, 4, 16, o32, -4, id, "a4fa80c351a829a7bbfc90ba111f75da"},
+      {"revision 4 with metadata clear adds FF FF FF FF", "", false, 4, 16, o32, -4, id,
+       "914c6b6214ce1313e4b295200dcb296b"},
+      {"revision 3 ignores the marker", "", false, 3, 16, o32, -4, id, "a4fa80c351a829a7bbfc90ba111f75da"},
+      {"40-byte password counts its first 32 bytes",
+       forty,
+       true,
+       3,
+       16,
+       o32,
+       0x7fffffff,
+       {},
+       "2ca29491ceb547e0a66d7425f01096b2"},
+      {"its 32-byte prefix gives the same key",
+       std::string_view(forty).substr(0, 32),
+       true,
+       3,
+       16,
+       o32,
+       0x7fffffff,
+       {},
+       "2ca29491ceb547e0a66d7425f01096b2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(to_hex(compute_file_key(bytes(c.password), c.encrypt_metadata, c.revision, c.key_length, c.o, c.p, c.id)),
+              c.want);
+  }
+}
+
+TEST(ComputePasswordHash, MatchesIndependentlyComputedHashes) {
+  const Bytes o = sample_o();
+  const std::span<const std::uint8_t, 48> user_key = std::span(o).first<48>();
+  const auto salt = bytes("saltsalt").first<8>();
+  struct Case {
+    std::string_view name;
+    std::uint8_t revision;
+    bool with_user_key;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"revision 5 with user key", 5, true, "ec38fd7925cc37cfa5a23fe6385c5e09e09a56faaa8ece0fc6cbf66dab6a5590"},
+      {"revision 5 without", 5, false, "60583585680d53af1f3b76d9ef8156bcc9393a3e7ffc6a548273921886b2f4a9"},
+      {"revision 6 with user key", 6, true, "fdf0ba7392749a2bf1348ca76755a1d24553bc2bf0d840e1a822cbbd6f667411"},
+      {"revision 6 without", 6, false, "ed6b6720996e36d88a593244323735a7aae3ff2e55fc39b7219e38101c0d11c5"},
+      {"revisions after 6 iterate too", 7, false, "ed6b6720996e36d88a593244323735a7aae3ff2e55fc39b7219e38101c0d11c5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto key = c.with_user_key ? std::optional(user_key) : std::nullopt;
+    EXPECT_EQ(to_hex(compute_password_hash(bytes("pw"), salt, key, c.revision)), c.want);
+  }
+}
+
+TEST(ComputePasswordHash, CountsAtMost127PasswordBytes) {
+  const auto salt = bytes("saltsalt").first<8>();
+  const std::string long_password(200, 'p');
+  const auto whole = compute_password_hash(bytes(long_password), salt, std::nullopt, 6);
+  EXPECT_EQ(whole, compute_password_hash(bytes(long_password).first(127), salt, std::nullopt, 6));
+  EXPECT_NE(whole, compute_password_hash(bytes(long_password).first(126), salt, std::nullopt, 6));
+}
+
+TEST(CheckUserPassword, ComparesTheRightPartOfU) {
+  const Bytes id = sample_id();
+  const Bytes key = from_hex("0123456789abcdef0123456789abcdef");
+  // The object layer builds /U for new files; its value is the reference here.
+  const auto r2 = crypt::compute_user_value(2, id, std::span(key).first(5));
+  const auto r3 = crypt::compute_user_value(3, id, key);
+  const auto with = [](const auto& value, std::size_t size, std::uint8_t filler) {
+    Bytes u(value.begin(), value.end());
+    u.resize(size, filler);
+    return u;
+  };
+  struct Case {
+    std::string_view name;
+    std::uint8_t revision;
+    std::span<const std::uint8_t> key;
+    Bytes u;
+    std::optional<DecryptionError> want;
+  };
+  const Case cases[] = {
+      {"revision 2 exact", 2, std::span(key).first(5), with(r2, 32, 0), std::nullopt},
+      {"revision 2 with 33 bytes", 2, std::span(key).first(5), with(r2, 33, 0), DecryptionError::PasswordProtected},
+      {"revision 2 with 31 bytes", 2, std::span(key).first(5), with(r2, 31, 0), DecryptionError::PasswordProtected},
+      {"revision 3, any filler after 16 bytes", 3, key, with(std::span(r3).first(16), 32, 0xAA), std::nullopt},
+      {"revision 4, only the 16 bytes", 4, key, with(std::span(r3).first(16), 16, 0), std::nullopt},
+      {"revision 3 with 15 bytes", 3, key, with(std::span(r3).first(15), 15, 0), DecryptionError::PasswordProtected},
+      {"revision 3 with another key", 3, std::span(key).first(15), with(r3, 32, 0), DecryptionError::PasswordProtected},
+      {"revision 1", 1, key, with(r3, 32, 0), DecryptionError::InvalidEncryption},
+      {"revision 5", 5, key, with(r3, 32, 0), DecryptionError::InvalidEncryption},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto got = check_user_password(c.revision, c.key, id, c.u);
+    ASSERT_EQ(got.has_value(), !c.want.has_value());
+    if (c.want) {
+      EXPECT_EQ(got.error(), *c.want);
+    }
+  }
+}
+
+// FIPS 197, appendix C: one block with a zero vector is a plain block decryption.
 TEST(AesPrimitives, DecryptFipsVectors) {
   const Bytes key = from_hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
   const std::array<std::uint8_t, 16> zero{};
