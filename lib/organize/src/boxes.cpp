@@ -37,7 +37,9 @@ struct PlanEntry {
   Rect media;
 };
 
-std::string page_text(std::uint64_t index) { return std::to_string(index + 1); }
+std::string page_text(std::uint64_t index) {
+  return std::to_string(index + 1);
+}
 
 }  // namespace
 
@@ -114,8 +116,7 @@ std::expected<void, OrganizeError> set_page_boxes(CosDocument& doc, const std::v
       rect = {media.x0 + m->left, media.y0 + m->bottom, media.x1 - m->right, media.y1 - m->top};
     }
     if (!is_remove && (rect.x1 - rect.x0 < 1 || rect.y1 - rect.y0 < 1)) {
-      return std::unexpected(
-          OrganizeError::page_boxes("page " + page_text(index) + " would be smaller than a point"));
+      return std::unexpected(OrganizeError::page_boxes("page " + page_text(index) + " would be smaller than a point"));
     }
     const PageNode& node = (*nodes)[index];
     plan.push_back({change.index(), rect, node.id, node.inherited.contains(key), media});

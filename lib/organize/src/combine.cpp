@@ -82,7 +82,8 @@ std::expected<CosDictionary, OrganizeError> destination_catalog(const CosDocumen
   return std::move(*catalog);
 }
 
-std::expected<void, OrganizeError> write_bookmarks(CosDocument& destination, const std::vector<BookmarkRecord>& records) {
+std::expected<void, OrganizeError> write_bookmarks(CosDocument& destination,
+                                                   const std::vector<BookmarkRecord>& records) {
   const std::size_t n = records.size();
   const ObjectId outline_root = detail::add_object(destination, CosObject());
   std::vector<ObjectId> items;
@@ -217,8 +218,8 @@ std::expected<CosDocument, OrganizeError> combine_files(const std::vector<Combin
     }
   }
   if (first_data && agree) {
-    auto applied = apply_document_level_data(destination, *first_source, std::move(*first_data),
-                                             std::move(first_object_map));
+    auto applied =
+        apply_document_level_data(destination, *first_source, std::move(*first_data), std::move(first_object_map));
     if (!applied) return std::unexpected(applied.error());
   }
   std::vector<ObjectId> live;

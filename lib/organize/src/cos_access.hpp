@@ -15,7 +15,9 @@ namespace quirelet::organize::detail {
 using IdSet = std::unordered_set<cos::ObjectId, cos::ObjectIdHash>;
 
 // Inserts `id` and tells whether it was already there.
-inline bool insert_seen(IdSet& set, cos::ObjectId id) { return !set.insert(id).second; }
+inline bool insert_seen(IdSet& set, cos::ObjectId id) {
+  return !set.insert(id).second;
+}
 
 // A copy of the object's dictionary (a stream's dictionary counts), or nothing.
 [[nodiscard]] std::optional<cos::CosDictionary> dictionary_copy(const cos::CosObject& object);
@@ -51,7 +53,11 @@ void free_object(cos::CosDocument& doc, std::uint32_t number);
 // Trims Unicode white space from both ends of UTF-8 text.
 [[nodiscard]] std::string_view trim_unicode(std::string_view text);
 
-[[nodiscard]] inline cos::CosObject ref(cos::ObjectId id) { return cos::CosObject(id); }
-[[nodiscard]] inline cos::CosObject name(std::string_view bytes) { return cos::CosObject::new_name(bytes); }
+[[nodiscard]] inline cos::CosObject ref(cos::ObjectId id) {
+  return cos::CosObject(id);
+}
+[[nodiscard]] inline cos::CosObject name(std::string_view bytes) {
+  return cos::CosObject::new_name(bytes);
+}
 
 }  // namespace quirelet::organize::detail

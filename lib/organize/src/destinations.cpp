@@ -93,7 +93,8 @@ std::optional<CosObject> map_destination(const CosDocument& doc, const IdMap& pa
       if (d == nullptr || next == kMaxDestinationDepth) return std::nullopt;
       return map_destination(doc, page_map, *d, next);
     }
-    case cos::CosKind::Reference: return map_destination(doc, page_map, *doc.get_object(value.as_reference()->number), next);
+    case cos::CosKind::Reference:
+      return map_destination(doc, page_map, *doc.get_object(value.as_reference()->number), next);
     default: return std::nullopt;
   }
 }

@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::uint64_t kMetadataLimit = 64ULL << 20;
 
-bool is_trapping_state(std::string_view text) { return text == "True" || text == "False" || text == "Unknown"; }
+bool is_trapping_state(std::string_view text) {
+  return text == "True" || text == "False" || text == "Unknown";
+}
 
 OutputIntentKey intent_key(const CosDocument& source, const CosObject& element) {
   OutputIntentKey key;
@@ -117,8 +119,8 @@ std::expected<void, OrganizeError> apply_document_level_data(CosDocument& target
     return r;
   }
   if (data.pdfx_conformance) {
-    auto r = write_info_entry(target, "GTS_PDFXConformance",
-                              CosObject(cos::CosString::from_text(*data.pdfx_conformance)));
+    auto r =
+        write_info_entry(target, "GTS_PDFXConformance", CosObject(cos::CosString::from_text(*data.pdfx_conformance)));
     if (!r) return r;
   }
   if (data.trapped) {

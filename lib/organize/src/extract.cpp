@@ -1,9 +1,10 @@
+#include "quirelet/organize/extract.hpp"
+
 #include <algorithm>
 
 #include "cos_access.hpp"
 #include "quirelet/organize/dedupe.hpp"
 #include "quirelet/organize/document_level.hpp"
-#include "quirelet/organize/extract.hpp"
 #include "quirelet/organize/import.hpp"
 #include "quirelet/organize/info.hpp"
 #include "quirelet/organize/page_list.hpp"
@@ -128,8 +129,8 @@ std::expected<CosDocument, OrganizeError> write_page_subset(const CosDocument& s
       return std::unexpected(written.error());
     }
   }
-  auto applied = apply_document_level_data(destination, source, read_document_level_data(source),
-                                           std::move(copied->object_map));
+  auto applied =
+      apply_document_level_data(destination, source, read_document_level_data(source), std::move(copied->object_map));
   if (!applied) return std::unexpected(applied.error());
   XObjectUsage usage(destination);
   if (auto scanned = scan_pages(destination, usage); !scanned) return std::unexpected(scanned.error());

@@ -184,7 +184,8 @@ std::expected<void, OrganizeError> set_initial_view(CosDocument& doc, const Init
   if (const CosObject* open_action = catalog->second.get("OpenAction")) {
     const auto action = doc.resolve(*open_action);
     const CosDictionary* action_dict = action->dictionary_of();
-    may_remove_action = action->as_array() != nullptr || (action_dict != nullptr && action_dict->get_name("S") == "GoTo");
+    may_remove_action =
+        action->as_array() != nullptr || (action_dict != nullptr && action_dict->get_name("S") == "GoTo");
   }
   const auto destination = written_destination(view, page);
 

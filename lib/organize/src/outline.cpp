@@ -69,7 +69,8 @@ std::expected<ObjectId, OutlineError> resolve_insert_parent(CosDocument& doc, co
 std::expected<CosObject, OutlineError> make_page_destination(const CosDocument& doc, std::uint64_t page) {
   const auto pages = collect_page_nodes(doc);
   if (!pages) return std::unexpected(OutlineError::from_organize(pages.error()));
-  if (page >= pages->size()) return std::unexpected(OutlineError::from_organize(OrganizeError::page_out_of_range(page)));
+  if (page >= pages->size())
+    return std::unexpected(OutlineError::from_organize(OrganizeError::page_out_of_range(page)));
   return CosObject(CosArray{CosObject((*pages)[page].id), detail::name("XYZ"), CosObject(), CosObject(), CosObject()});
 }
 
@@ -114,7 +115,9 @@ std::expected<void, OutlineError> set_outline_entry(CosDocument& doc, ObjectId i
   return {};
 }
 
-std::optional<CosObject> optional_ref(ObjectId id) { return CosObject(id); }
+std::optional<CosObject> optional_ref(ObjectId id) {
+  return CosObject(id);
+}
 
 std::expected<void, OutlineError> relink_outline_children(CosDocument& doc, ObjectId parent,
                                                           const std::vector<ObjectId>& children) {
@@ -182,7 +185,9 @@ std::vector<ObjectId> children_of(const CosDocument& doc, ObjectId parent) {
   return outline_children(doc, parent, visited);
 }
 
-bool title_is_blank(std::string_view title) { return detail::trim_unicode(title).empty(); }
+bool title_is_blank(std::string_view title) {
+  return detail::trim_unicode(title).empty();
+}
 
 }  // namespace
 
@@ -266,8 +271,7 @@ std::expected<void, OutlineError> delete_bookmark(CosDocument& doc, const Bookma
 
 std::expected<BookmarkPath, OutlineError> move_bookmark(CosDocument& doc, const BookmarkPath& path,
                                                         const BookmarkPath& new_parent, std::uint64_t position) {
-  if (path.empty() ||
-      (new_parent.size() >= path.size() && std::equal(path.begin(), path.end(), new_parent.begin()))) {
+  if (path.empty() || (new_parent.size() >= path.size() && std::equal(path.begin(), path.end(), new_parent.begin()))) {
     return std::unexpected(OutlineError::move_into_itself());
   }
   const auto located = resolve_bookmark_path(doc, path);
@@ -278,7 +282,8 @@ std::expected<BookmarkPath, OutlineError> move_bookmark(CosDocument& doc, const 
 
   BookmarkPath target = new_parent;
   const std::size_t k = path.size();
-  if (target.size() > k - 1 && std::equal(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(k - 1), target.begin()) &&
+  if (target.size() > k - 1 &&
+      std::equal(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(k - 1), target.begin()) &&
       target[k - 1] > path[k - 1]) {
     --target[k - 1];
   }

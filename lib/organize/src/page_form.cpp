@@ -49,7 +49,8 @@ std::expected<PageForm, OrganizeError> import_page_as_form(CosDocument& target, 
   Rect box = rect_entry(source, node.inherited, "CropBox")
                  .value_or(rect_entry(source, node.inherited, "MediaBox").value_or(Rect{0, 0, 612, 792}));
   std::int64_t rotation = 0;
-  if (const CosObject* rotate = node.inherited.get("Rotate")) rotation = source.resolve(*rotate)->integer_value().value_or(0);
+  if (const CosObject* rotate = node.inherited.get("Rotate"))
+    rotation = source.resolve(*rotate)->integer_value().value_or(0);
   rotation %= 360;
   if (rotation < 0) rotation += 360;
 
@@ -72,7 +73,8 @@ std::expected<PageForm, OrganizeError> import_page_as_form(CosDocument& target, 
   }
   CopyContext context(source.clone());
   CosObject resources = CosObject(CosDictionary{});
-  if (const CosObject* value = node.inherited.get("Resources")) resources = copy_value(context, target, *value, std::nullopt);
+  if (const CosObject* value = node.inherited.get("Resources"))
+    resources = copy_value(context, target, *value, std::nullopt);
   if (auto merged = merge_copied_optional_content(target, source, context.optional_content_groups); !merged) {
     return std::unexpected(merged.error());
   }

@@ -125,7 +125,8 @@ class LabelReader {
       auto prefix = follow(*p);
       if (!prefix) return std::unexpected(prefix.error());
       if (const cos::CosString* string = prefix->as_string()) {
-        if (string->bytes.size() > kMaxRawPrefix) return std::unexpected(label_error("a raw prefix exceeds 2050 bytes"));
+        if (string->bytes.size() > kMaxRawPrefix)
+          return std::unexpected(label_error("a raw prefix exceeds 2050 bytes"));
         range.prefix = cos::decode_text_string(*string);
         if (range.prefix.size() > kMaxPrefix) {
           return std::unexpected(label_error("a decoded prefix exceeds 1024 UTF-8 bytes"));
@@ -214,7 +215,8 @@ std::expected<std::string, OrganizeError> page_label_numeral(PageLabelStyle styl
       if (!roman) return std::unexpected(label_error("a label exceeds 1024 UTF-8 bytes"));
       text = std::move(*roman);
       if (style == PageLabelStyle::UpperRoman) {
-        std::transform(text.begin(), text.end(), text.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
       }
       break;
     }

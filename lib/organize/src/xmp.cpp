@@ -95,8 +95,8 @@ std::string build_xmp_packet(const cos::CosDocument& doc, const std::optional<st
   if (trapped) packet += "   <pdf:Trapped>" + *trapped + "</pdf:Trapped>\n";
   packet += "   <pdfxid:GTS_PDFXVersion>" + xml_escape_text(pdfx_version) + "</pdfxid:GTS_PDFXVersion>\n";
   if (pdfx_conformance) {
-    packet += "   <pdfxid:GTS_PDFXConformance>" + xml_escape_text(*pdfx_conformance) +
-              "</pdfxid:GTS_PDFXConformance>\n";
+    packet +=
+        "   <pdfxid:GTS_PDFXConformance>" + xml_escape_text(*pdfx_conformance) + "</pdfxid:GTS_PDFXConformance>\n";
   }
   packet += kFooter;
   return packet;

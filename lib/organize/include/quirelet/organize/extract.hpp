@@ -53,8 +53,8 @@ void keep_all_xobjects(XObjectUsage& usage, const cos::CosDictionary& resources,
 
 // A new document holding the pages at `indices` in that order (repeats allowed), four information
 // entries and the PDF/X identity, without the XObjects only the pages left behind draw.
-[[nodiscard]] std::expected<cos::CosDocument, OrganizeError> write_page_subset(const cos::CosDocument& source,
-                                                                               const std::vector<std::uint64_t>& indices);
+[[nodiscard]] std::expected<cos::CosDocument, OrganizeError> write_page_subset(
+    const cos::CosDocument& source, const std::vector<std::uint64_t>& indices);
 
 struct EveryN {
   std::uint64_t count = 1;
