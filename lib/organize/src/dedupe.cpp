@@ -106,7 +106,7 @@ class Hasher {
       word(w);
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, data.data() + i, data.size() - i);
+    if (i < data.size()) std::memcpy(&tail, data.data() + i, data.size() - i);
     word(tail);
   }
   void text(std::string_view data) { bytes({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}); }
