@@ -70,6 +70,9 @@ class Copier {
 
   ObjectId reserve(ObjectId source_id) {
     if (const auto it = context_.object_map.find(source_id); it != context_.object_map.end()) return it->second;
+    if (context_.shared_map != nullptr) {
+      if (const auto it = context_.shared_map->find(source_id); it != context_.shared_map->end()) return it->second;
+    }
     const ObjectId copy = detail::add_object(destination_, CosObject());
     context_.object_map.emplace(source_id, copy);
     pending_.emplace_back(source_id, copy);

@@ -30,16 +30,29 @@ std::optional<CosObject> find_in_tree(const CosDocument& doc, const CosObject& n
   const auto resolved = doc.resolve(node);
   const CosDictionary* dict = resolved->dictionary_of();
   if (dict == nullptr) return std::nullopt;
-  if (const auto names = detail::resolve_array(doc, dict->get("Names"))) {
-    for (std::size_t i = 0; i + 1 < names->size(); i += 2) {
-      const auto name_key = doc.resolve((*names)[i]);
-      const cos::CosString* string = name_key->as_string();
-      if (string != nullptr && string->view() == key) return *doc.resolve((*names)[i + 1]);
+  // Arrays are read in place: a tree leaf can hold thousands of names and is searched once per
+  // destination.
+  if (const CosObject* names_value = dict->get("Names")) {
+    const auto names_object = doc.resolve(*names_value);
+    if (const cos::CosArray* names = names_object->as_array()) {
+      for (std::size_t i = 0; i + 1 < names->size(); i += 2) {
+        const CosObject& name_key = (*names)[i];
+        const cos::CosString* string = name_key.as_string();
+        cos::ObjectRef held;
+        if (string == nullptr && name_key.as_reference() != nullptr) {
+          held = doc.resolve(name_key);
+          string = held->as_string();
+        }
+        if (string != nullptr && string->view() == key) return *doc.resolve((*names)[i + 1]);
+      }
     }
   }
-  if (const auto kids = detail::resolve_array(doc, dict->get("Kids"))) {
-    for (const CosObject& kid : *kids) {
-      if (auto found = find_in_tree(doc, kid, key, static_cast<std::uint8_t>(depth + 1), budget)) return found;
+  if (const CosObject* kids_value = dict->get("Kids")) {
+    const auto kids_object = doc.resolve(*kids_value);
+    if (const cos::CosArray* kids = kids_object->as_array()) {
+      for (const CosObject& kid : *kids) {
+        if (auto found = find_in_tree(doc, kid, key, static_cast<std::uint8_t>(depth + 1), budget)) return found;
+      }
     }
   }
   return std::nullopt;

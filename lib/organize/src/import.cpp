@@ -72,7 +72,7 @@ std::optional<CosObject> mapped_action(CopyContext& context, CosDocument& destin
   // Other actions are copied under a map of their own: what they reach first is not recorded as
   // an annotation, field or group of the page copy.
   CopyContext scratch(context.source);
-  scratch.object_map = context.object_map;
+  scratch.shared_map = &context.object_map;
   return copy_value(scratch, destination, CosObject(action), std::nullopt);
 }
 

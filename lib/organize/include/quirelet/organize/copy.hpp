@@ -27,6 +27,9 @@ struct CopyContext {
   cos::CosDocument source;
   IdMap object_map;
   IdMap page_map;
+  // Copies made by an enclosing copy that this one may reference but never adds to; consulted
+  // after `object_map`. Lets a short side copy see the main map without copying it.
+  const IdMap* shared_map = nullptr;
 
   explicit CopyContext(cos::CosDocument source_document) : source(std::move(source_document)) {}
 };
