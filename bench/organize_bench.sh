@@ -20,24 +20,25 @@ mapfile -t files < <(ls -S "$corpus"/large/*.pdf | head -n 3)
 measure() {
   local t=() m=() line
   for _ in $(seq "$runs"); do
-    line=$( { /usr/bin/time -f '%e %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+    /usr/bin/time -f '%e %M' -o "$scratch/time" "$@" >/dev/null 2>&1 || true
+    line=$(tail -n 1 "$scratch/time")
     t+=("${line% *}") m+=("${line#* }")
   done
   printf '%s %s\n' "$(printf '%s\n' "${t[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")" \
     "$(printf '%s\n' "${m[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")"
 }
 
-row() {  # row TASK FILE -- ours... -- peer-name peer...
+row() {  # row TASK FILE :: ours... :: peer-name peer... (qpdf itself takes "--")
   local task=$1 file=$2
   shift 3
   local mine=()
-  while [ "$1" != "--" ]; do mine+=("$1"); shift; done
+  while [ "$1" != "::" ]; do mine+=("$1"); shift; done
   shift
   read -r ot om < <(measure "${mine[@]}")
   while [ $# -gt 0 ]; do
     local name=$1 peer=()
     shift
-    while [ $# -gt 0 ] && [ "$1" != "--" ]; do peer+=("$1"); shift; done
+    while [ $# -gt 0 ] && [ "$1" != "::" ]; do peer+=("$1"); shift; done
     [ $# -gt 0 ] && shift
     read -r pt pm < <(measure "${peer[@]}")
     awk -v task="$task" -v f="$(basename "$file")" -v n="$name" -v ot="$ot" -v pt="$pt" -v om="$om" -v pm="$pm" \
@@ -47,15 +48,15 @@ row() {  # row TASK FILE -- ours... -- peer-name peer...
 }
 
 for f in "${files[@]}"; do
-  row combine "$f" -- "$ours" combine "$scratch/c.pdf" "$f" "$f" \
-    -- qpdf qpdf --empty --pages "$f" "$f" -- "$scratch/q.pdf" \
-    -- mutool mutool merge -o "$scratch/m.pdf" "$f" "$f"
-  row extract "$f" -- "$ours" extract "$scratch/e.pdf" "$f" 1 50 \
-    -- qpdf qpdf --empty --pages "$f" 1-50 -- "$scratch/qe.pdf" \
-    -- mutool mutool merge -o "$scratch/me.pdf" "$f" 1-50
+  row combine "$f" :: "$ours" combine "$scratch/c.pdf" "$f" "$f" \
+    :: qpdf qpdf --empty --pages "$f" "$f" -- "$scratch/q.pdf" \
+    :: mutool mutool merge -o "$scratch/m.pdf" "$f" "$f"
+  row extract "$f" :: "$ours" extract "$scratch/e.pdf" "$f" 1 50 \
+    :: qpdf qpdf --empty --pages "$f" 1-50 -- "$scratch/qe.pdf" \
+    :: mutool mutool merge -o "$scratch/me.pdf" "$f" 1-50
   mkdir -p "$scratch/s" "$scratch/qs"
-  row split "$f" -- "$ours" split "$scratch/s" "$f" 50 \
-    -- qpdf qpdf --split-pages=50 "$f" "$scratch/qs/part.pdf"
+  row split "$f" :: "$ours" split "$scratch/s" "$f" 50 \
+    :: qpdf qpdf --split-pages=50 "$f" "$scratch/qs/part.pdf"
   rm -rf "$scratch/s" "$scratch/qs"
   "$ours" combine "$scratch/c.pdf" "$f" "$f"
   qpdf --empty --pages "$f" "$f" -- "$scratch/q.pdf"

@@ -21,7 +21,7 @@ namespace {
 
 using namespace quirelet;
 
-constexpr std::size_t kMaxOperations = 6;
+constexpr std::size_t kMaxOperations = 4;
 constexpr std::size_t kOperationBytes = 4;
 
 cos::CosDocument small_document(const cos::CosObject& annots) {

@@ -103,7 +103,8 @@ std::expected<void, OrganizeError> write_bookmarks(CosDocument& destination,
         CopyContext context(record.source->clone());
         context.page_map = record.page_map;
         std::uint64_t budget = kOutlineBudget;
-        if (const auto copied = copy_outline_items(destination, context, first, items[j], 0, budget)) {
+        const NamedDestinations names(*record.source);
+        if (const auto copied = copy_outline_items(destination, context, first, items[j], 0, budget, &names)) {
           item.set("First", detail::ref(copied->first));
           item.set("Last", detail::ref(copied->last));
           item.set("Count", CosObject(-static_cast<std::int64_t>(copied->count)));

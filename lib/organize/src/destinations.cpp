@@ -81,16 +81,75 @@ std::optional<CosObject> find_named_destination(const CosDocument& doc, std::str
   return std::nullopt;
 }
 
+NamedDestinations::NamedDestinations(const CosDocument& doc) : doc_(doc) {
+  const auto root = doc.trailer.get_reference("Root");
+  if (!root) return;
+  const auto catalog_object = doc.get_object(root->number);
+  const CosDictionary* catalog = catalog_object->as_dictionary();
+  if (catalog == nullptr) return;
+  if (const auto dests = detail::resolve_dictionary(doc, catalog->get("Dests"))) {
+    for (const cos::CosDictEntry& entry : dests->entries()) dests_.try_emplace(entry.key, entry.value);
+  }
+  const auto names = detail::resolve_dictionary(doc, catalog->get("Names"));
+  const CosObject* tree = names ? names->get("Dests") : nullptr;
+  if (tree == nullptr) return;
+  // The tree is walked in the order of the search, so the first value met for a key is the one
+  // the search finds.
+  std::size_t budget = kMaxTreeNodes;
+  std::vector<std::pair<CosObject, std::uint8_t>> stack{{*tree, 0}};
+  while (!stack.empty()) {
+    auto [node, depth] = std::move(stack.back());
+    stack.pop_back();
+    if (depth > kMaxTreeDepth) continue;
+    if (budget == 0) {
+      tree_complete_ = false;
+      break;
+    }
+    --budget;
+    const auto resolved = doc.resolve(node);
+    const CosDictionary* dict = resolved->dictionary_of();
+    if (dict == nullptr) continue;
+    if (const CosObject* names_value = dict->get("Names")) {
+      const auto names_object = doc.resolve(*names_value);
+      if (const cos::CosArray* pairs = names_object->as_array()) {
+        for (std::size_t i = 0; i + 1 < pairs->size(); i += 2) {
+          const auto key = doc.resolve((*pairs)[i]);
+          if (const cos::CosString* string = key->as_string()) {
+            tree_.try_emplace(std::string(string->view()), (*pairs)[i + 1]);
+          }
+        }
+      }
+    }
+    if (const CosObject* kids_value = dict->get("Kids")) {
+      const auto kids_object = doc.resolve(*kids_value);
+      if (const cos::CosArray* kids = kids_object->as_array()) {
+        for (auto it = kids->rbegin(); it != kids->rend(); ++it) {
+          stack.emplace_back(*it, static_cast<std::uint8_t>(depth + 1));
+        }
+      }
+    }
+  }
+}
+
+std::optional<CosObject> NamedDestinations::find(std::string_view name) const {
+  if (const auto it = dests_.find(std::string(name)); it != dests_.end()) return *doc_.resolve(it->second);
+  if (const auto it = tree_.find(std::string(name)); it != tree_.end()) return *doc_.resolve(it->second);
+  // A tree too large to index is searched the slow way.
+  if (!tree_complete_) return find_named_destination(doc_, name);
+  return std::nullopt;
+}
+
 std::optional<CosObject> map_destination(const CosDocument& doc, const IdMap& page_map, const CosObject& value,
-                                         std::uint8_t depth) {
+                                         std::uint8_t depth, const NamedDestinations* names) {
   if (depth >= kMaxDestinationDepth) return std::nullopt;
   const auto next = static_cast<std::uint8_t>(depth + 1);
   switch (value.kind()) {
     case cos::CosKind::String:
     case cos::CosKind::Name: {
-      const auto found = find_named_destination(doc, key_bytes(value));
+      const auto found =
+          names != nullptr ? names->find(key_bytes(value)) : find_named_destination(doc, key_bytes(value));
       if (!found) return std::nullopt;
-      return map_destination(doc, page_map, *found, next);
+      return map_destination(doc, page_map, *found, next, names);
     }
     case cos::CosKind::Array: {
       const cos::CosArray& array = *value.as_array();
@@ -104,10 +163,10 @@ std::optional<CosObject> map_destination(const CosDocument& doc, const IdMap& pa
     case cos::CosKind::Dictionary: {
       const CosObject* d = value.as_dictionary()->get("D");
       if (d == nullptr || next == kMaxDestinationDepth) return std::nullopt;
-      return map_destination(doc, page_map, *d, next);
+      return map_destination(doc, page_map, *d, next, names);
     }
     case cos::CosKind::Reference:
-      return map_destination(doc, page_map, *doc.get_object(value.as_reference()->number), next);
+      return map_destination(doc, page_map, *doc.get_object(value.as_reference()->number), next, names);
     default: return std::nullopt;
   }
 }

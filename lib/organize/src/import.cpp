@@ -57,12 +57,13 @@ CosDictionary copy_page_dictionary(CopyContext& context, CosDocument& destinatio
   return out;
 }
 
-std::optional<CosObject> mapped_action(CopyContext& context, CosDocument& destination, const CosDictionary& action) {
+std::optional<CosObject> mapped_action(CopyContext& context, CosDocument& destination, const CosDictionary& action,
+                                       const NamedDestinations& names) {
   const CosObject* s = action.get("S");
   if (s != nullptr && s->name() == "GoTo") {
     const CosObject* d = action.get("D");
     if (d == nullptr) return std::nullopt;
-    auto mapped = map_destination(context.source, context.page_map, *context.source.resolve(*d), 0);
+    auto mapped = map_destination(context.source, context.page_map, *context.source.resolve(*d), 0, &names);
     if (!mapped) return std::nullopt;
     CosDictionary go_to;
     go_to.set("S", detail::name("GoTo"));
@@ -79,6 +80,8 @@ std::optional<CosObject> mapped_action(CopyContext& context, CosDocument& destin
 }  // namespace
 
 void finish_copied_annotations(CopyContext& context, CosDocument& destination, const IdMap& annotation_pages) {
+  if (context.copied_annotations.empty()) return;
+  const NamedDestinations names(context.source);
   for (const ObjectId id : context.copied_annotations) {
     auto dict = detail::fetch_dictionary(destination, id);
     if (!dict) continue;
@@ -86,7 +89,7 @@ void finish_copied_annotations(CopyContext& context, CosDocument& destination, c
       dict->set("P", detail::ref(page->second));
     }
     if (const CosObject* dest = dict->get("Dest")) {
-      auto mapped = map_destination(context.source, context.page_map, *context.source.resolve(*dest), 0);
+      auto mapped = map_destination(context.source, context.page_map, *context.source.resolve(*dest), 0, &names);
       if (mapped) {
         dict->set("Dest", std::move(*mapped));
       } else {
@@ -96,7 +99,7 @@ void finish_copied_annotations(CopyContext& context, CosDocument& destination, c
     if (const CosObject* a = dict->get("A")) {
       const auto action_object = context.source.resolve(*a);
       if (const CosDictionary* action = action_object->dictionary_of()) {
-        auto mapped = mapped_action(context, destination, *action);
+        auto mapped = mapped_action(context, destination, *action, names);
         if (mapped) {
           dict->set("A", std::move(*mapped));
         } else {

@@ -32,7 +32,7 @@ bool count_is_open(const CosDictionary& item) {
 
 std::optional<CopiedOutline> copy_outline_items(cos::CosDocument& destination, CopyContext& context,
                                                 std::optional<ObjectId> chain, ObjectId parent, std::uint8_t depth,
-                                                std::uint64_t& budget) {
+                                                std::uint64_t& budget, const NamedDestinations* names) {
   if (depth >= kMaxOutlineDepth || !chain) return std::nullopt;
   const cos::CosDocument& source = context.source;
   detail::IdSet visited;
@@ -51,7 +51,7 @@ std::optional<CopiedOutline> copy_outline_items(cos::CosDocument& destination, C
       if (const CosObject* value = item->get(key)) out.set(std::string(key), *source.resolve(*value));
     }
     if (const auto dest = item_destination(source, *item)) {
-      if (auto mapped = map_destination(source, context.page_map, *dest, 0)) out.set("Dest", std::move(*mapped));
+      if (auto mapped = map_destination(source, context.page_map, *dest, 0, names)) out.set("Dest", std::move(*mapped));
     }
     out.set("Parent", detail::ref(parent));
     if (!created.empty()) {
@@ -64,7 +64,7 @@ std::optional<CopiedOutline> copy_outline_items(cos::CosDocument& destination, C
     if (const auto first = item->get_reference("First")) {
       // Depth is at most 33, so this recursion stays shallow.
       const auto children =
-          copy_outline_items(destination, context, first, copy, static_cast<std::uint8_t>(depth + 1), budget);
+          copy_outline_items(destination, context, first, copy, static_cast<std::uint8_t>(depth + 1), budget, names);
       if (children) {
         out.set("First", detail::ref(children->first));
         out.set("Last", detail::ref(children->last));

@@ -11,6 +11,7 @@
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/organize/copy.hpp"
+#include "quirelet/organize/destinations.hpp"
 #include "quirelet/organize/organize_error.hpp"
 
 namespace quirelet::organize {
@@ -40,6 +41,7 @@ struct CopiedOutline {
 // and the destination mapped through `context.page_map`. Bounded by depth 33 and `budget` items.
 std::optional<CopiedOutline> copy_outline_items(cos::CosDocument& destination, CopyContext& context,
                                                 std::optional<cos::ObjectId> chain, cos::ObjectId parent,
-                                                std::uint8_t depth, std::uint64_t& budget);
+                                                std::uint8_t depth, std::uint64_t& budget,
+                                                const NamedDestinations* names = nullptr);
 
 }  // namespace quirelet::organize
