@@ -34,8 +34,11 @@ std::optional<cos::CosDocument> open(const std::string& path) {
   return std::move(*doc);
 }
 
+// Object streams on, as qpdf keeps those of its inputs: the benchmark compares sizes too.
 bool write(const cos::CosDocument& doc, const std::string& path) {
-  const auto bytes = cos::save_document(doc, cos::SaveOptions{});
+  cos::SaveOptions options;
+  options.object_streams = true;
+  const auto bytes = cos::save_document(doc, options);
   if (!bytes) return false;
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
