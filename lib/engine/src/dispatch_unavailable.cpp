@@ -22,10 +22,6 @@ Result stamps_as_comments(cos::CosDocument&, const EditOperation&, EditContext&)
   return std::unexpected(not_available<EngineError::Edit>("placing picture stamps"));
 }
 
-Result form_fields(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Forms>("form editing"));
-}
-
 Result form_scripts(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Script>("running form scripts"));
 }

@@ -138,7 +138,7 @@ TEST(SessionEdit, OperationsOfSubsystemsNotBuiltSayTheyAreNotAvailable) {
   };
   for (const Case& c : {Case{Op::DeletePages{{0}}, "page organisation is not available in this build"},
                         Case{Op::AddBookmark{}, "bookmark editing is not available in this build"},
-                        Case{Op::FillField{"a", std::string("b")}, "form editing is not available in this build"},
+                        Case{Op::AddField{}, "preparing form fields is not available in this build"},
                         Case{Op::ApplyRedactions{}, "redaction is not available in this build"}}) {
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);
     ASSERT_FALSE(failed);

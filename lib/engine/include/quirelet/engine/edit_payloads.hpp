@@ -1,8 +1,8 @@
 #pragma once
 // The records that edit operations carry for the feature subsystems that carry them out. Where a
-// feature library exists its own types are used (comments: quirelet::annot); the others are
-// declared here with the fields the engine itself reads or passes on, and give way to the
-// feature's own type when that library arrives.
+// feature library exists its own types are used (comments: quirelet::annot, field values:
+// quirelet::forms); the others are declared here with the fields the engine itself reads or
+// passes on, and give way to the feature's own type when that library arrives.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "quirelet/annot/annot_types.hpp"
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/forms/form_error.hpp"
 
 namespace quirelet::engine {
 
@@ -117,8 +118,8 @@ struct CommentStyleChange {
   std::optional<std::vector<annot::LineEnding>> line_endings;
 };
 
-// A value to fill into a form field: a text, a check state or the chosen items of a list.
-using FieldValue = std::variant<std::string, bool, std::vector<std::string>>;
+// A value to fill into a form field: the forms library's own value.
+using FieldValue = forms::FieldValue;
 
 // The forms subsystem's description of a field to create.
 struct NewFieldSpec {

@@ -1,0 +1,51 @@
+// Form-field operations, carried out by the forms library. Field scripts have no host in this
+// build, so every field is filled and recalculated with the runner that leaves script events
+// alone and only the built-in number and date helpers act.
+#include <string>
+
+#include "dispatch_families.hpp"
+#include "overloaded.hpp"
+#include "quirelet/forms/fill.hpp"
+#include "quirelet/forms/form_updates.hpp"
+
+namespace quirelet::engine::dispatch {
+namespace {
+
+using Op = EditOperation;
+
+template <class T>
+Result mapped(std::expected<T, forms::FormError> result) {
+  if (!result) return std::unexpected(EngineError::Forms{{result.error().describe()}});
+  return {};
+}
+
+Result tab_order(cos::CosDocument& document, const Op::SetTabOrder& op) {
+  if (op.order > static_cast<std::uint8_t>(forms::TabOrder::Unspecified)) {
+    return std::unexpected(EngineError::Forms{{"there is no tab order " + std::to_string(op.order)}});
+  }
+  return mapped(forms::set_tab_order(document, op.pages, static_cast<forms::TabOrder>(op.order)));
+}
+
+}  // namespace
+
+Result form_fields(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
+  forms::NoScriptRunner runner;
+  return std::visit(Overloaded{
+                        [&](const Op::FillField& op) {
+                          return mapped(forms::set_field_value_by_name(document, op.name, op.value, runner));
+                        },
+                        [&](const Op::ClearForm& op) { return mapped(forms::reset_form_fields(document, op.names)); },
+                        [&](const Op::SetTabOrder& op) { return tab_order(document, op); },
+                        [&](const Op::SetPageTabOrder& op) {
+                          return mapped(forms::move_field_in_tab_order(document, op.name, op.flag != 0));
+                        },
+                        // Creating, restyling, copying and deleting fields and their scripts are not part of
+                        // the forms library yet.
+                        [](const auto&) -> Result {
+                          return std::unexpected(not_available<EngineError::Forms>("preparing form fields"));
+                        },
+                    },
+                    operation.kind);
+}
+
+}  // namespace quirelet::engine::dispatch

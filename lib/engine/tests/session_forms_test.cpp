@@ -1,0 +1,157 @@
+// Form-field edits through the session: filling each kind of field is one undo step, the saved
+// file holds the values for qpdf and for a fresh reading, and reset and tab order reach the
+// forms library.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+using Op = EditOperation;
+
+// One page with a text field "Name" (default "Ann"), a check box "Agree" and a two-button radio
+// group "Size"; "Locked" is read-only. Objects: 1 catalog, 2 pages, 3 page, 4 AcroForm, 5 on.
+base::SharedBytes small_form() {
+  quirelet::testing::PdfBuilder pdf;
+  const std::string on_off = "/AP << /N << /Yes 10 0 R /Off 10 0 R >> >>";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 8 0 R 9 0 R 11 0 R] >>");
+  pdf.add("<< /Fields [5 0 R 6 0 R 7 0 R 11 0 R] /DA (/Helv 0 Tf 0 g) /NeedAppearances false >>");
+  pdf.add(
+      "<< /FT /Tx /T (Name) /V (Ann) /DV (Ann) /Type /Annot /Subtype /Widget /Rect [72 700 272 720] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add("<< /FT /Btn /T (Agree) /V /Off /AS /Off /Type /Annot /Subtype /Widget /Rect [72 660 90 678] /P 3 0 R " +
+          on_off + " >>");
+  pdf.add("<< /FT /Btn /Ff 49152 /T (Size) /V /Off /Kids [8 0 R 9 0 R] >>");
+  pdf.add(
+      "<< /Parent 7 0 R /AS /Off /Type /Annot /Subtype /Widget /Rect [72 620 90 638] /P 3 0 R "
+      "/AP << /N << /S 10 0 R /Off 10 0 R >> >> >>");
+  pdf.add(
+      "<< /Parent 7 0 R /AS /Off /Type /Annot /Subtype /Widget /Rect [100 620 118 638] /P 3 0 R "
+      "/AP << /N << /L 10 0 R /Off 10 0 R >> >> >>");
+  pdf.add("<< /Type /XObject /Subtype /Form /BBox [0 0 18 18] /Length 0 >>\nstream\n\nendstream");
+  pdf.add("<< /FT /Tx /T (Locked) /Ff 1 /V (fixed) /Type /Annot /Subtype /Widget /Rect [72 580 272 600] /P 3 0 R >>");
+  const std::string file = pdf.build("/Root 1 0 R");
+  return base::SharedBytes(quirelet::testing::byte_vector(file));
+}
+
+struct Fixture {
+  Engine engine;
+  std::uint64_t id = 0;
+
+  explicit Fixture(const base::SharedBytes& bytes) {
+    engine.clock = [] { return std::uint64_t{1700000000}; };
+    auto opened = engine.open_bytes("form.pdf", bytes, std::nullopt);
+    EXPECT_TRUE(opened) << opened.error().describe();
+    id = opened.value_or(0);
+  }
+  DocumentSession& session() { return *engine.find(id); }
+};
+
+// The first value of `name` in `document`, "<none>" when it has none or is missing.
+std::string value_of(const cos::CosDocument& document, const std::string& name) {
+  for (const forms::FormField& field : forms::collect_fields(document)) {
+    if (field.name == name) return field.values.empty() ? std::string() : field.values.front();
+  }
+  return "<none>";
+}
+
+// The saved bytes of the session, checked by qpdf and read back.
+cos::CosDocument saved_and_reopened(Engine& engine, std::uint64_t id) {
+  const base::SharedBytes saved = engine.document_bytes(id).value();
+  if (quirelet::testing::qpdf_available()) {
+    const auto checked = quirelet::testing::run_qpdf("--check", saved.span(), quirelet::testing::QpdfOutput::None);
+    EXPECT_EQ(checked.exit_code, 0) << checked.messages;
+  }
+  auto reopened = cos::load_document(saved, std::nullopt, cos::kMaxDocumentDecodeLimit);
+  EXPECT_TRUE(reopened);
+  return reopened ? std::move(*reopened) : cos::CosDocument::create();
+}
+
+TEST(SessionForms, FillingEveryKindIsOneStepEachThatSavesAndUndoes) {
+  Fixture f(small_form());
+  const base::SharedBytes opened = f.session().file_bytes;
+  const std::vector<Op> fills{Op::FillField{"Name", forms::TextValue{"Bea Lund"}},
+                              Op::FillField{"Agree", forms::CheckValue{true}},
+                              Op::FillField{"Size", forms::RadioValue{"L"}}};
+  for (const Op& fill : fills) {
+    const auto applied = apply_session_edit(f.engine, f.id, fill);
+    ASSERT_TRUE(applied) << applied.error().describe();
+  }
+  ASSERT_EQ(f.session().undo.size(), 3u);
+  EXPECT_EQ(f.session().undo.back().label, "Fill in Size");
+
+  const cos::CosDocument reopened = saved_and_reopened(f.engine, f.id);
+  EXPECT_EQ(value_of(reopened, "Name"), "Bea Lund");
+  EXPECT_EQ(value_of(reopened, "Agree"), "Yes");
+  EXPECT_EQ(value_of(reopened, "Size"), "L");
+
+  EXPECT_EQ(f.engine.undo(f.id).value(), "Fill in Size");
+  EXPECT_EQ(value_of(*f.session().document, "Size"), "");
+  EXPECT_EQ(value_of(*f.session().document, "Agree"), "Yes");
+  EXPECT_EQ(f.engine.redo(f.id).value(), "Fill in Size");
+  EXPECT_EQ(value_of(saved_and_reopened(f.engine, f.id), "Size"), "L");
+
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(opened));
+}
+
+TEST(SessionForms, RefusedFillsLeaveNoStep) {
+  Fixture f(small_form());
+  struct Case {
+    Op operation;
+    std::string text;
+  };
+  for (const Case& c : {Case{Op::FillField{"Missing", forms::TextValue{"x"}}, "there is no field named \"Missing\""},
+                        Case{Op::FillField{"Locked", forms::TextValue{"x"}}, "\"Locked\" is read-only"},
+                        Case{Op::ClearForm{std::vector<std::string>{"Nope"}}, "there is no field named \"Nope\""},
+                        Case{Op::SetTabOrder{{0}, 7}, "there is no tab order 7"},
+                        Case{Op::AddField{}, "preparing form fields is not available in this build"}}) {
+    SCOPED_TRACE(c.text);
+    const auto failed = apply_session_edit(f.engine, f.id, c.operation);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().describe(), c.text);
+  }
+  EXPECT_TRUE(f.session().undo.empty());
+  EXPECT_EQ(value_of(*f.session().document, "Locked"), "fixed");
+}
+
+TEST(SessionForms, ClearFormPutsDefaultsBack) {
+  Fixture f(small_form());
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Name", forms::TextValue{"Cy"}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{"Agree", forms::CheckValue{true}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::ClearForm{}));
+  EXPECT_EQ(f.session().undo.back().label, "Clear form");
+  const cos::CosDocument reopened = saved_and_reopened(f.engine, f.id);
+  EXPECT_EQ(value_of(reopened, "Name"), "Ann");
+  EXPECT_EQ(value_of(reopened, "Agree"), "");
+  ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_EQ(value_of(*f.session().document, "Name"), "Cy");
+}
+
+TEST(SessionForms, TabOrderIsWrittenOnThePageAndMovesAField) {
+  Fixture f(small_form());
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetTabOrder{{0}, 1}));
+  const cos::CosDocument reopened = saved_and_reopened(f.engine, f.id);
+  const cos::ObjectRef page = reopened.get_object(3);
+  ASSERT_NE(page->as_dictionary(), nullptr);
+  const cos::CosObject* tabs = page->as_dictionary()->get("Tabs");
+  ASSERT_TRUE(tabs != nullptr && tabs->as_name() != nullptr);
+  EXPECT_EQ(tabs->as_name()->bytes, "C");
+
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetPageTabOrder{"Agree", 1}));
+  EXPECT_EQ(f.session().undo.back().label, "Set tab order");
+  EXPECT_EQ(forms::collect_fields(*f.session().document).size(), 4u);
+}
+
+}  // namespace
+}  // namespace quirelet::engine
