@@ -3,19 +3,38 @@
 limit, and prints a summary: files ok, failed with the engine's own errors, faults, crashes and
 time-outs, and the slowest files. Crashes, faults and time-outs make the exit status 1.
 
+Each file is also saved by the object layer in full and as an incremental update, and qpdf judges
+every output against the original: an output with fewer pages, or with a `qpdf --check` error the
+original does not have, is a fault of the save. Pages are counted by qpdf on both sides, so that
+a page tree kept as the file had it (one qpdf cannot count, say) is not taken for a loss; when qpdf
+cannot count the original's pages at all, the output is held to the pages the engine loaded. The time limit
+covers a file's saves and checks as well. Without qpdf, or with --no-saves, the saves are skipped;
+with --saves-only, the saves and their checks are all that runs.
+
     tools/sweep.py SWEEP_TOOL CORPUS_DIR [--timeout SECONDS] [--jobs N] [--report FILE.json]
+                   [--no-saves | --saves-only]
 """
 import argparse
 import concurrent.futures
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
 PASSWORD = re.compile(r'password that opens it: "([^"]*)"')
+ENGINE_PAGES = re.compile(r"^(\d+) pages")
+SAVE_STAGE_PREFIX = "save-"
+FEWER_PAGES = "fewer pages"
+NEW_QPDF_ERROR = "new qpdf --check error"
+
+
+class OutOfTime(Exception):
+    """The file's time limit ran out during its checks."""
 
 
 def known_passwords(corpus: Path) -> dict:
@@ -37,38 +56,120 @@ def known_passwords(corpus: Path) -> dict:
     return passwords
 
 
-def sweep_one(tool: str, path: Path, relative: str, password, timeout: float) -> dict:
-    command = [tool]
-    if password is not None:
-        command.append("--password=" + password)
-    command.append(str(path))
-    environment = dict(os.environ)
-    environment.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
-    environment.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
-    start = time.monotonic()
+def run_within(command, deadline: float, env=None):
+    remaining = deadline - time.monotonic()
+    if remaining <= 0:
+        raise OutOfTime()
     try:
-        run = subprocess.run(command, capture_output=True, timeout=timeout, env=environment)
+        return subprocess.run(command, capture_output=True, timeout=remaining, env=env)
     except subprocess.TimeoutExpired:
-        return {"file": relative, "category": "timed out", "seconds": time.monotonic() - start, "stages": []}
+        raise OutOfTime() from None
+
+
+def qpdf_reading(path: Path, password, deadline: float) -> dict:
+    """qpdf's verdict on a file ("clean", "warnings" or "errors", with the first error) and its
+    page count (None when qpdf cannot count the pages)."""
+    given = [] if password is None else ["--password=" + password]
+    check = run_within(["qpdf", "--check", *given, str(path)], deadline)
+    verdict = {0: "clean", 3: "warnings"}.get(check.returncode, "errors")
+    reading = {"verdict": verdict}
+    if verdict == "errors":
+        messages = (check.stderr + check.stdout).decode("utf-8", "replace").splitlines()
+        reading["error"] = next((line for line in messages if "error" in line.lower()), messages[0] if messages else "")
+    count = run_within(["qpdf", "--show-npages", *given, str(path)], deadline)
+    words = count.stdout.decode("utf-8", "replace").split()
+    reading["pages"] = int(words[-1]) if count.returncode in (0, 3) and words and words[-1].isdigit() else None
+    return reading
+
+
+def judge_saves(path: Path, folder: Path, stages: list, password, deadline: float) -> list:
+    """qpdf's reading of every save the tool wrote, with the faults found against the original."""
+    saves = []
+    original = None
+    for stage in stages:
+        if not stage["stage"].startswith(SAVE_STAGE_PREFIX) or stage["outcome"] != "ok":
+            continue
+        if original is None:
+            original = qpdf_reading(path, password, deadline)
+        engine_pages = ENGINE_PAGES.match(stage["detail"])
+        engine_pages = int(engine_pages.group(1)) if engine_pages else None
+        kind = stage["stage"][len(SAVE_STAGE_PREFIX):]
+        output = qpdf_reading(folder / (stage["stage"] + ".pdf"), password, deadline)
+        expected = original["pages"] if original["pages"] is not None else engine_pages
+        faults = []
+        if expected is not None and (output["pages"] or 0) < expected:
+            faults.append(f'{FEWER_PAGES}: {output["pages"]} of {expected}')
+        if output["verdict"] == "errors" and original["verdict"] != "errors":
+            faults.append(f'{NEW_QPDF_ERROR}: {output["error"]}')
+        saves.append({"kind": kind, "original": original, "engine_pages": engine_pages, "output": output,
+                      "faults": faults})
+    return saves
+
+
+def sweep_one(tool: str, path: Path, relative: str, password, timeout: float, with_saves: bool,
+              saves_only: bool) -> dict:
+    start = time.monotonic()
+    deadline = start + timeout
+    with tempfile.TemporaryDirectory(prefix="quirelet-sweep-") as folder:
+        command = [tool]
+        if password is not None:
+            command.append("--password=" + password)
+        if with_saves:
+            command.append("--save-dir=" + folder)
+            if saves_only:
+                command.append("--saves-only")
+        command.append(str(path))
+        environment = dict(os.environ)
+        environment.setdefault("ASAN_OPTIONS", "detect_leaks=1:abort_on_error=1")
+        environment.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
+        try:
+            run = run_within(command, deadline, environment)
+        except OutOfTime:
+            return {"file": relative, "category": "timed out", "seconds": time.monotonic() - start, "stages": []}
+        stages = []
+        for line in run.stdout.decode("utf-8", "replace").splitlines():
+            parts = line.split("\t", 3)
+            if len(parts) == 4:
+                stages.append({"stage": parts[0], "outcome": parts[1], "ms": float(parts[2]), "detail": parts[3]})
+        saves = []
+        if run.returncode == 0 and with_saves:
+            try:
+                saves = judge_saves(path, Path(folder), stages, password, deadline)
+            except OutOfTime:
+                return {"file": relative, "category": "timed out", "seconds": time.monotonic() - start,
+                        "stages": stages}
     seconds = time.monotonic() - start
-    stages = []
-    for line in run.stdout.decode("utf-8", "replace").splitlines():
-        parts = line.split("\t", 3)
-        if len(parts) == 4:
-            stages.append({"stage": parts[0], "outcome": parts[1], "ms": float(parts[2]), "detail": parts[3]})
     if run.returncode != 0:
         category = "crashed"
-    elif any(stage["outcome"] == "fault" for stage in stages):
+    elif any(stage["outcome"] == "fault" for stage in stages) or any(save["faults"] for save in saves):
         category = "fault"
     elif any(stage["outcome"] == "failed" for stage in stages):
         category = "failed with specified errors"
     else:
         category = "ok"
-    result = {"file": relative, "category": category, "seconds": seconds, "stages": stages}
+    result = {"file": relative, "category": category, "seconds": seconds, "stages": stages, "saves": saves}
     if category == "crashed":
         result["exit"] = run.returncode
         result["stderr_tail"] = run.stderr.decode("utf-8", "replace")[-4000:]
     return result
+
+
+def print_save_summary(results: list) -> None:
+    saves = [save for result in results for save in result.get("saves", [])]
+    by_kind = {}
+    for save in saves:
+        by_kind[save["kind"]] = by_kind.get(save["kind"], 0) + 1
+    refused = sum(1 for result in results for stage in result["stages"]
+                  if stage["stage"].startswith(SAVE_STAGE_PREFIX) and stage["outcome"] == "failed")
+    kinds = ", ".join(f"{kind} {count}" for kind, count in sorted(by_kind.items()))
+    print(f"saves checked with qpdf: {len(saves)} ({kinds or 'none'}); {refused} refused with specified errors")
+    for fault_kind in (FEWER_PAGES, NEW_QPDF_ERROR):
+        files = sorted({result["file"] for result in results for save in result.get("saves", [])
+                        if any(fault.startswith(fault_kind) for fault in save["faults"])})
+        faults = sum(1 for save in saves for fault in save["faults"] if fault.startswith(fault_kind))
+        print(f"  {fault_kind:30} {faults} saves in {len(files)} files")
+        for file in files:
+            print(f"    {file}")
 
 
 def main() -> int:
@@ -78,11 +179,20 @@ def main() -> int:
     parser.add_argument("--timeout", type=float, default=300.0)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--report", type=Path)
+    choice = parser.add_mutually_exclusive_group()
+    choice.add_argument("--no-saves", action="store_true")
+    choice.add_argument("--saves-only", action="store_true")
     args = parser.parse_args()
 
     if not args.corpus.is_dir():
         print(f"sweep: no corpus at {args.corpus}; nothing to sweep")
         return 0
+    with_saves = not args.no_saves and shutil.which("qpdf") is not None
+    if not args.no_saves and not with_saves:
+        if args.saves_only:
+            print("sweep: no qpdf to judge the saves with; nothing to sweep")
+            return 1
+        print("sweep: no qpdf to judge the saves with; the saves are skipped")
     passwords = known_passwords(args.corpus)
     files = sorted(p for p in args.corpus.rglob("*.pdf") if p.is_file())
     # Largest first, so that the slow files do not all start at the end.
@@ -92,7 +202,8 @@ def main() -> int:
         futures = []
         for path in files:
             relative = str(path.relative_to(args.corpus))
-            futures.append(pool.submit(sweep_one, args.tool, path, relative, passwords.get(relative), args.timeout))
+            futures.append(pool.submit(sweep_one, args.tool, path, relative, passwords.get(relative), args.timeout,
+                                       with_saves, args.saves_only))
         for future in concurrent.futures.as_completed(futures):
             results.append(future.result())
 
@@ -113,6 +224,8 @@ def main() -> int:
         print("specified errors met:")
         for key, count in sorted(errors.items(), key=lambda item: -item[1]):
             print(f"  {count:5} x {key}")
+    if with_saves:
+        print_save_summary(results)
     print("slowest files:")
     for result in sorted(results, key=lambda r: -r["seconds"])[:10]:
         print(f'  {result["seconds"]:8.1f} s  {result["file"]}')
@@ -122,6 +235,9 @@ def main() -> int:
         for stage in result["stages"]:
             if stage["outcome"] != "ok":
                 print(f'  {stage["stage"]}: {stage["outcome"]}: {stage["detail"]}')
+        for save in result.get("saves", []):
+            for fault in save["faults"]:
+                print(f'  save {save["kind"]}: {fault}')
         if "stderr_tail" in result:
             print(result["stderr_tail"])
     if args.report:

@@ -2,9 +2,12 @@
 // stage, whether it passed or failed with one of the engine's own errors. A crash, a sanitizer
 // report or a hang is the caller's to see: this program only ever exits 0 (all stages ran, each
 // passed or failed cleanly) or 2 (bad arguments, unreadable file). The last two stages run every
-// page as a page job of the render service: drawn at 72 dpi, then its text extracted.
+// page as a page job of the render service: drawn at 72 dpi, then its text extracted. With a save
+// folder, the object layer also writes the file in full and as an incremental update into it, as
+// <stage>.pdf, for the caller to check against the original with other readers; --saves-only runs
+// those saves alone, a quick run of the save checks.
 //
-//   quirelet-sweep-file [--password=PW] FILE
+//   quirelet-sweep-file [--password=PW] [--save-dir=FOLDER [--saves-only]] FILE
 //
 // Output: one line per stage, "<stage>\t<ok|failed|fault>\t<milliseconds>\t<detail>"; "fault" marks
 // a result that is wrong whatever the input (our own output not reading back, a page job that
@@ -12,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -26,6 +30,7 @@
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/writer.hpp"
+#include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -43,9 +48,15 @@ struct StageResult {
   std::string detail;
 };
 
-StageResult passed(std::string detail) { return {Outcome::Ok, std::move(detail)}; }
-StageResult failed(std::string error) { return {Outcome::Failed, std::move(error)}; }
-StageResult fault(std::string what) { return {Outcome::Fault, std::move(what)}; }
+StageResult passed(std::string detail) {
+  return {Outcome::Ok, std::move(detail)};
+}
+StageResult failed(std::string error) {
+  return {Outcome::Failed, std::move(error)};
+}
+StageResult fault(std::string what) {
+  return {Outcome::Fault, std::move(what)};
+}
 
 const char* outcome_name(Outcome outcome) {
   switch (outcome) {
@@ -82,6 +93,28 @@ StageResult object_layer(const Bytes& file, std::span<const std::uint8_t> passwo
   // Our own output not loading again is a fault of ours, not a property of the input.
   if (!reloaded) return fault("reload of the rewrite: " + reloaded.error().describe());
   return passed("saved " + std::to_string(written) + " bytes");
+}
+
+// One save of the object layer, written to `out`: in full (object streams, as the save program's
+// default) or as an incremental update. The detail starts with the pages the loaded document has,
+// which the written file must keep.
+StageResult object_layer_save(const Bytes& file, std::span<const std::uint8_t> password, bool incremental,
+                              const std::filesystem::path& out) {
+  using namespace quirelet::cos;
+  std::optional<std::span<const std::uint8_t>> given;
+  if (!password.empty()) given = password;
+  auto document = load_document(quirelet::base::SharedBytes(file), given, kMaxDocumentDecodeLimit);
+  if (!document) return failed("load: " + document.error().describe());
+  const std::size_t pages = quirelet::pagetree::flatten_page_tree(*document).size();
+  SaveOptions options;
+  options.object_streams = true;
+  auto saved = incremental ? save(*document, options) : save_document(*document, options);
+  if (!saved) return failed("save: " + saved.error().describe());
+  std::ofstream stream(out, std::ios::binary | std::ios::trunc);
+  stream.write(reinterpret_cast<const char*>(saved->data()), static_cast<std::streamsize>(saved->size()));
+  // Not the input's doing, but not a fault of the engine either: the sweep's folder is unusable.
+  if (!stream) return failed("cannot write " + out.string());
+  return passed(std::to_string(pages) + " pages, saved " + std::to_string(saved->size()) + " bytes");
 }
 
 // Renderer syntax layer: open, every page's content tokenised to its end.
@@ -175,20 +208,26 @@ StageResult inspection(const Bytes& file, std::span<const std::uint8_t> password
 
 int main(int argc, char** argv) {
   std::string password;
+  std::optional<std::filesystem::path> save_folder;
+  bool saves_only = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--password=")) {
       password = std::string(arg.substr(11));
+    } else if (arg.starts_with("--save-dir=")) {
+      save_folder = std::filesystem::path(std::string(arg.substr(11)));
+    } else if (arg == "--saves-only") {
+      saves_only = true;
     } else if (path == nullptr && !arg.starts_with("--")) {
       path = argv[i];
     } else {
-      std::fputs("usage: quirelet-sweep-file [--password=PW] FILE\n", stderr);
+      std::fputs("usage: quirelet-sweep-file [--password=PW] [--save-dir=FOLDER [--saves-only]] FILE\n", stderr);
       return 2;
     }
   }
-  if (path == nullptr) {
-    std::fputs("usage: quirelet-sweep-file [--password=PW] FILE\n", stderr);
+  if (path == nullptr || (saves_only && !save_folder)) {
+    std::fputs("usage: quirelet-sweep-file [--password=PW] [--save-dir=FOLDER [--saves-only]] FILE\n", stderr);
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -202,7 +241,15 @@ int main(int argc, char** argv) {
   const std::span<const std::uint8_t> password_bytes(reinterpret_cast<const std::uint8_t*>(password.data()),
                                                      password.size());
 
-  run_stage("object-layer", [&] { return object_layer(file, password_bytes); });
+  if (!saves_only) run_stage("object-layer", [&] { return object_layer(file, password_bytes); });
+  if (save_folder) {
+    for (const auto& [stage, incremental] : {std::pair{"save-full", false}, std::pair{"save-incremental", true}}) {
+      run_stage(stage, [&] {
+        return object_layer_save(file, password_bytes, incremental, *save_folder / (std::string(stage) + ".pdf"));
+      });
+    }
+  }
+  if (saves_only) return 0;
   run_stage("renderer-syntax", [&] { return renderer_syntax(file, password_bytes); });
   run_stage("tolerant-reader", [&] { return tolerant_reader(file, password_bytes); });
   run_stage("inspection", [&] { return inspection(file, password_bytes); });

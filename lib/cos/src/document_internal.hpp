@@ -39,6 +39,10 @@ namespace quirelet::cos::detail {
 // place).
 void install_index(CosDocument& document, XrefIndex index, std::vector<XrefSection> sections);
 
+// Numbers, ascending, that the catalog refers to or that its page tree reaches, but that the
+// index does not list at all (free entries are listed: their objects were deleted on purpose).
+[[nodiscard]] std::vector<std::uint32_t> catalog_gaps(const CosDocument& document);
+
 // Rebuilds the index by scanning `document.source` for object headers and sets the rebuilt
 // trailer. Appends its own note to `notes`.
 [[nodiscard]] std::expected<void, CosError> rebuild_by_scanning(CosDocument& document, std::vector<std::string>& notes);

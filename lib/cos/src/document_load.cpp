@@ -114,17 +114,18 @@ std::expected<Chain, CosError> read_chain(const CosDocument& document, std::vect
                       " is unreadable: " + section.error().describe());
       break;
     }
+    std::uint64_t read_at = offset;
     if (!section) {
       // Offsets counted from the header rather than from the start of the file: the file was
       // prefixed with junk after it was written.
       notes.push_back("xref at " + std::to_string(offset) + " unreadable (" + section.error().describe() +
                       "); retrying relative to the header");
       entries.clear();
-      section = parse_xref_section(file, document.decode_limit, detail::saturating_add(offset, document.header_offset),
-                                   entries);
+      read_at = detail::saturating_add(offset, document.header_offset);
+      section = parse_xref_section(file, document.decode_limit, read_at, entries);
       if (!section) return std::unexpected(section.error());
     }
-    chain.sections.push_back({offset, section->is_stream});
+    chain.sections.push_back({offset, section->is_stream, section->start - std::min(section->start, read_at)});
     if (const auto hybrid = non_negative(section->trailer, "XRefStm")) {
       XrefIndex stream_entries;
       auto stream = parse_xref_section(file, document.decode_limit, *hybrid, stream_entries);
@@ -163,6 +164,26 @@ bool catalog_loads(const CosDocument& document) {
   return catalog && detail::is_catalog(**catalog);
 }
 
+// A chain that reads cleanly can still leave out what the catalog needs (a section pointing
+// back at itself, a /Prev loop, an update that forgot its /Prev): the objects of the older
+// sections are then unreachable although they are in the file. A rebuild on a copy with its own
+// caches tells whether scanning finds any of them; only then does it replace the chain's index.
+std::optional<CosDocument> rebuilt_for_gaps(const CosDocument& document, std::vector<std::string>& notes) {
+  const std::vector<std::uint32_t> gaps = detail::catalog_gaps(document);
+  if (gaps.empty()) return std::nullopt;
+  CosDocument trial = document.clone();
+  trial.reset_caches();
+  std::vector<std::string> trial_notes;
+  if (!detail::rebuild_by_scanning(trial, trial_notes) || !catalog_loads(trial)) return std::nullopt;
+  const auto found =
+      std::find_if(gaps.begin(), gaps.end(), [&trial](std::uint32_t number) { return trial.xref->contains(number); });
+  if (found == gaps.end()) return std::nullopt;
+  notes.push_back("cross-reference data does not list object " + std::to_string(*found) +
+                  " that the catalog needs; rebuilding from object headers");
+  notes.insert(notes.end(), trial_notes.begin(), trial_notes.end());
+  return trial;
+}
+
 std::uint32_t next_object_number(const CosDocument& document) {
   const std::uint32_t highest = document.xref->empty() ? 0 : document.xref->rbegin()->first;
   const std::int64_t size = document.trailer.get_integer("Size").value_or(0);
@@ -187,6 +208,9 @@ std::expected<CosDocument, CosError> load_document(SharedBytes source, Password 
       if (!document.xref->empty())
         notes.own.emplace_back("cross-reference data does not lead to a valid catalog; rebuilding from object headers");
       rebuild = true;
+    } else if (auto rebuilt = rebuilt_for_gaps(document, notes.own)) {
+      document = std::move(*rebuilt);
+      if (auto secured = install_security(document, password, notes); !secured) return std::unexpected(secured.error());
     }
   } else {
     notes.own.push_back("cross-reference data unreadable (" + chain.error().describe() +

@@ -50,13 +50,19 @@ bool section_starts_at(std::span<const std::uint8_t> file, std::uint64_t offset)
   return rest.front() >= '0' && rest.front() <= '9';
 }
 
+// Where the newest section really starts, counted as its stated offset is.
+std::uint64_t previous_section_offset(const XrefSection& newest) {
+  return newest.offset + newest.skipped;
+}
+
 // A file with bytes before its header counts its offsets either from the start of the file or
 // from the header. The update counts them as the section it points back to does, so that a
 // reader finds the new section and the old ones the same way.
 std::uint64_t offset_origin(const CosDocument& document, const XrefSection& newest) {
   const auto file = document.source.span();
-  if (document.header_offset == 0 || section_starts_at(file, newest.offset)) return 0;
-  return section_starts_at(file, newest.offset + document.header_offset) ? document.header_offset : 0;
+  const std::uint64_t at = previous_section_offset(newest);
+  if (document.header_offset == 0 || section_starts_at(file, at)) return 0;
+  return section_starts_at(file, at + document.header_offset) ? document.header_offset : 0;
 }
 
 std::vector<std::uint8_t> save_incremental(const CosDocument& document, const SaveOptions& options) {
@@ -84,7 +90,9 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
 
   CosDictionary trailer = copy.trailer.clone();
   if (!cipher.active()) ensure_file_id(trailer, options.file_id_seed, copy.source.span());
-  trailer.set("Prev", CosObject(static_cast<std::int64_t>(newest.offset)));
+  // Where the previous section really is: a startxref a few bytes early still loads here, but
+  // other readers look exactly at /Prev and would have to reconstruct the file.
+  trailer.set("Prev", CosObject(static_cast<std::int64_t>(previous_section_offset(newest))));
   const std::uint32_t size = std::max(copy.next_number, trailer_size(trailer).value_or(0));
 
   if (newest.is_stream) {

@@ -149,8 +149,12 @@ std::expected<ParsedXrefSection, CosError> parse_xref_section(const SharedBytes&
                                                               std::uint64_t offset, XrefIndex& entries) {
   const std::span<const std::uint8_t> bytes = file.span();
   CosCursor cursor(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(offset, bytes.size())));
-  if (cursor.match_keyword("xref")) return read_table(cursor, entries);
-  return read_stream(file, decode_limit, offset, entries);
+  cursor.skip_whitespace();
+  const std::uint64_t start = cursor.position();
+  auto section =
+      cursor.match_keyword("xref") ? read_table(cursor, entries) : read_stream(file, decode_limit, offset, entries);
+  if (section) section->start = start;
+  return section;
 }
 
 std::vector<unsigned> xref_stream_widths(const CosArray& w) {

@@ -177,7 +177,9 @@ TEST(ComputeFileKey, OwnerAndUserPasswordsYieldTheSameLegacyKey) {
   }
 }
 
-TEST(ComputeFileKey, ChecksPermsOnlyForTheRevision6User) {
+// Which passwords open a file is decided by /O, /U, /OE and /UE alone, as in every other layer:
+// a damaged /Perms refuses neither password and changes no key.
+TEST(ComputeFileKey, PermsDoesNotDecideWhichPasswordsOpen) {
   QUIRELET_REQUIRE_QPDF();
   const TolerantDocument document = locked("u o 256 --");
   auto params = TolerantEncryptParams::read(document);
@@ -186,20 +188,13 @@ TEST(ComputeFileKey, ChecksPermsOnlyForTheRevision6User) {
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->size(), 32u);
 
-  // P's fourth byte is not compared with Perms.
-  TolerantEncryptParams fourth_byte = *params;
-  fourth_byte.p ^= 0x01000000;
-  EXPECT_TRUE(check_perms(fourth_byte, *key).has_value());
-  TolerantEncryptParams third_byte = *params;
-  third_byte.p ^= 0x00010000;
-  EXPECT_EQ(check_perms(third_byte, *key).error(), TolerantDecryptionError::Kind::IncorrectPassword);
-
   TolerantEncryptParams damaged = *params;
   damaged.perms[5] ^= 0xFF;  // no longer decrypts to the "adb" marker
-  EXPECT_EQ(compute_file_key(damaged, document, bytes("u")).error(), TolerantDecryptionError::Kind::IncorrectPassword);
-  const auto owner = compute_file_key(damaged, document, bytes("o"));
-  ASSERT_TRUE(owner.has_value());
-  EXPECT_EQ(*owner, *key);
+  for (const char* password : {"u", "o"}) {
+    const auto opened = compute_file_key(damaged, document, bytes(password));
+    ASSERT_TRUE(opened.has_value()) << password;
+    EXPECT_EQ(*opened, *key);
+  }
   EXPECT_EQ(compute_file_key(*params, document, bytes("x")).error(), TolerantDecryptionError::Kind::IncorrectPassword);
 }
 

@@ -121,49 +121,6 @@ TEST(CheckPassword, RefusesRevisionsItDoesNotKnow) {
   EXPECT_EQ(wrong.error().debug(), "Decryption(IncorrectPassword)");
 }
 
-TEST(PasswordPreparation, MapsLegacyPasswordsToPdfDocEncoding) {
-  struct Case {
-    std::string_view name, password, want;
-  };
-  const Case cases[] = {
-      {"e with acute accent", "caf\xC3\xA9", "caf\xE9"},
-      {"tab is dropped", "a\tb", "ab"},
-      {"euro sign", "\xE2\x82\xAC", "\xA0"},
-      {"bullet", "\xE2\x80\xA2", "\x80"},
-      {"outside the Basic Multilingual Plane", "\xF0\x9F\x98\x80x", "x"},
-      {"soft hyphen has no byte", "a\xC2\xAD", "a"},
-      {"no length limit", std::string_view("0123456789012345678901234567890123456789"),
-       "0123456789012345678901234567890123456789"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(text_of(pdfdoc_password(bytes(c.password))), c.want);
-  }
-}
-
-TEST(PasswordPreparation, PreparesModernPasswordsWithSaslprep) {
-  const auto long_password = saslprep_password(bytes(std::string(200, 'p')));
-  ASSERT_TRUE(long_password);
-  EXPECT_EQ(text_of(*long_password), std::string(127, 'p'));
-
-  const auto mapped =
-      saslprep_password(bytes("I\xC2\xAD"
-                              "X"));  // soft hyphen maps to nothing
-  ASSERT_TRUE(mapped);
-  EXPECT_EQ(text_of(*mapped), "IX");
-
-  const auto tab = saslprep_password(bytes("a\tb"));
-  ASSERT_FALSE(tab);
-  EXPECT_EQ(tab.error(),
-            TolerantDecryptionError(StringPrepFailure{StringPrepFailure::Kind::ProhibitedCharacter, U'\t'}));
-
-  const auto bidi =
-      saslprep_password(bytes("\xD7\x90"
-                              "1"));  // Hebrew alef, then a digit
-  ASSERT_FALSE(bidi);
-  EXPECT_EQ(bidi.error().string_prep.kind, StringPrepFailure::Kind::ProhibitedBidirectionalText);
-}
-
 TEST(Rc4, BlockFormMatchesTheStreamForm) {
   // The published RC4 test vector for the key "Key" and the text "Plaintext".
   EXPECT_EQ(text_of(rc4(bytes("Key"), bytes("Plaintext"))), "\xBB\xF3\x16\xE8\xD9\x40\xAF\x0A\xD3");

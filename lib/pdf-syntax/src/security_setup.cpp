@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "quirelet/crypt/security_handler.hpp"
 #include "quirelet/pdf-syntax/security.hpp"
 
 namespace quirelet::pdf_syntax {
@@ -31,6 +32,24 @@ std::expected<KeyPlan, DecryptionError> plan_for_version(std::uint8_t v, std::op
     case 5: return KeyPlan{HandlerKind::CryptFiltersAes256, 32};
     default: return std::unexpected(DecryptionError::UnsupportedAlgorithm);
   }
+}
+
+// The dictionary as the crypt library's shared password check reads it: the one check every
+// layer uses, so the renderer opens a file with exactly the passwords the object layer accepts
+// (owner and user, Unicode passwords prepared alike).
+crypt::EncryptionDict shared_dict(const EncryptionEntries& entries, const KeyPlan& plan) {
+  crypt::EncryptionDict dict;
+  dict.filter = "Standard";  // checked before
+  dict.o = *entries.o;
+  dict.u = *entries.u;
+  if (entries.oe) dict.oe = *entries.oe;
+  if (entries.ue) dict.ue = *entries.ue;
+  dict.v = *entries.v;
+  dict.r = *entries.r;
+  dict.length = static_cast<std::int64_t>(plan.key_length * 8);
+  dict.p = *entries.p;
+  dict.encrypt_metadata = entries.encrypt_metadata;
+  return dict;
 }
 
 }  // namespace
@@ -68,20 +87,15 @@ std::expected<SyntaxSecurityHandler, DecryptionError> setup_security_handler(con
     handler.string_method = methods->string;
   }
   if (!entries.r || !entries.o || !entries.u || !entries.p) return std::unexpected(DecryptionError::InvalidEncryption);
-  const std::uint8_t revision = *entries.r;
-
-  if (revision >= 5) {
-    auto key = retrieve_file_key_aes256(entries, revision, password, *entries.o, *entries.u);
-    if (!key) return std::unexpected(key.error());
-    handler.file_key = std::move(*key);
-  } else {
-    // The key is cut from one MD5 digest, so a longer key cannot be derived at all.
-    if (plan->key_length > kMd5KeyLimit) return std::unexpected(DecryptionError::InvalidEncryption);
-    handler.file_key = compute_file_key(password, entries.encrypt_metadata, revision,
-                                        static_cast<std::uint16_t>(plan->key_length), *entries.o, *entries.p, file_id);
-    const auto checked = check_user_password(revision, handler.file_key, file_id, *entries.u);
-    if (!checked) return std::unexpected(checked.error());
+  // The key is cut from one MD5 digest, so a longer key cannot be derived at all.
+  if (*entries.r < 5 && plan->key_length > kMd5KeyLimit) return std::unexpected(DecryptionError::InvalidEncryption);
+  auto shared = crypt::authenticate_password(shared_dict(entries, *plan), file_id, password);
+  if (!shared) {
+    return std::unexpected(shared.error().kind == crypt::CryptErrorKind::WrongPassword
+                               ? DecryptionError::PasswordProtected
+                               : DecryptionError::InvalidEncryption);
   }
+  handler.file_key = std::move(shared->file_key);
   // Crypt filters take AES-128 object keys of 16 bytes; a shorter derived key is widened
   // only now, after it has been checked against /U in its own length.
   if (plan->kind == HandlerKind::CryptFilters && handler.file_key.size() < kCryptFilterKeySize)

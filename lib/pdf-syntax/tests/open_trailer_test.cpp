@@ -141,8 +141,7 @@ TEST(OpenPdfTrailer, OpensQpdfEncryptionWithItsPasswords) {
   const Case cases[] = {
       {"AES-128, user password", "--encrypt u o 128 --use-aes=y --", "u", {}},
       {"AES-128 in object streams", "--encrypt u o 128 --use-aes=y -- --object-streams=generate", "u", {}},
-      {"AES-128, owner password is not tried", "--encrypt u o 128 --use-aes=y --", "o",
-       std::unexpected(SyntaxOpenError::WrongPassword)},
+      {"AES-128, owner password", "--encrypt u o 128 --use-aes=y --", "o", {}},
       {"AES-128, no password", "--encrypt u o 128 --use-aes=y --", "", std::unexpected(SyntaxOpenError::WrongPassword)},
       {"RC4 40, user password", "--encrypt u o 40 --", "u", {}},
       {"AES-256, owner password", "--encrypt u o 256 -- --object-streams=generate", "o", {}},

@@ -25,15 +25,14 @@ struct Revision {
   std::string_view qpdf_options;
   HandlerKind kind;
   CryptMethod method;  // for both strings and streams under crypt filters
-  bool owner_opens;    // only revisions 5 and later try the owner password
 };
 
 constexpr Revision kRevisions[] = {
-    {"R2 RC4 40-bit", "40", HandlerKind::Rc4, CryptMethod::None, false},
-    {"R3 RC4 128-bit", "128 --use-aes=n", HandlerKind::Rc4, CryptMethod::None, false},
-    {"R4 AES-128", "128 --use-aes=y", HandlerKind::CryptFilters, CryptMethod::AESV2, false},
-    {"R5 AES-256", "256 --force-R5", HandlerKind::CryptFiltersAes256, CryptMethod::AESV3, true},
-    {"R6 AES-256", "256", HandlerKind::CryptFiltersAes256, CryptMethod::AESV3, true},
+    {"R2 RC4 40-bit", "40", HandlerKind::Rc4, CryptMethod::None},
+    {"R3 RC4 128-bit", "128 --use-aes=n", HandlerKind::Rc4, CryptMethod::None},
+    {"R4 AES-128", "128 --use-aes=y", HandlerKind::CryptFilters, CryptMethod::AESV2},
+    {"R5 AES-256", "256 --force-R5", HandlerKind::CryptFiltersAes256, CryptMethod::AESV3},
+    {"R6 AES-256", "256", HandlerKind::CryptFiltersAes256, CryptMethod::AESV3},
 };
 
 // Decrypts the file's /Title string and its content stream with `handler`.
@@ -62,20 +61,16 @@ TEST(SecurityWithQpdf, UserPasswordGivesQpdfsKeyAndPlainBytes) {
   }
 }
 
-TEST(SecurityWithQpdf, OwnerPasswordOpensFromRevisionFiveOnly) {
+// The owner password opens every revision, with the key the user password gives.
+TEST(SecurityWithQpdf, OwnerPasswordOpensEveryRevision) {
   QUIRELET_REQUIRE_QPDF();
   for (const Revision& r : kRevisions) {
     SCOPED_TRACE(r.name);
     const auto file = fixture::read_encrypted(fixture::encrypt_with_qpdf(kUser, kOwner, r.qpdf_options));
     ASSERT_TRUE(file.has_value());
     const auto handler = setup_security_handler(file->entries, file->file_id, bytes(kOwner));
-    if (!r.owner_opens) {
-      ASSERT_FALSE(handler.has_value());
-      EXPECT_EQ(handler.error(), DecryptionError::PasswordProtected);
-      continue;
-    }
     ASSERT_TRUE(handler.has_value()) << static_cast<int>(handler.error());
-    EXPECT_EQ(testing::to_hex(handler->file_key), fixture::qpdf_file_key(file->bytes, kOwner));
+    EXPECT_EQ(testing::to_hex(handler->file_key), fixture::qpdf_file_key(file->bytes, kUser));
     expect_plain_text(*handler, *file);
   }
 }
@@ -94,7 +89,7 @@ TEST(SecurityWithQpdf, WrongOrMissingPasswordIsRefused) {
   }
 }
 
-TEST(SecurityWithQpdf, EmptyUserPasswordOpensWithoutPasswordButNotWithOwners) {
+TEST(SecurityWithQpdf, EmptyUserPasswordOpensWithoutPasswordAndWithOwners) {
   QUIRELET_REQUIRE_QPDF();
   const auto file = fixture::read_encrypted(fixture::encrypt_with_qpdf("", kOwner, "128 --use-aes=n"));
   ASSERT_TRUE(file.has_value());
@@ -104,8 +99,8 @@ TEST(SecurityWithQpdf, EmptyUserPasswordOpensWithoutPasswordButNotWithOwners) {
   expect_plain_text(*opened, *file);
 
   const auto as_owner = setup_security_handler(file->entries, file->file_id, bytes(kOwner));
-  ASSERT_FALSE(as_owner.has_value());
-  EXPECT_EQ(as_owner.error(), DecryptionError::PasswordProtected);
+  ASSERT_TRUE(as_owner.has_value());
+  EXPECT_EQ(as_owner->file_key, opened->file_key);
 }
 
 TEST(SecurityWithQpdf, UnencryptedMetadataChangesTheKeyAsQpdfDoes) {
@@ -164,7 +159,6 @@ TEST(SecurityWithQpdf, DamagedEntriesAreRefused) {
     DecryptionError want;
   };
   const Case cases[] = {
-      {"R2 /U of 33 bytes", "40", [](EncryptionEntries& e) { e.u->push_back(0); }, DecryptionError::PasswordProtected},
       {"R5 /O of 47 bytes", "256 --force-R5", [](EncryptionEntries& e) { e.o->resize(47); },
        DecryptionError::InvalidEncryption},
       {"R5 /UE of 31 bytes", "256 --force-R5", [](EncryptionEntries& e) { e.ue->resize(31); },

@@ -16,6 +16,11 @@ using Bytes = std::vector<std::uint8_t>;
 
 const Bytes kFileId = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
+// The MD5 file key of the empty password with `key_length` bytes.
+Bytes derived_key(std::uint8_t r, std::size_t key_length, const EncryptionEntries& e) {
+  return crypt::compute_file_key({r, static_cast<std::int64_t>(key_length * 8), *e.o, *e.p, true, kFileId}, {});
+}
+
 // A consistent dictionary for the empty password: /U is the object layer's value for the key
 // derived with `key_length` bytes.
 EncryptionEntries md5_entries(std::uint8_t v, std::uint8_t r, std::optional<std::uint16_t> length_bits,
@@ -27,7 +32,7 @@ EncryptionEntries md5_entries(std::uint8_t v, std::uint8_t r, std::optional<std:
   e.length = length_bits;
   e.o = Bytes(32, 0x4F);
   e.p = -4;
-  const Bytes key = compute_file_key({}, true, r, key_length, *e.o, *e.p, kFileId);
+  const Bytes key = derived_key(r, key_length, e);
   const auto u = crypt::compute_user_value(r, kFileId, key);
   e.u = Bytes(u.begin(), u.end());
   if (v >= 4) {
@@ -117,9 +122,8 @@ TEST(SetupSecurityHandler, ServesEachVersionOrNamesTheFault) {
     EXPECT_EQ(got->kind, c.want->kind);
     ASSERT_EQ(got->file_key.size(), c.want->key_size);
     const std::size_t derived = c.want->key_size - c.want->zero_tail;
-    EXPECT_EQ(
-        Bytes(got->file_key.begin(), got->file_key.begin() + static_cast<std::ptrdiff_t>(derived)),
-        compute_file_key({}, true, *entries.r, static_cast<std::uint16_t>(derived), *entries.o, *entries.p, kFileId));
+    EXPECT_EQ(Bytes(got->file_key.begin(), got->file_key.begin() + static_cast<std::ptrdiff_t>(derived)),
+              derived_key(*entries.r, derived, entries));
     for (std::size_t i = derived; i < got->file_key.size(); ++i) EXPECT_EQ(got->file_key[i], 0);
   }
 }

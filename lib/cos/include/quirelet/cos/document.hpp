@@ -30,9 +30,12 @@ using XrefIndex = std::map<std::uint32_t, XrefEntry>;
 
 // One cross-reference section that was read: its offset as `startxref` or /Prev named it (not
 // corrected by a retry relative to the header) and whether it was a stream or a table.
+// `skipped` counts the white space and comments between that offset and where the section
+// really starts, so an update can point its /Prev at the section itself.
 struct XrefSection {
   std::uint64_t offset = 0;
   bool is_stream = false;
+  std::uint64_t skipped = 0;
   friend bool operator==(const XrefSection&, const XrefSection&) = default;
 };
 
@@ -40,6 +43,8 @@ struct XrefSection {
 struct ParsedXrefSection {
   CosDictionary trailer;
   bool is_stream = false;
+  // Where "xref" or the stream's object header starts, after any white space or comments.
+  std::uint64_t start = 0;
 };
 
 // A token without content: copies of a document share it, a newly installed security handler

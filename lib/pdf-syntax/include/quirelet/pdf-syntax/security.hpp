@@ -1,6 +1,6 @@
 #pragma once
 // The renderer's standard security handler: the file key from one password for revisions 2 to
-// 6, the check that the password opens the document, and the decryption of one object's
+// 6 (through the shared check of the crypt library), and the decryption of one object's
 // strings and stream data. Built once while a document is opened, then only read, from any
 // thread; nothing here keeps state between calls.
 #include <array>
@@ -59,30 +59,7 @@ struct SyntaxSecurityHandler {
                                                                  CryptTarget target) const;
 };
 
-// ---- Key derivation and password checks ----
-
-// The MD5 file key of revisions 2 to 4 from the password (only its first 32 bytes count).
-// The whole /O string enters the digest as stored. `key_length` is in bytes; an MD5 digest
-// has 16, so a longer length gives 16 bytes: the setup refuses such dictionaries first.
-[[nodiscard]] std::vector<std::uint8_t> compute_file_key(std::span<const std::uint8_t> password, bool encrypt_metadata,
-                                                         std::uint8_t revision, std::uint16_t key_length,
-                                                         std::span<const std::uint8_t> o, std::int32_t p,
-                                                         std::span<const std::uint8_t> file_id);
-
-// Whether `file_key` reproduces /U: revision 2 compares all of /U (which must be 32 bytes),
-// revisions 3 and 4 its first 16 bytes. Any other revision: InvalidEncryption. Only ever the
-// user password: a document of these revisions does not open with its owner password.
-[[nodiscard]] std::expected<void, DecryptionError> check_user_password(std::uint8_t revision,
-                                                                       std::span<const std::uint8_t> file_key,
-                                                                       std::span<const std::uint8_t> file_id,
-                                                                       std::span<const std::uint8_t> u);
-
-// The hash of revision 5 (one SHA-256) or of revision 6 and later (the iterated SHA-2 and
-// AES-128 hash) over the password (cut to 127 bytes), the 8-byte salt and, when given, the
-// 48-byte user key (the first 48 bytes of /U).
-[[nodiscard]] std::array<std::uint8_t, 32> compute_password_hash(
-    std::span<const std::uint8_t> password, std::span<const std::uint8_t, 8> salt,
-    std::optional<std::span<const std::uint8_t, 48>> user_key, std::uint8_t revision);
+// ---- Per-object decryption ----
 
 // Per-object decryption under the MD5 object key of (number, generation). RC4 keeps the
 // length; AES-128 needs a 16-byte object key and at least the 16-byte initialisation vector,
@@ -130,16 +107,10 @@ struct CryptMethods {
 };
 [[nodiscard]] std::expected<CryptMethods, DecryptionError> read_crypt_filters(const EncryptionEntries& entries);
 
-// The 32-byte file key of revisions 5 and later: the password (cut to 127 bytes) is tried as
-// the owner password first, then as the user password, and the matching /OE or /UE (exactly
-// 32 bytes) is decrypted with the intermediate key. /O and /U need at least 48 bytes.
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, DecryptionError> retrieve_file_key_aes256(
-    const EncryptionEntries& entries, std::uint8_t revision, std::span<const std::uint8_t> password,
-    std::span<const std::uint8_t> o, std::span<const std::uint8_t> u);
-
 // Builds the handler of an encrypted document from its encryption dictionary, the first
 // string of the trailer's /ID (empty when there is none) and the one password of this open
-// (empty when none was given), used as bytes without conversion.
+// (UTF-8, empty when none was given). The password is prepared and checked by the crypt
+// library's shared check: owner or user password, every revision, as in every other layer.
 [[nodiscard]] std::expected<SyntaxSecurityHandler, DecryptionError> setup_security_handler(
     const EncryptionEntries& entries, std::span<const std::uint8_t> file_id, std::span<const std::uint8_t> password);
 

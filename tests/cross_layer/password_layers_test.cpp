@@ -1,0 +1,145 @@
+// Every reader of encrypted files accepts exactly the same passwords: the object layer, the
+// renderer's syntax layer (which the render service opens through), the tolerant reader,
+// inspection, and `Vellumor-cli info` run as a real program with the password on its command
+// line. Files are encrypted by qpdf at test time for every revision, with a non-ASCII owner
+// password, and for revisions 5 and 6 with a user password that only opens after SASLprep.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/crypt/saslprep.hpp"
+#include "quirelet/pdf-reader/load.hpp"
+#include "quirelet/pdf-syntax/document.hpp"
+#include "quirelet/render/inspection.hpp"
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet {
+namespace {
+
+using testing::bytes;
+
+constexpr std::string_view kUser = "userpw";
+constexpr std::string_view kOwner = "\xC3\x96wn\xC3\xA9r";  // "Öwnér": one byte each before revision 5
+// U+2F874, a compatibility ideograph that SASLprep turns into U+5F53, followed by "x".
+constexpr std::string_view kCompatibility = "\xF0\xAF\xA1\xB4x";
+
+std::vector<std::uint8_t> plain_file() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>");
+  pdf.add_stream("", "BT /F1 12 Tf 20 100 Td (secret) Tj ET");
+  pdf.add("<< /Title (plain title) >>");
+  return testing::byte_vector(
+      pdf.build("/Root 1 0 R /Info 5 0 R /ID [<00112233445566778899aabbccddeeff> "
+                "<00112233445566778899aabbccddeeff>]"));
+}
+
+std::string shell_quoted(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// The command-line program reads a file by name, so the bytes go to a file of this process's own.
+bool command_line_opens(const base::SharedBytes& file, std::string_view password) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("password-layers-" + std::to_string(::getpid()) + ".pdf");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.span().data()), static_cast<std::streamsize>(file.span().size()));
+  const auto run =
+      testing::run_program_streams({QUIRELET_CLI_PATH, "info", path.string(), "--password", std::string(password)});
+  std::filesystem::remove(path);
+  return run.exit_code == 0 && run.err.empty();
+}
+
+struct Layer {
+  const char* name;
+  std::function<bool(const base::SharedBytes&, std::string_view)> opens;
+};
+
+const std::vector<Layer>& layers() {
+  static const std::vector<Layer> all = {
+      {"object layer",
+       [](const base::SharedBytes& file, std::string_view password) {
+         return cos::load_document(file, bytes(password), cos::kMaxDocumentDecodeLimit).has_value();
+       }},
+      {"renderer syntax layer",
+       [](const base::SharedBytes& file, std::string_view password) {
+         return pdf_syntax::SyntaxDocument::open(file, bytes(password)).has_value();
+       }},
+      {"tolerant reader",
+       [](const base::SharedBytes& file, std::string_view password) {
+         pdf_reader::TolerantLoadOptions options;
+         options.password = std::string(password);
+         const auto document = pdf_reader::load_tolerant_document(file.span(), std::move(options));
+         return document.has_value() && document->encryption_state.has_value();
+       }},
+      {"inspection",
+       [](const base::SharedBytes& file, std::string_view password) {
+         return render::inspect_document(file, bytes(password)).has_value();
+       }},
+      {"Vellumor-cli info", command_line_opens},
+  };
+  return all;
+}
+
+struct Fixture {
+  std::string_view name;
+  std::string qpdf_options;  // what follows the user and owner passwords
+  std::string user_for_qpdf;
+  std::vector<std::string_view> accepted;
+  std::vector<std::string_view> refused;
+};
+
+std::vector<Fixture> fixtures() {
+  const auto prepared = crypt::saslprep(kCompatibility);
+  const std::string compatibility_prepared = prepared ? *prepared : std::string();
+  std::vector<Fixture> all;
+  for (const auto& [name, options] : std::vector<std::pair<std::string_view, std::string>>{{"R2", "40"},
+                                                                                           {"R3", "128 --use-aes=n"},
+                                                                                           {"R4", "128 --use-aes=y"},
+                                                                                           {"R5", "256 --force-R5"},
+                                                                                           {"R6", "256"}}) {
+    all.push_back({name, options, std::string(kUser), {kUser, kOwner}, {"", "userpW", "\xC3\x96wner"}});
+  }
+  // qpdf hashes the password as given, so it is handed the prepared form; every layer is handed
+  // the unprepared one and must prepare it itself.
+  for (const auto& [name, options] : std::vector<std::pair<std::string_view, std::string>>{
+           {"R5 SASLprep", "256 --force-R5"}, {"R6 SASLprep", "256"}}) {
+    all.push_back({name, options, compatibility_prepared, {kCompatibility, kOwner}, {"", kUser}});
+  }
+  return all;
+}
+
+TEST(PasswordsAcrossLayers, EveryLayerAcceptsTheSamePasswords) {
+  QUIRELET_REQUIRE_QPDF();
+  ASSERT_TRUE(crypt::saslprep(kCompatibility).has_value());
+  ASSERT_NE(*crypt::saslprep(kCompatibility), std::string(kCompatibility));
+  const std::vector<std::uint8_t> plain = plain_file();
+  for (const Fixture& fixture : fixtures()) {
+    SCOPED_TRACE(fixture.name);
+    const auto encrypted = testing::run_qpdf("--allow-weak-crypto --encrypt " + shell_quoted(fixture.user_for_qpdf) +
+                                                 " " + shell_quoted(kOwner) + " " + fixture.qpdf_options + " --",
+                                             plain);
+    ASSERT_EQ(encrypted.exit_code, 0) << encrypted.messages;
+    const base::SharedBytes file(std::vector<std::uint8_t>(encrypted.output));
+    for (const Layer& layer : layers()) {
+      for (const std::string_view password : fixture.accepted) {
+        EXPECT_TRUE(layer.opens(file, password)) << layer.name << " refuses \"" << password << "\"";
+      }
+      for (const std::string_view password : fixture.refused) {
+        EXPECT_FALSE(layer.opens(file, password)) << layer.name << " accepts \"" << password << "\"";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quirelet
