@@ -50,19 +50,24 @@ bool section_starts_at(std::span<const std::uint8_t> file, std::uint64_t offset)
   return rest.front() >= '0' && rest.front() <= '9';
 }
 
-// Where the newest section really starts, counted as its stated offset is.
-std::uint64_t previous_section_offset(const XrefSection& newest) {
-  return newest.offset + newest.skipped;
-}
+// Where an update points back to and where its own offsets count from. A file with bytes
+// before its header counts offsets either from the start of the file or from the header; the
+// update counts them as the section it points back to does, so that a reader finds the new
+// section and the old ones the same way. Only an offset that misses its section in both counts
+// is moved onto the section itself (startxref a few bytes early).
+struct PreviousSection {
+  std::uint64_t prev = 0;
+  std::uint64_t origin = 0;
+};
 
-// A file with bytes before its header counts its offsets either from the start of the file or
-// from the header. The update counts them as the section it points back to does, so that a
-// reader finds the new section and the old ones the same way.
-std::uint64_t offset_origin(const CosDocument& document, const XrefSection& newest) {
+PreviousSection previous_section(const CosDocument& document, const XrefSection& newest) {
   const auto file = document.source.span();
-  const std::uint64_t at = previous_section_offset(newest);
-  if (document.header_offset == 0 || section_starts_at(file, at)) return 0;
-  return section_starts_at(file, at + document.header_offset) ? document.header_offset : 0;
+  const std::uint64_t stated = newest.offset;
+  if (document.header_offset != 0 && !section_starts_at(file, stated) &&
+      section_starts_at(file, stated + document.header_offset)) {
+    return {stated, document.header_offset};
+  }
+  return {stated + newest.skipped, 0};
 }
 
 std::vector<std::uint8_t> save_incremental(const CosDocument& document, const SaveOptions& options) {
@@ -74,7 +79,8 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
   const XrefSection& newest = copy.sections->back();
   const bool insert_line_feed = !ends_with_line_break(copy.source);
   const std::uint64_t appended_at = copy.source.size() + (insert_line_feed ? 1 : 0);
-  const std::uint64_t base = appended_at - offset_origin(copy, newest);
+  const PreviousSection previous = previous_section(copy, newest);
+  const std::uint64_t base = appended_at - previous.origin;
 
   std::vector<std::uint8_t> update;
   XrefTableRows rows;
@@ -92,7 +98,7 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
   if (!cipher.active()) ensure_file_id(trailer, options.file_id_seed, copy.source.span());
   // Where the previous section really is: a startxref a few bytes early still loads here, but
   // other readers look exactly at /Prev and would have to reconstruct the file.
-  trailer.set("Prev", CosObject(static_cast<std::int64_t>(previous_section_offset(newest))));
+  trailer.set("Prev", CosObject(static_cast<std::int64_t>(previous.prev)));
   const std::uint32_t size = std::max(copy.next_number, trailer_size(trailer).value_or(0));
 
   if (newest.is_stream) {

@@ -177,6 +177,37 @@ TEST(IncompleteChain, DanglingReferenceIsNotRebuilt) {
   EXPECT_EQ(document.sections->size(), 1U);
 }
 
+// A byte before the header, offsets counted from the header: startxref names "xref" in that
+// count, while from the start of the file it names the line break before it. The update keeps
+// the file's own count, for its /Prev and its own offsets alike.
+TEST(IncrementalUpdate, OffsetsCountedFromTheHeaderStaySo) {
+  const std::string file = " " + three_pages();
+  const std::size_t stated = std::stoul(file.substr(file.rfind("startxref\n") + 10));
+  ASSERT_EQ(file.substr(stated + 1, 4), "xref");
+
+  CosDocument document = load(file);
+  ASSERT_EQ(document.sections->size(), 1U);
+  CosDictionary info;
+  info.set("Title", CosObject(CosString::from_text("updated")));
+  document.trailer.set("Info", CosObject(ObjectId{document.add_object(std::move(info)), 0}));
+  const auto updated = save(document, SaveOptions{});
+  ASSERT_TRUE(updated.has_value());
+  const std::string text(updated->begin(), updated->end());
+  EXPECT_NE(text.find("/Prev " + std::to_string(stated) + ">>"), std::string::npos) << text.substr(file.size());
+  const std::size_t new_xref = std::stoul(text.substr(text.rfind("startxref\n") + 10));
+  EXPECT_EQ(text.substr(new_xref + 1, 4), "xref");
+
+  const CosDocument reloaded = load(text);
+  EXPECT_TRUE(reloaded.repair_notes->empty());
+  EXPECT_EQ(reloaded.sections->size(), 2U);
+  EXPECT_EQ(page_count(reloaded), kPages);
+  if (testing::qpdf_available()) {
+    const auto report = save_check::qpdf_check(*updated);
+    EXPECT_EQ(report.exit_code, 0) << report.output;
+    EXPECT_EQ(report.output.find("reconstruct"), std::string::npos) << report.output;
+  }
+}
+
 // startxref names the white space three bytes before "xref": the file loads from the chain,
 // and an update must point its /Prev at "xref" itself so that qpdf reads it without
 // reconstructing.

@@ -42,6 +42,10 @@ Bytes strip_password_padding(ByteView candidate) {
 }
 
 Bytes latin1_password(ByteView password) {
+  // Text that is not UTF-8 is taken as the password's own bytes: that is how a password
+  // recovered from /O, or typed in a legacy encoding, reaches us.
+  if (!base::is_valid_utf8(password))
+    return Bytes(password.begin(), password.begin() + std::min<std::size_t>(password.size(), 32));
   Bytes out;
   std::size_t pos = 0;
   while (pos < password.size() && out.size() < 32) {

@@ -24,10 +24,10 @@ TEST(PasswordPreparation, Latin1Password) {
       {"ASCII unchanged", "user", "75736572"},
       {"Latin-1 characters become one byte", "caf\u00e9", "636166e9"},
       {"characters above U+00FF left out", "a\u20acb\U0001F600c", "616263"},
-      {"invalid UTF-8 left out",
+      {"text that is not UTF-8 is used as its bytes",
        "a\xff"
        "b",
-       "6162"},
+       "61ff62"},
       {"cut to 32 bytes", "0123456789abcdefghijklmnopqrstuvwxyz",
        "303132333435363738396162636465666768696a6b6c6d6e6f70717273747576"},
       {"only dropped characters give nothing", "\u20ac", ""},

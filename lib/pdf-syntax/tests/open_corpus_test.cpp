@@ -140,14 +140,6 @@ struct KnownRefusal {
   std::string_view reason;
 };
 constexpr KnownRefusal kKnownRefusals[] = {
-    {"encrypted/pdfminer_aes-128.pdf", SyntaxOpenError::WrongPassword,
-     "the listed password is the owner's; revisions 2 to 4 open only with the user password"},
-    {"encrypted/pdfminer_rc4-128.pdf", SyntaxOpenError::WrongPassword, "owner password listed, revision 3"},
-    {"encrypted/pdfminer_rc4-40.pdf", SyntaxOpenError::WrongPassword, "owner password listed, revision 2"},
-    {"encrypted/pdfium_encrypted_hello_world_r2.pdf", SyntaxOpenError::WrongPassword,
-     "owner password listed, revision 2"},
-    {"encrypted/pdfium_encrypted_hello_world_r3.pdf", SyntaxOpenError::WrongPassword,
-     "owner password listed, revision 3"},
     {"encrypted/qpdf_bad-encryption-length.pdf", SyntaxOpenError::WrongPassword,
      "/Length is misspelled, so /V 2 takes the 5-byte default key where the file used 16 bytes"},
     {"encrypted/pdfium_bug_424613308.pdf", SyntaxOpenError::Invalid,

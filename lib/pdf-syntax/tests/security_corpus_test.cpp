@@ -85,8 +85,8 @@ TEST(SecurityCorpus, KnownPasswordsOpenWithQpdfsKey) {
       ADD_FAILURE() << "qpdf does not open it";
       continue;
     }
-    // Before revision 5 only the user password opens a document here. When the manifest names
-    // the owner password, qpdf recovers the user password from /O; it is stored as bytes.
+    // Before revision 5, qpdf recovers the user password from /O when the manifest names the
+    // owner's; it is stored as bytes, which must open the file as well as the owner password.
     const std::string password = known.revision >= 5 ? known.password : reported->user_password;
     const auto opened = open(file, testing::bytes(password));
     const auto refusal = std::ranges::find(kRefusals, path, &Refusal::path);
@@ -114,7 +114,7 @@ TEST(SecurityCorpus, KnownPasswordsOpenWithQpdfsKey) {
     const int wrong_password = static_cast<int>(SyntaxOpenError::WrongPassword);
     EXPECT_EQ(code_of("not the password"), wrong_password);
     if (known.revision < 5 && !reported->supplied_is_user) {
-      EXPECT_EQ(code_of(known.password), wrong_password) << "the owner password must not open it";
+      EXPECT_EQ(code_of(known.password), -1) << "the owner password opens it too";
     }
   }
 }

@@ -22,7 +22,7 @@ inline constexpr std::array<std::uint8_t, 32> kPasswordPad = {
 [[nodiscard]] Bytes strip_password_padding(ByteView candidate);
 
 // The password (UTF-8) with every character above U+00FF left out, each other character one
-// byte, cut to 32 bytes. Invalid UTF-8 decodes to U+FFFD and is left out too.
+// byte, cut to 32 bytes. A password that is not UTF-8 is used as its own bytes, cut to 32.
 [[nodiscard]] Bytes latin1_password(ByteView password);
 // SASLprep of the password as UTF-8 bytes, or its own bytes when SASLprep refuses it; cut to
 // 127 bytes.
