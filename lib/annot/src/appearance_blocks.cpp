@@ -24,12 +24,6 @@ std::string color_op(const RgbColor& color, std::string_view op) {
   return out;
 }
 
-// Unicode White_Space, for splitting /DA into words.
-bool is_white_space(char32_t c) noexcept {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 std::vector<std::string> split_white_space(std::string_view text) {
   std::vector<std::string> words;
   std::string current;
@@ -38,7 +32,7 @@ std::vector<std::string> split_white_space(std::string_view text) {
   while (pos < bytes.size()) {
     const std::size_t start = pos;
     const char32_t c = base::next_code_point(bytes, pos);
-    if (is_white_space(c)) {
+    if (base::is_unicode_white_space(c)) {
       if (!current.empty()) words.push_back(std::move(current));
       current.clear();
     } else {

@@ -66,29 +66,8 @@ cos::CosObject name(std::string_view bytes) {
   return cos::CosObject::new_name(bytes);
 }
 
-namespace {
-
-bool is_white_space(char32_t c) noexcept {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-}  // namespace
-
 std::string trim_white_space(std::string_view text) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  std::size_t pos = 0;
-  std::size_t first = text.size();
-  std::size_t last = 0;
-  while (pos < bytes.size()) {
-    const std::size_t start = pos;
-    if (!is_white_space(base::next_code_point(bytes, pos))) {
-      if (first == text.size()) first = start;
-      last = pos;
-    }
-  }
-  if (first == text.size()) return {};
-  return std::string(text.substr(first, last - first));
+  return std::string(base::trim_unicode_white_space(text));
 }
 
 bool valid_coordinate(double x) noexcept {

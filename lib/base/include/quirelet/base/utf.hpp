@@ -25,6 +25,13 @@ void for_each_code_point(std::string_view text, Visit&& visit);
 // the length of the maximal invalid prefix (at least one byte).
 char32_t next_code_point(std::span<const std::uint8_t> bytes, std::size_t& pos) noexcept;
 
+// The Unicode White_Space property.
+[[nodiscard]] bool is_unicode_white_space(char32_t code_point) noexcept;
+
+// `text` without the White_Space characters at either end (invalid bytes count as U+FFFD, which
+// is kept).
+[[nodiscard]] std::string_view trim_unicode_white_space(std::string_view text) noexcept;
+
 template <typename Visit>
 void for_each_code_point(std::string_view text, Visit&& visit) {
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());

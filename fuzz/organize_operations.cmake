@@ -1,0 +1,1 @@
+quirelet_fuzz_target(organize_operations LINKS quirelet_organize quirelet_cos)
