@@ -5,14 +5,6 @@
 
 namespace quirelet::engine::dispatch {
 
-Result page_organisation(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Organize>("page organisation"));
-}
-
-Result bookmarks(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Outline>("bookmark editing"));
-}
-
 Result measurements(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Measure>("measuring"));
 }

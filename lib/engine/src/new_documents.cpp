@@ -1,16 +1,17 @@
-// Writing new files, and the checks of extracting and splitting an open document.
+// Writing new files, and extracting and splitting an open document through the page organiser.
 #include "quirelet/engine/new_documents.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 
 #include "quirelet/cos/writer.hpp"
+#include "quirelet/organize/extract.hpp"
+#include "quirelet/organize/page_list.hpp"
+#include "source_documents.hpp"
 
 namespace quirelet::engine {
 namespace {
-
-constexpr std::uint32_t kModify = 0x8;
-constexpr std::uint32_t kAssemble = 0x400;
 
 // The checks every page-copying producer makes before it reads a page.
 std::expected<const DocumentSession*, EngineError> copyable_session(const Engine& engine, std::uint64_t id,
@@ -18,17 +19,16 @@ std::expected<const DocumentSession*, EngineError> copyable_session(const Engine
   const DocumentSession* session = engine.find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
-  const auto& security = session->document->security;
-  if (security && security->opened_as_user &&
-      (static_cast<std::uint32_t>(security->dict.p) & (kModify | kAssemble)) == 0) {
-    return std::unexpected(EngineError::NotPermitted{change});
-  }
+  if (!allows_page_copying(*session->document)) return std::unexpected(EngineError::NotPermitted{change});
   return session;
 }
 
-// Copying pages into a new document belongs to the page organisation library.
-EngineError page_copying_not_available() {
-  return EngineError::Organize{{"copying pages into a new document is not available in this build"}};
+// The pages at `indices` of the session's current state as the bytes of a new file.
+std::expected<base::SharedBytes, EngineError> save_page_subset(const Engine& engine, const DocumentSession& session,
+                                                               const std::vector<std::uint64_t>& indices) {
+  auto subset = organize::write_page_subset(*session.document, indices);
+  if (!subset) return std::unexpected(EngineError::Organize{{subset.error().describe()}});
+  return save_new_document(engine.clock, *subset);
 }
 
 }  // namespace
@@ -74,17 +74,27 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_split_ranges(std::uint
 }
 
 std::expected<base::SharedBytes, EngineError> extract_pages(const Engine& engine, std::uint64_t id,
-                                                            const std::vector<std::uint64_t>&) {
+                                                            const std::vector<std::uint64_t>& pages) {
   auto session = copyable_session(engine, id, "extracting pages");
   if (!session) return std::unexpected(session.error());
-  return std::unexpected(page_copying_not_available());
+  return save_page_subset(engine, **session, pages);
 }
 
 std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
-                                                                  const SplitPlan&) {
+                                                                  const SplitPlan& plan) {
   auto session = copyable_session(engine, id, "splitting the document");
   if (!session) return std::unexpected(session.error());
-  return std::unexpected(page_copying_not_available());
+  auto count = organize::page_count(*(*session)->document);
+  if (!count) return std::unexpected(EngineError::Organize{{count.error().describe()}});
+  std::vector<SplitPart> parts;
+  for (const auto& [start, end] : plan_split_ranges(*count, plan)) {
+    std::vector<std::uint64_t> pages(end - start);
+    std::iota(pages.begin(), pages.end(), start);
+    auto bytes = save_page_subset(engine, **session, pages);
+    if (!bytes) return std::unexpected(bytes.error());
+    parts.push_back({start + 1, end, std::move(*bytes)});
+  }
+  return parts;
 }
 
 }  // namespace quirelet::engine

@@ -94,10 +94,10 @@ TEST(SessionEdit, AFailingBatchMemberLeavesSessionAndHistoryAsTheyWere) {
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, title("kept")));
   const base::SharedBytes before = f.session().file_bytes;
   const auto changes = f.session().document->changes.size();
-  const Op batch = Op::Batch{"Tidy up", {title("lost"), Op::RotatePages{{0}, 90}}};
+  const Op batch = Op::Batch{"Tidy up", {title("lost"), Op::RotatePages{{0}, 90}, Op::DeletePages{{5}}}};
   const auto failed = apply_session_edit(f.engine, f.id, batch);
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().describe(), "page organisation is not available in this build");
+  EXPECT_EQ(failed.error().describe(), "page 5 does not exist");
   DocumentSession& session = f.session();
   EXPECT_TRUE(session.file_bytes.same_block(before));
   EXPECT_EQ(session.document->changes.size(), changes);
@@ -136,8 +136,8 @@ TEST(SessionEdit, OperationsOfSubsystemsNotBuiltSayTheyAreNotAvailable) {
     Op operation;
     std::string text;
   };
-  for (const Case& c : {Case{Op::DeletePages{{0}}, "page organisation is not available in this build"},
-                        Case{Op::AddBookmark{}, "bookmark editing is not available in this build"},
+  for (const Case& c : {Case{Op::AddMeasurement{}, "measuring is not available in this build"},
+                        Case{Op::AddLink{}, "link editing is not available in this build"},
                         Case{Op::AddField{}, "preparing form fields is not available in this build"},
                         Case{Op::ApplyRedactions{}, "redaction is not available in this build"}}) {
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);

@@ -1,8 +1,9 @@
 #pragma once
 // The records that edit operations carry for the feature subsystems that carry them out. Where a
-// feature library exists its own types are used (comments: quirelet::annot, field values:
-// quirelet::forms); the others are declared here with the fields the engine itself reads or
-// passes on, and give way to the feature's own type when that library arrives.
+// feature library exists its own types are used (comments: quirelet::annot; field values:
+// quirelet::forms; page boxes and the initial view: quirelet::organize); the others are
+// declared here with the fields the engine itself reads or passes on, and give way to the
+// feature's own type when that library arrives.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "quirelet/annot/annot_types.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/forms/form_error.hpp"
+#include "quirelet/organize/boxes.hpp"
+#include "quirelet/organize/initial_view.hpp"
 
 namespace quirelet::engine {
 
@@ -62,25 +65,10 @@ struct ImageAction {
   std::variant<Move, Rotate, Flip, Replace, Delete> kind;
 };
 
-// The organiser's page-box geometry: the four edges and the unit word.
-struct BoxGeometry {
-  double left = 0, bottom = 0, right = 0, top = 0;
-  std::uint32_t unit = 0;
-};
-
-// The organiser's initial-view record.
-struct InitialViewSettings {
-  std::uint8_t page_mode = 0;
-  std::uint8_t page_layout = 0;
-  std::optional<std::uint64_t> open_page;
-  std::uint8_t magnification = 0;
-  bool display_title = false;
-  bool center_window = false;
-  bool fit_window = false;
-  bool hide_menubar = false;
-  bool hide_toolbar = false;
-  bool hide_window_ui = false;
-};
+// What a page-box edit does to the box on each chosen page, and how the document asks to be
+// opened: the organiser's own records.
+using BoxGeometry = organize::BoxChange;
+using InitialViewSettings = organize::InitialView;
 
 // The viewport scale of a measurement: a ratio text such as "1 in = 10 ft" and its units.
 struct MeasureScale {

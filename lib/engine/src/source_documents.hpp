@@ -1,0 +1,25 @@
+#pragma once
+// Other PDF files used as a source of pages: loaded with the engine's decode limit and refused
+// when their security settings forbid taking pages out of them.
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/cos/document.hpp"
+#include "quirelet/engine/engine_error.hpp"
+
+namespace quirelet::engine {
+
+// False when the document was opened without its owner password and its permissions allow
+// neither changing it nor assembling pages.
+[[nodiscard]] bool allows_page_copying(const cos::CosDocument& document);
+
+[[nodiscard]] std::expected<cos::CosDocument, SourceOpenError> load_source_document(
+    const base::SharedBytes& bytes, const std::optional<std::string>& password);
+
+// The load failure as "couldn't use {file_name}: {reason}".
+[[nodiscard]] std::expected<cos::CosDocument, EngineError> open_source_document(
+    const std::string& file_name, const base::SharedBytes& bytes, const std::optional<std::string>& password);
+
+}  // namespace quirelet::engine

@@ -1,0 +1,176 @@
+// Page and bookmark operations through the session edit: each step changes the pages as asked,
+// undoing every step gives back the opened file, redoing them gives back the edited one, and
+// failures leave the session and its history untouched. Pages are told apart by their widths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/new_documents.hpp"
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+using Op = EditOperation;
+using quirelet::testing::PdfBuilder;
+
+// Pages 100, 200, ... points wide.
+base::SharedBytes document_of_widths(int pages) {
+  PdfBuilder pdf;
+  std::string kids;
+  for (int i = 0; i < pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  for (int i = 0; i < pages; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(100 * (i + 1)) + " 500] >>");
+  }
+  return base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R")));
+}
+
+struct Fixture {
+  Engine engine;
+  std::uint64_t id = 0;
+
+  explicit Fixture(const base::SharedBytes& bytes) {
+    engine.clock = [] { return std::uint64_t{1700000000}; };
+    id = engine.open_bytes("doc.pdf", bytes, std::nullopt).value();
+  }
+  DocumentSession& session() { return *engine.find(id); }
+
+  // The unrotated width of every page, in order.
+  std::vector<int> widths() {
+    std::vector<int> out;
+    for (const auto& page : session().inspection.pages) {
+      out.push_back(static_cast<int>(page.rotation % 180 == 0 ? page.width : page.height));
+    }
+    return out;
+  }
+};
+
+int qpdf_page_count(const base::SharedBytes& bytes) {
+  const auto run = quirelet::testing::run_qpdf("--show-npages", bytes.span(), quirelet::testing::QpdfOutput::None);
+  return run.exit_code == 0 ? std::stoi(run.messages) : -1;
+}
+
+void expect_qpdf_accepts(const base::SharedBytes& bytes, int pages) {
+  const auto checked = quirelet::testing::run_qpdf("--check", bytes.span(), quirelet::testing::QpdfOutput::None);
+  EXPECT_EQ(checked.exit_code, 0) << checked.messages;
+  EXPECT_EQ(qpdf_page_count(bytes), pages);
+}
+
+TEST(SessionOrganize, PageOperationsApplyUndoAndRedo) {
+  QUIRELET_REQUIRE_QPDF();
+  Fixture f(document_of_widths(4));
+  const base::SharedBytes opened = f.session().file_bytes;
+  const base::SharedBytes other = document_of_widths(6);  // its pages 500 and 600 wide are new here
+  organize::InitialView two_columns;
+  two_columns.page_layout = organize::InitialPageLayout::TwoColumnLeft;
+
+  struct Step {
+    Op operation;
+    std::string label;
+    std::vector<int> widths;
+  };
+  const std::vector<Step> steps{
+      {Op::RotatePages{{1}, 90}, "Rotate page", {100, 200, 300, 400}},
+      {Op::MovePages{{0}, 3}, "Move page", {200, 300, 400, 100}},
+      {Op::DuplicatePages{{0, 1}}, "Duplicate pages", {200, 300, 200, 300, 400, 100}},
+      {Op::DeletePages{{2, 3}}, "Delete pages", {200, 300, 400, 100}},
+      {Op::InsertBlankPage{1, PageSize{50, 60}}, "Insert blank page", {200, 50, 300, 400, 100}},
+      {Op::InsertPagesFromFile{"other.pdf", PageList{5, 4}, other, 0},
+       "Insert pages from other.pdf",
+       {600, 500, 200, 50, 300, 400, 100}},
+      {Op::ReplacePages{{6}, "other.pdf", {4}, other}, "Replace page", {600, 500, 200, 50, 300, 400, 500}},
+      {Op::SetPageLabels{"A-", 0, 1, 1, 0}, "Number pages", {600, 500, 200, 50, 300, 400, 500}},
+      {Op::SetPageBoxes{organize::BoxMargins{10, 0, 0, 0}, {2}, 1}, "Crop page", {600, 500, 190, 50, 300, 400, 500}},
+      {Op::AddBookmark{{}, "Start", 0, 2}, "Add bookmark", {600, 500, 190, 50, 300, 400, 500}},
+      {Op::SetInitialView{two_columns}, "Change initial view", {600, 500, 190, 50, 300, 400, 500}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    const auto applied = apply_session_edit(f.engine, f.id, step.operation);
+    ASSERT_TRUE(applied) << applied.error().describe();
+    EXPECT_EQ(f.session().undo.back().label, step.label);
+    EXPECT_EQ(f.widths(), step.widths);
+  }
+  const auto& pages = f.session().inspection.pages;
+  EXPECT_EQ(pages[2].rotation, 90);  // the page 200 wide, turned by the first step
+  EXPECT_EQ(pages[3].rotation, 0);
+  EXPECT_EQ(pages[1].label, "A-2");
+  EXPECT_EQ(pages[2].label, "3");  // the pages after the relabelled range keep their numbers
+  ASSERT_EQ(f.session().inspection.outline.size(), 1u);
+  EXPECT_EQ(f.session().inspection.outline[0].title, "Start");
+
+  const base::SharedBytes edited = f.engine.document_bytes(f.id).value();
+  expect_qpdf_accepts(edited, 7);
+
+  for (std::size_t i = 0; i < steps.size(); ++i) ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(opened));
+  EXPECT_EQ(f.widths(), (std::vector<int>{100, 200, 300, 400}));
+  for (std::size_t i = 0; i < steps.size(); ++i) ASSERT_TRUE(f.engine.redo(f.id));
+  const base::SharedBytes redone = f.engine.document_bytes(f.id).value();
+  EXPECT_TRUE(std::ranges::equal(redone.span(), edited.span()));
+  EXPECT_EQ(f.widths(), steps.back().widths);
+}
+
+TEST(SessionOrganize, FailuresLeaveTheSessionAsItWas) {
+  Fixture f(document_of_widths(2));
+  const base::SharedBytes broken(quirelet::testing::byte_vector("this is no PDF"));
+  struct Case {
+    Op operation;
+    std::string text;
+  };
+  const std::vector<Case> cases{
+      {Op::RotatePages{{2}, 90}, "page 2 does not exist"},
+      {Op::DeletePages{{0, 1}}, "a document must keep at least one page"},
+      {Op::InsertPagesFromFile{"broken.pdf", std::nullopt, broken, 0}, "couldn't use broken.pdf: "},
+      {Op::ReplacePages{{0}, "other.pdf", {3}, document_of_widths(2)}, "page 3 does not exist"},
+      {Op::SetPageBoxes{organize::BoxMargins{-1, 0, 0, 0}, {0}, 1}, "margins must be zero or more"},
+      {Op::SetPageBoxes{organize::BoxRemove{}, {0}, 0}, "the media box can't be removed"},
+      {Op::SetPageBoxes{organize::BoxRemove{}, {0}, 9}, "there is no page box kind 9"},
+      {Op::SetPageLabels{"", 0, 0, 1, 17}, "there is no numbering style 17"},
+      {Op::RenameBookmark{{0}, "x"}, "there is no bookmark at [0]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto failed = apply_session_edit(f.engine, f.id, c.operation);
+    ASSERT_FALSE(failed);
+    EXPECT_TRUE(failed.error().describe().starts_with(c.text)) << failed.error().describe();
+    EXPECT_TRUE(f.session().undo.empty());
+    EXPECT_EQ(f.widths(), (std::vector<int>{100, 200}));
+  }
+}
+
+TEST(SessionOrganize, ExtractedPagesAndSplitPartsAreNewFiles) {
+  QUIRELET_REQUIRE_QPDF();
+  Fixture f(document_of_widths(5));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::RotatePages{{4}, 90}));
+  const auto extracted = extract_pages(f.engine, f.id, {4, 0, 4});
+  ASSERT_TRUE(extracted) << extracted.error().describe();
+  expect_qpdf_accepts(*extracted, 3);
+  Fixture copy(*extracted);
+  EXPECT_EQ(copy.widths(), (std::vector<int>{500, 100, 500}));
+  EXPECT_EQ(copy.session().inspection.pages[0].rotation, 90);
+
+  const auto parts = split_document(f.engine, f.id, AtPages{{2, 3}});
+  ASSERT_TRUE(parts) << parts.error().describe();
+  ASSERT_EQ(parts->size(), 3u);
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges{{1, 2}, {3, 3}, {4, 5}};
+  for (std::size_t i = 0; i < parts->size(); ++i) {
+    const SplitPart& part = (*parts)[i];
+    EXPECT_EQ(std::pair(part.first_page, part.last_page), ranges[i]);
+    expect_qpdf_accepts(part.bytes, static_cast<int>(part.last_page - part.first_page + 1));
+    EXPECT_EQ(Fixture(part.bytes).widths().front(), static_cast<int>(100 * part.first_page));
+  }
+
+  const auto out_of_range = extract_pages(f.engine, f.id, {5});
+  ASSERT_FALSE(out_of_range);
+  EXPECT_EQ(out_of_range.error().describe(), "page 5 does not exist");
+}
+
+}  // namespace
+}  // namespace quirelet::engine
