@@ -80,4 +80,12 @@ ToolResult handle_doc_inspect(ToolSession& session, const Json& args) {
   return ToolOutputs{Json{{"documents", std::move(reports)}}};
 }
 
+std::span<const HandlerRow> document_handler_rows() {
+  static constexpr HandlerRow kRows[] = {
+      {"doc_open", handle_doc_open},   {"doc_list", handle_doc_list},       {"doc_info", handle_doc_info},
+      {"doc_close", handle_doc_close}, {"doc_inspect", handle_doc_inspect},
+  };
+  return kRows;
+}
+
 }  // namespace quirelet::automation

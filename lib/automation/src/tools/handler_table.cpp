@@ -1,14 +1,21 @@
+#include <vector>
+
 #include "handlers.hpp"
 
 namespace quirelet::automation {
 
 std::span<const HandlerRow> handler_table() {
-  static constexpr HandlerRow kRows[] = {
-      {"doc_open", handle_doc_open},   {"doc_list", handle_doc_list},       {"doc_info", handle_doc_info},
-      {"doc_close", handle_doc_close}, {"page_render", handle_page_render}, {"text_extract", handle_text_extract},
-      {"text_find", handle_text_find}, {"doc_inspect", handle_doc_inspect}, {"render_preview", handle_render_preview},
-  };
-  return kRows;
+  static const std::vector<HandlerRow> rows = [] {
+    std::vector<HandlerRow> all;
+    for (const std::span<const HandlerRow> feature : {
+             document_handler_rows(),
+             page_handler_rows(),
+         }) {
+      all.insert(all.end(), feature.begin(), feature.end());
+    }
+    return all;
+  }();
+  return rows;
 }
 
 }  // namespace quirelet::automation

@@ -1,7 +1,7 @@
 #pragma once
 // The tool handlers of this build. Each reads its arguments with the argument readers and
-// answers one output list or a ToolError. A feature adds its tools by adding rows to the
-// handler table (handler_table.cpp).
+// answers one output list or a ToolError. A feature keeps its rows beside its handlers, in a
+// `*_handler_rows()` function of its own file, and adds that function to handler_table.cpp.
 #include <span>
 #include <string_view>
 
@@ -20,6 +20,10 @@ struct HandlerRow {
 
 // Every tool with a handler, by name.
 [[nodiscard]] std::span<const HandlerRow> handler_table();
+
+// The rows of each feature's tools.
+[[nodiscard]] std::span<const HandlerRow> document_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> page_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {

@@ -146,4 +146,14 @@ ToolResult handle_text_find(ToolSession& session, const Json& args) {
   return ToolOutputs{Json{{"count", count}, {"matches", std::move(matches)}, {"query", *query}}};
 }
 
+std::span<const HandlerRow> page_handler_rows() {
+  static constexpr HandlerRow kRows[] = {
+      {"page_render", handle_page_render},
+      {"render_preview", handle_render_preview},
+      {"text_extract", handle_text_extract},
+      {"text_find", handle_text_find},
+  };
+  return kRows;
+}
+
 }  // namespace quirelet::automation
