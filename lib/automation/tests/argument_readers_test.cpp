@@ -131,5 +131,28 @@ TEST(ArgumentReaders, DocumentsAndPagesOfAFivePageDocument) {
       resolve_document(docs, Json::parse(R"({"doc": -7})")).error().kind()));
 }
 
+TEST(ArgumentReaders, InsertPositionsRunFromTheFirstPageToAfterTheLast) {
+  ToolSession session;
+  fixtures::open_in(session, fixtures::letter_pages(3));
+  fixtures::open_in(session, fixtures::letter_pages(1));
+  const auto& docs = session.engine.sessions;
+  const DocumentCase positions[] = {
+      {R"({"doc": 1, "at": 1})", "0"},
+      {R"({"doc": 1, "at": 4})", "3"},
+      {R"({"doc": 1, "at": 5})", "error: at must be between 1 and 4 (the document has 3 pages)"},
+      {R"({"doc": 1, "at": 0})", "error: at must be between 1 and 4 (the document has 3 pages)"},
+      {R"({"doc": 1, "at": -1})", "error: at must be between 1 and 4 (the document has 3 pages)"},
+      {R"({"doc": 2, "at": 3})", "error: at must be between 1 and 2 (the document has 1 pages)"},
+      {R"({"doc": 1})", "error: missing argument at"},
+      {R"({"doc": 1, "at": 1.5})", "error: at must be an integer"},
+      {R"({"doc": 9, "at": 1})", "error: no open document with id 9 (see doc_list)"},
+  };
+  for (const DocumentCase& c : positions) {
+    const auto index = read_insert_position(docs, Json::parse(c.args), "at");
+    EXPECT_EQ(index ? std::to_string(*index) : "error: " + index.error().text(), c.expected) << c.args;
+  }
+  EXPECT_EQ(read_insert_position(docs, Json::parse(R"({"doc": 1})"), "to").error().text(), "missing argument to");
+}
+
 }  // namespace
 }  // namespace quirelet::automation

@@ -231,6 +231,20 @@ ArgResult<std::size_t> resolve_page(const std::vector<engine::DocumentSession>& 
   return static_cast<std::size_t>(*page - 1);
 }
 
+ArgResult<std::size_t> read_insert_position(const std::vector<engine::DocumentSession>& documents, const Json& args,
+                                            std::string_view key) {
+  const auto document = resolve_document(documents, args);
+  if (!document) return std::unexpected(document.error());
+  const std::size_t count = page_count(**document);
+  const auto position = require_int_arg(args, key);
+  if (!position) return std::unexpected(position.error());
+  if (*position < 1 || static_cast<std::uint64_t>(*position) > count + 1) {
+    return std::unexpected(ToolError::invalid(std::string(key) + " must be between 1 and " + std::to_string(count + 1) +
+                                              " (the document has " + std::to_string(count) + " pages)"));
+  }
+  return static_cast<std::size_t>(*position - 1);
+}
+
 ArgResult<std::vector<std::size_t>> convert_page_numbers_to_indices(std::span<const std::int64_t> numbers) {
   std::vector<std::size_t> indices;
   indices.reserve(numbers.size());

@@ -72,6 +72,11 @@ using Rect = std::array<double, 4>;
 [[nodiscard]] ArgResult<std::vector<std::size_t>> convert_page_numbers_to_indices(
     std::span<const std::int64_t> numbers);
 
+// The 0-based index where pages go, read from the 1-based position under `key` (`to`, `at`)
+// counted in the document before the change; one past the last page means after it.
+[[nodiscard]] ArgResult<std::size_t> read_insert_position(const std::vector<engine::DocumentSession>& documents,
+                                                          const Json& args, std::string_view key);
+
 // The page count of an open document as the inspection found it.
 [[nodiscard]] std::size_t page_count(const engine::DocumentSession& document);
 
