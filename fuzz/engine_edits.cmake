@@ -1,1 +1,1 @@
-quirelet_fuzz_target(engine_edits LINKS quirelet_engine)
+quirelet_fuzz_target(engine_edits LINKS quirelet_engine quirelet_organize)

@@ -10,6 +10,7 @@
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/edit_dispatcher.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/organize/page_list.hpp"
 
 namespace {
 
@@ -45,10 +46,21 @@ class Reader {
   std::size_t pos_ = 0;
 };
 
+// Page lists reach one past the pages a document has, so out-of-range refusals are exercised too.
+engine::PageList page_list(Reader& in) {
+  engine::PageList pages(1 + in.byte() % 3);
+  for (std::uint64_t& page : pages) page = in.byte() % 5;
+  return pages;
+}
+
 EditOperation make_operation(Reader& in, int depth) {
   const std::uint8_t page = in.byte() % 3;  // page 2 does not exist
   const std::uint8_t index = in.byte() % 3;
-  switch (in.byte() % 10) {
+  switch (in.byte() % 14) {
+    case 10: return Op::DeletePages{page_list(in)};
+    case 11: return Op::MovePages{page_list(in), std::uint64_t{in.byte() % 6u}};
+    case 12: return Op::InsertBlankPage{std::uint64_t{in.byte() % 6u}, {double(in.byte()), double(in.byte())}};
+    case 13: return Op::DuplicatePages{page_list(in)};
     case 0: return Op::SetInfoEntry{in.byte() % 2 == 0 ? "Title" : "Subject", in.text()};
     case 1: {
       annot::NewComment note;
@@ -81,8 +93,10 @@ EditOperation make_operation(Reader& in, int depth) {
   }
 }
 
-// A saved state must load again, with its passwords, and keep both pages.
+// A saved state must load again, with its passwords, and keep every page it had.
 void check_saved(const cos::CosDocument& document, const std::optional<std::string>& owner) {
+  const auto pages = organize::page_count(document);
+  if (!pages) std::abort();
   // Plain objects: compressing object streams would cost more than the edits themselves, and
   // the writer's object streams have their own fuzz target.
   auto saved = cos::save(document, cos::SaveOptions{.modification_date = {}, .object_streams = false});
@@ -91,6 +105,8 @@ void check_saved(const cos::CosDocument& document, const std::optional<std::stri
   if (owner) password = std::span(reinterpret_cast<const std::uint8_t*>(owner->data()), owner->size());
   const auto loaded = cos::load_document(base::SharedBytes(std::move(*saved)), password, cos::kMaxDocumentDecodeLimit);
   if (!loaded) std::abort();
+  const auto reloaded_pages = organize::page_count(*loaded);
+  if (!reloaded_pages || *reloaded_pages != *pages) std::abort();
 }
 
 struct State {
@@ -127,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Every state on either stack was saved and loaded when it was made.
       to.push_back(std::exchange(current, std::move(from.back())));
       from.pop_back();
+      if (const auto pages = organize::page_count(current.document)) context.page_count = *pages;
       continue;
     }
     {
@@ -138,6 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (current.document.changes.size() != changes_before) std::abort();
         continue;
       }
+      // Page operations change what later steps may name, as the session's inspection would.
+      const auto pages = organize::page_count(work);
+      if (!pages || *pages == 0) std::abort();  // a page operation never leaves a document without pages
+      context.page_count = *pages;
       std::optional<std::string> owner = current.owner;
       if (const auto passwords = engine::passwords_after_edit(operation)) owner = passwords->owner;
       undo.push_back(std::exchange(current, State{std::move(work), owner}));
