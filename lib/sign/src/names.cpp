@@ -1,12 +1,22 @@
 // Distinguished names and the short texts certificates, keys and times are shown by.
 #include <array>
 
+#include "names_detail.hpp"
 #include "oids.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/sign/certificate.hpp"
 
 namespace quirelet::sign {
+
+const std::string* detail::first_attribute(const DistinguishedName& name, std::string_view oid_text) {
+  for (const auto& [id, value] : name.attributes) {
+    if (id == oid_text) return &value;
+  }
+  return nullptr;
+}
+
 namespace {
+using detail::first_attribute;
 
 std::string_view attribute_key(std::string_view oid_text) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kKeys{{
@@ -22,13 +32,6 @@ std::string_view attribute_key(std::string_view oid_text) {
     if (id == oid_text) return key;
   }
   return oid_text;
-}
-
-const std::string* first_attribute(const DistinguishedName& name, std::string_view oid_text) {
-  for (const auto& [id, value] : name.attributes) {
-    if (id == oid_text) return &value;
-  }
-  return nullptr;
 }
 
 bool is_white_space(char32_t c) {

@@ -8,6 +8,7 @@
 #include "openssl_context.hpp"
 #include "primitives.hpp"
 #include "quirelet/sign/private_key.hpp"
+#include "quirelet/sign/windows_store.hpp"
 #include "verify_detail.hpp"
 
 namespace quirelet::sign {
@@ -109,7 +110,7 @@ Result<Bytes> sign_digest(const SigningKey& key, DigestAlgorithm digest, ByteVie
         if constexpr (std::is_same_v<S, RsaSecret>) {
           return sign_rsa(secret, digest, data);
         } else if constexpr (std::is_same_v<S, std::shared_ptr<const StoreSigner>>) {
-          return secret->sign(digest, data);
+          return sign_with_windows_store(*secret, digest, data);
         } else {
           return sign_ecdsa(secret, digest, data);
         }

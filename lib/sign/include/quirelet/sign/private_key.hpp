@@ -10,13 +10,21 @@
 
 struct evp_pkey_st;
 
+namespace quirelet::platform {
+class StoreKey;
+}  // namespace quirelet::platform
+
 namespace quirelet::sign {
 
-// A signer that lives outside the process's memory (a certificate store's key provider).
-class StoreSigner {
- public:
-  virtual ~StoreSigner() = default;
-  [[nodiscard]] virtual Result<Bytes> sign(DigestAlgorithm digest, ByteView data) const = 0;
+// A key kept by the certificate store's key provider, shared by reference count between all
+// copies of a store key and freed through the provider with its last reference.
+using StoreKeyHandle = std::shared_ptr<const platform::StoreKey>;
+
+// The signer behind a store key: the certificate's public key, which decides how to sign, and
+// the provider's key handle. Signs through `sign_with_windows_store` (windows_store.hpp).
+struct StoreSigner {
+  KeyAlgorithm public_key;
+  StoreKeyHandle key;
 };
 
 // An RSA key pair held by the RSA back end; freed through it.
