@@ -158,6 +158,38 @@ TEST_F(WindowsStore, PasswordProtectedFolderUsesTheConfiguredPassword) {
   EXPECT_EQ((*right)[0].name, "Bob");
 }
 
+// A store whose key does not fit its certificate leaves that certificate out: an RSA
+// certificate with an ECDSA key, and a P-256 certificate with a 384-bit key.
+TEST_F(WindowsStore, KeysThatDoNotFitTheirCertificateAreLeftOut) {
+  Scratch scratch;
+  scratch.must("mkdir store");
+  const auto der_of = [&](const std::string& command) {
+    scratch.must(command + " -outform DER -out out.der");
+    return scratch.read("out.der");
+  };
+  const std::string base = "'" + scratch_->dir().string() + "/";
+  auto p384_key = parse_private_key(der_of("openssl pkcs8 -topk8 -nocrypt -in " + base + "03-p384.key'"));
+  auto rsa_certificate = parse_certificate(der_of("openssl x509 -in " + base + "01-rsa.pem'"));
+  auto p256_certificate = parse_certificate(der_of("openssl x509 -in " + base + "02-p256.pem'"));
+  ASSERT_TRUE(p384_key && rsa_certificate && p256_certificate);
+  int n = 0;
+  for (const Certificate* certificate : {&*rsa_certificate, &*p256_certificate}) {
+    auto file = write_digital_id(DigitalId{*p384_key, *certificate, {}, std::nullopt}, "pw");
+    ASSERT_TRUE(file) << file.error().describe();
+    scratch.write("store/" + std::to_string(++n) + ".p12", *file);
+  }
+  auto ids = list_windows_store_ids({scratch.dir() / "store", "pw"});
+  ASSERT_TRUE(ids);
+  EXPECT_TRUE(ids->empty());
+  // The key with its own certificate (Carol's) is listed, so the store did read these files.
+  auto fitting = write_digital_id(DigitalId{*p384_key, listed()[2].certificate, {}, std::nullopt}, "pw");
+  ASSERT_TRUE(fitting);
+  scratch.write("store/3.p12", *fitting);
+  auto with_fitting = list_windows_store_ids({scratch.dir() / "store", "pw"});
+  ASSERT_TRUE(with_fitting);
+  EXPECT_EQ(with_fitting->size(), 1U);
+}
+
 // Every signature made through the store verifies with our verifier and with openssl, and ECDSA
 // values are minimal DER within the curve's size bound.
 TEST_F(WindowsStore, SignaturesVerifyWithOurVerifierAndOpenssl) {
