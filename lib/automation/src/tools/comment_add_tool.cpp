@@ -48,6 +48,9 @@ std::optional<annot::AttachmentIcon> attachment_icon_from_name(std::string_view 
 // What one call builds before the common tail: the kind, and for the markup types the number of
 // quadrilaterals.
 struct Built {
+  Built(annot::NewCommentKind built_kind, std::uint8_t built_sub_kind = 0,
+        std::optional<std::size_t> line_count = std::nullopt)
+      : kind(std::move(built_kind)), sub_kind(built_sub_kind), lines(line_count) {}
   annot::NewCommentKind kind;
   std::uint8_t sub_kind = 0;
   std::optional<std::size_t> lines;
