@@ -9,6 +9,7 @@
 #include "../src/tools/handlers.hpp"
 #include "fixtures.hpp"
 #include "quirelet/automation/dispatcher.hpp"
+#include "quirelet/automation/records/comment_records.hpp"
 #include "quirelet/testing/qpdf.hpp"
 
 namespace quirelet::automation {
@@ -324,6 +325,21 @@ TEST(CommentReview, AddressesByIdBeforePosition) {
   }
 }
 
+TEST(CommentReview, MoveOnARotatedPageFollowsTheDisplay) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 >>");
+  ToolSession session;
+  const std::uint64_t doc = fixtures::open_in(session, pdf.build("/Root 1 0 R"));
+  call_ok(session, "comment_add", Json{{"doc", doc}, {"page", 1}, {"type", "oval"}, {"rect", {100, 100, 200, 150}}});
+  const render::Rect4 before = session.engine.find(doc)->inspection.annotations.at(0).rect;
+  call_ok(session, "comment_edit", Json{{"doc", doc}, {"page", 1}, {"index", 1}, {"move", {10, 0}}});
+  const render::Rect4 after = session.engine.find(doc)->inspection.annotations.at(0).rect;
+  EXPECT_NEAR(after[0], before[0], 0.01);
+  EXPECT_NEAR(after[1], before[1] + 10, 0.01);
+}
+
 TEST(CommentsHide, ReportsTheFlagEachTime) {
   ToolSession session;
   const std::uint64_t doc = fixtures::open_in(session, fixtures::letter_pages(1));
@@ -340,6 +356,25 @@ TEST(CommentList, FiltersByPageAndHasNoCommentsOnAnEmptyDocument) {
   call_ok(session, "comment_add", Json{{"doc", doc}, {"page", 2}, {"type", "caret"}, {"at", {100, 100}}});
   EXPECT_EQ(call_ok(session, "comment_list", Json{{"doc", doc}, {"page", 0}})["count"], 0);
   EXPECT_EQ(call_ok(session, "comment_list", Json{{"doc", doc}, {"page", 2}})["count"], 1);
+}
+
+}  // namespace
+}  // namespace quirelet::automation
+
+namespace quirelet::automation {
+namespace {
+
+TEST(StandardStamps, NamesMatchWithoutCaseSpacesOrHyphensAndByDynamicFlag) {
+  struct Case {
+    std::string name;
+    bool dynamic;
+    std::optional<std::uint8_t> code;
+  };
+  for (const Case& c : {Case{"Sign-Here", false, 15}, Case{"received", false, std::nullopt}, Case{"Received", true, 19},
+                        Case{"approved", false, 0}, Case{"approved", true, 17}, Case{"draft", true, std::nullopt},
+                        Case{"for_public_release", false, 6}, Case{"For-Public release", false, 6}}) {
+    EXPECT_EQ(lookup_standard_stamp(c.name, c.dynamic), c.code) << c.name << " " << c.dynamic;
+  }
 }
 
 }  // namespace
