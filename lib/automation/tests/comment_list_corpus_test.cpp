@@ -1,5 +1,5 @@
 // comment_list on the corpus files of the annots and forms themes: every listed comment and
-// reply has the type, author and contents the comments library reads at that page and index
+// reply has the type, author, contents and date the comments library reads at that page and index
 // (that library is itself compared with qpdf's description of the same files).
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ TEST(CommentListCorpus, ListsWhatTheCommentsLibraryReads) {
       EXPECT_EQ(item["type"], found->second->kind) << item.dump();
       EXPECT_EQ(item["author"], optional_json(found->second->author)) << item.dump();
       EXPECT_EQ(item["contents"], optional_json(found->second->contents)) << item.dump();
+      EXPECT_EQ(item["modified"], optional_json(found->second->modified)) << item.dump();
       ++compared;
     };
     for (const Json& item : comments) {

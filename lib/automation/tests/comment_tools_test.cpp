@@ -58,6 +58,7 @@ TEST_P(CommentAddTest, SavedAndReopenedCommentListsTheSame) {
   ASSERT_EQ(before.size(), 1U) << before.dump();
   EXPECT_EQ(before[0]["type"], GetParam().type);
   EXPECT_EQ(before[0]["author"], "Vellumor");
+  EXPECT_EQ(before[0]["modified"].get<std::string>().rfind("D:", 0), 0U) << "the stored PDF date";
   if (GetParam().name != "replace") {
     EXPECT_EQ(before[0]["contents"], "contents of " + GetParam().name);
     EXPECT_EQ(added["comment"]["id"], before[0]["id"]);

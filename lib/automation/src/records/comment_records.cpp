@@ -4,8 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "quirelet/annot/appearance.hpp"
+#include "quirelet/annot/summaries.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::automation {
@@ -68,6 +71,17 @@ ArgResult<std::vector<render::CommentSummary>> list_document_comments(
   std::vector<render::CommentSummary> comments;
   for (const render::CommentSummary& comment : (*document)->inspection.annotations) {
     if (comment.subtype != "Popup") comments.push_back(comment);
+  }
+  // The inspection keeps dates shown for reading; results carry the stored PDF date text.
+  if ((*document)->document) {
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::optional<std::string>> stored;
+    for (annot::CommentSummary& summary : annot::collect_comment_summaries(*(*document)->document)) {
+      stored[{summary.page, summary.index}] = std::move(summary.modified);
+    }
+    for (render::CommentSummary& comment : comments) {
+      const auto found = stored.find({comment.page_index, comment.annot_index});
+      if (found != stored.end()) comment.modified = found->second;
+    }
   }
   return comments;
 }
