@@ -8,6 +8,7 @@
 
 #include "../src/tools/handlers.hpp"
 #include "fixtures.hpp"
+#include "quirelet/annot/summaries.hpp"
 #include "quirelet/automation/dispatcher.hpp"
 #include "quirelet/automation/records/comment_records.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -118,6 +119,29 @@ TEST(CommentAdd, MarkedTextReportsItsLinesAndStampDefaults) {
   const Json& stamp = comments[0]["type"] == "Stamp" ? comments[0] : comments[1];
   EXPECT_EQ(stamp["color"], "#218C21");  // the approved stamp's green
   EXPECT_EQ(stamp["rect"][1].get<double>() + stamp["rect"][3].get<double>(), 600);
+}
+
+TEST(CommentAdd, OpacityAndWidthAreBroughtIntoRange) {
+  ToolSession session;
+  const std::uint64_t doc = fixtures::open_in(session, fixtures::letter_pages(1));
+  const Json added = call_ok(session, "comment_add",
+                             Json{{"doc", doc},
+                                  {"page", 1},
+                                  {"type", "rectangle"},
+                                  {"rect", {10, 10, 90, 90}},
+                                  {"opacity", 1.7},
+                                  {"width", -2}});
+  const auto properties = annot::read_comment_properties(*session.engine.find(doc)->document, 0,
+                                                         added["comment"]["index"].get<std::size_t>() - 1);
+  ASSERT_TRUE(properties.has_value());
+  EXPECT_EQ(properties->opacity, 1);
+  EXPECT_EQ(properties->border_width.value_or(0), 0);
+  call_ok(session, "comment_edit", Json{{"doc", doc}, {"page", 1}, {"index", 1}, {"width", 4}});
+  const auto widened = annot::read_comment_properties(*session.engine.find(doc)->document, 0, 0);
+  ASSERT_TRUE(widened.has_value());
+  EXPECT_EQ(widened->border_width, 4);
+  EXPECT_EQ(widened->opacity, 1) << "opacity stays as it was";
+  EXPECT_EQ(widened->color, properties->color) << "colour stays as it was";
 }
 
 TEST(CommentAdd, ReplaceAnswersPageAndType) {
