@@ -24,14 +24,6 @@ int hex_digit(char c) {
   return -1;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // The displayed size raised to at least 0.001 so no division is by zero.
 float at_least_tiny(float value) {
   return std::max(value, 0.001f);
@@ -53,6 +45,14 @@ constexpr std::string_view kStepNames[] = {
 };
 
 }  // namespace
+
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
 
 ArgResult<Colour> parse_colour(std::string_view text) {
   std::string candidate = ascii_lower(text);

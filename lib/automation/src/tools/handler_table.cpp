@@ -10,6 +10,10 @@ std::span<const HandlerRow> handler_table() {
     for (const std::span<const HandlerRow> feature : {
              document_handler_rows(),
              page_handler_rows(),
+             comment_handler_rows(),
+             comment_review_handler_rows(),
+             comment_summary_handler_rows(),
+             stamp_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

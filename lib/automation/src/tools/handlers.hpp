@@ -3,6 +3,7 @@
 // answers one output list or a ToolError. A feature keeps its rows beside its handlers, in a
 // `*_handler_rows()` function of its own file, and adds that function to handler_table.cpp.
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "quirelet/automation/json.hpp"
@@ -24,6 +25,10 @@ struct HandlerRow {
 // The rows of each feature's tools.
 [[nodiscard]] std::span<const HandlerRow> document_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> page_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> comment_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> comment_review_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> comment_summary_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> stamp_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
@@ -40,5 +45,21 @@ ToolResult handle_page_render(ToolSession& session, const Json& args);
 ToolResult handle_render_preview(ToolSession& session, const Json& args);
 ToolResult handle_text_extract(ToolSession& session, const Json& args);
 ToolResult handle_text_find(ToolSession& session, const Json& args);
+ToolResult handle_comment_list(ToolSession& session, const Json& args);
+ToolResult handle_comment_add(ToolSession& session, const Json& args);
+ToolResult handle_comment_edit(ToolSession& session, const Json& args);
+ToolResult handle_comment_reply(ToolSession& session, const Json& args);
+ToolResult handle_comment_set_status(ToolSession& session, const Json& args);
+ToolResult handle_comment_mark(ToolSession& session, const Json& args);
+ToolResult handle_comment_lock(ToolSession& session, const Json& args);
+ToolResult handle_comment_delete(ToolSession& session, const Json& args);
+ToolResult handle_comments_hide(ToolSession& session, const Json& args);
+ToolResult handle_comments_summarize(ToolSession& session, const Json& args);
+// "Summary of comments on {stem}.pdf", the stem being the name's last component up to its last
+// "." (the whole component when that "." is its first character or there is none).
+[[nodiscard]] std::string summary_document_name(std::string_view document_name);
+ToolResult handle_stamp_custom(ToolSession& session, const Json& args);
+// The text before the file name's last ".", or the whole name.
+[[nodiscard]] std::string stamp_name_from_file_name(std::string_view file_name);
 
 }  // namespace quirelet::automation

@@ -82,6 +82,9 @@ struct ActionStep {
 [[nodiscard]] ArgResult<std::vector<std::string>> decode_paths(const Json& items);
 [[nodiscard]] ArgResult<std::vector<std::string>> decode_list_values(const Json& items, std::string_view field);
 
+// ASCII letters lowered, every other byte kept.
+[[nodiscard]] std::string ascii_lower(std::string_view text);
+
 // A caller's text as a quoted string: escaped quotes and backslashes, \t \n \r, other control
 // characters as \u{hex}.
 [[nodiscard]] std::string quote_text(std::string_view text);

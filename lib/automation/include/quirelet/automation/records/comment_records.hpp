@@ -1,0 +1,72 @@
+#pragma once
+// What the comment tools share: the session's comment list as the tools see it, a comment
+// addressed by id or by page and index, the JSON record of one comment and of one listed comment
+// with its review state and replies, the default look of a new comment and the standard stamps.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quirelet/annot/new_comment.hpp"
+#include "quirelet/automation/arguments/argument_decoders.hpp"
+#include "quirelet/automation/json.hpp"
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/render/inspection.hpp"
+
+namespace quirelet::automation {
+
+// The comments of the document named by `doc`, pop-ups left out, in the session's order.
+[[nodiscard]] ArgResult<std::vector<render::CommentSummary>> list_document_comments(
+    const std::vector<engine::DocumentSession>& documents, const Json& args);
+
+// One comment: its page and its index among the page's annotations, both 0-based.
+struct CommentRef {
+  std::uint64_t page = 0;
+  std::uint64_t index = 0;
+};
+// The comment named by `id`, else by `page` and `index`.
+[[nodiscard]] ArgResult<CommentRef> resolve_comment_ref(const std::vector<engine::DocumentSession>& documents,
+                                                        const Json& args);
+
+// The displayed geometry of a page the inspection found.
+[[nodiscard]] render::PageGeometry page_geometry(const render::PageInfo& page);
+// The geometry of page `page_index`; a page past the last takes the last page's geometry.
+[[nodiscard]] std::optional<render::PageGeometry> comment_page_geometry(const engine::DocumentSession& document,
+                                                                        std::uint64_t page_index);
+
+[[nodiscard]] Json comment_record_json(const engine::DocumentSession& document, const render::CommentSummary& comment);
+// The record plus `status`, `marked`, `locked` and `replies`, the replies drawn from `all`.
+[[nodiscard]] Json comment_list_item_json(const engine::DocumentSession& document,
+                                          const render::CommentSummary& comment,
+                                          const std::vector<render::CommentSummary>& all);
+
+// The look a new comment takes: colour, optional fill, opacity and line width.
+struct CommentStyle {
+  std::optional<Colour> fill;
+  Colour colour{};
+  double opacity = 1;
+  double width = 1;
+};
+// By the kind's position in annot::NewCommentKind and the byte that follows it (markup style or
+// stamp code).
+[[nodiscard]] CommentStyle default_comment_style(std::size_t kind, std::uint8_t sub_kind);
+
+// A colour argument: none when absent or null.
+[[nodiscard]] ArgResult<std::optional<Colour>> get_colour_arg(const Json& args, std::string_view key);
+
+// The ids of the comments listed before an edit.
+[[nodiscard]] std::vector<std::optional<std::string>> collect_comment_ids(
+    const std::vector<render::CommentSummary>& comments);
+// The comment an edit created on `page`: the first non-pop-up comment there whose id is new.
+[[nodiscard]] std::optional<render::CommentSummary> find_new_comment(
+    const std::vector<render::CommentSummary>& comments, std::uint64_t page,
+    const std::vector<std::optional<std::string>>& before);
+
+// The stamp code of a standard stamp name: letters lower-cased, spaces, hyphens and underscores
+// dropped; dynamic names only with `dynamic`. Without `dynamic` only the plain stamps match.
+[[nodiscard]] std::optional<std::uint8_t> lookup_standard_stamp(std::string_view name, bool dynamic);
+[[nodiscard]] std::string normalize_stamp_name(std::string_view name);
+
+}  // namespace quirelet::automation

@@ -1,0 +1,255 @@
+#include "quirelet/engine/comment_summary.hpp"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <span>
+#include <utility>
+
+#include "quirelet/engine/new_documents.hpp"
+#include "quirelet/fonts/standard_fonts.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+constexpr double kPageWidth = 612;
+constexpr double kPageHeight = 792;
+constexpr double kMargin = 54;
+constexpr double kFontSize = 11;
+constexpr double kLeading = 14;
+
+struct Numbered {
+  const render::CommentSummary* comment;
+  std::uint64_t number;
+};
+
+// Absent sorts first; present texts compare byte by byte.
+bool text_before(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+  if (!a || !b) return !a && b;
+  return *a < *b;
+}
+
+std::string_view or_empty(const std::optional<std::string>& text) {
+  return text ? std::string_view(*text) : std::string_view();
+}
+
+void write_reply_lines(std::string& out, std::string_view contents) {
+  while (!contents.empty()) {
+    const std::size_t end = contents.find('\n');
+    std::string_view line = contents.substr(0, end);
+    if (!line.empty() && line.back() == '\r' && end != std::string_view::npos) line.remove_suffix(1);
+    out += "    ";
+    out += line;
+    out += '\n';
+    if (end == std::string_view::npos) break;
+    contents.remove_prefix(end + 1);
+  }
+}
+
+// The PDF text-showing operand of one line: its WinAnsi bytes as a literal string.
+std::string literal(std::string_view line) {
+  const std::vector<std::uint8_t> encoded = fonts::encode_single_byte_text(line);
+  const std::vector<std::uint8_t> quoted = fonts::pdf_literal_string(encoded);
+  return {quoted.begin(), quoted.end()};
+}
+
+// The report's lines, wrapped to the text width, split into pages.
+std::vector<std::vector<std::string>> paginate(std::string_view text) {
+  const auto per_page = static_cast<std::size_t>((kPageHeight - 2 * kMargin) / kLeading);
+  std::vector<std::vector<std::string>> pages(1);
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    std::vector<std::string> wrapped = fonts::wrap_text_lines(line, kFontSize, kPageWidth - 2 * kMargin);
+    if (wrapped.empty()) wrapped.emplace_back();
+    for (std::string& piece : wrapped) {
+      if (pages.back().size() == per_page) pages.emplace_back();
+      pages.back().push_back(std::move(piece));
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return pages;
+}
+
+cos::CosObject number_array(std::initializer_list<double> values) {
+  cos::CosArray items;
+  for (const double value : values) items.emplace_back(value);
+  return cos::CosObject(std::move(items));
+}
+
+std::uint32_t store(cos::CosDocument& document, cos::CosObject object) {
+  const std::uint32_t number = document.next_number++;
+  (void)document.replace_object(number, std::move(object));
+  return number;
+}
+
+cos::CosDocument layout_document(std::string_view title, std::string_view text) {
+  cos::CosDocument document = cos::CosDocument::create();
+  cos::CosDictionary font;
+  font.set("Type", cos::CosObject::new_name("Font"));
+  font.set("Subtype", cos::CosObject::new_name("Type1"));
+  font.set("BaseFont", cos::CosObject::new_name("Helvetica"));
+  font.set("Encoding", cos::CosObject::new_name("WinAnsiEncoding"));
+  const std::uint32_t font_number = document.add_object(std::move(font));
+  cos::CosArray kids;
+  const auto pages = paginate(text);
+  for (const std::vector<std::string>& lines : pages) {
+    std::string content = "BT\n/F1 11 Tf\n14 TL\n54 ";
+    content += std::to_string(static_cast<int>(kPageHeight - kMargin - kFontSize));
+    content += " Td\n";
+    for (const std::string& line : lines) content += literal(line) + " '\n";
+    content += "ET\n";
+    const std::uint32_t contents =
+        store(document, cos::CosObject(cos::CosStream::new_flate(
+                            {}, std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()))));
+    cos::CosDictionary fonts;
+    fonts.set("F1", cos::CosObject(cos::ObjectId{font_number, 0}));
+    cos::CosDictionary resources;
+    resources.set("Font", cos::CosObject(std::move(fonts)));
+    cos::CosDictionary page;
+    page.set("Type", cos::CosObject::new_name("Page"));
+    page.set("Parent", cos::CosObject(cos::ObjectId{1, 0}));
+    page.set("MediaBox", number_array({0, 0, kPageWidth, kPageHeight}));
+    page.set("Resources", cos::CosObject(std::move(resources)));
+    page.set("Contents", cos::CosObject(cos::ObjectId{contents, 0}));
+    kids.emplace_back(cos::ObjectId{document.add_object(std::move(page)), 0});
+  }
+  cos::CosDictionary tree;
+  tree.set("Type", cos::CosObject::new_name("Pages"));
+  tree.set("Count", cos::CosObject(static_cast<std::int64_t>(kids.size())));
+  tree.set("Kids", cos::CosObject(std::move(kids)));
+  (void)document.replace_object(1, cos::CosObject(std::move(tree)));
+  cos::CosDictionary info;
+  info.set("Title", cos::CosObject(cos::CosString::from_text(title)));
+  document.trailer.set("Info", cos::CosObject(cos::ObjectId{document.add_object(std::move(info)), 0}));
+  return document;
+}
+
+}  // namespace
+
+std::optional<CommentSortOrder> comment_sort_order_from_name(std::string_view name) {
+  static constexpr std::array<std::pair<std::string_view, CommentSortOrder>, 4> kNames{{
+      {"page", CommentSortOrder::Page},
+      {"author", CommentSortOrder::Author},
+      {"date", CommentSortOrder::Date},
+      {"type", CommentSortOrder::Type},
+  }};
+  std::string lower(name);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const auto& [word, order] : kNames) {
+    if (lower == word) return order;
+  }
+  return std::nullopt;
+}
+
+std::string_view annotation_kind_name(std::string_view subtype) noexcept {
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> kNames{{
+      {"Ink", "Pencil"},
+      {"Text", "Sticky Note"},
+      {"Line", "Line"},
+      {"Stamp", "Stamp"},
+      {"Caret", "Inserted Text"},
+      {"Sound", "Sound"},
+      {"Square", "Rectangle"},
+      {"Circle", "Oval"},
+      {"Redact", "Redaction"},
+      {"Polygon", "Polygon"},
+      {"FreeText", "Text Box"},
+      {"Squiggly", "Squiggly"},
+      {"PolyLine", "Polygonal Line"},
+      {"Highlight", "Highlight"},
+      {"Underline", "Underline"},
+      {"StrikeOut", "Strikethrough"},
+      {"FileAttachment", "File Attachment"},
+  }};
+  for (const auto& [name, shown] : kNames) {
+    if (name == subtype) return shown;
+  }
+  return subtype;
+}
+
+std::string_view comment_display_kind(const render::CommentSummary& comment) noexcept {
+  if (comment.intent == "FreeTextCallout") return "Callout";
+  if (comment.intent == "FreeTextTypeWriter") return "Typewriter";
+  if (comment.intent == "PolygonCloud") return "Cloud";
+  return annotation_kind_name(comment.subtype);
+}
+
+std::string comments_summary(std::string_view title, const std::vector<render::CommentSummary>& comments,
+                             CommentSortOrder order) {
+  std::vector<Numbered> numbered;
+  for (const render::CommentSummary& comment : comments) {
+    if (comment.in_reply_to || comment.state) continue;
+    const bool same_page = !numbered.empty() && numbered.back().comment->page_index == comment.page_index;
+    numbered.push_back({&comment, same_page ? numbered.back().number + 1 : 1});
+  }
+  const auto by = [&](auto key) {
+    std::stable_sort(numbered.begin(), numbered.end(), [&](const Numbered& a, const Numbered& b) { return key(a, b); });
+  };
+  switch (order) {
+    case CommentSortOrder::Author:
+      by([](const Numbered& a, const Numbered& b) { return text_before(a.comment->author, b.comment->author); });
+      break;
+    case CommentSortOrder::Date:
+      by([](const Numbered& a, const Numbered& b) { return text_before(a.comment->modified, b.comment->modified); });
+      break;
+    case CommentSortOrder::Type:
+      by([](const Numbered& a, const Numbered& b) {
+        return comment_display_kind(*a.comment) < comment_display_kind(*b.comment);
+      });
+      break;
+    case CommentSortOrder::Page: break;
+  }
+
+  std::string out = "Summary of Comments on ";
+  out += title;
+  out += "\n\n";
+  if (numbered.empty()) return out + "This document has no comments.\n";
+  std::optional<std::uint64_t> last_page;
+  for (const Numbered& item : numbered) {
+    const render::CommentSummary& comment = *item.comment;
+    const std::string page = std::to_string(comment.page_index + 1);
+    if (order == CommentSortOrder::Page && last_page != comment.page_index) out += "Page: " + page + "\n";
+    last_page = comment.page_index;
+    out += "Number: " + std::to_string(item.number) + "  Author: ";
+    out += or_empty(comment.author);
+    out += "  Subject: ";
+    out += comment_display_kind(comment);
+    if (order != CommentSortOrder::Page) out += "  Page: " + page;
+    out += "  Date: ";
+    out += or_empty(comment.modified);
+    out += '\n';
+    if (comment.contents && !comment.contents->empty()) out += *comment.contents + "\n";
+    if (comment.name) {
+      for (const render::CommentSummary& reply : comments) {
+        if (!reply.in_reply_to || reply.state || reply.in_reply_to != comment.name) continue;
+        out += "    Author: ";
+        out += or_empty(reply.author);
+        out += "  Subject: Reply  Date: ";
+        out += or_empty(reply.modified);
+        out += '\n';
+        write_reply_lines(out, or_empty(reply.contents));
+      }
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::expected<base::SharedBytes, EngineError> summarize_comments(const Engine& engine, std::uint64_t id,
+                                                                 CommentSortOrder order) {
+  const DocumentSession* session = engine.find(id);
+  if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
+  std::vector<render::CommentSummary> comments;
+  for (const render::CommentSummary& comment : session->inspection.annotations) {
+    if (comment.subtype != "Popup") comments.push_back(comment);
+  }
+  const std::string title = "Summary of Comments on " + session->display_name;
+  const std::string text = comments_summary(session->display_name, comments, order);
+  return save_new_document(engine.clock, layout_document(title, text));
+}
+
+}  // namespace quirelet::engine
