@@ -10,6 +10,14 @@ std::span<const HandlerRow> handler_table() {
     for (const std::span<const HandlerRow> feature : {
              document_handler_rows(),
              page_handler_rows(),
+             save_handler_rows(),
+             history_handler_rows(),
+             organize_handler_rows(),
+             bookmark_handler_rows(),
+             box_handler_rows(),
+             protection_handler_rows(),
+             view_handler_rows(),
+             revision_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

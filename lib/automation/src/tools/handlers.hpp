@@ -2,12 +2,15 @@
 // The tool handlers of this build. Each reads its arguments with the argument readers and
 // answers one output list or a ToolError. A feature keeps its rows beside its handlers, in a
 // `*_handler_rows()` function of its own file, and adds that function to handler_table.cpp.
+#include <expected>
+#include <filesystem>
 #include <span>
 #include <string_view>
 
 #include "quirelet/automation/json.hpp"
 #include "quirelet/automation/session/tool_output.hpp"
 #include "quirelet/automation/session/tool_session.hpp"
+#include "quirelet/base/shared_bytes.hpp"
 
 namespace quirelet::automation {
 
@@ -24,6 +27,17 @@ struct HandlerRow {
 // The rows of each feature's tools.
 [[nodiscard]] std::span<const HandlerRow> document_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> page_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> save_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> history_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> organize_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> bookmark_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> box_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> protection_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> view_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> revision_handler_rows();
+
+// The whole file at `path`; a file-system failure names the path.
+[[nodiscard]] std::expected<base::SharedBytes, ToolError> read_whole_file(const std::filesystem::path& path);
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
