@@ -120,8 +120,11 @@ TEST_F(SaveTools, NeverSavedDocumentGetsAPathThenSavesInPlace) {
   fixtures::open_in(session_, fixtures::letter_pages(1), "memory.pdf");
   EXPECT_EQ(fixtures::call(session_, "doc_save", R"({"doc": 2})"),
             "error: the document has never been saved: pass a path");
-  const Json first = fixtures::call(session_, "doc_save", R"({"doc": 2, "path": "m.pdf"})");
+  const Json first = fixtures::call(session_, "doc_save", R"({"doc": 2, "path": "m.pdf", "flatten_fill_sign": true})");
+  ASSERT_TRUE(first.is_object()) << first;
   EXPECT_EQ(first["incremental"], false);
+  EXPECT_EQ(first["document"]["dirty"], false);
+  EXPECT_EQ(first["document"]["undo"], nullptr) << "without Fill & Sign marks there is nothing to flatten";
   EXPECT_EQ(fixtures::call(session_, "doc_save", R"({"doc": 2})")["incremental"], true);
 }
 
