@@ -92,6 +92,7 @@ TEST(DocumentToolErrors, EveryArgumentMessage) {
        "the open password and the permissions password must be different"},
       {"doc_protect", R"({"doc": 1, "open_password": "é", "compatibility": "rc4-40"})",
        "this compatibility level supports only plain ASCII passwords; use AES-256 (Acrobat X and later)"},
+      {"doc_protect", R"({"doc": 1, "open_password": ""})", "passwords can't be empty"},
       {"doc_unprotect", R"({"doc": 1})", "the document isn't protected"},
       {"doc_initial_view", R"({"doc": 1, "navigation": "Page"})", "unknown navigation Page"},
       {"doc_initial_view", R"({"doc": 1, "navigation": 1})", "navigation must be a string"},
