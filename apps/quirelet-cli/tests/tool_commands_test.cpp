@@ -92,7 +92,7 @@ TEST_F(ToolCommands, EveryFailureEndsWithStatusOne) {
       {{"run", "doc_list", "=x"}, "doc_list: unknown argument  (expected: )"},
       {{"run", "doc_list", "key=a=b"}, "doc_list: unknown argument key (expected: )"},
       {{"run", "no_such_tool"}, "unknown tool no_such_tool"},
-      {{"run", "page_delete", "doc=1", "pages=[1]"}, "page_delete is not available in this version of Vellumor"},
+      {{"run", "page_delete", "doc=1", "pages=[1]"}, "no open document with id 1 (see doc_list)"},
       {{"run", "doc_list", "--root", path("missing")}, nullptr},
       {{"run", "doc_open", "path=../a.pdf", "--root", root}, nullptr},
       {{"run", "doc_list", deep}, "doc_list: unknown argument v (expected: )"},

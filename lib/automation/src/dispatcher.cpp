@@ -65,10 +65,8 @@ ToolResult dispatch_tool(ToolSession& session, std::string_view name, Json argum
   if (spec == nullptr) return std::unexpected(ToolError::UnknownTool{std::string(name)});
   if (auto checked = check_keys(*spec, arguments); !checked) return std::unexpected(std::move(checked.error()));
   const ToolHandler handler = find_handler(name);
-  if (handler == nullptr) {
-    // Catalogued but not built yet: say so rather than pretend the work was done.
-    return std::unexpected(ToolError::failure(std::string(name) + " is not available in this version of Vellumor"));
-  }
+  // A catalogue that lists a tool ahead of its handler still has no such tool to run.
+  if (handler == nullptr) return std::unexpected(ToolError::UnknownTool{std::string(name)});
   return handler(session, arguments);
 }
 

@@ -37,7 +37,7 @@ TEST(Dispatcher, ArgumentChecksGiveTheSpecifiedMessages) {
       {"page_delete", R"({"doc": 1})", "error: page_delete: missing argument pages"},
       {"page_delete", R"({"doc": 1, "pages": null})", "error: page_delete: missing argument pages"},
       {"doc_list", R"({"x": 1})", "error: doc_list: unknown argument x (expected: )"},
-      {"page_delete", R"({"doc": 1, "pages": [1]})", "error: page_delete is not available in this version of Vellumor"},
+      {"page_delete", R"({"doc": 7, "pages": [1]})", "error: no open document with id 7 (see doc_list)"},
       {"page_render", R"({"doc": 1, "page": 1, "dpi": 0.5})", "error: dpi must be between 1 and 600"},
       {"page_render", R"({"doc": 1, "page": 1, "dpi": 601})", "error: dpi must be between 1 and 600"},
       {"page_render", R"({"doc": 1, "page": 1, "dpi": "x"})", "error: dpi must be a number"},
@@ -56,12 +56,17 @@ TEST(Dispatcher, ArgumentChecksGiveTheSpecifiedMessages) {
   for (const DispatchCase& c : cases) EXPECT_EQ(call_text(session, c.tool, c.args), c.expected) << c.tool << c.args;
 }
 
-TEST(Dispatcher, EveryCataloguedToolIsAnsweredEvenWithoutAHandler) {
+TEST(Dispatcher, CataloguedToolsWithoutAHandlerAreUnknown) {
   ToolSession session;
   for (const ToolSpec& spec : build_tool_catalog()) {
-    const ToolResult result = dispatch_tool(session, spec.name, Json(nullptr));
-    if (result) continue;
-    EXPECT_FALSE(std::holds_alternative<ToolError::UnknownTool>(result.error().kind())) << spec.name;
+    // Every required argument present, so the call gets past the key checks to the routing.
+    Json args = Json::object();
+    if (const auto required = spec.input_schema.find("required"); required != spec.input_schema.end()) {
+      for (const Json& key : *required) args[key.get<std::string>()] = 1;
+    }
+    const ToolResult result = dispatch_tool(session, spec.name, args);
+    const bool unknown = !result && std::holds_alternative<ToolError::UnknownTool>(result.error().kind());
+    EXPECT_EQ(unknown, !tool_is_available(spec.name)) << spec.name;
   }
 }
 

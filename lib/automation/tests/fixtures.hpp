@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "quirelet/automation/dispatcher.hpp"
 #include "quirelet/automation/session/tool_session.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -32,6 +33,14 @@ inline std::string letter_pages(int pages) {
 inline std::uint64_t open_in(ToolSession& session, const std::string& bytes, const std::string& name = "a.pdf") {
   return session.engine.open_bytes(name, base::SharedBytes(quirelet::testing::byte_vector(bytes)), std::nullopt)
       .value();
+}
+
+// The JSON answer of one tool call, or "error: {text}" as a JSON string.
+inline Json call(ToolSession& session, std::string_view tool, std::string_view args) {
+  const ToolResult result = dispatch_tool(session, tool, Json::parse(args));
+  if (!result) return "error: " + result.error().text();
+  const auto* json = std::get_if<Json>(&result->front());
+  return json != nullptr ? *json : Json("image");
 }
 
 // A fresh empty folder below the system's temporary folder, removed by the destructor.

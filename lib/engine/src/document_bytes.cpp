@@ -1,5 +1,5 @@
-// The bytes to save, taking in bytes written elsewhere, and whether a document carries a
-// signature.
+// The bytes to save (as an update or rewritten in full), taking in bytes written elsewhere, and whether a document
+// carries a signature.
 #include <unordered_set>
 
 #include "quirelet/base/utf.hpp"
@@ -86,6 +86,24 @@ std::expected<base::SharedBytes, EngineError> Engine::document_bytes(std::uint64
     options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
   try {
     auto saved = cos::save(document, options);
+    if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
+    return base::SharedBytes(std::move(*saved));
+  } catch (...) {
+    return std::unexpected(EngineError::WriteFailed{engine_crash_message()});
+  }
+}
+
+std::expected<base::SharedBytes, EngineError> Engine::full_save_bytes(std::uint64_t id) const {
+  const DocumentSession* session = find(id);
+  if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
+  if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
+  const cos::CosDocument& document = *session->document;
+  if (document_is_signed(document)) return std::unexpected(EngineError::SignedDocumentRewrite{});
+  cos::SaveOptions options{.modification_date = {}, .object_streams = true};
+  if (const auto now = current_time())
+    options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
+  try {
+    auto saved = cos::save_document(document, options);
     if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
     return base::SharedBytes(std::move(*saved));
   } catch (...) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "cos_access.hpp"
@@ -135,6 +136,25 @@ std::expected<void, OrganizeError> set_page_boxes(CosDocument& doc, const std::v
     (void)detail::store_dictionary(doc, entry.page, std::move(*dict));
   }
   return {};
+}
+
+std::optional<PageBoxKind> parse_page_box_name(std::string_view text) {
+  constexpr std::string_view kWhiteSpace = " \t\n\r\f\v";
+  const std::size_t first = text.find_first_not_of(kWhiteSpace);
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::size_t last = text.find_last_not_of(kWhiteSpace);
+  std::string word(text.substr(first, last - first + 1));
+  std::ranges::transform(word, word.begin(),
+                         [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  constexpr std::array<std::pair<std::string_view, PageBoxKind>, 5> kNames = {{{"media", PageBoxKind::MediaBox},
+                                                                               {"crop", PageBoxKind::CropBox},
+                                                                               {"bleed", PageBoxKind::BleedBox},
+                                                                               {"trim", PageBoxKind::TrimBox},
+                                                                               {"art", PageBoxKind::ArtBox}}};
+  for (const auto& [name, kind] : kNames) {
+    if (word == name) return kind;
+  }
+  return std::nullopt;
 }
 
 }  // namespace quirelet::organize

@@ -7,19 +7,6 @@
 
 namespace quirelet::automation {
 
-std::expected<Json, ToolError> apply_document_edit(ToolSession& session, const Json& args,
-                                                   const engine::EditOperation& operation) {
-  const auto document = resolve_document(session.engine.sessions, args);
-  if (!document) return std::unexpected(document.error());
-  const std::uint64_t id = (*document)->id;
-  if (const auto applied = engine::apply_session_edit(session.engine, id, operation); !applied) {
-    return std::unexpected(ToolError::from_engine_error(applied.error()));
-  }
-  const engine::DocumentSession* edited = session.engine.find(id);
-  if (edited == nullptr) return std::unexpected(ToolError::failure("the document vanished"));
-  return summarize_document(*edited);
-}
-
 std::expected<Json, ToolError> deliver_new_document(ToolSession& session, const Json& args, base::SharedBytes bytes,
                                                     const std::string& name) {
   const Json* out = find_arg(args, "out");

@@ -1,17 +1,13 @@
 #pragma once
-// Applying one tool's change to an open document (one engine edit, so one undo step, answered
-// with the document's summary), and handing on a new document a tool made.
+// Handing on a new document a tool made; edits of open documents go through apply_document_edit.
 #include <string>
 
 #include "quirelet/automation/json.hpp"
+#include "quirelet/automation/session/document_edit.hpp"
 #include "quirelet/automation/session/tool_session.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::automation {
-
-// Applies `operation` to the document named by `doc`; an engine refusal leaves it unchanged.
-[[nodiscard]] std::expected<Json, ToolError> apply_document_edit(ToolSession& session, const Json& args,
-                                                                 const engine::EditOperation& operation);
 
 // Writes `bytes` to `out` when given and opens them as a new unsaved document named `name` when
 // `open` is true (by default only without `out`): {bytes, path?, document?}.

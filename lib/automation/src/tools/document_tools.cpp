@@ -2,6 +2,7 @@
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/document_records.hpp"
+#include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 
@@ -27,26 +28,7 @@ ToolResult handle_doc_open(ToolSession& session, const Json& args) {
 }
 
 ToolResult handle_doc_list(ToolSession& session, const Json&) {
-  Json documents = Json::array();
-  for (const engine::DocumentSession& document : session.engine.sessions) {
-    documents.push_back(summarize_document(document));
-  }
-  return ToolOutputs{Json{{"documents", std::move(documents)}}};
-}
-
-ToolResult handle_doc_close(ToolSession& session, const Json& args) {
-  const auto document = resolve_document(session.engine.sessions, args);
-  if (!document) return std::unexpected(document.error());
-  const auto discard = get_bool_arg(args, "discard_changes");
-  if (!discard) return std::unexpected(discard.error());
-  if (!discard->value_or(false) && (*document)->modified) {
-    return std::unexpected(
-        ToolError::failure("the document has unsaved changes: save it with doc_save, or pass discard_changes: true"));
-  }
-  const std::uint64_t id = (*document)->id;
-  session.engine.close(id);
-  session.forget_document(id);
-  return ToolOutputs{Json{{"closed", id}}};
+  return ToolOutputs{Json{{"documents", summarize_open_documents(session.engine.sessions)}}};
 }
 
 ToolResult handle_doc_info(ToolSession& session, const Json& args) {
@@ -69,8 +51,10 @@ ToolResult handle_doc_inspect(ToolSession& session, const Json& args) {
 
 std::span<const HandlerRow> document_handler_rows() {
   static constexpr HandlerRow kRows[] = {
-      {"doc_open", handle_doc_open},   {"doc_list", handle_doc_list},       {"doc_info", handle_doc_info},
-      {"doc_close", handle_doc_close}, {"doc_inspect", handle_doc_inspect},
+      {"doc_open", handle_doc_open},
+      {"doc_list", handle_doc_list},
+      {"doc_info", handle_doc_info},
+      {"doc_inspect", handle_doc_inspect},
   };
   return kRows;
 }

@@ -14,6 +14,14 @@ std::span<const HandlerRow> handler_table() {
              comment_review_handler_rows(),
              comment_summary_handler_rows(),
              stamp_handler_rows(),
+             save_handler_rows(),
+             history_handler_rows(),
+             organize_handler_rows(),
+             bookmark_handler_rows(),
+             box_handler_rows(),
+             protection_handler_rows(),
+             view_handler_rows(),
+             revision_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -2,6 +2,8 @@
 // The tool handlers of this build. Each reads its arguments with the argument readers and
 // answers one output list or a ToolError. A feature keeps its rows beside its handlers, in a
 // `*_handler_rows()` function of its own file, and adds that function to handler_table.cpp.
+#include <expected>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "quirelet/automation/json.hpp"
 #include "quirelet/automation/session/tool_output.hpp"
 #include "quirelet/automation/session/tool_session.hpp"
+#include "quirelet/base/shared_bytes.hpp"
 
 namespace quirelet::automation {
 
@@ -29,6 +32,14 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> comment_review_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> comment_summary_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> stamp_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> save_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> history_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> organize_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> bookmark_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> box_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> protection_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> view_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> revision_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {

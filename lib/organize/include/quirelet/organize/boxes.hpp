@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -16,6 +17,10 @@ namespace quirelet::organize {
 using content::Rect;
 
 enum class PageBoxKind : std::uint8_t { MediaBox, CropBox, BleedBox, TrimBox, ArtBox };
+
+// A box word as people type it: ASCII letter case and surrounding white space ignored, then
+// "media", "crop", "bleed", "trim" or "art"; none for any other text.
+[[nodiscard]] std::optional<PageBoxKind> parse_page_box_name(std::string_view text);
 
 struct BoxRemove {};
 // Two opposite corners in default user space, in any order.

@@ -1,0 +1,31 @@
+#include "quirelet/automation/records/listing_records.hpp"
+
+#include "quirelet/automation/records/document_records.hpp"
+
+namespace quirelet::automation {
+
+Json summarize_open_documents(const std::vector<engine::DocumentSession>& documents) {
+  Json summaries = Json::array();
+  for (const engine::DocumentSession& document : documents) summaries.push_back(summarize_document(document));
+  return summaries;
+}
+
+Json collect_page_label_texts(const engine::DocumentSession& document) {
+  Json labels = Json::array();
+  for (const render::PageInfo& page : document.inspection.pages) labels.push_back(page.label);
+  return labels;
+}
+
+Json collect_page_display_sizes(const engine::DocumentSession& document) {
+  Json sizes = Json::array();
+  for (const render::PageInfo& page : document.inspection.pages) {
+    sizes.push_back(Json::array({json_number(page.width), json_number(page.height)}));
+  }
+  return sizes;
+}
+
+render::PageGeometry page_geometry_of(const render::PageInfo& page) {
+  return {page.page_box, {page.width, page.height}, page.rotation};
+}
+
+}  // namespace quirelet::automation
