@@ -150,6 +150,13 @@ class Engine {
   // new save dated now (an incremental update unless the object layer must rewrite the file).
   // The session does not change.
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> document_bytes(std::uint64_t id) const;
+  // The loaded bytes with the changes appended as an incremental update; the loaded bytes
+  // themselves while nothing changed. The object layer falls back to a full rewrite only when
+  // the file cannot take an update (see `cos::save`).
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_incremental(std::uint64_t id) const;
+  // The document written out in full, dated now. A signed document is refused, since rewriting
+  // it would invalidate its signatures.
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_full_rewrite(std::uint64_t id) const;
   // Takes new bytes of the document (saved elsewhere or changed outside): loads them with the
   // owner password, keeps the history, renames the session after `path` when given, and
   // rebuilds. Unloadable bytes give ReopenFailed and change nothing.
