@@ -57,7 +57,7 @@ std::expected<EditOperation, CliError> insert_blank_operation(std::string_view v
 }
 
 // The operation an option names, checked at once so that a bad value stops the command before
-// any file is read; none for an option that is a setting.
+// any file is read; none when the option names no operation.
 std::expected<std::optional<EditOperation>, CliError> operation_of(std::string_view option, const std::string& value) {
   const auto some =
       [](std::expected<EditOperation, CliError> made) -> std::expected<std::optional<EditOperation>, CliError> {

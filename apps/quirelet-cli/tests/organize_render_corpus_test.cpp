@@ -26,7 +26,7 @@ using annot::test::RgbImage;
 constexpr int kDpi = 50;
 // The same renderer drawing the same page from another file: only resource merging and
 // renumbering differ, so nearly every pixel must agree.
-constexpr double kSameRendererAgreement = 0.98;
+constexpr double kSameRendererAgreement = 0.99;
 // How much worse our agreement with mutool may be on an output page than on its source page.
 constexpr double kCrossRendererSlack = 0.02;
 // Folders of readable, undamaged files; at most this many pages are compared per file.
