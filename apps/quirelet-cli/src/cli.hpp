@@ -66,6 +66,8 @@ void print_error_line(std::string_view text);
 
 // A decimal unsigned 64-bit number with an optional leading '+'; nothing else.
 [[nodiscard]] std::optional<std::uint64_t> read_unsigned(std::string_view text);
+// A decimal signed 64-bit number with an optional leading '+' or '-'; nothing else.
+[[nodiscard]] std::optional<std::int64_t> read_signed(std::string_view text);
 // "1,3" -> {0, 2}; "bad page number {item}" for an empty, zero or unreadable piece.
 [[nodiscard]] std::expected<std::vector<std::size_t>, CliError> parse_page_numbers(std::string_view text);
 // The last path component before its last dot.

@@ -24,6 +24,16 @@ using CommandFunction = std::function<CommandResult(Words)>;
 // `text <file.pdf> [--page N] [--password PW]`: page text, pages separated by form-feed lines.
 [[nodiscard]] CommandResult run_text(Words words);
 
+// `edit <in.pdf> --out out.pdf [--rotate P:D] [--delete P] [--move P:T] [--insert-blank N]
+// [--title T] [--author A] [--password PW] [--full]`: page and metadata changes, saved.
+[[nodiscard]] CommandResult run_edit(Words words);
+// `combine <a.pdf> <b.pdf> ... --out combined.pdf`: the files' pages in turn as one file.
+[[nodiscard]] CommandResult run_combine(Words words);
+// `extract <in.pdf> --pages 1,3 --out out.pdf [--password PW]`: chosen pages as a new file.
+[[nodiscard]] CommandResult run_extract(Words words);
+// `split <in.pdf> (--every N | --before 3,7) [--out-dir DIR] [--password PW]`: one file per part.
+[[nodiscard]] CommandResult run_split(Words words);
+
 // `tools`: every automation tool with its JSON Schema, as one JSON array.
 [[nodiscard]] CommandResult run_tools(Words words);
 // `run <tool> key=value ... [--root DIR] [--out PATH]` or `run --script steps.json [--root DIR]`.

@@ -28,6 +28,19 @@ std::optional<std::uint64_t> read_unsigned(std::string_view text) {
   return value;
 }
 
+std::optional<std::int64_t> read_signed(std::string_view text) {
+  // from_chars reads a '-' but no '+', and a sign without digits fails there; only "+-" needs
+  // turning away here.
+  if (text.starts_with('+')) {
+    text.remove_prefix(1);
+    if (text.starts_with('-')) return std::nullopt;
+  }
+  std::int64_t value = 0;
+  const auto [rest, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (fault != std::errc() || rest != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 std::vector<std::string> positional_words(Words words) {
   std::vector<std::string> positional;
   for (std::size_t i = 0; i < words.size(); ++i) {

@@ -95,8 +95,10 @@ inline bool tool_available(const char* path) {
   return std::filesystem::exists(path);
 }
 
-// The first page drawn by pdftoppm or mutool draw at 72 dpi; none when the tool is missing or fails.
-inline std::optional<RgbImage> render_with(const std::string& tool, const std::vector<std::uint8_t>& file) {
+// A page (the first unless asked) drawn by pdftoppm or mutool draw at 72 dpi unless asked; none
+// when the tool is missing or fails.
+inline std::optional<RgbImage> render_with(const std::string& tool, const std::vector<std::uint8_t>& file, int page = 1,
+                                           int dpi = 72) {
   TempFolder folder;
   if (folder.path().empty()) return std::nullopt;
   const auto input = folder.path() / "in.pdf";
@@ -106,15 +108,16 @@ inline std::optional<RgbImage> render_with(const std::string& tool, const std::v
   }
   if (tool == "pdftoppm") {
     if (!tool_available("/usr/bin/pdftoppm")) return std::nullopt;
-    const auto run = testing::run_program({"/usr/bin/pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile",
-                                           input.string(), (folder.path() / "out").string()});
+    const auto run =
+        testing::run_program({"/usr/bin/pdftoppm", "-r", std::to_string(dpi), "-f", std::to_string(page), "-l",
+                              std::to_string(page), "-singlefile", input.string(), (folder.path() / "out").string()});
     if (run.exit_code != 0) return std::nullopt;
     return read_ppm(folder.path() / "out.ppm");
   }
   if (!tool_available("/usr/bin/mutool")) return std::nullopt;
   const auto output = folder.path() / "out.ppm";
-  const auto run = testing::run_program(
-      {"/usr/bin/mutool", "draw", "-q", "-r", "72", "-c", "rgb", "-o", output.string(), input.string(), "1"});
+  const auto run = testing::run_program({"/usr/bin/mutool", "draw", "-q", "-r", std::to_string(dpi), "-c", "rgb", "-o",
+                                         output.string(), input.string(), std::to_string(page)});
   if (run.exit_code != 0) return std::nullopt;
   return read_ppm(output);
 }

@@ -49,6 +49,23 @@ bool signed_field(const cos::CosDocument& document, const cos::CosObject& field,
   return false;
 }
 
+// The document written by `save` (incremental or full), dated now; a crash inside the writer
+// is contained as a write failure.
+template <class Save>
+std::expected<base::SharedBytes, EngineError> dated_save(const Engine& engine, const cos::CosDocument& document,
+                                                         Save save) {
+  cos::SaveOptions options{.modification_date = {}, .object_streams = true};
+  if (const auto now = engine.current_time())
+    options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
+  try {
+    auto saved = save(document, options);
+    if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
+    return base::SharedBytes(std::move(*saved));
+  } catch (...) {
+    return std::unexpected(EngineError::WriteFailed{engine_crash_message()});
+  }
+}
+
 }  // namespace
 
 bool document_is_signed(const cos::CosDocument& document) {
@@ -81,34 +98,15 @@ std::expected<base::SharedBytes, EngineError> Engine::document_bytes(std::uint64
       !document.source.empty()) {
     return document.source;
   }
-  cos::SaveOptions options{.modification_date = {}, .object_streams = true};
-  if (const auto now = current_time())
-    options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
-  try {
-    auto saved = cos::save(document, options);
-    if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
-    return base::SharedBytes(std::move(*saved));
-  } catch (...) {
-    return std::unexpected(EngineError::WriteFailed{engine_crash_message()});
-  }
+  return dated_save(*this, document, cos::save);
 }
 
-std::expected<base::SharedBytes, EngineError> Engine::full_save_bytes(std::uint64_t id) const {
+std::expected<base::SharedBytes, EngineError> Engine::save_full_rewrite(std::uint64_t id) const {
   const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
-  const cos::CosDocument& document = *session->document;
-  if (document_is_signed(document)) return std::unexpected(EngineError::SignedDocumentRewrite{});
-  cos::SaveOptions options{.modification_date = {}, .object_streams = true};
-  if (const auto now = current_time())
-    options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
-  try {
-    auto saved = cos::save_document(document, options);
-    if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
-    return base::SharedBytes(std::move(*saved));
-  } catch (...) {
-    return std::unexpected(EngineError::WriteFailed{engine_crash_message()});
-  }
+  if (document_is_signed(*session->document)) return std::unexpected(EngineError::SignedDocumentRewrite{});
+  return dated_save(*this, *session->document, cos::save_document);
 }
 
 std::expected<void, EngineError> Engine::reload_from_bytes(std::uint64_t id, base::SharedBytes bytes,

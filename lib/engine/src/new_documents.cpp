@@ -5,9 +5,12 @@
 #include <chrono>
 #include <numeric>
 
+#include "overloaded.hpp"
 #include "quirelet/cos/writer.hpp"
+#include "quirelet/organize/combine.hpp"
 #include "quirelet/organize/extract.hpp"
 #include "quirelet/organize/page_list.hpp"
+#include "quirelet/render/inspection.hpp"
 #include "source_documents.hpp"
 
 namespace quirelet::engine {
@@ -31,7 +34,36 @@ std::expected<base::SharedBytes, EngineError> save_page_subset(const Engine& eng
   return save_new_document(engine.clock, *subset);
 }
 
+// Why an input of a combine could not be opened, in the words an open failure uses.
+std::string open_failure_text(const SourceOpenError& error) {
+  using Kind = render::InspectErrorKind;
+  const auto inspect_text = [](Kind kind, std::string message = {}) {
+    return render::InspectError{kind, std::move(message)}.describe();
+  };
+  return std::visit(Overloaded{
+                        [&](const SourceOpenError::PasswordProtected&) { return inspect_text(Kind::PasswordRequired); },
+                        [&](const SourceOpenError::WrongPassword&) { return inspect_text(Kind::WrongPassword); },
+                        [&](const SourceOpenError::CopyingNotAllowed&) { return error.describe(); },
+                        [&](const SourceOpenError::Other& other) { return inspect_text(Kind::Unreadable, other.text); },
+                    },
+                    error.kind());
+}
+
 }  // namespace
+
+std::expected<base::SharedBytes, EngineError> combine_files(const Engine& engine,
+                                                            const std::vector<CombineInput>& inputs) {
+  std::vector<organize::CombineSource> sources;
+  sources.reserve(inputs.size());
+  for (const CombineInput& input : inputs) {
+    auto loaded = load_source_document(input.bytes, std::nullopt);
+    if (!loaded) return std::unexpected(EngineError::Open{{input.display_name, open_failure_text(loaded.error())}});
+    sources.push_back({input.display_name, std::move(*loaded), std::nullopt});
+  }
+  auto combined = organize::combine_files(sources);
+  if (!combined) return std::unexpected(EngineError::Organize{{combined.error().describe()}});
+  return save_new_document(engine.clock, *combined);
+}
 
 std::expected<base::SharedBytes, EngineError> save_new_document(const std::function<std::uint64_t()>& clock,
                                                                 const cos::CosDocument& document) {

@@ -172,5 +172,41 @@ TEST(SessionOrganize, ExtractedPagesAndSplitPartsAreNewFiles) {
   EXPECT_EQ(out_of_range.error().describe(), "page 5 does not exist");
 }
 
+TEST(SessionOrganize, CombinedFilesHoldEveryPageOfEveryInput) {
+  QUIRELET_REQUIRE_QPDF();
+  Engine engine;
+  const auto combined = combine_files(engine, {{"first", document_of_widths(2)}, {"second", document_of_widths(1)}});
+  ASSERT_TRUE(combined) << combined.error().describe();
+  expect_qpdf_accepts(*combined, 3);
+  EXPECT_EQ(Fixture(*combined).widths(), (std::vector<int>{100, 200, 100}));
+
+  const base::SharedBytes broken(quirelet::testing::byte_vector("this is no PDF"));
+  const auto refused = combine_files(engine, {{"first", document_of_widths(1)}, {"notes", broken}});
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().describe().starts_with("notes: the file is not a readable PDF: "))
+      << refused.error().describe();
+}
+
+TEST(SessionOrganize, SavesAppendAnUpdateOrRewriteTheFile) {
+  QUIRELET_REQUIRE_QPDF();
+  Fixture f(document_of_widths(3));
+  const base::SharedBytes opened = f.session().file_bytes;
+  const auto unchanged = f.engine.document_bytes(f.id);
+  ASSERT_TRUE(unchanged);
+  EXPECT_TRUE(std::ranges::equal(unchanged->span(), opened.span()));
+
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::DeletePages{{1}}));
+  const auto update = f.engine.document_bytes(f.id);
+  const auto full = f.engine.save_full_rewrite(f.id);
+  ASSERT_TRUE(update && full);
+  EXPECT_TRUE(std::ranges::equal(update->span().first(opened.size()), opened.span()));
+  EXPECT_FALSE(std::ranges::equal(full->span().first(std::min(full->size(), opened.size())), opened.span()));
+  for (const base::SharedBytes& saved : {*update, *full}) {
+    expect_qpdf_accepts(saved, 2);
+    EXPECT_EQ(Fixture(saved).widths(), (std::vector<int>{100, 300}));
+  }
+  EXPECT_FALSE(f.engine.save_full_rewrite(f.id + 1));
+}
+
 }  // namespace
 }  // namespace quirelet::engine

@@ -67,7 +67,7 @@ std::expected<Json, ToolError> save_document(ToolSession& session, const Json& a
     if (!flattened) return std::unexpected(flattened.error());
   }
 
-  auto bytes = full ? session.engine.full_save_bytes(id) : session.engine.document_bytes(id);
+  auto bytes = full ? session.engine.save_full_rewrite(id) : session.engine.document_bytes(id);
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
   if (auto written = atomic_write(target, bytes->span()); !written) return std::unexpected(written.error());
   const std::size_t length = bytes->size();

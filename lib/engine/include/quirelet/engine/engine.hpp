@@ -150,9 +150,9 @@ class Engine {
   // new save dated now (an incremental update unless the object layer must rewrite the file).
   // The session does not change.
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> document_bytes(std::uint64_t id) const;
-  // The document rewritten in full, dated now. Refuses a read-only document (CannotEdit) and a
-  // signed one (SignedDocumentRewrite), whose signatures a rewrite would break.
-  [[nodiscard]] std::expected<base::SharedBytes, EngineError> full_save_bytes(std::uint64_t id) const;
+  // The document written out in full, dated now. A signed document is refused, since rewriting
+  // it would invalidate its signatures.
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_full_rewrite(std::uint64_t id) const;
   // Takes new bytes of the document (saved elsewhere or changed outside): loads them with the
   // owner password, keeps the history, renames the session after `path` when given, and
   // rebuilds. Unloadable bytes give ReopenFailed and change nothing.

@@ -5,6 +5,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -37,6 +38,17 @@ struct SplitPart {
 // Consecutive [start, end) ranges covering pages 0 to `page_count` in order.
 [[nodiscard]] std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_split_ranges(std::uint64_t page_count,
                                                                                      const SplitPlan& plan);
+
+// One input of a combine: the name its bookmark and its failures show, and the file's bytes.
+struct CombineInput {
+  std::string display_name;
+  base::SharedBytes bytes;
+};
+
+// Every page of every input, in turn, as one new file. An input that cannot be opened fails
+// the whole call with "{display name}: {why it could not be opened}".
+[[nodiscard]] std::expected<base::SharedBytes, EngineError> combine_files(const Engine& engine,
+                                                                          const std::vector<CombineInput>& inputs);
 
 // The pages, in the order given, as a new file. Needs the page organisation library.
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> extract_pages(const Engine& engine, std::uint64_t id,

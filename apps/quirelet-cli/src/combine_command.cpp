@@ -1,0 +1,24 @@
+// `combine`: every page of two or more files, in turn, as one new file.
+#include "commands.hpp"
+#include "engine_document.hpp"
+#include "quirelet/engine/new_documents.hpp"
+
+namespace quirelet::cli {
+
+CommandResult run_combine(Words words) {
+  const std::optional<std::string> out = option_value(words, "--out");
+  if (!out) return std::unexpected(CliError::message("combine: missing --out"));
+  const std::vector<std::string> paths = positional_words(words);
+  if (paths.size() < 2) return std::unexpected(CliError::message("combine: give at least two input files"));
+  std::vector<engine::CombineInput> inputs;
+  inputs.reserve(paths.size());
+  for (const std::string& path : paths) {
+    auto bytes = read_input_file(path);
+    if (!bytes) return std::unexpected(bytes.error());
+    inputs.push_back({file_stem_name(path), std::move(*bytes)});
+  }
+  const engine::Engine engine;
+  return write_engine_output(*out, engine::combine_files(engine, inputs));
+}
+
+}  // namespace quirelet::cli

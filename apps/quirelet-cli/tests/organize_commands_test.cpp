@@ -1,0 +1,346 @@
+// `Vellumor-cli edit`, `combine`, `extract` and `split`, run as the real program on documents
+// the tests make; what they write is read back with qpdf, pdfinfo and pdftotext.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pdf_oracles.hpp"
+#include "program_folder.hpp"
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "test_documents.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using quirelet::testing::ProgramStreams;
+
+struct Refusal {
+  std::vector<std::string> words;
+  std::string err;
+};
+
+class OrganizeCommands : public ProgramFolder {
+ protected:
+  // Each run fails with exactly this message and status 1, and leaves `never_written` alone.
+  static void expect_refusals(const std::vector<Refusal>& cases, const std::string& never_written) {
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(c.err);
+      const ProgramStreams got = run(c.words);
+      EXPECT_EQ(got.exit_code, 1);
+      EXPECT_EQ(got.out, "");
+      EXPECT_EQ(got.err, "Vellumor-cli: " + c.err + "\n");
+    }
+    EXPECT_FALSE(fs::exists(never_written));
+  }
+};
+
+std::vector<std::string> letters(int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(std::string("Page") + static_cast<char>('A' + i));
+  return lines;
+}
+
+std::string file_text(const std::string& path) {
+  return quirelet::testing::text_of(quirelet::testing::read_file(path));
+}
+
+TEST_F(OrganizeCommands, EditRefusesBadWordsBeforeReadingTheFile) {
+  // The input does not exist: every message but the last proves the words were judged first.
+  const std::string in = path("missing.pdf");
+  const std::string out = path("out.pdf");
+  const std::string unknown =
+      " (expected one of: --out, --password, --full, --rotate, --delete, --move, --insert-blank, --title, --author)";
+  const auto edit = [&](std::vector<std::string> options) {
+    options.insert(options.begin(), {"edit", in, "--out", out});
+    return options;
+  };
+  expect_refusals(
+      {
+          {edit({"--title"}), "edit: --title needs a value"},
+          {edit({"--whatever"}), "edit: --whatever needs a value"},
+          {edit({"--"}), "edit: -- needs a value"},
+          {edit({"--full", "--password"}), "edit: --password needs a value"},
+          {edit({"--pages", "1"}), "edit: unknown option --pages" + unknown},
+          {edit({"--", "x"}), "edit: unknown option --" + unknown},
+          {edit({"other.pdf"}), "edit: unexpected argument other.pdf (one input file, then options)"},
+          {edit({"--rotate", "1"}), "--rotate PAGES:DEGREES"},
+          {edit({"--rotate", "1,,2:90"}), "bad page number "},
+          {edit({"--rotate", "0:90"}), "bad page number 0"},
+          {edit({"--rotate", "1:"}), "bad degrees"},
+          {edit({"--rotate", "1:+"}), "bad degrees"},
+          {edit({"--rotate", "1:-"}), "bad degrees"},
+          {edit({"--rotate", "1:ninety"}), "bad degrees"},
+          {edit({"--rotate", "1:+-90"}), "bad degrees"},
+          {edit({"--rotate", "1:99999999999999999999"}), "bad degrees"},
+          {edit({"--delete", "x"}), "bad page number x"},
+          {edit({"--delete", "2,"}), "bad page number "},
+          {edit({"--move", "5"}), "--move PAGES:TO"},
+          {edit({"--move", "5:x"}), "bad target"},
+          {edit({"--move", "5:"}), "bad target"},
+          {edit({"--move", "5:-1"}), "bad target"},
+          {edit({"--move", "x:1"}), "bad page number x"},
+          {edit({"--move", "5:0"}), "--move target must be at least 1"},
+          {edit({"--move", "0:1"}), "bad page number 0"},
+          {edit({"--insert-blank", ""}), "bad position"},
+          {edit({"--insert-blank", "+"}), "bad position"},
+          {edit({"--insert-blank", "-1"}), "bad position"},
+          {edit({"--insert-blank", "0"}), "--insert-blank must be at least 1"},
+          // The first bad value stops the walk, whatever follows it.
+          {edit({"--delete", "0", "--move", "5"}), "bad page number 0"},
+          {{"edit", "--out", out}, "edit: missing file"},
+          {{"edit", in, "--rotate", "1:90"}, "edit: missing --out"},
+          {edit({"--rotate", "2:-90"}), in + ": No such file or directory"},
+      },
+      out);
+}
+
+TEST_F(OrganizeCommands, EditAppliesOperationsInCommandLineOrder) {
+  const std::string in = write("in.pdf", text_document(letters(3)));
+  // Rotating first turns pages 1 and 3; deleting page 2 then leaves both turned pages.
+  const std::string rotated = path("rotated.pdf");
+  ProgramStreams got = run({"edit", in, "--out", rotated, "--rotate", "1,3:90", "--delete", "2"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.out + got.err, "");
+  EXPECT_TRUE(qpdf_checks(rotated));
+  PdfFacts facts = pdfinfo_facts(rotated);
+  EXPECT_EQ(facts.rotations, (std::vector<int>{90, 90}));
+  EXPECT_EQ(pdftotext_pages(rotated), (std::vector<std::string>{"PageA", "PageC"}));
+
+  // Swapped, the deletion leaves two pages and there is no third page left to turn (the engine
+  // names pages by their index).
+  got = run({"edit", in, "--out", path("swapped.pdf"), "--delete", "2", "--rotate", "1,3:90"});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_EQ(got.err, "Vellumor-cli: page 2 does not exist\n");
+  EXPECT_FALSE(fs::exists(path("swapped.pdf")));
+
+  // Moves, blank pages and the information entries, each as the engine makes them.
+  const std::string arranged = path("arranged.pdf");
+  got = run({"edit", in, "--out", arranged, "--move", "3:1", "--insert-blank", "2", "--title", "Quarterly report",
+             "--author", "Ada"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_TRUE(qpdf_checks(arranged));
+  facts = pdfinfo_facts(arranged);
+  EXPECT_EQ(facts.sizes, (std::vector<std::string>(4, "612 x 792")));
+  EXPECT_EQ(facts.title, "Quarterly report");
+  EXPECT_EQ(facts.author, "Ada");
+  EXPECT_EQ(pdftotext_pages(arranged), (std::vector<std::string>{"PageC", "", "PageA", "PageB"}));
+}
+
+TEST_F(OrganizeCommands, EditSavesIncrementallyUnlessAskedForAFullRewrite) {
+  const std::string source = text_document(letters(2));
+  const std::string in = write("in.pdf", source);
+  // The later --out wins; the earlier name is never written.
+  ProgramStreams got = run({"edit", in, "--out", path("a.pdf"), "--out", path("same.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_FALSE(fs::exists(path("a.pdf")));
+  EXPECT_EQ(file_text(path("same.pdf")), source);
+
+  got = run({"edit", in, "--out", path("update.pdf"), "--title", "T"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const std::string update = file_text(path("update.pdf"));
+  EXPECT_TRUE(update.starts_with(source));
+  EXPECT_GT(update.size(), source.size());
+  EXPECT_TRUE(qpdf_checks(path("update.pdf")));
+
+  got = run({"edit", in, "--full", "--out", path("full.pdf"), "--title", "T"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const std::string full = file_text(path("full.pdf"));
+  EXPECT_FALSE(full.starts_with(source));
+  EXPECT_TRUE(qpdf_checks(path("full.pdf")));
+  EXPECT_EQ(pdfinfo_facts(path("full.pdf")).title, "T");
+  EXPECT_EQ(pdftotext_pages(path("full.pdf")), (std::vector<std::string>{"PageA", "PageB"}));
+}
+
+// One page and a signature field whose value is a signature dictionary.
+std::string signed_document() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 3 >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+  pdf.add("<< /FT /Sig /T (Signature1) /Type /Annot /Subtype /Widget /Rect [0 0 0 0] /P 3 0 R /V 5 0 R >>");
+  pdf.add(
+      "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 0 0 0] /Contents <00> >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+TEST_F(OrganizeCommands, EditOfASignedDocumentKeepsItsSignaturesOrRefuses) {
+  const std::string source = signed_document();
+  const std::string in = write("signed.pdf", source);
+  const std::string full = path("full.pdf");
+  ProgramStreams got = run({"edit", in, "--full", "--out", full, "--author", "B"});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_EQ(got.err,
+            "Vellumor-cli: this document is signed: rewriting it would invalidate its signatures (save it "
+            "incrementally instead)\n");
+  EXPECT_FALSE(fs::exists(full));
+
+  got = run({"edit", in, "--out", path("update.pdf"), "--author", "B"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_TRUE(file_text(path("update.pdf")).starts_with(source));
+  EXPECT_EQ(pdfinfo_facts(path("update.pdf")).author, "B");
+}
+
+TEST_F(OrganizeCommands, CombineJoinsEveryPageOfEveryInput) {
+  const std::string a = write("a.pdf", text_document({"Alpha", "Beta"}));
+  const std::string b = write("b.pdf", text_document({"Gamma"}));
+  const std::string out = path("combined.pdf");
+  const ProgramStreams got = run({"combine", a, b, a, "--out", out});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.out + got.err, "");
+  EXPECT_TRUE(qpdf_checks(out));
+  EXPECT_EQ(pdftotext_pages(out), (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Alpha", "Beta"}));
+  // One bookmark per input, titled with the file's name without its extension.
+  const auto outline = quirelet::testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=outlines", out});
+  EXPECT_NE(outline.output.find("\"title\": \"b\""), std::string::npos) << outline.output;
+}
+
+TEST_F(OrganizeCommands, CombineRefusals) {
+  const std::string a = write("a.pdf", text_document({"Alpha"}));
+  const std::string out = path("combined.pdf");
+  expect_refusals(
+      {
+          {{"combine"}, "combine: missing --out"},
+          {{"combine", a, a, "--out"}, "combine: missing --out"},
+          {{"combine", a, "--out", out}, "combine: give at least two input files"},
+          {{"combine", a, path("gone.pdf"), "--out", out}, path("gone.pdf") + ": No such file or directory"},
+      },
+      out);
+}
+
+TEST_F(OrganizeCommands, CombineNamesTheInputThatIsNoPdf) {
+  const std::string a = write("a.pdf", text_document({"Alpha"}));
+  const std::string note = write("notes.txt", "this is no PDF");
+  const ProgramStreams got = run({"combine", a, note, "--out", path("combined.pdf")});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_TRUE(got.err.starts_with("Vellumor-cli: notes: the file is not a readable PDF: ")) << got.err;
+  EXPECT_FALSE(fs::exists(path("combined.pdf")));
+}
+
+TEST_F(OrganizeCommands, ExtractCopiesPagesInTheWrittenOrder) {
+  const std::string in = write("in.pdf", text_document(letters(3)));
+  const std::string out = path("out.pdf");
+  const ProgramStreams got = run({"extract", in, "--pages", "3, 1", "--out", out});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.out + got.err, "");
+  EXPECT_TRUE(qpdf_checks(out));
+  EXPECT_EQ(pdftotext_pages(out), (std::vector<std::string>{"PageC", "PageA"}));
+
+  const std::string missing = path("missing.pdf");
+  expect_refusals(
+      {
+          {{"extract", "--pages", "1", "--out", out}, "extract: missing file"},
+          {{"extract", missing, "--pages", "1"}, "extract: missing --out"},
+          {{"extract", missing, "--out", path("never.pdf")}, "extract: missing --pages"},
+          {{"extract", missing, "--pages", "1,x", "--out", path("never.pdf")}, "bad page number x"},
+          {{"extract", missing, "--pages", "1", "--out", path("never.pdf")}, missing + ": No such file or directory"},
+          {{"extract", in, "--pages", "4", "--out", path("never.pdf")}, "page 3 does not exist"},
+      },
+      path("never.pdf"));
+  const ProgramStreams bad =
+      run({"extract", write("bad.pdf", "%PDF-1.7\nnothing"), "--pages", "1", "--out", path("never.pdf")});
+  EXPECT_EQ(bad.exit_code, 1);
+  EXPECT_FALSE(fs::exists(path("never.pdf")));
+  EXPECT_TRUE(bad.err.starts_with("Vellumor-cli: the file is not a readable PDF: ")) << bad.err;
+}
+
+TEST_F(OrganizeCommands, SplitWritesNamedPartsAndPrintsTheirPaths) {
+  const std::string in = write("report.pdf", text_document(letters(10)));
+  struct Case {
+    std::vector<std::string> mode;
+    std::vector<std::string> names;
+    std::vector<std::string> first_texts;
+  };
+  const Case cases[] = {
+      {{"--before", "3,7"}, {"report-p1-2.pdf", "report-p3-6.pdf", "report-p7-10.pdf"}, {"PageA", "PageC", "PageG"}},
+      {{"--every", "5"}, {"report-p1-5.pdf", "report-p6-10.pdf"}, {"PageA", "PageF"}},
+      {{"--before", "10,1,99"}, {"report-p1-9.pdf", "report-p10.pdf"}, {"PageA", "PageJ"}},
+      {{"--every", "0"}, {}, {}},  // one page each: checked by count below
+  };
+  int run_number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode[0] + " " + c.mode[1]);
+    const std::string dir = path("parts" + std::to_string(run_number++) + "/nested");
+    std::vector<std::string> words{"split", in, "--out-dir", dir};
+    words.insert(words.end(), c.mode.begin(), c.mode.end());
+    const ProgramStreams got = run(words);
+    ASSERT_EQ(got.exit_code, 0) << got.err;
+    EXPECT_EQ(got.err, "");
+    if (c.names.empty()) {
+      EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), 10);
+      EXPECT_TRUE(fs::exists(dir + "/report-p10.pdf"));
+      continue;
+    }
+    std::string expected;
+    for (const std::string& name : c.names) expected += dir + "/" + name + "\n";
+    EXPECT_EQ(got.out, expected);
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      const std::string part = dir + "/" + c.names[i];
+      EXPECT_TRUE(qpdf_checks(part));
+      EXPECT_EQ(pdftotext_pages(part).front(), c.first_texts[i]);
+    }
+  }
+}
+
+TEST_F(OrganizeCommands, SplitWritesIntoTheCurrentFolderByDefault) {
+  write("report.pdf", text_document(letters(3)));
+  const auto got = quirelet::testing::run_shell("cd '" + folder_.string() + "' && '" + QUIRELET_CLI_PATH +
+                                                "' split report.pdf --every 2");
+  ASSERT_EQ(got.exit_code, 0);
+  EXPECT_EQ(got.output, "./report-p1-2.pdf\n./report-p3.pdf\n");
+  EXPECT_EQ(pdfinfo_facts(path("report-p3.pdf")).sizes.size(), 1u);
+}
+
+TEST_F(OrganizeCommands, SplitRefusals) {
+  const std::string in = write("report.pdf", text_document(letters(2)));
+  const std::string missing = path("missing.pdf");
+  const std::string blocker = write("blocker", "a file where a folder should go");
+  expect_refusals(
+      {
+          {{"split", "--every", "1"}, "split: missing file"},
+          {{"split", missing}, "split: give either --every N or --before PAGES"},
+          {{"split", missing, "--every", "1", "--before", "2"}, "split: give either --every N or --before PAGES"},
+          {{"split", missing, "--every"}, "split: give either --every N or --before PAGES"},
+          {{"split", missing, "--every", ""}, "bad --every"},
+          {{"split", missing, "--every", "+"}, "bad --every"},
+          {{"split", missing, "--every", "-2"}, "bad --every"},
+          {{"split", missing, "--before", "0"}, "bad page number 0"},
+          {{"split", missing, "--every", "1"}, missing + ": No such file or directory"},
+          {{"split", in, "--every", "1", "--out-dir", blocker + "/parts"},
+           "split: --out-dir " + blocker + "/parts: Not a directory"},
+      },
+      blocker + "/parts");
+  EXPECT_FALSE(fs::exists(path("report-p1.pdf")));
+}
+
+TEST_F(OrganizeCommands, RestrictedDocumentsRefuseExtractAndSplit) {
+  QUIRELET_REQUIRE_QPDF();
+  const std::string plain = text_document(letters(2));
+  const auto locked = quirelet::testing::run_qpdf("--encrypt user owner 256 --assemble=n --modify=none --",
+                                                  quirelet::testing::bytes(plain));
+  ASSERT_FALSE(locked.output.empty()) << locked.messages;
+  const std::string in = write("locked.pdf", quirelet::testing::text_of(locked.output));
+  const std::string tail = "; open it with the owner password to make this change";
+  expect_refusals(
+      {
+          {{"extract", in, "--password", "user", "--pages", "1", "--out", path("never.pdf")},
+           "the document's security settings don't allow extracting pages" + tail},
+          {{"split", in, "--password", "user", "--every", "1", "--out-dir", path("never.pdf")},
+           "the document's security settings don't allow splitting the document" + tail},
+          {{"extract", in, "--pages", "1", "--out", path("never.pdf")}, "the document is protected by a password"},
+          {{"extract", in, "--password", "nope", "--pages", "1", "--out", path("never.pdf")},
+           "the password is incorrect"},
+      },
+      path("never.pdf"));
+  // The owner password lifts the restriction.
+  const ProgramStreams got = run({"extract", in, "--password", "owner", "--pages", "2", "--out", path("page2.pdf")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_TRUE(qpdf_checks(path("page2.pdf")));
+}
+
+}  // namespace
+}  // namespace quirelet::cli

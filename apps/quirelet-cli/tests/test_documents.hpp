@@ -1,0 +1,26 @@
+#pragma once
+// Small documents the program tests write before running it.
+#include <string>
+#include <vector>
+
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::cli {
+
+// US Letter pages, each showing its own line of text in Helvetica.
+inline std::string text_document(const std::vector<std::string>& lines) {
+  quirelet::testing::PdfBuilder pdf;
+  std::string kids;
+  for (std::size_t i = 0; i < lines.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(lines.size()) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add_stream("", "BT /F1 24 Tf 72 700 Td (" + lines[i] + ") Tj ET");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+}  // namespace quirelet::cli
