@@ -22,7 +22,8 @@ std::string read_error(McpServer& server, const std::string& uri) {
 
 std::vector<std::string> listed_uris(McpServer& server) {
   std::vector<std::string> uris;
-  for (const Json& entry : mcp_list_resources(server)["resources"]) uris.push_back(entry["uri"]);
+  const Json listing = mcp_list_resources(server);
+  for (const Json& entry : listing["resources"]) uris.push_back(entry["uri"]);
   return uris;
 }
 
