@@ -2,8 +2,10 @@
 // written at once; the only human-readable text goes to standard error.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "commands.hpp"
 #include "quirelet/automation/mcp/mcp_server.hpp"
@@ -29,22 +31,31 @@ std::string errno_text(int error) {
 
 enum class LineRead : std::uint8_t { Line, End, Failed };
 
-// The bytes up to and including the next line feed, however long the line is.
-LineRead read_line(std::string& line, std::string& failure) {
-  line.clear();
-  while (true) {
-    const int c = ::getc_unlocked(stdin);
-    if (c == EOF) {
-      if (::ferror(stdin) != 0) {
-        failure = errno_text(errno);
-        return LineRead::Failed;
-      }
-      return line.empty() ? LineRead::End : LineRead::Line;
+// Reads whole lines of any length into one growing buffer, released at the end of the run.
+class LineReader {
+ public:
+  LineReader() = default;
+  ~LineReader() { std::free(buffer_); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The bytes up to and including the next line feed, or the last bytes before the end.
+  LineRead next(std::string_view& line, std::string& failure) {
+    errno = 0;
+    const ssize_t length = ::getline(&buffer_, &capacity_, stdin);
+    if (length < 0) {
+      if (::ferror(stdin) == 0) return LineRead::End;
+      failure = errno_text(errno);
+      return LineRead::Failed;
     }
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') return LineRead::Line;
+    line = std::string_view(buffer_, static_cast<std::size_t>(length));
+    return LineRead::Line;
   }
-}
+
+ private:
+  char* buffer_ = nullptr;
+  std::size_t capacity_ = 0;
+};
 
 }  // namespace
 
@@ -59,17 +70,18 @@ CommandResult mcp_stdio_loop(Words words) {
                    (compact ? ", compact tool list" : "") + "); close stdin to stop");
 
   const InputLock lock;
-  std::string line;
+  LineReader reader;
+  std::string_view line;
   std::string failure;
   while (true) {
-    const LineRead read = read_line(line, failure);
+    const LineRead read = reader.next(line, failure);
     if (read == LineRead::End) return {};
     if (read == LineRead::Failed) return std::unexpected(CliError::message(failure));
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
     if (!base::is_valid_utf8(bytes)) return std::unexpected(CliError::message("stream did not contain valid UTF-8"));
-    if (!line.empty() && line.back() == '\n') {
-      line.pop_back();
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.ends_with('\n')) {
+      line.remove_suffix(1);
+      if (line.ends_with('\r')) line.remove_suffix(1);
     }
     if (automation::is_blank_mcp_line(line)) continue;
     if (const auto reply = automation::handle_mcp_line(server, line)) {
