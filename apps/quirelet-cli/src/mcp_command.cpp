@@ -85,7 +85,11 @@ CommandResult mcp_stdio_loop(Words words) {
     }
     if (automation::is_blank_mcp_line(line)) continue;
     if (const auto reply = automation::handle_mcp_line(server, line)) {
-      if (auto written = print_line(*reply); !written) return written;
+      // A client that stops reading ends the server with an error, even a broken pipe: the
+      // reply it asked for was lost.
+      if (auto written = print_line(*reply); !written) {
+        return std::unexpected(CliError::message(written.error().describe()));
+      }
     }
   }
 }

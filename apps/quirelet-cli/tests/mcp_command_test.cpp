@@ -24,10 +24,12 @@ std::string one_page() {
 class McpCommand : public ProgramFolder {
  protected:
   // The program with standard input read from a file of the given bytes.
-  quirelet::testing::ProgramStreams serve(std::string_view input, const std::string& options = "") {
+  quirelet::testing::ProgramStreams serve(std::string_view input, const std::string& options = "",
+                                          bool reader_gone = false) {
     const std::string in = write("input.txt", input);
     return quirelet::testing::run_program_streams(
-        {"/bin/sh", "-c", "exec '" + std::string(QUIRELET_CLI_PATH) + "' mcp " + options + " < '" + in + "'"});
+        {"/bin/sh", "-c", "exec '" + std::string(QUIRELET_CLI_PATH) + "' mcp " + options + " < '" + in + "'"},
+        reader_gone);
   }
   static std::vector<Json> replies(const std::string& out) {
     std::vector<Json> lines;
@@ -72,6 +74,10 @@ TEST_F(McpCommand, CompactNoticeAndFatalInput) {
   EXPECT_EQ(broken.exit_code, 1);
   EXPECT_EQ(replies(broken.out).size(), 1u);
   EXPECT_NE(broken.err.find("Vellumor-cli: stream did not contain valid UTF-8\n"), std::string::npos) << broken.err;
+
+  const auto gone = serve("{\"id\":1,\"method\":\"ping\"}\n", "", true);
+  EXPECT_EQ(gone.exit_code, 1);
+  EXPECT_NE(gone.err.find("Vellumor-cli: stdout: "), std::string::npos) << gone.err;
 
   const auto bad_root = serve("{\"id\":1,\"method\":\"ping\"}\n", "--root '" + path("missing") + "'");
   EXPECT_EQ(bad_root.exit_code, 1);
