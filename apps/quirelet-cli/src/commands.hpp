@@ -38,6 +38,10 @@ using CommandFunction = std::function<CommandResult(Words)>;
 [[nodiscard]] CommandResult run_tools(Words words);
 // `run <tool> key=value ... [--root DIR] [--out PATH]` or `run --script steps.json [--root DIR]`.
 [[nodiscard]] CommandResult run_run(Words words);
+// `mcp [--root DIR] [--compact]`: the MCP server on standard input and output until input ends.
+[[nodiscard]] CommandResult run_mcp(Words words);
+// The server's line loop; success at the end of input, else the text that ends the run.
+[[nodiscard]] CommandResult mcp_stdio_loop(Words words);
 // The image files `render` writes, chosen by the output name's extension.
 enum class PageImageFormat : std::uint8_t { Png, Jpeg, Tiff, Pam };
 // By the extension of the last component, ignoring case: png, jpg/jpeg, tif/tiff, pam.

@@ -1,0 +1,101 @@
+// `mcp`: the MCP server on standard input and output. One request line in, one reply line out,
+// written at once; the only human-readable text goes to standard error.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "commands.hpp"
+#include "quirelet/automation/mcp/mcp_server.hpp"
+#include "quirelet/base/utf.hpp"
+#include "session_args.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+// Holds the standard-input lock for the whole run; replies go out through print_line, one
+// whole line per write under the program's output lock, so nothing can land inside a reply.
+class InputLock {
+ public:
+  InputLock() { ::flockfile(stdin); }
+  ~InputLock() { ::funlockfile(stdin); }
+  InputLock(const InputLock&) = delete;
+  InputLock& operator=(const InputLock&) = delete;
+};
+
+std::string errno_text(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+enum class LineRead : std::uint8_t { Line, End, Failed };
+
+// Reads whole lines of any length into one growing buffer, released at the end of the run.
+class LineReader {
+ public:
+  LineReader() = default;
+  ~LineReader() { std::free(buffer_); }
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The bytes up to and including the next line feed, or the last bytes before the end.
+  LineRead next(std::string_view& line, std::string& failure) {
+    errno = 0;
+    const ssize_t length = ::getline(&buffer_, &capacity_, stdin);
+    if (length < 0) {
+      if (::ferror(stdin) == 0) return LineRead::End;
+      failure = errno_text(errno);
+      return LineRead::Failed;
+    }
+    line = std::string_view(buffer_, static_cast<std::size_t>(length));
+    return LineRead::Line;
+  }
+
+ private:
+  char* buffer_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace
+
+CommandResult mcp_stdio_loop(Words words) {
+  bool compact = false;
+  for (const std::string& word : words) compact = compact || word == "--compact";
+  auto session = build_session_from_args(words);
+  if (!session) return std::unexpected(session.error());
+  automation::McpServer server{std::move(*session), compact};
+
+  print_error_line("Vellumor-cli: MCP server on stdio (protocol " + std::string(automation::kMcpProtocolVersions[0]) +
+                   (compact ? ", compact tool list" : "") + "); close stdin to stop");
+
+  const InputLock lock;
+  LineReader reader;
+  std::string_view line;
+  std::string failure;
+  while (true) {
+    const LineRead read = reader.next(line, failure);
+    if (read == LineRead::End) return {};
+    if (read == LineRead::Failed) return std::unexpected(CliError::message(failure));
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+    if (!base::is_valid_utf8(bytes)) return std::unexpected(CliError::message("stream did not contain valid UTF-8"));
+    if (line.ends_with('\n')) {
+      line.remove_suffix(1);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+    }
+    if (automation::is_blank_mcp_line(line)) continue;
+    if (const auto reply = automation::handle_mcp_line(server, line)) {
+      // A client that stops reading ends the server with an error, even a broken pipe: the
+      // reply it asked for was lost.
+      if (auto written = print_line(*reply); !written) {
+        return std::unexpected(CliError::message(written.error().describe()));
+      }
+    }
+  }
+}
+
+CommandResult run_mcp(Words words) {
+  return mcp_stdio_loop(words);
+}
+
+}  // namespace quirelet::cli

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(mcp_line LINKS quirelet_automation)

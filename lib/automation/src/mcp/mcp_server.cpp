@@ -1,0 +1,101 @@
+#include "quirelet/automation/mcp/mcp_server.hpp"
+
+#include "methods.hpp"
+#include "quirelet/automation/mcp/resources.hpp"
+#include "quirelet/base/utf.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+constexpr std::string_view kServerName = "quirelet";
+constexpr std::string_view kServerTitle = "Quirelet";
+constexpr std::string_view kServerVersion = "0.1.0";
+constexpr std::string_view kWebsite = "https://vellumor.app";
+
+constexpr std::string_view kInstructions =
+    "Vellumor edits PDFs. Open a file with doc_open to get a document id, then inspect (doc_info, text_extract, "
+    "text_find, page_render) or edit it (page_*, doc_set_info). Edits are undoable (edit_undo) and stay in memory "
+    "until doc_save. Page numbers are 1-based. Open documents are also resources: quirelet://doc/{doc}/info, /text, "
+    "/page/{page}/text and /page/{page}/image. command_list discovers command ids and tool schemas; command_run "
+    "executes one, command_batch runs several. doc_inspect returns open document state; render_preview returns a "
+    "bounded PNG.";
+constexpr std::string_view kCompactInstructions =
+    " Only a core set of tools is listed. Every other tool is still available: find it with tool_search (optional "
+    "query and category, or name for its full input schema) and run it with tool_call.";
+
+std::string_view negotiate_version(const Json& params) {
+  if (params.is_object()) {
+    const auto asked = params.find("protocolVersion");
+    if (asked != params.end() && asked->is_string()) {
+      for (const std::string_view version : kMcpProtocolVersions) {
+        if (asked->get_ref<const std::string&>() == version) return version;
+      }
+    }
+  }
+  return kMcpProtocolVersions[0];
+}
+
+}  // namespace
+
+Json mcp_initialize(const McpServer& server, const Json& params) {
+  std::string instructions(kInstructions);
+  if (server.compact) instructions += kCompactInstructions;
+  return Json{
+      {"protocolVersion", negotiate_version(params)},
+      {"capabilities", Json{{"tools", Json{{"listChanged", false}}},
+                            {"resources", Json{{"listChanged", false}, {"subscribe", false}}}}},
+      {"serverInfo",
+       Json{{"name", kServerName}, {"title", kServerTitle}, {"version", kServerVersion}, {"websiteUrl", kWebsite}}},
+      {"instructions", std::move(instructions)}};
+}
+
+Json make_rpc_error_response(Json id, int code, std::string message) {
+  return Json{
+      {"error", Json{{"code", code}, {"message", std::move(message)}}}, {"id", std::move(id)}, {"jsonrpc", "2.0"}};
+}
+
+McpOutcome mcp_dispatch(McpServer& server, std::string_view method, const Json& params) {
+  if (method == "initialize") return mcp_initialize(server, params);
+  if (method == "ping") return Json::object();
+  if (method == "tools/list") return mcp_tools_list(server);
+  if (method == "tools/call") return mcp_tools_call(server, params);
+  if (method == "resources/list") return mcp_list_resources(server);
+  if (method == "resources/templates/list") return mcp_resource_templates();
+  if (method == "resources/read") return mcp_resources_read(server, params);
+  return std::unexpected(RpcError{kRpcMethodNotFound, "method not found: " + std::string(method)});
+}
+
+std::optional<Json> mcp_parse_request(McpServer& server, const Json& request) {
+  if (!request.is_object()) {
+    return make_rpc_error_response(nullptr, kRpcInvalidRequest, "expected a JSON-RPC request object");
+  }
+  const auto id_member = request.find("id");
+  const std::optional<Json> id = id_member == request.end() ? std::nullopt : std::optional<Json>(*id_member);
+  const auto method = request.find("method");
+  if (method == request.end() || !method->is_string()) {
+    if (!id) return std::nullopt;
+    return make_rpc_error_response(*id, kRpcInvalidRequest, "missing method");
+  }
+  // Notifications (no id) are never run, whatever their method.
+  if (!id) return std::nullopt;
+  const auto params_member = request.find("params");
+  const Json params = params_member == request.end() ? Json(nullptr) : *params_member;
+  const std::string& name = method->get_ref<const std::string&>();
+  McpOutcome outcome = name == "tools/call" ? call_tool_guarded(server, params) : mcp_dispatch(server, name, params);
+  if (!outcome) return make_rpc_error_response(*id, outcome.error().code, std::move(outcome.error().message));
+  return Json{{"id", *id}, {"jsonrpc", "2.0"}, {"result", std::move(*outcome)}};
+}
+
+std::optional<std::string> handle_mcp_line(McpServer& server, std::string_view line) {
+  auto value = parse_json_text(line, kMcpNestingLimit);
+  if (!value) return compact_json(make_rpc_error_response(nullptr, kRpcParseError, "parse error: " + value.error()));
+  const auto reply = mcp_parse_request(server, *value);
+  if (!reply) return std::nullopt;
+  return compact_json(*reply);
+}
+
+bool is_blank_mcp_line(std::string_view line) noexcept {
+  return base::trim_unicode_white_space(line).empty();
+}
+
+}  // namespace quirelet::automation
