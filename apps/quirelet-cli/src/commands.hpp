@@ -24,6 +24,12 @@ using CommandFunction = std::function<CommandResult(Words)>;
 // `text <file.pdf> [--page N] [--password PW]`: page text, pages separated by form-feed lines.
 [[nodiscard]] CommandResult run_text(Words words);
 
+// `check <files or dirs…> [--timeout S] [--dpi D] [--json out.json]`: every PDF file checked in
+// a child process of its own, with a time limit.
+[[nodiscard]] CommandResult run_check(Words words);
+// `check-one <file.pdf> [--dpi D] [--edit]`: the check record of one file on standard output.
+[[nodiscard]] CommandResult run_check_one(Words words);
+
 // `tools`: every automation tool with its JSON Schema, as one JSON array.
 [[nodiscard]] CommandResult run_tools(Words words);
 // `run <tool> key=value ... [--root DIR] [--out PATH]` or `run --script steps.json [--root DIR]`.

@@ -1,0 +1,98 @@
+// `Vellumor-cli check` over the whole corpus folder, its verdicts held against what the corpus
+// manifest knows of each file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_folder.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct ManifestRow {
+  std::string folder;
+  std::string tags;
+  std::string pages;
+};
+
+// Manifest rows by path relative to the corpus, from the columns its header names.
+std::map<std::string, ManifestRow> read_manifest(const fs::path& corpus) {
+  std::ifstream in(corpus / "manifest.tsv");
+  std::string line;
+  std::getline(in, line);
+  std::map<std::string, std::size_t> column;
+  {
+    std::istringstream header(line);
+    std::string name;
+    for (std::size_t i = 0; std::getline(header, name, '\t'); ++i) column[name] = i;
+  }
+  std::map<std::string, ManifestRow> rows;
+  while (std::getline(in, line)) {
+    std::vector<std::string> cells;
+    std::istringstream row(line);
+    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+    cells.resize(column.size());
+    const std::string& path = cells[column.at("path")];
+    rows[path] = {path.substr(0, path.find('/')), "," + cells[column.at("themes")] + ",", cells[column.at("pages")]};
+  }
+  return rows;
+}
+
+using CheckCorpus = ProgramFolder;
+
+TEST_F(CheckCorpus, EveryFileGetsAVerdictThatAgreesWithTheManifest) {
+  QUIRELET_REQUIRE_CORPUS();
+  const fs::path corpus = fs::canonical(*quirelet::testing::corpus_dir());
+  const std::string report = path("report.json");
+  const auto got = run({"check", corpus.string(), "--json", report});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_NE(got.err.find("\nchecked "), std::string::npos);
+  const json records = json::parse(std::ifstream(report));
+
+  // One record per PDF file of the folder, in path order.
+  std::set<std::string> expected_files;
+  for (const fs::path& file : quirelet::testing::corpus_pdfs()) expected_files.insert(file.string());
+  std::multiset<std::string> reported;
+  for (const json& record : records) reported.insert(record["file"].get<std::string>());
+  EXPECT_EQ(std::set<std::string>(reported.begin(), reported.end()), expected_files);
+  EXPECT_EQ(reported.size(), expected_files.size());
+
+  const auto manifest = read_manifest(corpus);
+  std::size_t compared = 0;
+  for (const json& record : records) {
+    const std::string file = record["file"];
+    const std::string status = record["status"];
+    EXPECT_NE(status, "harness-error") << file;
+    const auto row = manifest.find(fs::path(file).lexically_relative(corpus).string());
+    if (row == manifest.end() || status == "timeout") continue;
+    const ManifestRow& known = row->second;
+    if (known.tags.find(",user-password,") != std::string::npos) {
+      // No password is given: a file that needs one cannot be opened.
+      EXPECT_EQ(status, "open-error:the-document-is-protected") << file;
+      ++compared;
+    } else if (known.folder != "damaged" && !known.pages.empty() &&
+               known.tags.find(",pdfinfo-fails,") == std::string::npos) {
+      // An intact file that poppler opens: we open it too and count the same pages.
+      EXPECT_TRUE(status == "ok" || status == "page-errors") << file << ": " << status << " " << record["detail"];
+      if (status == "ok" || status == "page-errors") {
+        EXPECT_EQ(record["pages"].dump(), known.pages) << file;
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0u);
+}
+
+}  // namespace
+}  // namespace quirelet::cli
