@@ -3,9 +3,10 @@
 # time limit) against the same files put through `qpdf --check` and `pdfinfo` one after another,
 # each peer with the same per-file limit. Prints wall seconds of each and our ratio to each peer
 # and to both together.
-#   bench/check_bench.sh BUILD_DIR [CORPUS_DIR]
+# With REPORT the check's JSON report is kept there.
+#   bench/check_bench.sh BUILD_DIR [CORPUS_DIR] [REPORT]
 set -euo pipefail
-build=${1:?usage: check_bench.sh BUILD_DIR [CORPUS_DIR]}
+build=${1:?usage: check_bench.sh BUILD_DIR [CORPUS_DIR] [REPORT]}
 corpus=${2:-$(dirname "$0")/../../shared/corpus}
 ours=$build/apps/quirelet-cli/Vellumor-cli
 limit=20
@@ -13,13 +14,14 @@ limit=20
 [ -f "$corpus/manifest.tsv" ] || { echo "check_bench: no corpus at $corpus" >&2; exit 0; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+report=${3:-$scratch/report.json}
 mapfile -d '' -t files < <(find "$corpus" -type f -iname '*.pdf' -print0 | sort -z)
 
 now() { date +%s.%N; }
 seconds() { echo "$2 - $1" | bc; }
 
 start=$(now)
-"$ours" check "$corpus" --json "$scratch/report.json" 2>"$scratch/summary" || true
+"$ours" check "$corpus" --json "$report" 2>"$scratch/summary" || true
 ours_s=$(seconds "$start" "$(now)")
 
 peer() {  # peer NAME COMMAND...: the command on every file, one after another
