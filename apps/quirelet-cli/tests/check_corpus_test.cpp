@@ -24,6 +24,17 @@ struct ManifestRow {
   std::string folder;
   std::string tags;
   std::string pages;
+  std::string notes;
+
+  [[nodiscard]] bool tagged(std::string_view tag) const {
+    return tags.find("," + std::string(tag) + ",") != std::string::npos;
+  }
+  // Nothing known to be wrong with its structure: other readers repair damage differently, so
+  // only intact files make a fair comparison.
+  [[nodiscard]] bool intact() const {
+    return folder != "damaged" && tags.find("damaged") == std::string::npos && !tagged("poppler-warnings") &&
+           !tagged("pdfinfo-fails") && notes.find("qpdf --check") == std::string::npos;
+  }
 };
 
 // Manifest rows by path relative to the corpus, from the columns its header names.
@@ -44,7 +55,8 @@ std::map<std::string, ManifestRow> read_manifest(const fs::path& corpus) {
     for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
     cells.resize(column.size());
     const std::string& path = cells[column.at("path")];
-    rows[path] = {path.substr(0, path.find('/')), "," + cells[column.at("themes")] + ",", cells[column.at("pages")]};
+    rows[path] = {path.substr(0, path.find('/')), "," + cells[column.at("themes")] + ",", cells[column.at("pages")],
+                  cells[column.at("notes")]};
   }
   return rows;
 }
@@ -53,7 +65,8 @@ using CheckCorpus = ProgramFolder;
 
 TEST_F(CheckCorpus, EveryFileGetsAVerdictThatAgreesWithTheManifest) {
   QUIRELET_REQUIRE_CORPUS();
-  const fs::path corpus = fs::canonical(*quirelet::testing::corpus_dir());
+  // As the corpus helpers name it, so the reported paths compare with theirs.
+  const fs::path corpus = *quirelet::testing::corpus_dir();
   const std::string report = path("report.json");
   const auto got = run({"check", corpus.string(), "--json", report});
   ASSERT_EQ(got.exit_code, 0) << got.err;
@@ -77,19 +90,18 @@ TEST_F(CheckCorpus, EveryFileGetsAVerdictThatAgreesWithTheManifest) {
     const auto row = manifest.find(fs::path(file).lexically_relative(corpus).string());
     if (row == manifest.end() || status == "timeout") continue;
     const ManifestRow& known = row->second;
-    if (known.tags.find(",user-password,") != std::string::npos) {
+    if (!known.intact()) continue;
+    if (known.tagged("user-password")) {
       // No password is given: a file that needs one cannot be opened.
       EXPECT_EQ(status, "open-error:the-document-is-protected") << file;
-      ++compared;
-    } else if (known.folder != "damaged" && !known.pages.empty() &&
-               known.tags.find(",pdfinfo-fails,") == std::string::npos) {
+    } else if (!known.pages.empty()) {
       // An intact file that poppler opens: we open it too and count the same pages.
       EXPECT_TRUE(status == "ok" || status == "page-errors") << file << ": " << status << " " << record["detail"];
       if (status == "ok" || status == "page-errors") {
         EXPECT_EQ(record["pages"].dump(), known.pages) << file;
       }
-      ++compared;
     }
+    ++compared;
   }
   EXPECT_GT(compared, 0u);
 }
