@@ -61,6 +61,8 @@ void print_error_line(std::string_view text);
 
 // The whole file, or "{path}: {error}".
 [[nodiscard]] std::expected<base::SharedBytes, CliError> read_input_file(const std::string& path);
+// Writes the file whole in place; the system error of a failure.
+[[nodiscard]] std::error_code write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes);
 // Writes the file whole in place, or "{path}: {error}".
 [[nodiscard]] CommandResult write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
@@ -68,6 +70,9 @@ void print_error_line(std::string_view text);
 [[nodiscard]] std::optional<std::uint64_t> read_unsigned(std::string_view text);
 // A decimal signed 64-bit number with an optional leading '+' or '-'; nothing else.
 [[nodiscard]] std::optional<std::int64_t> read_signed(std::string_view text);
+// A decimal number in single precision (digits, optional point and exponent, or inf/infinity/nan
+// in any case), with an optional sign; nothing around it.
+[[nodiscard]] std::optional<float> read_float(std::string_view text);
 // "1,3" -> {0, 2}; "bad page number {item}" for an empty, zero or unreadable piece.
 [[nodiscard]] std::expected<std::vector<std::size_t>, CliError> parse_page_numbers(std::string_view text);
 // The last path component before its last dot.

@@ -33,6 +33,11 @@ using CommandFunction = std::function<CommandResult(Words)>;
 [[nodiscard]] CommandResult run_extract(Words words);
 // `split <in.pdf> (--every N | --before 3,7) [--out-dir DIR] [--password PW]`: one file per part.
 [[nodiscard]] CommandResult run_split(Words words);
+// `check <files or dirs…> [--timeout S] [--dpi D] [--json out.json]`: every PDF file checked in
+// a child process of its own, with a time limit.
+[[nodiscard]] CommandResult run_check(Words words);
+// `check-one <file.pdf> [--dpi D] [--edit]`: the check record of one file on standard output.
+[[nodiscard]] CommandResult run_check_one(Words words);
 
 // `tools`: every automation tool with its JSON Schema, as one JSON array.
 [[nodiscard]] CommandResult run_tools(Words words);

@@ -128,8 +128,8 @@ CommandResult run_edit(Words words) {
     }
   }
   const engine::Engine& engine = opened->engine;
-  return write_engine_output(
-      *request->out, request->full ? engine.save_full_rewrite(opened->id) : engine.document_bytes(opened->id));
+  return write_engine_output(*request->out,
+                             request->full ? engine.save_full_rewrite(opened->id) : engine.document_bytes(opened->id));
 }
 
 }  // namespace quirelet::cli

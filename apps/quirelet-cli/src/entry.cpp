@@ -11,12 +11,14 @@ namespace {
 
 using Command = CommandFunction;
 
-CommandResult print_usage(Words) { return print_line(usage_text()); }
+CommandResult print_usage(Words) {
+  return print_line(usage_text());
+}
 
 CommandResult print_version(Words) {
   const std::string address(kWebAddress);
-  for (const std::string& line : {"Vellumor-cli " + std::string(kVersion), "Support: " + address,
-                                  "Web:     " + address, "Source:  " + address}) {
+  for (const std::string& line :
+       {"Vellumor-cli " + std::string(kVersion), "Support: " + address, "Web:     " + address, "Source:  " + address}) {
     if (auto printed = print_line(line); !printed) return printed;
   }
   return {};
@@ -60,7 +62,8 @@ std::string usage_text() {
       "Vellumor-cli check  <files or dirs\u2026> [--timeout 20] [--dpi 36] [--json out.json]",
       "Vellumor-cli tools                                       automation tools and their JSON Schemas",
       "Vellumor-cli run    <tool> [key=value \u2026] [--root DIR] [--out image.png]",
-      "Vellumor-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {\u2026}}, \u2026]",
+      "Vellumor-cli run    --script steps.json [--root DIR]      [{\"tool\": \"doc_open\", \"args\": {\u2026}}, "
+      "\u2026]",
       "Vellumor-cli mcp    [--root DIR] [--compact]              MCP server on stdin/stdout (opt-in)",
       pad59 + "--compact lists a core set of tools plus tool_search and tool_call",
       "Vellumor-cli ui     --control FILE <method> [key=value \u2026] [--out shot.png]",

@@ -18,7 +18,9 @@ std::size_t count_outline_items(const std::vector<render::OutlineItem>& items) {
   return count;
 }
 
-json optional_text(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
+json optional_text(const std::optional<std::string>& text) {
+  return text ? json(*text) : json(nullptr);
+}
 
 json summary_of(const render::DocumentInspection& inspection, const std::string& path) {
   json labels = json::array();
@@ -28,8 +30,8 @@ json summary_of(const render::DocumentInspection& inspection, const std::string&
   json first_page = nullptr;
   if (!inspection.pages.empty()) {
     // Widened from single precision, so 595.28 prints as the double it really is.
-    first_page = json::array({static_cast<double>(inspection.pages[0].width),
-                              static_cast<double>(inspection.pages[0].height)});
+    first_page =
+        json::array({static_cast<double>(inspection.pages[0].width), static_cast<double>(inspection.pages[0].height)});
   }
   json xfa = nullptr;
   if (inspection.xfa) xfa = *inspection.xfa ? "dynamic" : "static";

@@ -33,41 +33,6 @@ std::optional<std::string> extension_of(const std::string& path) {
   return text.substr(dot + 1);
 }
 
-bool is_ascii_alpha_word(std::string_view text, std::string_view word) {
-  return std::ranges::equal(text, word,
-                            [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
-// A single-precision decimal number: digits with an optional point and exponent, or "inf",
-// "infinity" and "nan" in any case, each with an optional sign. Nothing around it.
-std::optional<float> read_float(std::string_view text) {
-  std::string_view body = text;
-  if (body.starts_with('+') || body.starts_with('-')) body.remove_prefix(1);
-  if (is_ascii_alpha_word(body, "inf") || is_ascii_alpha_word(body, "infinity") || is_ascii_alpha_word(body, "nan")) {
-    const float value = body[0] == 'n' || body[0] == 'N' ? NAN : INFINITY;
-    return text.starts_with('-') ? -value : value;
-  }
-  std::size_t i = 0;
-  std::size_t digits = 0;
-  while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
-  if (i < body.size() && body[i] == '.') {
-    ++i;
-    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
-    ++i;
-    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
-    const std::size_t start = i;
-    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i;
-    if (i == start) return std::nullopt;
-  }
-  if (i != body.size()) return std::nullopt;
-  // Checked above to be plain decimal; strtof rounds it correctly and saturates to infinity.
-  const std::string copy(text);
-  return std::strtof(copy.c_str(), nullptr);
-}
-
 // Shortest text that reads back to the same float, without exponent and without ".0".
 std::string dpi_text(float dpi) {
   if (std::isnan(dpi)) return "NaN";

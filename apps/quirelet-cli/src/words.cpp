@@ -1,5 +1,9 @@
 // Reading a command's words: positional words, option values, page-number lists, file stems.
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 
 #include "cli.hpp"
 #include "quirelet/base/utf.hpp"
@@ -7,7 +11,9 @@
 namespace quirelet::cli {
 namespace {
 
-bool is_option(std::string_view word) { return word.size() >= 2 && word.starts_with("--"); }
+bool is_option(std::string_view word) {
+  return word.size() >= 2 && word.starts_with("--");
+}
 
 std::string_view trim(std::string_view text) {
   constexpr std::string_view kSpace = " \t\n\r\f\v";
@@ -15,6 +21,11 @@ std::string_view trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(kSpace);
   return text.substr(first, last - first + 1);
+}
+
+bool is_ascii_alpha_word(std::string_view text, std::string_view word) {
+  return std::ranges::equal(text, word,
+                            [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 }  // namespace
@@ -39,6 +50,36 @@ std::optional<std::int64_t> read_signed(std::string_view text) {
   const auto [rest, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (fault != std::errc() || rest != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// A single-precision decimal number: digits with an optional point and exponent, or "inf",
+// "infinity" and "nan" in any case, each with an optional sign. Nothing around it.
+std::optional<float> read_float(std::string_view text) {
+  std::string_view body = text;
+  if (body.starts_with('+') || body.starts_with('-')) body.remove_prefix(1);
+  if (is_ascii_alpha_word(body, "inf") || is_ascii_alpha_word(body, "infinity") || is_ascii_alpha_word(body, "nan")) {
+    const float value = body[0] == 'n' || body[0] == 'N' ? NAN : INFINITY;
+    return text.starts_with('-') ? -value : value;
+  }
+  std::size_t i = 0;
+  std::size_t digits = 0;
+  while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+    ++i;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+    const std::size_t start = i;
+    while (i < body.size() && std::isdigit(static_cast<unsigned char>(body[i]))) ++i;
+    if (i == start) return std::nullopt;
+  }
+  if (i != body.size()) return std::nullopt;
+  // Checked above to be plain decimal; strtof rounds it correctly and saturates to infinity.
+  const std::string copy(text);
+  return std::strtof(copy.c_str(), nullptr);
 }
 
 std::vector<std::string> positional_words(Words words) {

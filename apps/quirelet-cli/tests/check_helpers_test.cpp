@@ -1,0 +1,66 @@
+// The small readers the batch check is built from.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "check_files.hpp"
+#include "check_record.hpp"
+#include "program_folder.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CheckRecord, ShortFormOfErrorTexts) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"the password is incorrect", "the-password-is-incorrect"},
+      {"the document is protected by a password", "the-document-is-protected"},
+      {"the file is not a readable PDF: no objects found", "the-file-is-not"},
+      {"  --Damaged: xref 12!", "damaged-xref-12"},
+      {"Überschrift ÄNDERN, bitte jetzt", "überschrift-ändern-bitte-jetzt"},
+      {"", ""},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(error_short_form(text), expected) << text;
+}
+
+TEST(CheckRecord, StatusAndClass) {
+  EXPECT_EQ(status_class("open-error:the-password-is-incorrect"), "open-error");
+  EXPECT_EQ(status_class("crash"), "crash");
+  EXPECT_EQ(record_status(nlohmann::json{{"status", 3}}), "?");
+  EXPECT_EQ(record_status(nlohmann::json::array()), "?");
+  EXPECT_EQ(record_status(nlohmann::json{{"status", "ok"}}), "ok");
+}
+
+TEST(CheckRecord, CharactersAreCountedNotBytes) {
+  EXPECT_EQ(first_characters("ééé", 2), "éé");
+  EXPECT_EQ(first_characters("ab", 5), "ab");
+  EXPECT_EQ(character_count("aé€"), 3u);
+}
+
+TEST(CheckFiles, PdfExtension) {
+  const std::pair<const char*, bool> cases[] = {
+      {"a.pdf", true},  {"A.PDF", true}, {"dir/b.Pdf", true},  {".pdf", false},   {"a.pdfx", false},
+      {"a.txt", false}, {"pdf", false},  {"a.pdf.bak", false}, {"x/.pdf", false}, {"a..pdf", true},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(has_pdf_extension(path), expected) << path;
+}
+
+using GatherFiles = ProgramFolder;
+
+TEST_F(GatherFiles, WalksFoldersAndLinksWithoutLooping) {
+  fs::create_directories(folder_ / "a" / "inner");
+  write("a/inner/x.pdf", "");
+  write("a/y.PDF", "");
+  write("a/z.txt", "");
+  // A link back up to the folder being walked is not followed round again.
+  fs::create_directory_symlink(folder_ / "a", folder_ / "a" / "inner" / "up");
+  const auto files = gather_pdf_files({(folder_ / "a").string(), (folder_ / "a" / "y.PDF").string()});
+  const std::vector<fs::path> expected = {folder_ / "a" / "inner" / "x.pdf", folder_ / "a" / "y.PDF",
+                                          folder_ / "a" / "y.PDF"};
+  EXPECT_EQ(files, expected);
+}
+
+}  // namespace
+}  // namespace quirelet::cli
