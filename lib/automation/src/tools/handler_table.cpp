@@ -10,6 +10,10 @@ std::span<const HandlerRow> handler_table() {
     for (const std::span<const HandlerRow> feature : {
              document_handler_rows(),
              page_handler_rows(),
+             extract_handler_rows(),
+             insert_handler_rows(),
+             split_handler_rows(),
+             combine_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -3,6 +3,7 @@
 // answers one output list or a ToolError. A feature keeps its rows beside its handlers, in a
 // `*_handler_rows()` function of its own file, and adds that function to handler_table.cpp.
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "quirelet/automation/json.hpp"
@@ -24,6 +25,10 @@ struct HandlerRow {
 // The rows of each feature's tools.
 [[nodiscard]] std::span<const HandlerRow> document_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> page_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> extract_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> insert_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> split_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> combine_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
@@ -40,5 +45,14 @@ ToolResult handle_page_render(ToolSession& session, const Json& args);
 ToolResult handle_render_preview(ToolSession& session, const Json& args);
 ToolResult handle_text_extract(ToolSession& session, const Json& args);
 ToolResult handle_text_find(ToolSession& session, const Json& args);
+ToolResult handle_page_extract(ToolSession& session, const Json& args);
+ToolResult handle_page_insert_file(ToolSession& session, const Json& args);
+ToolResult handle_page_insert_blank(ToolSession& session, const Json& args);
+ToolResult handle_doc_split(ToolSession& session, const Json& args);
+ToolResult handle_doc_combine(ToolSession& session, const Json& args);
+
+// A bookmark title made fit for a file name: letters, digits (any script), space and "-_.,()"
+// stay, every other character becomes "_".
+[[nodiscard]] std::string sanitize_bookmark_title(std::string_view title);
 
 }  // namespace quirelet::automation

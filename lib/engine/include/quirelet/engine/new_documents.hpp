@@ -5,6 +5,7 @@
 #include <expected>
 #include <functional>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -43,5 +44,24 @@ struct SplitPart {
                                                                           const std::vector<std::uint64_t>& pages);
 [[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
                                                                                 const SplitPlan& plan);
+// Parts that each stay within `max_bytes` as far as the pages allow: every page is written alone
+// to learn its size, and a part ends before the page that would take it over the limit. A page
+// larger than the limit is a part of its own.
+[[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_by_size(const Engine& engine, std::uint64_t id,
+                                                                               std::uint64_t max_bytes);
+
+// One file to combine: `name` appears in messages and titles the file's bookmark; `page_ranges`
+// ("1-3, 6") chooses its pages, all of them when absent or blank.
+struct CombineInput {
+  std::string name;
+  base::SharedBytes bytes;
+  std::optional<std::string> page_ranges;
+};
+
+// All inputs in order as one new file. Input i opens with password i (none when the list is
+// shorter). Failures: "couldn't use {name}: {reason}", or "{name}: {range problem}".
+[[nodiscard]] std::expected<base::SharedBytes, EngineError> combine_into_new_document(
+    const std::function<std::uint64_t()>& clock, const std::vector<CombineInput>& inputs,
+    const std::vector<std::optional<std::string>>& passwords);
 
 }  // namespace quirelet::engine
