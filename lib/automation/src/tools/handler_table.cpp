@@ -14,6 +14,7 @@ std::span<const HandlerRow> handler_table() {
              insert_handler_rows(),
              split_handler_rows(),
              combine_handler_rows(),
+             create_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -29,6 +29,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> insert_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> split_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> combine_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> create_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
@@ -50,6 +51,7 @@ ToolResult handle_page_insert_file(ToolSession& session, const Json& args);
 ToolResult handle_page_insert_blank(ToolSession& session, const Json& args);
 ToolResult handle_doc_split(ToolSession& session, const Json& args);
 ToolResult handle_doc_combine(ToolSession& session, const Json& args);
+ToolResult handle_doc_create(ToolSession& session, const Json& args);
 
 // A bookmark title made fit for a file name: letters, digits (any script), space and "-_.,()"
 // stay, every other character becomes "_".

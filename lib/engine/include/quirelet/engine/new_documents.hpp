@@ -50,6 +50,11 @@ struct SplitPart {
 [[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_by_size(const Engine& engine, std::uint64_t id,
                                                                                std::uint64_t max_bytes);
 
+// `count` empty pages of `width` by `height` points as a new file. Sizes must be finite and
+// within 3 to 14400 points and the count at least 1, else "invalid page size or count".
+[[nodiscard]] std::expected<base::SharedBytes, EngineError> create_blank_document(
+    const std::function<std::uint64_t()>& clock, std::uint64_t count, double width, double height);
+
 // One file to combine: `name` appears in messages and titles the file's bookmark; `page_ranges`
 // ("1-3, 6") chooses its pages, all of them when absent or blank.
 struct CombineInput {
