@@ -1,10 +1,10 @@
 // Page-range texts read against a page count taken from the first byte. Every index given back
 // must name a page of the document, and a text naming nothing must be refused.
+#include "quirelet/engine/page_ranges.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "quirelet/engine/page_ranges.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
