@@ -15,7 +15,7 @@ CommandResult run_combine(Words words) {
   for (const std::string& path : paths) {
     auto bytes = read_input_file(path);
     if (!bytes) return std::unexpected(bytes.error());
-    inputs.push_back({file_stem_name(path), std::move(*bytes)});
+    inputs.push_back({file_stem_name(path), std::move(*bytes), std::nullopt});
   }
   const engine::Engine engine;
   return write_engine_output(*out, engine::combine_files(engine, inputs));

@@ -57,8 +57,8 @@ std::expected<base::SharedBytes, EngineError> combine_files(const Engine& engine
   sources.reserve(inputs.size());
   for (const CombineInput& input : inputs) {
     auto loaded = load_source_document(input.bytes, std::nullopt);
-    if (!loaded) return std::unexpected(EngineError::Open{{input.display_name, open_failure_text(loaded.error())}});
-    sources.push_back({input.display_name, std::move(*loaded), std::nullopt});
+    if (!loaded) return std::unexpected(EngineError::Open{{input.name, open_failure_text(loaded.error())}});
+    sources.push_back({input.name, std::move(*loaded), std::nullopt});
   }
   auto combined = organize::combine_files(sources);
   if (!combined) return std::unexpected(EngineError::Organize{{combined.error().describe()}});
@@ -127,6 +127,28 @@ std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& 
     parts.push_back({start + 1, end, std::move(*bytes)});
   }
   return parts;
+}
+
+std::expected<std::vector<SplitPart>, EngineError> split_by_size(const Engine& engine, std::uint64_t id,
+                                                                 std::uint64_t max_bytes) {
+  auto session = copyable_session(engine, id, "splitting the document");
+  if (!session) return std::unexpected(session.error());
+  auto count = organize::page_count(*(*session)->document);
+  if (!count) return std::unexpected(EngineError::Organize{{count.error().describe()}});
+  std::vector<std::uint64_t> starts;
+  std::uint64_t running = 0;
+  for (std::uint64_t page = 0; page < *count; ++page) {
+    auto alone = save_page_subset(engine, **session, {page});
+    if (!alone) return std::unexpected(alone.error());
+    const std::uint64_t size = alone->size();
+    if (page > 0 && (running + size > max_bytes || running + size < running)) {
+      starts.push_back(page);
+      running = size;
+    } else {
+      running += size;
+    }
+  }
+  return split_document(engine, id, AtPages{std::move(starts)});
 }
 
 }  // namespace quirelet::engine

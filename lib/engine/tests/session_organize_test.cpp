@@ -175,13 +175,15 @@ TEST(SessionOrganize, ExtractedPagesAndSplitPartsAreNewFiles) {
 TEST(SessionOrganize, CombinedFilesHoldEveryPageOfEveryInput) {
   QUIRELET_REQUIRE_QPDF();
   Engine engine;
-  const auto combined = combine_files(engine, {{"first", document_of_widths(2)}, {"second", document_of_widths(1)}});
+  const auto combined = combine_files(
+      engine, {{"first", document_of_widths(2), std::nullopt}, {"second", document_of_widths(1), std::nullopt}});
   ASSERT_TRUE(combined) << combined.error().describe();
   expect_qpdf_accepts(*combined, 3);
   EXPECT_EQ(Fixture(*combined).widths(), (std::vector<int>{100, 200, 100}));
 
   const base::SharedBytes broken(quirelet::testing::byte_vector("this is no PDF"));
-  const auto refused = combine_files(engine, {{"first", document_of_widths(1)}, {"notes", broken}});
+  const auto refused =
+      combine_files(engine, {{"first", document_of_widths(1), std::nullopt}, {"notes", broken, std::nullopt}});
   ASSERT_FALSE(refused);
   EXPECT_TRUE(refused.error().describe().starts_with("notes: the file is not a readable PDF: "))
       << refused.error().describe();

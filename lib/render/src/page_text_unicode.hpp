@@ -3,13 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "quirelet/render/char_properties.hpp"
+
 namespace quirelet::render {
 
 // The White_Space property.
 [[nodiscard]] bool is_white_space(char32_t code_point) noexcept;
-
-// Alphabetic, or a number of category Nd, Nl or No: what ends a word for a whole-word search.
-[[nodiscard]] bool is_alphanumeric(char32_t code_point) noexcept;
 
 // True when `text` holds a code point other than white space (it is not empty once trimmed).
 [[nodiscard]] bool has_visible_content(std::string_view text) noexcept;

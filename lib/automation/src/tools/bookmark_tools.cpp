@@ -6,7 +6,7 @@
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/document_records.hpp"
-#include "quirelet/automation/session/document_edit.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 
 namespace quirelet::automation {
 namespace {

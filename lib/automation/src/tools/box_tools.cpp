@@ -5,7 +5,7 @@
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/listing_records.hpp"
-#include "quirelet/automation/session/document_edit.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/organize/boxes.hpp"
 
 namespace quirelet::automation {

@@ -4,11 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "document_edits.hpp"
 #include "handlers.hpp"
+#include "new_document_delivery.hpp"
 #include "quirelet/annot/values.hpp"
 #include "quirelet/automation/records/comment_records.hpp"
 #include "quirelet/automation/records/page_texts.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 #include "quirelet/engine/engine_clock.hpp"

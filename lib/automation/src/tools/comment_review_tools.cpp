@@ -4,10 +4,11 @@
 #include <utility>
 #include <vector>
 
-#include "document_edits.hpp"
 #include "handlers.hpp"
+#include "new_document_delivery.hpp"
 #include "quirelet/annot/review.hpp"
 #include "quirelet/automation/records/comment_records.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 
 namespace quirelet::automation {
 namespace {

@@ -1,8 +1,9 @@
 // comments_summarize: the document's comments summarised in a new PDF, written to a file or
 // opened as a new document; the summarised document does not change.
-#include "document_edits.hpp"
 #include "handlers.hpp"
+#include "new_document_delivery.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/engine/comment_summary.hpp"
 
 namespace quirelet::automation {
@@ -30,7 +31,7 @@ ToolResult handle_comments_summarize(ToolSession& session, const Json& args) {
   }
   auto bytes = engine::summarize_comments(session.engine, id, order);
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
-  return json_output(deliver_new_document(session, args, std::move(*bytes), name));
+  return json_output(deliver_new_document(session, args, name, std::move(*bytes)));
 }
 
 std::span<const HandlerRow> comment_summary_handler_rows() {

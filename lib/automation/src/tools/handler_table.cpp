@@ -22,6 +22,11 @@ std::span<const HandlerRow> handler_table() {
              protection_handler_rows(),
              view_handler_rows(),
              revision_handler_rows(),
+             extract_handler_rows(),
+             insert_handler_rows(),
+             split_handler_rows(),
+             combine_handler_rows(),
+             create_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

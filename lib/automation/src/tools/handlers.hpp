@@ -40,6 +40,11 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> protection_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> view_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> revision_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> extract_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> insert_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> split_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> combine_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> create_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
@@ -72,5 +77,15 @@ ToolResult handle_comments_summarize(ToolSession& session, const Json& args);
 ToolResult handle_stamp_custom(ToolSession& session, const Json& args);
 // The text before the file name's last ".", or the whole name.
 [[nodiscard]] std::string stamp_name_from_file_name(std::string_view file_name);
+ToolResult handle_page_extract(ToolSession& session, const Json& args);
+ToolResult handle_page_insert_file(ToolSession& session, const Json& args);
+ToolResult handle_page_insert_blank(ToolSession& session, const Json& args);
+ToolResult handle_doc_split(ToolSession& session, const Json& args);
+ToolResult handle_doc_combine(ToolSession& session, const Json& args);
+ToolResult handle_doc_create(ToolSession& session, const Json& args);
+
+// A bookmark title made fit for a file name: letters, digits (any script), space and "-_.,()"
+// stay, every other character becomes "_".
+[[nodiscard]] std::string sanitize_bookmark_title(std::string_view title);
 
 }  // namespace quirelet::automation

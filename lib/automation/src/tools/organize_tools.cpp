@@ -8,7 +8,7 @@
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/document_records.hpp"
 #include "quirelet/automation/records/listing_records.hpp"
-#include "quirelet/automation/session/document_edit.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 

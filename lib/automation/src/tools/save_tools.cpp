@@ -3,7 +3,7 @@
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/document_records.hpp"
-#include "quirelet/automation/session/document_edit.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 

@@ -1,8 +1,9 @@
 // stamp_custom: a stamp made from a page of a PDF file or from an image file, centred on a point.
-#include "document_edits.hpp"
 #include "handlers.hpp"
+#include "new_document_delivery.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/records/comment_records.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 

@@ -5,7 +5,7 @@
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/initial_view_texts.hpp"
-#include "quirelet/automation/session/document_edit.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::automation {

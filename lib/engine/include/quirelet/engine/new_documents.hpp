@@ -39,13 +39,15 @@ struct SplitPart {
 [[nodiscard]] std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_split_ranges(std::uint64_t page_count,
                                                                                      const SplitPlan& plan);
 
-// One input of a combine: the name its bookmark and its failures show, and the file's bytes.
+// One file to combine: `name` appears in messages and titles the file's bookmark; `page_ranges`
+// ("1-3, 6") chooses its pages, all of them when absent or blank.
 struct CombineInput {
-  std::string display_name;
+  std::string name;
   base::SharedBytes bytes;
+  std::optional<std::string> page_ranges;
 };
 
-// Every page of every input, in turn, as one new file. An input that cannot be opened fails
+// Every page of every input (ranges ignored), in turn, as one new file. An input that cannot be opened fails
 // the whole call with "{display name}: {why it could not be opened}".
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> combine_files(const Engine& engine,
                                                                           const std::vector<CombineInput>& inputs);
@@ -55,5 +57,21 @@ struct CombineInput {
                                                                           const std::vector<std::uint64_t>& pages);
 [[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
                                                                                 const SplitPlan& plan);
+// Parts that each stay within `max_bytes` as far as the pages allow: every page is written alone
+// to learn its size, and a part ends before the page that would take it over the limit. A page
+// larger than the limit is a part of its own.
+[[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_by_size(const Engine& engine, std::uint64_t id,
+                                                                               std::uint64_t max_bytes);
+
+// `count` empty pages of `width` by `height` points as a new file. Sizes must be finite and
+// within 3 to 14400 points and the count at least 1, else "invalid page size or count".
+[[nodiscard]] std::expected<base::SharedBytes, EngineError> create_blank_document(
+    const std::function<std::uint64_t()>& clock, std::uint64_t count, double width, double height);
+
+// All inputs in order as one new file. Input i opens with password i (none when the list is
+// shorter). Failures: "couldn't use {name}: {reason}", or "{name}: {range problem}".
+[[nodiscard]] std::expected<base::SharedBytes, EngineError> combine_into_new_document(
+    const std::function<std::uint64_t()>& clock, const std::vector<CombineInput>& inputs,
+    const std::vector<std::optional<std::string>>& passwords);
 
 }  // namespace quirelet::engine

@@ -42,6 +42,8 @@ class ToolError {
   [[nodiscard]] static ToolError invalid(std::string text) { return InvalidArgument{std::move(text)}; }
   // A handler that collected coordinates itself and found a count other than four.
   [[nodiscard]] static ToolError rect_shape() { return InvalidArgument{"rect must be 4 numbers"}; }
+  // page_extract with `separate` but no usable `out_dir`, whatever the reader found.
+  [[nodiscard]] static ToolError separate_without_out_dir() { return InvalidArgument{"separate files need out_dir"}; }
   [[nodiscard]] static ToolError from_png_error(std::string message) { return Failed{std::move(message)}; }
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(page_ranges LINKS quirelet_engine)
