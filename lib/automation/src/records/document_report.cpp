@@ -10,14 +10,11 @@ Json optional_text(const std::optional<std::string>& text) {
   return text ? Json(*text) : Json(nullptr);
 }
 
-render::PageGeometry geometry_of(const render::PageInfo& page) {
-  return {page.page_box, {page.width, page.height}, page.rotation};
-}
-
 // A stored PDF rectangle shown on its displayed page when the page exists, else as stored.
 Json rect_json(const render::DocumentInspection& inspection, std::uint64_t page_index, const render::Rect4& rect) {
   std::array<float, 4> shown = rect;
-  if (page_index < inspection.pages.size()) shown = to_display_rect(geometry_of(inspection.pages[page_index]), rect);
+  if (page_index < inspection.pages.size())
+    shown = to_display_rect(page_geometry_of(inspection.pages[page_index]), rect);
   Json values = Json::array();
   for (const float value : shown) values.push_back(json_number(value));
   return values;
@@ -110,6 +107,10 @@ Json array_of(const std::vector<Item>& items, Build build) {
 }
 
 }  // namespace
+
+render::PageGeometry page_geometry_of(const render::PageInfo& page) {
+  return {page.page_box, {page.width, page.height}, page.rotation};
+}
 
 Json bookmark_tree_json(std::span<const render::OutlineItem> items, const std::vector<std::int64_t>& parent_path) {
   Json level = Json::array();

@@ -8,6 +8,7 @@
 #include "quirelet/automation/json.hpp"
 #include "quirelet/automation/session/tool_output.hpp"
 #include "quirelet/automation/session/tool_session.hpp"
+#include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::automation {
 
@@ -24,12 +25,18 @@ struct HandlerRow {
 // The rows of each feature's tools.
 [[nodiscard]] std::span<const HandlerRow> document_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> page_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> form_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
   if (!value) return std::unexpected(std::move(value.error()));
   return ToolOutputs{std::move(*value)};
 }
+
+// Applies one operation to the document named by `doc` as one undo step and answers the
+// document's summary; an engine failure leaves the document as it was.
+[[nodiscard]] std::expected<Json, ToolError> apply_document_edit(ToolSession& session, const Json& args,
+                                                                 const engine::EditOperation& operation);
 
 ToolResult handle_doc_open(ToolSession& session, const Json& args);
 ToolResult handle_doc_list(ToolSession& session, const Json& args);
@@ -40,5 +47,9 @@ ToolResult handle_page_render(ToolSession& session, const Json& args);
 ToolResult handle_render_preview(ToolSession& session, const Json& args);
 ToolResult handle_text_extract(ToolSession& session, const Json& args);
 ToolResult handle_text_find(ToolSession& session, const Json& args);
+ToolResult handle_form_fields(ToolSession& session, const Json& args);
+ToolResult handle_form_fill(ToolSession& session, const Json& args);
+ToolResult handle_form_reset(ToolSession& session, const Json& args);
+ToolResult handle_form_set_props(ToolSession& session, const Json& args);
 
 }  // namespace quirelet::automation
