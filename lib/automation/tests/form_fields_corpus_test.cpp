@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "quirelet/automation/dispatcher.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -25,13 +26,33 @@ struct QpdfField {
   Json value;
 };
 
+// qpdf also lists widgets that only a page lists, warning that /AcroForm does not reach them;
+// they are not fields of the form.
+std::set<std::string> unreachable_widgets(const std::filesystem::path& file) {
+  const auto run =
+      quirelet::testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=acroform", file.string()}, true);
+  std::set<std::string> objects;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("not reachable from /AcroForm") == std::string::npos) continue;
+    const auto end = line.find(" 0 at offset");
+    const auto start = line.rfind(' ', end - 1);
+    if (end != std::string::npos && start != std::string::npos) {
+      objects.insert(line.substr(start + 1, end - start - 1) + " 0 R");
+    }
+  }
+  return objects;
+}
+
 std::optional<std::map<std::string, QpdfField>> qpdf_fields(const std::filesystem::path& file) {
   const auto run = quirelet::testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=acroform", file.string()});
   if (run.exit_code != 0 && run.exit_code != 3) return std::nullopt;
   const auto json = parse_json_text(run.output);
   if (!json || !json->contains("acroform")) return std::nullopt;
+  const std::set<std::string> unreachable = unreachable_widgets(file);
   std::map<std::string, QpdfField> fields;
   for (const Json& field : json->at("acroform").value("fields", Json::array())) {
+    if (unreachable.contains(field.value("object", ""))) continue;
     fields[field.at("fullname").get<std::string>()] = {field.value("istext", false), field.at("value")};
   }
   return fields;
@@ -73,9 +94,10 @@ TEST(FormFieldsCorpus, NamesAndTextValuesAgreeWithQpdf) {
       if (field.at("page").is_null()) continue;
       EXPECT_NE(found, theirs->end()) << name;
       if (found == theirs->end() || !found->second.text) continue;
+      // The field model holds an empty text as no value.
       const auto value = qpdf_text(found->second.value);
       if (value) {
-        EXPECT_EQ(field.at("value"), *value) << name;
+        EXPECT_EQ(field.at("value"), value->empty() ? Json(nullptr) : Json(*value)) << name;
       }
     }
     for (const auto& [name, field] : *theirs) EXPECT_TRUE(ours.contains(name)) << name;
@@ -95,9 +117,13 @@ TEST(FormFieldsCorpus, FilledTextFieldsSurviveSavingAndReopening) {
     if (!opened.is_object() || !opened.at("editable").get<bool>()) continue;
     Json values = Json::object();
     const Json listing = call(session, "form_fields", Json{{"doc", 1}});
+    // A fill addresses the first field of a name, so names used twice are left out.
+    std::map<std::string, int> uses;
+    for (const Json& field : listing.at("fields")) ++uses[field.at("name").get<std::string>()];
     for (const Json& field : listing.at("fields")) {
-      if (field.at("type") == "text" && !field.at("read_only").get<bool>() && !field.contains("format") &&
-          !field.contains("max_length") && !field.contains("calculate")) {
+      if (field.at("type") == "text" && uses[field.at("name").get<std::string>()] == 1 &&
+          !field.at("read_only").get<bool>() && !field.contains("format") && !field.contains("max_length") &&
+          !field.contains("calculate")) {
         values[field.at("name").get<std::string>()] = "Filled " + std::to_string(values.size());
       }
     }
