@@ -30,6 +30,41 @@ inline std::string letter_pages(int pages) {
   return pdf.build("/Root 1 0 R");
 }
 
+// One US Letter page with a form: "Name" (text, "Ann", tooltip, red border, white fill), "Qty"
+// (text, at most 5 characters), "Agree" (check box, off), "Colour" (radio group Red / Blue, off),
+// "Items" (multi-select list a, b, c) and "Loose" (a text field whose widget is on no page).
+inline std::string form_document() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R 7 0 R 8 0 R 11 0 R 12 0 R] "
+      "/DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv 3 0 R >> >> >> >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R 9 0 R 10 0 R 11 0 R] "
+      "/Resources << >> >>");
+  pdf.add(
+      "<< /FT /Tx /T (Name) /V (Ann) /TU (Your name) /Type /Annot /Subtype /Widget /Rect [100 600 300 620] "
+      "/P 4 0 R /DA (/Helv 12 Tf 0 0 1 rg) /MK << /BC [1 0 0] /BG [1] >> /BS << /W 2 /S /D >> >>");
+  pdf.add("<< /FT /Tx /T (Qty) /MaxLen 5 /Type /Annot /Subtype /Widget /Rect [100 550 200 570] /P 4 0 R >>");
+  pdf.add(
+      "<< /FT /Btn /T (Agree) /V /Off /AS /Off /Type /Annot /Subtype /Widget /Rect [100 500 120 520] /P 4 0 R "
+      "/AP << /N << /Yes 13 0 R /Off 13 0 R >> >> >>");
+  pdf.add("<< /FT /Btn /Ff 32768 /T (Colour) /V /Off /Kids [9 0 R 10 0 R] >>");
+  pdf.add(
+      "<< /Parent 8 0 R /Type /Annot /Subtype /Widget /Rect [100 450 120 470] /P 4 0 R /AS /Off "
+      "/AP << /N << /Red 13 0 R /Off 13 0 R >> >> >>");
+  pdf.add(
+      "<< /Parent 8 0 R /Type /Annot /Subtype /Widget /Rect [130 450 150 470] /P 4 0 R /AS /Off "
+      "/AP << /N << /Blue 13 0 R /Off 13 0 R >> >> >>");
+  pdf.add(
+      "<< /FT /Ch /Ff 2097152 /T (Items) /Opt [(a) (b) (c)] /Type /Annot /Subtype /Widget "
+      "/Rect [100 300 200 400] /P 4 0 R >>");
+  pdf.add("<< /FT /Tx /T (Loose) /Type /Annot /Subtype /Widget /Rect [0 0 10 10] >>");
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "");
+  return pdf.build("/Root 1 0 R");
+}
+
 inline std::uint64_t open_in(ToolSession& session, const std::string& bytes, const std::string& name = "a.pdf") {
   return session.engine.open_bytes(name, base::SharedBytes(quirelet::testing::byte_vector(bytes)), std::nullopt)
       .value();

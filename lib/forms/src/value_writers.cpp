@@ -9,6 +9,15 @@
 #include "widget_appearance.hpp"
 
 namespace quirelet::forms {
+namespace {
+
+// A widget kept apart from its field is not a field, yet some files give it a /V of its own that
+// other readers take for the field's value; once the field's value is written, that copy is stale.
+void drop_stray_value(cos::CosDictionary& widget_dict, const FormField& field, const FieldWidget& widget) {
+  if (widget.id != field.id) widget_dict.remove("V");
+}
+
+}  // namespace
 
 std::expected<void, FormError> write_text_value(cos::CosDocument& doc, cos::ObjectId field, std::string_view text) {
   cos::CosObject object = detail::copy_object(doc, field);
@@ -52,6 +61,7 @@ std::expected<void, FormError> set_button_state(cos::CosDocument& doc, const For
     cos::CosDictionary* dict = detail::writable_dictionary(object);
     if (dict == nullptr) return std::unexpected(FormError::not_dictionary(widget.id));
     dict->set("AS", cos::CosObject::new_name(name_bytes_from_text(state)));
+    drop_stray_value(*dict, field, widget);
     detail::set_object(doc, widget.id, std::move(object));
   }
   return {};
@@ -78,6 +88,7 @@ std::expected<void, FormError> refresh_field_appearances(cos::CosDocument& doc, 
     if (dict == nullptr) return std::unexpected(FormError::not_dictionary(widget.id));
     dict->set("AP", cos::CosObject(std::move(merged)));
     dict->remove("AS");
+    drop_stray_value(*dict, field, widget);
     detail::set_object(doc, widget.id, std::move(object));
   }
   return {};

@@ -59,6 +59,21 @@ class FillFixture : public ::testing::Test {
   }
 };
 
+// A widget kid with a /V of its own would keep showing the old value to readers that look there.
+TEST(FillWidgets, WritingAValueDropsStrayWidgetValues) {
+  cos::CosDocument doc =
+      form_document("/Fields [5 0 R] /DA (/Helv 10 Tf 0 g)", "[6 0 R 7 0 R]",
+                    {"<< /FT /Tx /T (shared) /V (old) /Kids [6 0 R 7 0 R] >>",
+                     "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [50 700 250 720] /P 3 0 R >>",
+                     "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [50 600 250 620] /P 3 0 R /V (old) >>"});
+  NoScriptRunner runner;
+  ASSERT_EQ(message_of(set_field_value_by_name(doc, "shared", TextValue{"new"}, runner)), "ok");
+  EXPECT_EQ(value_of(doc, "shared"), "new");
+  cos::ObjectRef holder;
+  EXPECT_FALSE(dict_of(doc, 7, holder).contains("V"));
+  EXPECT_TRUE(dict_of(doc, 7, holder).contains("AP"));
+}
+
 TEST_F(FillFixture, TextFieldsCheckLengthFormatAndRange) {
   EXPECT_EQ(set("name", TextValue{"ab\xC3\xA9"
                                   "cd"}),

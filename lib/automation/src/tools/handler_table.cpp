@@ -27,6 +27,7 @@ std::span<const HandlerRow> handler_table() {
              split_handler_rows(),
              combine_handler_rows(),
              create_handler_rows(),
+             form_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

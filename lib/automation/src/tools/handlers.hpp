@@ -12,6 +12,7 @@
 #include "quirelet/automation/session/tool_output.hpp"
 #include "quirelet/automation/session/tool_session.hpp"
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::automation {
 
@@ -45,6 +46,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> split_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> combine_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> create_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> form_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
@@ -87,5 +89,9 @@ ToolResult handle_doc_create(ToolSession& session, const Json& args);
 // A bookmark title made fit for a file name: letters, digits (any script), space and "-_.,()"
 // stay, every other character becomes "_".
 [[nodiscard]] std::string sanitize_bookmark_title(std::string_view title);
+ToolResult handle_form_fields(ToolSession& session, const Json& args);
+ToolResult handle_form_fill(ToolSession& session, const Json& args);
+ToolResult handle_form_reset(ToolSession& session, const Json& args);
+ToolResult handle_form_set_props(ToolSession& session, const Json& args);
 
 }  // namespace quirelet::automation

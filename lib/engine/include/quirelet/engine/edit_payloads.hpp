@@ -12,6 +12,7 @@
 
 #include "quirelet/annot/annot_types.hpp"
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/forms/field_properties.hpp"
 #include "quirelet/forms/form_error.hpp"
 #include "quirelet/organize/boxes.hpp"
 #include "quirelet/organize/initial_view.hpp"
@@ -115,12 +116,8 @@ struct NewFieldSpec {
   std::vector<std::string> options;
 };
 
-struct FieldProperties {
-  std::optional<std::string> tooltip;
-  std::optional<bool> read_only;
-  std::optional<bool> required;
-  std::optional<std::string> default_value;
-};
+// A change to one field's properties: the forms library's own record.
+using FieldProperties = forms::FieldProperties;
 
 // One script action of the forms subsystem: the field it names and its optional texts.
 struct ScriptAction {

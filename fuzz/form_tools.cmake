@@ -1,0 +1,1 @@
+quirelet_fuzz_target(form_tools LINKS quirelet_automation)

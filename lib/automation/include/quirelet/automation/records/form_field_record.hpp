@@ -1,0 +1,29 @@
+#pragma once
+// The form fields of an open document as the form tools see them, and the JSON record that
+// form_fields gives for each.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "quirelet/automation/json.hpp"
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/forms/field_model.hpp"
+
+namespace quirelet::automation {
+
+// The terminal fields of the document's current state, in field-tree order; empty when the
+// session has no editable document or the document has no form.
+[[nodiscard]] std::vector<forms::FormField> current_form_fields(const engine::DocumentSession& document);
+
+// The first field whose full name equals `name` byte for byte.
+[[nodiscard]] const forms::FormField* find_form_field(const std::vector<forms::FormField>& fields,
+                                                      std::string_view name);
+
+// One field's record: name, type, value, page, rect, rotation, read_only, required, and the
+// keys its kind, tooltip, format, range, calculation and uninterpreted scripts add.
+[[nodiscard]] Json describe_form_field(const engine::DocumentSession& document, const forms::FormField& field);
+
+// "text", "checkbox", "radio", "button", "combo", "list", "signature".
+[[nodiscard]] std::string_view form_field_type_name(forms::FieldKind kind) noexcept;
+
+}  // namespace quirelet::automation

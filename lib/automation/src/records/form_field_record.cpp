@@ -1,0 +1,208 @@
+#include "quirelet/automation/records/form_field_record.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "quirelet/automation/arguments/argument_decoders.hpp"
+#include "quirelet/automation/records/document_records.hpp"
+#include "quirelet/forms/af_format.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+using forms::FieldKind;
+
+constexpr std::uint32_t kFlagRequired = 0x2;
+constexpr std::uint32_t kFlagMultiline = 0x1000;
+
+bool has_flag(const forms::FormField& field, std::uint32_t mask) {
+  return (field.flags & mask) != 0;
+}
+
+Json first_value_or_null(const forms::FormField& field) {
+  return field.values.empty() ? Json(nullptr) : Json(field.values.front());
+}
+
+// A radio group shows the export value of the option that sits at the chosen widget's place when
+// the options and widgets pair up one to one, else the widget's on-state name.
+Json radio_value(const forms::FormField& field) {
+  if (field.values.empty()) return nullptr;
+  const std::string& chosen = field.values.front();
+  const bool paired = field.options.size() == field.widgets.size();
+  for (std::size_t k = 0; k < field.widgets.size(); ++k) {
+    if (field.widgets[k].on_state == chosen) return paired ? field.options[k].export_value : chosen;
+  }
+  return chosen;
+}
+
+Json value_json(const forms::FormField& field) {
+  switch (field.kind) {
+    case FieldKind::CheckBox: return !field.values.empty();
+    case FieldKind::Radio: return radio_value(field);
+    case FieldKind::List:
+      if (has_flag(field, forms::kFlagMultiSelect)) return Json(field.values);
+      return first_value_or_null(field);
+    default: return first_value_or_null(field);
+  }
+}
+
+Json rect_json(const engine::DocumentSession& document, const forms::FormField& field) {
+  if (field.widgets.empty()) return nullptr;
+  const forms::FieldWidget& widget = field.widgets.front();
+  if (!widget.page || *widget.page >= document.inspection.pages.size()) return nullptr;
+  std::array<float, 4> stored{};
+  std::ranges::transform(widget.rect, stored.begin(), [](double value) { return static_cast<float>(value); });
+  const auto shown = to_display_rect(page_geometry_of(document.inspection.pages[*widget.page]), stored);
+  Json values = Json::array();
+  for (const float value : shown) values.push_back(json_number(value));
+  return values;
+}
+
+std::string_view special_name(std::uint8_t kind) {
+  switch (kind) {
+    case 0: return "zip";
+    case 1: return "zip4";
+    case 2: return "phone";
+    default: return "ssn";
+  }
+}
+
+Json format_json(const forms::FieldFormat& format) {
+  return std::visit(
+      [](const auto& variant) -> Json {
+        using T = std::decay_t<decltype(variant)>;
+        if constexpr (std::is_same_v<T, forms::NumberFormat>) {
+          return Json{{"type", "number"}, {"decimals", variant.decimals}, {"currency", variant.currency}};
+        } else if constexpr (std::is_same_v<T, forms::PercentFormat>) {
+          return Json{{"type", "percent"}, {"decimals", variant.decimals}};
+        } else if constexpr (std::is_same_v<T, forms::DateFormat>) {
+          return Json{{"type", "date"}, {"pattern", variant.picture}};
+        } else if constexpr (std::is_same_v<T, forms::TimeFormat>) {
+          return Json{{"type", "time"}, {"pattern", variant.picture}};
+        } else if constexpr (std::is_same_v<T, forms::SpecialFormat>) {
+          return Json{{"type", special_name(variant.kind)}};
+        } else if constexpr (std::is_same_v<T, forms::MaskFormat>) {
+          return Json{{"type", "mask"}, {"mask", variant.mask}};
+        } else {
+          return nullptr;
+        }
+      },
+      format);
+}
+
+Json display_json(const forms::FormField& field) {
+  if (field.values.empty()) return nullptr;
+  std::string shown = forms::format_field_value(field.format, field.values.front());
+  if (shown.empty()) return nullptr;
+  return shown;
+}
+
+Json bound_json(const std::optional<double>& bound) {
+  return bound && std::isfinite(*bound) ? Json(*bound) : Json(nullptr);
+}
+
+Json calculation_json(const forms::FieldCalculation& calculation) {
+  if (const auto* over = std::get_if<forms::FieldsCalculation>(&calculation)) {
+    std::string op(forms::calc_operation_code(over->operation));
+    std::ranges::transform(op, op.begin(), [](char c) { return static_cast<char>(c - 'A' + 'a'); });
+    return Json{{"op", op}, {"fields", over->names}};
+  }
+  if (const auto* notation = std::get_if<forms::NotationCalculation>(&calculation)) {
+    return Json{{"notation", notation->text}};
+  }
+  return nullptr;
+}
+
+Json choice_options(const forms::FormField& field) {
+  Json options = Json::array();
+  for (const forms::FieldOption& option : field.options) {
+    options.push_back(Json{{"value", option.export_value}, {"label", option.display_text}});
+  }
+  return options;
+}
+
+Json radio_options(const forms::FormField& field) {
+  const bool paired = field.options.size() == field.widgets.size();
+  Json options = Json::array();
+  for (std::size_t k = 0; k < field.widgets.size(); ++k) {
+    if (!field.widgets[k].on_state) continue;
+    options.push_back(paired ? field.options[k].export_value : *field.widgets[k].on_state);
+  }
+  return options;
+}
+
+void add_kind_keys(const forms::FormField& field, Json& record) {
+  switch (field.kind) {
+    case FieldKind::Combo:
+    case FieldKind::List:
+      record["options"] = choice_options(field);
+      record["multi_select"] = has_flag(field, forms::kFlagMultiSelect);
+      record["editable"] = has_flag(field, forms::kFlagEdit);
+      break;
+    case FieldKind::Text:
+      record["multiline"] = has_flag(field, kFlagMultiline);
+      if (field.max_len) record["max_length"] = *field.max_len;
+      break;
+    case FieldKind::Radio: record["options"] = radio_options(field); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::vector<forms::FormField> current_form_fields(const engine::DocumentSession& document) {
+  if (!document.document) return {};
+  return forms::collect_fields(*document.document);
+}
+
+const forms::FormField* find_form_field(const std::vector<forms::FormField>& fields, std::string_view name) {
+  const auto found = std::ranges::find_if(fields, [&](const forms::FormField& field) { return field.name == name; });
+  return found == fields.end() ? nullptr : &*found;
+}
+
+std::string_view form_field_type_name(forms::FieldKind kind) noexcept {
+  switch (kind) {
+    case FieldKind::Text: return "text";
+    case FieldKind::CheckBox: return "checkbox";
+    case FieldKind::Radio: return "radio";
+    case FieldKind::PushButton: return "button";
+    case FieldKind::Combo: return "combo";
+    case FieldKind::List: return "list";
+    case FieldKind::Signature: return "signature";
+  }
+  return "text";
+}
+
+Json describe_form_field(const engine::DocumentSession& document, const forms::FormField& field) {
+  Json record = Json::object();
+  record["name"] = field.name;
+  record["type"] = form_field_type_name(field.kind);
+  record["value"] = value_json(field);
+  const forms::FieldWidget* first = field.widgets.empty() ? nullptr : &field.widgets.front();
+  record["page"] = first != nullptr && first->page ? Json(*first->page + 1) : Json(nullptr);
+  record["rect"] = rect_json(document, field);
+  record["rotation"] = first != nullptr ? first->rotation : 0;
+  record["read_only"] = has_flag(field, forms::kFlagReadOnly);
+  record["required"] = has_flag(field, kFlagRequired);
+  if (field.tooltip) record["tooltip"] = *field.tooltip;
+  if (!std::holds_alternative<forms::NoFormat>(field.format)) {
+    record["format"] = format_json(field.format);
+    record["display"] = display_json(field);
+  }
+  if (field.range)
+    record["validate"] = Json{{"min", bound_json(field.range->min)}, {"max", bound_json(field.range->max)}};
+  if (Json calculation = calculation_json(field.calculation); !calculation.is_null()) {
+    record["calculate"] = std::move(calculation);
+  }
+  if (!field.script_events.empty()) {
+    Json scripts = Json::array();
+    for (const std::string_view event : field.script_events) scripts.push_back(std::string(event));
+    record["unsupported_scripts"] = std::move(scripts);
+  }
+  add_kind_keys(field, record);
+  return record;
+}
+
+}  // namespace quirelet::automation

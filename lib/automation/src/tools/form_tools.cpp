@@ -1,0 +1,125 @@
+// Listing, filling and resetting the fields of a document's form.
+#include <string>
+
+#include "handlers.hpp"
+#include "quirelet/automation/arguments/argument_decoders.hpp"
+#include "quirelet/automation/arguments/argument_readers.hpp"
+#include "quirelet/automation/records/form_field_record.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+using engine::EditOperation;
+using forms::FieldKind;
+
+constexpr std::string_view kWrongValueType =
+    "use a string (text, radio option, choice), true/false (check box) or an array (multi-select list)";
+
+ToolError wrong_value(const std::string& field) {
+  return ToolError::invalid(field + ": " + std::string(kWrongValueType));
+}
+
+// Booleans and numbers reach a field that does not take them as the text a JSON writer prints.
+std::optional<forms::FieldValue> scalar_as_text(const Json& value) {
+  if (value.is_boolean()) return forms::TextValue{value.get<bool>() ? "true" : "false"};
+  if (value.is_number()) return forms::TextValue{value.dump()};
+  if (value.is_string()) return forms::TextValue{value.get<std::string>()};
+  return std::nullopt;
+}
+
+// The value a field of this kind receives for one JSON value of form_fill.
+ArgResult<forms::FieldValue> field_value_for(const forms::FormField& field, const Json& value) {
+  switch (field.kind) {
+    case FieldKind::CheckBox:
+      if (value.is_boolean()) return forms::CheckValue{value.get<bool>()};
+      break;
+    case FieldKind::Radio:
+      if (value.is_null()) return forms::RadioValue{std::nullopt};
+      if (value.is_string()) return forms::RadioValue{value.get<std::string>()};
+      break;
+    case FieldKind::Combo:
+    case FieldKind::List:
+      if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (text.empty()) return forms::ChoiceValue{};
+        return forms::ChoiceValue{{text}};
+      }
+      if (value.is_array()) {
+        auto texts = decode_list_values(value, field.name);
+        if (!texts) return std::unexpected(texts.error());
+        return forms::ChoiceValue{std::move(*texts)};
+      }
+      break;
+    default: break;
+  }
+  if (auto text = scalar_as_text(value)) return std::move(*text);
+  return std::unexpected(wrong_value(field.name));
+}
+
+ToolError no_such_field(std::string_view name) {
+  return ToolError::failure("there is no field named " + quote_text(name) + " (see form_fields)");
+}
+
+}  // namespace
+
+ToolResult handle_form_fields(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  Json records = Json::array();
+  for (const forms::FormField& field : current_form_fields(**document)) {
+    records.push_back(describe_form_field(**document, field));
+  }
+  const std::size_t count = records.size();
+  return ToolOutputs{Json{{"count", count}, {"fields", std::move(records)}}};
+}
+
+ToolResult handle_form_fill(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const Json* values = find_arg(args, "values");
+  if (values == nullptr || !values->is_object()) {
+    return std::unexpected(ToolError::invalid("values must be an object of field name \u2192 value"));
+  }
+  if (values->empty()) return std::unexpected(ToolError::invalid("values is empty"));
+  const std::vector<forms::FormField> fields = current_form_fields(**document);
+  // Every value is converted before anything changes, so one bad member leaves the form alone.
+  std::vector<EditOperation> fills;
+  for (const auto& [name, value] : values->items()) {
+    const forms::FormField* field = find_form_field(fields, name);
+    if (field == nullptr) return std::unexpected(no_such_field(name));
+    auto converted = field_value_for(*field, value);
+    if (!converted) return std::unexpected(converted.error());
+    fills.emplace_back(EditOperation::FillField{field->name, std::move(*converted)});
+  }
+  const std::size_t filled = fills.size();
+  EditOperation operation =
+      filled == 1 ? std::move(fills.front()) : EditOperation(EditOperation::Batch{"Fill in form", std::move(fills)});
+  auto summary = apply_document_edit(session, args, operation);
+  if (!summary) return std::unexpected(summary.error());
+  (*summary)["filled"] = filled;
+  return ToolOutputs{std::move(*summary)};
+}
+
+ToolResult handle_form_reset(ToolSession& session, const Json& args) {
+  std::optional<std::vector<std::string>> names;
+  if (find_arg(args, "fields") != nullptr) {
+    const auto listed = require_str_list_arg(args, "fields");
+    if (!listed) return std::unexpected(listed.error());
+    names.emplace(listed->begin(), listed->end());
+  }
+  return json_output(apply_document_edit(session, args, EditOperation::ClearForm{std::move(names)}));
+}
+
+std::span<const HandlerRow> form_handler_rows() {
+  static constexpr HandlerRow kRows[] = {
+      {"form_fields", handle_form_fields},
+      {"form_fill", handle_form_fill},
+      {"form_reset", handle_form_reset},
+      {"form_set_props", handle_form_set_props},
+
+  };
+  return kRows;
+}
+
+}  // namespace quirelet::automation

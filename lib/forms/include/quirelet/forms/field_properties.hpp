@@ -1,0 +1,82 @@
+#pragma once
+// A change to the properties of one existing field: each member is either "leave as it is" or
+// the new state. The form tools build it from their arguments; the field editor applies it.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/forms/field_model.hpp"
+
+namespace quirelet::forms {
+
+// Red, green and blue, each 0..1.
+using RgbColour = std::array<double, 3>;
+
+enum class FieldFont : std::uint8_t { Helvetica, Times, Courier };
+enum class BorderStyle : std::uint8_t { Solid, Dashed, Beveled, Inset, Underline };
+enum class FieldAlignment : std::uint8_t { Left, Center, Right };
+enum class CheckStyle : std::uint8_t { Check, Circle, Cross, Diamond, Square, Star };
+
+// How a field's widgets look.
+struct FieldAppearance {
+  std::optional<RgbColour> border;  // none: no border colour
+  std::optional<RgbColour> fill;    // none: no background
+  double border_width = 1;          // 0 to 12
+  RgbColour text{0, 0, 0};
+  FieldFont font = FieldFont::Helvetica;
+  BorderStyle style = BorderStyle::Solid;
+  friend bool operator==(const FieldAppearance&, const FieldAppearance&) = default;
+};
+
+// Inclusive bounds a value is checked against; at least one is present.
+using ValueRange = FieldRange;
+using CalculationOp = CalcOperation;
+
+// Asks the editor to take a format script, range check, calculation or default value away.
+struct RemoveProperty {
+  friend bool operator==(const RemoveProperty&, const RemoveProperty&) = default;
+};
+
+// Field-flag bits to set (`set` true) or clear.
+struct FieldFlagChange {
+  std::uint32_t mask = 0;
+  bool set = false;
+  friend bool operator==(const FieldFlagChange&, const FieldFlagChange&) = default;
+};
+
+struct FieldProperties {
+  std::optional<std::array<double, 4>> rect;  // PDF user space, x0 <= x1, y0 <= y1
+  std::optional<std::string> name;
+  std::optional<std::string> tooltip;
+  std::optional<bool> read_only;
+  std::optional<bool> required;
+  std::optional<bool> multiline;
+  std::optional<std::uint64_t> max_length;  // 0: no limit
+  std::optional<std::vector<std::string>> options;
+  std::optional<double> font_size;  // 0: automatic
+  std::optional<FieldAppearance> appearance;
+  std::optional<FieldFormat> format;  // NoFormat removes the format
+  std::optional<std::variant<RemoveProperty, ValueRange>> validate;
+  std::optional<std::variant<RemoveProperty, FieldCalculation>> calculate;
+  std::optional<FieldAlignment> align;
+  std::optional<std::variant<RemoveProperty, std::string>> default_value;
+  std::optional<bool> locked;
+  std::vector<FieldFlagChange> flags;
+  std::optional<std::int64_t> rotation;  // 0, 90, 180 or 270
+  std::optional<CheckStyle> check_style;
+
+  // True when no member asks for a change.
+  [[nodiscard]] bool empty() const noexcept { return *this == FieldProperties{}; }
+  friend bool operator==(const FieldProperties&, const FieldProperties&) = default;
+};
+
+// The look of the field's first widget: its border and background colours (/MK), border width
+// and style (/BS), and the font and text colour of its default appearance; none when the field
+// has no widget.
+[[nodiscard]] std::optional<FieldAppearance> read_field_appearance(const cos::CosDocument& doc, const FormField& field);
+
+}  // namespace quirelet::forms
