@@ -1,24 +1,11 @@
 // Opening, listing, closing and reporting documents.
-#include <fstream>
-#include <iterator>
-
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/document_records.hpp"
+#include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 
 namespace quirelet::automation {
-namespace {
-
-std::expected<base::SharedBytes, ToolError> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::unexpected(ToolError::from_io_error(path, std::error_code(errno, std::generic_category())));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::unexpected(ToolError::from_io_error(path, std::make_error_code(std::errc::io_error)));
-  return base::SharedBytes(std::move(bytes));
-}
-
-}  // namespace
 
 ToolResult handle_doc_open(ToolSession& session, const Json& args) {
   const auto text = require_str_arg(args, "path");

@@ -10,6 +10,7 @@ std::span<const HandlerRow> handler_table() {
     for (const std::span<const HandlerRow> feature : {
              document_handler_rows(),
              page_handler_rows(),
+             digital_id_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

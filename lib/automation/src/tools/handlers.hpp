@@ -24,6 +24,7 @@ struct HandlerRow {
 // The rows of each feature's tools.
 [[nodiscard]] std::span<const HandlerRow> document_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> page_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> digital_id_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
@@ -40,5 +41,9 @@ ToolResult handle_page_render(ToolSession& session, const Json& args);
 ToolResult handle_render_preview(ToolSession& session, const Json& args);
 ToolResult handle_text_extract(ToolSession& session, const Json& args);
 ToolResult handle_text_find(ToolSession& session, const Json& args);
+ToolResult sign_id_create_tool(ToolSession& session, const Json& args);
+ToolResult sign_trust_tool(ToolSession& session, const Json& args);
+ToolResult handle_sign_windows_ids(ToolSession& session, const Json& args);
+ToolResult handle_sign_keychain_ids(ToolSession& session, const Json& args);
 
 }  // namespace quirelet::automation
