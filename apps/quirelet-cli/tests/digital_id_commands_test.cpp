@@ -10,8 +10,18 @@ namespace {
 using Json = nlohmann::json;
 using DigitalIdCommands = ProgramFolder;
 
+// The openssl program found on PATH; child processes here are started without a shell.
+const std::string& openssl_path() {
+  static const std::string found = [] {
+    std::string text = quirelet::testing::run_shell("command -v openssl").output;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  }();
+  return found;
+}
+
 std::string openssl(const std::vector<std::string>& words) {
-  std::vector<std::string> argv{"openssl"};
+  std::vector<std::string> argv{openssl_path()};
   argv.insert(argv.end(), words.begin(), words.end());
   const auto result = quirelet::testing::run_program(argv, true);
   EXPECT_EQ(result.exit_code, 0) << result.output;
@@ -19,6 +29,7 @@ std::string openssl(const std::vector<std::string>& words) {
 }
 
 TEST_F(DigitalIdCommands, CreatedIdsAreReadableByOpenssl) {
+  if (openssl_path().empty()) GTEST_SKIP() << "openssl is not installed";
   struct Case {
     const char* key;  // null: the default
     const char* openssl_key;
@@ -57,7 +68,7 @@ TEST_F(DigitalIdCommands, CreatedIdsAreReadableByOpenssl) {
     EXPECT_NE(key.find("-----BEGIN PRIVATE KEY-----"), std::string::npos);
   }
   const auto wrong = quirelet::testing::run_program(
-      {"openssl", "pkcs12", "-in", path("p256.p12"), "-passin", "pass:other!", "-nokeys"}, true);
+      {openssl_path(), "pkcs12", "-in", path("p256.p12"), "-passin", "pass:other!", "-nokeys"}, true);
   EXPECT_NE(wrong.exit_code, 0);
 }
 
@@ -93,6 +104,7 @@ TEST_F(DigitalIdCommands, FailuresAreReportedWithTheirMessages) {
 }
 
 TEST_F(DigitalIdCommands, TrustTakesOpensslCertificatesOnceEach) {
+  if (openssl_path().empty()) GTEST_SKIP() << "openssl is not installed";
   openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", path("ca.key"),
            "-out", path("ca.pem"), "-subj", "/CN=Trust Root/O=Acme", "-days", "30"});
   openssl({"x509", "-in", path("ca.pem"), "-outform", "DER", "-out", path("ca.der")});

@@ -22,6 +22,11 @@ std::expected<Json, std::string> call(ToolSession& session, std::string_view too
   return std::get<Json>(result->front());
 }
 
+// The failure text of a call, empty when it succeeded.
+std::string error_of(const std::expected<Json, std::string>& result) {
+  return result ? std::string() : result.error();
+}
+
 struct DigitalIdTools : ::testing::Test {
   fixtures::ScratchFolder folder{"digital-ids"};
   ToolSession session;
@@ -43,7 +48,7 @@ struct DigitalIdTools : ::testing::Test {
   }
 
   [[nodiscard]] std::vector<std::uint8_t> bytes_of(const std::string& file) const {
-    return quirelet::testing::byte_vector(quirelet::testing::read_file((folder.path() / file).string()));
+    return quirelet::testing::read_file(folder.path() / file);
   }
 };
 
@@ -85,11 +90,11 @@ TEST_F(DigitalIdTools, ArgumentsFailWithTheirMessagesAndWriteNothing) {
   };
   for (const Case& c : cases) {
     const auto result = call(session, "sign_id_create", Json::parse(c.args));
-    EXPECT_EQ(result.error_or(""), c.message) << c.args;
+    EXPECT_EQ(error_of(result), c.message) << c.args;
   }
   const auto outside = call(session, "sign_id_create",
                             Json{{"name", "Ann"}, {"password", "secret1"}, {"path", "../a.p12"}, {"key", "p256"}});
-  EXPECT_EQ(outside.error_or(""), "../a.p12 is outside the allowed directory " + folder.path().string());
+  EXPECT_EQ(error_of(outside), "../a.p12 is outside the allowed directory " + folder.path().string());
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
@@ -168,8 +173,8 @@ TEST_F(DigitalIdTools, KeychainHasNoIdentities) {
 
 TEST_F(DigitalIdTools, WindowsStoreListsItsIdentitiesOrSaysItCannotBeOpened) {
   const auto unconfigured = call(session, "sign_windows_ids", Json::object());
-  EXPECT_EQ(unconfigured.error_or("").rfind("the Windows Current User Personal store couldn't be opened: ", 0), 0u)
-      << unconfigured.error_or("");
+  EXPECT_EQ(error_of(unconfigured).rfind("the Windows Current User Personal store couldn't be opened: ", 0), 0u)
+      << error_of(unconfigured);
 
   std::filesystem::create_directory(folder.path() / "store");
   const Json created = create_id("Store Person", "store/person.p12", "storepass");
@@ -202,10 +207,10 @@ TEST_F(DigitalIdTools, TrustArgumentsAreCheckedBeforeAnyFileIsRead) {
   };
   for (const Case& c : cases) {
     const auto result = call(session, "sign_trust", Json::parse(c.args));
-    EXPECT_EQ(result.error_or("").rfind(c.message, 0), 0u) << c.args << " gave " << result.error_or("");
+    EXPECT_EQ(error_of(result).rfind(c.message, 0), 0u) << c.args << " gave " << error_of(result);
   }
   const auto missing = call(session, "sign_trust", Json{{"paths", {"missing.pem"}}});
-  EXPECT_EQ(missing.error_or(""), (folder.path() / "missing.pem").string() + ": No such file or directory");
+  EXPECT_EQ(error_of(missing), "missing.pem: No such file or directory");
   folder.write("junk.pem", "not a certificate");
   EXPECT_FALSE(call(session, "sign_trust", Json{{"paths", {"junk.pem"}}}));
   EXPECT_TRUE(session.engine.trusted_certificates().empty());
