@@ -8,7 +8,9 @@
 namespace quirelet::engine {
 
 const std::vector<sign::Certificate>& Engine::trusted_certificates() const noexcept {
-  return *trusted_;
+  // A moved-from engine has no list left; it reads as empty rather than failing.
+  static const std::vector<sign::Certificate> kNone;
+  return trusted_ ? *trusted_ : kNone;
 }
 
 void Engine::set_trusted_certificates(std::vector<sign::Certificate> certificates) {
