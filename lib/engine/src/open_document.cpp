@@ -81,6 +81,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   if (view_password) session.render_options.password = std::make_shared<const std::string>(*view_password);
   session.render_options.hide_comments = false;
   recreate_render_service(session);
+  session.trusted_certificates = engine.shared_trusted_certificates();
   if (session.document && engine.stages.derive_features) engine.stages.derive_features(session);
 
   session.id = ++engine.last_id;

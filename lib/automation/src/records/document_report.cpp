@@ -109,10 +109,6 @@ Json array_of(const std::vector<Item>& items, Build build) {
 
 }  // namespace
 
-render::PageGeometry page_geometry_of(const render::PageInfo& page) {
-  return {page.page_box, {page.width, page.height}, page.rotation};
-}
-
 Json bookmark_tree_json(std::span<const render::OutlineItem> items, const std::vector<std::int64_t>& parent_path) {
   Json level = Json::array();
   for (std::size_t i = 0; i < items.size(); ++i) {

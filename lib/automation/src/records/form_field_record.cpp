@@ -6,6 +6,7 @@
 
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/records/document_records.hpp"
+#include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/forms/af_format.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 

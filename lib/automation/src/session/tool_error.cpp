@@ -13,6 +13,10 @@ ToolError ToolError::from_engine_error(const engine::EngineError& error) {
   return Failed{error.describe()};
 }
 
+ToolError ToolError::from_sign_error(const sign::SignError& error) {
+  return Failed{error.describe()};
+}
+
 ToolError ToolError::from_io_error(const std::filesystem::path& path, std::error_code error) {
   return Failed{convert_path_to_text(path) + ": " + error.message()};
 }

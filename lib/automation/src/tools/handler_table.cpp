@@ -28,6 +28,7 @@ std::span<const HandlerRow> handler_table() {
              combine_handler_rows(),
              create_handler_rows(),
              form_handler_rows(),
+             digital_id_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -47,6 +47,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> combine_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> create_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> form_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> digital_id_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
@@ -93,5 +94,9 @@ ToolResult handle_form_fields(ToolSession& session, const Json& args);
 ToolResult handle_form_fill(ToolSession& session, const Json& args);
 ToolResult handle_form_reset(ToolSession& session, const Json& args);
 ToolResult handle_form_set_props(ToolSession& session, const Json& args);
+ToolResult sign_id_create_tool(ToolSession& session, const Json& args);
+ToolResult sign_trust_tool(ToolSession& session, const Json& args);
+ToolResult handle_sign_windows_ids(ToolSession& session, const Json& args);
+ToolResult handle_sign_keychain_ids(ToolSession& session, const Json& args);
 
 }  // namespace quirelet::automation

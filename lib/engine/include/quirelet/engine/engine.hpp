@@ -21,8 +21,13 @@
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/render_request.hpp"
 #include "quirelet/render/render_service.hpp"
+#include "quirelet/sign/certificate.hpp"
 
 namespace quirelet::engine {
+
+// The certificates signatures are checked against, shared read-only by the engine and every open
+// document; replaced whole, never changed in place.
+using TrustedCertificates = std::shared_ptr<const std::vector<sign::Certificate>>;
 
 // The passwords of one document state: `open` opens its bytes for viewing (inspection,
 // rendering, loading the saved bytes again); `owner` loads its source bytes for editing.
@@ -77,6 +82,8 @@ struct DocumentSession {
   std::vector<std::string> notices;
   // What the feature stages derived from the document; empty until those stages exist.
   FeatureState features;
+  // The engine's trusted certificates at the time the features were last derived.
+  TrustedCertificates trusted_certificates;
   // Change counter: 0 at open, only grows.
   std::uint64_t revision = 0;
   std::uint64_t snapshot_revision = 0;
@@ -163,6 +170,17 @@ class Engine {
   [[nodiscard]] std::optional<std::uint64_t> current_time() const;
   // The same, 0 before 1970.
   [[nodiscard]] std::uint64_t now_seconds() const;
+
+  // The trusted certificates in the order they were given.
+  [[nodiscard]] const std::vector<sign::Certificate>& trusted_certificates() const noexcept;
+  // The same list as the handle a newly opened document keeps.
+  [[nodiscard]] TrustedCertificates shared_trusted_certificates() const noexcept { return trusted_; }
+  // Replaces the trusted list, hands it to every open document and derives their features again,
+  // so signature checks follow the new list at once.
+  void set_trusted_certificates(std::vector<sign::Certificate> certificates);
+
+ private:
+  TrustedCertificates trusted_ = std::make_shared<const std::vector<sign::Certificate>>();
 };
 
 // Applies one edit to the session `id`: permissions, a private copy, the operation, one history

@@ -16,8 +16,6 @@ namespace quirelet::automation {
 // `protected` false alone for a document without encryption in force (or without an editable
 // document); otherwise the method, pending state and permissions.
 [[nodiscard]] Json summarize_security(const engine::DocumentSession& document);
-// How an inspected page is displayed: its box, displayed size and rotation.
-[[nodiscard]] render::PageGeometry page_geometry_of(const render::PageInfo& page);
 [[nodiscard]] Json build_document_report(const engine::DocumentSession& document);
 // One level of the bookmark tree with each bookmark's 1-based path below `parent_path`.
 [[nodiscard]] Json bookmark_tree_json(std::span<const render::OutlineItem> items,

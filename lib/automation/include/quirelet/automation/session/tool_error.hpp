@@ -10,6 +10,7 @@
 
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/engine_error.hpp"
+#include "quirelet/sign/error.hpp"
 
 namespace quirelet::automation {
 
@@ -33,6 +34,9 @@ class ToolError {
   // "the file is not a readable PDF: {detail}", the two password texts, or the detail alone.
   [[nodiscard]] static ToolError from_open_error(const engine::DocumentLoadError& error);
   [[nodiscard]] static ToolError from_engine_error(const engine::EngineError& error);
+  // The signing code's display text ("malformed data: {e}", "not supported: {e}", "the password
+  // is incorrect", or the plain message).
+  [[nodiscard]] static ToolError from_sign_error(const sign::SignError& error);
   // "{path}: {error}" with the path shown as text.
   [[nodiscard]] static ToolError from_io_error(const std::filesystem::path& path, std::error_code error);
   // "{text}: {error}" with a path argument as the caller wrote it.

@@ -13,6 +13,7 @@
 #include "quirelet/automation/session/tool_error.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/platform/certificate_store.hpp"
 #include "quirelet/render/page_text.hpp"
 #include "quirelet/render/render_document.hpp"
 
@@ -35,6 +36,9 @@ struct ToolSession {
   engine::Engine engine;
   // Canonical; set by the command line from --root.
   std::optional<std::filesystem::path> root;
+  // Where the personal certificate store's identities are kept. Left empty, no store is
+  // configured and listing it fails as a store that cannot be opened.
+  platform::CertificateStoreSettings certificate_store;
   std::unordered_map<std::uint64_t, RenderCacheEntry> render_cache;
   std::unordered_map<std::uint64_t, TextCacheEntry> text_cache;
 
