@@ -236,13 +236,15 @@ TEST_F(CheckCommand, ChildPastTheTimeLimitIsKilledAndTheBatchGoesOn) {
   ASSERT_EQ(::mkfifo(hang.c_str(), 0600), 0);
   const std::string good = write("ok.pdf", document(1));
   const std::string report = path("report.json");
-  const ProgramStreams got = run({"check", folder_.string(), "--timeout", "1", "--json", report});
+  // A limit that the good file meets on a loaded machine under the sanitizers, so only the hang
+  // decides the verdict.
+  const ProgramStreams got = run({"check", folder_.string(), "--timeout", "20", "--json", report});
   ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(got.err, "[1/2] timeout                      " + hang +
-                         "  exceeded 1s\n"
+                         "  exceeded 20s\n"
                          "\nchecked 2 files: {\"ok\": 1, \"timeout\": 1}\n");
   const json records = json::parse(std::ifstream(report));
-  EXPECT_EQ(records[0], json({{"detail", "exceeded 1s"}, {"file", hang}, {"status", "timeout"}}));
+  EXPECT_EQ(records[0], json({{"detail", "exceeded 20s"}, {"file", hang}, {"status", "timeout"}}));
   EXPECT_EQ(records[1]["status"], "ok");
   EXPECT_FALSE(find_child_checking(hang).has_value());
 }
