@@ -32,9 +32,11 @@ inline std::string plain_pdf() {
 // qpdf's encryption of the plain file; `options` are the key length and its options, e.g.
 // "128 --use-aes=y". Empty when qpdf failed.
 inline std::string encrypt_with_qpdf(std::string_view user, std::string_view owner, std::string_view options) {
-  // RC4 counts as weak crypto in qpdf; the option is harmless for AES.
-  const std::string args = "--allow-weak-crypto --compress-streams=n --encrypt '" + std::string(user) + "' '" +
-                           std::string(owner) + "' " + std::string(options) + " --";
+  // RC4 counts as weak crypto in qpdf; the option is harmless for AES. A fixed file identifier
+  // and AES vector make the file the same on every run: qpdf writes a string in hexadecimal or
+  // as a literal by how its encrypted bytes look, and the extraction below reads hexadecimal.
+  const std::string args = "--static-id --static-aes-iv --allow-weak-crypto --compress-streams=n --encrypt '" +
+                           std::string(user) + "' '" + std::string(owner) + "' " + std::string(options) + " --";
   const std::string plain = plain_pdf();
   const auto run = testing::run_qpdf(args, testing::bytes(plain));
   if (run.exit_code != 0) return {};
