@@ -22,7 +22,6 @@ using Op = engine::EditOperation;
 using Endings = std::optional<std::vector<annot::LineEnding>>;
 
 constexpr std::string_view kDefaultAuthor = "Vellumor";
-constexpr annot::RgbColor kCaretColour{0, 0.47, 0.84};
 
 annot::Point point_of(const Point& point) {
   return {point[0], point[1]};
