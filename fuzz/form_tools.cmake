@@ -1,1 +1,0 @@
-quirelet_fuzz_target(form_tools LINKS quirelet_automation)
