@@ -231,6 +231,18 @@ ArgResult<std::size_t> resolve_page(const std::vector<engine::DocumentSession>& 
   return static_cast<std::size_t>(*page - 1);
 }
 
+ArgResult<std::vector<std::size_t>> resolve_listed_or_all_pages(const std::vector<engine::DocumentSession>& documents,
+                                                                const Json& args) {
+  const auto numbers = get_int_list_arg(args, "pages");
+  if (!numbers) return std::unexpected(numbers.error());
+  if (*numbers) return resolve_page_list(documents, args);
+  const auto document = resolve_document(documents, args);
+  if (!document) return std::unexpected(document.error());
+  std::vector<std::size_t> indices(page_count(**document));
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
+  return indices;
+}
+
 ArgResult<std::size_t> read_insert_position(const std::vector<engine::DocumentSession>& documents, const Json& args,
                                             std::string_view key) {
   const auto document = resolve_document(documents, args);

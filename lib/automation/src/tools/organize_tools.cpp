@@ -42,16 +42,9 @@ std::expected<Json, ToolError> rotate(ToolSession& session, const Json& args) {
   if (*degrees % 90 != 0) return std::unexpected(ToolError::invalid("degrees must be a multiple of 90"));
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
-  const auto numbers = get_int_list_arg(args, "pages");
-  if (!numbers) return std::unexpected(numbers.error());
-  std::vector<std::size_t> indices;
-  if (*numbers) {
-    auto resolved = resolve_page_list(session.engine.sessions, args);
-    if (!resolved) return std::unexpected(resolved.error());
-    indices = std::move(*resolved);
-  } else {
-    for (std::size_t i = 0; i < page_count(**document); ++i) indices.push_back(i);
-  }
+  auto listed = resolve_listed_or_all_pages(session.engine.sessions, args);
+  if (!listed) return std::unexpected(listed.error());
+  std::vector<std::size_t> indices = std::move(*listed);
   const auto subset = get_str_arg(args, "subset");
   if (!subset) return std::unexpected(subset.error());
   const std::string_view subset_word = subset->value_or("all");

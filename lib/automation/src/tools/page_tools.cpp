@@ -96,16 +96,9 @@ ToolResult handle_render_preview(ToolSession& session, const Json& args) {
 ToolResult handle_text_extract(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
-  const auto numbers = get_int_list_arg(args, "pages");
-  if (!numbers) return std::unexpected(numbers.error());
-  std::vector<std::size_t> indices;
-  if (*numbers) {
-    auto resolved = resolve_page_list(session.engine.sessions, args);
-    if (!resolved) return std::unexpected(resolved.error());
-    indices = std::move(*resolved);
-  } else {
-    for (std::size_t i = 0; i < page_count(**document); ++i) indices.push_back(i);
-  }
+  auto listed = resolve_listed_or_all_pages(session.engine.sessions, args);
+  if (!listed) return std::unexpected(listed.error());
+  std::vector<std::size_t> indices = std::move(*listed);
   const auto texts = extract_page_texts_parallel(session, (*document)->id, indices);
   if (!texts) return std::unexpected(texts.error());
   Json pages = Json::array();

@@ -69,6 +69,9 @@ using Rect = std::array<double, 4>;
 // The 0-based indices of `pages`, in the order given, repetitions kept.
 [[nodiscard]] ArgResult<std::vector<std::size_t>> resolve_page_list(
     const std::vector<engine::DocumentSession>& documents, const Json& args);
+// The 0-based indices of `pages` when given, else of every page of the document named by `doc`.
+[[nodiscard]] ArgResult<std::vector<std::size_t>> resolve_listed_or_all_pages(
+    const std::vector<engine::DocumentSession>& documents, const Json& args);
 [[nodiscard]] ArgResult<std::vector<std::size_t>> convert_page_numbers_to_indices(
     std::span<const std::int64_t> numbers);
 
