@@ -67,4 +67,13 @@ void read_fdf_fields(const cos::CosDocument& source, const cos::CosArray& fields
   }
 }
 
+std::vector<FieldData> fdf_field_entries(const cos::CosDocument& source, const cos::CosDictionary& fdf) {
+  std::vector<FieldData> out;
+  if (const cos::CosObject* fields = fdf.get("Fields")) {
+    const cos::ObjectRef list = source.resolve(*fields);
+    if (const cos::CosArray* array = list->as_array()) read_fdf_fields(source, *array, "", 0, out);
+  }
+  return out;
+}
+
 }  // namespace quirelet::xfdf

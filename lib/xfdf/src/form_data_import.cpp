@@ -12,11 +12,7 @@ FormDataResult<FormDataImportReport> import_fdf(cos::CosDocument& document, std:
   if (!source) return std::unexpected(source.error());
   auto fdf = read_fdf_dictionary(*source);
   if (!fdf) return std::unexpected(fdf.error());
-  std::vector<FieldData> entries;
-  if (const cos::CosObject* fields = fdf->get("Fields")) {
-    const cos::ObjectRef list = source->resolve(*fields);
-    if (const cos::CosArray* array = list->as_array()) read_fdf_fields(*source, *array, "", 0, entries);
-  }
+  const std::vector<FieldData> entries = fdf_field_entries(*source, *fdf);
   FormDataImportReport report;
   if (auto added = import_fdf_comments(document, *source, *fdf, report); !added) {
     return std::unexpected(added.error());

@@ -27,12 +27,7 @@ FormDataResult<std::vector<FieldData>> fdf_values(std::span<const std::uint8_t> 
   if (!source) return std::unexpected(source.error());
   auto fdf = read_fdf_dictionary(*source);
   if (!fdf) return std::unexpected(fdf.error());
-  std::vector<FieldData> out;
-  if (const cos::CosObject* fields = fdf->get("Fields")) {
-    const cos::ObjectRef list = source->resolve(*fields);
-    if (const cos::CosArray* array = list->as_array()) read_fdf_fields(*source, *array, "", 0, out);
-  }
-  return out;
+  return fdf_field_entries(*source, *fdf);
 }
 
 FormDataResult<std::vector<FieldData>> pdf_form_values(std::span<const std::uint8_t> bytes) {

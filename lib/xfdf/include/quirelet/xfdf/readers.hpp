@@ -29,6 +29,8 @@ namespace quirelet::xfdf {
 // Appends the values of an array of FDF field dictionaries (the /Fields or /Kids elements).
 void read_fdf_fields(const cos::CosDocument& source, const cos::CosArray& fields, std::string_view prefix,
                      unsigned depth, std::vector<FieldData>& out);
+// The field values under the /Fields of an /FDF dictionary.
+[[nodiscard]] std::vector<FieldData> fdf_field_entries(const cos::CosDocument& source, const cos::CosDictionary& fdf);
 // Loads FDF bytes as a private document with the object layer.
 [[nodiscard]] FormDataResult<cos::CosDocument> load_fdf(std::span<const std::uint8_t> bytes);
 
