@@ -1,4 +1,4 @@
-// Exporting the field values of the corpus form with the most fields as XFDF, FDF and CSV, and
+// Exporting the field values of the corpus form with the most data fields as XFDF, FDF and CSV, and
 // importing the XFDF and FDF files back into a fresh copy of the form.
 #include <benchmark/benchmark.h>
 
@@ -38,7 +38,10 @@ const LargestForm& largest_form() {
       std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       const auto doc = open(bytes);
       if (!doc) continue;
-      const std::size_t fields = forms::collect_fields(*doc).size();
+      // Buttons and signatures carry no data; count the fields that do.
+      std::size_t fields = 0;
+      for (const forms::FormField& field : forms::collect_fields(*doc))
+        fields += field.kind != forms::FieldKind::PushButton && field.kind != forms::FieldKind::Signature ? 1 : 0;
       if (fields > best.fields) best = {std::move(bytes), fields};
     }
     return best;
