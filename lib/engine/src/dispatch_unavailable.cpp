@@ -46,10 +46,6 @@ Result links(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Annot>("link editing"));
 }
 
-Result form_data(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::FormData>("importing form data"));
-}
-
 Result flattening(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("flattening"));
 }

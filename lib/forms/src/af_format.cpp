@@ -7,7 +7,7 @@
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/date_time.hpp"
-#include "text_rules.hpp"
+#include "quirelet/forms/text_rules.hpp"
 
 namespace quirelet::forms {
 

@@ -5,7 +5,7 @@
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/af_format.hpp"
-#include "text_rules.hpp"
+#include "quirelet/forms/text_rules.hpp"
 
 namespace quirelet::forms {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "quirelet/base/utf.hpp"
-#include "text_rules.hpp"
+#include "quirelet/forms/text_rules.hpp"
 
 namespace quirelet::forms {
 

@@ -4,7 +4,7 @@
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/af_script.hpp"
 #include "quirelet/forms/collect_fields.hpp"
-#include "text_rules.hpp"
+#include "quirelet/forms/text_rules.hpp"
 
 namespace quirelet::forms {
 

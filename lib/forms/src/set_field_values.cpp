@@ -10,7 +10,7 @@
 #include "quirelet/forms/field_readers.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/forms/form_updates.hpp"
-#include "text_rules.hpp"
+#include "quirelet/forms/text_rules.hpp"
 
 namespace quirelet::forms {
 

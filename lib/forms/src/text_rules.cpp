@@ -1,4 +1,4 @@
-#include "text_rules.hpp"
+#include "quirelet/forms/text_rules.hpp"
 
 #include <charconv>
 #include <cmath>

@@ -9,7 +9,7 @@
 
 #include "quirelet/base/utf.hpp"
 #include "text.hpp"
-#include "xml.hpp"
+#include "quirelet/xfa/xml.hpp"
 
 namespace quirelet::xfa {
 

@@ -1,6 +1,6 @@
 // Reading the datasets packet into an owned data tree.
 #include "quirelet/xfa/data.hpp"
-#include "xml.hpp"
+#include "quirelet/xfa/xml.hpp"
 
 namespace quirelet::xfa {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quirelet/xfa/template.hpp"
-#include "xml.hpp"
+#include "quirelet/xfa/xml.hpp"
 
 namespace quirelet::xfa::detail {
 

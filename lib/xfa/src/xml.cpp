@@ -1,4 +1,4 @@
-#include "xml.hpp"
+#include "quirelet/xfa/xml.hpp"
 
 #include <new>
 

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(form_data LINKS quirelet_xfdf quirelet_cos)

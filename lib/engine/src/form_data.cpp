@@ -1,0 +1,72 @@
+// Form data: the import as an edit operation, the export of a private copy, and the merge.
+#include "quirelet/engine/form_data.hpp"
+
+#include "dispatch_families.hpp"
+#include "quirelet/xfdf/merge.hpp"
+#include "quirelet/xfdf/readers.hpp"
+#include "quirelet/xfdf/writers.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
+
+std::vector<std::uint8_t> written(const cos::CosDocument& document, std::uint8_t format, bool comments, bool fields,
+                                  const std::string& name) {
+  switch (format) {
+    case 0: return xfdf::xfdf_export(document, comments, fields, name);
+    case 1: return xfdf::fdf_export(document, comments, fields, name);
+    default: return xfdf::field_values_export(document, format);
+  }
+}
+
+}  // namespace
+
+namespace dispatch {
+
+Result form_data(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
+  const auto* op = std::get_if<EditOperation::ImportFormData>(&operation.kind);
+  if (op == nullptr) return std::unexpected(EngineError::FormData{{"not a form-data operation"}});
+  auto imported = xfdf::form_data_import(document, op->data.span());
+  if (!imported) return std::unexpected(EngineError::FormData{{imported.error().message()}});
+  return {};
+}
+
+}  // namespace dispatch
+
+std::expected<std::vector<std::uint8_t>, EngineError> export_form_data(const Engine& engine, std::uint64_t id,
+                                                                       std::uint8_t format, bool comments,
+                                                                       bool fields) {
+  const DocumentSession* session = engine.find(id);
+  if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
+  try {
+    std::optional<cos::CosDocument> copy;
+    if (session->document) {
+      copy = clone_cos_document(*session->document);
+    } else {
+      std::optional<std::span<const std::uint8_t>> password;
+      if (session->reload_password) {
+        password = std::span(reinterpret_cast<const std::uint8_t*>(session->reload_password->data()),
+                             session->reload_password->size());
+      }
+      auto loaded = cos::load_document(session->file_bytes, password, kDecodeLimit);
+      if (!loaded) return std::unexpected(EngineError::WriteFailed{loaded.error().describe()});
+      copy = std::move(*loaded);
+    }
+    return written(*copy, format, comments, fields, session->display_name);
+  } catch (...) {
+    return std::unexpected(EngineError::WriteFailed{engine_crash_message()});
+  }
+}
+
+std::expected<MergedTable, EngineError> merge_form_data_files(const std::vector<NamedBytes>& files) {
+  std::vector<std::vector<xfdf::FieldData>> records;
+  for (const NamedBytes& file : files) {
+    auto values = xfdf::read_form_data_values(file.bytes.span());
+    if (!values) return std::unexpected(EngineError::FormData{{file.name + ": " + values.error().message()}});
+    records.push_back(std::move(*values));
+  }
+  return MergedTable{xfdf::write_merged_csv(records), xfdf::merged_columns(records).size(), records.size()};
+}
+
+}  // namespace quirelet::engine
