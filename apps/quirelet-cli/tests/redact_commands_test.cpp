@@ -148,5 +148,26 @@ TEST_F(RedactCommands, RefusalsEndWithStatusOne) {
   }
 }
 
+TEST_F(RedactCommands, ContentThatCannotBeReadIsNotRedactedAndTheMarkStays) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [5 0 R] /Annots [4 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Redact /Rect [0 0 612 792] /IC [0 0 0] >>");
+  pdf.add("42");
+  write("broken.pdf", pdf.build("/Root 1 0 R"));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "broken.pdf"}},
+    {"tool": "redact_apply", "args": {"doc": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err,
+            "Vellumor-cli: step 2 (redact_apply): page 1 has content that can't be read, so it can't be redacted "
+            "safely\n");
+  const std::string again = write("again.json", R"([{"tool": "doc_open", "args": {"path": "broken.pdf"}},
+    {"tool": "redact_clear", "args": {"doc": 1}}])");
+  const auto cleared = this->run({"run", "--script", again, "--root", folder_.string()});
+  EXPECT_EQ(cleared.exit_code, 0) << cleared.err;
+}
+
 }  // namespace
 }  // namespace quirelet::cli
