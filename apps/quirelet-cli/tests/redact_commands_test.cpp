@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "pdf_oracles.hpp"
+#include "printed_steps.hpp"
 #include "program_folder.hpp"
 
 namespace quirelet::cli {
@@ -26,18 +27,6 @@ std::string letter() {
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 7 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
   pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (Second page mentions Nightjar too) Tj ET\n");
   return pdf.build("/Root 1 0 R");
-}
-
-std::vector<Json> printed_steps(const std::string& out) {
-  std::vector<Json> steps;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find("\n}\n", start);
-    if (end == std::string::npos) break;
-    steps.push_back(Json::parse(out.substr(start, end + 2 - start)));
-    start = end + 3;
-  }
-  return steps;
 }
 
 std::string read_file(const std::string& path) {

@@ -61,12 +61,14 @@ std::expected<void, RedactError> rewrite_page(cos::CosDocument& document, std::u
     contents->entries[k] = cos::CosObject(id);
     replaced = true;
   }
-  if (!result.added_xobjects.empty()) {
+  const bool xobjects_changed = !result.added_xobjects.empty() || !result.retired_xobjects.empty();
+  if (xobjects_changed) {
     cos::CosDictionary xobjects = detail::resource_subdictionary(document, resources, "XObject");
+    for (const std::string& name : result.retired_xobjects) xobjects.remove(name);
     for (const auto& [name, id] : result.added_xobjects) xobjects.set(name, cos::CosObject(id));
     resources.set("XObject", cos::CosObject(std::move(xobjects)));
   }
-  if (!replaced && result.added_xobjects.empty()) return {};
+  if (!replaced && !xobjects_changed) return {};
   cos::CosObject page = *document.get_object(entry->id.number);
   cos::CosDictionary* dict = detail::dictionary_of(page);
   if (dict == nullptr) return std::unexpected(RedactError::from_cos(cos::CosError::not_dictionary(entry->id)));
@@ -112,18 +114,7 @@ std::expected<void, RedactError> remove_page_annotations(cos::CosDocument& docum
         fields_to_delete.push_back(owner.field);
     }
   }
-  const auto removed = [&](const cos::ObjectId& id) { return std::ranges::find(removal, id) != removal.end(); };
-  cos::CosArray kept;
-  for (const cos::CosObject& item : items) {
-    if (const cos::ObjectId* ref = item.as_reference()) {
-      if (removed(*ref)) continue;
-      const cos::ObjectRef object = document.get_object(ref->number);
-      const cos::CosDictionary* annot = object ? object->dictionary_of() : nullptr;
-      const auto parent = annot ? annot->get_reference("Parent") : std::nullopt;
-      if (parent && removed(*parent)) continue;
-    }
-    kept.push_back(item);
-  }
+  cos::CosArray kept = detail::annotation_items_without(document, items, removal);
   if (kept.empty()) {
     dict->remove("Annots");
   } else {

@@ -195,20 +195,9 @@ std::expected<void, RedactError> remove_redaction_marks(cos::CosDocument& docume
   if (areas.empty()) return std::unexpected(RedactError::no_marks());
   std::vector<cos::ObjectId> ids;
   for (const RedactionArea& area : areas) ids.push_back(area.annotation_id);
-  const auto is_mark = [&](const cos::ObjectId& id) { return std::ranges::find(ids, id) != ids.end(); };
   for (const pagetree::PageEntry& page : pagetree::flatten_page_tree(document)) {
     const cos::CosArray items = page_annotation_items(document, page.dict);
-    cos::CosArray kept;
-    for (const cos::CosObject& item : items) {
-      if (const cos::ObjectId* ref = item.as_reference()) {
-        if (is_mark(*ref)) continue;
-        const cos::ObjectRef object = document.get_object(ref->number);
-        const cos::CosDictionary* dict = object ? object->dictionary_of() : nullptr;
-        const auto parent = dict ? dict->get_reference("Parent") : std::nullopt;
-        if (parent && is_mark(*parent)) continue;
-      }
-      kept.push_back(item);
-    }
+    cos::CosArray kept = detail::annotation_items_without(document, items, ids);
     if (kept.size() == items.size()) continue;
     cos::CosObject copy = *document.get_object(page.id.number);
     cos::CosDictionary* dict = detail::dictionary_of(copy);

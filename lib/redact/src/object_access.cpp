@@ -43,4 +43,21 @@ cos::CosDictionary resource_subdictionary(const cos::CosDocument& document, cons
   return dictionary_from_value(document, *value).value_or(cos::CosDictionary{});
 }
 
+cos::CosArray annotation_items_without(const cos::CosDocument& document, const cos::CosArray& items,
+                                       std::span<const cos::ObjectId> removed) {
+  const auto is_removed = [&](const cos::ObjectId& id) { return std::ranges::find(removed, id) != removed.end(); };
+  cos::CosArray kept;
+  for (const cos::CosObject& item : items) {
+    if (const cos::ObjectId* ref = item.as_reference()) {
+      if (is_removed(*ref)) continue;
+      const cos::ObjectRef object = document.get_object(ref->number);
+      const cos::CosDictionary* dict = object ? object->dictionary_of() : nullptr;
+      const auto parent = dict ? dict->get_reference("Parent") : std::nullopt;
+      if (parent && is_removed(*parent)) continue;
+    }
+    kept.push_back(item);
+  }
+  return kept;
+}
+
 }  // namespace quirelet::redact::detail

@@ -129,6 +129,8 @@ class Level {
       }
       per_stream[own].push_back(std::move(op));
     }
+    std::vector<std::string> still_drawn;
+    bool shared_resources = false;
     for (std::size_t s = 0; s < per_stream.size(); ++s) {
       std::vector<Op> out;
       bool stream_changed = changed[s];
@@ -136,7 +138,20 @@ class Level {
       // The path carries over to the next stream; only its operations are written here.
       for (Op& pending : path_.ops) out.push_back(std::move(pending));
       path_.ops.clear();
+      for (const Op& op : out) {
+        if (op.op != "Do" || op.operands.empty() || !op.operands[0].name()) continue;
+        still_drawn.emplace_back(*op.operands[0].name());
+        shared_resources = shared_resources || draws_form_without_resources(*op.operands[0].name());
+      }
       if (stream_changed) result.streams[s] = content::write_content(out);
+    }
+    // A form without resources of its own reads this level's names, so none may go then.
+    if (!shared_resources) {
+      for (const std::string& name : retired_) {
+        if (std::ranges::find(still_drawn, name) == still_drawn.end() &&
+            std::ranges::find(result.retired_xobjects, name) == result.retired_xobjects.end())
+          result.retired_xobjects.push_back(name);
+      }
     }
     result.added_xobjects = std::move(added_);
     result.found_count = found_;
@@ -283,6 +298,14 @@ class Level {
     out.push_back(Op::make("n", {}));
   }
 
+  bool draws_form_without_resources(std::string_view name) const {
+    const cos::CosObject* entry = xobjects_.get(name);
+    if (entry == nullptr || entry->as_reference() == nullptr) return false;
+    const cos::ObjectRef object = document_.get_object(entry->as_reference()->number);
+    const cos::CosStream* stream = object ? object->as_stream() : nullptr;
+    return stream != nullptr && stream->dict.get_name("Subtype") == "Form" && !stream->dict.contains("Resources");
+  }
+
   std::optional<std::vector<Op>> text(const Op& op);
   void shading(Op op, std::vector<Op>& out, bool& changed);
   void draw_xobject(Op op, std::vector<Op>& out, bool& changed);
@@ -303,6 +326,7 @@ class Level {
   Matrix tlm_;
   PendingPath path_;
   std::vector<std::pair<std::string, cos::ObjectId>> added_;
+  std::vector<std::string> retired_;
   std::uint64_t found_ = 0;
 };
 
@@ -482,9 +506,12 @@ std::string Level::next_redacted_name() {
 }
 
 void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
-  const auto keep = [&] { out.push_back(std::move(op)); };
-  const auto remove = [&] { changed = true; };
   const auto name = op.operands.empty() ? std::nullopt : op.operands[0].name();
+  const auto keep = [&] { out.push_back(std::move(op)); };
+  const auto remove = [&] {
+    changed = true;
+    retired_.emplace_back(*name);
+  };
   const cos::CosObject* entry = name ? xobjects_.get(*name) : nullptr;
   if (entry == nullptr || entry->as_reference() == nullptr) return keep();
   const cos::ObjectRef object = document_.get_object(entry->as_reference()->number);
@@ -531,11 +558,12 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
   found_ += child.found_count;
   if (context_.count_only) return keep();
   const bool child_changed = child.streams[0].has_value();
-  if (!child_changed && child.added_xobjects.empty()) return keep();
+  if (!child_changed && child.added_xobjects.empty() && child.retired_xobjects.empty()) return keep();
   cos::CosDictionary dict = stream->dict.clone();
   dict.remove("Length");
-  if (!child.added_xobjects.empty()) {
+  if (!child.added_xobjects.empty() || !child.retired_xobjects.empty()) {
     cos::CosDictionary x = detail::resource_subdictionary(document_, form_resources, "XObject");
+    for (const std::string& retired : child.retired_xobjects) x.remove(retired);
     for (const auto& [added_name, id] : child.added_xobjects) x.set(added_name, cos::CosObject(id));
     form_resources.set("XObject", cos::CosObject(std::move(x)));
     dict.set("Resources", cos::CosObject(std::move(form_resources)));
@@ -551,6 +579,7 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
   std::string new_name = next_redacted_name();
   xobjects_.set(new_name, cos::CosObject(id));
   added_.emplace_back(new_name, id);
+  retired_.emplace_back(*name);
   changed = true;
   out.push_back(Op::make("Do", {cos::CosObject::new_name(new_name)}));
 }

@@ -99,6 +99,53 @@ TEST(ApplyTest, AFormDrawnOnTwoPagesIsCopiedForThePageItIsCutOn) {
   EXPECT_NE(second.output.find("Shared words"), std::string::npos) << second.output;
 }
 
+TEST(ApplyTest, AwkwardContentUnderAMarkLeavesNothingReadable) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string resources;
+    std::vector<std::string> objects;
+    std::vector<std::string> gone;  // must not be in qpdf's decoded file
+    std::vector<std::string> kept;  // must still be there
+  };
+  const std::string mark_area = "<< /Type /Annot /Subtype /Redact /Rect [60 650 400 760] /IC [0 0 0] >>";
+  const std::string type3_form =
+      "<< /Type /XObject /Subtype /Form /BBox [0 0 400 100] /Resources << /Font << /T3 5 0 R >> >> /Length 44 >>\n"
+      "stream\nBT /T3 12 Tf 0 20 Td (Type3secret) Tj ET\nendstream";
+  std::string widths;
+  for (int i = 0; i < 95; ++i) widths += "500 ";
+  const std::string type3 = "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 500 700] "
+                            "/CharProcs << /x 6 0 R >> /Encoding << /Type /Encoding /Differences [32 /x] >> "
+                            "/FirstChar 32 /LastChar 126 /Widths [" + widths + "] >>";
+  const Case cases[] = {
+      {"rotated", "q 0 1 -1 0 200 660 cm BT /F1 12 Tf 0 0 Td (Rotated) Tj ET Q\nBT /F1 12 Tf 72 600 Td (Outside) Tj ET",
+       "", {}, {"Rotated", "(R", "(o", "(t", "(e", "(d"}, {"(Outside)"}},
+      {"clipped", "q 0 0 10 10 re W n BT /F1 12 Tf 72 700 Td (Clipped) Tj ET Q", "", {}, {"Clipped", "(C"}, {"re"}},
+      {"type 3 in a form", "q 1 0 0 1 72 660 cm /Fm1 Do Q", "/XObject << /Fm1 4 0 R >>",
+       {type3_form, type3, "<< /Length 0 >>\nstream\n\nendstream"}, {"Type3secret", "(Ty", "/Fm1"}, {"/QZRedacted1 Do"}},
+      {"image", "q 100 0 0 20 72 690 cm /Im1 Do Q", "/XObject << /Im1 4 0 R >>",
+       {"<< /Type /XObject /Subtype /Image /Width 10 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray "
+        "/Length 10 >>\nstream\nPIXELBYTES\nendstream"},
+       {"PIXELBYTES", "/Im1"}, {}},
+      {"inline image", "q 100 0 0 50 72 690 cm BI /W 2 /H 1 /BPC 8 /CS /G ID \x10\x20 EI Q", "", {}, {"BI"}, {}},
+      {"shading", "/Sh0 sh", "/Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 612 0] "
+       "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >>", {}, {}, {"W*", "/Sh0 sh"}},
+  };
+  if (!testing::qpdf_available()) GTEST_SKIP() << "no qpdf";
+  for (const Case& c : cases) {
+    cos::CosDocument document = test::load(test::build_pdf({{c.content, {mark_area}}}, c.resources, c.objects));
+    const auto applied = apply_redactions(document, std::nullopt);
+    ASSERT_TRUE(applied.has_value()) << c.name << ": " << applied.error().describe();
+    const std::vector<std::uint8_t> saved = test::save(document);
+    EXPECT_EQ(testing::run_qpdf("--check", saved, testing::QpdfOutput::None).exit_code, 0) << c.name;
+    const testing::QpdfRun qdf = testing::run_qpdf("--qdf --object-streams=disable", saved);
+    // Only the page's own content is searched: the old form object may still lie in the file
+    // unreferenced until saved, and qpdf drops what nothing refers to.
+    for (const std::string& text : c.gone) EXPECT_FALSE(contains(qdf.output, text)) << c.name << ": " << text;
+    for (const std::string& text : c.kept) EXPECT_TRUE(contains(qdf.output, text)) << c.name << ": " << text;
+  }
+}
+
 TEST(ApplyTest, UnreadableContentStopsTheRun) {
   cos::CosDocument document = test::load(test::build_pdf({{kTwoLines, {kMark}}}));
   // Point the page at a content "stream" that is a number.

@@ -35,6 +35,10 @@ struct ContentRewriteResult {
   std::vector<std::pair<std::string, cos::ObjectId>> added_xobjects;
   // Count-only mode: glyphs and inline images found under the areas here and in every form.
   std::uint64_t found_count = 0;
+  // XObject names this level no longer draws because the rewriter removed or replaced every use:
+  // the caller drops them from the resources, so the old image or form does not stay reachable
+  // from the saved file.
+  std::vector<std::string> retired_xobjects;
 };
 
 // Adds replacement forms to the document; never changes an existing object; never fails.
