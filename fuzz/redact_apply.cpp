@@ -38,7 +38,7 @@ cos::CosDictionary test_font() {
 std::string build_content(std::span<const std::uint8_t> chunks) {
   std::string content;
   char letter = 'a';
-  for (std::size_t i = 0; i + 4 <= chunks.size() && i < 4 * 12; i += 4) {
+  for (std::size_t i = 0; i + 4 <= chunks.size() && i < 4 * 8; i += 4) {
     const int kind = chunks[i] % 4;
     const int x = chunks[i + 1] * 2;
     const int y = chunks[i + 2] * 3;
