@@ -415,6 +415,8 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
   const double th = state_.horizontal_scaling;
   std::vector<std::vector<Glyph>> glyphs(elements.size());
   std::uint64_t marked = 0;
+  const Matrix start_tm = tm_;
+  std::size_t shown_bytes = 0;
   for (std::size_t e = 0; e < elements.size(); ++e) {
     if (const auto n = elements[e].as_number(); n && elements[e].as_string() == nullptr) {
       tm_ = Matrix::concat(translation(-(*n / 1000.0) * tfs * th, 0), tm_);
@@ -432,6 +434,22 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
       glyphs[e].push_back(glyph);
       tm_ = Matrix::concat(translation(glyph.advance * th, 0), tm_);
       offset += length;
+    }
+    shown_bytes += string->bytes.size();
+  }
+  if (state_.font->uncertain_codes() && shown_bytes > 0) {
+    // Codes of unknown length: every byte is given a full em, and when that stretch reaches
+    // under a mark the whole operation's text goes.
+    const double reach = static_cast<double>(shown_bytes) * (1.0 + std::fabs(state_.char_spacing) / std::max(std::fabs(tfs), 1e-9));
+    const Matrix trm = Matrix::concat(Matrix::concat(Matrix{tfs * th, 0, 0, tfs, 0, state_.rise}, start_tm), state_.ctm);
+    const double end_x = std::max(reach, std::fabs(tm_.e - start_tm.e) / std::max(std::fabs(tfs * th), 1e-9));
+    if (mark_glyph(trm, end_x)) {
+      for (auto& element : glyphs) {
+        for (Glyph& glyph : element) {
+          marked += glyph.marked ? 0 : 1;
+          glyph.marked = true;
+        }
+      }
     }
   }
   if (marked == 0) return std::nullopt;

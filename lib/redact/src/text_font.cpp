@@ -50,6 +50,11 @@ std::shared_ptr<const TextFont> TextFont::load(const cos::CosDocument& document,
   if (subtype == "Type0") {
     font->two_byte_ = true;
     font->missing_width_ = 1.0;
+    const auto encoding = dict.get_name("Encoding");
+    const bool two_byte_cmap =
+        encoding && (*encoding == "Identity-H" || *encoding == "Identity-V" || encoding->ends_with("UCS2-H") ||
+                     encoding->ends_with("UCS2-V") || encoding->ends_with("UTF16-H") || encoding->ends_with("UTF16-V"));
+    font->uncertain_codes_ = !two_byte_cmap;
     if (const cos::CosArray* descendants = array_of(document, dict, "DescendantFonts", holder);
         descendants != nullptr && !descendants->empty()) {
       if (auto descendant = dict_at(document, descendants->front())) {

@@ -28,6 +28,9 @@ class TextFont {
   [[nodiscard]] double glyph_width(std::uint32_t code) const;
   [[nodiscard]] double ascent() const noexcept { return ascent_; }
   [[nodiscard]] double descent() const noexcept { return descent_; }
+  // A Type 0 font whose CMap is not one of the two-byte ones: its codes may be one byte or
+  // several, so glyph places read here are guesses and a shown string is judged as a whole.
+  [[nodiscard]] bool uncertain_codes() const noexcept { return uncertain_codes_; }
 
  private:
   std::map<std::uint32_t, double> widths_;
@@ -35,6 +38,7 @@ class TextFont {
   double ascent_ = 0.9;
   double descent_ = -0.25;
   bool two_byte_ = false;
+  bool uncertain_codes_ = false;
   // No width table: the standard widths answer, every code at `fixed_width_` when set.
   bool standard_widths_ = false;
   double fixed_width_ = 0;

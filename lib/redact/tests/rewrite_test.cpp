@@ -114,6 +114,28 @@ TEST(RewriteTest, ADegenerateMatrixRemovesAHalfCoveredPathInsteadOfClipping) {
   EXPECT_EQ(out.content->find(" re"), std::string::npos) << *out.content;
 }
 
+TEST(RewriteTest, TextInAFontWhoseCodeLengthsAreUnknownGoesWholeWhenItReachesAMark) {
+  for (const auto& [encoding, whole] : {std::pair{"90ms-RKSJ-H", true}, std::pair{"Identity-H", false}}) {
+    cos::CosDocument document = cos::CosDocument::create();
+    cos::CosDictionary font;
+    font.set("Type", cos::CosObject::new_name("Font"));
+    font.set("Subtype", cos::CosObject::new_name("Type0"));
+    font.set("Encoding", cos::CosObject::new_name(encoding));
+    cos::CosDictionary fonts;
+    fonts.set("F2", cos::CosObject(cos::ObjectId{document.add_object(std::move(font)), 0}));
+    cos::CosDictionary resources;
+    resources.set("Font", cos::CosObject(std::move(fonts)));
+    ContentRewriteContext context;
+    context.areas = {{121, 90, 124, 120}};
+    const std::string content = "BT /F2 10 Tf 100 100 Td (abcdef) Tj ET";
+    const std::vector<std::uint8_t> parts[] = {{content.begin(), content.end()}};
+    const ContentRewriteResult result = rewrite_content_for_redaction(document, context, parts, resources, Matrix{});
+    ASSERT_TRUE(result.streams.at(0)) << encoding;
+    const std::string out(result.streams[0]->begin(), result.streams[0]->end());
+    EXPECT_EQ(out.find('(') == std::string::npos, whole) << encoding << " gave " << out;
+  }
+}
+
 TEST(RewriteTest, OverlapAndNumberRules) {
   EXPECT_FALSE(rects_overlap({0, 0, 10, 10}, {10, 0, 20, 10}));
   EXPECT_TRUE(rects_overlap({0, 0, 10.01, 10}, {10, 0, 20, 10}));
