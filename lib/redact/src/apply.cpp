@@ -5,6 +5,7 @@
 
 #include "field_removal.hpp"
 #include "object_access.hpp"
+#include "quirelet/content/content.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/redact/rewrite.hpp"
@@ -50,14 +51,18 @@ std::expected<void, RedactError> rewrite_page(cos::CosDocument& document, std::u
       rewrite_content_for_redaction(document, context, contents->parts, resources, Matrix{});
   bool replaced = false;
   for (std::size_t k = 0; k < result.streams.size(); ++k) {
-    if (!result.streams[k]) continue;
+    // A stream the rewriter left alone is still written again from what was read of it: bytes
+    // our reading skipped (damage, a filter that only partly decoded) may be text to a more
+    // lenient reader, and nothing that was not checked may stay on a redacted page.
+    const std::vector<std::uint8_t> bytes =
+        result.streams[k] ? *result.streams[k] : content::write_content(content::parse_content(contents->parts[k]));
     cos::CosDictionary dict;
     const cos::ObjectRef held = document.resolve(contents->entries[k]);
     if (held != nullptr && held->as_stream() != nullptr) dict = held->as_stream()->dict.clone();
     dict.remove("Length");
     dict.remove("QZAdded");
     const cos::ObjectId id =
-        detail::add_object(document, cos::CosObject(cos::CosStream::new_flate(std::move(dict), *result.streams[k])));
+        detail::add_object(document, cos::CosObject(cos::CosStream::new_flate(std::move(dict), bytes)));
     contents->entries[k] = cos::CosObject(id);
     replaced = true;
   }

@@ -67,6 +67,18 @@ bool is_text_operator(std::string_view op) {
   return std::ranges::find(kOps, op) != std::end(kOps);
 }
 
+// Every operator a content stream may use. Anything else is damage that another reader may
+// still make into text or paths, so where marks apply it is not passed on.
+bool is_known_operator(std::string_view op) {
+  static constexpr std::string_view kOps[] = {
+      "b",  "B",  "b*", "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",   "d0", "d1",
+      "Do", "DP", "EI", "EMC", "ET", "EX", "f",  "F",  "f*", "G",  "g",  "gs", "h",  "i",   "ID", "j",
+      "J",  "K",  "k",  "l",  "m",  "M",  "MP", "n",  "q",  "Q",  "re", "RG", "rg", "ri",  "s",  "S",
+      "SC", "sc", "SCN", "scn", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj", "TJ", "TL", "Tm", "Tr", "Ts",
+      "Tw", "Tz", "v",  "w",  "W",  "W*", "y",  "'",  "\""};
+  return std::ranges::find(kOps, op) != std::end(kOps);
+}
+
 bool overlaps_any(std::span<const Rect> areas, const Rect& box) {
   return std::ranges::any_of(areas, [&](const Rect& a) { return rects_overlap(box, a); });
 }
@@ -160,6 +172,10 @@ class Level {
 
  private:
   void step(Op op, std::vector<Op>& out, bool& changed) {
+    if (!context_.count_only && !context_.areas.empty() && !op.inline_image && !is_known_operator(op.op)) {
+      changed = true;
+      return;
+    }
     if (is_path_construction(op.op)) {
       extend_path(op);
       path_.ops.push_back(std::move(op));
