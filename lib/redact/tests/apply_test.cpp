@@ -127,6 +127,7 @@ TEST(ApplyTest, AwkwardContentUnderAMarkLeavesNothingReadable) {
        {"<< /Type /XObject /Subtype /Image /Width 10 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray "
         "/Length 10 >>\nstream\nPIXELBYTES\nendstream"},
        {"PIXELBYTES", "/Im1"}, {}},
+      {"unknown operator", "BT /F1 12 Tf 72 700 Td (Leak) Tx ET", "", {}, {"Leak"}, {"BT"}},
       {"inline image", "q 100 0 0 50 72 690 cm BI /W 2 /H 1 /BPC 8 /CS /G ID \x10\x20 EI Q", "", {}, {"BI"}, {}},
       {"shading", "/Sh0 sh", "/Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 612 0] "
        "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >>", {}, {}, {"W*", "/Sh0 sh"}},
