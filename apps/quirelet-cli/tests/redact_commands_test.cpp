@@ -53,6 +53,7 @@ TEST_F(RedactCommands, MarkedTextIsGoneFromTheSavedFileAndTheRestStays) {
   EXPECT_EQ(steps[2].at("marked"), 1);
   EXPECT_EQ(steps[2].at("marks_pending"), 3);
   EXPECT_EQ(steps[3].at("applied"), 3);
+  EXPECT_EQ(steps[3].at("undo"), "Apply redactions");
   EXPECT_EQ(steps[3].at("marks_pending"), 0);
 
   const std::string saved = path("letter.pdf");
