@@ -2,6 +2,7 @@
 // comments through XFDF; the merge of data files; refusals.
 #include <nlohmann/json.hpp>
 
+#include "printed_steps.hpp"
 #include "program_folder.hpp"
 
 namespace quirelet::cli {
@@ -31,18 +32,6 @@ std::string bare_page() {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
   return pdf.build("/Root 1 0 R");
-}
-
-std::vector<Json> printed_steps(const std::string& out) {
-  std::vector<Json> steps;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find("\n}\n", start);
-    if (end == std::string::npos) break;
-    steps.push_back(Json::parse(out.substr(start, end + 2 - start)));
-    start = end + 3;
-  }
-  return steps;
 }
 
 using FormDataCommands = ProgramFolder;

@@ -38,10 +38,6 @@ Result added_items(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("adding text boxes and images"));
 }
 
-Result redaction(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Redact>("redaction"));
-}
-
 Result links(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Annot>("link editing"));
 }

@@ -139,10 +139,21 @@ TEST(SessionEdit, OperationsOfSubsystemsNotBuiltSayTheyAreNotAvailable) {
   for (const Case& c : {Case{Op::AddMeasurement{}, "measuring is not available in this build"},
                         Case{Op::AddLink{}, "link editing is not available in this build"},
                         Case{Op::AddField{}, "preparing form fields is not available in this build"},
-                        Case{Op::ApplyRedactions{}, "redaction is not available in this build"}}) {
+                        Case{Op::SanitizeDocument{}, "removing hidden information is not available in this build"}}) {
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().describe(), c.text);
+  }
+  EXPECT_TRUE(f.session().undo.empty());
+  EXPECT_EQ(f.session().revision, 0u);
+}
+
+TEST(SessionEdit, RedactionWithoutMarksFailsAndLeavesNoUndoStep) {
+  Fixture f(shared(document(2)));
+  for (const auto& operation : {Op{Op::ApplyRedactions{}}, Op{Op::RemoveRedactionMarks{}}}) {
+    const auto failed = apply_session_edit(f.engine, f.id, operation);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().describe(), "there are no redaction marks to apply");
   }
   EXPECT_TRUE(f.session().undo.empty());
   EXPECT_EQ(f.session().revision, 0u);

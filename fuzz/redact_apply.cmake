@@ -1,0 +1,1 @@
+quirelet_fuzz_target(redact_apply LINKS quirelet_redact quirelet_content quirelet_pagetree)

@@ -1,0 +1,253 @@
+// redact_mark, redact_apply, redact_clear: putting redaction marks on pages (a rectangle, every
+// match of a text or a pattern, whole pages), applying them for good, or taking them away.
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "handlers.hpp"
+#include "quirelet/automation/records/comment_records.hpp"
+#include "quirelet/automation/records/page_texts.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/redact/patterns.hpp"
+#include "quirelet/render/page_text_queries.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+using Op = engine::EditOperation;
+
+constexpr std::string_view kDefaultAuthor = "Vellumor";
+
+struct MarkTarget {
+  std::size_t page = 0;
+  std::vector<annot::Quad> quads;
+};
+
+ArgResult<std::size_t> redaction_mark_count(ToolSession& session, const Json& args) {
+  const auto comments = list_document_comments(session.engine.sessions, args);
+  if (!comments) return std::unexpected(comments.error());
+  return static_cast<std::size_t>(
+      std::ranges::count_if(*comments, [](const render::CommentSummary& c) { return c.subtype == "Redact"; }));
+}
+
+// A string argument that may be absent or null.
+ArgResult<std::string> optional_text(const Json& args, std::string_view key, std::string_view fallback) {
+  const Json* value = find_arg(args, key);
+  if (value == nullptr || value->is_null()) return std::string(fallback);
+  if (!value->is_string()) return std::unexpected(ToolError::invalid(std::string(key) + " must be a string"));
+  return value->get<std::string>();
+}
+
+bool given(const Json& args, std::string_view key) {
+  const Json* value = find_arg(args, key);
+  return value != nullptr && !value->is_null();
+}
+
+// The page's text as one character sequence for the pattern scanners, with the page character
+// each position came from.
+std::pair<std::u32string, std::vector<std::size_t>> pattern_sequence(const render::PageText& text) {
+  std::u32string sequence;
+  std::vector<std::size_t> origin;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool breaks = i > 0 && (text.space_before[i] || text.line_ids[i] != text.line_ids[i - 1]);
+    if (breaks && !sequence.empty() && sequence.back() != U' ') {
+      sequence.push_back(U' ');
+      origin.push_back(i);
+    }
+    base::for_each_code_point(text.chars[i].text, [&](char32_t c) {
+      sequence.push_back(base::is_unicode_white_space(c) ? U' ' : c);
+      origin.push_back(i);
+    });
+  }
+  return {std::move(sequence), std::move(origin)};
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> pattern_ranges(const render::PageText& text,
+                                                                 redact::RedactionPattern pattern) {
+  const auto [sequence, origin] = pattern_sequence(text);
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (const auto& [start, end] : redact::find_pattern_matches(pattern, sequence))
+    ranges.emplace_back(origin[start], origin[end - 1] + 1);
+  return ranges;
+}
+
+ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json& args, std::uint64_t document,
+                                                const std::vector<std::size_t>& pages,
+                                                const engine::DocumentSession& open) {
+  const auto find = get_str_arg(args, "find");
+  if (!find) return std::unexpected(find.error());
+  const auto pattern_text = get_str_arg(args, "pattern");
+  if (!pattern_text) return std::unexpected(pattern_text.error());
+  std::optional<redact::RedactionPattern> pattern;
+  if (*pattern_text) {
+    pattern = redact::pattern_from_id(**pattern_text);
+    if (!pattern) return std::unexpected(ToolError::invalid("unknown pattern " + quote_text(**pattern_text)));
+  }
+  const auto texts = extract_page_texts_parallel(session, document, pages);
+  if (!texts) return std::unexpected(texts.error());
+  std::vector<MarkTarget> targets;
+  for (std::size_t k = 0; k < std::min(pages.size(), texts->size()); ++k) {
+    const render::PageText& text = *(*texts)[k];
+    const auto geometry = comment_page_geometry(open, pages[k]);
+    if (!geometry) continue;
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    if (pattern) {
+      ranges = pattern_ranges(text, *pattern);
+    } else {
+      for (const render::TextMatch& match : render::find(text, **find, false, false))
+        ranges.emplace_back(match.start, match.end);
+    }
+    for (const auto& [start, end] : ranges) {
+      MarkTarget target{pages[k], {}};
+      for (const render::TextRect& rect : render::selection_rects(text, start, end))
+        target.quads.push_back(render::display_rect_to_quad(*geometry, rect));
+      if (!target.quads.empty()) targets.push_back(std::move(target));
+    }
+  }
+  return targets;
+}
+
+annot::Quad whole_page_quad(const render::PageGeometry& geometry) {
+  const auto lo = [](float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); };
+  const auto hi = [](float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); };
+  const auto& box = geometry.page_box;
+  const double x0 = lo(box[0], box[2]);
+  const double x1 = hi(box[0], box[2]);
+  const double y0 = lo(box[1], box[3]);
+  const double y1 = hi(box[1], box[3]);
+  return {x0, y1, x1, y1, x0, y0, x1, y0};
+}
+
+ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const auto pages = resolve_listed_or_all_pages(session.engine.sessions, args);
+  if (!pages) return std::unexpected(pages.error());
+  const auto overlay = optional_text(args, "overlay", "");
+  if (!overlay) return std::unexpected(overlay.error());
+  const auto author = optional_text(args, "author", kDefaultAuthor);
+  if (!author) return std::unexpected(author.error());
+  const auto fill_text = get_str_arg(args, "fill");
+  if (!fill_text) return std::unexpected(fill_text.error());
+  annot::RgbColor fill{0, 0, 0};
+  if (*fill_text) {
+    const auto colour = parse_colour(**fill_text);
+    if (!colour) return std::unexpected(colour.error());
+    fill = {(*colour)[0], (*colour)[1], (*colour)[2]};
+  }
+  const auto whole_pages = get_bool_arg(args, "whole_pages");
+  if (!whole_pages) return std::unexpected(ToolError::invalid("whole_pages must be true or false"));
+  const int modes = (given(args, "rect") ? 1 : 0) + (given(args, "find") ? 1 : 0) + (given(args, "pattern") ? 1 : 0) +
+                    (whole_pages->value_or(false) ? 1 : 0);
+  if (modes != 1) {
+    return std::unexpected(
+        ToolError::invalid("pass exactly one of rect (with page), find, pattern or whole_pages: true"));
+  }
+  const engine::DocumentSession& open = **document;
+  const std::uint64_t id = open.id;
+  std::vector<MarkTarget> targets;
+  if (given(args, "rect")) {
+    const auto page = resolve_page(session.engine.sessions, args);
+    if (!page) return std::unexpected(page.error());
+    const Json& rect = *find_arg(args, "rect");
+    const std::vector<double> numbers = rect.is_array() ? collect_json_numbers(rect) : std::vector<double>{};
+    if (numbers.size() != 4) return std::unexpected(ToolError::invalid("rect must be 4 numbers"));
+    const auto geometry = comment_page_geometry(open, *page);
+    if (!geometry) return std::unexpected(ToolError::failure("page " + std::to_string(*page + 1) + " has no geometry"));
+    const render::TextRect display{static_cast<float>(numbers[0]), static_cast<float>(numbers[1]),
+                                   static_cast<float>(numbers[2]), static_cast<float>(numbers[3])};
+    targets.push_back({*page, {render::display_rect_to_quad(*geometry, display)}});
+  } else if (whole_pages->value_or(false)) {
+    for (const std::size_t page : *pages) {
+      if (const auto geometry = comment_page_geometry(open, page))
+        targets.push_back({page, {whole_page_quad(*geometry)}});
+    }
+  } else {
+    auto found = text_targets(session, args, id, *pages, open);
+    if (!found) return std::unexpected(found.error());
+    targets = std::move(*found);
+  }
+  if (targets.empty()) return std::unexpected(ToolError::failure("nothing matched, so nothing was marked"));
+
+  std::vector<Op> operations;
+  std::set<std::size_t> marked_pages;
+  for (MarkTarget& target : targets) {
+    annot::NewComment comment;
+    comment.interior_color = fill;
+    comment.color = {0.89, 0.13, 0.13};
+    comment.opacity = 1;
+    comment.width = 1;
+    comment.author = *author;
+    comment.page = target.page;
+    annot::RedactionMark mark;
+    // Automatic size, in the red a mark without its own appearance shows.
+    mark.font_size = 0;
+    mark.text_color = {1, 0, 0};
+    mark.alignment = 1;
+    mark.quads = std::move(target.quads);
+    mark.overlay_text = *overlay;
+    comment.kind = std::move(mark);
+    operations.push_back(Op::AddComment{std::move(comment)});
+    marked_pages.insert(target.page + 1);
+  }
+  const std::size_t marked = operations.size();
+  auto summary = operations.size() == 1
+                     ? apply_document_edit(session, args, operations.front())
+                     : apply_document_edit(session, args, Op::Batch{"Mark for redaction", std::move(operations)});
+  if (!summary) return std::unexpected(summary.error());
+  const auto pending = redaction_mark_count(session, args);
+  if (!pending) return std::unexpected(pending.error());
+  (*summary)["marked"] = marked;
+  (*summary)["pages_marked"] = Json(std::vector<std::size_t>(marked_pages.begin(), marked_pages.end()));
+  (*summary)["marks_pending"] = *pending;
+  return ToolOutputs{std::move(*summary)};
+}
+
+ToolResult handle_redact_apply(ToolSession& session, const Json& args) {
+  std::optional<engine::PageList> pages;
+  const auto numbers = get_int_list_arg(args, "pages");
+  if (!numbers) return std::unexpected(numbers.error());
+  if (*numbers) {
+    const auto indices = resolve_page_list(session.engine.sessions, args);
+    if (!indices) return std::unexpected(indices.error());
+    pages = engine::PageList(indices->begin(), indices->end());
+  }
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const auto before = redaction_mark_count(session, args);
+  if (!before) return std::unexpected(before.error());
+  if (*before == 0) return std::unexpected(ToolError::failure("there are no redaction marks to apply (see redact_mark)"));
+  auto summary = apply_document_edit(session, args, Op::ApplyRedactions{std::move(pages)});
+  if (!summary) return std::unexpected(summary.error());
+  const auto after = redaction_mark_count(session, args);
+  if (!after) return std::unexpected(after.error());
+  (*summary)["applied"] = *before - std::min(*before, *after);
+  (*summary)["marks_pending"] = *after;
+  return ToolOutputs{std::move(*summary)};
+}
+
+ToolResult handle_redact_clear(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const auto count = redaction_mark_count(session, args);
+  if (!count) return std::unexpected(count.error());
+  if (*count == 0) return std::unexpected(ToolError::failure("there are no redaction marks"));
+  auto summary = apply_document_edit(session, args, Op::RemoveRedactionMarks{});
+  if (!summary) return std::unexpected(summary.error());
+  return ToolOutputs{std::move(*summary)};
+}
+
+}  // namespace
+
+std::span<const HandlerRow> redact_handler_rows() {
+  static constexpr HandlerRow kRows[] = {
+      {"redact_mark", handle_redact_mark},
+      {"redact_apply", handle_redact_apply},
+      {"redact_clear", handle_redact_clear},
+  };
+  return kRows;
+}
+
+}  // namespace quirelet::automation
