@@ -1,7 +1,8 @@
 // Arbitrary field trees read and filled. The bytes are read as up to 24 PDF objects that
 // become objects 5, 6, ... of a one-page document whose /AcroForm lists the first eight as
 // fields and whose page lists all of them as annotations; every field found is then filled
-// with a value of each kind, the form recalculated, reset and its tab order changed.
+// with a value of each kind and redrawn, the form recalculated, reset and its tab order
+// changed; then a field of every kind is added on the page and the first field deleted.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,6 +10,7 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/parser.hpp"
 #include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/forms/form_updates.hpp"
 
@@ -77,7 +79,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < fields.size() && i < kMaxFieldsFilled; ++i) {
     for (const auto& value : values) (void)forms::set_field_value_by_name(doc, fields[i].name, value, runner);
     (void)forms::move_field_in_tab_order(doc, fields[i].name, i % 2 == 0);
+    (void)forms::build_widget_appearance(doc, fields[i].name);
   }
+  // The input's own names and groups meet the new fields: a radio button may join a group read
+  // from the input, and generated names must step past the input's.
+  const std::optional<std::string> group =
+      fields.empty() ? std::nullopt : std::optional<std::string>(fields.front().name);
+  const forms::NewFieldKind kinds[] = {
+      forms::NewTextField{true}, forms::NewDateField{},        forms::NewCheckBox{},
+      forms::NewRadioButton{"A", group}, forms::NewDropdown{{"x"}, true}, forms::NewListBox{{"y", "z"}, true},
+      forms::NewPushButton{"Go"}, forms::NewImageButton{},       forms::NewSignatureField{}};
+  const double side = 4 + static_cast<double>(size % 50);
+  for (const auto& kind : kinds) (void)forms::add_field(doc, 0, {10, 10, 10 + side, 10 + side}, kind, std::nullopt);
+  if (!fields.empty()) (void)forms::delete_field(doc, fields.front().name);
   (void)forms::reset_form_fields(doc, std::nullopt);
   const std::uint64_t pages[] = {0, 3};
   (void)forms::set_tab_order(doc, pages, forms::TabOrder::Rows);

@@ -3,9 +3,9 @@
 // buttons and the frame alone for signature fields.
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 #include "object_store.hpp"
-#include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/values.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/forms/collect_fields.hpp"
@@ -46,11 +46,7 @@ struct Frame {
 // widget's direct /MK; the size is that of the rotated box.
 Frame frame_appearance(const cos::CosDocument& doc, const FieldWidget& widget, cos::CosDictionary& mk) {
   Frame frame;
-  const double w = std::max(widget.rect[2] - widget.rect[0], 1.0);
-  const double h = std::max(widget.rect[3] - widget.rect[1], 1.0);
-  const bool turned = widget.rotation == 90 || widget.rotation == 270;
-  frame.width = turned ? h : w;
-  frame.height = turned ? w : h;
+  std::tie(frame.width, frame.height) = detail::widget_extent(widget);
   const cos::ObjectRef object = doc.get_object(widget.id.number);
   const cos::CosDictionary* dict = object->dictionary_of();
   const cos::CosObject* entry = dict != nullptr ? dict->get("MK") : nullptr;
@@ -66,20 +62,7 @@ Frame frame_appearance(const cos::CosDocument& doc, const FieldWidget& widget, c
 
 cos::CosObject form_xobject(const FieldWidget& widget, const Frame& frame, const std::string& content,
                             cos::CosDictionary resources) {
-  cos::CosObject stream = annot::make_appearance_stream({0, 0, frame.width, frame.height}, content,
-                                                        std::move(resources));
-  const double w = frame.width;
-  const double h = frame.height;
-  auto matrix = [](double a, double b, double c, double d, double e, double f) {
-    return cos::CosObject(cos::CosArray{cos::CosObject(a), cos::CosObject(b), cos::CosObject(c), cos::CosObject(d),
-                                        cos::CosObject(e), cos::CosObject(f)});
-  };
-  cos::CosDictionary& dict = stream.as_stream()->dict;
-  // The form is drawn upright in its own space and turned into the widget's rectangle.
-  if (widget.rotation == 90) dict.set("Matrix", matrix(0, 1, -1, 0, h, 0));
-  if (widget.rotation == 180) dict.set("Matrix", matrix(-1, 0, 0, -1, w, h));
-  if (widget.rotation == 270) dict.set("Matrix", matrix(0, -1, 1, 0, 0, w));
-  return stream;
+  return detail::appearance_form(widget, frame.width, frame.height, content, std::move(resources));
 }
 
 std::optional<cos::ObjectId> usable_icon(const cos::CosDocument& doc, const cos::CosDictionary& mk,
