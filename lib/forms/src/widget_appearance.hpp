@@ -9,6 +9,7 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/object.hpp"
 #include "quirelet/forms/field_model.hpp"
+#include "quirelet/forms/field_properties.hpp"
 
 namespace quirelet::forms::detail {
 
@@ -21,6 +22,10 @@ namespace quirelet::forms::detail {
 // added to the document.
 [[nodiscard]] cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget,
                                                          FieldKind kind, std::string_view on_state);
+
+// The mark a check box or radio widget's /MK caption asks for; a check or a circle by default.
+[[nodiscard]] CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionary& widget,
+                                          FieldKind kind);
 
 // The font resource name, size (0: automatic) and fill colour operator of a /DA text.
 struct DefaultAppearanceText {

@@ -156,5 +156,48 @@ TEST(TextAppearance, RotatedWidgetGetsTurnedForm) {
   EXPECT_NE(drawn.dict.get("Matrix"), nullptr);
 }
 
+// The on and off contents of the form's only check box or radio widget.
+std::pair<std::string, std::string> draw_states(const std::string& field, FieldKind kind) {
+  auto doc = test::form_document("/Fields [5 0 R]", "[5 0 R]", {field});
+  const auto fields = collect_fields(doc);
+  if (fields.empty()) return {};
+  const cos::CosDictionary ap = detail::build_button_appearance(doc, fields[0].widgets.at(0), kind, "Yes");
+  const cos::CosDictionary* states = ap.get("N")->as_dictionary();
+  auto content = [&](std::string_view state) {
+    return content_of(*doc.get_object(states->get(state)->as_reference()->number));
+  };
+  return {content("Yes"), content("Off")};
+}
+
+TEST(CheckAppearance, MarksFollowTheCaptionStyle) {
+  struct Case {
+    std::string mk;
+    FieldKind kind;
+    std::string mark_start;
+  };
+  const Case cases[] = {
+      {"", FieldKind::CheckBox, "0 G\n2 w 1 J 1 j\n4.4 10 m 8.4 5.6 l 16 15 l S\n"},
+      {"/MK << /CA (88) >>", FieldKind::CheckBox, "0 G\n2 w 1 J 1 j\n"},
+      {"", FieldKind::Radio, "0 g\n15 10 m 15 "},
+      {"/MK << /CA (l) >>", FieldKind::CheckBox, "0 g\n15 10 m "},
+      {"/MK << /CA (8) >>", FieldKind::CheckBox, "0 G\n2 w 1 J\n5 5 m 15 15 l S\n5 15 m 15 5 l S\n"},
+      {"/MK << /CA (u) >>", FieldKind::Radio, "0 g\n10 16 m 16 10 l 10 4 l 4 10 l h f\n"},
+      {"/MK << /CA (n) >>", FieldKind::CheckBox, "0 g\n5.6 5.6 8.8 8.8 re f\n"},
+      {"/MK << /CA (H) >>", FieldKind::CheckBox, "0 g\n10 16.4 m "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mk);
+    const auto [on, off] =
+        draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.mk + " >>", c.kind);
+    EXPECT_TRUE(on.starts_with(c.mark_start)) << on;
+    EXPECT_EQ(off, "");
+  }
+  // A thin box still gets a tick one point wide; the frame shows in both states.
+  EXPECT_TRUE(draw_states("<< /FT /Btn /T (a) /Rect [0 0 6 6] >>", FieldKind::CheckBox).first.starts_with("0 G\n1 w"));
+  const auto [on, off] = draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] /MK << /BG [1] >> >>", FieldKind::CheckBox);
+  EXPECT_EQ(off, "1 g\n0 0 20 20 re f\n");
+  EXPECT_TRUE(on.starts_with(off + "0 G\n"));
+}
+
 }  // namespace
 }  // namespace quirelet::forms
