@@ -2,6 +2,7 @@
 // from the catalog, with /Fields, a default appearance and the three standard fonts its
 // default appearance texts name.
 #include "object_store.hpp"
+#include "quirelet/annot/values.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 
 namespace quirelet::forms {
@@ -13,15 +14,6 @@ struct DefaultFont {
   std::string_view base_font;
 };
 constexpr DefaultFont kDefaultFonts[] = {{"Helv", "Helvetica"}, {"TiRo", "Times-Roman"}, {"Cour", "Courier"}};
-
-cos::CosObject font_resource(std::string_view base_font) {
-  cos::CosDictionary font;
-  font.set("Type", cos::CosObject::new_name("Font"));
-  font.set("Subtype", cos::CosObject::new_name("Type1"));
-  font.set("BaseFont", cos::CosObject::new_name(base_font));
-  font.set("Encoding", cos::CosObject::new_name("WinAnsiEncoding"));
-  return cos::CosObject(std::move(font));
-}
 
 // A copy of the dictionary a value stands for (a reference followed); empty for anything else.
 cos::CosDictionary dictionary_copy(const cos::CosDocument& doc, const cos::CosObject* value) {
@@ -70,7 +62,7 @@ std::expected<cos::ObjectId, FormError> ensure_default_resources(cos::CosDocumen
   bool added = false;
   for (const DefaultFont& font : kDefaultFonts) {
     if (fonts.contains(font.resource)) continue;
-    fonts.set(std::string(font.resource), font_resource(font.base_font));
+    fonts.set(std::string(font.resource), annot::standard_font_dictionary(font.base_font));
     added = true;
   }
   if (added) {

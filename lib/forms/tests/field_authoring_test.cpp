@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "form_fixture.hpp"
-#include "page_images.hpp"
+#include "page_ink.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -251,13 +251,8 @@ TEST(DeleteField, AddedFieldsComeOutAgain) {
   EXPECT_EQ(page_annot_count(doc), 0u);
 }
 
-// Whether the device box (72 dpi, page 792 high) holds pixels darker than the paper.
-bool has_ink(const annot::test::RgbImage& image, double x0, double y0, double x1, double y1) {
-  for (auto y = static_cast<std::uint32_t>(792 - y1); y < static_cast<std::uint32_t>(792 - y0); ++y)
-    for (auto x = static_cast<std::uint32_t>(x0); x < static_cast<std::uint32_t>(x1); ++x)
-      if (image.at(x, y)[0] < 200) return true;
-  return false;
-}
+// Frames are grey, so anything darker than the paper counts.
+constexpr std::uint8_t kPaper = 200;
 
 TEST(AuthoredFieldsRender, EveryKindShowsTheSameInEveryRenderer) {
   auto doc = blank_document();
@@ -295,7 +290,7 @@ TEST(AuthoredFieldsRender, EveryKindShowsTheSameInEveryRenderer) {
   }
   const auto ours = annot::test::render_ours(saved);
   ASSERT_TRUE(ours.has_value());
-  for (const Placed& p : placed) EXPECT_TRUE(has_ink(*ours, p.rect[0], p.rect[1], p.rect[2], p.rect[3])) << p.name;
+  for (const Placed& p : placed) EXPECT_TRUE(test::has_ink(*ours, p.rect[0], p.rect[1], p.rect[2], p.rect[3], kPaper)) << p.name;
   for (const std::string tool : {"pdftoppm", "mutool"}) {
     const auto theirs = annot::test::render_with(tool, saved);
     if (!theirs) continue;
@@ -303,7 +298,7 @@ TEST(AuthoredFieldsRender, EveryKindShowsTheSameInEveryRenderer) {
     // mutool leaves a signature field that holds no signature undrawn.
     for (const Placed& p : placed) {
       if (tool == "mutool" && p.name == "sign") continue;
-      EXPECT_TRUE(has_ink(*theirs, p.rect[0], p.rect[1], p.rect[2], p.rect[3])) << tool << " " << p.name;
+      EXPECT_TRUE(test::has_ink(*theirs, p.rect[0], p.rect[1], p.rect[2], p.rect[3], kPaper)) << tool << " " << p.name;
     }
   }
 
