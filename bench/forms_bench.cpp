@@ -1,5 +1,6 @@
 // Reading every field of the corpus form with the most text fields and filling each of its text
-// fields, against qpdf describing the same form as JSON (`qpdf --json --json-key=acroform`).
+// fields, against qpdf describing the same form as JSON (`qpdf --json --json-key=acroform`);
+// and redrawing the appearance of every field of that form.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/forms/form_updates.hpp"
 
@@ -78,6 +80,27 @@ void BM_ReadAndFillLargestForm(benchmark::State& state) {
                  std::to_string(text_fields) + " text");
 }
 BENCHMARK(BM_ReadAndFillLargestForm)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawEveryFieldOfLargestForm(benchmark::State& state) {
+  const LargestForm& form = largest_form();
+  if (form.fields == 0) {
+    state.SkipWithError("no corpus form");
+    return;
+  }
+  std::size_t drawn = 0;
+  for (auto _ : state) {
+    auto doc = open(form.bytes);
+    drawn = 0;
+    for (const auto& field : forms::collect_fields(*doc)) {
+      benchmark::DoNotOptimize(forms::build_widget_appearance(*doc, field.name));
+      ++drawn;
+    }
+  }
+  state.counters["per_field"] = benchmark::Counter(static_cast<double>(drawn) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.SetLabel(form.path.filename().string() + ": " + std::to_string(drawn) + " fields redrawn");
+}
+BENCHMARK(BM_RedrawEveryFieldOfLargestForm)->Unit(benchmark::kMillisecond);
 
 void BM_ReadLargestForm(benchmark::State& state) {
   const LargestForm& form = largest_form();

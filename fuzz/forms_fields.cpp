@@ -1,7 +1,9 @@
 // Arbitrary field trees read and filled. The bytes are read as up to 24 PDF objects that
 // become objects 5, 6, ... of a one-page document whose /AcroForm lists the first eight as
 // fields and whose page lists all of them as annotations; every field found is then filled
-// with a value of each kind, the form recalculated, reset and its tab order changed.
+// with a value of each kind and redrawn, the form recalculated, reset and its tab order
+// changed; then a field of a kind the input picks is added on the page and the first field
+// deleted.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -9,6 +11,7 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/parser.hpp"
 #include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/forms/form_updates.hpp"
 
@@ -18,6 +21,9 @@ using namespace quirelet;
 
 constexpr std::size_t kMaxObjects = 24;
 constexpr std::size_t kMaxFieldsFilled = 8;
+// Filling redraws every field already; the explicit redraw adds the push-button and signature
+// drawings, so a few fields are enough.
+constexpr std::size_t kMaxFieldsRedrawn = 3;
 
 cos::CosDocument build_document(std::span<const std::uint8_t> data) {
   cos::CosDocument doc = cos::CosDocument::create();
@@ -77,7 +83,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < fields.size() && i < kMaxFieldsFilled; ++i) {
     for (const auto& value : values) (void)forms::set_field_value_by_name(doc, fields[i].name, value, runner);
     (void)forms::move_field_in_tab_order(doc, fields[i].name, i % 2 == 0);
+    if (i < kMaxFieldsRedrawn) (void)forms::build_widget_appearance(doc, fields[i].name);
   }
+  // The input's own names and groups meet the new fields: a radio button may join a group read
+  // from the input, and generated names must step past the input's.
+  const std::optional<std::string> group =
+      fields.empty() ? std::nullopt : std::optional<std::string>(fields.front().name);
+  const forms::NewFieldKind kinds[] = {
+      forms::NewTextField{true}, forms::NewDateField{},        forms::NewCheckBox{},
+      forms::NewRadioButton{"A", group}, forms::NewDropdown{{"x"}, true}, forms::NewListBox{{"y", "z"}, true},
+      forms::NewPushButton{"Go"}, forms::NewImageButton{},       forms::NewSignatureField{}};
+  // One kind an input keeps each run affordable; the inputs together reach every kind.
+  const double side = 4 + static_cast<double>(size % 50);
+  const auto& kind = kinds[size == 0 ? 0 : data[0] % std::size(kinds)];
+  (void)forms::add_field(doc, 0, {10, 10, 10 + side, 10 + side}, kind, std::nullopt);
+  if (!fields.empty()) (void)forms::delete_field(doc, fields.front().name);
   (void)forms::reset_form_fields(doc, std::nullopt);
   const std::uint64_t pages[] = {0, 3};
   (void)forms::set_tab_order(doc, pages, forms::TabOrder::Rows);

@@ -1,6 +1,7 @@
 // The form tools on the real program: filling and listing in one script, and refusals.
 #include <nlohmann/json.hpp>
 
+#include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
 
@@ -58,6 +59,103 @@ TEST_F(FormCommands, RefusalsEndWithStatusOne) {
        "step 2 (form_set_props): rotation must be 0, 90, 180 or 270, not 45"},
       {R"({"tool": "form_reset", "args": {"doc": 1, "fields": [1]}}])",
        "step 2 (form_reset): fields must be an array of strings"},
+  };
+  for (const auto& [step, message] : failures) {
+    const std::string script = write("bad.json", prefix + step);
+    const auto result = run({"run", "--script", script, "--root", folder_.string()});
+    EXPECT_EQ(result.exit_code, 1) << step;
+    EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(message) + "\n");
+  }
+}
+
+// One page, no form.
+std::string blank_page() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// qpdf's description of every object of the file, by "obj:N 0 R" and "trailer".
+Json qpdf_objects(const std::string& path) {
+  const auto run = quirelet::testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", path});
+  if (run.exit_code != 0) return Json::object();
+  return Json::parse(run.output).at("qpdf").at(1);
+}
+
+const Json& object_value(const Json& objects, const std::string& reference) {
+  return objects.at("obj:" + reference).at("value");
+}
+
+TEST_F(FormCommands, ScriptBuildsAFormThatOtherToolsRead) {
+  write("blank.pdf", blank_page());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "blank.pdf"}},
+    {"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "text", "rect": [272, 96, 72, 72]}},
+    {"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "radio", "group": "size", "rect": [72, 120, 92, 140]}},
+    {"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "radio", "group": "size", "export": "L",
+                                        "rect": [100, 120, 120, 140]}},
+    {"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "combo", "name": "fruit", "options": ["Apple"],
+                                        "rect": [72, 160, 272, 184]}},
+    {"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "checkbox", "rect": [72, 200, 92, 220]}},
+    {"tool": "form_delete_field", "args": {"doc": 1, "field": "Check Box1"}},
+    {"tool": "form_fill", "args": {"doc": 1, "values": {"Text1": "Written by a script"}}},
+    {"tool": "form_fields", "args": {"doc": 1}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "built.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 10u) << run.out;
+  EXPECT_EQ(steps[1].at("field"), "Text1");
+  EXPECT_EQ(steps[1].at("undo"), "Add field");
+  EXPECT_EQ(steps[2].at("field"), "size");
+  EXPECT_EQ(steps[3].at("field"), "size");  // joined the group
+  EXPECT_EQ(steps[4].at("field"), "fruit");
+  EXPECT_EQ(steps[5].at("field"), "Check Box1");
+  EXPECT_EQ(steps[6].at("undo"), "Delete field");
+  EXPECT_EQ(steps[8].at("count"), 3);
+
+  const std::string saved = (folder_ / "built.pdf").string();
+  EXPECT_TRUE(qpdf_checks(saved));
+  const Json objects = qpdf_objects(saved);
+  ASSERT_TRUE(objects.contains("trailer")) << "qpdf could not describe the file";
+  const std::string root = objects.at("trailer").at("value").at("/Root");
+  const Json& catalog = object_value(objects, root);
+  const Json& form = object_value(objects, catalog.at("/AcroForm"));
+  ASSERT_EQ(form.at("/Fields").size(), 3u);
+  for (const char* font : {"/Helv", "/TiRo", "/Cour"}) EXPECT_TRUE(form.at("/DR").at("/Font").contains(font)) << font;
+  const std::string page = object_value(objects, std::string(catalog.at("/Pages"))).at("/Kids")[0];
+  const Json& annots = object_value(objects, page).at("/Annots");
+  EXPECT_EQ(annots.size(), 4u);  // text, two radio buttons, combo; the deleted check box is gone
+  for (const Json& widget : annots) {
+    const Json& dict = object_value(objects, widget);
+    EXPECT_EQ(dict.at("/Subtype"), "/Widget");
+    EXPECT_TRUE(dict.contains("/AP"));
+  }
+  // The first field sits at the top-left of the page as displayed.
+  const Json& text = object_value(objects, form.at("/Fields")[0]);
+  EXPECT_EQ(text.at("/Rect"), Json::array({72, 696, 272, 720}));
+  EXPECT_EQ(text.at("/T"), "u:Text1");
+  if (std::filesystem::exists("/usr/bin/pdftotext")) {
+    EXPECT_NE(pdftotext_pages(saved).at(0).find("Written by a script"), std::string::npos);
+  }
+}
+
+TEST_F(FormCommands, FieldCreationRefusals) {
+  write("blank.pdf", blank_page());
+  const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "blank.pdf"}}, )";
+  const std::pair<const char*, const char*> failures[] = {
+      {R"({"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "Text", "rect": [0, 0, 50, 50]}}])",
+       R"(step 2 (form_add_field): unknown field type "Text")"},
+      {R"({"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "text", "rect": [0, 0, 50, 0.5]}}])",
+       "step 2 (form_add_field): rect is empty"},
+      {R"({"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "text", "rect": [0, 0, 50, 2]}}])",
+       "step 2 (form_add_field): the field is too small"},
+      {R"({"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "radio", "export": "Off",
+           "rect": [0, 0, 50, 50]}}])",
+       "step 2 (form_add_field): a radio button needs an export value other than Off"},
+      {R"({"tool": "form_delete_field", "args": {"doc": 1, "field": "Text1"}}])",
+       R"(step 2 (form_delete_field): there is no field named "Text1" (see form_fields))"},
   };
   for (const auto& [step, message] : failures) {
     const std::string script = write("bad.json", prefix + step);

@@ -5,6 +5,7 @@
 
 #include "dispatch_families.hpp"
 #include "overloaded.hpp"
+#include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/forms/form_updates.hpp"
 
@@ -39,8 +40,14 @@ Result form_fields(cos::CosDocument& document, const EditOperation& operation, E
                         [&](const Op::SetPageTabOrder& op) {
                           return mapped(forms::move_field_in_tab_order(document, op.name, op.flag != 0));
                         },
-                        // Creating, restyling, copying and deleting fields and their scripts are not part of
-                        // the forms library yet.
+                        [&](const Op::AddField& op) {
+                          return mapped(forms::add_field(document, op.page,
+                                                         {op.rect.x0, op.rect.y0, op.rect.x1, op.rect.y1}, op.spec,
+                                                         op.name));
+                        },
+                        [&](const Op::DeleteField& op) { return mapped(forms::delete_field(document, op.name)); },
+                        // Restyling and copying fields and their scripts are not part of the forms library
+                        // yet.
                         [](const auto&) -> Result {
                           return std::unexpected(not_available<EngineError::Forms>("preparing form fields"));
                         },

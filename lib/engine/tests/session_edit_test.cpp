@@ -138,7 +138,7 @@ TEST(SessionEdit, OperationsOfSubsystemsNotBuiltSayTheyAreNotAvailable) {
   };
   for (const Case& c : {Case{Op::AddMeasurement{}, "measuring is not available in this build"},
                         Case{Op::AddLink{}, "link editing is not available in this build"},
-                        Case{Op::AddField{}, "preparing form fields is not available in this build"},
+                        Case{Op::SetButtonImage{}, "preparing form fields is not available in this build"},
                         Case{Op::SanitizeDocument{}, "removing hidden information is not available in this build"}}) {
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);
     ASSERT_FALSE(failed);

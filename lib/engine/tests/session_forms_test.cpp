@@ -115,7 +115,11 @@ TEST(SessionForms, RefusedFillsLeaveNoStep) {
                         Case{Op::FillField{"Locked", forms::TextValue{"x"}}, "\"Locked\" is read-only"},
                         Case{Op::ClearForm{std::vector<std::string>{"Nope"}}, "there is no field named \"Nope\""},
                         Case{Op::SetTabOrder{{0}, 7}, "there is no tab order 7"},
-                        Case{Op::AddField{}, "preparing form fields is not available in this build"}}) {
+                        Case{Op::AddField{}, "the field is too small"},
+                        Case{Op::AddField{std::string("Name"), forms::NewCheckBox{}, 0, {10, 10, 40, 40}},
+                             "a field named \"Name\" already exists"},
+                        Case{Op::DeleteField{"name"}, "there is no field named \"name\""},
+                        Case{Op::SetButtonImage{}, "preparing form fields is not available in this build"}}) {
     SCOPED_TRACE(c.text);
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);
     ASSERT_FALSE(failed);
@@ -123,6 +127,27 @@ TEST(SessionForms, RefusedFillsLeaveNoStep) {
   }
   EXPECT_TRUE(f.session().undo.empty());
   EXPECT_EQ(value_of(*f.session().document, "Locked"), "fixed");
+}
+
+TEST(SessionForms, FieldsAreAddedAndDeletedOneStepEach) {
+  Fixture f(small_form());
+  const auto opened = f.engine.document_bytes(f.id).value();
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id,
+                                 Op::AddField{std::nullopt, forms::NewTextField{false}, 0, {300, 700, 500, 720}}));
+  EXPECT_EQ(f.session().undo.back().label, "Add field");
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::DeleteField{"Agree"}));
+  EXPECT_EQ(f.session().undo.back().label, "Delete field");
+  ASSERT_EQ(f.session().undo.size(), 2u);
+
+  const cos::CosDocument reopened = saved_and_reopened(f.engine, f.id);
+  std::vector<std::string> names;
+  for (const auto& field : forms::collect_fields(reopened)) names.push_back(field.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Name", "Size", "Locked", "Text1"}));
+  ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_EQ(forms::collect_fields(*f.session().document).size(), 5u);
+  ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_EQ(forms::collect_fields(*f.session().document).size(), 4u);
+  EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(opened));
 }
 
 TEST(SessionForms, ClearFormPutsDefaultsBack) {

@@ -4,10 +4,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/object.hpp"
 #include "quirelet/forms/field_model.hpp"
+#include "quirelet/forms/field_properties.hpp"
 
 namespace quirelet::forms::detail {
 
@@ -21,12 +23,22 @@ namespace quirelet::forms::detail {
 [[nodiscard]] cos::CosDictionary build_button_appearance(cos::CosDocument& doc, const FieldWidget& widget,
                                                          FieldKind kind, std::string_view on_state);
 
-// The font resource name, size and colour operator of a /DA text.
+// The mark a check box or radio widget's /MK caption asks for; a check or a circle by default.
+[[nodiscard]] CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionary& widget,
+                                          FieldKind kind);
+
+// The font resource name, size (0: automatic) and fill colour operator of a /DA text.
 struct DefaultAppearanceText {
   std::string font = "Helv";
   double size = 0;
   std::string color = "0 g";
 };
 [[nodiscard]] DefaultAppearanceText parse_da_text(std::string_view da);
+
+// Width and height of the widget's own space, at least 1 by 1, rotation taken into account.
+[[nodiscard]] std::pair<double, double> widget_extent(const FieldWidget& widget);
+// A Form XObject of that size drawn upright and turned into the widget's rectangle.
+[[nodiscard]] cos::CosObject appearance_form(const FieldWidget& widget, double w, double h, std::string_view content,
+                                             cos::CosDictionary resources);
 
 }  // namespace quirelet::forms::detail

@@ -3,20 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "form_fixture.hpp"
-#include "page_images.hpp"
+#include "page_ink.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/testing/qpdf.hpp"
 
 namespace quirelet::forms {
 namespace {
-
-// Whether the device box (72 dpi, page 792 high) holds dark pixels.
-bool has_ink(const annot::test::RgbImage& image, double x0, double y0, double x1, double y1) {
-  for (auto y = static_cast<std::uint32_t>(792 - y1); y < static_cast<std::uint32_t>(792 - y0); ++y)
-    for (auto x = static_cast<std::uint32_t>(x0); x < static_cast<std::uint32_t>(x1); ++x)
-      if (image.at(x, y)[0] < 128) return true;
-  return false;
-}
 
 TEST(FillRender, FilledValuesShowInEveryRenderer) {
   auto doc = test::form_document(
@@ -50,13 +42,13 @@ TEST(FillRender, FilledValuesShowInEveryRenderer) {
 
   const auto ours = annot::test::render_ours(saved);
   ASSERT_TRUE(ours.has_value());
-  for (const double top : {724.0, 674.0, 620.0, 574.0, 530.0}) EXPECT_TRUE(has_ink(*ours, 50, top - 20, 300, top));
+  for (const double top : {724.0, 674.0, 620.0, 574.0, 530.0}) EXPECT_TRUE(test::has_ink(*ours, 50, top - 20, 300, top));
   for (const std::string tool : {"pdftoppm", "mutool"}) {
     const auto theirs = annot::test::render_with(tool, saved);
     if (!theirs) continue;
     EXPECT_GE(annot::test::agreement(*ours, *theirs, 0, 0, ours->width, ours->height), 0.98) << tool;
     for (const double top : {724.0, 674.0, 620.0, 574.0, 530.0})
-      EXPECT_TRUE(has_ink(*theirs, 50, top - 20, 300, top)) << tool << " at " << top;
+      EXPECT_TRUE(test::has_ink(*theirs, 50, top - 20, 300, top)) << tool << " at " << top;
   }
 }
 

@@ -111,12 +111,23 @@ ToolResult handle_form_reset(ToolSession& session, const Json& args) {
   return json_output(apply_document_edit(session, args, EditOperation::ClearForm{std::move(names)}));
 }
 
+ToolResult handle_form_delete_field(ToolSession& session, const Json& args) {
+  const auto name = require_str_arg(args, "field");
+  if (!name) return std::unexpected(name.error());
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  if (find_form_field(current_form_fields(**document), *name) == nullptr) return std::unexpected(no_such_field(*name));
+  return json_output(apply_document_edit(session, args, EditOperation::DeleteField{std::string(*name)}));
+}
+
 std::span<const HandlerRow> form_handler_rows() {
   static constexpr HandlerRow kRows[] = {
       {"form_fields", handle_form_fields},
       {"form_fill", handle_form_fill},
       {"form_reset", handle_form_reset},
       {"form_set_props", handle_form_set_props},
+      {"form_add_field", handle_form_add_field},
+      {"form_delete_field", handle_form_delete_field},
 
   };
   return kRows;

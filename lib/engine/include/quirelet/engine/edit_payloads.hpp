@@ -12,6 +12,7 @@
 
 #include "quirelet/annot/annot_types.hpp"
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/field_properties.hpp"
 #include "quirelet/forms/form_error.hpp"
 #include "quirelet/organize/boxes.hpp"
@@ -111,10 +112,8 @@ struct CommentStyleChange {
 using FieldValue = forms::FieldValue;
 
 // The forms subsystem's description of a field to create.
-struct NewFieldSpec {
-  std::uint8_t kind = 0;  // text, check box, radio, combo, list, button, image, date, signature
-  std::vector<std::string> options;
-};
+// The kind of a new field with its kind-specific settings: the forms library's own record.
+using NewFieldSpec = forms::NewFieldKind;
 
 // A change to one field's properties: the forms library's own record.
 using FieldProperties = forms::FieldProperties;

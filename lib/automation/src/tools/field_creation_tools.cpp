@@ -1,0 +1,116 @@
+// form_add_field: the kind and its settings read from the arguments, the rectangle mapped from
+// the displayed page into PDF space, and the name the new field received.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "handlers.hpp"
+#include "quirelet/automation/arguments/argument_decoders.hpp"
+#include "quirelet/automation/arguments/argument_readers.hpp"
+#include "quirelet/automation/records/listing_records.hpp"
+#include "quirelet/automation/records/form_field_record.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+ArgResult<std::vector<std::string>> read_options_arg(const Json& args) {
+  if (find_arg(args, "options") == nullptr) return std::vector<std::string>{};
+  const auto listed = require_str_list_arg(args, "options");
+  if (!listed) return std::unexpected(listed.error());
+  return std::vector<std::string>(listed->begin(), listed->end());
+}
+
+ArgResult<bool> flag_arg(const Json& args, std::string_view key) {
+  const auto value = get_bool_arg(args, key);
+  if (!value) return std::unexpected(value.error());
+  return value->value_or(false);
+}
+
+ArgResult<std::optional<std::string>> text_arg(const Json& args, std::string_view key) {
+  const auto value = get_str_arg(args, key);
+  if (!value) return std::unexpected(value.error());
+  if (!*value) return std::optional<std::string>{};
+  return std::optional<std::string>(std::string(**value));
+}
+
+// Only the arguments of the chosen kind are read.
+ArgResult<forms::NewFieldKind> read_field_kind(const Json& args) {
+  const auto type = require_str_arg(args, "type");
+  if (!type) return std::unexpected(type.error());
+  if (*type == "text") {
+    const auto multiline = flag_arg(args, "multiline");
+    if (!multiline) return std::unexpected(multiline.error());
+    return forms::NewTextField{*multiline};
+  }
+  if (*type == "date") return forms::NewDateField{};
+  if (*type == "list" || *type == "combo") {
+    auto options = read_options_arg(args);
+    if (!options) return std::unexpected(options.error());
+    const auto flag = flag_arg(args, *type == "list" ? "multi_select" : "editable");
+    if (!flag) return std::unexpected(flag.error());
+    if (*type == "list") return forms::NewListBox{std::move(*options), *flag};
+    return forms::NewDropdown{std::move(*options), *flag};
+  }
+  if (*type == "radio") {
+    auto group = text_arg(args, "group");
+    if (!group) return std::unexpected(group.error());
+    auto export_value = text_arg(args, "export");
+    if (!export_value) return std::unexpected(export_value.error());
+    return forms::NewRadioButton{export_value->value_or("Choice1"), std::move(*group)};
+  }
+  if (*type == "image") return forms::NewImageButton{};
+  if (*type == "button") {
+    auto caption = text_arg(args, "caption");
+    if (!caption) return std::unexpected(caption.error());
+    return forms::NewPushButton{caption->value_or("")};
+  }
+  if (*type == "checkbox") return forms::NewCheckBox{};
+  if (*type == "signature") return forms::NewSignatureField{};
+  return std::unexpected(ToolError::invalid("unknown field type " + quote_text(*type)));
+}
+
+}  // namespace
+
+ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
+  const auto page = resolve_page(session.engine.sessions, args);
+  if (!page) return std::unexpected(page.error());
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  auto kind = read_field_kind(args);
+  if (!kind) return std::unexpected(kind.error());
+  const auto shown = get_four_numbers_arg(args, "rect");
+  if (!shown || !*shown) return std::unexpected(ToolError::rect_shape());
+  const Rect rect = to_pdf_rect(page_geometry_of((*document)->inspection.pages[*page]), **shown);
+  if (!(rect[2] - rect[0] >= 1) || !(rect[3] - rect[1] >= 1)) return std::unexpected(ToolError::invalid("rect is empty"));
+
+  std::set<std::string> before;
+  for (const forms::FormField& field : current_form_fields(**document)) before.insert(field.name);
+  auto name = text_arg(args, "name");
+  if (!name) return std::unexpected(name.error());
+  const std::optional<std::string> group =
+      std::holds_alternative<forms::NewRadioButton>(*kind) ? std::get<forms::NewRadioButton>(*kind).group : std::nullopt;
+
+  engine::EditOperation operation =
+      engine::EditOperation::AddField{std::move(*name), std::move(*kind), *page, {rect[0], rect[1], rect[2], rect[3]}};
+  auto summary = apply_document_edit(session, args, operation);
+  if (!summary) return std::unexpected(summary.error());
+
+  // The new field is the first name the edit added; a button that joined a group adds none.
+  Json field = nullptr;
+  const auto after = resolve_document(session.engine.sessions, args);
+  if (after) {
+    const std::vector<forms::FormField> fields = current_form_fields(**after);
+    const auto added = std::ranges::find_if(fields, [&](const forms::FormField& f) { return !before.contains(f.name); });
+    if (added != fields.end()) {
+      field = added->name;
+    } else if (group && find_form_field(fields, *group) != nullptr) {
+      field = *group;
+    }
+  }
+  (*summary)["field"] = std::move(field);
+  return ToolOutputs{std::move(*summary)};
+}
+
+}  // namespace quirelet::automation

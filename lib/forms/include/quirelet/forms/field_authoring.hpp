@@ -1,0 +1,75 @@
+#pragma once
+// Building forms rather than filling them: creating a field with its widget on a page, taking a
+// field out of the form, redrawing a field's widgets, and the interactive form dictionary with
+// the default fonts that the program's own appearances name.
+#include <array>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/forms/form_error.hpp"
+
+namespace quirelet::forms {
+
+// The kind of a new field with its few kind-specific settings; alternatives in this order.
+struct NewTextField {
+  bool multiline = false;
+  friend bool operator==(const NewTextField&, const NewTextField&) = default;
+};
+struct NewDateField {
+  friend bool operator==(const NewDateField&, const NewDateField&) = default;
+};
+struct NewCheckBox {
+  friend bool operator==(const NewCheckBox&, const NewCheckBox&) = default;
+};
+struct NewRadioButton {
+  std::string export_value;          // the button's on-state name
+  std::optional<std::string> group;  // the radio group to join or to create
+  friend bool operator==(const NewRadioButton&, const NewRadioButton&) = default;
+};
+struct NewDropdown {
+  std::vector<std::string> options;
+  bool editable = false;
+  friend bool operator==(const NewDropdown&, const NewDropdown&) = default;
+};
+struct NewListBox {
+  std::vector<std::string> options;
+  bool multi_select = false;
+  friend bool operator==(const NewListBox&, const NewListBox&) = default;
+};
+struct NewPushButton {
+  std::string caption;
+  friend bool operator==(const NewPushButton&, const NewPushButton&) = default;
+};
+struct NewImageButton {
+  friend bool operator==(const NewImageButton&, const NewImageButton&) = default;
+};
+struct NewSignatureField {
+  friend bool operator==(const NewSignatureField&, const NewSignatureField&) = default;
+};
+using NewFieldKind = std::variant<NewTextField, NewDateField, NewCheckBox, NewRadioButton, NewDropdown, NewListBox,
+                                  NewPushButton, NewImageButton, NewSignatureField>;
+
+// Makes sure the document has an interactive form stored as an object of its own, with /Fields,
+// a /DA and the fonts Helv, TiRo and Cour in /DR; the form dictionary's id.
+[[nodiscard]] std::expected<cos::ObjectId, FormError> ensure_default_resources(cos::CosDocument& doc);
+
+// Creates one field with one widget on the page (zero-based) over the rectangle (corners in any
+// order, PDF user space); the name the field received, or the radio group the button joined.
+[[nodiscard]] std::expected<std::string, FormError> add_field(cos::CosDocument& doc, std::uint64_t page,
+                                                              const std::array<double, 4>& rect,
+                                                              const NewFieldKind& kind,
+                                                              const std::optional<std::string>& name);
+
+// Unlinks the field named exactly so from its pages and from its parent or the form; its objects
+// stay in the file unreferenced.
+[[nodiscard]] std::expected<void, FormError> delete_field(cos::CosDocument& doc, std::string_view name);
+
+// Redraws the normal appearance of every widget of the field named exactly so.
+[[nodiscard]] std::expected<void, FormError> build_widget_appearance(cos::CosDocument& doc, std::string_view name);
+
+}  // namespace quirelet::forms

@@ -1,0 +1,185 @@
+// Redrawing every widget of one field by its kind: variable text for text and choice fields,
+// on and off states for check boxes and radio buttons, frame and caption or icon for push
+// buttons and the frame alone for signature fields.
+#include <algorithm>
+#include <cstdio>
+#include <tuple>
+
+#include "object_store.hpp"
+#include "quirelet/annot/values.hpp"
+#include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/forms/field_authoring.hpp"
+#include "quirelet/forms/fill.hpp"
+#include "widget_appearance.hpp"
+
+namespace quirelet::forms {
+
+namespace {
+
+std::string fixed(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+// The three numbers of an /MK colour that is a direct array of exactly three numbers.
+std::optional<std::string> mk_rgb_triplet(const cos::CosDictionary& mk, std::string_view key) {
+  const cos::CosObject* value = mk.get(key);
+  const cos::CosArray* array = value != nullptr ? value->as_array() : nullptr;
+  if (array == nullptr) return std::nullopt;
+  std::vector<double> numbers;
+  for (const cos::CosObject& item : *array)
+    if (const auto number = item.as_number()) numbers.push_back(*number);
+  if (numbers.size() != 3) return std::nullopt;
+  return annot::format_number(numbers[0]) + " " + annot::format_number(numbers[1]) + " " +
+         annot::format_number(numbers[2]);
+}
+
+struct Frame {
+  std::string content;
+  double width = 1;
+  double height = 1;
+};
+
+// Background filled over the whole form and the border stroked one point wide, both from the
+// widget's direct /MK; the size is that of the rotated box.
+Frame frame_appearance(const cos::CosDocument& doc, const FieldWidget& widget, cos::CosDictionary& mk) {
+  Frame frame;
+  std::tie(frame.width, frame.height) = detail::widget_extent(widget);
+  const cos::ObjectRef object = doc.get_object(widget.id.number);
+  const cos::CosDictionary* dict = object->dictionary_of();
+  const cos::CosObject* entry = dict != nullptr ? dict->get("MK") : nullptr;
+  if (entry != nullptr && entry->as_reference() == nullptr && entry->dictionary_of() != nullptr)
+    mk = *entry->dictionary_of();
+  if (const auto bg = mk_rgb_triplet(mk, "BG"))
+    frame.content += *bg + " rg 0 0 " + fixed(frame.width, 3) + " " + fixed(frame.height, 3) + " re f\n";
+  if (const auto bc = mk_rgb_triplet(mk, "BC"))
+    frame.content +=
+        *bc + " RG 1 w 0.5 0.5 " + fixed(frame.width - 1, 3) + " " + fixed(frame.height - 1, 3) + " re S\n";
+  return frame;
+}
+
+cos::CosObject form_xobject(const FieldWidget& widget, const Frame& frame, const std::string& content,
+                            cos::CosDictionary resources) {
+  return detail::appearance_form(widget, frame.width, frame.height, content, std::move(resources));
+}
+
+std::optional<cos::ObjectId> usable_icon(const cos::CosDocument& doc, const cos::CosDictionary& mk,
+                                         std::array<double, 4>& box) {
+  const cos::CosObject* icon = mk.get("I");
+  const cos::ObjectId* ref = icon != nullptr ? icon->as_reference() : nullptr;
+  if (ref == nullptr) return std::nullopt;
+  const cos::ObjectRef target = doc.get_object(ref->number);
+  const cos::CosStream* stream = target->as_stream();
+  if (stream == nullptr) return std::nullopt;
+  const cos::CosObject* bbox = stream->dict.get("BBox");
+  const cos::CosArray* items = bbox != nullptr ? bbox->as_array() : nullptr;
+  if (items == nullptr || items->size() != 4) return std::nullopt;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto number = (*items)[i].as_number();
+    if (!number) return std::nullopt;
+    box[i] = *number;
+  }
+  if (!(box[2] > box[0] && box[3] > box[1])) return std::nullopt;
+  return *ref;
+}
+
+cos::CosObject push_button_stream(const cos::CosDocument& doc, const FieldWidget& widget) {
+  cos::CosDictionary mk;
+  const Frame frame = frame_appearance(doc, widget, mk);
+  std::string content = frame.content;
+  const double w = frame.width;
+  const double h = frame.height;
+  // The caption and icon entries are read through a reference too, unlike the frame colours.
+  if (mk.empty()) {
+    const cos::ObjectRef object = doc.get_object(widget.id.number);
+    const cos::CosDictionary* dict = object->dictionary_of();
+    if (const cos::CosObject* entry = dict != nullptr ? dict->get("MK") : nullptr) {
+      const cos::ObjectRef resolved = doc.resolve(*entry);
+      if (const cos::CosDictionary* dict_of_mk = resolved->dictionary_of()) mk = *dict_of_mk;
+    }
+  }
+  std::optional<std::string> caption;
+  if (const cos::CosObject* ca = mk.get("CA")) {
+    const cos::ObjectRef resolved = doc.resolve(*ca);
+    if (const cos::CosString* text = resolved->as_string()) caption = cos::decode_text_string(*text);
+  }
+  bool icon_only = false;
+  if (const cos::CosObject* tp = mk.get("TP")) {
+    const cos::ObjectRef resolved = doc.resolve(*tp);
+    icon_only = resolved->as_number() == 1.0;
+  }
+
+  cos::CosDictionary resources;
+  cos::CosDictionary fonts;
+  fonts.set("Helv", annot::standard_font_dictionary("Helvetica"));
+  resources.set("Font", cos::CosObject(std::move(fonts)));
+  std::array<double, 4> box{};
+  if (const auto icon = usable_icon(doc, mk, box)) {
+    const double s = std::max(0.0, std::min((w - 2) / (box[2] - box[0]), (h - 2) / (box[3] - box[1])));
+    const double tx = (w - (box[2] - box[0]) * s) / 2 - box[0] * s;
+    const double ty = (h - (box[3] - box[1]) * s) / 2 - box[1] * s;
+    content += "q " + fixed(s, 6) + " 0 0 " + fixed(s, 6) + " " + fixed(tx, 3) + " " + fixed(ty, 3) + " cm /Icon Do Q\n";
+    cos::CosDictionary xobjects;
+    xobjects.set("Icon", cos::CosObject(*icon));
+    resources.set("XObject", cos::CosObject(std::move(xobjects)));
+  }
+  if (!icon_only && caption && !caption->empty()) {
+    const double size = std::clamp((h - 4) * 0.6, 4.0, 14.0);
+    const double width = fonts::standard_font_text_width(*caption, size);
+    const double x = (w - width) / 2;
+    const double y = (h - 0.7 * size) / 2;
+    const auto literal = fonts::pdf_literal_string(fonts::encode_single_byte_text(*caption));
+    content += "BT /Helv " + fixed(size, 2) + " Tf 0 g 1 0 0 1 " + fixed(x, 3) + " " + fixed(y, 3) + " Tm " +
+               std::string(literal.begin(), literal.end()) + " Tj ET\n";
+  }
+  return form_xobject(widget, frame, content, std::move(resources));
+}
+
+cos::CosObject signature_stream(const cos::CosDocument& doc, const FieldWidget& widget) {
+  cos::CosDictionary mk;
+  const Frame frame = frame_appearance(doc, widget, mk);
+  return form_xobject(widget, frame, frame.content, cos::CosDictionary{});
+}
+
+cos::CosDictionary single_appearance(cos::CosDocument& doc, cos::CosObject stream) {
+  cos::CosDictionary appearance;
+  appearance.set("N", cos::CosObject(cos::ObjectId{detail::add_object(doc, std::move(stream)), 0}));
+  return appearance;
+}
+
+}  // namespace
+
+std::expected<void, FormError> build_widget_appearance(cos::CosDocument& doc, std::string_view name) {
+  const std::vector<FormField> fields = collect_fields(doc);
+  const auto found = std::find_if(fields.begin(), fields.end(), [&](const FormField& f) { return f.name == name; });
+  if (found == fields.end()) return std::unexpected(FormError::no_such_field(std::string(name)));
+  const FormField& field = *found;
+  for (const FieldWidget& widget : field.widgets) {
+    cos::CosDictionary appearance;
+    switch (field.kind) {
+      case FieldKind::Text:
+      case FieldKind::Combo:
+      case FieldKind::List:
+        appearance =
+            single_appearance(doc, detail::build_text_appearance(doc, field, widget, field.values, true));
+        break;
+      case FieldKind::CheckBox:
+      case FieldKind::Radio:
+        appearance = detail::build_button_appearance(doc, widget, field.kind, widget.on_state.value_or("Yes"));
+        break;
+      case FieldKind::PushButton: appearance = single_appearance(doc, push_button_stream(doc, widget)); break;
+      case FieldKind::Signature: appearance = single_appearance(doc, signature_stream(doc, widget)); break;
+    }
+    cos::CosDictionary merged = merge_widget_appearance(doc, widget.id, appearance);
+    cos::CosObject object = detail::copy_object(doc, widget.id);
+    cos::CosDictionary* dict = detail::writable_dictionary(object);
+    if (dict == nullptr) return std::unexpected(FormError::not_dictionary(widget.id));
+    dict->set("AP", cos::CosObject(std::move(merged)));
+    detail::set_object(doc, widget.id, std::move(object));
+  }
+  return {};
+}
+
+}  // namespace quirelet::forms

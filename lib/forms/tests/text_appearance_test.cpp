@@ -1,0 +1,203 @@
+// What the variable text of a field's appearance says: default appearance texts read, the font
+// the form offers, the frame of the widget, and where single-line, comb, multi-line and list
+// texts are placed.
+#include <gtest/gtest.h>
+
+#include "../src/widget_appearance.hpp"
+#include "../src/widget_border.hpp"
+#include "form_fixture.hpp"
+
+namespace quirelet::forms {
+namespace {
+
+using detail::parse_da_text;
+
+TEST(DefaultAppearanceText, ReadsFontSizeAndColourAsWritten) {
+  struct Case {
+    std::string da;
+    std::string font;
+    double size;
+    std::string color;
+  };
+  const Case cases[] = {
+      {"/F1 9 Tf 1 0 0 rg", "F1", 9, "1 0 0 rg"},
+      {"/Helv 500 Tf", "Helv", 300, "0 g"},
+      {"/Helv -3 Tf", "Helv", 0, "0 g"},
+      {"/Helv x Tf", "Helv", 0, "0 g"},
+      {"9 Tf 0.5 g", "Helv", 0, "0.5 g"},  // a Tf with one token before it is skipped
+      {"", "Helv", 0, "0 g"},
+      {"0 0 1 rg 1 a 0 rg", "Helv", 0, "0 0 1 rg"},
+      {"/Cour 10 Tf 0 0 0 1 k", "Cour", 10, "0 0 0 1 k"},
+      {"//F2 7.5 Tf", "F2", 7.5, "0 g"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.da);
+    const auto read = parse_da_text(c.da);
+    EXPECT_EQ(read.font, c.font);
+    EXPECT_EQ(read.size, c.size);
+    EXPECT_EQ(read.color, c.color);
+  }
+}
+
+TEST(WidgetBorder, FramesFollowTheColoursWidthAndStyle) {
+  struct Case {
+    std::string widget;
+    std::string content;
+    double inset;
+  };
+  const Case cases[] = {
+      {"/MK << /BG [1] >>", "1 g\n0 0 100 20 re f\n", 0},
+      {"/MK << /BG [0.5 0.5] >>", "", 0},
+      {"/MK << /BC [1 0 0] >>", "1 0 0 RG\n1 w\n0.5 0.5 99 19 re S\n[] 0 d\n", 1},
+      {"/MK << /BC [1 0 0] >> /BS << /W 0 >>", "", 0},
+      {"/MK << /BC [1 0 0] >> /BS << /W -2 >>", "", 0},
+      {"/MK << /BC [0] >> /BS << /S /D /W 2 >>", "0 G\n2 w\n[3] 0 d\n1 1 98 18 re S\n[] 0 d\n", 2},
+      {"/MK << /BC [0 0 0 1] >> /BS << /S /U >>", "0 0 0 1 K\n1 w\n0 0.5 m 100 0.5 l S\n", 1},
+      {"/MK << /BC [0 /X 1 1] >> /BS << /S /Inset >>", "0 1 1 RG\n1 w\n0.5 0.5 99 19 re S\n[] 0 d\n", 1},
+      {"/MK << /BC [0] >> /BS << /S /B >>",
+       "0 G\n1 w\n0.5 0.5 99 19 re S\n[] 0 d\n1 g\n1 1 m 1 19 l 99 19 l 98 18 l 2 18 l 2 2 l f\n0.5 g\n"
+       "99 19 m 99 1 l 1 1 l 2 2 l 98 2 l 98 18 l f\n",
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.widget);
+    auto doc = test::form_document("", "[]", {"<< " + c.widget + " >>"});
+    const cos::CosDictionary widget = *doc.get_object(5)->dictionary_of();
+    const auto drawn = detail::widget_border_and_background(doc, widget, 100, 20);
+    EXPECT_EQ(drawn.content, c.content);
+    EXPECT_EQ(drawn.inset, c.inset);
+  }
+}
+
+std::string content_of(const cos::CosObject& stream) {
+  const auto bytes = stream.as_stream()->decode(1 << 20);
+  EXPECT_TRUE(bytes.has_value());
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+struct Drawn {
+  std::string content;
+  cos::CosDictionary dict;
+};
+
+// The appearance of the form's only field, drawn with `values`.
+Drawn draw(const std::string& acroform, const std::string& field, std::vector<std::string> values) {
+  auto doc = test::form_document(acroform, "[5 0 R]",
+                                 {field, "<< >>", "<< >>", "<< >>",
+                                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                                  "<< /Type /Font /Subtype /Type1 /BaseFont /Symbol >>"});
+  const auto fields = collect_fields(doc);
+  EXPECT_EQ(fields.size(), 1u);
+  if (fields.empty()) return {};
+  const cos::CosObject stream =
+      detail::build_text_appearance(doc, fields[0], fields[0].widgets.at(0), values, true);
+  return {content_of(stream), stream.as_stream()->dict};
+}
+
+const std::string kHelvForm = "/Fields [5 0 R] /DR << /Font << /Helv 9 0 R /Sym 10 0 R >> >>";
+
+TEST(TextAppearance, SingleLineTextSitsOnTheWorkedBaseline) {
+  const Drawn drawn = draw(kHelvForm, "<< /FT /Tx /T (a) /Rect [50 700 150 720] /DA (/Helv 0 Tf 0 g) >>", {"Hello"});
+  EXPECT_EQ(drawn.content,
+            "/Tx BMC\nq\n0 0 100 20 re W n\nBT\n/Helv 12 Tf\n0 g\n1 0 0 1 2 6.934 Tm (Hello) Tj\nET\nQ\nEMC\n");
+  // The form's own font is named by reference, not copied.
+  const cos::CosDictionary* fonts = drawn.dict.get("Resources")->as_dictionary()->get("Font")->as_dictionary();
+  EXPECT_EQ(*fonts->get("Helv"), cos::CosObject(cos::ObjectId{9, 0}));
+}
+
+TEST(TextAppearance, LayoutsByFlagsAndKind) {
+  struct Case {
+    std::string label;
+    std::string field;
+    std::vector<std::string> values;
+    std::vector<std::string> expected;  // pieces found in this order
+    std::vector<std::string> absent;
+  };
+  const std::string rect = "/Rect [0 0 100 20] ";
+  const Case cases[] = {
+      {"border insets clip and text", "/FT /Tx /MK << /BC [0] >> /DA (/Helv 0 Tf 0 g) " + rect, {"Hi"},
+       {"0 G\n1 w\n", "/Tx BMC\nq\n1 1 98 18 re W n", "1 0 0 1 3 "}, {}},
+      {"comb cells", "/FT /Tx /Ff 16777216 /MaxLen 5 /DA (/Helv 10 Tf 0 g) " + rect, {"123456"},
+       {"1 0 0 1 7.22 ", "(1) Tj", "(5) Tj"}, {"(6) Tj"}},
+      {"comb with multiline wraps instead", "/FT /Tx /Ff 16781312 /MaxLen 5 /DA (/Helv 10 Tf 0 g) " + rect,
+       {"123456"}, {"(123456) Tj"}, {}},
+      {"comb without length is one line", "/FT /Tx /Ff 16777216 /DA (/Helv 10 Tf 0 g) " + rect, {"123456"},
+       {"(123456) Tj"}, {}},
+      {"password", "/FT /Tx /Ff 8192 /DA (/Helv 10 Tf 0 g) " + rect, {"abc"}, {"(***) Tj"}, {"abc"}},
+      {"right aligned", "/FT /Tx /Q 2 /DA (/Helv 10 Tf 0 g) " + rect, {"W"}, {"1 0 0 1 88.56 "}, {}},
+      {"symbol font replaced by Helvetica", "/FT /Tx /DA (/Sym 9 Tf 1 0 0 rg) " + rect, {"x"},
+       {"/Helv 9 Tf\n1 0 0 rg\n"}, {"/Sym"}},
+      {"line feed without multiline", "/FT /Tx /DA (/Helv 9 Tf 0 g) " + rect, {"a\nb"}, {"(a?b) Tj"}, {}},
+      {"empty value writes an empty string", "/FT /Tx /DA (/Helv 9 Tf 0 g) " + rect, {""}, {"() Tj"}, {}},
+      {"combo shows display texts", "/FT /Ch /Ff 131072 /Opt [[(FR) (France)] [(DE) (Germany)]] " + rect,
+       {"DE", "XX"}, {"(Germany, XX) Tj"}, {}},
+      {"list rows from the top index", "/FT /Ch /TI 1 /Opt [(a) (b) (c) (d)] /Rect [0 0 100 50] /MK << /BC [0] >>",
+       {"c"}, {"0.6 0.75 0.86 rg\n1 19.4 98 13.8 re f\n", "(b) Tj", "(c) Tj", "(d) Tj"}, {"(a) Tj"}},
+      {"multiline shrinks to fit", "/FT /Tx /Ff 4096 /DA (/Helv 0 Tf 0 g) /Rect [0 0 60 30]",
+       {"one two three four five six"}, {"/Helv 9 Tf", "1 0 0 1 2 20.35 Tm (one two three) Tj", "(four five six) Tj"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Drawn drawn = draw(kHelvForm, "<< /T (a) " + c.field + " >>", c.values);
+    std::size_t at = 0;
+    for (const std::string& piece : c.expected) {
+      const std::size_t found = drawn.content.find(piece, at);
+      EXPECT_NE(found, std::string::npos) << piece << "\n" << drawn.content;
+      if (found != std::string::npos) at = found + piece.size();
+    }
+    for (const std::string& piece : c.absent) EXPECT_EQ(drawn.content.find(piece), std::string::npos) << piece;
+  }
+}
+
+TEST(TextAppearance, RotatedWidgetGetsTurnedForm) {
+  const Drawn drawn = draw(kHelvForm, "<< /FT /Tx /T (a) /Rect [0 0 100 20] /MK << /R 90 >> >>", {"x"});
+  EXPECT_EQ(*drawn.dict.get("BBox"), cos::CosObject(cos::CosArray{cos::CosObject(0.0), cos::CosObject(0.0),
+                                                                   cos::CosObject(20.0), cos::CosObject(100.0)}));
+  EXPECT_NE(drawn.dict.get("Matrix"), nullptr);
+}
+
+// The on and off contents of the form's only check box or radio widget.
+std::pair<std::string, std::string> draw_states(const std::string& field, FieldKind kind) {
+  auto doc = test::form_document("/Fields [5 0 R]", "[5 0 R]", {field});
+  const auto fields = collect_fields(doc);
+  if (fields.empty()) return {};
+  const cos::CosDictionary ap = detail::build_button_appearance(doc, fields[0].widgets.at(0), kind, "Yes");
+  const cos::CosDictionary* states = ap.get("N")->as_dictionary();
+  auto content = [&](std::string_view state) {
+    return content_of(*doc.get_object(states->get(state)->as_reference()->number));
+  };
+  return {content("Yes"), content("Off")};
+}
+
+TEST(CheckAppearance, MarksFollowTheCaptionStyle) {
+  struct Case {
+    std::string mk;
+    FieldKind kind;
+    std::string mark_start;
+  };
+  const Case cases[] = {
+      {"", FieldKind::CheckBox, "0 G\n2 w 1 J 1 j\n4.4 10 m 8.4 5.6 l 16 15 l S\n"},
+      {"/MK << /CA (88) >>", FieldKind::CheckBox, "0 G\n2 w 1 J 1 j\n"},
+      {"", FieldKind::Radio, "0 g\n15 10 m 15 "},
+      {"/MK << /CA (l) >>", FieldKind::CheckBox, "0 g\n15 10 m "},
+      {"/MK << /CA (8) >>", FieldKind::CheckBox, "0 G\n2 w 1 J\n5 5 m 15 15 l S\n5 15 m 15 5 l S\n"},
+      {"/MK << /CA (u) >>", FieldKind::Radio, "0 g\n10 16 m 16 10 l 10 4 l 4 10 l h f\n"},
+      {"/MK << /CA (n) >>", FieldKind::CheckBox, "0 g\n5.6 5.6 8.8 8.8 re f\n"},
+      {"/MK << /CA (H) >>", FieldKind::CheckBox, "0 g\n10 16.4 m "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mk);
+    const auto [on, off] =
+        draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.mk + " >>", c.kind);
+    EXPECT_TRUE(on.starts_with(c.mark_start)) << on;
+    EXPECT_EQ(off, "");
+  }
+  // A thin box still gets a tick one point wide; the frame shows in both states.
+  EXPECT_TRUE(draw_states("<< /FT /Btn /T (a) /Rect [0 0 6 6] >>", FieldKind::CheckBox).first.starts_with("0 G\n1 w"));
+  const auto [on, off] = draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] /MK << /BG [1] >> >>", FieldKind::CheckBox);
+  EXPECT_EQ(off, "1 g\n0 0 20 20 re f\n");
+  EXPECT_TRUE(on.starts_with(off + "0 G\n"));
+}
+
+}  // namespace
+}  // namespace quirelet::forms
