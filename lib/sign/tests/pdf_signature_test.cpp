@@ -34,7 +34,8 @@ TEST_P(SignWithKey, OurSignatureIsValidToPdfsigOpensslAndOurselves) {
   Scratch scratch;
   const DigitalId id = make_identity(scratch, GetParam().key, "Ann Lee");
   const cos::CosDocument document = load(form_document());
-  auto signed_file = sign_into_field(document, id, visible_options());
+  const SignOptions options = visible_options();
+  auto signed_file = sign_into_field(document, id, options);
   ASSERT_TRUE(signed_file) << signed_file.error().describe();
 
   EXPECT_EQ(pdfsig_verdicts(scratch, *signed_file), std::vector<std::string>{"valid"}) << scratch.last_output;
@@ -56,7 +57,7 @@ TEST_P(SignWithKey, OurSignatureIsValidToPdfsigOpensslAndOurselves) {
   EXPECT_EQ(report.signed_end, signed_file->size());
   EXPECT_EQ(report.status, SignatureStatus::Unknown);
   EXPECT_EQ(report.sentences, expected_untrusted_tail());
-  EXPECT_EQ(report.claimed_signing_time, pdf_date_to_utc(visible_options().date));
+  EXPECT_EQ(report.claimed_signing_time, pdf_date_to_utc(options.date));
 
   // Trusting the signer's own certificate makes its identity valid.
   reports = validate_signatures(reopened, *signed_file, std::vector<Certificate>{id.certificate});
