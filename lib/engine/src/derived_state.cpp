@@ -55,6 +55,7 @@ std::expected<void, EngineError> DocumentSession::rebuild_derived_state(const Op
   render_source = build_render_source(stages, document, *bytes);
   restart_render_service(*this);
   file_bytes = std::move(*bytes);
+  validate_session_signatures(*this);
   return {};
 }
 

@@ -97,6 +97,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
         "(reopen it to run them again)");
   }
   add_unique_messages(session.notices, notices);
+  validate_session_signatures(session);
   engine.sessions.push_back(std::move(session));
   return engine.last_id;
 }

@@ -17,6 +17,7 @@ void Engine::set_trusted_certificates(std::vector<sign::Certificate> certificate
   trusted_ = std::make_shared<const std::vector<sign::Certificate>>(std::move(certificates));
   for (DocumentSession& session : sessions) {
     session.trusted_certificates = trusted_;
+    validate_session_signatures(session);
     // Signature validity is part of what the features derive; a read-only session has none.
     if (session.document && stages.derive_features) stages.derive_features(session);
   }

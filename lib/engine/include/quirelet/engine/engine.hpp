@@ -22,6 +22,7 @@
 #include "quirelet/render/render_request.hpp"
 #include "quirelet/render/render_service.hpp"
 #include "quirelet/sign/certificate.hpp"
+#include "quirelet/sign/pdf_signing.hpp"
 
 namespace quirelet::engine {
 
@@ -179,6 +180,16 @@ class Engine {
   // so signature checks follow the new list at once.
   void set_trusted_certificates(std::vector<sign::Certificate> certificates);
 
+  // The bytes of the document signed into a signature field as an incremental update; the
+  // session does not change. An empty date is filled with the local time now.
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> sign_document(std::uint64_t id,
+                                                                            const sign::DigitalId& digital_id,
+                                                                            sign::SignOptions options) const;
+  // Makes the session show a signed file written to `path`: loaded from `bytes`, named after the
+  // path, unmodified, with an empty history.
+  [[nodiscard]] std::expected<void, EngineError> reload_signed_document(std::uint64_t id, base::SharedBytes bytes,
+                                                                        std::filesystem::path path);
+
  private:
   TrustedCertificates trusted_ = std::make_shared<const std::vector<sign::Certificate>>();
 };
@@ -200,6 +211,9 @@ inline constexpr std::size_t kMaxHistorySteps = 100;
 // A copy of `document` for the history: it shares the file bytes, index and caches and owns its
 // trailer and change map, so later edits of either never show in the other.
 [[nodiscard]] cos::CosDocument clone_cos_document(const cos::CosDocument& document);
+// Validates every signature of the session's document against its trusted certificates and keeps
+// the reports in its feature state; a session without a document has none.
+void validate_session_signatures(DocumentSession& session);
 // True when the document carries a signature field with a signature value.
 [[nodiscard]] bool document_is_signed(const cos::CosDocument& document);
 

@@ -4,6 +4,7 @@
 // the features derive (form fields, stamps, added items, links, signatures). Each is a hook the
 // feature fills in; an absent hook means the stage did not run and its state stays empty.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,6 +14,7 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/error.hpp"
 #include "quirelet/render/inspection.hpp"
+#include "quirelet/sign/signature_report.hpp"
 
 namespace quirelet::engine {
 
@@ -45,7 +47,11 @@ struct FormProcessing {
 };
 
 // State derived from the document by the feature subsystems. It grows as they arrive.
-struct FeatureState {};
+struct FeatureState {
+  // The validation of every signature and document time-stamp, shared read-only with the tools.
+  std::shared_ptr<const std::vector<sign::SignatureReport>> signatures =
+      std::make_shared<const std::vector<sign::SignatureReport>>();
+};
 
 struct OpeningStages {
   // Brings XFA forms up to date and runs their opening scripts; problems become warnings or

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(signature_validate LINKS quirelet_sign quirelet_cos)

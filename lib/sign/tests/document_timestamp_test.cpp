@@ -1,0 +1,91 @@
+// Document time-stamps: a token made by openssl ts over a file's byte range, found without a field
+// naming it and checked against the file and the trusted certificates.
+#include <gtest/gtest.h>
+
+#include "pdf_fixture.hpp"
+#include "pki.hpp"
+#include "quirelet/sign/pdf_signing.hpp"
+#include "quirelet/sign/pkcs12.hpp"
+#include "quirelet/sign/signature_validation.hpp"
+
+namespace quirelet::sign::test {
+namespace {
+
+constexpr std::uint64_t kContentsSize = 8192;
+
+// The form document with a document time-stamp added as an update that no field names.
+std::vector<std::uint8_t> timestamped_file(Scratch& scratch) {
+  cos::CosDocument document = load(form_document());
+  cos::CosDictionary dict;
+  dict.set("Type", cos::CosName{"DocTimeStamp"});
+  dict.set("SubFilter", cos::CosName{"ETSI.RFC3161"});
+  dict.set("ByteRange", cos::CosArray{std::int64_t{0}, std::int64_t{1111111111}, std::int64_t{2222222222},
+                                      std::int64_t{3333333333}});
+  dict.set("Contents", cos::CosObject::new_string(std::string(kContentsSize, '\0'), true));
+  static_cast<void>(document.add_object(std::move(dict)));
+  auto saved = cos::save(document, {});
+  EXPECT_TRUE(saved);
+  auto at = locate_signature_placeholders(*saved, kContentsSize);
+  EXPECT_TRUE(at) << at.error().describe();
+  std::string range = "0 " + std::to_string(at->start) + " " + std::to_string(at->end) + " " +
+                      std::to_string(saved->size() - at->end);
+  range.resize(34, ' ');
+  std::ranges::copy(range, saved->begin() + static_cast<std::ptrdiff_t>(at->byte_range));
+
+  const std::span<const std::uint8_t> file(*saved);
+  const std::array<std::span<const std::uint8_t>, 2> pieces{file.subspan(0, at->start), file.subspan(at->end)};
+  scratch.must("openssl ts -query -digest " + to_hex(compute_digest(DigestAlgorithm::Sha256, pieces)) +
+               " -sha256 -cert -no_nonce -out q.tsq");
+  scratch.must("openssl ts -reply -queryfile q.tsq -config tsa.cnf -inkey tsa.key -signer tsa.pem -token_out "
+               "-out token.der");
+  const std::string hex = hex_upper(scratch.read("token.der"));
+  std::ranges::copy(hex, saved->begin() + static_cast<std::ptrdiff_t>(at->start + 1));
+  return std::move(*saved);
+}
+
+TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
+  Scratch scratch;
+  make_ca(scratch);
+  scratch.must("openssl req -newkey rsa:2048 -nodes -keyout tsa.key -subj '/CN=Test TSA' -out tsa.csr");
+  scratch.must("openssl x509 -req -in tsa.csr -CA ca.pem -CAkey ca.key -set_serial 7 -days 10 -out tsa.pem "
+               "-extfile ca.cnf -extensions tsa_ext");
+  scratch.write("tsa.cnf", view("[tsa]\ndefault_tsa=t\n[t]\nserial=tsaserial\nsigner_digest=sha256\n"
+                                "default_policy=1.2.3.4.1\ndigests=sha256\ncrypto_device=builtin\n"
+                                "ess_cert_id_alg=sha256\n"));
+  scratch.must("echo 01 > tsaserial");
+  const std::vector<std::uint8_t> file = timestamped_file(scratch);
+  const cos::CosDocument document = load(file);
+
+  auto reports = validate_signatures(document, file, {});
+  ASSERT_EQ(reports.size(), 1U);
+  const SignatureReport& report = reports.front();
+  EXPECT_EQ(report.field_name, "DocumentTimestamp");
+  EXPECT_TRUE(report.document_timestamp);
+  EXPECT_EQ(report.subfilter, "ETSI.RFC3161");
+  EXPECT_EQ(report.algorithm_text, "RFC 3161 timestamp (SHA-256)");
+  EXPECT_EQ(report.signer_name, "Test TSA");
+  EXPECT_TRUE(report.timestamp_time);
+  EXPECT_EQ(report.revision, 2U);
+  EXPECT_EQ(report.status, SignatureStatus::Unknown);
+  EXPECT_EQ(report.sentences,
+            (std::vector<std::string>{"This document has not been modified since this timestamp was applied.",
+                                      "The timestamp token is valid, but the timestamp authority is not in your list "
+                                      "of trusted certificates."}));
+
+  reports = validate_signatures(document, file, std::vector<Certificate>{load_pem_certificate(scratch, "ca")});
+  EXPECT_EQ(reports.front().status, SignatureStatus::Valid);
+  EXPECT_EQ(reports.front().sentences.back(), "The timestamp token is valid and its authority is trusted.");
+
+  // A byte of the time-stamped part changed: the token no longer covers the file.
+  std::vector<std::uint8_t> altered = file;
+  const std::string text(file.begin(), file.end());
+  altered[text.find("(builder)") + 1] = 'B';
+  reports = validate_signatures(load(altered), altered, {});
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports.front().status, SignatureStatus::Invalid);
+  EXPECT_EQ(reports.front().sentences,
+            std::vector<std::string>{"The document has been altered or corrupted since the timestamp was applied."});
+}
+
+}  // namespace
+}  // namespace quirelet::sign::test
