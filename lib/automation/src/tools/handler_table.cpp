@@ -29,7 +29,9 @@ std::span<const HandlerRow> handler_table() {
              create_handler_rows(),
              form_handler_rows(),
              digital_id_handler_rows(),
- signature_handler_rows(), redact_handler_rows(),             form_data_handler_rows(),
+             redact_handler_rows(),
+             form_data_handler_rows(),
+             signature_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }
