@@ -48,7 +48,9 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> create_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> form_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> digital_id_handler_rows();
-[[nodiscard]] std::span<const HandlerRow> signature_handler_rows(); redact_handler_rows(); form_data_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> form_data_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> redact_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> signature_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
