@@ -4,6 +4,7 @@
 #include <png.h>
 #include <tiffio.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +64,18 @@ struct TiffPage {
   float y_resolution = 72;
   std::vector<std::uint16_t> palette;  // 3 × 2^bits entries for a palette page
 };
+
+inline TiffPage tiff_page(std::uint32_t width, std::uint32_t height, std::uint16_t photometric, std::uint16_t samples,
+                          std::uint16_t bits, Bytes data) {
+  TiffPage page;
+  page.width = width;
+  page.height = height;
+  page.photometric = photometric;
+  page.samples = samples;
+  page.bits = bits;
+  page.data = std::move(data);
+  return page;
+}
 
 inline Bytes encode_tiff(const std::vector<TiffPage>& pages) {
   std::string path = (std::filesystem::temp_directory_path() / "quirelet-tiff-XXXXXX").string();
