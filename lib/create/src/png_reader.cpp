@@ -11,7 +11,7 @@ namespace {
 
 // Decoded frames above this size are refused before anything is allocated: a small file can
 // claim a size no machine can hold.
-constexpr std::uint64_t kMaxDecodedBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMaxDecodedBytes = std::uint64_t{512} << 20;
 
 // The resolution of the physical-dimensions chunk when it is in pixels per metre.
 std::pair<double, double> png_resolution(std::span<const std::uint8_t> bytes) {

@@ -11,7 +11,7 @@ namespace quirelet::create {
 namespace {
 
 // Decoded pages above this size are refused before their samples are read.
-constexpr std::uint64_t kMaxDecodedBytes = std::uint64_t{1} << 30;
+constexpr std::uint64_t kMaxDecodedBytes = std::uint64_t{512} << 20;
 
 struct MemoryFile {
   std::span<const std::uint8_t> bytes;
@@ -89,13 +89,16 @@ struct Failure {
 // libtiff's scanline or tile interface.
 std::expected<std::vector<std::uint8_t>, Failure> read_samples(TIFF* tiff, MemoryFile& file, std::uint32_t width,
                                                                std::uint32_t height, std::uint64_t row_bytes) {
-  std::vector<std::uint8_t> out(row_bytes * height);
+  std::vector<std::uint8_t> out;
   const auto failure = [&](std::string_view fallback) {
     return Failure{file.error.empty() ? std::string(fallback) : file.error};
   };
   if (TIFFIsTiled(tiff) == 0) {
     if (static_cast<std::uint64_t>(TIFFScanlineSize64(tiff)) != row_bytes) return std::unexpected(failure("a damaged TIFF page"));
+    // Rows are added as they are read, so a file that claims more rows than it holds fails
+    // before the memory for all of them is taken.
     for (std::uint32_t row = 0; row < height; ++row) {
+      out.resize(out.size() + row_bytes);
       if (TIFFReadScanline(tiff, out.data() + row * row_bytes, row, 0) < 0) return std::unexpected(failure("a damaged TIFF page"));
     }
     return out;
@@ -110,6 +113,7 @@ std::expected<std::vector<std::uint8_t>, Failure> read_samples(TIFF* tiff, Memor
     return std::unexpected(failure("a damaged TIFF page"));
   }
   const std::uint64_t pixel_bits = tile_row * 8 / tile_w;
+  out.resize(row_bytes * height);
   std::vector<std::uint8_t> tile(tile_size);
   for (std::uint32_t y = 0; y < height; y += tile_h) {
     for (std::uint32_t x = 0; x < width; x += tile_w) {
