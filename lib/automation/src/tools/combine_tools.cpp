@@ -53,6 +53,20 @@ ArgResult<OptionalTexts> read_combine_passwords(const Json& args, std::size_t co
 
 constexpr std::size_t kMaxCreateInputs = 1000;
 
+struct ToolInput {
+  std::filesystem::path path;
+  base::SharedBytes bytes;
+};
+
+// An input path confined to the root and its whole file read.
+ArgResult<ToolInput> read_input(ToolSession& session, std::string_view text) {
+  auto path = resolve_tool_path(session, text, false);
+  if (!path) return std::unexpected(path.error());
+  auto bytes = read_whole_file(*path);
+  if (!bytes) return std::unexpected(bytes.error());
+  return ToolInput{std::move(*path), std::move(*bytes)};
+}
+
 // The stem of a path's last component; `fallback` when it has none.
 std::string file_stem(const std::filesystem::path& path, std::string_view fallback = {}) {
   std::string stem = convert_path_to_text(path.filename().stem());
@@ -83,17 +97,13 @@ ToolResult create_separate_files(ToolSession& session, const Json& args, const s
   Json files = Json::array();
   for (const std::string_view text : paths) {
     const std::string given(text);
-    const auto path = resolve_tool_path(session, text, false);
-    if (!path) {
-      files.push_back({{"error", path.error().text()}, {"path", given}});
+    auto input = read_input(session, text);
+    if (!input) {
+      files.push_back({{"error", input.error().text()}, {"path", given}});
       continue;
     }
-    auto bytes = read_whole_file(*path);
-    if (!bytes) {
-      files.push_back({{"error", bytes.error().text()}, {"path", given}});
-      continue;
-    }
-    auto converted = engine::convert_file_to_pdf(session.engine.clock, convert_path_to_text(path->filename()), *bytes);
+    auto converted =
+        engine::convert_file_to_pdf(session.engine.clock, convert_path_to_text(input->path.filename()), input->bytes);
     if (!converted) {
       files.push_back({{"error", converted.error().describe()}, {"path", given}});
       continue;
@@ -102,7 +112,7 @@ ToolResult create_separate_files(ToolSession& session, const Json& args, const s
       files.push_back({{"path", given}, {"skipped", "already a PDF"}});
       continue;
     }
-    const std::filesystem::path target = free_target(*out_dir, file_stem(*path, "document"));
+    const std::filesystem::path target = free_target(*out_dir, file_stem(input->path, "document"));
     if (auto written = atomic_write(target, converted->bytes.span()); !written) return std::unexpected(written.error());
     files.push_back({{"bytes", converted->bytes.size()}, {"output", convert_path_to_text(target)}, {"path", given}});
   }
@@ -134,13 +144,12 @@ ToolResult handle_doc_create_multiple(ToolSession& session, const Json& args) {
   }
   std::vector<engine::CombineInput> inputs;
   for (std::size_t i = 0; i < paths->size(); ++i) {
-    const auto path = resolve_tool_path(session, (*paths)[i], false);
-    if (!path) return std::unexpected(path.error());
-    auto bytes = read_whole_file(*path);
-    if (!bytes) return std::unexpected(bytes.error());
-    auto converted = engine::convert_file_to_pdf(session.engine.clock, convert_path_to_text(path->filename()), *bytes);
+    auto input = read_input(session, (*paths)[i]);
+    if (!input) return std::unexpected(input.error());
+    auto converted =
+        engine::convert_file_to_pdf(session.engine.clock, convert_path_to_text(input->path.filename()), input->bytes);
     if (!converted) return std::unexpected(ToolError::from_engine_error(converted.error()));
-    inputs.push_back({file_stem(*path), std::move(converted->bytes), std::move(ranges[i])});
+    inputs.push_back({file_stem(input->path), std::move(converted->bytes), std::move(ranges[i])});
   }
   auto combined = engine::combine_into_new_document(session.engine.clock, inputs, {});
   if (!combined) return std::unexpected(ToolError::from_engine_error(combined.error()));
@@ -157,11 +166,9 @@ ToolResult handle_doc_combine(ToolSession& session, const Json& args) {
   if (!passwords) return std::unexpected(passwords.error());
   std::vector<engine::CombineInput> inputs;
   for (std::size_t i = 0; i < paths->size(); ++i) {
-    const auto path = resolve_tool_path(session, (*paths)[i], false);
-    if (!path) return std::unexpected(path.error());
-    auto bytes = read_whole_file(*path);
-    if (!bytes) return std::unexpected(bytes.error());
-    inputs.push_back({convert_path_to_text(path->filename().stem()), std::move(*bytes), std::move((*ranges)[i])});
+    auto input = read_input(session, (*paths)[i]);
+    if (!input) return std::unexpected(input.error());
+    inputs.push_back({convert_path_to_text(input->path.filename().stem()), std::move(input->bytes), std::move((*ranges)[i])});
   }
   auto combined = engine::combine_into_new_document(session.engine.clock, inputs, *passwords);
   if (!combined) return std::unexpected(ToolError::from_engine_error(combined.error()));
