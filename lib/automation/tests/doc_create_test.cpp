@@ -70,13 +70,57 @@ TEST(DocCreate, ImageAndTextSourcesCheckTheirArgumentsFirst) {
       {{{"from", "text"}, {"text", "x"}, {"path", 3}}, "path must be a string"},
       {{{"from", "images"}, {"dpi", "72"}, {"paths", {"a.png"}}}, "dpi must be a number"},
       {{{"from", "images"}}, "missing argument paths"},
-      {{{"from", "text"}, {"path", (folder.path() / "notes.txt").string()}},
-       "doc_create from text is not available in this version of Vellumor"},
   };
   for (const auto& [args, message] : cases) EXPECT_EQ(call(session, args)["error"], message) << args.dump();
   const Json unreadable = call(session, {{"from", "images"}, {"paths", {missing}}});
   EXPECT_TRUE(unreadable["error"].get<std::string>().starts_with(missing + ": ")) << unreadable.dump();
   EXPECT_TRUE(session.engine.sessions.empty());
+}
+
+// A 1 × 1 GIF of one red pixel.
+constexpr char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+
+TEST(DocCreate, ImagesAndTextBecomeNamedUnsavedDocuments) {
+  fixtures::ScratchFolder folder("create-built");
+  const std::string gif(kGif, sizeof kGif - 1);
+  folder.write("scan.2024.gif", gif);
+  folder.write("b.gif", gif);
+  folder.write("notes.txt", "first\fsecond \xff\xfe bytes");
+  folder.write("fake.png", "not an image");
+  const auto at = [&](const char* name) { return (folder.path() / name).string(); };
+  ToolSession session;
+  struct Case {
+    Json args;
+    std::string name;  // or the error
+    int pages = 0;
+  };
+  const Case cases[] = {
+      {{{"from", "images"}, {"paths", {at("scan.2024.gif")}}}, "scan.2024.pdf", 1},
+      {{{"from", "images"}, {"paths", {at("scan.2024.gif"), at("b.gif")}}, {"dpi", 36}}, "Images.pdf", 2},
+      {{{"from", "images"}, {"paths", Json::array()}}, "no images"},
+      {{{"from", "images"}, {"paths", {at("b.gif")}}, {"dpi", 0.5}}, "image DPI must be finite and between 1 and 1200"},
+      {{{"from", "images"}, {"paths", {at("b.gif"), at("fake.png")}}},
+       "fake.png: use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image"},
+      {{{"from", "text"}, {"path", at("notes.txt")}}, "notes.pdf", 2},
+      {{{"from", "text"}, {"text", "inline"}, {"path", at("none.txt")}}, "Text.pdf", 1},
+      {{{"from", "text"}, {"text", "x"}, {"name", "mine.pdf"}}, "mine.pdf", 1},
+  };
+  std::size_t opened = 0;
+  for (const Case& c : cases) {
+    const Json result = call(session, c.args);
+    if (c.pages == 0) {
+      EXPECT_EQ(result["error"], c.name) << c.args.dump();
+      continue;
+    }
+    ASSERT_FALSE(result.contains("error")) << c.args.dump() << " " << result.dump();
+    EXPECT_EQ(result["name"], c.name);
+    EXPECT_EQ(result["pages"], c.pages);
+    EXPECT_EQ(result["dirty"], true);
+    ++opened;
+  }
+  EXPECT_EQ(session.engine.sessions.size(), opened);
+  // The one-pixel picture at 36 pixels per inch is a page of 2 points a side.
+  EXPECT_NEAR(session.engine.sessions[1].inspection.pages.at(0).width, 2, 1e-9);
 }
 
 }  // namespace

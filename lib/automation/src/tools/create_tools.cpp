@@ -1,4 +1,5 @@
-// doc_create: a new, unsaved document made from nothing and opened at once.
+// doc_create: a new, unsaved document made from nothing, from image files or from text, and
+// opened at once.
 #include <algorithm>
 
 #include "handlers.hpp"
@@ -7,6 +8,8 @@
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/input_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/new_documents.hpp"
 
 namespace quirelet::automation {
@@ -19,10 +22,10 @@ struct CreatedBytes {
   base::SharedBytes bytes;
 };
 
-// Pages from pictures or flowed text need the page builders for images and text, which this
-// version does not have; the arguments are still checked and the files read as usual first.
-ToolError builder_missing(std::string_view from) {
-  return ToolError::failure("doc_create from " + std::string(from) + " is not available in this version of Vellumor");
+// The image's name up to its last dot (the whole name when it has none).
+std::string image_stem(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
 std::expected<CreatedBytes, ToolError> create_from_text(ToolSession& session, const Json& args) {
@@ -30,27 +33,44 @@ std::expected<CreatedBytes, ToolError> create_from_text(ToolSession& session, co
   if (text != nullptr && !text->is_string()) return std::unexpected(ToolError::invalid("text must be a string"));
   const auto path = get_str_arg(args, "path");
   if (!path) return std::unexpected(path.error());
-  if (text == nullptr) {
+  std::string stem = "Text";
+  std::string content;
+  if (text != nullptr) {
+    content = text->get<std::string>();
+  } else {
     if (!*path) return std::unexpected(ToolError::invalid("text needs `text` or `path`"));
     const auto resolved = resolve_tool_path(session, **path, false);
     if (!resolved) return std::unexpected(resolved.error());
-    if (auto read = read_whole_file(*resolved); !read) return std::unexpected(read.error());
+    auto read = read_whole_file(*resolved);
+    if (!read) return std::unexpected(read.error());
+    stem = resolved->stem().string();
+    content = base::utf8_lossy(read->span());
   }
-  return std::unexpected(builder_missing("text"));
+  auto bytes = engine::create_text_document(session.engine.clock, stem, content);
+  if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
+  return CreatedBytes{stem + ".pdf", std::move(*bytes)};
 }
 
 std::expected<CreatedBytes, ToolError> create_from_images(ToolSession& session, const Json& args) {
-  if (const Json* dpi = find_arg(args, "dpi"); dpi != nullptr && !json_finite_number(*dpi)) {
-    return std::unexpected(ToolError::invalid("dpi must be a number"));
+  std::optional<double> dpi;
+  if (const Json* given = find_arg(args, "dpi")) {
+    dpi = json_finite_number(*given);
+    if (!dpi) return std::unexpected(ToolError::invalid("dpi must be a number"));
   }
   const auto paths = require_str_list_arg(args, "paths");
   if (!paths) return std::unexpected(paths.error());
+  std::vector<engine::ImageFile> files;
   for (const std::string_view text : *paths) {
     const auto resolved = resolve_tool_path(session, text, false);
     if (!resolved) return std::unexpected(resolved.error());
-    if (auto read = read_whole_file(*resolved); !read) return std::unexpected(read.error());
+    auto read = read_whole_file(*resolved);
+    if (!read) return std::unexpected(read.error());
+    files.push_back({resolved->filename().string(), {read->span().begin(), read->span().end()}});
   }
-  return std::unexpected(builder_missing("images"));
+  auto bytes = engine::create_image_document(session.engine.clock, files, dpi);
+  if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
+  std::string name = files.size() == 1 ? image_stem(files.front().name) + ".pdf" : "Images.pdf";
+  return CreatedBytes{std::move(name), std::move(*bytes)};
 }
 
 std::expected<CreatedBytes, ToolError> create_blank(ToolSession& session, const Json& args) {

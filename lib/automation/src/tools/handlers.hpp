@@ -89,6 +89,7 @@ ToolResult handle_page_insert_blank(ToolSession& session, const Json& args);
 ToolResult handle_doc_split(ToolSession& session, const Json& args);
 ToolResult handle_doc_combine(ToolSession& session, const Json& args);
 ToolResult handle_doc_create(ToolSession& session, const Json& args);
+ToolResult handle_doc_create_multiple(ToolSession& session, const Json& args);
 
 // A bookmark title made fit for a file name: letters, digits (any script), space and "-_.,()"
 // stay, every other character becomes "_".

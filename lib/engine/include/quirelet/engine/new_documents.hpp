@@ -64,7 +64,7 @@ struct CombineInput {
                                                                                std::uint64_t max_bytes);
 
 // `count` empty pages of `width` by `height` points as a new file. Sizes must be finite and
-// within 3 to 14400 points and the count at least 1, else "invalid page size or count".
+// within 3 to 14400 points and the count 1 to 10000, else "invalid page size or count".
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> create_blank_document(
     const std::function<std::uint64_t()>& clock, std::uint64_t count, double width, double height);
 

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(image_intake LINKS quirelet_create)

@@ -1,0 +1,67 @@
+// GIF (first frame) and BMP files through a general decoder, as 8-bit RGBA.
+#include <limits>
+#include <memory>
+
+#include "quirelet/create/image_intake.hpp"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wall"
+#pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_GIF
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS (1 << 16)
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace quirelet::create {
+namespace {
+
+// What the decoder may allocate for one picture.
+constexpr std::uint64_t kMaxDecoderBytes = std::uint64_t{512} << 20;
+
+struct StbFree {
+  void operator()(stbi_uc* pixels) const noexcept { stbi_image_free(pixels); }
+};
+
+}  // namespace
+
+std::expected<PreparedImage, OpenError> decode_general_image(std::string_view name, std::span<const std::uint8_t> bytes,
+                                                             GeneralFormat format) {
+  const char* kind = format == GeneralFormat::Gif ? "GIF" : "BMP";
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+    return std::unexpected(file_error(name, std::string("the ") + kind + " file is too large"));
+  }
+  const auto* data = bytes.data();
+  const int length = static_cast<int>(bytes.size());
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
+    return std::unexpected(file_error(name, std::string("not a readable ") + kind + " image (" + stbi_failure_reason() + ")"));
+  }
+  if (width <= 0 || height <= 0) return std::unexpected(file_error(name, std::string("the ") + kind + " image has no pixels"));
+  if (std::uint64_t(width) * std::uint64_t(height) * 4 > kMaxDecoderBytes) {
+    return std::unexpected(file_error(name, "image too large"));
+  }
+  std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
+  if (!pixels) {
+    return std::unexpected(file_error(name, std::string("not a readable ") + kind + " image (" + stbi_failure_reason() + ")"));
+  }
+  if (width <= 0 || height <= 0) return std::unexpected(file_error(name, std::string("the ") + kind + " image has no pixels"));
+  const std::size_t size = std::size_t(width) * std::size_t(height) * 4;
+  return PreparedImage::from_rgba({pixels.get(), size}, static_cast<std::uint32_t>(width),
+                                  static_cast<std::uint32_t>(height), 72, 72);
+}
+
+}  // namespace quirelet::create
