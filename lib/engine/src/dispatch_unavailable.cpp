@@ -46,8 +46,4 @@ Result form_data(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::FormData>("importing form data"));
 }
 
-Result flattening(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Edit>("flattening"));
-}
-
 }  // namespace quirelet::engine::dispatch
