@@ -2,6 +2,8 @@
 // gets a header and footer whose text is the file's first bytes (tokens included), a watermark
 // and a background; its annotations are flattened; and the stamps are removed again. Nothing
 // may crash, hang or run away with memory.
+#include "quirelet/edit/page_stamps.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +12,6 @@
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/edit/flatten.hpp"
-#include "quirelet/edit/page_stamps.hpp"
 #include "quirelet/edit/stamp_marks.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 
@@ -22,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)edit::expand_stamp_tokens(head, 3, 12, 42, {2025, 3, 7});
   (void)edit::parse_bates_token({head});
 
-  auto loaded = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(data, data + size)), std::nullopt,
-                                   1 << 24);
+  auto loaded =
+      cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(data, data + size)), std::nullopt, 1 << 24);
   if (!loaded) return 0;
   cos::CosDocument& doc = *loaded;
   const std::size_t pages = pagetree::flatten_page_tree(doc).size();

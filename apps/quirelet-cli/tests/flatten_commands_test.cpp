@@ -1,9 +1,8 @@
 // doc_flatten on the real program: comment and field appearances drawn into the page look the
 // same in mutool draw as before, the annotations and fields are gone, and undo brings them back.
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
 #include "program_folder.hpp"
@@ -50,10 +49,11 @@ double same_share(const std::string& a, const std::string& b) {
 
 bool has_annots(const std::string& path) {
   const std::string bytes = read_file(path);
-  auto doc = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
-                                std::nullopt, cos::kMaxDocumentDecodeLimit);
+  auto doc = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), std::nullopt,
+                                cos::kMaxDocumentDecodeLimit);
   if (!doc) return false;
-  const auto pages = doc->get_object(doc->get_object(doc->root_id()->number)->as_dictionary()->get_reference("Pages")->number);
+  const auto pages =
+      doc->get_object(doc->get_object(doc->root_id()->number)->as_dictionary()->get_reference("Pages")->number);
   const auto page = doc->resolve(pages->as_dictionary()->get("Kids")->as_array()->at(0));
   return page->as_dictionary()->contains("Annots");
 }
@@ -73,7 +73,8 @@ TEST_F(FlattenCommands, AppearancesStayAndAnnotationsGo) {
   const auto pages = pdftotext_pages(path("flat.pdf"));
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_NE(pages[0].find("Bob"), std::string::npos) << pages[0];
-  const double share = same_share(mutool_pixels(path("in.pdf"), path("in.ppm")), mutool_pixels(path("flat.pdf"), path("flat.ppm")));
+  const double share =
+      same_share(mutool_pixels(path("in.pdf"), path("in.ppm")), mutool_pixels(path("flat.pdf"), path("flat.ppm")));
   EXPECT_GE(share, 0.99);
 }
 

@@ -1,11 +1,10 @@
 // The page-stamp tools on the real program: headers and footers with page, date and Bates
 // numbers that pdftotext reads back, and every kind of stamp removed again as one unit, leaving
 // the page content as it was.
-#include <nlohmann/json.hpp>
-
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
 #include "program_folder.hpp"
@@ -25,16 +24,18 @@ std::string read_file(const std::string& path) {
 // The decoded content of every page, its streams joined in /Contents order.
 std::vector<std::string> page_contents(const std::string& path) {
   const std::string bytes = read_file(path);
-  auto doc = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
-                                std::nullopt, cos::kMaxDocumentDecodeLimit);
+  auto doc = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())), std::nullopt,
+                                cos::kMaxDocumentDecodeLimit);
   EXPECT_TRUE(doc.has_value());
   std::vector<std::string> pages;
   if (!doc) return pages;
-  const cos::ObjectRef tree = doc->get_object(doc->get_object(doc->root_id()->number)->as_dictionary()->get_reference("Pages")->number);
+  const cos::ObjectRef tree =
+      doc->get_object(doc->get_object(doc->root_id()->number)->as_dictionary()->get_reference("Pages")->number);
   for (const cos::CosObject& kid : *tree->as_dictionary()->get("Kids")->as_array()) {
     const cos::ObjectRef page = doc->resolve(kid);
     const cos::ObjectRef contents = doc->resolve(*page->as_dictionary()->get("Contents"));
-    cos::CosArray entries = contents->as_array() ? *contents->as_array() : cos::CosArray{*page->as_dictionary()->get("Contents")};
+    cos::CosArray entries =
+        contents->as_array() ? *contents->as_array() : cos::CosArray{*page->as_dictionary()->get("Contents")};
     std::string text;
     for (const cos::CosObject& entry : entries) {
       const auto decoded = doc->resolve(entry)->as_stream()->decode(1 << 30);

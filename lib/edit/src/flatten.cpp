@@ -257,8 +257,8 @@ std::expected<std::uint64_t, EditError> flatten_page_annotations(cos::CosDocumen
         dict.set("Resources", cos::CosObject(std::move(new_resources)));
       });
       if (!stored) return std::unexpected(stored.error());
-      auto added = add_marked_content_stream(document, page.id, "Flattened",
-                                             std::vector<std::uint8_t>(work.content.begin(), work.content.end()), false);
+      auto added = add_marked_content_stream(
+          document, page.id, "Flattened", std::vector<std::uint8_t>(work.content.begin(), work.content.end()), false);
       if (!added) return std::unexpected(added.error());
     }
     const auto current = pagetree::flatten_page_tree(document);

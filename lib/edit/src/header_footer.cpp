@@ -11,10 +11,13 @@
 namespace quirelet::edit {
 namespace {
 
-bool valid_margin(double margin) { return std::isfinite(margin) && margin >= 0; }
+bool valid_margin(double margin) {
+  return std::isfinite(margin) && margin >= 0;
+}
 
 std::optional<EditError> check_options(const HeaderFooterOptions& options) {
-  if (std::ranges::all_of(options.boxes, [](const std::string& box) { return base::trim_unicode_white_space(box).empty(); }))
+  if (std::ranges::all_of(options.boxes,
+                          [](const std::string& box) { return base::trim_unicode_white_space(box).empty(); }))
     return EditError::message("type the header or footer text first");
   for (const std::string& box : options.boxes) {
     if (auto refused = detail::check_drawable(box)) return refused;
@@ -44,13 +47,14 @@ std::string header_footer_body(const HeaderFooterOptions& options, double width,
   for (std::size_t slot = 0; slot < options.boxes.size(); ++slot) {
     const std::string& box = options.boxes[slot];
     if (base::trim_unicode_white_space(box).empty()) continue;
-    const auto lines =
-        detail::stamp_lines(expand_stamp_tokens(box, numbers.page, numbers.count, numbers.bates, date));
+    const auto lines = detail::stamp_lines(expand_stamp_tokens(box, numbers.page, numbers.count, numbers.bates, date));
     const double n = static_cast<double>(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const double w = fonts::standard_font_text_width(lines[i], size);
       const std::size_t column = slot % 3;
-      const double x = column == 0 ? options.margin_left : column == 1 ? (width - w) * 0.5 : (width - options.margin_right) - w;
+      const double x = column == 0   ? options.margin_left
+                       : column == 1 ? (width - w) * 0.5
+                                     : (width - options.margin_right) - w;
       const double line = static_cast<double>(i);
       const double y = slot < 3 ? (height - options.margin_top - ascent) - line * pitch
                                 : (n - 1 - line) * pitch + options.margin_bottom;
@@ -86,9 +90,9 @@ std::expected<void, EditError> apply_header_footer(cos::CosDocument& document, c
     const pagetree::PageEntry& page = entries[pages[k]];
     const auto [width, height] = pagetree::page_display_size(document, page.dict);
     const PageNumbers numbers{static_cast<std::uint32_t>(options.start_number + k), entries.size(), bates_start + k};
-    const std::string text =
-        open_pagination_artifact(StampKind::HeaderFooter, "Header", pagetree::page_display_matrix(document, page.dict)) +
-        header_footer_body(options, width, height, numbers, date) + "EMC\nQ\n";
+    const std::string text = open_pagination_artifact(StampKind::HeaderFooter, "Header",
+                                                      pagetree::page_display_matrix(document, page.dict)) +
+                             header_footer_body(options, width, height, numbers, date) + "EMC\nQ\n";
     if (auto fonts = add_stamp_font_resources(document, page, std::nullopt, std::nullopt); !fonts) return fonts;
     if (auto added = add_marked_content_stream(document, page.id, "HeaderFooter",
                                                std::vector<std::uint8_t>(text.begin(), text.end()), false);

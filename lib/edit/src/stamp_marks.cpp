@@ -31,7 +31,9 @@ std::vector<cos::CosObject> content_entries(const cos::CosDocument& document, co
   return {contents};
 }
 
-cos::CosObject reference(std::uint32_t number) { return cos::CosObject(cos::ObjectId{number, 0}); }
+cos::CosObject reference(std::uint32_t number) {
+  return cos::CosObject(cos::ObjectId{number, 0});
+}
 
 }  // namespace
 
@@ -89,13 +91,14 @@ std::expected<void, EditError> add_marked_content_stream(cos::CosDocument& docum
   if (behind) {
     list.insert(list.begin(), reference(added));
   } else {
-    const bool wrapped = std::ranges::any_of(list, [&](const cos::CosObject& e) { return marked_as(document, e, kWrap); });
-    const auto first_own = std::ranges::find_if(
-        list, [&](const cos::CosObject& e) { return !read_stream_mark(document, e).has_value(); });
+    const bool wrapped =
+        std::ranges::any_of(list, [&](const cos::CosObject& e) { return marked_as(document, e, kWrap); });
+    const auto first_own =
+        std::ranges::find_if(list, [&](const cos::CosObject& e) { return !read_stream_mark(document, e).has_value(); });
     if (first_own != list.end() && !wrapped) {
       const auto wrap_stream = [&](std::string_view data) {
-        return detail::add_object(document, cos::CosObject(cos::CosStream::make(
-                                                stamp_mark_dictionary(kWrap), cos::Bytes(data.begin(), data.end()))));
+        return detail::add_object(document, cos::CosObject(cos::CosStream::make(stamp_mark_dictionary(kWrap),
+                                                                                cos::Bytes(data.begin(), data.end()))));
       };
       const std::uint32_t open = wrap_stream("q %Vellumor\n");
       const std::uint32_t close = wrap_stream("Q %Vellumor\n");
@@ -112,8 +115,7 @@ std::expected<void, EditError> add_marked_stream_to_page(cos::CosDocument& docum
                                                          std::string_view mark, std::vector<std::uint8_t> content) {
   const auto pages = pagetree::flatten_page_tree(document);
   if (page_index >= pages.size()) return std::unexpected(EditError::page_missing(page_index));
-  if (auto fonts = add_stamp_font_resources(document, pages[page_index], std::nullopt, content); !fonts)
-    return fonts;
+  if (auto fonts = add_stamp_font_resources(document, pages[page_index], std::nullopt, content); !fonts) return fonts;
   return add_marked_content_stream(document, pages[page_index].id, mark, std::move(content), false);
 }
 
@@ -164,9 +166,8 @@ std::expected<std::uint64_t, EditError> remove_page_stamps(cos::CosDocument& doc
       if (!keep) std::erase_if(list, [&](const cos::CosObject& e) { return marked_as(document, e, kWrap); });
     }
     if (list.size() == old_count) continue;
-    auto stored = detail::rewrite_page(document, page, [&](cos::CosDictionary& dict) {
-      dict.set("Contents", cos::CosObject(std::move(list)));
-    });
+    auto stored = detail::rewrite_page(
+        document, page, [&](cos::CosDictionary& dict) { dict.set("Contents", cos::CosObject(std::move(list))); });
     if (!stored) return std::unexpected(stored.error());
   }
   return removed;

@@ -40,7 +40,8 @@ std::string bates_text(std::string_view token, std::uint64_t number) {
   const auto fields = split_fields(token);
   int digits = 6;
   if (fields.size() > 1) {
-    if (const auto value = unsigned_field(fields[1])) digits = static_cast<int>(std::clamp<std::uint64_t>(*value, 1, 15));
+    if (const auto value = unsigned_field(fields[1]))
+      digits = static_cast<int>(std::clamp<std::uint64_t>(*value, 1, 15));
   }
   const std::string_view prefix = fields.size() > 3 ? fields[3] : std::string_view{};
   const std::string_view suffix = fields.size() > 4 ? fields[4] : std::string_view{};

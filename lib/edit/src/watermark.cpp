@@ -61,8 +61,8 @@ std::expected<void, EditError> apply_watermark(cos::CosDocument& document, const
   for (const std::uint64_t index : pages) {
     const pagetree::PageEntry page = pagetree::flatten_page_tree(document).at(index);
     const auto [width, height] = pagetree::page_display_size(document, page.dict);
-    std::string text = open_pagination_artifact(StampKind::Watermark, "Watermark",
-                                                pagetree::page_display_matrix(document, page.dict));
+    std::string text =
+        open_pagination_artifact(StampKind::Watermark, "Watermark", pagetree::page_display_matrix(document, page.dict));
     if (options.picture) {
       text += "/QZGS" + std::to_string(percent) + " gs\n";
       text += place_stamp_picture(*options.picture, width, height, options.scale, options.rotation, options.offset_x,

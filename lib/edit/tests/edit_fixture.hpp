@@ -68,8 +68,12 @@ inline void set_layout(cos::CosDocument& doc, std::size_t index, const std::stri
   std::istringstream words(text);
   cos::CosArray list;
   for (std::string word; words >> word;) {
-    const std::string mark = word == "W" ? "Wrap" : word == "HF" ? "HeaderFooter" : word == "WM" ? "Watermark"
-                             : word == "BG" ? "Background" : word == "A" ? "Added" : word;
+    const std::string mark = word == "W"    ? "Wrap"
+                             : word == "HF" ? "HeaderFooter"
+                             : word == "WM" ? "Watermark"
+                             : word == "BG" ? "Background"
+                             : word == "A"  ? "Added"
+                                            : word;
     cos::CosDictionary dict = word == "C" ? cos::CosDictionary{} : stamp_mark_dictionary(mark);
     list.emplace_back(cos::ObjectId{doc.add_object(cos::CosDictionary{}), 0});
     doc.replace_object(list.back().as_reference()->number, cos::CosObject(cos::CosStream::make(std::move(dict), {})));

@@ -18,19 +18,21 @@ cos::CosDocument load(const std::string& file) {
 // check box whose field is the form's only one.
 std::string annotated() {
   testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [8 0 R] >> >>");     // 1
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");                              // 2
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 11 0 R "
-          "/Resources << /XObject << /QZFl0 12 0 R >> >> /Annots [4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 10 0 R] >>");  // 3
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [8 0 R] >> >>");  // 1
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");                          // 2
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 11 0 R "
+      "/Resources << /XObject << /QZFl0 12 0 R >> >> /Annots [4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 10 0 R] >>");  // 3
   pdf.add("<< /Type /Annot /Subtype /Square /Rect [300 750 200 700] /Popup 5 0 R /AP << /N 9 0 R >> >>");  // 4
-  pdf.add("<< /Type /Annot /Subtype /Popup /Parent 4 0 R /Rect [0 0 1 1] >>");        // 5
-  pdf.add("<< /Type /Annot /Subtype /Text /IRT 4 0 R /F 2 /Rect [0 0 1 1] >>");       // 6: hidden reply
-  pdf.add("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] >>");                     // 7
-  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Btn /T (Agree) /AS /Off /Rect [10 10 110 60] "
-          "/AP << /N << /Yes 9 0 R /Off 12 0 R >> >> >>");                            // 8
-  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 100 50]", "0 0 100 50 re f");             // 9
-  pdf.add("<< /Type /Annot /Subtype /Circle /F 32 /Rect [0 0 1 1] /AP << /N 9 0 R >> >>");  // 10: no view
-  pdf.add_stream("", "0 0 m");                                                                       // 11
+  pdf.add("<< /Type /Annot /Subtype /Popup /Parent 4 0 R /Rect [0 0 1 1] >>");                             // 5
+  pdf.add("<< /Type /Annot /Subtype /Text /IRT 4 0 R /F 2 /Rect [0 0 1 1] >>");  // 6: hidden reply
+  pdf.add("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] >>");                // 7
+  pdf.add(
+      "<< /Type /Annot /Subtype /Widget /FT /Btn /T (Agree) /AS /Off /Rect [10 10 110 60] "
+      "/AP << /N << /Yes 9 0 R /Off 12 0 R >> >> >>");                                            // 8
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 100 50]", "0 0 100 50 re f");          // 9
+  pdf.add("<< /Type /Annot /Subtype /Circle /F 32 /Rect [0 0 1 1] /AP << /N 9 0 R >> >>");        // 10: no view
+  pdf.add_stream("", "0 0 m");                                                                    // 11
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 50 100] /Matrix [0 1 -1 0 0 0]", "");  // 12
   return pdf.build("/Root 1 0 R");
 }
@@ -51,7 +53,8 @@ TEST(Flatten, AppearancesBecomeContentAndTheirAnnotationsGo) {
   EXPECT_EQ(test::marked_text(doc, 0, "Flattened"),
             "q 1 0 0 1 200 700 cm /QZFl1 Do Q\nq 1 0 0 1 110 10 cm /QZFl2 Do Q\n");
   EXPECT_EQ(annot_numbers(doc), (std::vector<std::uint32_t>{7, 10}));
-  const auto& xobjects = *doc.get_object(3)->as_dictionary()->get("Resources")->as_dictionary()->get("XObject")->as_dictionary();
+  const auto& xobjects =
+      *doc.get_object(3)->as_dictionary()->get("Resources")->as_dictionary()->get("XObject")->as_dictionary();
   EXPECT_EQ(xobjects.get_reference("QZFl1"), (cos::ObjectId{9, 0}));
   EXPECT_EQ(xobjects.get_reference("QZFl2"), (cos::ObjectId{12, 0}));
   const auto& form = *doc.get_object(1)->as_dictionary()->get("AcroForm")->as_dictionary();

@@ -12,9 +12,8 @@ namespace {
 
 TEST(StampNumbers, FormatTable) {
   const std::pair<double, std::string_view> cases[] = {
-      {612, "612"},       {0.5, "0.5"},       {0.12345, "0.123"}, {123.4567, "123.457"}, {0.0005, "0.001"},
-      {-0.0005, "-0.001"}, {0.0004, "0"},     {-0.0004, "0"},     {-0.0, "0"},           {0.0625, "0.062"},
-      {0.1875, "0.188"},  {-12.5, "-12.5"},
+      {612, "612"},  {0.5, "0.5"},   {0.12345, "0.123"}, {123.4567, "123.457"}, {0.0005, "0.001"}, {-0.0005, "-0.001"},
+      {0.0004, "0"}, {-0.0004, "0"}, {-0.0, "0"},        {0.0625, "0.062"},     {0.1875, "0.188"}, {-12.5, "-12.5"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(format_pdf_number(value), text) << value;
   EXPECT_EQ(fill_color_operator({-0.2, 1.7, 0.33333}), "0 1 0.333 rg");
@@ -86,7 +85,8 @@ TEST(Watermark, SettingsAreCheckedBeforeAnyChange) {
   const Case cases[] = {
       {" \t\n ", 0, 0.5, 45, "type the watermark text first"},
       {"\xCE\xA9", 0, 0.5, 45,
-       "the standard fonts can't draw \"\xCE\xA9\" (U+03A9); only Western European characters can be added as text for now"},
+       "the standard fonts can't draw \"\xCE\xA9\" (U+03A9); only Western European characters can be added as text for "
+       "now"},
       {"a\rb", 0, 0.5, 45,
        "the standard fonts can't draw \"\r\" (U+000D); only Western European characters can be added as text for now"},
       {"A", -1, 0.5, 45, "invalid watermark settings"},
@@ -168,8 +168,9 @@ TEST(HeaderFooter, SettingsAreCheckedInOrder) {
     double size, margin;
     std::string error;
   };
-  const std::string undrawable = "the standard fonts can't draw \"\xE2\x80\x83\" (U+2003); only Western European "
-                                 "characters can be added as text for now";
+  const std::string undrawable =
+      "the standard fonts can't draw \"\xE2\x80\x83\" (U+2003); only Western European "
+      "characters can be added as text for now";
   const Case cases[] = {
       {{" ", "\t", "", "", "", " \n "}, 8, 36, "type the header or footer text first"},
       {{"A", "\xE2\x80\x83", "", "", "", ""}, 8, 36, undrawable},

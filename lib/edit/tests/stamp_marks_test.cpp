@@ -7,7 +7,9 @@
 namespace quirelet::edit {
 namespace {
 
-std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(MarkedStreams, WhereANewStreamGoes) {
   struct Case {
@@ -16,8 +18,13 @@ TEST(MarkedStreams, WhereANewStreamGoes) {
     std::string after;
   };
   const Case cases[] = {
-      {"C C", false, "W C C W N"}, {"BG C", false, "BG W C W N"}, {"W C W HF", false, "W C W HF N"},
-      {"W C W HF", true, "N W C W HF"}, {"", false, "N"}, {"", true, "N"}, {"BG", false, "BG N"},
+      {"C C", false, "W C C W N"},
+      {"BG C", false, "BG W C W N"},
+      {"W C W HF", false, "W C W HF N"},
+      {"W C W HF", true, "N W C W HF"},
+      {"", false, "N"},
+      {"", true, "N"},
+      {"BG", false, "BG N"},
       {"W C W C", false, "W C W C N"},
   };
   for (const Case& c : cases) {

@@ -22,7 +22,9 @@ Result edited(const std::expected<T, edit::EditError>& result) {
   return {};
 }
 
-edit::Rgb rgb(const annot::RgbColor& color) { return {color.r, color.g, color.b}; }
+edit::Rgb rgb(const annot::RgbColor& color) {
+  return {color.r, color.g, color.b};
+}
 
 // Whether "%PDF-" starts within the first 1024 bytes, as the object layer's header search reads.
 bool looks_like_pdf(std::span<const std::uint8_t> bytes) {
@@ -37,9 +39,10 @@ bool looks_like_pdf(std::span<const std::uint8_t> bytes) {
 
 // The chosen picture stored in the document: a page of a PDF file becomes a form XObject.
 std::expected<edit::StampPicture, EngineError> place_stamp_source(cos::CosDocument& document,
-                                                                 const StampSource& source) {
+                                                                  const StampSource& source) {
   if (!looks_like_pdf(source.bytes.span())) {
-    return std::unexpected(EngineError::CouldNotUse{source.file_name + ": pictures from image files are not available in this build"});
+    return std::unexpected(
+        EngineError::CouldNotUse{source.file_name + ": pictures from image files are not available in this build"});
   }
   auto loaded = cos::load_document(source.bytes, std::nullopt, 0x40000000);
   if (!loaded) return std::unexpected(EngineError::CouldNotUse{source.file_name + ": " + loaded.error().describe()});
@@ -48,7 +51,9 @@ std::expected<edit::StampPicture, EngineError> place_stamp_source(cos::CosDocume
   return edit::StampPicture{form->id, form->width, form->height, false};
 }
 
-std::vector<std::uint64_t> pages_of(const PageList& pages) { return {pages.begin(), pages.end()}; }
+std::vector<std::uint64_t> pages_of(const PageList& pages) {
+  return {pages.begin(), pages.end()};
+}
 
 edit::HeaderFooterOptions header_footer(const HeaderFooterOptions& o) {
   edit::HeaderFooterOptions out;

@@ -153,8 +153,8 @@ std::expected<Json, ToolError> page_stamp_edit(ToolSession& session, std::string
   if (replace_arg != nullptr && !replace_arg->is_null() && !replace_arg->is_boolean())
     return std::unexpected(ToolError::invalid("replace must be true or false"));
   const bool replace = replace_arg != nullptr && replace_arg->is_boolean() && replace_arg->get<bool>();
-  ArgResult<Op> operation = tool == "doc_watermark"    ? watermark(session, args, std::move(pages), replace)
-                            : tool == "doc_background" ? background(session, args, std::move(pages), replace)
+  ArgResult<Op> operation = tool == "doc_watermark"       ? watermark(session, args, std::move(pages), replace)
+                            : tool == "doc_background"    ? background(session, args, std::move(pages), replace)
                             : tool == "doc_header_footer" ? header_footer(args, std::move(pages), replace)
                                                           : remove_marks(args);
   if (!operation) return std::unexpected(operation.error());

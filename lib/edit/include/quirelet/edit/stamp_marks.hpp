@@ -35,8 +35,8 @@ enum class StampKind : std::uint8_t { HeaderFooter = 0, Watermark = 1, Backgroun
 // Stores `content` as a compressed marked stream and adds it behind (first) or in front of
 // (last) the page's content. In front, the page's own content is wrapped once between a save
 // and a restore of the graphics state so that its state cannot leak into the new drawing.
-[[nodiscard]] std::expected<void, EditError> add_marked_content_stream(cos::CosDocument& document,
-                                                                       cos::ObjectId page, std::string_view mark,
+[[nodiscard]] std::expected<void, EditError> add_marked_content_stream(cos::CosDocument& document, cos::ObjectId page,
+                                                                       std::string_view mark,
                                                                        std::vector<std::uint8_t> content, bool behind);
 
 // The stamp fonts, then the stream in front: for layers that other features add to a page.

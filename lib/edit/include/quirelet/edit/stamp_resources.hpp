@@ -18,10 +18,9 @@ namespace quirelet::edit {
 
 // Gives the page a direct /Resources holding its effective resources plus QZHelv (and QZTimes
 // or QZCour when `content` names them) and, with an opacity, the graphics state for it.
-[[nodiscard]] std::expected<void, EditError> add_stamp_font_resources(cos::CosDocument& document,
-                                                                      const pagetree::PageEntry& page,
-                                                                      std::optional<double> opacity,
-                                                                      std::optional<std::span<const std::uint8_t>> content);
+[[nodiscard]] std::expected<void, EditError> add_stamp_font_resources(
+    cos::CosDocument& document, const pagetree::PageEntry& page, std::optional<double> opacity,
+    std::optional<std::span<const std::uint8_t>> content);
 
 // Registers the picture XObject as QZPic<number> in the page's own /XObject resources.
 [[nodiscard]] std::expected<void, EditError> add_picture_resource(cos::CosDocument& document, cos::ObjectId page,
