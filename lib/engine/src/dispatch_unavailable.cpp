@@ -30,20 +30,12 @@ Result text_and_images(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("editing page text and images"));
 }
 
-Result page_stamps(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Edit>("headers, footers, watermarks and backgrounds"));
-}
-
 Result added_items(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("adding text boxes and images"));
 }
 
 Result links(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Annot>("link editing"));
-}
-
-Result flattening(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Edit>("flattening"));
 }
 
 }  // namespace quirelet::engine::dispatch

@@ -9,7 +9,7 @@
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/field_readers.hpp"
-#include "text_rules.hpp"
+#include "quirelet/forms/text_rules.hpp"
 #include "widget_appearance.hpp"
 
 namespace quirelet::forms {

@@ -32,6 +32,7 @@ std::span<const HandlerRow> handler_table() {
              redact_handler_rows(),
              form_data_handler_rows(),
              signature_handler_rows(),
+             page_stamp_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -51,6 +51,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> form_data_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> redact_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> signature_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> page_stamp_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
@@ -81,6 +82,8 @@ ToolResult handle_comments_summarize(ToolSession& session, const Json& args);
 // "." (the whole component when that "." is its first character or there is none).
 [[nodiscard]] std::string summary_document_name(std::string_view document_name);
 ToolResult handle_stamp_custom(ToolSession& session, const Json& args);
+// The four page-stamp tools, told apart by `tool`.
+ToolResult handle_page_stamp_tool(ToolSession& session, std::string_view tool, const Json& args);
 // The text before the file name's last ".", or the whole name.
 [[nodiscard]] std::string stamp_name_from_file_name(std::string_view file_name);
 ToolResult handle_page_extract(ToolSession& session, const Json& args);

@@ -150,8 +150,10 @@ struct HeaderFooterOptions {
   std::string left_header, center_header, right_header;
   std::string left_footer, center_footer, right_footer;
   double font_size = 8;
+  annot::RgbColor color{0, 0, 0};
   double margin_top = 36, margin_bottom = 36, margin_left = 72, margin_right = 72;
   std::uint64_t first_number = 1;
+  bool underline = false;
 };
 
 struct WatermarkOptions {
@@ -167,6 +169,7 @@ struct WatermarkOptions {
 
 struct BackgroundOptions {
   annot::RgbColor color{1, 1, 1};
+  double opacity = 1;
   double scale = 1;
 };
 

@@ -1,0 +1,20 @@
+// Flattening: comments, form fields, or the Fill & Sign marks of every page become page
+// content through the edit library.
+#include "dispatch_families.hpp"
+#include "quirelet/edit/flatten.hpp"
+#include "quirelet/pagetree/page_tree.hpp"
+
+namespace quirelet::engine::dispatch {
+
+Result flattening(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
+  std::vector<std::uint64_t> every_page(pagetree::flatten_page_tree(document).size());
+  for (std::size_t i = 0; i < every_page.size(); ++i) every_page[i] = i;
+  edit::FlattenMode mode = edit::FlattenFillAndSign{};
+  if (const auto* flatten = std::get_if<EditOperation::Flatten>(&operation.kind))
+    mode = edit::FlattenKinds{flatten->comments, flatten->form_fields};
+  const auto flattened = edit::flatten_page_annotations(document, every_page, mode);
+  if (!flattened) return std::unexpected(EngineError::Edit{{flattened.error().describe()}});
+  return {};
+}
+
+}  // namespace quirelet::engine::dispatch
