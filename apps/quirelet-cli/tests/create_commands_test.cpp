@@ -5,25 +5,12 @@
 
 #include "pdf_oracles.hpp"
 #include "program_folder.hpp"
+#include "test_documents.hpp"
 
 namespace quirelet::cli {
 namespace {
 
 using CreateCommands = ProgramFolder;
-
-// A JPEG written by libjpeg-turbo's own cjpeg from a small colour ramp.
-std::string make_jpeg(const std::filesystem::path& folder, const std::string& name) {
-  std::string ppm = "P6\n32 20\n255\n";
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 32; ++x) ppm += {static_cast<char>(x * 8), static_cast<char>(y * 12), static_cast<char>(100)};
-  }
-  const std::string source = (folder / (name + ".ppm")).string();
-  std::ofstream(source, std::ios::binary) << ppm;
-  const std::string target = (folder / name).string();
-  const auto run = quirelet::testing::run_program({"/usr/bin/cjpeg", "-outfile", target, source});
-  EXPECT_EQ(run.exit_code, 0);
-  return target;
-}
 
 TEST_F(CreateCommands, ImagesBecomePagesWhoseJpegDataIsTheFileItself) {
   if (!std::filesystem::exists("/usr/bin/cjpeg") || !std::filesystem::exists("/usr/bin/pdfimages")) {

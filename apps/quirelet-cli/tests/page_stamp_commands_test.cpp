@@ -142,5 +142,37 @@ TEST_F(PageStampCommands, APageOfAPdfFileServesAsTheWatermarkPicture) {
   EXPECT_NE(pages[0].find("LOGO"), std::string::npos) << pages[0];
 }
 
+TEST_F(PageStampCommands, AnImageFileServesAsTheBackgroundPicture) {
+  if (!std::filesystem::exists("/usr/bin/cjpeg") || !std::filesystem::exists("/usr/bin/pdfimages")) {
+    GTEST_SKIP() << "cjpeg or pdfimages is not installed";
+  }
+  write("in.pdf", text_document({"Alpha", "Beta"}));
+  const std::string jpeg = make_jpeg(folder_, "paper.jpg");
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
+    {"tool": "doc_background", "args": {"doc": 1, "file": "paper.jpg"}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "out.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(qpdf_checks(path("out.pdf")));
+  // One stored picture drawn on both pages, its data the JPEG file itself; the text stays.
+  const auto images = quirelet::testing::run_program({"/usr/bin/pdfimages", "-all", path("out.pdf"), path("img")});
+  ASSERT_EQ(images.exit_code, 0);
+  EXPECT_EQ(quirelet::testing::read_file(path("img-000.jpg")), quirelet::testing::read_file(jpeg));
+  EXPECT_EQ(quirelet::testing::read_file(path("img-001.jpg")), quirelet::testing::read_file(jpeg));
+  const auto pages = pdftotext_pages(path("out.pdf"));
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[1].find("Beta"), std::string::npos) << pages[1];
+}
+
+TEST_F(PageStampCommands, AnImageFileThatCannotBeReadIsRefusedByName) {
+  write("in.pdf", text_document({"Alpha"}));
+  write("broken.png", "\x89PNG\r\n\x1a\nnot really");
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
+    {"tool": "doc_watermark", "args": {"doc": 1, "file": "broken.png"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(run.err.starts_with("Vellumor-cli: step 2 (doc_watermark): couldn't use broken.png: ")) << run.err;
+}
+
 }  // namespace
 }  // namespace quirelet::cli

@@ -1,7 +1,11 @@
 #pragma once
 // Small documents the program tests write before running it.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "quirelet/testing/testing.hpp"
 
@@ -21,6 +25,20 @@ inline std::string text_document(const std::vector<std::string>& lines) {
     pdf.add_stream("", "BT /F1 24 Tf 72 700 Td (" + lines[i] + ") Tj ET");
   }
   return pdf.build("/Root 1 0 R");
+}
+
+// A 32 x 20 JPEG written by libjpeg-turbo's own cjpeg from a small colour ramp; its path.
+inline std::string make_jpeg(const std::filesystem::path& folder, const std::string& name) {
+  std::string ppm = "P6\n32 20\n255\n";
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 32; ++x) ppm += {static_cast<char>(x * 8), static_cast<char>(y * 12), static_cast<char>(100)};
+  }
+  const std::string source = (folder / (name + ".ppm")).string();
+  std::ofstream(source, std::ios::binary) << ppm;
+  const std::string target = (folder / name).string();
+  const auto run = quirelet::testing::run_program({"/usr/bin/cjpeg", "-outfile", target, source});
+  EXPECT_EQ(run.exit_code, 0);
+  return target;
 }
 
 }  // namespace quirelet::cli

@@ -5,6 +5,7 @@
 
 #include "dispatch_families.hpp"
 #include "overloaded.hpp"
+#include "quirelet/create/image_pages.hpp"
 #include "quirelet/edit/page_stamps.hpp"
 #include "quirelet/edit/stamp_marks.hpp"
 #include "quirelet/organize/page_form.hpp"
@@ -37,12 +38,14 @@ bool looks_like_pdf(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
-// The chosen picture stored in the document: a page of a PDF file becomes a form XObject.
+// The chosen picture stored in the document: a page of a PDF file becomes a form XObject, an
+// image file an image XObject.
 std::expected<edit::StampPicture, EngineError> place_stamp_source(cos::CosDocument& document,
                                                                   const StampSource& source) {
   if (!looks_like_pdf(source.bytes.span())) {
-    return std::unexpected(
-        EngineError::CouldNotUse{source.file_name + ": pictures from image files are not available in this build"});
+    auto image = create::add_image_file_xobject(document, source.file_name, source.bytes.span());
+    if (!image) return std::unexpected(EngineError::CouldNotUse{image.error().describe()});
+    return edit::StampPicture{image->id, image->width, image->height, true};
   }
   auto loaded = cos::load_document(source.bytes, std::nullopt, 0x40000000);
   if (!loaded) return std::unexpected(EngineError::CouldNotUse{source.file_name + ": " + loaded.error().describe()});
