@@ -8,9 +8,8 @@
 namespace quirelet::optimize {
 namespace {
 
-constexpr std::array<std::string_view, 7> kPrintKeys = {"PrintScaling",   "Duplex",    "PickTrayByPDFSize",
-                                                         "PrintPageRange", "NumCopies", "PrintArea",
-                                                         "PrintClip"};
+constexpr std::array<std::string_view, 7> kPrintKeys = {
+    "PrintScaling", "Duplex", "PickTrayByPDFSize", "PrintPageRange", "NumCopies", "PrintArea", "PrintClip"};
 
 std::uint64_t strip_print_keys(cos::CosDictionary& preferences) {
   std::uint64_t removed = 0;

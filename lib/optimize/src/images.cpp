@@ -22,14 +22,15 @@ constexpr std::uint64_t kJpegDecodeLimit = 1ULL << 29;
 constexpr std::uint64_t kMinReencodePixels = 4'096;
 constexpr int kRetainJpegQuality = 80;
 
-constexpr std::array<std::string_view, 10> kPlainFilters = {"FlateDecode",    "Fl",  "LZWDecode",       "LZW",
-                                                             "ASCII85Decode",  "A85", "ASCIIHexDecode", "AHx",
-                                                             "RunLengthDecode", "RL"};
+constexpr std::array<std::string_view, 10> kPlainFilters = {
+    "FlateDecode", "Fl", "LZWDecode", "LZW", "ASCII85Decode", "A85", "ASCIIHexDecode", "AHx", "RunLengthDecode", "RL"};
 
 bool is_plain_filter(std::string_view name) {
   return std::ranges::find(kPlainFilters, name) != kPlainFilters.end();
 }
-bool is_dct_filter(std::string_view name) { return name == "DCTDecode" || name == "DCT"; }
+bool is_dct_filter(std::string_view name) {
+  return name == "DCTDecode" || name == "DCT";
+}
 
 std::optional<std::uint32_t> positive_side(const cos::CosDictionary& dict, std::string_view key) {
   const auto value = dict.get_integer(key);
@@ -108,9 +109,8 @@ std::uint32_t scaled_side(std::uint32_t side, double scale) {
   return std::max<std::uint32_t>(static_cast<std::uint32_t>(clamped), 1);
 }
 
-std::optional<std::vector<std::uint8_t>> resized(std::vector<std::uint8_t> pixels, std::uint32_t sw,
-                                                 std::uint32_t sh, std::uint32_t dw, std::uint32_t dh,
-                                                 unsigned components) {
+std::optional<std::vector<std::uint8_t>> resized(std::vector<std::uint8_t> pixels, std::uint32_t sw, std::uint32_t sh,
+                                                 std::uint32_t dw, std::uint32_t dh, unsigned components) {
   if (sw == dw && sh == dh) return pixels;
   return pdf_raster::resample_samples(pixels, sw, sh, dw, dh, components);
 }
@@ -228,8 +228,7 @@ std::optional<std::vector<std::uint8_t>> decode_image_pixels(const cos::CosStrea
   if (!width || !height) return std::nullopt;
   const std::uint64_t wanted = std::uint64_t{*width} * *height * components;
   switch (classify_image_filter(image.dict)) {
-    case ImageFilterClass::Other:
-      return std::nullopt;
+    case ImageFilterClass::Other: return std::nullopt;
     case ImageFilterClass::Plain: {
       auto decoded = image.decode(kPlainDecodeLimit);
       if (!decoded || decoded->size() < wanted) return std::nullopt;

@@ -85,8 +85,7 @@ bool run_encode(JpegErrors& errors, jpeg_compress_struct& cinfo, std::span<const
 
 }  // namespace
 
-std::optional<DecodedJpeg> decode_jpeg(std::span<const std::uint8_t> data, unsigned components,
-                                       std::uint64_t limit) {
+std::optional<DecodedJpeg> decode_jpeg(std::span<const std::uint8_t> data, unsigned components, std::uint64_t limit) {
   if (data.empty()) return std::nullopt;
   JpegErrors errors{};
   jpeg_decompress_struct cinfo{};

@@ -94,8 +94,8 @@ std::expected<std::uint64_t, cos::CosError> clean_page_links(cos::CosDocument& d
     if (keeps_annotation(document, element, known)) kept.push_back(element);
   const std::uint64_t dropped = array->size() - kept.size();
   if (dropped == 0) return 0;
-  auto stored = edit_dictionary(document, page,
-                                [&](cos::CosDictionary& page_dict) { page_dict.set("Annots", std::move(kept)); });
+  auto stored =
+      edit_dictionary(document, page, [&](cos::CosDictionary& page_dict) { page_dict.set("Annots", std::move(kept)); });
   if (!stored) return std::unexpected(stored.error());
   return dropped;
 }

@@ -8,8 +8,12 @@
 namespace quirelet::optimize {
 namespace {
 
-OptimizeError cos_failure(cos::CosError error) { return OptimizeError{OptimizeError::Cos{std::move(error)}}; }
-OptimizeError cancelled() { return OptimizeError{OptimizeError::Cancelled{}}; }
+OptimizeError cos_failure(cos::CosError error) {
+  return OptimizeError{OptimizeError::Cos{std::move(error)}};
+}
+OptimizeError cancelled() {
+  return OptimizeError{OptimizeError::Cancelled{}};
+}
 
 // The passes after the image stage; none of them can be cancelled.
 std::expected<void, cos::CosError> run_passes(cos::CosDocument& document, const OptimizeOptions& options,

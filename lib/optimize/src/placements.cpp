@@ -65,7 +65,6 @@ void place_image(const cos::CosDictionary& image, cos::ObjectId id, const conten
   if (!std::isnan(resolution) && resolution < entry->second) entry->second = resolution;
 }
 
-
 }  // namespace
 
 std::optional<content::Matrix> matrix_from_object(cos::ObjectRef object) {

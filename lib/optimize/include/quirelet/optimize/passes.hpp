@@ -43,7 +43,6 @@ struct NameTreeEntry {
 // Every entry reachable from `root`, breadth first, to 64 levels, each node read once.
 [[nodiscard]] std::vector<NameTreeEntry> flatten_name_tree(const cos::CosDocument& document,
                                                            const cos::CosObject& root);
-[[nodiscard]] std::expected<std::uint64_t, cos::CosError> remove_unreferenced_destinations(
-    cos::CosDocument& document);
+[[nodiscard]] std::expected<std::uint64_t, cos::CosError> remove_unreferenced_destinations(cos::CosDocument& document);
 
 }  // namespace quirelet::optimize
