@@ -13,8 +13,8 @@
 namespace quirelet::optimize::test {
 
 inline cos::CosDocument load(const std::string& file) {
-  auto document = cos::load_document(base::SharedBytes(testing::byte_vector(file)), std::nullopt,
-                                     cos::kMaxDocumentDecodeLimit);
+  auto document =
+      cos::load_document(base::SharedBytes(testing::byte_vector(file)), std::nullopt, cos::kMaxDocumentDecodeLimit);
   EXPECT_TRUE(document.has_value());
   return document ? std::move(*document) : cos::CosDocument::create();
 }

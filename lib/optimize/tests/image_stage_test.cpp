@@ -88,8 +88,9 @@ TEST(ImageStage, SoftMaskFollowsItsImageOrHoldsItBack) {
     testing::PdfBuilder pdf;
     pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-            "/Resources << /XObject << /Im0 5 0 R /Im1 6 0 R >> >> >>");
+    pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+        "/Resources << /XObject << /Im0 5 0 R /Im1 6 0 R >> >> >>");
     // The mask is drawn on the page as well; it is still no work item of its own.
     pdf.add_stream("", "q 72 0 0 72 0 0 cm /Im0 Do Q q 72 0 0 72 0 0 cm /Im1 Do Q");
     pdf.add_stream("/Type /XObject /Subtype /Image " + test::rgb_image_dict(400, 400, "/SMask 6 0 R"),

@@ -24,12 +24,12 @@ TEST(ImagePlacements, ResolutionFollowsTheCurrentMatrix) {
   };
   const Case cases[] = {
       {"q 144 0 0 72 0 0 cm /Im0 Do Q", 300, 150},
-      {"q 0 144 -72 0 0 0 cm /Im0 Do Q", 300, 150},    // rotated a quarter turn
-      {"q -144 0 0 -72 0 0 cm /Im0 Do Q", 300, 150},   // mirrored
+      {"q 0 144 -72 0 0 0 cm /Im0 Do Q", 300, 150},                              // rotated a quarter turn
+      {"q -144 0 0 -72 0 0 cm /Im0 Do Q", 300, 150},                             // mirrored
       {"q 144 0 0 72 0 0 cm /Im0 Do Q q 36 0 0 18 0 0 cm /Im0 Do Q", 300, 150},  // the lower use counts
-      {"q 2 0 0 2 0 0 cm Q Q 144 0 0 72 0 0 cm /Im0 Do", 300, 150},  // q..Q and a stray Q leave the matrix
-      {"0 0 0 72 0 0 cm /Im0 Do", 300, std::nullopt},                 // drawn with no width
-      {"144 0 0 72 0 0 cm /Im0 Do", 0, std::nullopt},                 // no pixels
+      {"q 2 0 0 2 0 0 cm Q Q 144 0 0 72 0 0 cm /Im0 Do", 300, 150},              // q..Q and a stray Q leave the matrix
+      {"0 0 0 72 0 0 cm /Im0 Do", 300, std::nullopt},                            // drawn with no width
+      {"144 0 0 72 0 0 cm /Im0 Do", 0, std::nullopt},                            // no pixels
       {"144 0 0 72 0 0 cm /Nope Do", 300, std::nullopt},
       {"BI /W 4 /H 4 /CS /G /BPC 8 ID 0123456789abcdef EI", 300, std::nullopt},
   };
@@ -64,7 +64,9 @@ std::string form_chain(int forms) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /F 5 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /F 5 0 R >> >> "
+      ">>");
   pdf.add_stream("", "72 0 0 72 0 0 cm /F Do");
   const int image = 5 + forms;
   for (int i = 0; i < forms; ++i) {
