@@ -4,6 +4,7 @@
 
 #include "pdf_oracles.hpp"
 #include "program_folder.hpp"
+#include "script_steps.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -37,18 +38,6 @@ std::string image_document() {
                  ramp(400));
   pdf.add("<< /Type /Annot /Subtype /Link /Rect [72 690 300 720] /Dest [3 /Fit] >>");
   return pdf.build("/Root 1 0 R");
-}
-
-std::vector<Json> printed_steps(const std::string& out) {
-  std::vector<Json> steps;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find("\n}\n", start);
-    if (end == std::string::npos) break;
-    steps.push_back(Json::parse(out.substr(start, end + 2 - start)));
-    start = end + 3;
-  }
-  return steps;
 }
 
 using OptimizeCommands = ProgramFolder;
