@@ -16,8 +16,8 @@ command -v gs >/dev/null || have_gs=0
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# Files whose themes column names large or images.
-mapfile -t files < <(awk -F'\t' 'NR > 1 && $6 ~ /(^|,)(large|images)(,|$)/ { print $1 }' "$corpus/manifest.tsv" | sort)
+# PDF files whose themes column names large or images.
+mapfile -t files < <(awk -F'\t' 'NR > 1 && $1 ~ /\.pdf$/ && $6 ~ /(^|,)(large|images)(,|$)/ { print $1 }' "$corpus/manifest.tsv" | sort)
 
 now() { date +%s.%N; }
 size_of() { stat -c %s "$1"; }
