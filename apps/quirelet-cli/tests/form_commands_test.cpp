@@ -4,6 +4,7 @@
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
+#include "script_steps.hpp"
 
 namespace quirelet::cli {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "image_resample.hpp"
+#include "quirelet/pdf-raster/image_resample.hpp"
 #include "quirelet/base/log.hpp"
 #include "render_context.hpp"
 

@@ -1,4 +1,4 @@
-#include "image_resample.hpp"
+#include "quirelet/pdf-raster/image_resample.hpp"
 
 #include <algorithm>
 #include <cstddef>

@@ -33,6 +33,7 @@ std::span<const HandlerRow> handler_table() {
              form_data_handler_rows(),
              signature_handler_rows(),
              page_stamp_handler_rows(),
+             optimize_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

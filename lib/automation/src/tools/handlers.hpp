@@ -52,6 +52,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> redact_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> signature_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> page_stamp_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> optimize_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
@@ -107,5 +108,8 @@ ToolResult sign_id_create_tool(ToolSession& session, const Json& args);
 ToolResult sign_trust_tool(ToolSession& session, const Json& args);
 ToolResult handle_sign_windows_ids(ToolSession& session, const Json& args);
 ToolResult handle_sign_keychain_ids(ToolSession& session, const Json& args);
+ToolResult handle_doc_optimize(ToolSession& session, const Json& args);
+ToolResult handle_doc_reduce(ToolSession& session, const Json& args);
+ToolResult handle_doc_audit_space(ToolSession& session, const Json& args);
 
 }  // namespace quirelet::automation

@@ -1,5 +1,5 @@
 #pragma once
-// Shrinking image samples with the Catmull-Rom filter, within a memory budget modelled on what
+// Resizing image samples with the Catmull-Rom filter, within a memory budget modelled on what
 // the resampler needs, into buffers we allocate ourselves.
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,117 @@
+// The optimizer's tools on the real program: an optimised and a reduced copy checked by qpdf,
+// pdfinfo and pdftotext, the space audit, and the argument refusals.
+#include <nlohmann/json.hpp>
+
+#include "pdf_oracles.hpp"
+#include "program_folder.hpp"
+#include "script_steps.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+using Json = nlohmann::json;
+
+std::string ramp(std::uint32_t side) {
+  std::string data;
+  for (std::uint32_t y = 0; y < side; ++y)
+    for (std::uint32_t x = 0; x < side; ++x) {
+      data.push_back(static_cast<char>(x * 255 / side));
+      data.push_back(static_cast<char>(y * 255 / side));
+      data.push_back(static_cast<char>(128));
+    }
+  return data;
+}
+
+// Two pages of text; the first also draws a 400 x 400 image one inch wide (400 ppi) and holds
+// a link to a page that does not exist.
+std::string image_document() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  const std::string resources = "/Resources << /Font << /F1 7 0 R >> /XObject << /Im 8 0 R >> >>";
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Annots [9 0 R] " + resources + " >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R " + resources + " >>");
+  pdf.add_stream("", "BT /F1 24 Tf 72 700 Td (Hello from the optimiser) Tj ET q 72 0 0 72 72 500 cm /Im Do Q");
+  pdf.add_stream("", "BT /F1 24 Tf 72 700 Td (The second page keeps its words) Tj ET");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 400 /Height 400 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                 ramp(400));
+  pdf.add("<< /Type /Annot /Subtype /Link /Rect [72 690 300 720] /Dest [3 /Fit] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+using OptimizeCommands = ProgramFolder;
+
+TEST_F(OptimizeCommands, OptimisedAndReducedCopiesKeepPagesAndText) {
+  const std::string original = image_document();
+  write("in.pdf", original);
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
+    {"tool": "doc_optimize", "args": {"doc": 1, "path": "out.pdf"}},
+    {"tool": "doc_list", "args": {}},
+    {"tool": "doc_audit_space", "args": {"doc": 1}},
+    {"tool": "doc_reduce", "args": {"doc": 1, "path": "reduced.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 5u) << run.out;
+
+  const Json& report = steps[1];
+  EXPECT_EQ(report.at("bytes_before"), original.size());
+  EXPECT_LT(report.at("bytes_after").get<std::uint64_t>(), original.size() / 4);
+  EXPECT_EQ(report.at("images"), 1);
+  EXPECT_EQ(report.at("images_resampled"), 1);
+  EXPECT_EQ(report.at("image_bytes_before"), 400 * 400 * 3);
+  EXPECT_EQ(report.at("invalid_links"), 1);
+  EXPECT_EQ(report.at("streams_compressed"), 1);  // the second page's content is under 64 bytes
+  EXPECT_EQ(report.at("discarded"), Json::array());
+  EXPECT_EQ(report.at("path"), path("out.pdf"));
+  // The open document is left as it was.
+  EXPECT_EQ(steps[2].at("documents").at(0).at("dirty"), false);
+  EXPECT_EQ(steps[2].at("documents").at(0).at("undo"), nullptr);
+
+  std::uint64_t audited = 0;
+  for (const Json& row : steps[3].at("categories")) audited += row.at("bytes").get<std::uint64_t>();
+  EXPECT_EQ(audited, original.size());
+  EXPECT_EQ(steps[3].at("categories").size(), 16u);
+  EXPECT_EQ(steps[3].at("categories").at(0).at("category"), "Images");
+
+  EXPECT_EQ(steps[4].size(), 4u);
+  EXPECT_EQ(steps[4].at("bytes_after"), report.at("bytes_after"));
+  EXPECT_EQ(steps[4].at("merged_objects"), report.at("merged_objects"));
+
+  const auto words_before = pdftotext_pages(path("in.pdf"));
+  for (const char* copy : {"out.pdf", "reduced.pdf"}) {
+    EXPECT_TRUE(qpdf_checks(path(copy))) << copy;
+    EXPECT_EQ(pdfinfo_facts(path(copy)).sizes.size(), 2u) << copy;
+    EXPECT_EQ(pdftotext_pages(path(copy)), words_before) << copy;
+  }
+}
+
+TEST_F(OptimizeCommands, RefusalsEndWithStatusOne) {
+  write("in.pdf", image_document());
+  const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "in.pdf"}}, )";
+  const std::pair<const char*, const char*> failures[] = {
+      {R"({"tool": "doc_optimize", "args": {"doc": 1}}])", "path"},
+      {R"({"tool": "doc_optimize", "args": {"doc": 1, "path": "o.pdf", "color": {"compression": "png"}}}])",
+       "unknown compression png (jpeg, zip, retain)"},
+      {R"({"tool": "doc_optimize", "args": {"doc": 1, "path": "o.pdf", "gray": {"compression": "JPEG"}}}])",
+       "unknown compression JPEG (jpeg, zip, retain)"},
+      {R"({"tool": "doc_optimize", "args": {"doc": 1, "path": "o.pdf", "discard_tags": 1}}])",
+       "discard_tags must be true or false"},
+      {R"({"tool": "doc_optimize", "args": {"doc": 1, "path": "o.pdf", "discard": "metadata"}}])",
+       "discard must be an array"},
+      {R"({"tool": "doc_optimize", "args": {"doc": 1, "path": "o.pdf", "discard": ["metadata", "Metadata"]}}])",
+       R"(unknown discard category "Metadata")"},
+      {R"({"tool": "doc_reduce", "args": {"doc": 1, "path": "../outside.pdf"}}])", "outside"},
+  };
+  for (const auto& [step, message] : failures) {
+    const std::string script = write("bad.json", prefix + step);
+    const auto result = run({"run", "--script", script, "--root", folder_.string()});
+    EXPECT_EQ(result.exit_code, 1) << step;
+    EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "o.pdf"));
+}
+
+}  // namespace
+}  // namespace quirelet::cli

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(optimize_document LINKS quirelet_optimize quirelet_cos quirelet_pagetree)

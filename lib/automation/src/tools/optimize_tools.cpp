@@ -1,0 +1,255 @@
+// Smaller copies of an open document (doc_optimize with the optimiser's settings, doc_reduce
+// with the defaults) and the space audit of its file. None of them changes the open document.
+#include <cmath>
+
+#include "handlers.hpp"
+#include "quirelet/automation/arguments/argument_readers.hpp"
+#include "quirelet/automation/session/output_files.hpp"
+#include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/engine/optimize_request.hpp"
+#include "quirelet/optimize/space_audit.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+using engine::HiddenInfoCategory;
+using optimize::ImageCompression;
+using optimize::ImageSettings;
+using optimize::OptimizeOptions;
+
+constexpr double kMinPpi = 9;
+constexpr double kMaxPpi = 2400;
+constexpr std::uint8_t kDefaultQuality = 60;
+
+constexpr std::pair<std::string_view, HiddenInfoCategory> kDiscardCategories[] = {
+    {"metadata", HiddenInfoCategory::Metadata},
+    {"attachments", HiddenInfoCategory::Attachments},
+    {"comments", HiddenInfoCategory::Comments},
+    {"form-fields", HiddenInfoCategory::FormFields},
+    {"hidden-text", HiddenInfoCategory::HiddenText},
+    {"hidden-layers", HiddenInfoCategory::HiddenLayers},
+    {"bookmarks", HiddenInfoCategory::Bookmarks},
+    {"links-actions-scripts", HiddenInfoCategory::LinksActionsScripts},
+    {"private-data", HiddenInfoCategory::PrivateData},
+};
+
+// The audit's categories as the tools name them.
+constexpr std::string_view kSpaceCategoryNames[optimize::kSpaceCategoryCount] = {
+    "Images",         "Content Streams",
+    "Fonts",          "X Object Forms",
+    "Structure Info", "Bookmarks",
+    "Thumbnails",     "Comments",
+    "Forms",          "Named Destinations",
+    "Color Spaces",   "Shadings",
+    "Patterns",       "Extended Graphics States",
+    "Embedded Files", "Document Overhead",
+};
+
+std::uint8_t quality_from(const Json* value) {
+  if (value == nullptr) return kDefaultQuality;
+  const auto whole = json_int(*value);
+  if (!whole || *whole < 0) return kDefaultQuality;
+  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(*whole, 1, 100));
+}
+
+ArgResult<ImageSettings> read_image_settings(const Json& args, std::string_view key, ImageSettings settings) {
+  const Json* given = find_arg(args, key);
+  if (given == nullptr || !given->is_object()) return settings;
+  if (const Json* value = find_arg(*given, "downsample"); value != nullptr && value->is_boolean())
+    settings.downsample = value->get<bool>();
+  if (const Json* value = find_arg(*given, "ppi"); value != nullptr && value->is_number())
+    settings.ppi = std::clamp(value->get<double>(), kMinPpi, kMaxPpi);
+  if (const Json* value = find_arg(*given, "above_ppi"); value != nullptr && value->is_number())
+    settings.above_ppi = std::clamp(value->get<double>(), kMinPpi, kMaxPpi);
+  if (settings.above_ppi < settings.ppi) settings.above_ppi = settings.ppi;
+  const Json* compression = find_arg(*given, "compression");
+  if (compression == nullptr || !compression->is_string()) return settings;
+  const std::string& word = compression->get_ref<const std::string&>();
+  const std::uint8_t quality = quality_from(find_arg(*given, "quality"));
+  if (word == "jpeg") {
+    settings.compression = ImageCompression::Jpeg;
+    settings.quality = quality;
+  } else if (word == "zip" || word == "flate") {
+    settings.compression = ImageCompression::Zip;
+    settings.quality = 0;
+  } else if (word == "retain") {
+    settings.compression = ImageCompression::Retain;
+    settings.quality = 0;
+  } else {
+    return std::unexpected(ToolError::invalid("unknown compression " + word + " (jpeg, zip, retain)"));
+  }
+  return settings;
+}
+
+ArgResult<std::vector<HiddenInfoCategory>> parse_discard_categories(const Json& args) {
+  const Json* given = find_arg(args, "discard");
+  if (given == nullptr) return std::vector<HiddenInfoCategory>{};
+  if (!given->is_array()) return std::unexpected(ToolError::invalid("discard must be an array"));
+  std::vector<HiddenInfoCategory> categories;
+  for (const Json& item : *given) {
+    const auto* found = item.is_string() ? std::ranges::find(kDiscardCategories, item.get_ref<const std::string&>(),
+                                                             &std::pair<std::string_view, HiddenInfoCategory>::first)
+                                         : std::end(kDiscardCategories);
+    if (found == std::end(kDiscardCategories))
+      return std::unexpected(ToolError::invalid("unknown discard category " + item.dump()));
+    categories.push_back(found->second);
+  }
+  return categories;
+}
+
+std::string_view discard_category_name(HiddenInfoCategory category) {
+  for (const auto& [name, value] : kDiscardCategories)
+    if (value == category) return name;
+  return {};
+}
+
+Json describe_discarded_categories(const std::vector<std::pair<HiddenInfoCategory, std::uint64_t>>& removed) {
+  Json list = Json::array();
+  for (const auto& [category, count] : removed)
+    list.push_back(Json{{"category", discard_category_name(category)}, {"count", count}});
+  return list;
+}
+
+ArgResult<OptimizeOptions> read_options(const Json& args) {
+  OptimizeOptions options;
+  auto color = read_image_settings(args, "color", options.color);
+  if (!color) return std::unexpected(color.error());
+  auto gray = read_image_settings(args, "gray", options.gray);
+  if (!gray) return std::unexpected(gray.error());
+  options.color = *color;
+  options.gray = *gray;
+  const std::pair<std::string_view, bool OptimizeOptions::*> flags[] = {
+      {"discard_thumbnails", &OptimizeOptions::discard_thumbnails},
+      {"discard_alternate_images", &OptimizeOptions::discard_alternate_images},
+      {"discard_tags", &OptimizeOptions::discard_tags},
+      {"discard_print_settings", &OptimizeOptions::discard_print_settings},
+      {"flate_unencoded", &OptimizeOptions::flate_unencoded},
+      {"remove_invalid_links", &OptimizeOptions::remove_invalid_links},
+      {"remove_unreferenced_dests", &OptimizeOptions::remove_unreferenced_dests},
+  };
+  for (const auto& [key, field] : flags) {
+    const auto value = get_bool_arg(args, key);
+    if (!value) return std::unexpected(value.error());
+    if (*value) options.*field = **value;
+  }
+  return options;
+}
+
+struct WrittenCopy {
+  engine::OptimizeOutcome outcome;
+  std::uint64_t bytes_before = 0;
+  std::filesystem::path path;
+};
+
+// The shared steps of both tools once the options are known: the run and the write.
+ArgResult<WrittenCopy> write_optimized_copy(ToolSession& session, std::uint64_t id, std::uint64_t bytes_before,
+                                            std::filesystem::path target, const OptimizeOptions& options,
+                                            const std::vector<HiddenInfoCategory>& hidden) {
+  auto outcome = engine::optimize_document_now(session.engine, id, options, hidden);
+  if (!outcome) return std::unexpected(ToolError::from_engine_error(outcome.error()));
+  if (auto written = atomic_write(target, outcome->bytes.span()); !written) return std::unexpected(written.error());
+  return WrittenCopy{std::move(*outcome), bytes_before, std::move(target)};
+}
+
+struct Target {
+  std::uint64_t id = 0;
+  std::uint64_t bytes_before = 0;
+  std::filesystem::path path;
+};
+
+ArgResult<Target> resolve_target(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  Target target{(*document)->id, (*document)->file_bytes.size(), {}};
+  const auto path = require_str_arg(args, "path");
+  if (!path) return std::unexpected(path.error());
+  auto resolved = resolve_tool_path(session, std::string(*path), true);
+  if (!resolved) return std::unexpected(resolved.error());
+  target.path = std::move(*resolved);
+  return target;
+}
+
+std::expected<Json, ToolError> optimize_copy(ToolSession& session, const Json& args) {
+  auto target = resolve_target(session, args);
+  if (!target) return std::unexpected(target.error());
+  const auto options = read_options(args);
+  if (!options) return std::unexpected(options.error());
+  const auto hidden = parse_discard_categories(args);
+  if (!hidden) return std::unexpected(hidden.error());
+  auto copy = write_optimized_copy(session, target->id, target->bytes_before, target->path, *options, *hidden);
+  if (!copy) return std::unexpected(copy.error());
+  const optimize::OptimizeReport& report = copy->outcome.report;
+  return Json{{"alternate_images", report.alternate_images},
+              {"bytes_after", copy->outcome.bytes.size()},
+              {"bytes_before", copy->bytes_before},
+              {"discarded", describe_discarded_categories(copy->outcome.removed)},
+              {"image_bytes_after", report.image_bytes_after},
+              {"image_bytes_before", report.image_bytes_before},
+              {"images", report.images},
+              {"images_recompressed", report.images_recompressed},
+              {"images_resampled", report.images_resampled},
+              {"invalid_bookmarks", report.invalid_bookmarks},
+              {"invalid_links", report.invalid_links},
+              {"merged_objects", copy->outcome.merged},
+              {"path", convert_path_to_text(copy->path)},
+              {"streams_compressed", report.streams_compressed},
+              {"tags_removed", report.tags_removed},
+              {"thumbnails", report.thumbnails},
+              {"unreferenced_dests", report.unreferenced_dests}};
+}
+
+std::expected<Json, ToolError> reduce_copy(ToolSession& session, const Json& args) {
+  auto target = resolve_target(session, args);
+  if (!target) return std::unexpected(target.error());
+  auto copy = write_optimized_copy(session, target->id, target->bytes_before, target->path, OptimizeOptions{}, {});
+  if (!copy) return std::unexpected(copy.error());
+  return Json{{"bytes_after", copy->outcome.bytes.size()},
+              {"bytes_before", copy->bytes_before},
+              {"merged_objects", copy->outcome.merged},
+              {"path", convert_path_to_text(copy->path)}};
+}
+
+Json describe_space_audit(const std::vector<optimize::SpaceAuditRow>& rows) {
+  Json list = Json::array();
+  for (const optimize::SpaceAuditRow& row : rows) {
+    Json percent = nullptr;
+    if (std::isfinite(row.percent)) percent = std::round(row.percent * 100.0) / 100.0;
+    list.push_back(Json{{"bytes", row.bytes},
+                        {"category", kSpaceCategoryNames[static_cast<std::size_t>(row.category)]},
+                        {"percent", percent}});
+  }
+  return list;
+}
+
+std::expected<Json, ToolError> audit_space(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  std::vector<optimize::SpaceAuditRow> rows;
+  if ((*document)->document) rows = optimize::audit_space(*(*document)->document, (*document)->file_bytes.size());
+  return Json{{"categories", describe_space_audit(rows)}};
+}
+
+}  // namespace
+
+ToolResult handle_doc_optimize(ToolSession& session, const Json& args) {
+  return json_output(optimize_copy(session, args));
+}
+
+ToolResult handle_doc_reduce(ToolSession& session, const Json& args) {
+  return json_output(reduce_copy(session, args));
+}
+
+ToolResult handle_doc_audit_space(ToolSession& session, const Json& args) {
+  return json_output(audit_space(session, args));
+}
+
+std::span<const HandlerRow> optimize_handler_rows() {
+  static constexpr HandlerRow kRows[] = {
+      {"doc_optimize", handle_doc_optimize},
+      {"doc_reduce", handle_doc_reduce},
+      {"doc_audit_space", handle_doc_audit_space},
+  };
+  return kRows;
+}
+
+}  // namespace quirelet::automation

@@ -1,0 +1,87 @@
+#include "quirelet/engine/optimize_request.hpp"
+
+#include "quirelet/engine/edit_dispatcher.hpp"
+#include "quirelet/optimize/optimize.hpp"
+#include "quirelet/organize/dedupe.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+std::expected<void, EngineError> report_stage(const OptimizeProgressCallback& progress, std::uint64_t stage) {
+  if (!progress(OptimizeProgress{stage, 0, 0})) return std::unexpected(EngineError::Cancelled{});
+  return {};
+}
+
+// Hidden information goes through the edit dispatcher like the edit that removes it, so the
+// copy loses exactly what that edit would remove.
+std::expected<void, EngineError> remove_hidden(cos::CosDocument& document,
+                                               const std::vector<HiddenInfoCategory>& hidden) {
+  EditContext context;
+  return apply_edit_operation(document, EditOperation::RemoveHiddenInformation{hidden}, context);
+}
+
+std::vector<cos::ObjectId> live_objects(const cos::CosDocument& document) {
+  std::vector<cos::ObjectId> ids;
+  for (const std::uint32_t number : document.object_numbers()) ids.push_back({number, document.generation_of(number)});
+  return ids;
+}
+
+}  // namespace
+
+OptimizeProgress request_stage(const optimize::OptimizeProgress& progress) noexcept {
+  if (const auto* step = std::get_if<optimize::ImageStep>(&progress)) return {1, step->index, step->total};
+  return {2, 0, 0};
+}
+
+std::expected<OptimizeRequest, EngineError> optimization_job(const Engine& engine, std::uint64_t document_id,
+                                                             const optimize::OptimizeOptions& options,
+                                                             const std::vector<HiddenInfoCategory>& hidden) {
+  const DocumentSession* session = engine.find(document_id);
+  if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
+  if (session->document && document_is_signed(*session->document))
+    return std::unexpected(EngineError::SignedDocumentRewrite{});
+  if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
+  cos::SaveOptions save_options{.modification_date = {}, .file_id_seed = cos::kFileIdSeed, .object_streams = true};
+  if (const auto now = engine.current_time())
+    save_options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
+  return OptimizeRequest{clone_cos_document(*session->document), hidden, std::move(save_options), options};
+}
+
+std::expected<OptimizeOutcome, EngineError> run_optimize(OptimizeRequest request,
+                                                         const OptimizeProgressCallback& progress) {
+  OptimizeOutcome outcome;
+  if (auto go_on = report_stage(progress, 0); !go_on) return std::unexpected(go_on.error());
+  if (!request.hidden.empty()) {
+    if (auto removed = remove_hidden(request.document, request.hidden); !removed)
+      return std::unexpected(removed.error());
+  }
+  auto report = optimize::optimize_document(
+      request.document, request.options,
+      [&](const optimize::OptimizeProgress& step) { return progress(request_stage(step)); });
+  if (!report) {
+    if (report.error().cancelled()) return std::unexpected(EngineError::Cancelled{});
+    return std::unexpected(EngineError::Optimize{report.error().message()});
+  }
+  outcome.report = *report;
+  if (auto go_on = report_stage(progress, 3); !go_on) return std::unexpected(go_on.error());
+  outcome.merged = organize::dedupe_resources(request.document, live_objects(request.document), false);
+  if (auto go_on = report_stage(progress, 4); !go_on) return std::unexpected(go_on.error());
+  auto written = cos::save_document(request.document, request.save_options);
+  if (!written) return std::unexpected(EngineError::WriteFailed{written.error().describe()});
+  outcome.bytes = base::SharedBytes(std::move(*written));
+  return outcome;
+}
+
+std::expected<OptimizeOutcome, EngineError> optimize_document_now(const Engine& engine, std::uint64_t document_id,
+                                                                  const optimize::OptimizeOptions& options,
+                                                                  const std::vector<HiddenInfoCategory>& hidden) {
+  auto request = optimization_job(engine, document_id, options, hidden);
+  if (!request) return std::unexpected(request.error());
+  try {
+    return run_optimize(std::move(*request), [](const OptimizeProgress&) { return true; });
+  } catch (...) {
+    return std::unexpected(EngineError::Optimize{engine_crash_message()});
+  }
+}
+
+}  // namespace quirelet::engine

@@ -1,0 +1,98 @@
+// The optimize request on an open document: its five stages, cancellation at each of them, and
+// the open document left as it was whatever happens.
+#include "quirelet/engine/optimize_request.hpp"
+
+#include <gtest/gtest.h>
+
+#include "quirelet/pagetree/page_tree.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+// One page drawing a 300 x 300 gray ramp one inch wide: 300 ppi, so the image stage has work.
+std::string image_document() {
+  std::string pixels;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 300; ++x) pixels.push_back(static_cast<char>((x + y) * 255 / 600));
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+      "/Resources << /XObject << /Im 5 0 R >> >> >>");
+  pdf.add_stream("", "q 72 0 0 72 72 600 cm /Im Do Q");
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 pixels);
+  return pdf.build("/Root 1 0 R");
+}
+
+class OptimizeRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine_.clock = [] { return std::uint64_t{1'700'000'000}; };
+    const auto opened =
+        engine_.open_bytes("image.pdf", base::SharedBytes(testing::byte_vector(image_document())), std::nullopt);
+    ASSERT_TRUE(opened);
+    id_ = *opened;
+  }
+
+  void expect_session_unchanged() {
+    const DocumentSession* session = engine_.find(id_);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(session->document);
+    EXPECT_TRUE(session->document->changes.empty());
+    EXPECT_FALSE(session->modified);
+    EXPECT_TRUE(session->undo.empty());
+  }
+
+  Engine engine_;
+  std::uint64_t id_ = 0;
+};
+
+TEST_F(OptimizeRequestTest, RunsFiveStagesAndWritesASmallerCopy) {
+  auto request = optimization_job(engine_, id_, optimize::OptimizeOptions{}, {});
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->save_options.modification_date, cos::format_pdf_date(1'700'000'000));
+  std::vector<OptimizeProgress> seen;
+  auto outcome = run_optimize(std::move(*request), [&](const OptimizeProgress& p) {
+    seen.push_back(p);
+    return true;
+  });
+  ASSERT_TRUE(outcome) << outcome.error().describe();
+  const std::vector<OptimizeProgress> expected = {{0, 0, 0}, {1, 0, 1}, {1, 1, 1}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(outcome->report.images_resampled, 1u);
+  EXPECT_LT(outcome->bytes.size(), engine_.find(id_)->file_bytes.size());
+  auto copy = cos::load_document(outcome->bytes, std::nullopt, cos::kMaxDocumentDecodeLimit);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(pagetree::flatten_page_tree(*copy).size(), 1u);
+  expect_session_unchanged();
+}
+
+TEST_F(OptimizeRequestTest, CancellingAtAnyStageLeavesTheDocumentAlone) {
+  for (std::uint64_t stage = 0; stage <= 4; ++stage) {
+    auto request = optimization_job(engine_, id_, optimize::OptimizeOptions{}, {});
+    ASSERT_TRUE(request);
+    std::uint64_t last = 0;
+    auto outcome = run_optimize(std::move(*request), [&](const OptimizeProgress& p) {
+      last = p.stage;
+      return p.stage != stage;
+    });
+    ASSERT_FALSE(outcome) << stage;
+    EXPECT_TRUE(std::holds_alternative<EngineError::Cancelled>(outcome.error().kind())) << stage;
+    EXPECT_EQ(last, stage);
+    expect_session_unchanged();
+  }
+}
+
+TEST_F(OptimizeRequestTest, UnknownDocument) {
+  const auto request = optimization_job(engine_, id_ + 1, optimize::OptimizeOptions{}, {});
+  ASSERT_FALSE(request);
+  EXPECT_TRUE(std::holds_alternative<EngineError::NoSuchDocument>(request.error().kind()));
+  const auto now = optimize_document_now(engine_, id_ + 1, optimize::OptimizeOptions{}, {});
+  ASSERT_FALSE(now);
+}
+
+}  // namespace
+}  // namespace quirelet::engine
