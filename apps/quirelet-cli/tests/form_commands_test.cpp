@@ -4,7 +4,6 @@
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
-#include "script_steps.hpp"
 
 namespace quirelet::cli {
 namespace {

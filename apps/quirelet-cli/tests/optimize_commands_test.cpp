@@ -4,7 +4,7 @@
 
 #include "pdf_oracles.hpp"
 #include "program_folder.hpp"
-#include "script_steps.hpp"
+#include "printed_steps.hpp"
 
 namespace quirelet::cli {
 namespace {
