@@ -42,10 +42,6 @@ Result redaction(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Redact>("redaction"));
 }
 
-Result links(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Annot>("link editing"));
-}
-
 Result form_data(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::FormData>("importing form data"));
 }
