@@ -160,11 +160,14 @@ std::expected<void, AnnotError> delete_link(cos::CosDocument& doc, std::uint64_t
   return write_page_annots(doc, found->page, std::move(entries));
 }
 
-std::expected<std::uint64_t, AnnotError> remove_all_links(cos::CosDocument& doc) {
+std::expected<std::uint64_t, AnnotError> remove_all_links(cos::CosDocument& doc,
+                                                          const std::optional<std::vector<std::uint64_t>>& only) {
   const auto pages = annot_list_page_ids(doc);
   if (!pages) return std::unexpected(pages.error());
   std::uint64_t removed = 0;
-  for (const cos::ObjectId page : *pages) {
+  for (std::size_t index = 0; index < pages->size(); ++index) {
+    if (only && std::ranges::find(*only, index) == only->end()) continue;
+    const cos::ObjectId page = (*pages)[index];
     std::vector<cos::CosObject> entries = read_page_annots(doc, page);
     const std::size_t before = entries.size();
     std::erase_if(entries, [&](const cos::CosObject& entry) { return is_link(*doc.resolve(entry)); });

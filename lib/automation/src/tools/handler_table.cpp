@@ -29,6 +29,7 @@ std::span<const HandlerRow> handler_table() {
              create_handler_rows(),
              form_handler_rows(),
              digital_id_handler_rows(),
+             link_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

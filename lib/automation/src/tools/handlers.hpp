@@ -48,6 +48,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> create_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> form_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> digital_id_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> link_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {

@@ -71,7 +71,9 @@ struct LinkInfo {
 // Takes the link out of /Annots; its object stays, unreferenced.
 [[nodiscard]] std::expected<void, AnnotError> delete_link(cos::CosDocument& doc, std::uint64_t page,
                                                           std::uint64_t position);
-// Drops every link, inline ones too; the number dropped.
-[[nodiscard]] std::expected<std::uint64_t, AnnotError> remove_all_links(cos::CosDocument& doc);
+// Drops every link, inline ones too, of the listed pages (all pages when none are listed); the
+// number dropped.
+[[nodiscard]] std::expected<std::uint64_t, AnnotError> remove_all_links(
+    cos::CosDocument& doc, const std::optional<std::vector<std::uint64_t>>& pages = std::nullopt);
 
 }  // namespace quirelet::annot
