@@ -1,6 +1,7 @@
 // The form tools on the real program: filling and listing in one script, and refusals.
 #include <nlohmann/json.hpp>
 
+#include "printed_steps.hpp"
 #include "program_folder.hpp"
 
 namespace quirelet::cli {
@@ -20,19 +21,6 @@ std::string small_form() {
       "/AP << /N << /Yes 6 0 R /Off 6 0 R >> >> >>");
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "");
   return pdf.build("/Root 1 0 R");
-}
-
-// The JSON documents a script prints one after the other.
-std::vector<Json> printed_steps(const std::string& out) {
-  std::vector<Json> steps;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find("\n}\n", start);
-    if (end == std::string::npos) break;
-    steps.push_back(Json::parse(out.substr(start, end + 2 - start)));
-    start = end + 3;
-  }
-  return steps;
 }
 
 using FormCommands = ProgramFolder;

@@ -4,6 +4,7 @@
 
 #include "pdf_oracles.hpp"
 #include "quirelet/testing/qpdf.hpp"
+#include "printed_steps.hpp"
 #include "program_folder.hpp"
 
 namespace quirelet::cli {
@@ -22,18 +23,6 @@ std::string text_pages() {
   pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (Visit https://example.org/docs, today) Tj ET\n");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   return pdf.build("/Root 1 0 R");
-}
-
-std::vector<Json> printed_steps(const std::string& out) {
-  std::vector<Json> steps;
-  std::size_t start = 0;
-  while (start < out.size()) {
-    const std::size_t end = out.find("\n}\n", start);
-    if (end == std::string::npos) break;
-    steps.push_back(Json::parse(out.substr(start, end + 2 - start)));
-    start = end + 3;
-  }
-  return steps;
 }
 
 // The Link annotations qpdf finds in the file, as its JSON describes their dictionaries.
