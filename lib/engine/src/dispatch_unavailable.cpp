@@ -34,8 +34,4 @@ Result added_items(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("adding text boxes and images"));
 }
 
-Result links(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Annot>("link editing"));
-}
-
 }  // namespace quirelet::engine::dispatch

@@ -34,6 +34,7 @@ std::span<const HandlerRow> handler_table() {
              signature_handler_rows(),
              page_stamp_handler_rows(),
              optimize_handler_rows(),
+             link_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -308,7 +308,7 @@ struct EditOperation {
   };
   struct SetLinkProperties {
     std::optional<LinkTarget> target;
-    std::optional<std::uint32_t> border;
+    std::optional<PdfRect> rect;
     std::optional<LinkStyle> style;
     std::uint64_t page = 0;
     std::uint64_t index = 0;
@@ -320,9 +320,11 @@ struct EditOperation {
   struct RemoveAllLinks {
     std::optional<PageList> pages;  // absent: every page
   };
+  // The web addresses found in the text of `pages`, each with the rectangles of its characters.
   struct CreateLinksFromText {
     PageList pages;
     LinkStyle style;
+    std::vector<annot::WebLinkPlacement> placements;
   };
   struct ImportFormData {
     std::string file_name;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "quirelet/annot/annot_types.hpp"
+#include "quirelet/annot/links.hpp"
+#include "quirelet/annot/web_links.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/field_properties.hpp"
@@ -193,14 +195,9 @@ struct AddedItemRef {
 struct FitOnPage {};
 using ImagePlacement = std::variant<PdfRect, FitOnPage>;
 
-// A link goes to a page (zero-based) or to a web address.
-using LinkTarget = std::variant<std::uint64_t, std::string>;
-
-struct LinkStyle {
-  std::uint8_t border = 0;
-  std::uint8_t highlight = 0;
-  annot::RgbColor color;
-};
+// Where a link goes (a zero-based page or a web address) and how it looks.
+using LinkTarget = annot::LinkTarget;
+using LinkStyle = annot::LinkStyle;
 
 enum class HiddenInfoCategory : std::uint8_t {
   Metadata,

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(annot_links LINKS quirelet_annot)

@@ -1,0 +1,27 @@
+#pragma once
+// What the recovery writer keeps of unsaved documents: the current bytes of every document that
+// changed since it last asked.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quirelet/base/shared_bytes.hpp"
+
+namespace quirelet::engine {
+
+class Engine;
+
+struct RecoverySnapshot {
+  std::string display_name;
+  std::optional<std::filesystem::path> path;
+  base::SharedBytes bytes;
+  std::uint64_t document_id = 0;
+  bool encrypted = false;
+};
+
+// One snapshot per modified session whose revision was not handed out yet, in session order.
+[[nodiscard]] std::vector<RecoverySnapshot> take_recovery_snapshots(Engine& engine);
+
+}  // namespace quirelet::engine

@@ -1,0 +1,34 @@
+#pragma once
+// Link areas proposed for the web addresses written in a document's text, leaving out the parts
+// that existing links already cover.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "quirelet/annot/links.hpp"
+#include "quirelet/render/page_text.hpp"
+
+namespace quirelet::engine {
+
+class Engine;
+
+struct LinkCandidate {
+  std::vector<annot::LinkRect> rects;  // PDF user space, one per line the address covers
+  std::uint64_t page = 0;
+  std::string url;
+  friend bool operator==(const LinkCandidate&, const LinkCandidate&) = default;
+};
+
+// The addresses of one page's text, in the order they appear; a box that overlaps one of
+// `existing` (PDF user-space rectangles of links on this page) is left out, and an address
+// left without boxes is dropped.
+[[nodiscard]] std::vector<LinkCandidate> page_link_candidates(const render::PageText& text,
+                                                              const render::PageGeometry& geometry,
+                                                              std::uint64_t page,
+                                                              std::span<const annot::LinkRect> existing);
+
+// Every page's candidates in page order; empty for an unknown document.
+[[nodiscard]] std::vector<LinkCandidate> find_web_links(const Engine& engine, std::uint64_t document_id);
+
+}  // namespace quirelet::engine
