@@ -10,17 +10,11 @@
 namespace quirelet::annot::detail {
 
 std::uint32_t add_object(cos::CosDocument& doc, cos::CosObject object) {
-  const std::uint32_t number = doc.next_number++;
-  auto handle = std::make_shared<const cos::CosObject>(doc.adopt_object(std::move(object)));
-  doc.insert_change(number, cos::ObjectChange::replaced(0, std::move(handle)));
-  return number;
+  return doc.add_object(std::move(object));
 }
 
 void set_object(cos::CosDocument& doc, cos::ObjectId id, cos::CosObject object) {
-  auto handle = std::make_shared<const cos::CosObject>(doc.adopt_object(std::move(object)));
-  doc.insert_change(id.number, cos::ObjectChange::replaced(id.generation, std::move(handle)));
-  if (id.number != std::numeric_limits<std::uint32_t>::max() && doc.next_number <= id.number)
-    doc.next_number = id.number + 1;
+  doc.set_object(id, std::move(object));
 }
 
 cos::CosDictionary* dictionary_of(cos::CosObject& object) noexcept {

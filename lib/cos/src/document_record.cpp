@@ -1,5 +1,6 @@
 // The document record itself: construction, the new empty document, edits through the change
 // map and the queries that read the index and the change map together.
+#include <limits>
 #include <algorithm>
 #include <random>
 
@@ -70,11 +71,17 @@ CosObject CosDocument::adopt_object(CosObject object) const {
   return object;
 }
 
-std::uint32_t CosDocument::add_object(CosDictionary dict) {
+std::uint32_t CosDocument::add_object(CosObject object) {
   const std::uint32_t number = next_number++;
-  auto object = std::make_shared<const CosObject>(adopt_object(CosObject(std::move(dict))));
-  insert_change(number, ObjectChange::replaced(0, std::move(object)));
+  auto handle = std::make_shared<const CosObject>(adopt_object(std::move(object)));
+  insert_change(number, ObjectChange::replaced(0, std::move(handle)));
   return number;
+}
+
+void CosDocument::set_object(ObjectId id, CosObject object) {
+  auto handle = std::make_shared<const CosObject>(adopt_object(std::move(object)));
+  insert_change(id.number, ObjectChange::replaced(id.generation, std::move(handle)));
+  if (id.number != std::numeric_limits<std::uint32_t>::max() && next_number <= id.number) next_number = id.number + 1;
 }
 
 std::optional<ObjectChange> CosDocument::insert_change(std::uint32_t number, ObjectChange change) {

@@ -79,9 +79,7 @@ cos::CosObject number_array(std::initializer_list<double> values) {
 }
 
 std::uint32_t store(cos::CosDocument& document, cos::CosObject object) {
-  const std::uint32_t number = document.next_number++;
-  (void)document.replace_object(number, std::move(object));
-  return number;
+  return document.add_object(std::move(object));
 }
 
 cos::CosDocument layout_document(std::string_view title, std::string_view text) {

@@ -40,10 +40,7 @@ void store_object(CosDocument& doc, ObjectId id, CosObject object) {
 }
 
 ObjectId add_object(CosDocument& doc, CosObject object) {
-  const std::uint32_t number = doc.next_number++;
-  auto handle = std::make_shared<const CosObject>(doc.adopt_object(std::move(object)));
-  doc.insert_change(number, cos::ObjectChange::replaced(0, std::move(handle)));
-  return {number, 0};
+  return {doc.add_object(std::move(object)), 0};
 }
 
 bool store_dictionary(CosDocument& doc, ObjectId id, CosDictionary dict) {

@@ -6,17 +6,11 @@
 namespace quirelet::redact::detail {
 
 cos::ObjectId add_object(cos::CosDocument& document, cos::CosObject object) {
-  const std::uint32_t number = document.next_number++;
-  auto handle = std::make_shared<const cos::CosObject>(document.adopt_object(std::move(object)));
-  document.insert_change(number, cos::ObjectChange::replaced(0, std::move(handle)));
-  return {number, 0};
+  return {document.add_object(std::move(object)), 0};
 }
 
 void set_object(cos::CosDocument& document, cos::ObjectId id, cos::CosObject object) {
-  auto handle = std::make_shared<const cos::CosObject>(document.adopt_object(std::move(object)));
-  document.insert_change(id.number, cos::ObjectChange::replaced(id.generation, std::move(handle)));
-  if (id.number != std::numeric_limits<std::uint32_t>::max() && document.next_number <= id.number)
-    document.next_number = id.number + 1;
+  document.set_object(id, std::move(object));
 }
 
 const cos::CosDictionary* dictionary_of(const cos::CosObject& object) noexcept {

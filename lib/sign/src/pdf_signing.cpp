@@ -53,9 +53,7 @@ Result<void> update_object_dictionary(CosDocument& document, ObjectId id, std::s
 }
 
 std::uint32_t add_new_object(CosDocument& document, CosObject object) {
-  const std::uint32_t number = document.next_number++;
-  document.replace_object(number, std::move(object));
-  return number;
+  return document.add_object(std::move(object));
 }
 
 CosDictionary signature_dictionary(const SignOptions& options, std::string_view name, std::uint64_t contents_size) {

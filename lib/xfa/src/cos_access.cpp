@@ -28,17 +28,11 @@ Held field_entry(const cos::CosDocument& document, std::uint32_t number, std::st
 }
 
 std::uint32_t add_object(cos::CosDocument& document, cos::CosObject object) {
-  const std::uint32_t number = document.next_number++;
-  auto handle = std::make_shared<const cos::CosObject>(document.adopt_object(std::move(object)));
-  document.insert_change(number, cos::ObjectChange::replaced(0, std::move(handle)));
-  return number;
+  return document.add_object(std::move(object));
 }
 
 void set_object(cos::CosDocument& document, cos::ObjectId id, cos::CosObject object) {
-  auto handle = std::make_shared<const cos::CosObject>(document.adopt_object(std::move(object)));
-  document.insert_change(id.number, cos::ObjectChange::replaced(id.generation, std::move(handle)));
-  if (id.number != std::numeric_limits<std::uint32_t>::max() && document.next_number <= id.number)
-    document.next_number = id.number + 1;
+  document.set_object(id, std::move(object));
 }
 
 }  // namespace quirelet::xfa::detail

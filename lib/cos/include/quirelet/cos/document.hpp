@@ -155,8 +155,12 @@ class CosDocument {
   // The object as this document should store it: a stream pointing into part of a buffer other
   // than `source` gets a buffer of just its own bytes, so it does not keep a foreign file alive.
   [[nodiscard]] CosObject adopt_object(CosObject object) const;
-  // Stores `dict` under `next_number` (generation 0), advances `next_number`, returns the number.
-  std::uint32_t add_object(CosDictionary dict);
+  // Stores `object` (adopted) under `next_number` (generation 0), advances `next_number`, returns
+  // the number.
+  std::uint32_t add_object(CosObject object);
+  // Records `object` (adopted) as the value of `id` with its generation, and keeps `next_number`
+  // past it so that no later object takes its number.
+  void set_object(ObjectId id, CosObject object);
   // Records `change` under `number` and returns the record it replaced, if any.
   std::optional<ObjectChange> insert_change(std::uint32_t number, ObjectChange change);
   // Records `object` (adopted) as the new value of `number`, keeping its generation.
