@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "quirelet/annot/page_annots.hpp"
 #include "quirelet/base/utf.hpp"
@@ -179,6 +180,11 @@ void place_report(const cos::CosDocument& document, const SignatureField& field,
   report.visible = r.x1 - r.x0 > 0.5 && r.y1 - r.y0 > 0.5;
 }
 
+bool mentions_rfc3161(std::span<const std::uint8_t> file) {
+  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  return text.find("RFC3161") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::vector<SignatureReport> validate_signatures(const cos::CosDocument& document, std::span<const std::uint8_t> file,
@@ -215,7 +221,11 @@ std::vector<SignatureReport> validate_signatures(const cos::CosDocument& documen
     reports.push_back(std::move(report));
   }
 
-  // Time-stamps that no field names still count: every live object is looked at once.
+  // Time-stamps that no field names still count: every live object is looked at once. A time-stamp
+  // covers byte ranges of the file around its own dictionary, so that dictionary stands in the
+  // file as written, subfilter name included; a file without the name has none to find, and the
+  // walk, which loads every object on every open and edit, is skipped.
+  if (!mentions_rfc3161(file)) return reports;
   cos::DocumentSnapshot snapshot = document.snapshot();
   for (const std::uint32_t number : document.object_numbers()) {
     const cos::ObjectId id{number, document.generation_of(number)};
