@@ -78,7 +78,11 @@ TEST_F(SignatureCommands, SignsListsTrustsAndSignsAgain) {
   EXPECT_EQ(twice.at("all_valid"), true);
   const Json& first = twice.at("signatures").at(0);
   EXPECT_EQ(first.at("modification"), "allowed");
-  EXPECT_EQ(first.at("changes"), Json::array({"signature"}));
+  // The second signature's update also rewrites the metadata stream with its modification time,
+  // which differs from the first save's only when the two saves fall in different seconds.
+  const Json& changes = first.at("changes");
+  EXPECT_EQ(changes.at(0), "signature") << changes;
+  EXPECT_TRUE(changes.size() == 1 || changes == Json::array({"signature", "metadata"})) << changes;
   const Json& second = twice.at("signatures").at(1);
   EXPECT_EQ(second.at("field"), "Signature1");
   EXPECT_EQ(second.at("certify"), 2);
