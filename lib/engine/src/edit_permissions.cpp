@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "overloaded.hpp"
+#include "permission_bits.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 
 namespace quirelet::engine {
@@ -9,12 +10,7 @@ namespace {
 
 using Op = EditOperation;
 
-constexpr std::uint32_t kModify = 0x8;
-constexpr std::uint32_t kAnnotate = 0x20;
-constexpr std::uint32_t kFillForms = 0x100;
-constexpr std::uint32_t kAssemble = 0x400;
-// Print, modify, copy, annotate, fill forms, extract for accessibility, assemble, print well.
-constexpr std::uint32_t kEverything = 0xf3c;
+using namespace permission_bits;
 
 struct PermissionRule {
   std::uint32_t any_of = 0;  // allowed when P has one of these bits

@@ -2,11 +2,13 @@
 
 #include <span>
 
+#include "permission_bits.hpp"
+
 namespace quirelet::engine {
 namespace {
 
-constexpr std::uint32_t kModify = 0x8;
-constexpr std::uint32_t kAssemble = 0x400;
+using namespace permission_bits;
+
 constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/document.hpp"
+#include "quirelet/engine/command_table.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/engine/engine_error.hpp"
 #include "quirelet/engine/opening_stages.hpp"
@@ -166,6 +167,13 @@ class Engine {
   // rebuilds. Unloadable bytes give ReopenFailed and change nothing.
   [[nodiscard]] std::expected<void, EngineError> reload_from_bytes(std::uint64_t id, base::SharedBytes bytes,
                                                                    std::optional<std::filesystem::path> path);
+
+  // Whether the command applies now to the document `active` (none: no active document), by the
+  // command's enablement class. A pure query.
+  [[nodiscard]] bool command_available(const CommandSpec& command, std::optional<std::uint64_t> active) const;
+  // The title a menu shows: "Undo {label}" and "Redo {label}" after the step they would take,
+  // otherwise the command's own label.
+  [[nodiscard]] std::string command_title(const CommandSpec& command, std::optional<std::uint64_t> active) const;
 
   // Seconds since 1970-01-01 UTC from `clock` or the system; none before 1970.
   [[nodiscard]] std::optional<std::uint64_t> current_time() const;

@@ -1,0 +1,89 @@
+// Which commands apply to the active document, and the titles of Undo and Redo. Menus ask this
+// every frame, so each question reads only what its class needs.
+#include <algorithm>
+
+#include "permission_bits.hpp"
+#include "quirelet/edit/stamp_marks.hpp"
+#include "quirelet/engine/engine.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+using namespace permission_bits;
+
+// The permissions of the handler the document was loaded with: a protection change made since
+// applies to the saved file, not to what this user may do now.
+struct Permissions {
+  bool restricted = false;
+  std::uint32_t bits = 0;
+
+  [[nodiscard]] bool allow_any(std::uint32_t mask) const noexcept { return !restricted || (bits & mask) != 0; }
+  [[nodiscard]] bool allow_all(std::uint32_t mask) const noexcept { return !restricted || (bits & mask) == mask; }
+};
+
+Permissions permissions_of(const cos::CosDocument& document) {
+  if (!document.security || !document.security->opened_as_user) return {};
+  return {true, static_cast<std::uint32_t>(document.security->dict.p)};
+}
+
+bool encrypted(const cos::CosDocument& document) {
+  return document.encryption_changed ? document.new_security != nullptr : document.security != nullptr;
+}
+
+bool has_redaction_mark(const DocumentSession& session) {
+  return std::ranges::any_of(session.inspection.annotations,
+                             [](const render::CommentSummary& comment) { return comment.subtype == "Redact"; });
+}
+
+bool loaded_class_available(const DocumentSession& session, const CommandEnablement& enablement) {
+  const cos::CosDocument& document = *session.document;
+  const Permissions permissions = permissions_of(document);
+  const bool may_modify = permissions.allow_any(kModify);
+  const bool has_fields = !session.inspection.fields.empty();
+  switch (enablement.kind) {
+    case EnablementClass::PageEditing: return permissions.allow_any(kAssemble | kModify);
+    case EnablementClass::ContentEditing: return may_modify;
+    case EnablementClass::Commenting: return permissions.allow_any(kAnnotate);
+    case EnablementClass::FieldsFillable: return permissions.allow_any(kAnnotate | kFillForms) && has_fields;
+    case EnablementClass::CommentsPresent: return may_modify && !session.inspection.annotations.empty();
+    case EnablementClass::FieldsEditable: return may_modify && has_fields;
+    case EnablementClass::RedactionMarksPresent: return may_modify && has_redaction_mark(session);
+    case EnablementClass::StampPresent: {
+      if (!may_modify) return false;
+      const auto stamps = edit::find_existing_stamps(document);
+      return std::ranges::find(stamps, enablement.stamp) != stamps.end();
+    }
+    case EnablementClass::FullAccess: return permissions.allow_all(kEverything);
+    case EnablementClass::RemovableSecurity: return permissions.allow_all(kEverything) && encrypted(document);
+    case EnablementClass::CanUndo: return !session.undo.empty();
+    case EnablementClass::CanRedo: return !session.redo.empty();
+    case EnablementClass::Always:
+    case EnablementClass::DocumentOpen:
+    case EnablementClass::CoverPageLayout: return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Engine::command_available(const CommandSpec& command, std::optional<std::uint64_t> active) const {
+  const EnablementClass kind = command.enablement.kind;
+  if (kind == EnablementClass::Always) return true;
+  const DocumentSession* session = active ? find(*active) : nullptr;
+  if (session == nullptr) return false;
+  // The cover-page rule of the two-page layout is the window's; the engine needs only a document.
+  if (kind == EnablementClass::DocumentOpen || kind == EnablementClass::CoverPageLayout) return true;
+  if (!session->document) return false;
+  return loaded_class_available(*session, command.enablement);
+}
+
+std::string Engine::command_title(const CommandSpec& command, std::optional<std::uint64_t> active) const {
+  const DocumentSession* session = active ? find(*active) : nullptr;
+  if (session != nullptr && session->document) {
+    if (command.id == "edit.undo" && !session->undo.empty()) return "Undo " + session->undo.back().label;
+    if (command.id == "edit.redo" && !session->redo.empty()) return "Redo " + session->redo.back().label;
+  }
+  return std::string(command.label);
+}
+
+}  // namespace quirelet::engine
