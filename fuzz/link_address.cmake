@@ -1,0 +1,1 @@
+quirelet_fuzz_target(link_address LINKS quirelet_engine)
