@@ -7,6 +7,7 @@
 
 #include "quirelet/engine/command_table.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/tool_info.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -60,6 +61,25 @@ TEST(CommandTable, ShortcutsNameCtrlOnce) {
     const CommandSpec* spec = find_command(c.id);
     ASSERT_TRUE(spec != nullptr && spec->shortcut) << c.id;
     EXPECT_EQ(format_shortcut_label(*spec->shortcut), c.label) << c.id;
+  }
+}
+
+TEST(ToolCatalogue, LookupIsExactAndAvailableItemsRunTableCommands) {
+  ASSERT_NE(find_tool("scan"), nullptr);
+  EXPECT_EQ(find_tool("scan")->title, "Scan & OCR");
+  EXPECT_EQ(find_tool("Scan"), nullptr);
+  EXPECT_EQ(find_tool("scan "), nullptr);
+  EXPECT_EQ(tool_infos().size(), 23u);
+  EXPECT_EQ(find_tool("ai")->badge, "Optional");
+  EXPECT_EQ(find_tool("edit")->status.milestone, "M7");
+  EXPECT_EQ(find_tool("export")->accent, 0xE86F3Au);
+  for (const ToolInfo& tool : tool_infos()) {
+    for (const ToolGroup& group : tool.groups) {
+      for (const ToolItem& item : group.items) {
+        if (item.status.kind != ToolStatus::Kind::Available) continue;
+        EXPECT_NE(find_command(item.command), nullptr) << tool.id << ": " << item.command;
+      }
+    }
   }
 }
 
