@@ -17,6 +17,9 @@ constexpr double kRunGapInSizes = 2.0;
 // sizes differ by at most this ratio.
 constexpr double kLineGapInSizes = 0.8;
 constexpr double kSizeRatio = 1.2;
+// Only a line at least this many font sizes wide is taken to run on into the next one: the
+// short lines of a column of table cells stay apart, each a cell of its own.
+constexpr double kRunOnWidthInSizes = 12.0;
 
 // A run under construction, in display space (y downward).
 struct DisplayRun {
@@ -25,6 +28,7 @@ struct DisplayRun {
   std::vector<double> heights;
   double size = 0;
   bool alone_on_line = false;
+  double last_line_width = 0;
 
   void add(const render::TextChar& c, bool space) {
     if (space && !text.empty()) text += ' ';
@@ -52,6 +56,7 @@ bool continues_paragraph(const DisplayRun& paragraph, const DisplayRun& line) {
   if (paragraph.size <= 0 || line.size <= 0) return false;
   const double ratio = std::max(paragraph.size, line.size) / std::min(paragraph.size, line.size);
   if (ratio > kSizeRatio) return false;
+  if (paragraph.last_line_width < kRunOnWidthInSizes * paragraph.size) return false;
   const double gap = line.y0 - paragraph.y1;
   const bool below = line.y0 > paragraph.y0 && gap <= kLineGapInSizes * line.size;
   return below && line.x0 < paragraph.x1 && line.x1 > paragraph.x0;
@@ -64,6 +69,7 @@ void merge_line(DisplayRun& paragraph, DisplayRun&& line) {
   paragraph.y0 = std::min(paragraph.y0, line.y0);
   paragraph.x1 = std::max(paragraph.x1, line.x1);
   paragraph.y1 = std::max(paragraph.y1, line.y1);
+  paragraph.last_line_width = line.last_line_width;
   paragraph.heights.insert(paragraph.heights.end(), line.heights.begin(), line.heights.end());
   paragraph.settle();
 }
@@ -87,6 +93,7 @@ std::vector<std::vector<DisplayRun>> line_runs(const render::PageText& text) {
     for (DisplayRun& run : runs) {
       run.settle();
       run.alone_on_line = runs.size() == 1;
+      run.last_line_width = run.x1 - run.x0;
     }
   }
   return lines;
