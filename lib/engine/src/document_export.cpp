@@ -62,8 +62,20 @@ bool continues_paragraph(const DisplayRun& paragraph, const DisplayRun& line) {
   return below && line.x0 < paragraph.x1 && line.x1 > paragraph.x0;
 }
 
+// A word broken at the end of a line ("pu-" then "rus"): a hyphen after a letter, and a
+// lower-case ASCII letter starting the next line.
+bool broken_word(std::string_view before, std::string_view after) {
+  const auto is_letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  return before.size() >= 2 && before.back() == '-' && is_letter(before[before.size() - 2]) && !after.empty() &&
+         after.front() >= 'a' && after.front() <= 'z';
+}
+
 void merge_line(DisplayRun& paragraph, DisplayRun&& line) {
-  paragraph.text += ' ';
+  if (broken_word(paragraph.text, line.text)) {
+    paragraph.text.pop_back();
+  } else {
+    paragraph.text += ' ';
+  }
   paragraph.text += line.text;
   paragraph.x0 = std::min(paragraph.x0, line.x0);
   paragraph.y0 = std::min(paragraph.y0, line.y0);

@@ -62,6 +62,15 @@ TEST(ExportTextRuns, CloseLinesJoinIntoParagraphs) {
   EXPECT_EQ(runs[1].color, (export_::Rgb{0, 0, 0}));
 }
 
+TEST(ExportTextRuns, WordsBrokenAtLineEndsAreJoined) {
+  render::PageText text;
+  add_line(text, "a line long enough to run on into pu-", 72, 100, 12);
+  add_line(text, "rus and then a rather well-", 72, 114, 12);
+  add_line(text, "Known name", 72, 128, 12);
+  EXPECT_EQ(texts_of(export_text_runs(text, 612, 792)),
+            (std::vector<std::string>{"a line long enough to run on into purus and then a rather well- Known name"}));
+}
+
 TEST(ExportTextRuns, WideGapsSplitLinesIntoCellsThatStayApart) {
   render::PageText text;
   add_line(text, "Name|Price|Stock", 72, 100, 10, 60);

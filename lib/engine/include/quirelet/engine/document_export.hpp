@@ -25,8 +25,8 @@ enum class ExportFormat : std::uint8_t { Docx = 0, Html = 1, Rtf = 2 };
 // displayed page of `width` × `height`: each line's text split where a gap wider than twice its
 // font size separates words (so table cells stay apart), and single-piece lines that follow each
 // other closely at one size and overlapping edges joined into paragraphs when the line before is
-// at least twelve font sizes wide. Runs that are empty
-// after trimming are left out. The renderer's text carries no font names or colours: every run
+// at least twelve font sizes wide; a word hyphenated across two joined lines is made whole.
+// Runs that are empty after trimming are left out. The renderer's text carries no font names or colours: every run
 // is black, neither bold nor italic, and its size is the median height of its characters.
 [[nodiscard]] std::vector<export_::ExportText> export_text_runs(const render::PageText& text, double width,
                                                                double height);
