@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# DOCX export of the largest corpus text document (Vellumor-cli run: doc_open then
+# DOCX export of the corpus text document with the most pages (Vellumor-cli run: doc_open then
 # doc_export_office) against `pdftotext -layout` of the same file: wall time and peak memory,
 # median of RUNS runs, and our ratio to the peer. A second row times doc_open alone, so the
 # export's own share can be read off.
@@ -13,7 +13,7 @@ ours=$build/apps/quirelet-cli/Vellumor-cli
 [ -f "$corpus/manifest.tsv" ] || { echo "export_bench: no corpus at $corpus" >&2; exit 0; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-file=$(awk -F'\t' 'NR > 1 && $6 ~ /(^|,)text(,|$)/ { print $2 "\t" $1 }' "$corpus/manifest.tsv" | sort -rn | head -n 1 | cut -f2)
+file=$(awk -F'\t' 'NR > 1 && $6 ~ /(^|,)text(,|$)/ { print $7 "\t" $1 }' "$corpus/manifest.tsv" | sort -rn | head -n 1 | cut -f2)
 cp "$corpus/$file" "$scratch/in.pdf"
 printf '[{"tool": "doc_open", "args": {"path": "in.pdf"}}]' >"$scratch/open.json"
 printf '[{"tool": "doc_open", "args": {"path": "in.pdf"}}, {"tool": "doc_export_office", "args": {"doc": 1, "path": "out.docx"}}]' >"$scratch/export.json"
