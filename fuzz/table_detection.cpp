@@ -9,6 +9,8 @@
 //   byte 8     font size in quarter points (0 stays 0)
 //   byte 9     flags: bit 0 bold, bit 1 italic, bit 2 red, bit 3 NaN size, bit 4 a page break before
 //   byte 10    text: 0 a space only, else that many letters (at most 40)
+#include "quirelet/export/table_detection.hpp"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +19,6 @@
 
 #include "quirelet/export/block_layout.hpp"
 #include "quirelet/export/export_writers.hpp"
-#include "quirelet/export/table_detection.hpp"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // Exports on the real program: DOCX, HTML and RTF read back by independent readers (unzip,
 // Python's zipfile, xmllint, pandoc) with the words pdftotext finds, in order, and the table as a
 // table; page text and page images written as files; refusals.
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "printed_steps.hpp"
@@ -34,9 +33,11 @@ std::string report_document() {
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
   pdf.add_stream("", first);
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents 7 0 R >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents 7 0 R >>");
   pdf.add_stream("", show(72, 700, 12, "Second page text."));
   return pdf.build("/Root 1 0 R");
 }
@@ -53,7 +54,9 @@ std::string read_file(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-bool have(const char* program) { return std::filesystem::exists(program); }
+bool have(const char* program) {
+  return std::filesystem::exists(program);
+}
 
 using ExportCommands = ProgramFolder;
 
@@ -74,11 +77,10 @@ TEST_F(ExportCommands, OfficeFilesOpenInIndependentReaders) {
   EXPECT_EQ(steps[1]["bytes"], std::filesystem::file_size(path("out.docx")));
 
   EXPECT_EQ(run_program({"/usr/bin/unzip", "-tq", path("out.docx")}).exit_code, 0);
-  const auto listed = run_program(
-      {"/usr/bin/python3", "-c",
-       "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
-       "print(' '.join(i.filename for i in z.infolist()))",
-       path("out.docx")});
+  const auto listed = run_program({"/usr/bin/python3", "-c",
+                                   "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+                                   "print(' '.join(i.filename for i in z.infolist()))",
+                                   path("out.docx")});
   EXPECT_EQ(listed.output,
             "[Content_Types].xml _rels/.rels docProps/core.xml word/document.xml word/styles.xml "
             "word/_rels/document.xml.rels\n");
@@ -100,7 +102,8 @@ TEST_F(ExportCommands, OfficeFilesOpenInIndependentReaders) {
   EXPECT_NE(html.find("<tr><td>North</td><td>120</td><td>4800</td></tr>"), std::string::npos) << html;
 
   if (!have("/usr/bin/pandoc")) GTEST_SKIP() << "pandoc is not installed";
-  const std::vector<std::string> expected = words_of(run_program({"/usr/bin/pdftotext", "-layout", path("Report.pdf"), "-"}).output);
+  const std::vector<std::string> expected =
+      words_of(run_program({"/usr/bin/pdftotext", "-layout", path("Report.pdf"), "-"}).output);
   ASSERT_FALSE(expected.empty());
   for (const auto& [file, format] : {std::pair{"out.docx", "docx"}, {"out.HTM", "html"}, {"out.rtf", "rtf"}}) {
     const auto plain = run_program({"/usr/bin/pandoc", "-f", format, "-t", "plain", path(file)});
@@ -181,7 +184,8 @@ TEST_F(ExportCommands, PageImagesNamedByPageInEveryFormat) {
   const auto steps = printed_steps(run.out);
   ASSERT_EQ(steps.size(), 4U);
   EXPECT_EQ(steps[1]["count"], 3);
-  EXPECT_EQ(steps[1]["files"], (Json{path("a/b/Scan_page_2.png"), path("a/b/Scan_page_2.png"), path("a/b/Scan_page_1.png")}));
+  EXPECT_EQ(steps[1]["files"],
+            (Json{path("a/b/Scan_page_2.png"), path("a/b/Scan_page_2.png"), path("a/b/Scan_page_1.png")}));
   EXPECT_EQ(run_program({"/usr/bin/pngcheck", "-q", path("a/b/Scan_page_1.png")}).exit_code, 0);
   EXPECT_EQ(png_width(read_file(path("a/b/Scan_page_1.png"))), 153U);  // 612 points at 18 dpi
   EXPECT_EQ(steps[2]["files"], (Json{path("j/Scan_page_1.jpg"), path("j/Scan_page_2.jpg")}));

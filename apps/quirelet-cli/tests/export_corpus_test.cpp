@@ -83,8 +83,7 @@ TEST_F(ExportCorpus, OfficeFilesReadBackWithPdftotextsWords) {
     ASSERT_EQ(run_program({"/usr/bin/unzip", "-q", path("out.docx"), "-d", path("parts")}).exit_code, 0);
     EXPECT_EQ(run_program({"/usr/bin/xmllint", "--noout", path("parts/word/document.xml")}).exit_code, 0)
         << sample.file;
-    EXPECT_EQ(run_program({"/usr/bin/xmllint", "--html", "--noout", path("out.html")}, true).output, "")
-        << sample.file;
+    EXPECT_EQ(run_program({"/usr/bin/xmllint", "--html", "--noout", path("out.html")}, true).output, "") << sample.file;
 
     const auto reading = words_of(run_program({"/usr/bin/pdftotext", path("in.pdf"), "-"}).output);
     const auto layout = words_of(run_program({"/usr/bin/pdftotext", "-layout", path("in.pdf"), "-"}).output);

@@ -94,7 +94,8 @@ TEST(ExportFormat, FromTheExtensionIgnoringCase) {
   EXPECT_EQ(export_format_from_extension("HTM"), ExportFormat::Html);
   EXPECT_EQ(export_format_from_extension("html"), ExportFormat::Html);
   EXPECT_EQ(export_format_from_extension("Rtf"), ExportFormat::Rtf);
-  for (const char* other : {"", "doc", "txt", "pdf", "docx "}) EXPECT_EQ(export_format_from_extension(other), std::nullopt);
+  for (const char* other : {"", "doc", "txt", "pdf", "docx "})
+    EXPECT_EQ(export_format_from_extension(other), std::nullopt);
   EXPECT_EQ(export_format_name(ExportFormat::Html), "html");
 }
 

@@ -41,8 +41,7 @@ double max_ignoring_nan(double a, double b) {
 }
 
 bool is_candidate(const ExportText& text) {
-  return text.y1 - text.y0 <= kMostHeightPerSize * text.font_size &&
-         !base::trim_unicode_white_space(text.text).empty();
+  return text.y1 - text.y0 <= kMostHeightPerSize * text.font_size && !base::trim_unicode_white_space(text.text).empty();
 }
 
 class PageTableFinder {
@@ -207,16 +206,15 @@ class PageTableFinder {
     std::vector<std::optional<ExportCell>> slots(n);
     for (const RowEntry& entry : row) {
       const ExportText& t = texts_[entry.text];
-      const auto found =
-          std::ranges::find_if(columns, [&](double c) { return std::abs(c - t.x0) <= kTolerance; });
+      const auto found = std::ranges::find_if(columns, [&](double c) { return std::abs(c - t.x0) <= kTolerance; });
       if (found == columns.end()) continue;
       const auto j = static_cast<std::size_t>(found - columns.begin());
-      const auto span = 1 + std::ranges::count_if(
-                                columns, [&](double p) { return t.x0 + kTolerance < p && p < t.x1 - kTolerance; });
+      const auto span =
+          1 + std::ranges::count_if(columns, [&](double p) { return t.x0 + kTolerance < p && p < t.x1 - kTolerance; });
       const std::string_view trimmed = base::trim_unicode_white_space(t.text);
       if (!slots[j]) {
-        slots[j] = ExportCell{std::string(trimmed), t.font_size, t.color, static_cast<std::uint32_t>(span),
-                              t.bold, t.italic};
+        slots[j] =
+            ExportCell{std::string(trimmed), t.font_size, t.color, static_cast<std::uint32_t>(span), t.bold, t.italic};
       } else {
         slots[j]->text += ' ';
         slots[j]->text += trimmed;
@@ -251,6 +249,8 @@ class PageTableFinder {
 
 }  // namespace
 
-PageTables detect_page_tables(std::span<const ExportText> texts) { return PageTableFinder(texts).run(); }
+PageTables detect_page_tables(std::span<const ExportText> texts) {
+  return PageTableFinder(texts).run();
+}
 
 }  // namespace quirelet::export_

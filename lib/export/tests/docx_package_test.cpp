@@ -78,10 +78,11 @@ TEST(DocxPackage, EmptyModelGivesLetterPageAndEmptyBody) {
   EXPECT_EQ(names, (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "docProps/core.xml",
                                              "word/document.xml", "word/styles.xml", "word/_rels/document.xml.rels"}));
   const auto parts = by_name(entries);
-  EXPECT_NE(parts.at("word/document.xml").data.find(
-                "<w:body><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
-                "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"),
-            std::string::npos);
+  EXPECT_NE(
+      parts.at("word/document.xml")
+          .data.find("<w:body><w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" "
+                     "w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"),
+      std::string::npos);
   EXPECT_NE(parts.at("docProps/core.xml").data.find("<dc:title></dc:title>"), std::string::npos);
   EXPECT_TRUE(parts.at("word/_rels/document.xml.rels").data.ends_with("Target=\"styles.xml\"/></Relationships>"));
   // The same model gives the same bytes.
@@ -158,8 +159,7 @@ TEST(DocxPackage, PicturesAreStoredScaledAndRelated) {
                       "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
                       "Target=\"media/image2.jpg\"/>"),
             std::string::npos);
-  EXPECT_NE(parts.at("docProps/core.xml").data.find("<dc:title>Pics &amp; &lt;more&gt;</dc:title>"),
-            std::string::npos);
+  EXPECT_NE(parts.at("docProps/core.xml").data.find("<dc:title>Pics &amp; &lt;more&gt;</dc:title>"), std::string::npos);
 }
 
 TEST(DocxPackage, TablesAreNeverAdjacentNorLast) {

@@ -119,8 +119,8 @@ TEST(Rtf, EmptyModelAndColourTable) {
 }
 
 TEST(Rtf, TableRowsEndAtTheirLastCoveredColumn) {
-  std::vector<ExportText> texts{item("a", 72, 700, 100, 712), item("b", 200, 700, 220, 712),
-                                item("c", 72, 685, 100, 697), item("d", 200, 685, 220, 697),
+  std::vector<ExportText> texts{item("a", 72, 700, 100, 712),    item("b", 200, 700, 220, 712),
+                                item("c", 72, 685, 100, 697),    item("d", 200, 685, 220, 697),
                                 item("span", 72, 670, 280, 682), item("e", 72, 655, 100, 667),
                                 item("f", 200, 655, 220, 667)};
   const std::vector<ExportPage> pages{page_of(texts)};

@@ -93,7 +93,7 @@ TEST(TableDetection, TwoColumnsOverThreeLinesAreATable) {
 
 TEST(TableDetection, SharedSlotsJoinAndOffGridItemsStayFree) {
   std::vector<ExportText> texts = grid_items();
-  texts.push_back(item("G", 73, 701, 90, 711));  // same slot as A, joins A's row
+  texts.push_back(item("G", 73, 701, 90, 711));    // same slot as A, joins A's row
   texts.push_back(item("H", 120, 686, 130, 696));  // between column positions
   const PageTables found = detect_page_tables(texts);
   ASSERT_EQ(found.tables.size(), 1U);

@@ -68,7 +68,8 @@ ToolResult handle_doc_export_office(ToolSession& session, const Json& args) {
   if (!path) return std::unexpected(path.error());
   const std::string extension = extension_of(*path);
   const auto format = engine::export_format_from_extension(extension);
-  if (!format) return std::unexpected(ToolError::invalid("unsupported extension " + extension + " (docx, html or rtf)"));
+  if (!format)
+    return std::unexpected(ToolError::invalid("unsupported extension " + extension + " (docx, html or rtf)"));
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   const std::vector<std::uint8_t> bytes = engine::export_document(**document, *format);
@@ -102,8 +103,8 @@ ToolResult handle_doc_export_text(ToolSession& session, const Json& args) {
     if (result.error) return std::unexpected(ToolError::failure(page_failure(index, *result.error)));
     if (!result.text) return std::unexpected(ToolError::failure(page_failure(index, "no text layer")));
     std::string page = render::selected_text(*result.text, 0, result.text->size());
-    while (!page.empty() && (page.back() == ' ' || page.back() == '\t' || page.back() == '\n' ||
-                             page.back() == '\r' || page.back() == '\f' || page.back() == '\v')) {
+    while (!page.empty() && (page.back() == ' ' || page.back() == '\t' || page.back() == '\n' || page.back() == '\r' ||
+                             page.back() == '\f' || page.back() == '\v')) {
       page.pop_back();
     }
     if (i > 0) text += '\f';
@@ -115,9 +116,9 @@ ToolResult handle_doc_export_text(ToolSession& session, const Json& args) {
   return ToolOutputs{Json{{"bytes", text.size()}, {"pages", pages->size()}, {"path", convert_path_to_text(*path)}}};
 }
 
-std::expected<std::vector<std::uint8_t>, std::string> draw_page_file(render::RenderDocument& opened,
-                                                                     std::size_t index, double dpi,
-                                                                     PageImageKind kind, std::uint8_t quality) {
+std::expected<std::vector<std::uint8_t>, std::string> draw_page_file(render::RenderDocument& opened, std::size_t index,
+                                                                     double dpi, PageImageKind kind,
+                                                                     std::uint8_t quality) {
   render::RenderRequest request;
   request.page = index;
   request.scale = static_cast<float>(dpi / 72.0);
@@ -145,7 +146,8 @@ ToolResult handle_doc_export_images(ToolSession& session, const Json& args) {
   const double dpi = std::clamp(dpi_arg->value_or(kDefaultDpi), kLowestDpi, kHighestDpi);
   const auto quality_arg = get_int_arg(args, "quality");
   if (!quality_arg) return std::unexpected(quality_arg.error());
-  const auto quality = static_cast<std::uint8_t>(std::clamp<std::int64_t>(quality_arg->value_or(kDefaultQuality), 1, 100));
+  const auto quality =
+      static_cast<std::uint8_t>(std::clamp<std::int64_t>(quality_arg->value_or(kDefaultQuality), 1, 100));
   const auto format_arg = get_str_arg(args, "format");
   if (!format_arg) return std::unexpected(format_arg.error());
   const std::string_view format = format_arg->value_or("png");
@@ -170,8 +172,8 @@ ToolResult handle_doc_export_images(ToolSession& session, const Json& args) {
     }
     const auto bytes = draw_page_file(opened, index, dpi, kind, quality);
     if (!bytes) return std::unexpected(ToolError::failure(page_failure(index, bytes.error())));
-    const std::filesystem::path target = join_sanitized_file_name(
-        *folder, base + "_page_" + std::to_string(index + 1) + "." + std::string(suffix));
+    const std::filesystem::path target =
+        join_sanitized_file_name(*folder, base + "_page_" + std::to_string(index + 1) + "." + std::string(suffix));
     if (auto written = atomic_write(target, *bytes); !written) return std::unexpected(written.error());
     files.push_back(convert_path_to_text(target));
   }
@@ -186,6 +188,8 @@ const HandlerRow kExportRows[] = {
 
 }  // namespace
 
-std::span<const HandlerRow> export_handler_rows() { return kExportRows; }
+std::span<const HandlerRow> export_handler_rows() {
+  return kExportRows;
+}
 
 }  // namespace quirelet::automation

@@ -29,7 +29,7 @@ enum class ExportFormat : std::uint8_t { Docx = 0, Html = 1, Rtf = 2 };
 // Runs that are empty after trimming are left out. The renderer's text carries no font names or colours: every run
 // is black, neither bold nor italic, and its size is the median height of its characters.
 [[nodiscard]] std::vector<export_::ExportText> export_text_runs(const render::PageText& text, double width,
-                                                               double height);
+                                                                double height);
 
 // One page per page of the document, with the runs of its text; a page whose text cannot be
 // extracted has no runs.
