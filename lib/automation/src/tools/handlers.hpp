@@ -36,6 +36,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> save_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> history_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> organize_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> export_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> bookmark_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> box_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> protection_handler_rows();

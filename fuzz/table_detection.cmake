@@ -1,0 +1,1 @@
+quirelet_fuzz_target(table_detection LINKS quirelet_export)

@@ -1,0 +1,195 @@
+// Exports that leave the document unchanged: doc_export_office (DOCX, HTML or RTF of the page
+// content), doc_export_text (reading-order page text) and doc_export_images (pages drawn as
+// PNG, JPEG or TIFF files).
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "handlers.hpp"
+#include "quirelet/automation/arguments/argument_readers.hpp"
+#include "quirelet/automation/session/output_files.hpp"
+#include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/engine/document_export.hpp"
+#include "quirelet/engine/page_image_encoding.hpp"
+#include "quirelet/render/page_text_queries.hpp"
+#include "quirelet/render/render_document.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+constexpr double kDefaultDpi = 150.0;
+constexpr double kLowestDpi = 18.0;
+constexpr double kHighestDpi = 1200.0;
+constexpr std::int64_t kDefaultQuality = 85;
+
+enum class PageImageKind : std::uint8_t { Png, Jpeg, Tiff };
+
+// The text after the last dot of the path's last component, unless that dot starts it.
+std::string extension_of(const std::filesystem::path& path) {
+  const std::string name = convert_path_to_text(path.filename());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {};
+  return name.substr(dot + 1);
+}
+
+// The display name without every trailing ".pdf", then every trailing ".PDF".
+std::string export_base_name(std::string_view name) {
+  while (name.ends_with(".pdf")) name.remove_suffix(4);
+  while (name.ends_with(".PDF")) name.remove_suffix(4);
+  return std::string(name);
+}
+
+// A render document opened afresh over what the document's pages currently draw.
+render::RenderDocument open_render_source(const engine::DocumentSession& document) {
+  return render::RenderDocument::open(document.render_source, document.render_options);
+}
+
+std::string page_failure(std::size_t index, std::string_view error) {
+  return "page " + std::to_string(index + 1) + ": " + std::string(error);
+}
+
+std::expected<std::filesystem::path, ToolError> output_folder(ToolSession& session, const Json& args) {
+  const auto text = require_str_arg(args, "folder");
+  if (!text) return std::unexpected(text.error());
+  auto folder = resolve_tool_path(session, *text, true);
+  if (!folder) return std::unexpected(folder.error());
+  std::error_code error;
+  std::filesystem::create_directories(*folder, error);
+  if (error) return std::unexpected(ToolError::from_io_error(*folder, error));
+  return folder;
+}
+
+ToolResult handle_doc_export_office(ToolSession& session, const Json& args) {
+  const auto path_text = require_str_arg(args, "path");
+  if (!path_text) return std::unexpected(path_text.error());
+  const auto path = resolve_tool_path(session, *path_text, true);
+  if (!path) return std::unexpected(path.error());
+  const std::string extension = extension_of(*path);
+  const auto format = engine::export_format_from_extension(extension);
+  if (!format)
+    return std::unexpected(ToolError::invalid("unsupported extension " + extension + " (docx, html or rtf)"));
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const std::vector<std::uint8_t> bytes = engine::export_document(**document, *format);
+  if (auto written = atomic_write(*path, bytes); !written) return std::unexpected(written.error());
+  return ToolOutputs{Json{{"bytes", bytes.size()},
+                          {"format", std::string(engine::export_format_name(*format))},
+                          {"path", convert_path_to_text(*path)}}};
+}
+
+ToolResult handle_doc_export_text(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const auto pages = resolve_listed_or_all_pages(session.engine.sessions, args);
+  if (!pages) return std::unexpected(pages.error());
+  const auto path_text = require_str_arg(args, "path");
+  if (!path_text) return std::unexpected(path_text.error());
+  const auto path = resolve_tool_path(session, *path_text, true);
+  if (!path) return std::unexpected(path.error());
+
+  render::RenderDocument opened = open_render_source(**document);
+  std::string text;
+  for (std::size_t i = 0; i < pages->size(); ++i) {
+    const std::size_t index = (*pages)[i];
+    if (index >= page_count(**document)) {
+      return std::unexpected(ToolError::failure("page " + std::to_string(index + 1) + " does not exist"));
+    }
+    render::RenderRequest request;
+    request.page = index;
+    request.text = true;
+    const render::RenderResult result = opened.run_job(request);
+    if (result.error) return std::unexpected(ToolError::failure(page_failure(index, *result.error)));
+    if (!result.text) return std::unexpected(ToolError::failure(page_failure(index, "no text layer")));
+    std::string page = render::selected_text(*result.text, 0, result.text->size());
+    while (!page.empty() && (page.back() == ' ' || page.back() == '\t' || page.back() == '\n' || page.back() == '\r' ||
+                             page.back() == '\f' || page.back() == '\v')) {
+      page.pop_back();
+    }
+    if (i > 0) text += '\f';
+    text += page;
+    text += '\n';
+  }
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (auto written = atomic_write(*path, bytes); !written) return std::unexpected(written.error());
+  return ToolOutputs{Json{{"bytes", text.size()}, {"pages", pages->size()}, {"path", convert_path_to_text(*path)}}};
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> draw_page_file(render::RenderDocument& opened, std::size_t index,
+                                                                     double dpi, PageImageKind kind,
+                                                                     std::uint8_t quality) {
+  render::RenderRequest request;
+  request.page = index;
+  request.scale = static_cast<float>(dpi / 72.0);
+  const render::RenderResult drawn = opened.run_job(request);
+  if (drawn.error) return std::unexpected(*drawn.error);
+  std::vector<std::uint8_t> rgba(drawn.pixels.size() * 4);
+  std::memcpy(rgba.data(), drawn.pixels.data(), rgba.size());
+  switch (kind) {
+    case PageImageKind::Jpeg: return engine::encode_page_jpeg(drawn.width, drawn.height, rgba, quality);
+    case PageImageKind::Tiff: return engine::encode_page_tiff(drawn.width, drawn.height, rgba);
+    case PageImageKind::Png: break;
+  }
+  return engine::encode_page_png(drawn.width, drawn.height, rgba);
+}
+
+ToolResult handle_doc_export_images(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const auto pages = resolve_listed_or_all_pages(session.engine.sessions, args);
+  if (!pages) return std::unexpected(pages.error());
+  const auto folder = output_folder(session, args);
+  if (!folder) return std::unexpected(folder.error());
+  const auto dpi_arg = get_number_arg(args, "dpi");
+  if (!dpi_arg) return std::unexpected(dpi_arg.error());
+  const double dpi = std::clamp(dpi_arg->value_or(kDefaultDpi), kLowestDpi, kHighestDpi);
+  const auto quality_arg = get_int_arg(args, "quality");
+  if (!quality_arg) return std::unexpected(quality_arg.error());
+  const auto quality =
+      static_cast<std::uint8_t>(std::clamp<std::int64_t>(quality_arg->value_or(kDefaultQuality), 1, 100));
+  const auto format_arg = get_str_arg(args, "format");
+  if (!format_arg) return std::unexpected(format_arg.error());
+  const std::string_view format = format_arg->value_or("png");
+  PageImageKind kind = PageImageKind::Png;
+  std::string_view suffix = "png";
+  if (format == "jpg" || format == "jpeg") {
+    kind = PageImageKind::Jpeg;
+    suffix = "jpg";
+  } else if (format == "tif" || format == "tiff") {
+    kind = PageImageKind::Tiff;
+    suffix = "tif";
+  } else if (format != "png") {
+    return std::unexpected(ToolError::invalid("unknown format " + std::string(format) + " (png, jpeg, tiff)"));
+  }
+
+  const std::string base = export_base_name((*document)->display_name);
+  render::RenderDocument opened = open_render_source(**document);
+  Json files = Json::array();
+  for (const std::size_t index : *pages) {
+    if (index >= page_count(**document)) {
+      return std::unexpected(ToolError::failure("page " + std::to_string(index + 1) + " does not exist"));
+    }
+    const auto bytes = draw_page_file(opened, index, dpi, kind, quality);
+    if (!bytes) return std::unexpected(ToolError::failure(page_failure(index, bytes.error())));
+    const std::filesystem::path target =
+        join_sanitized_file_name(*folder, base + "_page_" + std::to_string(index + 1) + "." + std::string(suffix));
+    if (auto written = atomic_write(target, *bytes); !written) return std::unexpected(written.error());
+    files.push_back(convert_path_to_text(target));
+  }
+  return ToolOutputs{Json{{"count", files.size()}, {"files", std::move(files)}}};
+}
+
+const HandlerRow kExportRows[] = {
+    {"doc_export_office", handle_doc_export_office},
+    {"doc_export_text", handle_doc_export_text},
+    {"doc_export_images", handle_doc_export_images},
+};
+
+}  // namespace
+
+std::span<const HandlerRow> export_handler_rows() {
+  return kExportRows;
+}
+
+}  // namespace quirelet::automation

@@ -1,0 +1,116 @@
+// The runs the export model takes from a page's extracted text, the export formats and titles.
+#include "quirelet/engine/document_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include "quirelet/engine/engine.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+// A line of characters 6 points wide and `size` high, starting at x with its top at `top`
+// (display space); a "|" in the text leaves a gap of `gap` points instead of a character.
+void add_line(render::PageText& text, std::string_view letters, float x, float top, float size, float gap = 0) {
+  const std::uint32_t line = text.line_ids.empty() ? 0 : text.line_ids.back() + 1;
+  bool space = false;
+  bool first = true;
+  for (const char c : letters) {
+    if (c == ' ') {
+      space = true;
+      x += 3;
+      continue;
+    }
+    if (c == '|') {
+      x += gap;
+      space = true;
+      continue;
+    }
+    text.chars.push_back({std::string(1, c), x, top, x + 6, top + size});
+    text.line_ids.push_back(line);
+    text.space_before.push_back(space && !first);
+    space = false;
+    first = false;
+    x += 6;
+  }
+}
+
+std::vector<std::string> texts_of(const std::vector<export_::ExportText>& runs) {
+  std::vector<std::string> out;
+  for (const auto& run : runs) out.push_back(run.text);
+  return out;
+}
+
+TEST(ExportTextRuns, CloseLinesJoinIntoParagraphs) {
+  render::PageText text;
+  add_line(text, "Heading", 72, 50, 24);
+  add_line(text, "a long line of text that runs on", 72, 100, 12);
+  add_line(text, "three", 72, 114, 12);
+  add_line(text, "after gap", 72, 160, 12);
+  add_line(text, "short", 72, 174, 12);
+  const auto runs = export_text_runs(text, 612, 792);
+  EXPECT_EQ(texts_of(runs),
+            (std::vector<std::string>{"Heading", "a long line of text that runs on three", "after gap", "short"}));
+  ASSERT_EQ(runs.size(), 4U);
+  EXPECT_EQ(runs[0].font_size, 24);
+  EXPECT_EQ(runs[1].font_size, 12);
+  // y grows upward in the model: the display top 100 is 692 points above the bottom.
+  EXPECT_EQ(runs[1].y1, 692);
+  EXPECT_EQ(runs[1].y0, 792 - 126);
+  EXPECT_EQ(runs[1].x1, 72 + 25 * 6 + 7 * 3);
+  EXPECT_EQ(runs[1].x0, 72);
+  EXPECT_FALSE(runs[1].bold);
+  EXPECT_EQ(runs[1].color, (export_::Rgb{0, 0, 0}));
+}
+
+TEST(ExportTextRuns, WordsBrokenAtLineEndsAreJoined) {
+  render::PageText text;
+  add_line(text, "a line long enough to run on into pu-", 72, 100, 12);
+  add_line(text, "rus and then a rather well-", 72, 114, 12);
+  add_line(text, "Known name", 72, 128, 12);
+  EXPECT_EQ(texts_of(export_text_runs(text, 612, 792)),
+            (std::vector<std::string>{"a line long enough to run on into purus and then a rather well- Known name"}));
+}
+
+TEST(ExportTextRuns, WideGapsSplitLinesIntoCellsThatStayApart) {
+  render::PageText text;
+  add_line(text, "Name|Price|Stock", 72, 100, 10, 60);
+  add_line(text, "Pen|2|40", 72, 112, 10, 60);
+  const auto runs = export_text_runs(text, 612, 792);
+  EXPECT_EQ(texts_of(runs), (std::vector<std::string>{"Name", "Price", "Stock", "Pen", "2", "40"}));
+}
+
+TEST(ExportTextRuns, BlankAndEmptyPagesGiveNoRuns) {
+  EXPECT_TRUE(export_text_runs(render::PageText{}, 612, 792).empty());
+  render::PageText blank;
+  blank.chars.push_back({" ", 72, 100, 75, 110});
+  blank.line_ids.push_back(0);
+  blank.space_before.push_back(false);
+  EXPECT_TRUE(export_text_runs(blank, 612, 792).empty());
+}
+
+TEST(ExportFormat, FromTheExtensionIgnoringCase) {
+  EXPECT_EQ(export_format_from_extension("docx"), ExportFormat::Docx);
+  EXPECT_EQ(export_format_from_extension("DOCX"), ExportFormat::Docx);
+  EXPECT_EQ(export_format_from_extension("HTM"), ExportFormat::Html);
+  EXPECT_EQ(export_format_from_extension("html"), ExportFormat::Html);
+  EXPECT_EQ(export_format_from_extension("Rtf"), ExportFormat::Rtf);
+  for (const char* other : {"", "doc", "txt", "pdf", "docx "})
+    EXPECT_EQ(export_format_from_extension(other), std::nullopt);
+  EXPECT_EQ(export_format_name(ExportFormat::Html), "html");
+}
+
+TEST(ExportTitle, InfoTitleElseTheNameWithoutItsPdfSuffixes) {
+  DocumentSession session;
+  session.display_name = "a.pdf.pdf";
+  EXPECT_EQ(export_title(session), "a");
+  session.display_name = "Report.PDF";
+  EXPECT_EQ(export_title(session), "Report");
+  session.display_name = "Report.Pdf";
+  EXPECT_EQ(export_title(session), "Report.Pdf");
+  session.inspection.title = "";
+  EXPECT_EQ(export_title(session), "");
+  EXPECT_TRUE(build_export_model(session).empty());  // no document loaded
+}
+
+}  // namespace
+}  // namespace quirelet::engine

@@ -1,0 +1,72 @@
+#pragma once
+// The format-neutral picture of a document's pages that the DOCX, RTF and HTML writers print,
+// and the blocks the layout turns it into. It holds no PDF objects: coordinates are page points
+// with y growing upward, texts are UTF-8, pictures are complete image files.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace quirelet::export_ {
+
+using Rgb = std::array<double, 3>;
+
+// One run of text as the page analysis found it; never empty or white space only.
+struct ExportText {
+  std::string text;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  double font_size = 0;
+  Rgb color{0, 0, 0};
+  bool bold = false;
+  bool italic = false;
+};
+
+// One placed picture; `format` is "png" or "jpg" and tells how `data` is encoded.
+struct ExportImage {
+  std::vector<std::uint8_t> data;
+  std::string format;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+struct ExportPage {
+  std::vector<ExportText> texts;
+  std::vector<ExportImage> images;
+  double width = 0;
+  double height = 0;
+};
+
+struct ExportCell {
+  std::string text;
+  double font_size = 11.0;
+  Rgb color{0, 0, 0};
+  std::uint32_t colspan = 1;
+  bool bold = false;
+  bool italic = false;
+  friend bool operator==(const ExportCell&, const ExportCell&) = default;
+};
+
+// A table found on a page. `columns` are the x positions where the columns start; the last
+// column ends at `x1`.
+struct ExportTable {
+  std::vector<double> columns;
+  std::vector<std::vector<ExportCell>> rows;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The blocks refer into the model, which must outlive them unchanged.
+struct TextBlock {
+  const ExportText* item = nullptr;
+  std::uint8_t heading_level = 0;  // 0 body, 1 or 2 a heading
+};
+struct TableBlock {
+  ExportTable table;
+};
+struct ImageBlock {
+  const ExportImage* image = nullptr;
+};
+struct PageBreakBlock {};
+
+using ExportBlock = std::variant<TextBlock, TableBlock, ImageBlock, PageBreakBlock>;
+
+}  // namespace quirelet::export_

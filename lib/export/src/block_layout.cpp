@@ -1,0 +1,84 @@
+#include "quirelet/export/block_layout.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "export_numbers.hpp"
+#include "quirelet/export/table_detection.hpp"
+
+namespace quirelet::export_ {
+namespace {
+
+constexpr double kFirstLevelRatio = 1.6;
+constexpr double kSecondLevelRatio = 1.25;
+constexpr std::size_t kShortestNonHeading = 200;
+constexpr std::size_t kShortestBoldNonHeading = 80;
+
+struct PlacedBlock {
+  double top = 0;
+  double left = 0;
+  ExportBlock block;
+};
+
+}  // namespace
+
+double body_font_size(std::span<const ExportPage> pages) {
+  std::vector<std::pair<std::int64_t, std::uint64_t>> weights;
+  for (const ExportPage& page : pages) {
+    for (const ExportText& text : page.texts) {
+      const std::int64_t key = round_saturated(2 * text.font_size);
+      const auto found = std::ranges::find(weights, key, &std::pair<std::int64_t, std::uint64_t>::first);
+      if (found == weights.end()) {
+        weights.emplace_back(key, text.text.size());
+      } else {
+        found->second += text.text.size();
+      }
+    }
+  }
+  if (weights.empty()) return 11.0;
+  const std::pair<std::int64_t, std::uint64_t>* best = &weights.front();
+  for (const auto& entry : weights) {
+    if (entry.second >= best->second) best = &entry;
+  }
+  return static_cast<double>(best->first) * 0.5;
+}
+
+std::uint8_t heading_level(const ExportText& text, double body_size) {
+  const std::size_t length = text.text.size();
+  const double size = text.font_size;
+  if (length >= kShortestNonHeading) return 0;
+  if (size >= kFirstLevelRatio * body_size) return 1;
+  if (size >= kSecondLevelRatio * body_size) return 2;
+  if (text.bold && size >= body_size && length < kShortestBoldNonHeading && !text.text.ends_with('.')) return 2;
+  return 0;
+}
+
+std::vector<ExportBlock> layout_export_blocks(std::span<const ExportPage> pages) {
+  const double body_size = body_font_size(pages);
+  std::vector<ExportBlock> blocks;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    const ExportPage& page = pages[p];
+    if (p > 0) blocks.emplace_back(PageBreakBlock{});
+    PageTables found = detect_page_tables(page.texts);
+    std::vector<PlacedBlock> placed;
+    for (std::size_t i = 0; i < page.texts.size(); ++i) {
+      if (found.used[i]) continue;
+      const ExportText& text = page.texts[i];
+      placed.push_back({text.y1, text.x0, TextBlock{&text, heading_level(text, body_size)}});
+    }
+    for (ExportTable& table : found.tables) {
+      const double top = table.y1;
+      const double left = table.x0;
+      placed.push_back({top, left, TableBlock{std::move(table)}});
+    }
+    for (const ExportImage& image : page.images) placed.push_back({image.y1, image.x0, ImageBlock{&image}});
+    std::ranges::stable_sort(placed, [](const PlacedBlock& a, const PlacedBlock& b) {
+      if (!total_equal(a.top, b.top)) return total_less(b.top, a.top);
+      return total_less(a.left, b.left);
+    });
+    for (PlacedBlock& block : placed) blocks.push_back(std::move(block.block));
+  }
+  return blocks;
+}
+
+}  // namespace quirelet::export_

@@ -1,0 +1,256 @@
+#include "quirelet/export/table_detection.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "export_numbers.hpp"
+#include "quirelet/base/utf.hpp"
+
+namespace quirelet::export_ {
+namespace {
+
+constexpr double kTolerance = 4.0;
+constexpr double kMostHeightPerSize = 5.0;
+constexpr std::size_t kMostColumns = 63;
+
+struct ColumnCluster {
+  double mean = 0;
+  std::vector<std::size_t> members;
+};
+
+struct RowEntry {
+  std::size_t column = 0;
+  std::size_t text = 0;
+};
+using Row = std::vector<RowEntry>;
+
+// min and max that ignore a NaN operand.
+double min_ignoring_nan(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return std::min(a, b);
+}
+double max_ignoring_nan(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return std::max(a, b);
+}
+
+bool is_candidate(const ExportText& text) {
+  return text.y1 - text.y0 <= kMostHeightPerSize * text.font_size && !base::trim_unicode_white_space(text.text).empty();
+}
+
+class PageTableFinder {
+ public:
+  explicit PageTableFinder(std::span<const ExportText> texts)
+      : texts_(texts), candidate_(texts.size()), column_of_(texts.size()), used_(texts.size(), false) {
+    for (std::size_t i = 0; i < texts.size(); ++i) candidate_[i] = is_candidate(texts[i]);
+  }
+
+  PageTables run() {
+    form_clusters();
+    if (clusters_.size() < 2) return {{}, std::move(used_)};
+    build_rows();
+    scan_runs();
+    return {std::move(tables_), std::move(used_)};
+  }
+
+ private:
+  void form_clusters() {
+    std::vector<std::pair<double, std::size_t>> edges;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+      if (candidate_[i]) edges.emplace_back(texts_[i].x0, i);
+    }
+    std::ranges::stable_sort(edges, [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
+    std::vector<ColumnCluster> formed;
+    for (const auto& [x0, index] : edges) {
+      // A NaN distance starts a cluster of its own, as a comparison with it is false.
+      if (formed.empty() || !(std::abs(x0 - formed.back().mean) <= kTolerance)) {
+        formed.push_back({x0, {index}});
+      } else {
+        ColumnCluster& last = formed.back();
+        const auto n = static_cast<double>(last.members.size());
+        last.mean = (x0 + last.mean * n) / (n + 1);
+        last.members.push_back(index);
+      }
+    }
+    for (ColumnCluster& cluster : formed) {
+      if (cluster.members.size() >= 2) clusters_.push_back(std::move(cluster));
+    }
+    for (std::size_t c = 0; c < clusters_.size(); ++c) {
+      for (const std::size_t member : clusters_[c].members) column_of_[member] = c;
+    }
+  }
+
+  std::optional<std::size_t> matching_column(double x0) const {
+    const auto found = std::ranges::partition_point(
+        clusters_, [&](const ColumnCluster& cluster) { return cluster.mean < x0 - kTolerance; });
+    if (found == clusters_.end() || !(std::abs(found->mean - x0) <= kTolerance)) return std::nullopt;
+    return static_cast<std::size_t>(found - clusters_.begin());
+  }
+
+  void build_rows() {
+    std::vector<std::size_t> order(texts_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::ranges::stable_sort(order, [&](std::size_t a, std::size_t b) {
+      const ExportText& ta = texts_[a];
+      const ExportText& tb = texts_[b];
+      if (!total_equal(ta.y1, tb.y1)) return total_less(tb.y1, ta.y1);
+      return total_less(ta.x0, tb.x0);
+    });
+    for (const std::size_t index : order) {
+      if (!candidate_[index]) continue;
+      const ExportText& t = texts_[index];
+      const std::optional<std::size_t> column = matching_column(t.x0);
+      if (!column) continue;
+      if (!rows_.empty() && !rows_.back().empty()) {
+        const ExportText& f = texts_[rows_.back().front().text];
+        const double overlap = min_ignoring_nan(t.y1, f.y1) - max_ignoring_nan(t.y0, f.y0);
+        const double reference = 0.5 * min_ignoring_nan(t.y1 - t.y0, f.y1 - f.y0);
+        if (overlap > reference) {
+          rows_.back().push_back({*column, index});
+          continue;
+        }
+      }
+      rows_.push_back({{*column, index}});
+    }
+  }
+
+  static bool is_multi_column(const Row& row) {
+    return std::ranges::any_of(row, [&](const RowEntry& e) { return e.column != row.front().column; });
+  }
+
+  // The kept cluster means of the texts, ascending, each more than 4 points past the last kept.
+  std::vector<double> column_positions(const std::vector<std::size_t>& indices) const {
+    std::vector<double> values;
+    for (const std::size_t index : indices) {
+      if (column_of_[index]) values.push_back(clusters_[*column_of_[index]].mean);
+    }
+    std::ranges::sort(values, total_less);
+    std::vector<double> kept;
+    for (const double v : values) {
+      if (kept.empty() || !(std::abs(v - kept.back()) <= kTolerance)) kept.push_back(v);
+    }
+    return kept;
+  }
+
+  static std::vector<std::size_t> texts_of(const std::vector<Row>& rows) {
+    std::vector<std::size_t> indices;
+    for (const Row& row : rows) {
+      for (const RowEntry& entry : row) {
+        if (std::ranges::find(indices, entry.text) == indices.end()) indices.push_back(entry.text);
+      }
+    }
+    return indices;
+  }
+
+  // Whether a single-item row belongs to a table with these column positions: it starts at one
+  // of them and stretches over a later one.
+  bool fits_as_header(const Row& row, const std::vector<double>& positions) const {
+    if (row.size() != 1) return false;
+    const ExportText& h = texts_[row.front().text];
+    const bool starts = std::ranges::any_of(positions, [&](double p) { return std::abs(p - h.x0) <= kTolerance; });
+    const bool spans =
+        std::ranges::any_of(positions, [&](double q) { return h.x0 + kTolerance < q && q < h.x1 - kTolerance; });
+    return starts && spans;
+  }
+
+  void scan_runs() {
+    std::size_t r = 0;
+    while (r < rows_.size()) {
+      if (!is_multi_column(rows_[r])) {
+        ++r;
+        continue;
+      }
+      const std::size_t s = r;
+      std::size_t e = s;
+      while (e < rows_.size() && is_multi_column(rows_[e])) ++e;
+      std::vector<Row> table_rows(rows_.begin() + static_cast<std::ptrdiff_t>(s),
+                                  rows_.begin() + static_cast<std::ptrdiff_t>(e));
+      const std::vector<double> run_positions = column_positions(texts_of(table_rows));
+      if (s > 0 && fits_as_header(rows_[s - 1], run_positions)) table_rows.insert(table_rows.begin(), rows_[s - 1]);
+      if (e < rows_.size() && fits_as_header(rows_[e], run_positions)) table_rows.push_back(rows_[e]);
+      if (table_rows.size() >= 2) accept(table_rows);
+      r = e;
+    }
+  }
+
+  void accept(const std::vector<Row>& table_rows) {
+    const std::vector<std::size_t> indices = texts_of(table_rows);
+    std::vector<double> columns = column_positions(indices);
+    const std::size_t n = columns.size();
+    const bool accepted = (n >= 3 && n <= kMostColumns) || (n == 2 && table_rows.size() >= 3);
+    if (!accepted) return;
+    ExportTable table;
+    table.x0 = columns.front();
+    table.y0 = NAN;
+    table.x1 = NAN;
+    table.y1 = NAN;
+    for (const std::size_t index : indices) {
+      table.y0 = min_ignoring_nan(table.y0, texts_[index].y0);
+      table.x1 = max_ignoring_nan(table.x1, texts_[index].x1);
+      table.y1 = max_ignoring_nan(table.y1, texts_[index].y1);
+    }
+    table.x1 += kTolerance;
+    table.columns = std::move(columns);
+    for (const Row& row : table_rows) table.rows.push_back(build_cells(row, table.columns));
+    tables_.push_back(std::move(table));
+  }
+
+  std::vector<ExportCell> build_cells(const Row& row, const std::vector<double>& columns) {
+    const std::size_t n = columns.size();
+    std::vector<std::optional<ExportCell>> slots(n);
+    for (const RowEntry& entry : row) {
+      const ExportText& t = texts_[entry.text];
+      const auto found = std::ranges::find_if(columns, [&](double c) { return std::abs(c - t.x0) <= kTolerance; });
+      if (found == columns.end()) continue;
+      const auto j = static_cast<std::size_t>(found - columns.begin());
+      const auto span =
+          1 + std::ranges::count_if(columns, [&](double p) { return t.x0 + kTolerance < p && p < t.x1 - kTolerance; });
+      const std::string_view trimmed = base::trim_unicode_white_space(t.text);
+      if (!slots[j]) {
+        slots[j] =
+            ExportCell{std::string(trimmed), t.font_size, t.color, static_cast<std::uint32_t>(span), t.bold, t.italic};
+      } else {
+        slots[j]->text += ' ';
+        slots[j]->text += trimmed;
+      }
+      used_[entry.text] = true;
+    }
+    std::vector<ExportCell> cells;
+    for (std::size_t j = 0; j < n;) {
+      if (!slots[j]) {
+        cells.push_back(ExportCell{});
+        ++j;
+        continue;
+      }
+      ExportCell cell = std::move(*slots[j]);
+      cell.colspan = static_cast<std::uint32_t>(std::max<std::size_t>(1, std::min<std::size_t>(cell.colspan, n - j)));
+      j += cell.colspan;
+      cells.push_back(std::move(cell));
+    }
+    const bool spanning = std::ranges::any_of(cells, [](const ExportCell& c) { return c.colspan >= 2; });
+    while (spanning && !cells.empty() && cells.back().text.empty()) cells.pop_back();
+    return cells;
+  }
+
+  std::span<const ExportText> texts_;
+  std::vector<bool> candidate_;
+  std::vector<std::optional<std::size_t>> column_of_;
+  std::vector<bool> used_;
+  std::vector<ColumnCluster> clusters_;
+  std::vector<Row> rows_;
+  std::vector<ExportTable> tables_;
+};
+
+}  // namespace
+
+PageTables detect_page_tables(std::span<const ExportText> texts) {
+  return PageTableFinder(texts).run();
+}
+
+}  // namespace quirelet::export_

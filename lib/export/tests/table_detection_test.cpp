@@ -1,0 +1,145 @@
+#include "quirelet/export/table_detection.hpp"
+
+#include <gtest/gtest.h>
+
+#include "export_fixtures.hpp"
+
+namespace quirelet::export_ {
+namespace {
+
+std::vector<std::vector<std::string>> cell_texts(const ExportTable& table) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& row : table.rows) {
+    rows.emplace_back();
+    for (const ExportCell& cell : row) rows.back().push_back(cell.text);
+  }
+  return rows;
+}
+
+TEST(TableDetection, TwoRowsOfThreeColumns) {
+  const std::vector<ExportText> texts = grid_items();
+  const PageTables found = detect_page_tables(texts);
+  ASSERT_EQ(found.tables.size(), 1U);
+  const ExportTable& table = found.tables.front();
+  EXPECT_EQ(table.columns, (std::vector<double>{72, 200.5, 330.5}));
+  EXPECT_EQ(cell_texts(table), (std::vector<std::vector<std::string>>{{"A", "B", "C"}, {"D", "E", "F"}}));
+  for (const auto& row : table.rows) {
+    for (const ExportCell& cell : row) EXPECT_EQ(cell.colspan, 1U);
+  }
+  EXPECT_EQ(table.x0, 72);
+  EXPECT_EQ(table.y0, 685);
+  EXPECT_EQ(table.x1, 404);
+  EXPECT_EQ(table.y1, 712);
+  EXPECT_EQ(found.used, std::vector<bool>(6, true));
+}
+
+TEST(TableDetection, ASpanningTitleAboveBecomesTheFirstRow) {
+  std::vector<ExportText> texts = grid_items();
+  texts.push_back(item("Title", 72, 715, 380, 727));
+  const PageTables found = detect_page_tables(texts);
+  ASSERT_EQ(found.tables.size(), 1U);
+  const ExportTable& table = found.tables.front();
+  ASSERT_EQ(table.rows.size(), 3U);
+  ASSERT_EQ(table.rows.front().size(), 1U);
+  EXPECT_EQ(table.rows.front().front().text, "Title");
+  EXPECT_EQ(table.rows.front().front().colspan, 3U);
+  EXPECT_EQ(table.y1, 727);
+  EXPECT_TRUE(found.used.back());
+}
+
+TEST(TableDetection, ATitleEndingBeforeTheNextColumnStaysOutside) {
+  std::vector<ExportText> texts = grid_items();
+  texts.push_back(item("Short", 72, 715, 150, 727));
+  const PageTables found = detect_page_tables(texts);
+  ASSERT_EQ(found.tables.size(), 1U);
+  EXPECT_EQ(found.tables.front().rows.size(), 2U);
+  EXPECT_FALSE(found.used.back());
+}
+
+TEST(TableDetection, PagesWithoutTables) {
+  struct Case {
+    const char* name;
+    std::vector<ExportText> texts;
+  };
+  const Case cases[] = {
+      {"no repeated left edge",
+       {item("a", 72, 700, 100, 712), item("b", 90, 680, 120, 692), item("c", 130, 660, 150, 672)}},
+      {"one column", {item("a", 72, 700, 100, 712), item("b", 73, 680, 120, 692), item("c", 72, 660, 150, 672)}},
+      {"two columns over two lines",
+       {item("a", 72, 700, 100, 712), item("b", 200, 700, 220, 712), item("c", 72, 685, 100, 697),
+        item("d", 200, 685, 220, 697)}},
+      {"tall items",
+       {item("a", 72, 600, 100, 712, 12), item("b", 200, 600, 220, 712, 12), item("c", 330, 600, 350, 712, 12),
+        item("d", 72, 400, 100, 590, 12), item("e", 200, 400, 220, 590, 12), item("f", 330, 400, 350, 590, 12)}},
+      {"a single multi-column row",
+       {item("a", 72, 700, 100, 712), item("b", 200, 700, 220, 712), item("c", 330, 700, 350, 712),
+        item("x", 72, 600, 100, 612), item("y", 200, 500, 220, 512), item("z", 330, 400, 350, 412)}},
+  };
+  for (const Case& c : cases) {
+    const PageTables found = detect_page_tables(c.texts);
+    EXPECT_TRUE(found.tables.empty()) << c.name;
+    EXPECT_EQ(found.used, std::vector<bool>(c.texts.size(), false)) << c.name;
+  }
+}
+
+TEST(TableDetection, TwoColumnsOverThreeLinesAreATable) {
+  const std::vector<ExportText> texts{item("a", 72, 700, 100, 712), item("b", 200, 700, 220, 712),
+                                      item("c", 72, 685, 100, 697), item("d", 200, 685, 220, 697),
+                                      item("e", 72, 670, 100, 682), item("f", 200, 670, 220, 682)};
+  const PageTables found = detect_page_tables(texts);
+  ASSERT_EQ(found.tables.size(), 1U);
+  EXPECT_EQ(found.tables.front().rows.size(), 3U);
+}
+
+TEST(TableDetection, SharedSlotsJoinAndOffGridItemsStayFree) {
+  std::vector<ExportText> texts = grid_items();
+  texts.push_back(item("G", 73, 701, 90, 711));    // same slot as A, joins A's row
+  texts.push_back(item("H", 120, 686, 130, 696));  // between column positions
+  const PageTables found = detect_page_tables(texts);
+  ASSERT_EQ(found.tables.size(), 1U);
+  EXPECT_EQ(found.tables.front().rows.front().front().text, "A G");
+  EXPECT_TRUE(found.used[6]);
+  EXPECT_FALSE(found.used[7]);
+}
+
+TEST(TableDetection, SpansCoverLaterColumnsAndTrailingEmptiesAfterASpanGo) {
+  std::vector<ExportText> texts = grid_items();
+  // A row whose one item starts at the middle column and runs far past the last one, with a
+  // second row item in the first column so the row stays multi-column.
+  texts.push_back(item("wide", 200, 670, 900, 682));
+  texts.push_back(item("left", 72, 670, 100, 682));
+  const PageTables found = detect_page_tables(texts);
+  ASSERT_EQ(found.tables.size(), 1U);
+  const auto& rows = found.tables.front().rows;
+  ASSERT_EQ(rows.size(), 3U);
+  ASSERT_EQ(rows[2].size(), 2U);
+  EXPECT_EQ(rows[2][1].text, "wide");
+  EXPECT_EQ(rows[2][1].colspan, 2U);
+
+  // A spanning cell followed by an empty slot: the empty trailing cell goes.
+  std::vector<ExportText> spanning = grid_items();
+  spanning.push_back(item("span", 72, 670, 250, 682));
+  spanning.push_back(item("x", 201, 655, 210, 667));
+  spanning.push_back(item("y", 72, 655, 90, 667));
+  const PageTables second = detect_page_tables(spanning);
+  ASSERT_EQ(second.tables.size(), 1U);
+  const auto& span_rows = second.tables.front().rows;
+  ASSERT_EQ(span_rows.size(), 3U);
+  EXPECT_EQ(span_rows[0].size(), 3U);  // no spanning cell: all three columns stay
+  ASSERT_EQ(span_rows[2].size(), 1U);  // the empty third column after the span is dropped
+  EXPECT_EQ(span_rows[2][0].text, "span");
+  EXPECT_EQ(span_rows[2][0].colspan, 2U);
+  EXPECT_FALSE(second.used[7]);  // the x, y row of two columns over two lines is no table
+}
+
+TEST(TableDetection, UnusualNumbersDoNotBreakIt) {
+  std::vector<ExportText> texts = grid_items();
+  texts.push_back(item("nan", NAN, NAN, NAN, NAN, NAN));
+  texts.push_back(item("inf", INFINITY, -INFINITY, INFINITY, INFINITY));
+  const PageTables found = detect_page_tables(texts);
+  EXPECT_EQ(found.tables.size(), 1U);
+  EXPECT_EQ(found.used.size(), texts.size());
+}
+
+}  // namespace
+}  // namespace quirelet::export_
