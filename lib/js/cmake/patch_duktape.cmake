@@ -37,9 +37,19 @@ extern \"C\" int quirelet_js_call_allowed(void* udata, unsigned long depth);
 
 file(READ "${DUKTAPE_DIR}/duktape.c" source)
 # Every loop iteration ends in a backward jump: count it, and interrupt at once past the limit.
+# A three-part for loop jumps back twice per iteration (body to update, update to condition); the
+# second jump is marked by a NOP in front of it and not counted.
+replace_once(source
+  "			expr_c_empty = 0;
+			duk__emit_jump(comp_ctx, pc_l1);"
+  "			expr_c_empty = 0;
+			duk__emit_op_only(comp_ctx, DUK_OP_NOP);
+			duk__emit_jump(comp_ctx, pc_l1);"
+  duktape.c)
 replace_once(source
   "curr_pc += (duk_int_fast_t) DUK_DEC_ABC(ins) - (duk_int_fast_t) DUK_BC_JUMP_BIAS;"
   "if ((duk_int_fast_t) DUK_DEC_ABC(ins) < (duk_int_fast_t) DUK_BC_JUMP_BIAS &&
+			    DUK_DEC_OP(curr_pc[-2]) != DUK_OP_NOP &&
 			    quirelet_js_count_loop(thr->heap->heap_udata)) {
 				thr->interrupt_counter = 0;
 			}

@@ -2,7 +2,6 @@
 // name that reads or changes the field's record in the run's host state.
 #include <algorithm>
 #include <cmath>
-#include <format>
 #include <optional>
 #include <string>
 
@@ -250,7 +249,7 @@ duk_ret_t get_item_at(duk_context* ctx) {
   const std::uint64_t index =
       number < 0 ? (field.items.empty() ? 0 : field.items.size() - 1) : index_of_number(number);
   const bool export_text = flag_argument(ctx, 1);
-  if (index >= field.items.size()) throw_type_error(ctx, std::format("{} has no item {}", field.name, index));
+  if (index >= field.items.size()) throw_type_error(ctx, field.name + " has no item " + std::to_string(index));
   const ScriptFieldItem& item = field.items[index];
   push_text(ctx, export_text ? item.export_text : item.display_text);
   return 1;
@@ -269,7 +268,7 @@ duk_ret_t check_this_box(duk_context* ctx) {
   const ScriptField field = script_field_of(ctx, name);
   const std::uint64_t index = index_of_number(number_argument(ctx, 0));
   const bool check = flag_argument(ctx, 1);
-  if (index >= field.items.size()) throw_type_error(ctx, std::format("{} has no widget {}", name, index));
+  if (index >= field.items.size()) throw_type_error(ctx, name + " has no widget " + std::to_string(index));
   const std::string on_state = field.items[index].export_text;
   change_record(ctx, name, [&](ScriptField& record) {
     if (check)

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <format>
 #include <stdexcept>
 
 #include "quirelet/base/utf.hpp"
@@ -85,12 +84,12 @@ std::optional<std::string> limit_error_text(const RunContext& run) {
   switch (run.hit) {
     case LimitHit::None: return std::nullopt;
     case LimitHit::Loops:
-      return std::format("the script ran more than {} loop iterations", run.limits.loop_iterations);
-    case LimitHit::Calls: return std::format("the script nested calls more than {} deep", run.limits.recursion);
+      return "the script ran more than " + std::to_string(run.limits.loop_iterations) + " loop iterations";
+    case LimitHit::Calls: return "the script nested calls more than " + std::to_string(run.limits.recursion) + " deep";
     case LimitHit::Time:
-      return std::format("the script ran longer than {} ms and was stopped", run.limits.milliseconds);
+      return "the script ran longer than " + std::to_string(run.limits.milliseconds) + " ms and was stopped";
     case LimitHit::Memory:
-      return std::format("the script used more than {} KiB of memory", run.limits.memory_bytes / 1024);
+      return "the script used more than " + std::to_string(run.limits.memory_bytes / 1024) + " KiB of memory";
     case LimitHit::Cancelled: return std::string("the script was abandoned");
   }
   return std::nullopt;

@@ -2,8 +2,9 @@
 // read only their arguments and touch no host state.
 #include <unicode/uchar.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <format>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,6 +21,24 @@ namespace {
 // texts of that size.
 constexpr std::uint64_t kMaxWidth = 65'535;
 constexpr std::uint64_t kMaxPrecision = 1'000;
+
+// The value in positional decimal with exactly `precision` fraction digits, rounded from the
+// exact binary value with ties to even.
+std::string fixed_text(double value, int precision) {
+  std::string out(400 + static_cast<std::size_t>(precision), '\0');
+  const auto result = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, precision);
+  out.resize(static_cast<std::size_t>(result.ptr - out.data()));
+  return out;
+}
+
+std::string upper_hex(std::uint64_t bits) {
+  char buffer[17];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, bits, 16);
+  std::string out(buffer, result.ptr);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
 
 std::u32string code_points(std::string_view text) {
   std::u32string out;
@@ -53,9 +72,9 @@ std::string grouped_magnitude(double magnitude, const Directive& directive) {
   else if (std::isinf(magnitude))
     plain = "inf";
   else if (directive.conversion == U'd')
-    plain = std::format("{:.0f}", magnitude);
+    plain = fixed_text(magnitude, 0);
   else
-    plain = std::format("{:.{}f}", magnitude, static_cast<int>(directive.precision.value_or(6)));
+    plain = fixed_text(magnitude, static_cast<int>(directive.precision.value_or(6)));
   const std::size_t dot = plain.find('.');
   const std::string integer = plain.substr(0, dot);
   const std::string fraction = dot == std::string::npos ? std::string() : plain.substr(dot + 1);
@@ -73,7 +92,7 @@ std::string grouped_magnitude(double magnitude, const Directive& directive) {
 std::string convert(duk_context* ctx, duk_idx_t value, const Directive& directive) {
   if (directive.conversion == U'x') {
     const auto bits = static_cast<std::uint64_t>(saturated_int64(number_at(ctx, value)));
-    return std::format("{:X}", bits);
+    return upper_hex(bits);
   }
   if (directive.conversion == U'd' || directive.conversion == U'f') {
     double number = number_at(ctx, value);
@@ -126,7 +145,6 @@ duk_ret_t printf(duk_context* ctx) {
       continue;
     }
     Directive directive;
-    bool complete = false;
     if (pos < format.size() && format[pos] == U',') {
       ++pos;
       if (pos < format.size()) {
@@ -148,9 +166,7 @@ duk_ret_t printf(duk_context* ctx) {
     }
     if (pos < format.size()) {
       directive.conversion = format[pos++];
-      complete = true;
     }
-    (void)complete;
     out += convert(ctx, next_value++, directive);
   }
   push_text(ctx, out);
