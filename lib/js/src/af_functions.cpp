@@ -1,11 +1,13 @@
 // The AF helpers that form scripts call (AFNumber_Format and the rest). Each one is bound to the
 // forms library: its arguments are written back as the call the library reads, and the library's
 // own formatting, checks and calculations do the work on the event.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "host_access.hpp"
 #include "host_objects.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/forms/af_format.hpp"
 #include "quirelet/forms/af_script.hpp"
 #include "quirelet/forms/calculate.hpp"
@@ -164,6 +166,33 @@ duk_ret_t af_make_number(duk_context* ctx) {
   return 1;
 }
 
+// The field's text as it would read with the event's change typed over its selection.
+duk_ret_t af_merge_change(duk_context* ctx) {
+  if (event_flag(ctx, "willCommit")) {
+    push_text(ctx, event_text(ctx, "value"));
+    return 1;
+  }
+  const std::string value = event_text(ctx, "value");
+  const std::string change = event_text(ctx, "change");
+  push_event_object(ctx);
+  duk_get_prop_string(ctx, -1, "selStart");
+  const std::uint64_t start = index_of_number(duk_to_number(ctx, -1));
+  duk_get_prop_string(ctx, -2, "selEnd");
+  const std::uint64_t end = index_of_number(duk_to_number(ctx, -1));
+  duk_pop_3(ctx);
+  // Selection positions count characters; our texts are UTF-8.
+  std::u32string points;
+  base::for_each_code_point(value, [&](char32_t c) { points.push_back(c); });
+  const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(start, points.size()));
+  const std::size_t to = static_cast<std::size_t>(std::clamp<std::uint64_t>(end, from, points.size()));
+  std::string merged;
+  for (std::size_t i = 0; i < from; ++i) base::append_utf8(merged, points[i]);
+  merged += change;
+  for (std::size_t i = to; i < points.size(); ++i) base::append_utf8(merged, points[i]);
+  push_text(ctx, merged);
+  return 1;
+}
+
 struct Helper {
   const char* name;
   duk_c_function function;
@@ -180,6 +209,7 @@ constexpr Helper kHelpers[] = {
     {"AFSpecial_Format", af_format, 1},        {"AFSpecial_Keystroke", af_keystroke, 1},
     {"AFSpecial_KeystrokeEx", af_keystroke, 1}, {"AFRange_Validate", af_range_validate, 4},
     {"AFSimple_Calculate", af_simple_calculate, 2}, {"AFMakeNumber", af_make_number, 1},
+    {"AFMergeChange", af_merge_change, 1},
 };
 
 }  // namespace
