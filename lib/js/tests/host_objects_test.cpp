@@ -164,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"AFSimple_Calculate('PRD', 'a.b, a.c'); event.value", "2"},
         NativeCase{"event.value = '42'; AFRange_Validate(true, 0, true, 10); event.rc", "false"},
         NativeCase{"event.value = '5'; AFRange_Validate(true, 0, true, 10); event.rc", "true"},
-        NativeCase{"AFMakeNumber('1,234.50') + 1", "1235.5"}, NativeCase{"AFMakeNumber('abc')", ""}));
+        NativeCase{"AFMakeNumber('1,234.50') + 1", "1235.5"}, NativeCase{"AFMakeNumber('abc')", ""},
+        NativeCase{"event.value = 'abc'; event.change = 'X'; event.selStart = 1; event.selEnd = 2; AFMergeChange(event)", "aXc"},
+        NativeCase{"event.value = 'abc'; event.change = 'X'; event.willCommit = true; AFMergeChange(event)", "abc"}));
 
 TEST(HostObjectTest, EventResultsAreReadFromTheEventObject) {
   ScriptOutcome outcome = run("event.rc = false; event.value = 12; event.changeEx = 'z'; event = {}; 'ok'");
