@@ -18,6 +18,7 @@ Result comments(cos::CosDocument& document, const EditOperation& operation, Edit
 Result stamps_as_comments(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result form_fields(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result form_scripts(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result javascript(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result accessibility(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result pdfa_conversion(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result text_and_images(cos::CosDocument& document, const EditOperation& operation, EditContext& context);

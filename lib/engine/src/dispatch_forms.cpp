@@ -1,6 +1,6 @@
-// Form-field operations, carried out by the forms library. Field scripts have no host in this
-// build, so every field is filled and recalculated with the runner that leaves script events
-// alone and only the built-in number and date helpers act.
+// Form-field operations, carried out by the forms library. Filling runs the field's scripts
+// through the edit's script host when scripts are on, else with the runner that leaves script
+// events alone so that only the built-in number and date helpers act.
 #include <string>
 
 #include "dispatch_families.hpp"
@@ -29,8 +29,9 @@ Result tab_order(cos::CosDocument& document, const Op::SetTabOrder& op) {
 
 }  // namespace
 
-Result form_fields(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
-  forms::NoScriptRunner runner;
+Result form_fields(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
+  forms::NoScriptRunner no_script;
+  forms::FormScriptRunner& runner = context.script_runner != nullptr ? *context.script_runner : no_script;
   return std::visit(Overloaded{
                         [&](const Op::FillField& op) {
                           return mapped(forms::set_field_value_by_name(document, op.name, op.value, runner));
@@ -46,8 +47,7 @@ Result form_fields(cos::CosDocument& document, const EditOperation& operation, E
                                                          op.name));
                         },
                         [&](const Op::DeleteField& op) { return mapped(forms::delete_field(document, op.name)); },
-                        // Restyling and copying fields and their scripts are not part of the forms library
-                        // yet.
+                        // Restyling and copying fields are not part of the forms library yet.
                         [](const auto&) -> Result {
                           return std::unexpected(not_available<EngineError::Forms>("preparing form fields"));
                         },

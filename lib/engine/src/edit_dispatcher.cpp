@@ -62,10 +62,10 @@ Family family_of(std::size_t index) {
     case edit_index<Op::DuplicateField>:
     case edit_index<Op::DeleteField>:
     case edit_index<Op::SetTabOrder>:
-    case edit_index<Op::SetPageTabOrder>:
+    case edit_index<Op::SetPageTabOrder>: return dispatch::form_fields;
     case edit_index<Op::SetDocumentJavaScript>:
     case edit_index<Op::SetFieldScript>:
-    case edit_index<Op::RunJavaScript>: return dispatch::form_fields;
+    case edit_index<Op::RunJavaScript>: return dispatch::javascript;
     case edit_index<Op::RunFormScript>: return dispatch::form_scripts;
     case edit_index<Op::SetAlternateText>:
     case edit_index<Op::MarkFigureDecorative>: return dispatch::accessibility;

@@ -6,6 +6,7 @@
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/edit_dispatcher.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/script_host.hpp"
 #include "quirelet/platform/local_time.hpp"
 
 namespace quirelet::engine {
@@ -61,6 +62,12 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
 
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
   const cos::CosDocument& current = *session->document;
+  // Field scripts of this edit run against a snapshot of the document as it was before it.
+  std::optional<SessionScriptHost> script_host;
+  if (!engine.javascript_off && edit_runs_scripts(operation)) {
+    script_host.emplace(clone_cos_document(current), session->display_name, context.page_count);
+    context.script_runner = &*script_host;
+  }
   if (current.security) {
     const DocumentPermissions permissions{static_cast<std::uint32_t>(current.security->dict.p),
                                           !current.security->opened_as_user};
@@ -103,6 +110,7 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   }
   session->modified = true;
   ++session->revision;
+  if (script_host) session->script_effects.append(script_host->take_effects());
   add_unique_messages(session->inspection.warnings, std::vector<std::string>(session->notices));
   return {};
 }

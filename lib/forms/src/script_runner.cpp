@@ -4,6 +4,8 @@
 
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/fill.hpp"
+#include "quirelet/forms/form_updates.hpp"
+#include "object_store.hpp"
 
 namespace quirelet::forms {
 
@@ -57,32 +59,94 @@ std::expected<std::string, FormError> run_commit_scripts(cos::CosDocument& doc, 
   return value;
 }
 
+namespace {
+
+constexpr std::uint32_t kFlagRequired = 0x2;
+constexpr std::int64_t kAnnotHidden = 2;
+constexpr std::int64_t kAnnotPrint = 4;
+constexpr std::int64_t kAnnotNoView = 32;
+
+// The widget flags of a display code, after Hidden, Print and NoView are cleared.
+std::int64_t display_bits(std::uint32_t display) {
+  switch (display) {
+    case 1: return kAnnotHidden | kAnnotPrint;
+    case 2: return 0;
+    case 3: return kAnnotPrint | kAnnotNoView;
+    default: return kAnnotPrint;
+  }
+}
+
+// Stores a copy of the object with `key` set to the integer, when that changes it.
+std::expected<void, FormError> set_integer_entry(cos::CosDocument& doc, cos::ObjectId id, std::string_view key,
+                                                 std::int64_t value) {
+  cos::CosObject object = detail::copy_object(doc, id);
+  cos::CosDictionary* dict = detail::writable_dictionary(object);
+  if (dict == nullptr) return std::unexpected(FormError::not_dictionary(id));
+  dict->set(std::string(key), cos::CosObject(value));
+  detail::set_object(doc, id, std::move(object));
+  return {};
+}
+
+std::expected<void, FormError> apply_flags(cos::CosDocument& doc, const FormField& field, const FieldChange& change) {
+  std::uint32_t flags = field.flags;
+  if (change.read_only) flags = *change.read_only ? (flags | kFlagReadOnly) : (flags & ~kFlagReadOnly);
+  if (change.required) flags = *change.required ? (flags | kFlagRequired) : (flags & ~kFlagRequired);
+  if (flags == field.flags) return {};
+  return set_integer_entry(doc, field.id, "Ff", flags);
+}
+
+std::expected<void, FormError> apply_display(cos::CosDocument& doc, const FormField& field, std::uint32_t display) {
+  for (const FieldWidget& widget : field.widgets) {
+    const cos::ObjectRef object = doc.get_object(widget.id.number);
+    const cos::CosDictionary* dict = object->dictionary_of();
+    std::int64_t old_flags = 0;
+    if (dict != nullptr)
+      if (const cos::CosObject* f = dict->get("F"))
+        old_flags = detail::integer_of(*f).value_or(0);
+    const std::int64_t flags = (old_flags & ~(kAnnotHidden | kAnnotPrint | kAnnotNoView)) | display_bits(display);
+    if (flags == old_flags) continue;
+    if (auto set = set_integer_entry(doc, widget.id, "F", flags); !set) return set;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::expected<void, FormError> apply_script_field_changes(cos::CosDocument& doc, std::span<const FieldChange> changes,
-                                                          std::string_view) {
+                                                          std::string_view excluded_name) {
   for (const FieldChange& change : changes) {
-    // Visibility and flag changes come with the script host; until it exists no runner makes them.
-    if (change.display || change.read_only || change.required)
-      return std::unexpected(
-          FormError::message("changing a field's visibility or flags from a script is not available"));
-    if (!change.values) continue;
     const std::vector<FormField> fields = collect_fields(doc);
     const auto it =
         std::find_if(fields.begin(), fields.end(), [&](const FormField& f) { return f.name == change.name; });
-    if (it == fields.end()) return std::unexpected(FormError::no_such_field(change.name));
-    FormField target = it->clone();
-    target.format_script.reset();
-    target.keystroke_script.reset();
-    target.validate_script.reset();
-    target.calculate_script.reset();
-    target.script_events.clear();
-    target.format = NoFormat{};
-    target.range.reset();
-    target.calculation = NoCalculation{};
-    target.flags &= ~kFlagNoToggleToOff;
-    NoScriptRunner no_script;
-    if (auto set = set_field_values(doc, target, value_for_kind(target.kind, *change.values), no_script); !set)
-      return set;
+    if (it == fields.end()) continue;
+    if (it->kind == FieldKind::PushButton || it->kind == FieldKind::Signature) continue;
+    if (change.values && change.name != excluded_name && *change.values != it->values) {
+      FormField target = it->clone();
+      target.format_script.reset();
+      target.keystroke_script.reset();
+      target.validate_script.reset();
+      target.calculate_script.reset();
+      target.script_events.clear();
+      target.format = NoFormat{};
+      target.range.reset();
+      target.calculation = NoCalculation{};
+      target.flags &= ~kFlagNoToggleToOff;
+      NoScriptRunner no_script;
+      if (auto set = set_field_values(doc, target, value_for_kind(target.kind, *change.values), no_script); !set)
+        return set;
+    }
+    if (auto flagged = apply_flags(doc, *it, change); !flagged) return flagged;
+    if (change.display)
+      if (auto shown = apply_display(doc, *it, *change.display); !shown) return shown;
   }
+  return {};
+}
+
+std::expected<void, FormError> run_script_changes(cos::CosDocument& doc, std::span<const FieldChange> changes,
+                                                  FormScriptRunner& runner) {
+  if (auto applied = apply_script_field_changes(doc, changes, {}); !applied) return applied;
+  if (auto recalculated = recalculate_fields(doc, runner); !recalculated)
+    return std::unexpected(std::move(recalculated.error()));
   return {};
 }
 

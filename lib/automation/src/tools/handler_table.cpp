@@ -37,6 +37,7 @@ std::span<const HandlerRow> handler_table() {
              link_handler_rows(),
              command_handler_rows(),
              export_handler_rows(),
+             js_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -12,6 +12,7 @@
 #include "quirelet/engine/edit_operation.hpp"
 #include "quirelet/engine/engine_clock.hpp"
 #include "quirelet/engine/engine_error.hpp"
+#include "quirelet/forms/script_runner.hpp"
 
 namespace quirelet::engine {
 
@@ -27,6 +28,8 @@ struct EditContext {
   std::uint64_t id_counter = 0;
   std::optional<std::pair<std::uint32_t, std::uint32_t>> xfa_state;
   bool timed_out = false;
+  // The document's script host while scripts may run in this edit; none runs no field script.
+  forms::FormScriptRunner* script_runner = nullptr;
 
   // The next 64 random bits of the generator.
   [[nodiscard]] std::uint64_t next_random();

@@ -14,6 +14,7 @@
 #include "quirelet/annot/review.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/edit_payloads.hpp"
+#include "quirelet/forms/script_runner.hpp"
 
 namespace quirelet::engine {
 
@@ -223,8 +224,9 @@ struct EditOperation {
   struct ConvertToPdfA {
     std::uint8_t conformance = 0;  // 0 PDF/A-2b, 1 PDF/A-3b
   };
+  // What a script the user ran changed in fields, applied and then recalculated.
   struct RunJavaScript {
-    std::vector<ScriptAction> actions;
+    std::vector<forms::FieldChange> changes;
   };
   struct RunFormScript {
     std::string target;

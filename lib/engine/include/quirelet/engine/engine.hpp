@@ -19,6 +19,7 @@
 #include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/engine/engine_error.hpp"
 #include "quirelet/engine/opening_stages.hpp"
+#include "quirelet/engine/script_effects.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/render_request.hpp"
 #include "quirelet/render/render_service.hpp"
@@ -80,6 +81,8 @@ struct DocumentSession {
   render::RenderOpenOptions render_options;
   // Messages for the user from the form's scripts.
   std::vector<std::string> script_messages;
+  // What field scripts of edits asked of the window program, until it takes them.
+  PendingScriptEffects script_effects;
   // Warnings that outlive every rebuild of `inspection` (at most 50).
   std::vector<std::string> notices;
   // What the feature stages derived from the document; empty until those stages exist.

@@ -1,0 +1,114 @@
+// The JavaScript tools on the real program: a console script whose changes recalculate and
+// redraw the form, stored document and field scripts, and the switch.
+#include <nlohmann/json.hpp>
+
+#include "pdf_oracles.hpp"
+#include "printed_steps.hpp"
+#include "program_folder.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+using Json = nlohmann::json;
+
+// Price x Qty = Total, Total shown with two decimals by its format script.
+std::string order_form() {
+  quirelet::testing::PdfBuilder pdf;
+  auto field = [](std::string_view name, std::string_view value, std::string_view rect, std::string_view extra) {
+    return "<< /FT /Tx /T (" + std::string(name) + ") /V (" + std::string(value) +
+           ") /Type /Annot /Subtype /Widget /F 4 /P 3 0 R /DA (/Helv 12 Tf 0 g) /Rect [" + std::string(rect) + "] " +
+           std::string(extra) + " >>";
+  };
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R] /CO [6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R 6 0 R] >>");
+  pdf.add(field("Price", "2", "72 700 272 720", ""));
+  pdf.add(field("Qty", "3", "72 660 272 680", ""));
+  pdf.add(field("Total", "6", "72 620 272 640",
+                "/AA << /C << /S /JavaScript /JS (event.value = getField\\('Price'\\).value * getField\\('Qty'\\).value;) >>"
+                " /F << /S /JavaScript /JS (AFNumber_Format\\(2, 0, 0, 0, '', true\\);) >> >>"));
+  return pdf.build("/Root 1 0 R");
+}
+
+using JsCommands = ProgramFolder;
+
+TEST_F(JsCommands, AConsoleScriptFillsRecalculatesAndRedraws) {
+  write("order.pdf", order_form());
+  const std::string script = write("steps.json", R"js([{"tool": "doc_open", "args": {"path": "order.pdf"}},
+    {"tool": "js_run", "args": {"doc": 1, "script": "getField('Qty').value = 25; console.println('set'); app.alert({cMsg: 'hi'}); pageNum = 0; numFields"}},
+    {"tool": "form_fields", "args": {"doc": 1}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "out.pdf"}}])js");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 4u) << run.out;
+  EXPECT_EQ(steps[1].at("result"), "3");
+  EXPECT_EQ(steps[1].at("console"), Json::array({"set"}));
+  EXPECT_EQ(steps[1].at("alerts"), Json::array({"hi"}));
+  EXPECT_EQ(steps[1].at("error"), nullptr);
+  EXPECT_EQ(steps[1].at("requests"), Json::parse(R"([{"page": 1}])"));
+  EXPECT_EQ(steps[2].at("fields").at(2).at("value"), "50");
+  const std::string out = (folder_ / "out.pdf").string();
+  EXPECT_TRUE(qpdf_checks(out));
+  const auto drawn = quirelet::testing::run_program({"/usr/bin/mutool", "draw", "-F", "txt", "-o", "-", out});
+  EXPECT_NE(drawn.output.find("50.00"), std::string::npos) << drawn.output;
+}
+
+TEST_F(JsCommands, DocumentAndFieldScriptsAreStoredAsSteps) {
+  write("order.pdf", order_form());
+  const std::string script = write("steps.json", R"js([{"tool": "doc_open", "args": {"path": "order.pdf"}},
+    {"tool": "js_set_document_script", "args": {"doc": 1, "name": "tax", "script": "function withTax(x) { return x * 1.5; }"}},
+    {"tool": "js_document_scripts", "args": {"doc": 1}},
+    {"tool": "form_set_script", "args": {"doc": 1, "field": "Price", "event": "calculate", "script": "event.value = withTax(4); console.println('calc');"}},
+    {"tool": "form_fields", "args": {"doc": 1}},
+    {"tool": "js_set_document_script", "args": {"doc": 1, "name": "tax"}},
+    {"tool": "js_run", "args": {"doc": 1, "script": "withTax(2)"}}])js");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 7u) << run.out;
+  EXPECT_EQ(steps[1].at("scripts"), Json::parse(R"js([{"name": "tax", "script": "function withTax(x) { return x * 1.5; }"}])js"));
+  EXPECT_EQ(steps[2], steps[1]);
+  EXPECT_EQ(steps[3].at("event"), "calculate");
+  EXPECT_EQ(steps[3].at("errors"), Json::array());
+  EXPECT_FALSE(steps[3].at("console").empty());
+  EXPECT_EQ(steps[4].at("fields").at(0).at("value"), "6");
+  // Price joined the calculation order after Total, so this pass computed Total from the old price.
+  EXPECT_EQ(steps[4].at("fields").at(2).at("value"), "6");
+  EXPECT_EQ(steps[5].at("scripts"), Json::array());
+  EXPECT_EQ(steps[6].at("error"), "ReferenceError: identifier 'withTax' undefined");
+}
+
+TEST_F(JsCommands, RefusalsEndWithStatusOne) {
+  write("order.pdf", order_form());
+  const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "order.pdf"}}, )";
+  const std::pair<const char*, const char*> failures[] = {
+      {R"({"tool": "js_enabled", "args": {"enabled": false}}, {"tool": "js_run", "args": {"doc": 1, "script": "1"}}])",
+       "step 3 (js_run): JavaScript is turned off (Preferences ▸ JavaScript)"},
+      {R"({"tool": "js_run", "args": {"doc": 1, "script": "1", "field": 3}}])", "step 2 (js_run): field must be a string"},
+      {R"({"tool": "form_set_script", "args": {"doc": 1, "field": "Qty", "event": "Format", "script": "1"}}])",
+       "step 2 (form_set_script): unknown field event \"Format\" (keystroke, format, validate, calculate, mouse_up)"},
+  };
+  for (const auto& [step, message] : failures) {
+    const std::string script = write("bad.json", prefix + step);
+    const auto result = run({"run", "--script", script, "--root", folder_.string()});
+    EXPECT_EQ(result.exit_code, 1) << step;
+    EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(message) + "\n");
+  }
+}
+
+TEST_F(JsCommands, TheSwitchIsReported) {
+  write("order.pdf", order_form());
+  const std::string script = write("steps.json", R"([{"tool": "js_enabled", "args": {}},
+    {"tool": "js_enabled", "args": {"enabled": false}}, {"tool": "js_enabled", "args": {"enabled": null}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].at("enabled"), true);
+  EXPECT_EQ(steps[1].at("enabled"), false);
+  EXPECT_EQ(steps[2].at("enabled"), false);
+}
+
+}  // namespace
+}  // namespace quirelet::cli

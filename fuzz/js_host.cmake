@@ -1,0 +1,1 @@
+quirelet_fuzz_target(js_host LINKS quirelet_js)

@@ -1,0 +1,62 @@
+#pragma once
+// The document as field, button and console scripts see it, and the glue that runs them: the
+// session script host that the forms code has run field scripts through, and the console or
+// button run that turns what a script changed into one undoable edit.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/engine/engine_error.hpp"
+#include "quirelet/engine/script_effects.hpp"
+#include "quirelet/forms/field_model.hpp"
+#include "quirelet/forms/script_runner.hpp"
+#include "quirelet/js/script_records.hpp"
+
+namespace quirelet::engine {
+
+struct Engine;
+
+// The snapshot scripts read, and the collector of what field scripts asked for in one edit.
+class SessionScriptHost final : public forms::FormScriptRunner {
+ public:
+  SessionScriptHost(cos::CosDocument document, std::string display_name, std::uint64_t page_count);
+
+  [[nodiscard]] forms::FieldScriptOutcome run(forms::FieldEventKind event, std::string_view script,
+                                              const forms::FormField& field, std::string_view value,
+                                              std::span<const forms::FormField> fields) override;
+
+  [[nodiscard]] const js::ScriptDocumentInfo& document_info() const noexcept { return info_; }
+  [[nodiscard]] const std::vector<std::string>& document_scripts() const noexcept { return document_scripts_; }
+  [[nodiscard]] const cos::CosDocument& document() const noexcept { return document_; }
+  [[nodiscard]] PendingScriptEffects take_effects() { return std::exchange(effects_, {}); }
+
+ private:
+  cos::CosDocument document_;
+  js::ScriptDocumentInfo info_;
+  std::vector<std::string> document_scripts_;
+  PendingScriptEffects effects_;
+};
+
+// The record of one field as scripts see it; widget flags are read through the document.
+[[nodiscard]] js::ScriptField build_script_field(const cos::CosDocument& document, const forms::FormField& field);
+// What differs between the records handed to a run and those it gave back, matched by name.
+[[nodiscard]] std::vector<forms::FieldChange> collect_script_fields(std::span<const js::ScriptField> before,
+                                                                    std::span<const js::ScriptField> after);
+// The string entries of the trailer's Info dictionary as texts.
+[[nodiscard]] std::vector<std::pair<std::string, std::string>> script_info_entries(const cos::CosDocument& document);
+
+// Runs a console script (no field) or a push button's Mouse Up script against an open document
+// and applies what it changed as one undo step "Run JavaScript". The outcome carries the
+// script's own failure; the error is the engine's refusal.
+[[nodiscard]] std::expected<js::ScriptOutcome, EngineError> run_document_javascript(
+    Engine& engine, std::uint64_t id, std::string_view script, const std::optional<std::string>& field);
+// Moves out what field scripts of earlier edits left for the window program.
+[[nodiscard]] PendingScriptEffects take_script_effects(Engine& engine, std::uint64_t id);
+
+}  // namespace quirelet::engine

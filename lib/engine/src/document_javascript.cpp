@@ -1,0 +1,85 @@
+// Console and button JavaScript: one run against a snapshot of the document, and what the
+// script changed applied as one undoable edit.
+#include <algorithm>
+
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/script_host.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/js/script_engine.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+bool names_field(std::string_view requested, std::string_view full_name) {
+  return full_name == requested ||
+         (full_name.size() > requested.size() && full_name.starts_with(requested) && full_name[requested.size()] == '.');
+}
+
+// The clearing a reset request stands for: every field, or those the names cover in field order.
+EditOperation clearing_for(const js::ResetFormRequest& reset, std::span<const forms::FormField> fields) {
+  if (reset.names.empty()) return EditOperation::ClearForm{std::nullopt};
+  std::vector<std::string> matched;
+  for (const forms::FormField& field : fields)
+    if (std::any_of(reset.names.begin(), reset.names.end(),
+                    [&](const std::string& name) { return names_field(name, field.name); }))
+      matched.push_back(field.name);
+  return EditOperation::ClearForm{std::move(matched)};
+}
+
+}  // namespace
+
+std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& engine, std::uint64_t id,
+                                                                       std::string_view script,
+                                                                       const std::optional<std::string>& field) {
+  if (engine.javascript_off) return std::unexpected(EngineError::Script{"JavaScript is turned off (Preferences ▸ JavaScript)"});
+  DocumentSession* session = engine.find(id);
+  if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
+  if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
+
+  const SessionScriptHost host(clone_cos_document(*session->document), session->display_name,
+                               session->inspection.pages.size());
+  const std::vector<forms::FormField> fields = forms::collect_fields(host.document());
+  std::vector<js::ScriptField> before;
+  before.reserve(fields.size());
+  for (const forms::FormField& f : fields) before.push_back(build_script_field(host.document(), f));
+  js::ScriptEvent event = js::console_event();
+  if (field) {
+    event = js::new_field_event("Mouse Up", *field, "");
+    event.will_commit = false;
+  }
+  js::ScriptOutcome outcome = js::start_script_engine(script, event, host.document_info(), before,
+                                                      host.document_scripts(), js::ScriptLimits{});
+
+  // Whatever the script changed before it stopped is applied, even when it failed.
+  std::vector<js::ScriptField> after = before;
+  for (js::ScriptField& record : after) {
+    const auto changed = std::find_if(outcome.changed_fields.begin(), outcome.changed_fields.end(),
+                                      [&](const js::ScriptField& r) { return r.name == record.name; });
+    if (changed != outcome.changed_fields.end()) record = *changed;
+  }
+  std::vector<EditOperation> operations;
+  if (std::vector<forms::FieldChange> changes = collect_script_fields(before, after); !changes.empty())
+    operations.emplace_back(EditOperation::RunJavaScript{std::move(changes)});
+  std::vector<js::ScriptRequest> kept;
+  for (js::ScriptRequest& request : outcome.requests) {
+    if (const auto* reset = std::get_if<js::ResetFormRequest>(&request))
+      operations.push_back(clearing_for(*reset, fields));
+    else
+      kept.push_back(std::move(request));
+  }
+  outcome.requests = std::move(kept);
+  if (!operations.empty()) {
+    if (auto applied = apply_session_edit(engine, id, EditOperation::Batch{"Run JavaScript", std::move(operations)});
+        !applied)
+      return std::unexpected(std::move(applied.error()));
+  }
+  return outcome;
+}
+
+PendingScriptEffects take_script_effects(Engine& engine, std::uint64_t id) {
+  DocumentSession* session = engine.find(id);
+  if (session == nullptr) return {};
+  return std::exchange(session->script_effects, {});
+}
+
+}  // namespace quirelet::engine

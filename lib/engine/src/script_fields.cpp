@@ -1,0 +1,118 @@
+// The exchange of field records with the script host: records built from the form's fields,
+// the changes read back from a run, and the document information scripts read.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "quirelet/base/utf.hpp"
+#include "quirelet/engine/script_host.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+constexpr std::uint32_t kFlagReadOnly = 0x1;
+constexpr std::uint32_t kFlagRequired = 0x2;
+
+js::ScriptFieldKind script_kind(forms::FieldKind kind) {
+  switch (kind) {
+    case forms::FieldKind::Text: return js::ScriptFieldKind::Text;
+    case forms::FieldKind::CheckBox: return js::ScriptFieldKind::CheckBox;
+    case forms::FieldKind::Radio: return js::ScriptFieldKind::Radio;
+    case forms::FieldKind::Combo: return js::ScriptFieldKind::Combo;
+    case forms::FieldKind::List: return js::ScriptFieldKind::List;
+    case forms::FieldKind::PushButton: return js::ScriptFieldKind::PushButton;
+    case forms::FieldKind::Signature: return js::ScriptFieldKind::Signature;
+  }
+  return js::ScriptFieldKind::Text;
+}
+
+// Annotation flags of the widget: an Integer, or a finite whole Real saturated; else 4.
+std::int64_t widget_flags(const cos::CosDocument& document, cos::ObjectId widget) {
+  const cos::ObjectRef object = document.get_object(widget.number);
+  const cos::CosDictionary* dict = object ? object->dictionary_of() : nullptr;
+  const cos::CosObject* f = dict != nullptr ? dict->get("F") : nullptr;
+  if (f == nullptr) return 4;
+  if (const std::int64_t* integer = f->as_integer()) return *integer;
+  if (const double* real = f->as_real(); real != nullptr && std::isfinite(*real) && std::trunc(*real) == *real) {
+    if (*real >= 9.2e18) return INT64_MAX;
+    if (*real <= -9.2e18) return INT64_MIN;
+    return static_cast<std::int64_t>(*real);
+  }
+  return 4;
+}
+
+std::int32_t display_code(std::int64_t flags) {
+  if ((flags & 2) != 0) return 1;
+  if ((flags & 32) != 0) return 3;
+  if ((flags & 4) != 0) return 0;
+  return 2;
+}
+
+}  // namespace
+
+void PendingScriptEffects::append(PendingScriptEffects other) {
+  auto move_into = [](auto& to, auto& from) { to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end())); };
+  move_into(messages, other.messages);
+  move_into(console_lines, other.console_lines);
+  move_into(requests, other.requests);
+  move_into(notices, other.notices);
+}
+
+js::ScriptField build_script_field(const cos::CosDocument& document, const forms::FormField& field) {
+  js::ScriptField record;
+  record.char_limit = field.max_len;
+  record.name = field.name;
+  record.values = field.values;
+  record.default_values = field.default_values;
+  record.kind = script_kind(field.kind);
+  if (field.kind == forms::FieldKind::CheckBox || field.kind == forms::FieldKind::Radio) {
+    for (const forms::FieldWidget& widget : field.widgets)
+      if (widget.on_state) record.items.push_back({*widget.on_state, *widget.on_state});
+  } else {
+    for (const forms::FieldOption& option : field.options) record.items.push_back({option.export_value, option.display_text});
+  }
+  record.display = field.widgets.empty() ? 0 : display_code(widget_flags(document, field.widgets.front().id));
+  record.readonly = (field.flags & kFlagReadOnly) != 0;
+  record.required = (field.flags & kFlagRequired) != 0;
+  return record;
+}
+
+std::vector<forms::FieldChange> collect_script_fields(std::span<const js::ScriptField> before,
+                                                      std::span<const js::ScriptField> after) {
+  std::vector<forms::FieldChange> changes;
+  for (const js::ScriptField& returned : after) {
+    const auto given = std::find_if(before.begin(), before.end(),
+                                    [&](const js::ScriptField& r) { return r.name == returned.name; });
+    if (given == before.end()) continue;
+    if (given->values == returned.values && given->display == returned.display &&
+        given->readonly == returned.readonly && given->required == returned.required)
+      continue;
+    forms::FieldChange change;
+    change.name = returned.name;
+    if (given->values != returned.values) change.values = returned.values;
+    if (given->display != returned.display) change.display = static_cast<std::uint32_t>(returned.display);
+    if (given->readonly != returned.readonly) change.read_only = returned.readonly;
+    if (given->required != returned.required) change.required = returned.required;
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+std::vector<std::pair<std::string, std::string>> script_info_entries(const cos::CosDocument& document) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  const cos::CosObject* info = document.trailer.get("Info");
+  if (info == nullptr) return entries;
+  const cos::ObjectRef resolved = document.resolve(*info);
+  const cos::CosDictionary* dict = resolved ? resolved->as_dictionary() : nullptr;
+  if (dict == nullptr) return entries;
+  for (const cos::CosDictEntry& entry : dict->entries()) {
+    const cos::ObjectRef value = document.resolve(entry.value);
+    const cos::CosString* text = value ? value->as_string() : nullptr;
+    if (text == nullptr) continue;
+    entries.emplace_back(base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(entry.key.data()), entry.key.size())),
+                         cos::decode_text_string(*text));
+  }
+  return entries;
+}
+
+}  // namespace quirelet::engine

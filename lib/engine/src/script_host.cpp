@@ -1,0 +1,66 @@
+// The session script host: field scripts of one edit run in the JavaScript worker against a
+// snapshot of the document, and what they asked of the window program is collected.
+#include <algorithm>
+
+#include "quirelet/engine/script_host.hpp"
+#include "quirelet/forms/script_storage.hpp"
+#include "quirelet/js/script_engine.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+const char* event_name(forms::FieldEventKind kind) {
+  switch (kind) {
+    case forms::FieldEventKind::Keystroke: return "Keystroke";
+    case forms::FieldEventKind::Validate: return "Validate";
+    case forms::FieldEventKind::Calculate: return "Calculate";
+    case forms::FieldEventKind::Format: return "Format";
+  }
+  return "Keystroke";
+}
+
+}  // namespace
+
+SessionScriptHost::SessionScriptHost(cos::CosDocument document, std::string display_name, std::uint64_t page_count)
+    : document_(std::move(document)) {
+  info_.file_name = std::move(display_name);
+  info_.info = script_info_entries(document_);
+  info_.page_count = page_count;
+  info_.current_page = 0;
+  for (forms::DocumentScript& script : forms::list_document_scripts(document_))
+    document_scripts_.push_back(std::move(script.source));
+}
+
+forms::FieldScriptOutcome SessionScriptHost::run(forms::FieldEventKind event, std::string_view script,
+                                                 const forms::FormField& field, std::string_view value,
+                                                 std::span<const forms::FormField> fields) {
+  std::vector<js::ScriptField> records;
+  records.reserve(fields.size());
+  for (const forms::FormField& f : fields) records.push_back(build_script_field(document_, f));
+  const js::ScriptEvent script_event = js::new_field_event(event_name(event), field.name, std::string(value));
+  js::ScriptOutcome outcome =
+      js::start_script_engine(script, script_event, info_, records, document_scripts_, js::ScriptLimits{});
+  PendingScriptEffects collected;
+  collected.messages = outcome.alerts;
+  collected.console_lines = std::move(outcome.console_lines);
+  collected.requests = std::move(outcome.requests);
+  effects_.append(std::move(collected));
+  if (outcome.error) {
+    effects_.notices.push_back(*outcome.error);
+    return {std::string(value), {}, std::nullopt, true};
+  }
+  std::vector<js::ScriptField> after = records;
+  for (js::ScriptField& record : after) {
+    const auto changed = std::find_if(outcome.changed_fields.begin(), outcome.changed_fields.end(),
+                                      [&](const js::ScriptField& r) { return r.name == record.name; });
+    if (changed != outcome.changed_fields.end()) record = *changed;
+  }
+  forms::FieldScriptOutcome result;
+  result.value = std::move(outcome.value);
+  result.changes = collect_script_fields(records, after);
+  result.accepted = outcome.rc;
+  if (!outcome.rc && !outcome.alerts.empty()) result.message = outcome.alerts.back();
+  return result;
+}
+
+}  // namespace quirelet::engine

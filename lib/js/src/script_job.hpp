@@ -1,0 +1,28 @@
+#pragma once
+// The body of the worker thread: one run in a fresh engine context.
+#include <atomic>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "quirelet/js/script_records.hpp"
+
+namespace quirelet::js::detail {
+
+struct ScriptJob {
+  std::string source;
+  ScriptEvent event;
+  ScriptDocumentInfo document;
+  std::vector<ScriptField> fields;
+  std::vector<std::string> document_scripts;
+  ScriptLimits limits;
+  // Set by the caller when it stops waiting; the run then ends at its next check.
+  std::shared_ptr<std::atomic<bool>> cancelled;
+};
+
+[[nodiscard]] ScriptOutcome run_script_job(const ScriptJob& job);
+// A failure outcome: the event's value and change, empty lists, the error, rc true.
+[[nodiscard]] ScriptOutcome failure_outcome(const ScriptEvent& event, std::string error);
+
+}  // namespace quirelet::js::detail
