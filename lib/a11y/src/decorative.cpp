@@ -13,17 +13,21 @@ namespace {
 
 using content::ContentOperation;
 
-// A fresh copy of the object to edit and its dictionary, or NotDictionary for `id`.
+// A fresh copy of an object that has a dictionary to edit: its own, or its stream's.
 struct EditableObject {
   cos::CosObject object;
-  cos::CosDictionary* dict = nullptr;
+
+  cos::CosDictionary& dict() {
+    cos::CosDictionary* own = object.as_dictionary();
+    return own != nullptr ? *own : object.as_stream()->dict;
+  }
 };
 
+// NotDictionary for `id` when the object has no dictionary.
 std::expected<EditableObject, AccessibilityError> editable(const cos::CosDocument& doc, cos::ObjectId id) {
-  EditableObject edit{*doc.get_object(id.number), nullptr};
-  edit.dict = edit.object.as_dictionary();
-  if (edit.dict == nullptr && edit.object.as_stream() != nullptr) edit.dict = &edit.object.as_stream()->dict;
-  if (edit.dict == nullptr) return std::unexpected(AccessibilityError::from_cos(cos::CosError::not_dictionary(id)));
+  EditableObject edit{*doc.get_object(id.number)};
+  if (edit.object.dictionary_of() == nullptr)
+    return std::unexpected(AccessibilityError::from_cos(cos::CosError::not_dictionary(id)));
   return edit;
 }
 
@@ -69,7 +73,7 @@ std::expected<void, AccessibilityError> rewrite_page(cos::CosDocument& doc, cons
   const std::uint32_t stream = doc.add_object(cos::CosStream::new_flate({}, bytes));
   auto page_object = editable(doc, page.id);
   if (!page_object) return std::unexpected(page_object.error());
-  page_object->dict->set("Contents", cos::ObjectId{stream, 0});
+  page_object->dict().set("Contents", cos::ObjectId{stream, 0});
   doc.set_object(page.id, std::move(page_object->object));
   const cos::CosObject* key = page.dict.get("StructParents");
   const auto number = key != nullptr ? key->integer_value() : std::nullopt;
@@ -96,7 +100,7 @@ std::expected<void, AccessibilityError> detach_from_parent(cos::CosDocument& doc
   }
   auto edit = editable(doc, *parent_id);
   if (!edit) return std::unexpected(edit.error());
-  edit->dict->set("K", std::move(new_kids));
+  edit->dict().set("K", std::move(new_kids));
   doc.set_object(*parent_id, std::move(edit->object));
   return {};
 }
@@ -130,7 +134,7 @@ std::expected<void, AccessibilityError> remove_figure_from_parent_tree(cos::CosD
   }
   auto edit = editable(doc, *tree_id);
   if (!edit) return std::unexpected(edit.error());
-  edit->dict->set("Nums", std::move(nums));
+  edit->dict().set("Nums", std::move(nums));
   doc.set_object(*tree_id, std::move(edit->object));
   return {};
 }
