@@ -53,9 +53,9 @@ TEST_F(AccessibilityCommands, CheckReportFixAndFigureEdits) {
     {"tool": "accessibility_fix", "args": {"doc": 1, "rule": "title"}},
     {"tool": "accessibility_fix", "args": {"doc": 1, "rule": "tab-order"}},
     {"tool": "accessibility_check", "args": {"doc": 1, "categories": ["alternate_text", "document"], "rules": ["title", "figures-alt-text", "tab-order"]}},
-    {"tool": "doc_save", "args": {"doc": 1, "path": "described.pdf"}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "described.pdf", "full": false}},
     {"tool": "accessibility_set_alt", "args": {"doc": 1, "figure": 7, "decorative": true, "alt": 5}},
-    {"tool": "doc_save", "args": {"doc": 1, "path": "decorative.pdf"}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "decorative.pdf", "full": false}},
     {"tool": "doc_list", "args": {}}])");
   const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
@@ -101,6 +101,7 @@ TEST_F(AccessibilityCommands, CheckReportFixAndFigureEdits) {
   // Four edits, four undo steps.
   EXPECT_EQ(steps[11].at("documents").at(0).at("undo"), "Mark figure as decorative");
 
+  // Both saves are incremental updates, so object numbers stay those of the original file.
   for (const char* saved : {"described.pdf", "decorative.pdf"}) EXPECT_TRUE(qpdf_checks(path(saved))) << saved;
   const Json described = qpdf_objects(path("described.pdf"));
   EXPECT_EQ(described.at("obj:7 0 R").at("value").at("/Alt"), "u:A red square");
@@ -123,7 +124,7 @@ TEST_F(AccessibilityCommands, RefusalsEndWithStatusOne) {
       {R"({"tool": "accessibility_check", "args": {"doc": 1, "rules": "title"}}])", "rules must be an array of strings"},
       {R"({"tool": "accessibility_check", "args": {"doc": 1, "pages": []}}])", "pages must list at least one page"},
       {R"({"tool": "accessibility_check", "args": {"doc": 1, "pages": [2]}}])", "page 2"},
-      {R"({"tool": "accessibility_check", "args": {"doc": 0}}])", "doc must be positive"},
+      {R"({"tool": "accessibility_check", "args": {"doc": 0}}])", "no open document with id 0"},
       {R"({"tool": "accessibility_report", "args": {"doc": 1, "path": "../outside.html"}}])", "outside"},
       {R"({"tool": "accessibility_fix", "args": {"doc": 1, "rule": "tagged-pdf"}}])",
        "\"Tagged PDF\" has no automatic fix"},
