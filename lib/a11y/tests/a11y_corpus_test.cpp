@@ -125,7 +125,8 @@ TEST(AccessibilityCorpus, TaggedFilesGiveTheFindingsReadFromThem) {
   const std::string unmarked = "The document isn't marked as tagged (MarkInfo Marked)";
   const TaggedFile files[] = {
       {"pdfa/verapdf_ISO32000-1_6-8-2-2-t01-fail-d.pdf", {unmarked}, false, 1, 1},
-      {"pdfa/verapdf_A-1a_6-8-3-4-t01-pass-a.pdf", {}, false, 0, 0},
+      // Its RoleMap maps Rectangle to Figure, and the Rectangle element has no Alt.
+      {"pdfa/verapdf_A-1a_6-8-3-4-t01-pass-a.pdf", {}, false, 1, 1},
       {"text/pypdf_two-different-pages.pdf", {}, true, 0, 0},
       {"structure/pdfcpu_utf8test.pdf", {}, true, 1, 0},
       {"text/pdfplumber_extra-attrs-example.pdf", {}, false, 3, 3},
