@@ -36,8 +36,8 @@ void check_shape(const quirelet::a11y::StructureInfo& info) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quirelet;
   if (size > kMaxInput) return 0;
-  auto document = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(data, data + size)), std::nullopt,
-                                     kDecodeLimit);
+  auto document =
+      cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(data, data + size)), std::nullopt, kDecodeLimit);
   if (!document) return 0;
   const auto pages = pagetree::flatten_page_tree(*document);
   const a11y::StructureInfo info = a11y::collect_structure_info(*document, pages);

@@ -85,7 +85,8 @@ TEST_F(AccessibilityCommands, CheckReportFixAndFigureEdits) {
   const std::string report = quirelet::testing::text_of(quirelet::testing::read_file(path("report.html")));
   EXPECT_NE(report.find("<p>Filename: <b>in.pdf</b><br>Report created: "), std::string::npos);
   EXPECT_NE(report.find("<li>Figure element on page 1: no alternate text</li>"), std::string::npos);
-  const auto lint = quirelet::testing::run_program({"/usr/bin/xmllint", "--html", "--noout", path("report.html")}, true);
+  const auto lint =
+      quirelet::testing::run_program({"/usr/bin/xmllint", "--html", "--noout", path("report.html")}, true);
   EXPECT_EQ(lint.exit_code, 0) << lint.output;
   EXPECT_EQ(lint.output, "");
 
@@ -121,7 +122,8 @@ TEST_F(AccessibilityCommands, RefusalsEndWithStatusOne) {
       {R"({"tool": "accessibility_check", "args": {"doc": 1, "categories": ["tables", "pictures"]}}])",
        "unknown category pictures"},
       {R"({"tool": "accessibility_check", "args": {"doc": 1, "all": "yes"}}])", "all must be true or false"},
-      {R"({"tool": "accessibility_check", "args": {"doc": 1, "rules": "title"}}])", "rules must be an array of strings"},
+      {R"({"tool": "accessibility_check", "args": {"doc": 1, "rules": "title"}}])",
+       "rules must be an array of strings"},
       {R"({"tool": "accessibility_check", "args": {"doc": 1, "pages": []}}])", "pages must list at least one page"},
       {R"({"tool": "accessibility_check", "args": {"doc": 1, "pages": [2]}}])", "page 2"},
       {R"({"tool": "accessibility_check", "args": {"doc": 0}}])", "no open document with id 0"},
@@ -136,7 +138,8 @@ TEST_F(AccessibilityCommands, RefusalsEndWithStatusOne) {
       {R"({"tool": "accessibility_set_alt", "args": {"doc": 1, "figure": 7, "decorative": 1}}])",
        "decorative must be true or false"},
       {R"({"tool": "accessibility_set_alt", "args": {"doc": 1, "figure": 7, "alt": 1}}])", "alt must be a string"},
-      {R"({"tool": "accessibility_set_alt", "args": {"doc": 1, "figure": 8, "alt": "x"}}])", "object 8 is not a figure"},
+      {R"({"tool": "accessibility_set_alt", "args": {"doc": 1, "figure": 8, "alt": "x"}}])",
+       "object 8 is not a figure"},
   };
   for (const auto& [step, message] : failures) {
     const std::string script = write("bad.json", prefix + step);

@@ -13,15 +13,21 @@ namespace {
 using content::Matrix;
 using content::Rect;
 
-double nan_min(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); }
-double nan_max(double a, double b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
+double nan_min(double a, double b) {
+  return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b);
+}
+double nan_max(double a, double b) {
+  return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b);
+}
 
 struct Point {
   double x = 0;
   double y = 0;
 };
 
-Point map_point(const Matrix& m, double x, double y) { return {m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f}; }
+Point map_point(const Matrix& m, double x, double y) {
+  return {m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f};
+}
 
 class BoundsScan {
  public:
@@ -168,7 +174,8 @@ std::optional<FigureInfo> figure_info(const cos::CosDocument& doc, const StructE
   FigureInfo info;
   info.id = record.id;
   if (record.page) {
-    if (const auto found = page_indexes.find(*record.page); found != page_indexes.end()) info.page_index = found->second;
+    if (const auto found = page_indexes.find(*record.page); found != page_indexes.end())
+      info.page_index = found->second;
   }
   if (record.dictionary.contains("Alt")) {
     const cos::ObjectRef alt = resolve_entry(doc, record.dictionary, "Alt");
@@ -201,8 +208,10 @@ std::expected<void, AccessibilityError> set_alternate_text(cos::CosDocument& doc
   cos::CosDictionary* dict = element.as_dictionary();
   if (dict == nullptr && element.as_stream() != nullptr) dict = &element.as_stream()->dict;
   if (dict == nullptr) return std::unexpected(AccessibilityError::from_cos(cos::CosError::not_dictionary(id)));
-  if (trimmed.empty()) dict->remove("Alt");
-  else dict->set("Alt", cos::CosString::from_text(trimmed));
+  if (trimmed.empty())
+    dict->remove("Alt");
+  else
+    dict->set("Alt", cos::CosString::from_text(trimmed));
   doc.set_object(id, std::move(element));
   return {};
 }

@@ -40,7 +40,9 @@ bool is_page_rule(R rule) {
   }
 }
 
-bool is_true(const cos::CosObject* value) { return value != nullptr && value->as_bool() != nullptr && *value->as_bool(); }
+bool is_true(const cos::CosObject* value) {
+  return value != nullptr && value->as_bool() != nullptr && *value->as_bool();
+}
 
 struct DocumentFacts {
   const cos::CosDocument& doc;

@@ -15,7 +15,9 @@ bool is_painting(std::string_view op) {
   return false;
 }
 
-bool is_text_showing(std::string_view op) { return op == "Tj" || op == "TJ" || op == "'" || op == "\""; }
+bool is_text_showing(std::string_view op) {
+  return op == "Tj" || op == "TJ" || op == "'" || op == "\"";
+}
 
 bool has_mcid(const cos::CosObject& value) {
   const cos::CosDictionary* dict = value.dictionary_of();

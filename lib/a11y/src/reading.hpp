@@ -27,8 +27,8 @@ namespace quirelet::a11y {
 }
 
 // The dictionary of the resolved entry, or an empty one.
-[[nodiscard]] inline cos::CosDictionary resolved_dictionary(const cos::CosDocument& doc,
-                                                            const cos::CosDictionary& dict, std::string_view key) {
+[[nodiscard]] inline cos::CosDictionary resolved_dictionary(const cos::CosDocument& doc, const cos::CosDictionary& dict,
+                                                            std::string_view key) {
   return dictionary_from_object(resolve_entry(doc, dict, key)).value_or(cos::CosDictionary{});
 }
 

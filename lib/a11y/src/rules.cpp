@@ -115,11 +115,21 @@ std::set<std::uint8_t> default_rule_selection() {
   return rules;
 }
 
-std::string_view rule_id(AccessibilityRule rule) noexcept { return text_of(rule).id; }
-std::string_view rule_name(AccessibilityRule rule) noexcept { return text_of(rule).name; }
-std::string_view rule_description(AccessibilityRule rule) noexcept { return text_of(rule).description; }
-std::string_view rule_help(AccessibilityRule rule) noexcept { return text_of(rule).help; }
-RuleCategory rule_category(AccessibilityRule rule) noexcept { return text_of(rule).category; }
+std::string_view rule_id(AccessibilityRule rule) noexcept {
+  return text_of(rule).id;
+}
+std::string_view rule_name(AccessibilityRule rule) noexcept {
+  return text_of(rule).name;
+}
+std::string_view rule_description(AccessibilityRule rule) noexcept {
+  return text_of(rule).description;
+}
+std::string_view rule_help(AccessibilityRule rule) noexcept {
+  return text_of(rule).help;
+}
+RuleCategory rule_category(AccessibilityRule rule) noexcept {
+  return text_of(rule).category;
+}
 
 std::optional<AccessibilityRule> rule_from_id(std::string_view id) noexcept {
   for (std::size_t n = 0; n < kRuleCount; ++n)

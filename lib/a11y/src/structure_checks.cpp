@@ -139,7 +139,8 @@ std::optional<std::string> element_reason(const StructureInfo& info, std::size_t
       if (element.role != "LI" || parent_role_is(info, element, {"L"})) return std::nullopt;
       return "not in an L (list)";
     case R::LblLBody:
-      if (!role_is(element, {"Lbl", "LBody"}) || parent_role_is(info, element, {"LI", "TOCI", "Note", "FENote", "BibEntry"}))
+      if (!role_is(element, {"Lbl", "LBody"}) ||
+          parent_role_is(info, element, {"LI", "TOCI", "Note", "FENote", "BibEntry"}))
         return std::nullopt;
       return "not in an LI (list item)";
     default: return std::nullopt;
@@ -223,9 +224,8 @@ std::vector<Finding> check_structure_tree(const StructureInfo& info, Accessibili
   std::vector<Finding> findings;
   if (rule == R::AltTextAssociated || rule == R::AltTextHidesAnnotation) {
     const bool content = rule == R::AltTextAssociated;
-    const std::vector<bool> flags = subtree_flags(info, [content](const StructElement& e) {
-      return content ? e.has_content : !e.annotations.empty();
-    });
+    const std::vector<bool> flags = subtree_flags(
+        info, [content](const StructElement& e) { return content ? e.has_content : !e.annotations.empty(); });
     for (const std::size_t index : document_order(info)) {
       if (!info.elements[index].has_alt_text || flags[index] == content) continue;
       findings.push_back(element_finding(info, index,

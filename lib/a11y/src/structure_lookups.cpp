@@ -60,7 +60,7 @@ std::string resolve_role(const cos::CosDocument& doc, const RoleMap& role_map, s
 }
 
 std::expected<cos::CosDictionary, AccessibilityError> find_figure_element(const cos::CosDocument& doc,
-                                                                           cos::ObjectId id) {
+                                                                          cos::ObjectId id) {
   const auto root = struct_tree_root(doc);
   if (!root) return std::unexpected(AccessibilityError::no_tags());
   const RoleMap role_map = read_role_map(doc, *root);
@@ -135,7 +135,8 @@ std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc, const 
     const cos::ObjectRef part = doc.resolve(item);
     const cos::CosStream* stream = part->as_stream();
     if (stream == nullptr) continue;
-    if (auto decoded = stream->decode(cos::kMaxDocumentDecodeLimit)) bytes.insert(bytes.end(), decoded->begin(), decoded->end());
+    if (auto decoded = stream->decode(cos::kMaxDocumentDecodeLimit))
+      bytes.insert(bytes.end(), decoded->begin(), decoded->end());
     bytes.push_back('\n');
   }
   return bytes;

@@ -24,9 +24,7 @@ class StructureWalk {
       case cos::CosKind::Array:
         for (const cos::CosObject& item : *value.as_array()) walk_kid(item, parent, page, receiving, depth + 1);
         return;
-      case cos::CosKind::Dictionary:
-        add_element(*value.as_dictionary(), parent, page, receiving, depth);
-        return;
+      case cos::CosKind::Dictionary: add_element(*value.as_dictionary(), parent, page, receiving, depth); return;
       case cos::CosKind::Reference: {
         const cos::ObjectId id = *value.as_reference();
         if (!visited_.insert(id).second) return;

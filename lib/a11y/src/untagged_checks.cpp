@@ -13,7 +13,9 @@ using IdSet = std::unordered_set<cos::ObjectId, cos::ObjectIdHash>;
 
 constexpr std::size_t kMaxFieldNameDepth = 64;
 
-std::string page_number(std::size_t index) { return std::to_string(index + 1); }
+std::string page_number(std::size_t index) {
+  return std::to_string(index + 1);
+}
 
 template <class Visit>
 void for_each_selected_page(std::span<const pagetree::PageEntry> pages, std::span<const std::size_t> selected,
@@ -152,8 +154,10 @@ std::vector<Finding> field_descriptions(const cos::CosDocument& doc, std::span<c
     for (const auto& [id, widget] : page_annotations(doc, page.dict)) {
       if (widget.get_name("Subtype") != "Widget") continue;
       std::optional<cos::ObjectId> field;
-      if (widget.contains("T")) field = id;
-      else field = widget.get_reference("Parent");
+      if (widget.contains("T"))
+        field = id;
+      else
+        field = widget.get_reference("Parent");
       if (!field || !examined.insert(*field).second) continue;
       const cos::CosDictionary dict =
           dictionary_from_object(doc.get_object(field->number)).value_or(cos::CosDictionary{});

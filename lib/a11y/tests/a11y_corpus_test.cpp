@@ -3,9 +3,8 @@
 // whose findings were written down by reading them.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "quirelet/a11y/alt.hpp"
 #include "quirelet/a11y/check_run.hpp"
@@ -19,7 +18,8 @@ using json = nlohmann::json;
 using R = AccessibilityRule;
 
 std::optional<cos::CosDocument> load(const std::filesystem::path& path) {
-  auto doc = cos::load_document(base::SharedBytes(testing::read_file(path)), std::nullopt, cos::kMaxDocumentDecodeLimit);
+  auto doc =
+      cos::load_document(base::SharedBytes(testing::read_file(path)), std::nullopt, cos::kMaxDocumentDecodeLimit);
   if (!doc) return std::nullopt;
   return std::move(*doc);
 }

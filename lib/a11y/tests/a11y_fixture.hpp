@@ -20,8 +20,12 @@ inline constexpr int kTreeRoot = 5;
 // The first element given; element i is object kFirstElement + i.
 inline constexpr int kFirstElement = 6;
 
-inline std::string ref(int number) { return std::to_string(number) + " 0 R"; }
-inline std::string element_ref(int index) { return ref(kFirstElement + index); }
+inline std::string ref(int number) {
+  return std::to_string(number) + " 0 R";
+}
+inline std::string element_ref(int index) {
+  return ref(kFirstElement + index);
+}
 
 struct TaggedSpec {
   // Bodies of the objects after the fixed ones, numbered from kFirstElement; a body starting
@@ -44,8 +48,8 @@ inline std::string tagged_pdf(const TaggedSpec& spec) {
   pdf.add("<< /Type /Catalog /Pages 2 0 R " + (spec.tagged ? "/StructTreeRoot " + ref(kTreeRoot) + " " : "") +
           spec.catalog_extra + " >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + spec.contents + " /Resources " + spec.resources +
-          " " + spec.page_extra + " >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + spec.contents + " /Resources " +
+          spec.resources + " " + spec.page_extra + " >>");
   pdf.add_stream("", spec.content);
   pdf.add("<< /Type /StructTreeRoot /K " + spec.root_kids + " " + spec.root_extra + " >>");
   for (const std::string& body : spec.objects) {
@@ -56,19 +60,23 @@ inline std::string tagged_pdf(const TaggedSpec& spec) {
     // "stream:{dictionary entries}|{data}", or "stream:{data}" with an empty dictionary.
     const std::string rest = body.substr(7);
     const std::size_t bar = rest.find('|');
-    if (bar == std::string::npos) pdf.add_stream("", rest);
-    else pdf.add_stream(rest.substr(0, bar), rest.substr(bar + 1));
+    if (bar == std::string::npos)
+      pdf.add_stream("", rest);
+    else
+      pdf.add_stream(rest.substr(0, bar), rest.substr(bar + 1));
   }
   return pdf.build("/Root 1 0 R " + spec.trailer_extra);
 }
 
 inline cos::CosDocument load_pdf(const std::string& text) {
-  auto doc = cos::load_document(base::SharedBytes(testing::byte_vector(text)), std::nullopt,
-                                cos::kMaxDocumentDecodeLimit);
+  auto doc =
+      cos::load_document(base::SharedBytes(testing::byte_vector(text)), std::nullopt, cos::kMaxDocumentDecodeLimit);
   EXPECT_TRUE(doc.has_value());
   return doc ? std::move(*doc) : cos::CosDocument::create();
 }
 
-inline cos::CosDocument load_tagged(const TaggedSpec& spec) { return load_pdf(tagged_pdf(spec)); }
+inline cos::CosDocument load_tagged(const TaggedSpec& spec) {
+  return load_pdf(tagged_pdf(spec));
+}
 
 }  // namespace quirelet::a11y::test

@@ -1,9 +1,10 @@
 // The whole run: rule selection, manual rules, page selection, the cap on findings and the
 // document-wide rules with passing and failing fixtures.
+#include "quirelet/a11y/check_run.hpp"
+
 #include <gtest/gtest.h>
 
 #include "a11y_fixture.hpp"
-#include "quirelet/a11y/check_run.hpp"
 #include "quirelet/crypt/security_handler.hpp"
 
 namespace quirelet::a11y::test {
@@ -52,8 +53,9 @@ TEST(CheckRun, SelectionDecidesSkippedAndManualRules) {
   AccessibilityCheckOptions manual;
   manual.rules = {3, 7, 13, 14, 15, 16, 200};
   for (const RuleResult& result : run_accessibility_check(doc, manual))
-    EXPECT_EQ(result.status, manual.rules.contains(static_cast<std::uint8_t>(result.rule)) ? RuleStatus::NeedsManualCheck
-                                                                                          : RuleStatus::Skipped);
+    EXPECT_EQ(result.status, manual.rules.contains(static_cast<std::uint8_t>(result.rule))
+                                 ? RuleStatus::NeedsManualCheck
+                                 : RuleStatus::Skipped);
   const auto defaults = run_accessibility_check(doc, AccessibilityCheckOptions{});
   EXPECT_EQ(result_of(defaults, R::ColorContrast).status, RuleStatus::Skipped);
   EXPECT_EQ(default_rule_selection().size(), 31u);
@@ -85,19 +87,35 @@ TEST(CheckRun, DocumentRulesPassAndFail) {
   };
   const DocCase cases[] = {
       {"marked and tagged", R::TaggedPdf, "/StructTreeRoot << >> /MarkInfo << /Marked true >>", {}},
-      {"marked without tags", R::TaggedPdf, "/MarkInfo << /Marked true >>", {"The document has no tags (structure tree)"}},
-      {"tags not marked", R::TaggedPdf, "/StructTreeRoot null /MarkInfo << /Marked false >>",
+      {"marked without tags",
+       R::TaggedPdf,
+       "/MarkInfo << /Marked true >>",
+       {"The document has no tags (structure tree)"}},
+      {"tags not marked",
+       R::TaggedPdf,
+       "/StructTreeRoot null /MarkInfo << /Marked false >>",
        {"The document isn't marked as tagged (MarkInfo Marked)"}},
-      {"Marked through a reference", R::TaggedPdf, "/StructTreeRoot << >> /MarkInfo << /Marked 3 0 R >>",
+      {"Marked through a reference",
+       R::TaggedPdf,
+       "/StructTreeRoot << >> /MarkInfo << /Marked 3 0 R >>",
        {"The document isn't marked as tagged (MarkInfo Marked)"}},
-      {"neither", R::TaggedPdf, "",
+      {"neither",
+       R::TaggedPdf,
+       "",
        {"The document has no tags (structure tree)", "The document isn't marked as tagged (MarkInfo Marked)"}},
       {"language", R::PrimaryLanguage, "/Lang (en-GB)", {}},
       {"language of spaces", R::PrimaryLanguage, "/Lang (  )", {"No document language is set"}},
       {"language as a name", R::PrimaryLanguage, "/Lang /en", {"No document language is set"}},
-      {"title shown", R::Title, "/ViewerPreferences << /DisplayDocTitle 6 0 R >>", {}, "/Info 5 0 R",
+      {"title shown",
+       R::Title,
+       "/ViewerPreferences << /DisplayDocTitle 6 0 R >>",
+       {},
+       "/Info 5 0 R",
        {"<< /Title (Report) >>", "true"}},
-      {"title not shown", R::Title, "", {"The window shows the file name, not the title (Initial View > Show)"},
+      {"title not shown",
+       R::Title,
+       "",
+       {"The window shows the file name, not the title (Initial View > Show)"},
        "/Info << /Title (Report) >>"},
       {"no title", R::Title, "/ViewerPreferences << /DisplayDocTitle true >>", {"The document has no title"}},
   };

@@ -1,9 +1,10 @@
 // The marked-content walk over one page: what it counts as untagged painting, which fonts it
 // records, and how it enters form XObjects.
+#include "quirelet/a11y/content_walk.hpp"
+
 #include <gtest/gtest.h>
 
 #include "a11y_fixture.hpp"
-#include "quirelet/a11y/content_walk.hpp"
 #include "quirelet/a11y/structure_lookups.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 
@@ -25,11 +26,12 @@ ContentSurvey walk_page(const std::string& content, const std::string& resources
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources " + resources + " >>");
   pdf.add_stream("", content);
   pdf.add("<< /Type /StructTreeRoot >>");
-  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");                    // 6
-  pdf.add_stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray", "x");  // 7
-  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f");    // 8: no resources of its own
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");  // 6
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray",
+                 "x");                                                                // 7
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "0 0 5 5 re f");  // 8: no resources of its own
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources << /XObject << /Loop 9 0 R >> >>",
-                 "0 0 1 1 re f /Loop Do");                                              // 9: paints itself
+                 "0 0 1 1 re f /Loop Do");  // 9: paints itself
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", "BT /F1 9 Tf (in a form) Tj ET");  // 10
   const cos::CosDocument doc = load_pdf(pdf.build("/Root 1 0 R"));
   const auto pages = pagetree::flatten_page_tree(doc);
@@ -42,7 +44,8 @@ ContentSurvey walk_page(const std::string& content, const std::string& resources
 }
 
 const std::string kResources =
-    "<< /Font << /F1 6 0 R /F2 << /Type /Font /Subtype /Type1 >> >> /XObject << /Im 7 0 R /Fm 8 0 R /Loop 9 0 R /Tx 10 0 R >> "
+    "<< /Font << /F1 6 0 R /F2 << /Type /Font /Subtype /Type1 >> >> /XObject << /Im 7 0 R /Fm 8 0 R /Loop 9 0 R /Tx 10 "
+    "0 R >> "
     "/Properties << /P0 << /MCID 0 >> /P1 << /Lang (en) >> >> >>";
 
 TEST(ContentWalk, CountsPaintingOutsideTaggedContent) {
@@ -95,8 +98,10 @@ TEST(ContentWalk, StopsBelowTwelveNestedForms) {
   pdf.add_stream("", "/X Do");
   pdf.add("<< >>");
   for (int n = 6; n <= 18; ++n) {
-    if (n < 18) pdf.add_stream("/Subtype /Form /Resources << /XObject << /X " + ref(n + 1) + " >> >>", "0 0 1 1 re f /X Do");
-    else pdf.add_stream("/Subtype /Form", "0 0 1 1 re f");
+    if (n < 18)
+      pdf.add_stream("/Subtype /Form /Resources << /XObject << /X " + ref(n + 1) + " >> >>", "0 0 1 1 re f /X Do");
+    else
+      pdf.add_stream("/Subtype /Form", "0 0 1 1 re f");
   }
   const cos::CosDocument doc = load_pdf(pdf.build("/Root 1 0 R"));
   const auto pages = pagetree::flatten_page_tree(doc);

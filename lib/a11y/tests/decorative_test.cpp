@@ -1,9 +1,10 @@
 // Marking a figure decorative: its sequences become artifacts, the parent tree and the parent
 // stop naming it, and what it cannot find is skipped.
+#include "quirelet/a11y/decorative.hpp"
+
 #include <gtest/gtest.h>
 
 #include "a11y_fixture.hpp"
-#include "quirelet/a11y/decorative.hpp"
 #include "quirelet/a11y/structure_lookups.hpp"
 #include "quirelet/content/content.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -13,15 +14,15 @@ namespace {
 
 // 6 the parent (Sect), 7 the figure (K 3), 8 a paragraph, 9 the parent tree, 10 an array in it.
 TaggedSpec decorative_document(std::string parent_kids = "[8 0 R 7 0 R 8 0 R]", std::string figure_kids = "3",
-                               std::string content = "/Figure << /MCID 3 >> BDC 0 0 5 5 re f EMC "
-                                                     "/P << /MCID 4 >> BDC BT (x) Tj ET EMC") {
+                               std::string content =
+                                   "/Figure << /MCID 3 >> BDC 0 0 5 5 re f EMC "
+                                   "/P << /MCID 4 >> BDC BT (x) Tj ET EMC") {
   TaggedSpec spec;
   spec.root_extra = "/ParentTree 9 0 R";
   spec.page_extra = "/StructParents 7";
   spec.objects = {"<< /Type /StructElem /S /Sect /K " + parent_kids + " >>",
                   "<< /Type /StructElem /S /Figure /P 6 0 R /Pg 3 0 R /Alt (old) /K " + figure_kids + " >>",
-                  "<< /Type /StructElem /S /P /P 6 0 R /K 4 >>",
-                  "<< /Nums [0 10 0 R 7 [7 0 R 8 0 R 7 0 R]] >>",
+                  "<< /Type /StructElem /S /P /P 6 0 R /K 4 >>", "<< /Nums [0 10 0 R 7 [7 0 R 8 0 R 7 0 R]] >>",
                   "[8 0 R 8 0 R]"};
   spec.content = std::move(content);
   return spec;
@@ -54,7 +55,8 @@ TEST(Decorative, FigureContentBecomesArtifactAndLeavesTheTree) {
 
   const cos::CosArray& nums = *dict(doc, 9).get("Nums")->as_array();
   EXPECT_EQ(nums[1], cos::CosObject(cos::ObjectId{10, 0}));
-  EXPECT_EQ(*nums[3].as_array(), (cos::CosArray{cos::CosObject(), cos::CosObject(cos::ObjectId{8, 0}), cos::CosObject()}));
+  EXPECT_EQ(*nums[3].as_array(),
+            (cos::CosArray{cos::CosObject(), cos::CosObject(cos::ObjectId{8, 0}), cos::CosObject()}));
   EXPECT_EQ(*dict(doc, 6).get("K")->as_array(),
             (cos::CosArray{cos::CosObject(cos::ObjectId{8, 0}), cos::CosObject(cos::ObjectId{8, 0})}));
   // The figure itself is kept as it was.
@@ -80,7 +82,8 @@ TEST(Decorative, ReferencedParentTreeArrayAndSingleKid) {
 TEST(Decorative, WithoutMarkedContentIdsOnlyTheParentChanges) {
   const std::pair<std::string_view, TaggedSpec> cases[] = {
       {"kids are references only", decorative_document("[8 0 R 7 0 R]", "[8 0 R]")},
-      {"property list named from resources", decorative_document("[8 0 R 7 0 R]", "3", "/Figure /P0 BDC 0 0 1 1 re f EMC")},
+      {"property list named from resources",
+       decorative_document("[8 0 R 7 0 R]", "3", "/Figure /P0 BDC 0 0 1 1 re f EMC")},
   };
   for (const auto& [name, spec] : cases) {
     SCOPED_TRACE(name);

@@ -35,7 +35,8 @@ TEST(Figures, BoundsCoverTheFiguresMarkedContent) {
       {"/Figure << /MCID 0 >> BDC 0 0 m 5 5 l EMC S", std::nullopt},
       {"0 0 m /Figure << /MCID 0 >> BDC 5 7 l S EMC", content::Rect{0, 0, 5, 7}},
       {"/Figure << /MCID 0 >> BDC BT (words) Tj ET EMC", std::nullopt},
-      {"/Figure << /MCID 0 >> BDC /Span BMC 1 2 3 4 re f EMC EMC 50 50 1 1 re f EMC 0 0 1 1 re f", content::Rect{1, 2, 4, 6}},
+      {"/Figure << /MCID 0 >> BDC /Span BMC 1 2 3 4 re f EMC EMC 50 50 1 1 re f EMC 0 0 1 1 re f",
+       content::Rect{1, 2, 4, 6}},
       {"/Figure << /MCID 1 >> BDC 1 2 3 4 re f EMC", std::nullopt},
       {"/Figure << /MCID 0 >> BDC 0 0 m 1 1 2 2 9 8 c f EMC", content::Rect{0, 0, 9, 8}},
       {"/Figure << /MCID 0 >> BDC q 2 0 0 2 0 0 cm BI /W 1 /H 1 ID x EI Q EMC", content::Rect{0, 0, 2, 2}},
@@ -49,9 +50,13 @@ TEST(Figures, BoundsCoverTheFiguresMarkedContent) {
 TEST(Figures, ListingReadsAltAndPage) {
   TaggedSpec spec;
   spec.root_kids = "[6 0 R 7 0 R 8 0 R 9 0 R 10 0 R]";
-  spec.objects = {"<< /S /Figure /Alt (A chart) /Pg 3 0 R >>", "<< /S /Figure /Alt /Name >>",
-                  "<< /S /Image /Alt () >>", "<< /S /P /Alt (paragraph) >>", "<< /S /Figure /Alt 11 0 R /Pg 12 0 R >>",
-                  "<FEFF00E9>", "<< /Type /Page >>"};
+  spec.objects = {"<< /S /Figure /Alt (A chart) /Pg 3 0 R >>",
+                  "<< /S /Figure /Alt /Name >>",
+                  "<< /S /Image /Alt () >>",
+                  "<< /S /P /Alt (paragraph) >>",
+                  "<< /S /Figure /Alt 11 0 R /Pg 12 0 R >>",
+                  "<FEFF00E9>",
+                  "<< /Type /Page >>"};
   spec.root_extra = "/RoleMap << /Image /Figure /Figure /Span >>";
   const auto figures = list_figures(load_tagged(spec));
   ASSERT_EQ(figures.size(), 4u);

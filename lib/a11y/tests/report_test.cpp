@@ -1,12 +1,13 @@
 // The HTML report: escaping, the summary and its sentence, the tables per category, and a page
 // that an HTML parser reads without complaint.
+#include "quirelet/a11y/report.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "quirelet/a11y/report.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::a11y {
@@ -15,7 +16,8 @@ namespace {
 std::vector<RuleResult> all_passed_but_contrast() {
   std::vector<RuleResult> results;
   for (std::uint8_t n = 0; n < kRuleCount; ++n)
-    results.push_back({{}, n == 7 ? RuleStatus::NeedsManualCheck : RuleStatus::Passed, static_cast<AccessibilityRule>(n)});
+    results.push_back(
+        {{}, n == 7 ? RuleStatus::NeedsManualCheck : RuleStatus::Passed, static_cast<AccessibilityRule>(n)});
   return results;
 }
 
@@ -69,7 +71,8 @@ TEST(Report, EmptyResultsStillGiveEveryTable) {
 TEST(Report, HtmlParserAcceptsThePage) {
   if (!std::filesystem::exists("/usr/bin/xmllint")) GTEST_SKIP() << "xmllint is not installed";
   auto results = all_passed_but_contrast();
-  results[19] = {{{0, "Figure element on page 1: no alternate text <img src=x>"}}, RuleStatus::Failed,
+  results[19] = {{{0, "Figure element on page 1: no alternate text <img src=x>"}},
+                 RuleStatus::Failed,
                  AccessibilityRule::FiguresAltText};
   results[5].status = RuleStatus::Skipped;
   const auto file = std::filesystem::temp_directory_path() / ("a11y-report-" + std::to_string(::getpid()) + ".html");

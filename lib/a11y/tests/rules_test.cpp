@@ -1,8 +1,9 @@
 // The rule table's identities and texts, and the text lookup every check shares.
+#include "quirelet/a11y/rules.hpp"
+
 #include <gtest/gtest.h>
 
 #include "a11y_fixture.hpp"
-#include "quirelet/a11y/rules.hpp"
 #include "quirelet/a11y/structure_lookups.hpp"
 
 namespace quirelet::a11y::test {

@@ -1,10 +1,11 @@
 // The page rules: untagged content, annotations, multimedia and fields, tab order, character
 // encoding and field descriptions, each with passing and failing fixtures.
+#include "quirelet/a11y/untagged_checks.hpp"
+
 #include <gtest/gtest.h>
 
 #include "a11y_fixture.hpp"
 #include "quirelet/a11y/structure_lookups.hpp"
-#include "quirelet/a11y/untagged_checks.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 
 namespace quirelet::a11y::test {
@@ -68,14 +69,18 @@ TEST(UntaggedChecks, AnnotationRulesTakeTheirOwnKinds) {
   };
   const TaggedSpec spec = with_annotations(annotations);
   EXPECT_EQ(messages(check(spec, R::TaggedAnnotations)),
-            (std::vector<std::string>{"Link annotation on page 1 isn't tagged", "Unknown annotation on page 1 isn't tagged"}));
-  EXPECT_EQ(messages(check(spec, R::TaggedMultimedia)), (std::vector<std::string>{"Screen annotation on page 1 isn't tagged"}));
-  EXPECT_EQ(messages(check(spec, R::TaggedFormFields)), (std::vector<std::string>{"Form field on page 1 isn't tagged"}));
+            (std::vector<std::string>{"Link annotation on page 1 isn't tagged",
+                                      "Unknown annotation on page 1 isn't tagged"}));
+  EXPECT_EQ(messages(check(spec, R::TaggedMultimedia)),
+            (std::vector<std::string>{"Screen annotation on page 1 isn't tagged"}));
+  EXPECT_EQ(messages(check(spec, R::TaggedFormFields)),
+            (std::vector<std::string>{"Form field on page 1 isn't tagged"}));
   // Without a structure tree even an annotation with StructParent is untagged; a page listed
   // twice is examined twice.
   const TaggedSpec untagged = with_annotations({"<< /Subtype /Link /StructParent 0 >>"}, {}, false);
-  EXPECT_EQ(messages(check(untagged, R::TaggedAnnotations, {}, {0, 0, 7})),
-            (std::vector<std::string>{"Link annotation on page 1 isn't tagged", "Link annotation on page 1 isn't tagged"}));
+  EXPECT_EQ(
+      messages(check(untagged, R::TaggedAnnotations, {}, {0, 0, 7})),
+      (std::vector<std::string>{"Link annotation on page 1 isn't tagged", "Link annotation on page 1 isn't tagged"}));
   EXPECT_TRUE(check(with_annotations({"<< /Subtype /Screen /StructParent 1 >>"}), R::TaggedMultimedia).empty());
 }
 
@@ -85,8 +90,8 @@ TEST(UntaggedChecks, TabOrderWantsStructureOnPagesWithAnnotations) {
   for (const auto& [tabs, passes] : cases) {
     SCOPED_TRACE(tabs);
     const auto findings = check(with_annotations({"<< /Subtype /Text >>"}, tabs), R::TabOrder);
-    EXPECT_EQ(messages(findings), passes ? std::vector<std::string>{}
-                                         : std::vector<std::string>{"Page 1 doesn't tab in structure order"});
+    EXPECT_EQ(messages(findings),
+              passes ? std::vector<std::string>{} : std::vector<std::string>{"Page 1 doesn't tab in structure order"});
   }
   TaggedSpec no_annotations;
   no_annotations.page_extra = "/Tabs /R";
@@ -102,16 +107,31 @@ TEST(UntaggedChecks, CharacterEncodingByFontKind) {
   const std::string japan = "<< /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> >>";
   const std::string identity = "<< /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> >>";
   const FontCase cases[] = {
-      {"Type0 Identity-H", {"<< /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [" + element_ref(1) + "] >>", japan}, false},
-      {"Type0 UniJIS with Japan1", {"<< /Subtype /Type0 /BaseFont /F /Encoding /UniJIS-UCS2-H /DescendantFonts [" + element_ref(1) + "] >>", japan}, true},
-      {"Type0 UniJIS with Identity ordering", {"<< /Subtype /Type0 /BaseFont /F /Encoding /UniJIS-UCS2-H /DescendantFonts [" + element_ref(1) + "] >>", identity}, false},
+      {"Type0 Identity-H",
+       {"<< /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /DescendantFonts [" + element_ref(1) + "] >>", japan},
+       false},
+      {"Type0 UniJIS with Japan1",
+       {"<< /Subtype /Type0 /BaseFont /F /Encoding /UniJIS-UCS2-H /DescendantFonts [" + element_ref(1) + "] >>", japan},
+       true},
+      {"Type0 UniJIS with Identity ordering",
+       {"<< /Subtype /Type0 /BaseFont /F /Encoding /UniJIS-UCS2-H /DescendantFonts [" + element_ref(1) + "] >>",
+        identity},
+       false},
       {"Type0 with ToUnicode", {"<< /Subtype /Type0 /BaseFont /F /Encoding /Identity-H /ToUnicode 9 0 R >>"}, true},
       {"Type3 without Encoding", {"<< /Subtype /Type3 >>"}, false},
       {"Type3 with an Encoding", {"<< /Subtype /Type3 /Encoding 3 >>"}, true},
-      {"symbolic TrueType", {"<< /Subtype /TrueType /BaseFont /ABCDEF+Symbol /FontDescriptor " + element_ref(1) + " >>", "<< /Flags 4 >>"}, false},
-      {"symbolic Symbol", {"<< /Subtype /TrueType /BaseFont /Symbol /FontDescriptor " + element_ref(1) + " >>", "<< /Flags 4 >>"}, true},
-      {"non-symbolic TrueType", {"<< /Subtype /TrueType /BaseFont /Arial /FontDescriptor " + element_ref(1) + " >>", "<< /Flags 32 >>"}, true},
-      {"symbolic with a named encoding", {"<< /Subtype /Type1 /Encoding /WinAnsiEncoding /FontDescriptor << /Flags 4 >> >>"}, true},
+      {"symbolic TrueType",
+       {"<< /Subtype /TrueType /BaseFont /ABCDEF+Symbol /FontDescriptor " + element_ref(1) + " >>", "<< /Flags 4 >>"},
+       false},
+      {"symbolic Symbol",
+       {"<< /Subtype /TrueType /BaseFont /Symbol /FontDescriptor " + element_ref(1) + " >>", "<< /Flags 4 >>"},
+       true},
+      {"non-symbolic TrueType",
+       {"<< /Subtype /TrueType /BaseFont /Arial /FontDescriptor " + element_ref(1) + " >>", "<< /Flags 32 >>"},
+       true},
+      {"symbolic with a named encoding",
+       {"<< /Subtype /Type1 /Encoding /WinAnsiEncoding /FontDescriptor << /Flags 4 >> >>"},
+       true},
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,13 +162,13 @@ TEST(UntaggedChecks, FieldDescriptionsNameTheFullField) {
   TaggedSpec spec;
   spec.root_kids = "[]";
   spec.objects = {
-      "<< /T (form) >>",                                                    // 6
-      "<< /T (choice) /Parent 6 0 R /FT /Btn >>",                           // 7
-      "<< /Subtype /Widget /Parent 7 0 R >>",                               // 8
-      "<< /Subtype /Widget /Parent 7 0 R >>",                               // 9
-      "<< /Subtype /Widget /T (name) /TU (Your name) >>",                   // 10
-      "<< /Subtype /Widget /T (blank) /TU (  ) >>",                         // 11
-      "<< /Subtype /Widget >>",                                             // 12
+      "<< /T (form) >>",                                   // 6
+      "<< /T (choice) /Parent 6 0 R /FT /Btn >>",          // 7
+      "<< /Subtype /Widget /Parent 7 0 R >>",              // 8
+      "<< /Subtype /Widget /Parent 7 0 R >>",              // 9
+      "<< /Subtype /Widget /T (name) /TU (Your name) >>",  // 10
+      "<< /Subtype /Widget /T (blank) /TU (  ) >>",        // 11
+      "<< /Subtype /Widget >>",                            // 12
   };
   spec.page_extra = "/Annots [8 0 R 9 0 R 10 0 R 11 0 R 12 0 R]";
   EXPECT_EQ(messages(check(spec, R::FieldDescriptions)),

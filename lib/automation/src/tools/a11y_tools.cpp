@@ -31,7 +31,9 @@ using Op = engine::EditOperation;
 constexpr std::array<std::string_view, a11y::kCategoryCount> kCategoryIds = {
     "document", "page_content", "forms", "alternate_text", "tables", "lists", "headings"};
 
-std::string_view category_id(RuleCategory category) { return kCategoryIds[static_cast<std::size_t>(category)]; }
+std::string_view category_id(RuleCategory category) {
+  return kCategoryIds[static_cast<std::size_t>(category)];
+}
 
 std::string_view status_name(RuleStatus status) {
   switch (status) {
@@ -61,7 +63,8 @@ ArgResult<std::set<RuleCategory>> read_categories(const Json& args) {
   std::set<RuleCategory> categories;
   for (const std::string_view name : *names) {
     const auto* found = std::ranges::find(kCategoryIds, name);
-    if (found == kCategoryIds.end()) return std::unexpected(ToolError::invalid("unknown category " + std::string(name)));
+    if (found == kCategoryIds.end())
+      return std::unexpected(ToolError::invalid("unknown category " + std::string(name)));
     categories.insert(static_cast<RuleCategory>(found - kCategoryIds.begin()));
   }
   return categories;
@@ -156,8 +159,8 @@ std::expected<Json, ToolError> report(ToolSession& session, const Json& args) {
   if (!path) return std::unexpected(path.error());
   const auto target = resolve_tool_path(session, *path, true);
   if (!target) return std::unexpected(target.error());
-  const std::string page = a11y::build_accessibility_report(outcome->results, outcome->document->display_name,
-                                                            local_date_text(engine::current_local_date(session.engine)));
+  const std::string page = a11y::build_accessibility_report(
+      outcome->results, outcome->document->display_name, local_date_text(engine::current_local_date(session.engine)));
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(page.data()), page.size());
   if (auto written = atomic_write(*target, bytes); !written) return std::unexpected(written.error());
   Json answer = accessibility_results_json(outcome->results, outcome->options.rules);
@@ -251,7 +254,9 @@ ToolResult handle_accessibility_check(ToolSession& session, const Json& args) {
 ToolResult handle_accessibility_report(ToolSession& session, const Json& args) {
   return json_output(report(session, args));
 }
-ToolResult handle_accessibility_fix(ToolSession& session, const Json& args) { return json_output(fix(session, args)); }
+ToolResult handle_accessibility_fix(ToolSession& session, const Json& args) {
+  return json_output(fix(session, args));
+}
 ToolResult handle_accessibility_figures(ToolSession& session, const Json& args) {
   return json_output(figures(session, args));
 }
@@ -261,10 +266,8 @@ ToolResult handle_accessibility_set_alt(ToolSession& session, const Json& args) 
 
 std::span<const HandlerRow> a11y_handler_rows() {
   static constexpr HandlerRow kRows[] = {
-      {"accessibility_check", handle_accessibility_check},
-      {"accessibility_report", handle_accessibility_report},
-      {"accessibility_fix", handle_accessibility_fix},
-      {"accessibility_figures", handle_accessibility_figures},
+      {"accessibility_check", handle_accessibility_check},     {"accessibility_report", handle_accessibility_report},
+      {"accessibility_fix", handle_accessibility_fix},         {"accessibility_figures", handle_accessibility_figures},
       {"accessibility_set_alt", handle_accessibility_set_alt},
   };
   return kRows;

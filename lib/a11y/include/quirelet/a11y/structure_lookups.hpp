@@ -21,13 +21,35 @@
 namespace quirelet::a11y {
 
 // The standard structure types; a standard name is never remapped by the role map.
-inline constexpr std::array<std::string_view, 57> STANDARD_STRUCTURE_TYPES = {
-    "Document", "DocumentFragment", "Part", "Art", "Sect", "Div", "BlockQuote", "Caption", "TOC", "TOCI",
-    "Index", "NonStruct", "Private", "Aside", "Title", "FENote", "P", "H", "H1", "H2",
-    "H3", "H4", "H5", "H6", "L", "LI", "Lbl", "LBody", "Table", "TR",
-    "TH", "TD", "THead", "TBody", "TFoot", "Span", "Quote", "Note", "Reference", "BibEntry",
-    "Code", "Link", "Annot", "Ruby", "RB", "RT", "RP", "Warichu", "WT", "WP",
-    "Figure", "Formula", "Form", "Sub", "Em", "Strong", "Artifact"};
+inline constexpr std::array<std::string_view, 57> STANDARD_STRUCTURE_TYPES = {"Document",   "DocumentFragment",
+                                                                              "Part",       "Art",
+                                                                              "Sect",       "Div",
+                                                                              "BlockQuote", "Caption",
+                                                                              "TOC",        "TOCI",
+                                                                              "Index",      "NonStruct",
+                                                                              "Private",    "Aside",
+                                                                              "Title",      "FENote",
+                                                                              "P",          "H",
+                                                                              "H1",         "H2",
+                                                                              "H3",         "H4",
+                                                                              "H5",         "H6",
+                                                                              "L",          "LI",
+                                                                              "Lbl",        "LBody",
+                                                                              "Table",      "TR",
+                                                                              "TH",         "TD",
+                                                                              "THead",      "TBody",
+                                                                              "TFoot",      "Span",
+                                                                              "Quote",      "Note",
+                                                                              "Reference",  "BibEntry",
+                                                                              "Code",       "Link",
+                                                                              "Annot",      "Ruby",
+                                                                              "RB",         "RT",
+                                                                              "RP",         "Warichu",
+                                                                              "WT",         "WP",
+                                                                              "Figure",     "Formula",
+                                                                              "Form",       "Sub",
+                                                                              "Em",         "Strong",
+                                                                              "Artifact"};
 
 // A plain copy of the RoleMap entries; empty when there is none.
 using RoleMap = cos::CosDictionary;
@@ -53,7 +75,7 @@ struct StructElementRecord {
 // A copy of the figure element's dictionary; NoTags without a structure tree, NotFigure when the
 // object (fetched by number) is no dictionary, has no S name or does not resolve to Figure.
 [[nodiscard]] std::expected<cos::CosDictionary, AccessibilityError> find_figure_element(const cos::CosDocument& doc,
-                                                                                         cos::ObjectId id);
+                                                                                        cos::ObjectId id);
 // The marked-content ids the element's K names directly: integers and direct MCR dictionaries.
 [[nodiscard]] std::vector<std::int64_t> element_mcids(const cos::CosDictionary& element);
 void push_kid_mcid(std::vector<std::int64_t>& mcids, const cos::CosObject& kid);
@@ -62,7 +84,6 @@ void push_kid_mcid(std::vector<std::int64_t>& mcids, const cos::CosObject& kid);
 [[nodiscard]] std::vector<StructElementRecord> collect_structure_elements(const cos::CosDocument& doc);
 // The decoded Contents of a page (an array's streams each followed by a line feed); streams that
 // fail to decode count as empty.
-[[nodiscard]] std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc,
-                                                           const cos::CosDictionary& page);
+[[nodiscard]] std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc, const cos::CosDictionary& page);
 
 }  // namespace quirelet::a11y

@@ -16,8 +16,7 @@ using AnnotationPair = std::pair<cos::ObjectId, cos::CosDictionary>;
 
 // The page's annotations in Annots order: only references to dictionaries (or streams), pop-ups
 // left out.
-[[nodiscard]] std::vector<AnnotationPair> page_annotations(const cos::CosDocument& doc,
-                                                           const cos::CosDictionary& page);
+[[nodiscard]] std::vector<AnnotationPair> page_annotations(const cos::CosDocument& doc, const cos::CosDictionary& page);
 
 // The findings of rule 8, 9, 10, 11, 12, 17 or 18 over the selected pages; other rules give none.
 // Selected indexes not below the page count are ignored.
