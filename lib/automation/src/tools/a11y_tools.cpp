@@ -246,8 +246,6 @@ std::expected<Json, ToolError> set_alt(ToolSession& session, const Json& args) {
   return figures(session, args);
 }
 
-}  // namespace
-
 ToolResult handle_accessibility_check(ToolSession& session, const Json& args) {
   return json_output(check(session, args));
 }
@@ -263,6 +261,8 @@ ToolResult handle_accessibility_figures(ToolSession& session, const Json& args) 
 ToolResult handle_accessibility_set_alt(ToolSession& session, const Json& args) {
   return json_output(set_alt(session, args));
 }
+
+}  // namespace
 
 std::span<const HandlerRow> a11y_handler_rows() {
   static constexpr HandlerRow kRows[] = {
