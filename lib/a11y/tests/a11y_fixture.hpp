@@ -27,7 +27,7 @@ inline std::string element_ref(int index) {
   return ref(kFirstElement + index);
 }
 
-struct TaggedSpec {
+struct TaggedFixture {
   // Bodies of the objects after the fixed ones, numbered from kFirstElement; a body starting
   // with "stream:" becomes a stream object.
   std::vector<std::string> objects;
@@ -43,16 +43,16 @@ struct TaggedSpec {
   std::string trailer_extra;
 };
 
-inline std::string tagged_pdf(const TaggedSpec& spec) {
+inline std::string tagged_pdf(const TaggedFixture& fixture) {
   testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R " + (spec.tagged ? "/StructTreeRoot " + ref(kTreeRoot) + " " : "") +
-          spec.catalog_extra + " >>");
+  pdf.add("<< /Type /Catalog /Pages 2 0 R " + (fixture.tagged ? "/StructTreeRoot " + ref(kTreeRoot) + " " : "") +
+          fixture.catalog_extra + " >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + spec.contents + " /Resources " +
-          spec.resources + " " + spec.page_extra + " >>");
-  pdf.add_stream("", spec.content);
-  pdf.add("<< /Type /StructTreeRoot /K " + spec.root_kids + " " + spec.root_extra + " >>");
-  for (const std::string& body : spec.objects) {
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + fixture.contents + " /Resources " +
+          fixture.resources + " " + fixture.page_extra + " >>");
+  pdf.add_stream("", fixture.content);
+  pdf.add("<< /Type /StructTreeRoot /K " + fixture.root_kids + " " + fixture.root_extra + " >>");
+  for (const std::string& body : fixture.objects) {
     if (!body.starts_with("stream:")) {
       pdf.add(body);
       continue;
@@ -65,7 +65,7 @@ inline std::string tagged_pdf(const TaggedSpec& spec) {
     else
       pdf.add_stream(rest.substr(0, bar), rest.substr(bar + 1));
   }
-  return pdf.build("/Root 1 0 R " + spec.trailer_extra);
+  return pdf.build("/Root 1 0 R " + fixture.trailer_extra);
 }
 
 inline cos::CosDocument load_pdf(const std::string& text) {
@@ -75,8 +75,8 @@ inline cos::CosDocument load_pdf(const std::string& text) {
   return doc ? std::move(*doc) : cos::CosDocument::create();
 }
 
-inline cos::CosDocument load_tagged(const TaggedSpec& spec) {
-  return load_pdf(tagged_pdf(spec));
+inline cos::CosDocument load_tagged(const TaggedFixture& fixture) {
+  return load_pdf(tagged_pdf(fixture));
 }
 
 }  // namespace quirelet::a11y::test

@@ -158,11 +158,11 @@ TEST(CheckRun, DirectRootReadsAsAnEmptyCatalog) {
 TEST(CheckRun, FindingsAreCappedAtTwoHundred) {
   for (const std::size_t figures : {200u, 250u}) {
     SCOPED_TRACE(figures);
-    TaggedSpec spec;
-    spec.root_kids = "[";
-    for (std::size_t i = 0; i < figures; ++i) spec.root_kids += "<< /S /Figure >> ";
-    spec.root_kids += "]";
-    const auto result = result_of(run_accessibility_check(load_tagged(spec), {}), R::FiguresAltText);
+    TaggedFixture fixture;
+    fixture.root_kids = "[";
+    for (std::size_t i = 0; i < figures; ++i) fixture.root_kids += "<< /S /Figure >> ";
+    fixture.root_kids += "]";
+    const auto result = result_of(run_accessibility_check(load_tagged(fixture), {}), R::FiguresAltText);
     EXPECT_EQ(result.status, RuleStatus::Failed);
     if (figures == 200) {
       EXPECT_EQ(result.findings.size(), 200u);

@@ -13,19 +13,19 @@ namespace quirelet::a11y::test {
 namespace {
 
 // 6 the parent (Sect), 7 the figure (K 3), 8 a paragraph, 9 the parent tree, 10 an array in it.
-TaggedSpec decorative_document(std::string parent_kids = "[8 0 R 7 0 R 8 0 R]", std::string figure_kids = "3",
-                               std::string content =
-                                   "/Figure << /MCID 3 >> BDC 0 0 5 5 re f EMC "
-                                   "/P << /MCID 4 >> BDC BT (x) Tj ET EMC") {
-  TaggedSpec spec;
-  spec.root_extra = "/ParentTree 9 0 R";
-  spec.page_extra = "/StructParents 7";
-  spec.objects = {"<< /Type /StructElem /S /Sect /K " + parent_kids + " >>",
-                  "<< /Type /StructElem /S /Figure /P 6 0 R /Pg 3 0 R /Alt (old) /K " + figure_kids + " >>",
-                  "<< /Type /StructElem /S /P /P 6 0 R /K 4 >>", "<< /Nums [0 10 0 R 7 [7 0 R 8 0 R 7 0 R]] >>",
-                  "[8 0 R 8 0 R]"};
-  spec.content = std::move(content);
-  return spec;
+TaggedFixture decorative_document(std::string parent_kids = "[8 0 R 7 0 R 8 0 R]", std::string figure_kids = "3",
+                                  std::string content =
+                                      "/Figure << /MCID 3 >> BDC 0 0 5 5 re f EMC "
+                                      "/P << /MCID 4 >> BDC BT (x) Tj ET EMC") {
+  TaggedFixture fixture;
+  fixture.root_extra = "/ParentTree 9 0 R";
+  fixture.page_extra = "/StructParents 7";
+  fixture.objects = {"<< /Type /StructElem /S /Sect /K " + parent_kids + " >>",
+                     "<< /Type /StructElem /S /Figure /P 6 0 R /Pg 3 0 R /Alt (old) /K " + figure_kids + " >>",
+                     "<< /Type /StructElem /S /P /P 6 0 R /K 4 >>", "<< /Nums [0 10 0 R 7 [7 0 R 8 0 R 7 0 R]] >>",
+                     "[8 0 R 8 0 R]"};
+  fixture.content = std::move(content);
+  return fixture;
 }
 
 const cos::CosDictionary& dict(const cos::CosDocument& doc, std::uint32_t number) {
@@ -70,24 +70,24 @@ TEST(Decorative, FigureContentBecomesArtifactAndLeavesTheTree) {
 }
 
 TEST(Decorative, ReferencedParentTreeArrayAndSingleKid) {
-  TaggedSpec spec = decorative_document("7 0 R");
-  spec.objects[3] = "<< /Nums [7 10 0 R 7] >>";  // odd length: the lone key is ignored
-  spec.objects[4] = "[7 0 R 8 0 R]";
-  cos::CosDocument doc = load_tagged(spec);
+  TaggedFixture fixture = decorative_document("7 0 R");
+  fixture.objects[3] = "<< /Nums [7 10 0 R 7] >>";  // odd length: the lone key is ignored
+  fixture.objects[4] = "[7 0 R 8 0 R]";
+  cos::CosDocument doc = load_tagged(fixture);
   ASSERT_TRUE(mark_figure_decorative(doc, {7, 0}));
   EXPECT_EQ(*doc.get_object(10)->as_array(), (cos::CosArray{cos::CosObject(), cos::CosObject(cos::ObjectId{8, 0})}));
   EXPECT_EQ(*dict(doc, 6).get("K")->as_array(), cos::CosArray{});
 }
 
 TEST(Decorative, WithoutMarkedContentIdsOnlyTheParentChanges) {
-  const std::pair<std::string_view, TaggedSpec> cases[] = {
+  const std::pair<std::string_view, TaggedFixture> cases[] = {
       {"kids are references only", decorative_document("[8 0 R 7 0 R]", "[8 0 R]")},
       {"property list named from resources",
        decorative_document("[8 0 R 7 0 R]", "3", "/Figure /P0 BDC 0 0 1 1 re f EMC")},
   };
-  for (const auto& [name, spec] : cases) {
+  for (const auto& [name, fixture] : cases) {
     SCOPED_TRACE(name);
-    cos::CosDocument doc = load_tagged(spec);
+    cos::CosDocument doc = load_tagged(fixture);
     ASSERT_TRUE(mark_figure_decorative(doc, {7, 0}));
     EXPECT_FALSE(doc.changes.contains(3));  // the page
     EXPECT_FALSE(doc.changes.contains(9));  // the parent tree
@@ -99,18 +99,18 @@ TEST(Decorative, RefusesUntaggedDocumentsAndOtherElements) {
   cos::CosDocument doc = load_tagged(decorative_document());
   EXPECT_EQ(mark_figure_decorative(doc, {8, 0}).error().describe(), "object 8 is not a figure");
   EXPECT_TRUE(doc.changes.empty());
-  TaggedSpec untagged = decorative_document();
+  TaggedFixture untagged = decorative_document();
   untagged.tagged = false;
   cos::CosDocument plain = load_tagged(untagged);
   EXPECT_EQ(mark_figure_decorative(plain, {7, 0}).error().describe(), "the document has no tags");
 }
 
 TEST(Decorative, ContentArrayBecomesOneStream) {
-  TaggedSpec spec = decorative_document();
-  spec.contents = "[4 0 R 11 0 R 12 0 R]";
-  spec.objects.push_back("stream:0 0 1 1 re f");
-  spec.objects.push_back("stream:/Figure << /MCID 3 >> BDC 1 1 1 1 re f EMC");
-  cos::CosDocument doc = load_tagged(spec);
+  TaggedFixture fixture = decorative_document();
+  fixture.contents = "[4 0 R 11 0 R 12 0 R]";
+  fixture.objects.push_back("stream:0 0 1 1 re f");
+  fixture.objects.push_back("stream:/Figure << /MCID 3 >> BDC 1 1 1 1 re f EMC");
+  cos::CosDocument doc = load_tagged(fixture);
   ASSERT_TRUE(mark_figure_decorative(doc, {7, 0}));
   ASSERT_NE(dict(doc, 3).get("Contents")->as_reference(), nullptr);
   std::size_t artifacts = 0;

@@ -9,14 +9,15 @@ namespace {
 
 // One figure (object 6, K 0) on the page, with an image XObject Im1 (object 7) and a form Fm1
 // (object 8: BBox 0 0 10 10, Matrix 2 0 0 2 0 0).
-TaggedSpec figure_page(std::string content, std::string figure = "<< /Type /StructElem /S /Figure /Pg 3 0 R /K 0 >>") {
-  TaggedSpec spec;
-  spec.objects = {std::move(figure),
-                  "stream:",  // stands in for an image: any stream that is not a form
-                  "stream:/Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 0 0]|0 0 1 1 re f"};
-  spec.resources = "<< /XObject << /Im1 7 0 R /Fm1 8 0 R >> >>";
-  spec.content = std::move(content);
-  return spec;
+TaggedFixture figure_page(std::string content,
+                          std::string figure = "<< /Type /StructElem /S /Figure /Pg 3 0 R /K 0 >>") {
+  TaggedFixture fixture;
+  fixture.objects = {std::move(figure),
+                     "stream:",  // stands in for an image: any stream that is not a form
+                     "stream:/Subtype /Form /BBox [0 0 10 10] /Matrix [2 0 0 2 0 0]|0 0 1 1 re f"};
+  fixture.resources = "<< /XObject << /Im1 7 0 R /Fm1 8 0 R >> >>";
+  fixture.content = std::move(content);
+  return fixture;
 }
 
 std::optional<content::Rect> bounds_of(const std::string& content) {
@@ -48,24 +49,24 @@ TEST(Figures, BoundsCoverTheFiguresMarkedContent) {
 }
 
 TEST(Figures, ListingReadsAltAndPage) {
-  TaggedSpec spec;
-  spec.root_kids = "[6 0 R 7 0 R 8 0 R 9 0 R 10 0 R]";
-  spec.objects = {"<< /S /Figure /Alt (A chart) /Pg 3 0 R >>",
-                  "<< /S /Figure /Alt /Name >>",
-                  "<< /S /Image /Alt () >>",
-                  "<< /S /P /Alt (paragraph) >>",
-                  "<< /S /Figure /Alt 11 0 R /Pg 12 0 R >>",
-                  "<FEFF00E9>",
-                  "<< /Type /Page >>"};
-  spec.root_extra = "/RoleMap << /Image /Figure /Figure /Span >>";
-  const auto figures = list_figures(load_tagged(spec));
+  TaggedFixture fixture;
+  fixture.root_kids = "[6 0 R 7 0 R 8 0 R 9 0 R 10 0 R]";
+  fixture.objects = {"<< /S /Figure /Alt (A chart) /Pg 3 0 R >>",
+                     "<< /S /Figure /Alt /Name >>",
+                     "<< /S /Image /Alt () >>",
+                     "<< /S /P /Alt (paragraph) >>",
+                     "<< /S /Figure /Alt 11 0 R /Pg 12 0 R >>",
+                     "<FEFF00E9>",
+                     "<< /Type /Page >>"};
+  fixture.root_extra = "/RoleMap << /Image /Figure /Figure /Span >>";
+  const auto figures = list_figures(load_tagged(fixture));
   ASSERT_EQ(figures.size(), 4u);
   EXPECT_EQ(figures[0], (FigureInfo{{6, 0}, 0, "A chart", std::nullopt}));
   EXPECT_EQ(figures[1], (FigureInfo{{7, 0}, std::nullopt, std::nullopt, std::nullopt}));
   EXPECT_EQ(figures[2], (FigureInfo{{8, 0}, std::nullopt, "", std::nullopt}));
   EXPECT_EQ(figures[3], (FigureInfo{{10, 0}, std::nullopt, "\u00e9", std::nullopt}));
 
-  TaggedSpec untagged;
+  TaggedFixture untagged;
   untagged.tagged = false;
   EXPECT_TRUE(list_figures(load_tagged(untagged)).empty());
 }
@@ -104,7 +105,7 @@ TEST(Figures, SetAlternateTextRefusesWhatIsNoFigure) {
   EXPECT_EQ(set_alternate_text(doc, {99, 0}, "text").error().describe(), "object 99 is not a figure");
   EXPECT_TRUE(doc.changes.empty());
 
-  TaggedSpec untagged = figure_page("");
+  TaggedFixture untagged = figure_page("");
   untagged.tagged = false;
   cos::CosDocument plain = load_tagged(untagged);
   EXPECT_EQ(set_alternate_text(plain, {6, 0}, "text").error().describe(), "the document has no tags");

@@ -52,16 +52,15 @@ TEST(ReportInBrowser, FailedRulesShowRedAndPassedGreen) {
   const auto shot = folder / "report.png";
   std::ofstream(page) << build_accessibility_report(results, "report.pdf", "2025-03-07");
   const auto run = testing::run_program({kChromium, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
-                                         "--user-data-dir=" + (folder / "profile").string(),
-                                         "--window-size=900,1200", "--screenshot=" + shot.string(),
-                                         "file://" + page.string()},
+                                         "--user-data-dir=" + (folder / "profile").string(), "--window-size=900,1200",
+                                         "--screenshot=" + shot.string(), "file://" + page.string()},
                                         true);
   const auto image = read_png(shot);
   std::filesystem::remove_all(folder);
   ASSERT_TRUE(image) << run.output;
   EXPECT_EQ(image->width, 900u);
-  EXPECT_GT(pixels_near(*image, 0xb3, 0x26, 0x1e), 50u);  // "Failed", bold red
-  EXPECT_GT(pixels_near(*image, 0x1e, 0x7b, 0x34), 50u);  // "Passed", green
+  EXPECT_GT(pixels_near(*image, 0xb3, 0x26, 0x1e), 50u);    // "Failed", bold red
+  EXPECT_GT(pixels_near(*image, 0x1e, 0x7b, 0x34), 50u);    // "Passed", green
   EXPECT_GT(pixels_near(*image, 0xf2, 0xf2, 0xf2), 1000u);  // the table headings' background
 }
 

@@ -28,9 +28,9 @@ TEST(Rules, IdsNameEveryRuleOnce) {
 }
 
 TEST(Rules, NonblankTextUnderKey) {
-  TaggedSpec spec;
-  spec.objects = {"(  Resolved  )", "stream:text"};
-  const cos::CosDocument doc = load_tagged(spec);
+  TaggedFixture fixture;
+  fixture.objects = {"(  Resolved  )", "stream:text"};
+  const cos::CosDocument doc = load_tagged(fixture);
   cos::CosDictionary dict;
   dict.set("Spaces", cos::CosObject::new_string("   "));
   dict.set("Name", cos::CosObject::new_name("en"));

@@ -198,21 +198,21 @@ TEST(StructureRules, EachRulePassesAndFails) {
   };
   for (const RuleCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TaggedSpec spec;
-    spec.root_kids = c.root_kids;
-    spec.objects = c.objects;
-    spec.root_extra = c.root_extra;
-    const cos::CosDocument doc = load_tagged(spec);
+    TaggedFixture fixture;
+    fixture.root_kids = c.root_kids;
+    fixture.objects = c.objects;
+    fixture.root_extra = c.root_extra;
+    const cos::CosDocument doc = load_tagged(fixture);
     EXPECT_EQ(messages_of(check_structure_tree(structure_of(doc), c.rule)), c.messages);
   }
 }
 
 TEST(StructureRules, PagesComeFromTheElementOrItsParent) {
-  TaggedSpec spec;
+  TaggedFixture fixture;
   // The kid inherits its parent's page; an element whose Pg is no listed page keeps the inherited one.
-  spec.root_kids = "[<< /S /Div /Pg 3 0 R /K [<< /S /Figure >> << /S /Figure /Pg 6 0 R >>] >> << /S /Figure >>]";
-  spec.objects = {"<< /Type /Page >>"};
-  const StructureInfo info = structure_of(load_tagged(spec));
+  fixture.root_kids = "[<< /S /Div /Pg 3 0 R /K [<< /S /Figure >> << /S /Figure /Pg 6 0 R >>] >> << /S /Figure >>]";
+  fixture.objects = {"<< /Type /Page >>"};
+  const StructureInfo info = structure_of(load_tagged(fixture));
   const auto findings = check_structure_tree(info, R::FiguresAltText);
   ASSERT_EQ(findings.size(), 3u);
   EXPECT_EQ(findings[0].page, 0u);
@@ -222,9 +222,9 @@ TEST(StructureRules, PagesComeFromTheElementOrItsParent) {
 }
 
 TEST(StructureRules, UntaggedDocumentPassesEveryStructureRule) {
-  TaggedSpec spec;
-  spec.tagged = false;
-  const StructureInfo info = structure_of(load_tagged(spec));
+  TaggedFixture fixture;
+  fixture.tagged = false;
+  const StructureInfo info = structure_of(load_tagged(fixture));
   EXPECT_FALSE(info.has_structure_tree);
   EXPECT_TRUE(info.elements.empty());
   for (std::uint8_t n = 19; n < kRuleCount; ++n)
@@ -232,12 +232,12 @@ TEST(StructureRules, UntaggedDocumentPassesEveryStructureRule) {
 }
 
 TEST(StructureRules, LoopsAndSharedElementsAreTakenOnce) {
-  TaggedSpec spec;
+  TaggedFixture fixture;
   // 6 is the kid of the root and of 7; 7 names 6 and itself; 8 has a parent that is missing.
-  spec.root_kids = "[6 0 R 7 0 R 8 0 R]";
-  spec.objects = {"<< /S /Figure /K [7 0 R] >>", "<< /S /Div /K [6 0 R 7 0 R] >>",
-                  "<< /S /Figure /P 99 0 R /K [99 0 R 8 0 R] >>"};
-  const StructureInfo info = structure_of(load_tagged(spec));
+  fixture.root_kids = "[6 0 R 7 0 R 8 0 R]";
+  fixture.objects = {"<< /S /Figure /K [7 0 R] >>", "<< /S /Div /K [6 0 R 7 0 R] >>",
+                     "<< /S /Figure /P 99 0 R /K [99 0 R 8 0 R] >>"};
+  const StructureInfo info = structure_of(load_tagged(fixture));
   ASSERT_EQ(info.elements.size(), 3u);
   EXPECT_EQ(info.elements[0].role, "Figure");
   EXPECT_EQ(info.elements[1].parent, 0u);
@@ -247,10 +247,10 @@ TEST(StructureRules, LoopsAndSharedElementsAreTakenOnce) {
 
 TEST(StructureRules, DeepTreesEndAtTheDepthLimit) {
   // A chain of 400 referenced elements, each the only kid of the one before.
-  TaggedSpec spec;
-  for (int i = 0; i < 400; ++i) spec.objects.push_back("<< /S /Div /K " + element_ref(i + 1) + " >>");
-  spec.objects.push_back("<< /S /Figure >>");
-  const StructureInfo info = structure_of(load_tagged(spec));
+  TaggedFixture fixture;
+  for (int i = 0; i < 400; ++i) fixture.objects.push_back("<< /S /Div /K " + element_ref(i + 1) + " >>");
+  fixture.objects.push_back("<< /S /Figure >>");
+  const StructureInfo info = structure_of(load_tagged(fixture));
   EXPECT_EQ(info.elements.size(), kMaxStructDepth + 1);
   for (std::uint8_t n = 19; n < kRuleCount; ++n) (void)check_structure_tree(info, static_cast<R>(n));
 }

@@ -13,9 +13,9 @@ namespace {
 
 using R = AccessibilityRule;
 
-std::vector<Finding> check(const TaggedSpec& spec, R rule, const ContentSurvey& survey = {},
+std::vector<Finding> check(const TaggedFixture& fixture, R rule, const ContentSurvey& survey = {},
                            std::vector<std::size_t> selected = {0}) {
-  const cos::CosDocument doc = load_tagged(spec);
+  const cos::CosDocument doc = load_tagged(fixture);
   const auto pages = pagetree::flatten_page_tree(doc);
   return check_untagged_content(doc, rule, pages, selected, survey, struct_tree_root(doc).has_value());
 }
@@ -26,30 +26,30 @@ std::vector<std::string> messages(const std::vector<Finding>& findings) {
   return out;
 }
 
-TaggedSpec with_annotations(std::vector<std::string> annotations, std::string page_extra = {}, bool tagged = true) {
-  TaggedSpec spec;
-  spec.root_kids = "[]";
+TaggedFixture with_annotations(std::vector<std::string> annotations, std::string page_extra = {}, bool tagged = true) {
+  TaggedFixture fixture;
+  fixture.root_kids = "[]";
   std::string list;
   for (std::size_t i = 0; i < annotations.size(); ++i) {
-    spec.objects.push_back(annotations[i]);
+    fixture.objects.push_back(annotations[i]);
     list += element_ref(static_cast<int>(i)) + " ";
   }
-  spec.page_extra = "/Annots [" + list + "<< /Subtype /Link /Rect [0 0 1 1] >>] " + page_extra;
-  spec.tagged = tagged;
-  return spec;
+  fixture.page_extra = "/Annots [" + list + "<< /Subtype /Link /Rect [0 0 1 1] >>] " + page_extra;
+  fixture.tagged = tagged;
+  return fixture;
 }
 
 TEST(UntaggedChecks, TaggedContentReportsPagesOrTheWholeDocument) {
   ContentSurvey survey;
   survey.untagged_items = {{0, 1}, {2, 5}};
-  TaggedSpec tagged;
+  TaggedFixture tagged;
   EXPECT_EQ(messages(check(tagged, R::TaggedContent, survey)),
             (std::vector<std::string>{"Page 1: 1 untagged content item", "Page 3: 5 untagged content items"}));
   const auto findings = check(tagged, R::TaggedContent, survey);
   EXPECT_EQ(findings[1].page, 2u);
   EXPECT_TRUE(check(tagged, R::TaggedContent, ContentSurvey{}).empty());
 
-  TaggedSpec untagged;
+  TaggedFixture untagged;
   untagged.tagged = false;
   const auto whole = check(untagged, R::TaggedContent, survey);
   ASSERT_EQ(whole.size(), 1u);
@@ -67,17 +67,17 @@ TEST(UntaggedChecks, AnnotationRulesTakeTheirOwnKinds) {
       "<< /Subtype /PrinterMark >>",
       "<< /Subtype /Popup >>",
   };
-  const TaggedSpec spec = with_annotations(annotations);
-  EXPECT_EQ(messages(check(spec, R::TaggedAnnotations)),
+  const TaggedFixture fixture = with_annotations(annotations);
+  EXPECT_EQ(messages(check(fixture, R::TaggedAnnotations)),
             (std::vector<std::string>{"Link annotation on page 1 isn't tagged",
                                       "Unknown annotation on page 1 isn't tagged"}));
-  EXPECT_EQ(messages(check(spec, R::TaggedMultimedia)),
+  EXPECT_EQ(messages(check(fixture, R::TaggedMultimedia)),
             (std::vector<std::string>{"Screen annotation on page 1 isn't tagged"}));
-  EXPECT_EQ(messages(check(spec, R::TaggedFormFields)),
+  EXPECT_EQ(messages(check(fixture, R::TaggedFormFields)),
             (std::vector<std::string>{"Form field on page 1 isn't tagged"}));
   // Without a structure tree even an annotation with StructParent is untagged; a page listed
   // twice is examined twice.
-  const TaggedSpec untagged = with_annotations({"<< /Subtype /Link /StructParent 0 >>"}, {}, false);
+  const TaggedFixture untagged = with_annotations({"<< /Subtype /Link /StructParent 0 >>"}, {}, false);
   EXPECT_EQ(
       messages(check(untagged, R::TaggedAnnotations, {}, {0, 0, 7})),
       (std::vector<std::string>{"Link annotation on page 1 isn't tagged", "Link annotation on page 1 isn't tagged"}));
@@ -93,7 +93,7 @@ TEST(UntaggedChecks, TabOrderWantsStructureOnPagesWithAnnotations) {
     EXPECT_EQ(messages(findings),
               passes ? std::vector<std::string>{} : std::vector<std::string>{"Page 1 doesn't tab in structure order"});
   }
-  TaggedSpec no_annotations;
+  TaggedFixture no_annotations;
   no_annotations.page_extra = "/Tabs /R";
   EXPECT_TRUE(check(no_annotations, R::TabOrder).empty());
 }
@@ -135,23 +135,23 @@ TEST(UntaggedChecks, CharacterEncodingByFontKind) {
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TaggedSpec spec;
-    spec.root_kids = "[]";
-    spec.objects = c.objects;
+    TaggedFixture fixture;
+    fixture.root_kids = "[]";
+    fixture.objects = c.objects;
     ContentSurvey survey;
     survey.fonts_used[0].insert({kFirstElement, 0});
-    EXPECT_EQ(check(spec, R::CharacterEncoding, survey).empty(), c.passes);
+    EXPECT_EQ(check(fixture, R::CharacterEncoding, survey).empty(), c.passes);
   }
 }
 
 TEST(UntaggedChecks, AFailingFontIsReportedOnceOnItsFirstPage) {
-  TaggedSpec spec;
-  spec.root_kids = "[]";
-  spec.objects = {"<< /Subtype /Type3 >>"};
+  TaggedFixture fixture;
+  fixture.root_kids = "[]";
+  fixture.objects = {"<< /Subtype /Type3 >>"};
   ContentSurvey survey;
   survey.fonts_used[1].insert({kFirstElement, 0});
   survey.fonts_used[4].insert({kFirstElement, 0});
-  const auto findings = check(spec, R::CharacterEncoding, survey);
+  const auto findings = check(fixture, R::CharacterEncoding, survey);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0], (Finding{1, "Font (unnamed) on page 2 doesn't map its characters to Unicode"}));
 }
@@ -159,9 +159,9 @@ TEST(UntaggedChecks, AFailingFontIsReportedOnceOnItsFirstPage) {
 TEST(UntaggedChecks, FieldDescriptionsNameTheFullField) {
   // A radio group with two widgets and no tooltip, a described text field, a field whose tooltip
   // is blank, and a widget with neither T nor Parent.
-  TaggedSpec spec;
-  spec.root_kids = "[]";
-  spec.objects = {
+  TaggedFixture fixture;
+  fixture.root_kids = "[]";
+  fixture.objects = {
       "<< /T (form) >>",                                   // 6
       "<< /T (choice) /Parent 6 0 R /FT /Btn >>",          // 7
       "<< /Subtype /Widget /Parent 7 0 R >>",              // 8
@@ -170,13 +170,13 @@ TEST(UntaggedChecks, FieldDescriptionsNameTheFullField) {
       "<< /Subtype /Widget /T (blank) /TU (  ) >>",        // 11
       "<< /Subtype /Widget >>",                            // 12
   };
-  spec.page_extra = "/Annots [8 0 R 9 0 R 10 0 R 11 0 R 12 0 R]";
-  EXPECT_EQ(messages(check(spec, R::FieldDescriptions)),
+  fixture.page_extra = "/Annots [8 0 R 9 0 R 10 0 R 11 0 R 12 0 R]";
+  EXPECT_EQ(messages(check(fixture, R::FieldDescriptions)),
             (std::vector<std::string>{"Field \"form.choice\" on page 1 has no description (tooltip)",
                                       "Field \"blank\" on page 1 has no description (tooltip)"}));
-  spec.objects[1] = "<< /T (choice) /TU (Pick one) /Parent 6 0 R >>";
-  spec.objects[5] = "<< /Subtype /Widget /T (blank) /TU (Anything) >>";
-  EXPECT_TRUE(check(spec, R::FieldDescriptions).empty());
+  fixture.objects[1] = "<< /T (choice) /TU (Pick one) /Parent 6 0 R >>";
+  fixture.objects[5] = "<< /Subtype /Widget /T (blank) /TU (Anything) >>";
+  EXPECT_TRUE(check(fixture, R::FieldDescriptions).empty());
 }
 
 }  // namespace
