@@ -113,6 +113,33 @@ TEST(ContentWalk, StopsBelowTwelveNestedForms) {
   EXPECT_EQ(survey.untagged_items.at(0), 12u);
 }
 
+TEST(ContentWalk, FormsPaintingFormsManyTimesStopAtTheWalkBudget) {
+  // Each of forms 6 to 11 paints the next one ten times: a million walks without the budget.
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /Contents 4 0 R /Resources << /XObject << /X 6 0 R >> >> >>");
+  pdf.add_stream("", "/X Do");
+  pdf.add("<< >>");
+  for (int n = 6; n <= 11; ++n) {
+    if (n < 11) {
+      pdf.add_stream("/Subtype /Form /Resources << /XObject << /X " + ref(n + 1) + " >> >>",
+                     "/X Do /X Do /X Do /X Do /X Do /X Do /X Do /X Do /X Do /X Do");
+    } else {
+      pdf.add_stream("/Subtype /Form", "0 0 1 1 re f");
+    }
+  }
+  const cos::CosDocument doc = load_pdf(pdf.build("/Root 1 0 R"));
+  const auto pages = pagetree::flatten_page_tree(doc);
+  ContentSurvey survey;
+  WalkContext context{doc, survey, {}, 0, 0};
+  walk_marked_content(context, page_content_bytes(doc, pages.at(0).dict),
+                      resource_subdictionary(pages[0].dict, doc, "Resources"), false, 0);
+  EXPECT_EQ(context.forms_walked, kMaxFormWalksPerPage);
+  EXPECT_GT(survey.untagged_items.at(0), 0u);
+  EXPECT_LT(survey.untagged_items.at(0), kMaxFormWalksPerPage);
+}
+
 TEST(ContentWalk, PageContentArraysJoinWithLineFeeds) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
