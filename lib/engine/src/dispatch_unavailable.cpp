@@ -18,10 +18,6 @@ Result form_scripts(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Script>("running form scripts"));
 }
 
-Result accessibility(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Accessibility>("accessibility tagging"));
-}
-
 Result pdfa_conversion(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Script>("PDF/A conversion"));
 }

@@ -38,6 +38,7 @@ std::span<const HandlerRow> handler_table() {
              command_handler_rows(),
              export_handler_rows(),
              js_handler_rows(),
+             a11y_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(a11y_structure LINKS quirelet_a11y)
