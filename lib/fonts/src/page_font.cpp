@@ -262,7 +262,8 @@ PdfFont load_pdf_font(const cos::CosDocument& document, const cos::CosDictionary
   font.subset = name.size() >= 8 && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }) &&
                 name[6] == '+';
   const std::string lowered = ascii_lower(name);
-  const std::string_view words = std::string_view(lowered).substr(0, lowered.find('+'));
+  const std::size_t plus = lowered.find('+');
+  const std::string_view words = plus == std::string::npos ? std::string_view(lowered) : std::string_view(lowered).substr(plus + 1);
   if (contains_any(words, {"bold", "black", "heavy", "semibold", "demi"})) font.bold = true;
   if (contains_any(words, {"italic", "oblique", "slanted"})) font.italic = true;
   font.name = std::move(name);

@@ -1,0 +1,84 @@
+#pragma once
+// One-page documents for the text-editing tests: content streams and font resources given as
+// PDF source, and saving, reloading and reading the result back with outside tools.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/cos/writer.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::edit::test {
+
+// Helvetica read from the standard metrics: not a subset, so any WinAnsi text is encodable.
+inline constexpr std::string_view kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+struct TextPage {
+  std::vector<std::string> streams;      // each becomes one /Contents stream
+  std::string fonts = "/F1 3 0 R";       // the body of the page's /Font dictionary
+  std::vector<std::string> objects;      // objects 3, 4, ...; object 3 is Helvetica when empty
+  bool inherit_resources = false;        // the resources sit on the page tree node
+};
+
+inline std::string build_text_pdf(const TextPage& spec) {
+  testing::PdfBuilder pdf;
+  const std::vector<std::string> objects = spec.objects.empty() ? std::vector<std::string>{std::string(kHelvetica)}
+                                                                : spec.objects;
+  const int first_stream = 3 + static_cast<int>(objects.size());
+  const int page = first_stream + static_cast<int>(spec.streams.size());
+  const std::string resources = "/Resources << /Font << " + spec.fonts + " >> >>";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 " +
+          (spec.inherit_resources ? resources : "") + " >>");
+  for (const std::string& body : objects) pdf.add(body);
+  std::string contents;
+  for (const std::string& stream : spec.streams) contents += std::to_string(pdf.add_stream("", stream)) + " 0 R ";
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [" + contents + "] " +
+          (spec.inherit_resources ? "" : resources) + " >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+inline cos::CosDocument load(const std::string& file) {
+  auto loaded = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())),
+                                   std::nullopt, cos::kMaxDocumentDecodeLimit);
+  EXPECT_TRUE(loaded.has_value());
+  return loaded ? std::move(*loaded) : cos::CosDocument::create();
+}
+
+inline cos::CosDocument load_page(std::vector<std::string> streams, std::string fonts = "/F1 3 0 R",
+                                  std::vector<std::string> objects = {}, bool inherit_resources = false) {
+  TextPage spec;
+  spec.streams = std::move(streams);
+  spec.fonts = std::move(fonts);
+  spec.objects = std::move(objects);
+  spec.inherit_resources = inherit_resources;
+  return load(build_text_pdf(spec));
+}
+
+inline std::vector<std::uint8_t> save(const cos::CosDocument& document) {
+  auto saved = cos::save(document, cos::SaveOptions{});
+  EXPECT_TRUE(saved.has_value());
+  return saved ? *saved : std::vector<std::uint8_t>{};
+}
+
+inline std::string write_temp(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+  const auto path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pdf");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  return path.string();
+}
+
+inline std::string pdftotext(const std::vector<std::uint8_t>& bytes) {
+  const std::string path = write_temp(bytes, "edit-text");
+  const auto run = testing::run_program({"/usr/bin/pdftotext", "-layout", path, "-"});
+  std::filesystem::remove(path);
+  return run.output;
+}
+
+}  // namespace quirelet::edit::test
