@@ -117,13 +117,18 @@ std::expected<FallbackFont, EditError> replace_text_with_fallback_font(cos::CosD
   if (too_many) return std::unexpected(EditError::message("Japanese replacement has too many unique characters"));
   if (chars.empty()) return std::unexpected(EditError::message("replacement text is empty"));
   if (faces.empty()) return std::unexpected(EditError::message(std::string(kMissingFace)));
+  // Each candidate is opened once; a face that cannot be opened has no glyph for anything.
   const fonts::JapaneseFallbackFont* face = faces.front();
+  std::optional<fonts::OutlineFace> opened;
   for (const fonts::JapaneseFallbackFont* candidate : faces) {
-    if (std::ranges::all_of(chars, [&](char32_t c) { return fonts::glyph_outline_for_char(*candidate, c).has_value(); })) {
+    auto trial = fonts::OutlineFace::open(candidate->data);
+    if (trial && std::ranges::all_of(chars, [&](char32_t c) { return fonts::glyph_outline_for_char(*trial, c).has_value(); })) {
       face = candidate;
+      opened = std::move(trial);
       break;
     }
   }
+  if (!opened) opened = fonts::OutlineFace::open(face->data);
 
   std::string to_unicode(kCMapHead);
   to_unicode += std::to_string(chars.size()) + " beginbfchar\n";
@@ -135,7 +140,9 @@ std::expected<FallbackFont, EditError> replace_text_with_fallback_font(cos::CosD
     const char32_t c = chars[i];
     const auto code = static_cast<std::uint8_t>(i + 1);
     const std::string name = "g" + hex(code, 2);
-    auto outline = fonts::glyph_outline_for_char(*face, c);
+    auto outline = opened ? fonts::glyph_outline_for_char(*opened, c)
+                          : std::expected<fonts::GlyphOutline, fonts::GlyphOutlineError>(
+                                std::unexpect, fonts::GlyphOutlineError::NoGlyph);
     if (!outline) return std::unexpected(outline_error(outline.error(), c));
     double shift = 0;
     double advance = outline->advance;

@@ -201,6 +201,47 @@ TEST(ReplaceTextTest, ReplacedFilesPassQpdfAndReadBackWithTheNewWords) {
   EXPECT_EQ((*lines)[0].text, "The slow turtle");
 }
 
+TEST(ReplaceTextTest, UnusualFontsAndSplitRunsGetTheirOwnOutcome) {
+  struct Case {
+    std::string_view what;
+    std::vector<std::string> objects;
+    std::optional<std::string> result;
+  };
+  const std::string vertical_map =
+      "begincmap 1 begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfchar <6162> <00610062> endbfchar endcmap";
+  const Case cases[] = {
+      {"Type3 with named glyphs", {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 1000 1000] "
+                                  "/FirstChar 97 /Widths [500 500 500] /Encoding << /Differences [97 /a /b /c] >> "
+                                  "/CharProcs << >> >>"},
+       std::nullopt},
+      {"Type3 that cannot show the text", {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 97 "
+                                          "/Widths [500] /CharProcs << >> >>"},
+       "Helvetica"},
+      {"vertical composite", {"<< /Subtype /Type0 /BaseFont /MinchoV /Encoding /Identity-V /ToUnicode 4 0 R "
+                              "/DescendantFonts [<< /W [0 [1000]] >>] >>",
+                              "<< /Length " + std::to_string(vertical_map.size()) + " >>\nstream\n" + vertical_map +
+                                  "\nendstream"},
+       "Times-Roman"},
+      {"broken tables", {"<< /Subtype /TrueType /BaseFont /ABCDEF+Body /Widths (x) /FirstChar /A "
+                         "/FontDescriptor 99 0 R /ToUnicode (not a stream) /Encoding 7 >>"},
+       "Helvetica"},
+  };
+  for (const Case& c : cases) {
+    cos::CosDocument document = test::load_page({"BT /F1 12 Tf 72 700 Td (ab) Tj ET"}, "/F1 3 0 R", c.objects);
+    const auto result = replace_text_run(document, 0, 0, "cab");
+    ASSERT_TRUE(result.has_value()) << c.what << ": " << result.error().describe();
+    EXPECT_EQ(*result, c.result) << c.what;
+    const auto lines = analyze_page_lines(document, 0);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(lines->size(), 1u) << c.what;
+  }
+  // A text object that starts in one stream and shows its text in the next: the show is
+  // rewritten in the stream that holds it.
+  cos::CosDocument split = test::load_page({"BT /F1 12 Tf 72 700 Td", "(Hello) Tj ET"});
+  ASSERT_TRUE(replace_text_run(split, 0, 0, "Bye").has_value());
+  EXPECT_EQ(page_streams(split), (std::vector<std::string>{"BT /F1 12 Tf 72 700 Td", "(Bye) Tj\n ET"}));
+}
+
 TEST(ReplaceTextTest, JapaneseTextIsDrawnWithTheFallbackType3Font) {
   cos::CosDocument document = test::load_page({"BT /F1 12 Tf 72 700 Td (Hello) Tj ET"});
   const auto result = replace_text_run(document, 0, 0, "\u3053\u3093\u306b\u3061\u306f");
@@ -210,6 +251,10 @@ TEST(ReplaceTextTest, JapaneseTextIsDrawnWithTheFallbackType3Font) {
   const auto saved = test::save(document);
   EXPECT_EQ(testing::run_qpdf("--check", saved, testing::QpdfOutput::None).exit_code, 0);
   EXPECT_NE(test::pdftotext(saved).find("\u3053\u3093\u306b\u3061\u306f"), std::string::npos);
+  const test::Gray drawn = test::draw_page(saved, "japanese");
+  ASSERT_EQ(drawn.height, 792);
+  EXPECT_GT(test::inked_pixels(drawn, 72, 695, 140, 713), 60) << "the glyphs are drawn where the line was";
+  EXPECT_EQ(test::inked_pixels(drawn, 200, 695, 400, 713), 0);
   const cos::CosDocument reread = test::load(testing::text_of(saved));
   const auto lines = analyze_page_lines(reread, 0);
   ASSERT_TRUE(lines.has_value());

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -79,6 +81,40 @@ inline std::string pdftotext(const std::vector<std::uint8_t>& bytes) {
   const auto run = testing::run_program({"/usr/bin/pdftotext", "-layout", path, "-"});
   std::filesystem::remove(path);
   return run.output;
+}
+
+// Page 1 drawn by mutool at 72 dpi in gray, one byte per pixel, rows from the top.
+struct Gray {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+inline Gray draw_page(const std::vector<std::uint8_t>& pdf, const std::string& name) {
+  const std::string input = test::write_temp(pdf, name);
+  const std::string output = input + ".pgm";
+  testing::run_program({"/usr/bin/mutool", "draw", "-q", "-r", "72", "-c", "gray", "-o", output, input, "1"});
+  Gray image;
+  const auto bytes = testing::read_file(output);
+  std::filesystem::remove(input);
+  std::filesystem::remove(output);
+  std::string header(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 64)));
+  std::istringstream in(header);
+  std::string magic;
+  int max = 0;
+  in >> magic >> image.width >> image.height >> max;
+  if (magic != "P5" || image.width <= 0 || image.height <= 0) return {};
+  const std::size_t start = static_cast<std::size_t>(in.tellg()) + 1;
+  image.pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
+  return image;
+}
+
+// Pixels darker than half in the box given in page units (y up, page height `height`).
+inline int inked_pixels(const Gray& image, double x0, double y0, double x1, double y1) {
+  int inked = 0;
+  for (int y = std::max(0, static_cast<int>(image.height - y1)); y < std::min(image.height, static_cast<int>(image.height - y0)); ++y)
+    for (int x = std::max(0, static_cast<int>(x0)); x < std::min(image.width, static_cast<int>(x1)); ++x)
+      inked += image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] < 128;
+  return inked;
 }
 
 }  // namespace quirelet::edit::test

@@ -202,14 +202,18 @@ void OutlineFace::Collector::curve_to(double c1x, double c1y, double c2x, double
   }
 }
 
+std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const OutlineFace& face, char32_t c) {
+  const auto glyph = face.glyph_id(c);
+  if (!glyph) return std::unexpected(GlyphOutlineError::NoGlyph);
+  const double advance = face.advance(*glyph).value_or(0);
+  if (!std::isfinite(advance) || !(advance > 0) || advance > 2.0) return std::unexpected(GlyphOutlineError::NoGlyph);
+  return face.outline(*glyph, advance);
+}
+
 std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const JapaneseFallbackFont& face, char32_t c) {
   const auto opened = OutlineFace::open(face.data);
   if (!opened) return std::unexpected(GlyphOutlineError::NoGlyph);
-  const auto glyph = opened->glyph_id(c);
-  if (!glyph) return std::unexpected(GlyphOutlineError::NoGlyph);
-  const double advance = opened->advance(*glyph).value_or(0);
-  if (!std::isfinite(advance) || !(advance > 0) || advance > 2.0) return std::unexpected(GlyphOutlineError::NoGlyph);
-  return opened->outline(*glyph, advance);
+  return glyph_outline_for_char(*opened, c);
 }
 
 std::span<const std::uint8_t> signature_face_program() noexcept {

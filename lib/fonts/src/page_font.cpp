@@ -351,7 +351,9 @@ bool PdfFont::usable_code(std::uint32_t code) const {
       return true;
     return !subset;
   }
-  if (code >= first_char && code - first_char < widths.size()) return widths[code - first_char] > 0 || code == 32;
+  // A zero-width space is no space: TeX fonts leave code 32 empty, and words written with it
+  // would run together on the page and in extracted text.
+  if (code >= first_char && code - first_char < widths.size()) return widths[code - first_char] > 0;
   return widths.empty() && !subset;
 }
 

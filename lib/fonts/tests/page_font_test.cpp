@@ -74,6 +74,9 @@ TEST(PageFontTest, WidthsDecideWhichCodesCanBeWritten) {
   EXPECT_EQ(encoded(font, " \""), " \"");
   EXPECT_EQ(encoded(font, "!"), std::nullopt);
   EXPECT_EQ(encoded(font, "#"), std::nullopt) << "outside a non-empty width table";
+  const PdfFont no_space = load("<< /Subtype /Type1 /BaseFont /CMR10 /FirstChar 32 /Widths [0 500] >>");
+  EXPECT_EQ(encoded(no_space, "!"), "!");
+  EXPECT_EQ(encoded(no_space, "! !"), std::nullopt) << "a space of no width would run words together";
 }
 
 TEST(PageFontTest, Type3MatrixAndBoxSetScaleAndMetrics) {
