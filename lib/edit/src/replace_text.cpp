@@ -36,7 +36,7 @@ std::optional<fonts::PdfFont> own_font(const cos::CosDocument& document, const c
   const cos::ObjectRef resolved = document.resolve(*value);
   const cos::CosDictionary* dict = resolved->dictionary_of();
   if (dict == nullptr) return std::nullopt;
-  return fonts::load_pdf_font(document, dict->clone());
+  return fonts::load_pdf_font(document, *dict);
 }
 
 cos::CosDictionary substitute_font_dictionary(std::string_view base_font) {

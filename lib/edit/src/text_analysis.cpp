@@ -24,20 +24,16 @@ const cos::CosObject* first_operand(const ContentOperation& op) {
   return op.operands.empty() ? nullptr : &op.operands.front();
 }
 
-const fonts::SharedPdfFont& default_font() {
-  static const fonts::SharedPdfFont font = std::make_shared<const fonts::PdfFont>(fonts::default_pdf_font());
-  return font;
-}
-
 fonts::SharedPdfFont lookup_font(const cos::CosDocument& document, const cos::CosDictionary& font_dictionary,
                                  fonts::FontCache& cache, const std::string& name) {
   if (const auto found = cache.find(name); found != cache.end()) return found->second;
-  fonts::SharedPdfFont font = default_font();
+  fonts::SharedPdfFont font;
   if (const cos::CosObject* value = font_dictionary.get(name)) {
     const cos::ObjectRef resolved = document.resolve(*value);
     if (const cos::CosDictionary* dict = resolved->dictionary_of())
-      font = std::make_shared<const fonts::PdfFont>(fonts::load_pdf_font(document, dict->clone()));
+      font = std::make_shared<const fonts::PdfFont>(fonts::load_pdf_font(document, *dict));
   }
+  if (!font) font = std::make_shared<const fonts::PdfFont>(fonts::default_pdf_font());
   cache.emplace(name, font);
   return font;
 }
@@ -74,7 +70,7 @@ struct Walk {
     text_matrix = line_matrix;
   }
 
-  void show(const ContentOperation& op, std::size_t index, std::span<const cos::CosObject> elements) {
+  void show(std::size_t index, std::span<const cos::CosObject> elements) {
     if (!state().font) return;
     const fonts::PdfFont& font = *state().font->second;
     const double size = state().font_size;
@@ -136,7 +132,6 @@ struct Walk {
     record.italic = font.italic;
     record.fully_mapped = mapped;
     shown.push_back(std::move(record));
-    (void)op;
   }
 
   void step(const ContentOperation& op, std::size_t index) {
@@ -191,16 +186,16 @@ struct Walk {
     } else if (o == "T*") {
       next_line();
     } else if (o == "Tj") {
-      if (!operands.empty()) show(op, index, std::span(&operands.back(), 1));
-      else show(op, index, {});
+      if (!operands.empty()) show(index, std::span(&operands.back(), 1));
+      else show(index, {});
     } else if (o == "TJ") {
       const cos::CosArray* array = operands.empty() ? nullptr : operands.front().as_array();
-      if (array != nullptr) show(op, index, *array);
-      else show(op, index, {});
+      if (array != nullptr) show(index, *array);
+      else show(index, {});
     } else if (o == "'") {
       next_line();
-      if (!operands.empty()) show(op, index, std::span(&operands.back(), 1));
-      else show(op, index, {});
+      if (!operands.empty()) show(index, std::span(&operands.back(), 1));
+      else show(index, {});
     } else if (o == "\"") {
       if (!operands.empty()) {
         if (const auto ws = operands[0].as_number()) state().word_spacing = *ws;
@@ -209,8 +204,8 @@ struct Walk {
         if (const auto cs = operands[1].as_number()) state().char_spacing = *cs;
       }
       next_line();
-      if (!operands.empty()) show(op, index, std::span(&operands.back(), 1));
-      else show(op, index, {});
+      if (!operands.empty()) show(index, std::span(&operands.back(), 1));
+      else show(index, {});
     } else if (o == "rg" || o == "g" || o == "k" || o == "cs") {
       state().fill_ops = {op};
     } else if (o == "sc" || o == "scn") {
