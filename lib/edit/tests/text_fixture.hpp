@@ -28,21 +28,21 @@ struct TextPage {
   bool inherit_resources = false;        // the resources sit on the page tree node
 };
 
-inline std::string build_text_pdf(const TextPage& spec) {
+inline std::string build_text_pdf(const TextPage& layout) {
   testing::PdfBuilder pdf;
-  const std::vector<std::string> objects = spec.objects.empty() ? std::vector<std::string>{std::string(kHelvetica)}
-                                                                : spec.objects;
+  const std::vector<std::string> objects = layout.objects.empty() ? std::vector<std::string>{std::string(kHelvetica)}
+                                                                : layout.objects;
   const int first_stream = 3 + static_cast<int>(objects.size());
-  const int page = first_stream + static_cast<int>(spec.streams.size());
-  const std::string resources = "/Resources << /Font << " + spec.fonts + " >> >>";
+  const int page = first_stream + static_cast<int>(layout.streams.size());
+  const std::string resources = "/Resources << /Font << " + layout.fonts + " >> >>";
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 " +
-          (spec.inherit_resources ? resources : "") + " >>");
+          (layout.inherit_resources ? resources : "") + " >>");
   for (const std::string& body : objects) pdf.add(body);
   std::string contents;
-  for (const std::string& stream : spec.streams) contents += std::to_string(pdf.add_stream("", stream)) + " 0 R ";
+  for (const std::string& stream : layout.streams) contents += std::to_string(pdf.add_stream("", stream)) + " 0 R ";
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents [" + contents + "] " +
-          (spec.inherit_resources ? "" : resources) + " >>");
+          (layout.inherit_resources ? "" : resources) + " >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -55,12 +55,12 @@ inline cos::CosDocument load(const std::string& file) {
 
 inline cos::CosDocument load_page(std::vector<std::string> streams, std::string fonts = "/F1 3 0 R",
                                   std::vector<std::string> objects = {}, bool inherit_resources = false) {
-  TextPage spec;
-  spec.streams = std::move(streams);
-  spec.fonts = std::move(fonts);
-  spec.objects = std::move(objects);
-  spec.inherit_resources = inherit_resources;
-  return load(build_text_pdf(spec));
+  TextPage layout;
+  layout.streams = std::move(streams);
+  layout.fonts = std::move(fonts);
+  layout.objects = std::move(objects);
+  layout.inherit_resources = inherit_resources;
+  return load(build_text_pdf(layout));
 }
 
 inline std::vector<std::uint8_t> save(const cos::CosDocument& document) {
