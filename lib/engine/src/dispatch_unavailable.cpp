@@ -22,10 +22,6 @@ Result pdfa_conversion(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Script>("PDF/A conversion"));
 }
 
-Result text_and_images(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Edit>("editing page text and images"));
-}
-
 Result added_items(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("adding text boxes and images"));
 }

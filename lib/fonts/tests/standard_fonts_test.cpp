@@ -54,5 +54,32 @@ TEST(StandardFonts, LiteralStringsAndNames) {
   EXPECT_EQ(trim_trailing_semicolons("a;b;"), "a;b");
 }
 
+
+// Every Windows-1252 assignment of 0x80-0x9F, and the five bytes left unused there.
+TEST(StandardFonts, WinAnsiTableOfTheC1Range) {
+  const std::pair<char32_t, int> table[] = {
+      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86}, {0x2021, 0x87},
+      {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91},
+      {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98},
+      {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
+  for (const auto& [c, code] : table) EXPECT_EQ(winansi_code_for_char(c), code) << std::hex << std::uint32_t{c};
+  for (const char32_t unused : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) EXPECT_FALSE(winansi_code_for_char(unused));
+  for (const char32_t c : {0x00, 0x09, 0x0A, 0x1F, 0x0100, 0x3042}) EXPECT_FALSE(winansi_code_for_char(c));
+  for (char32_t c = 0x20; c <= 0x7E; ++c) EXPECT_EQ(winansi_code_for_char(c), static_cast<int>(c));
+}
+
+// One character of every width class of the compact table, at size 1000 so widths read as units.
+TEST(StandardFonts, WidthClasses) {
+  const std::pair<const char*, double> table[] = {
+      {" ", 260},  {"!", 260}, {"'", 260}, {",", 260}, {".", 260}, {":", 260}, {";", 260}, {"I", 260},
+      {"i", 260},  {"j", 260}, {"l", 260}, {"|", 260}, {"\t", 260}, {"\n", 260}, {"\u2003", 260},
+      {"\"", 333}, {"(", 333}, {")", 333}, {"-", 333}, {"/", 333}, {"[", 333}, {"]", 333}, {"f", 333},
+      {"r", 333},  {"t", 333}, {"J", 500}, {"c", 500}, {"k", 500}, {"s", 500}, {"v", 500}, {"x", 500},
+      {"y", 500},  {"z", 500}, {"0", 556}, {"9", 556}, {"a", 556}, {"u", 556}, {"#", 556}, {"$", 556},
+      {"?", 556},  {"_", 556}, {"A", 680}, {"Z", 680}, {"w", 722}, {"M", 833}, {"m", 833}, {"W", 944},
+      {"@", 1015}, {"%", 584}, {"~", 584}, {"\x01", 584}, {"\u00E9", 584}, {"\u3042", 584}};
+  for (const auto& [text, units] : table) EXPECT_DOUBLE_EQ(standard_font_text_width(text, 1000), units) << text;
+}
+
 }  // namespace
 }  // namespace quirelet::fonts

@@ -39,6 +39,7 @@ std::span<const HandlerRow> handler_table() {
              export_handler_rows(),
              js_handler_rows(),
              a11y_handler_rows(),
+             text_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

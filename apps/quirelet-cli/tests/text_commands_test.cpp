@@ -1,0 +1,103 @@
+// The page text tools on the real program: lines and paragraphs as the editor numbers them, a
+// line's text replaced as one undo step, checked with qpdf, pdftotext and mutool, and the
+// refusals with their messages.
+#include <nlohmann/json.hpp>
+
+#include "pdf_oracles.hpp"
+#include "printed_steps.hpp"
+#include "program_folder.hpp"
+#include "test_documents.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+using Json = nlohmann::json;
+using TextCommands = ProgramFolder;
+
+// One page with a two-line paragraph and a heading above it, in Helvetica 12.
+std::string letter() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+          "/Contents 4 0 R >>");
+  pdf.add_stream("", "BT /F1 20 Tf 72 720 Td (Dear reader) Tj ET\n"
+                     "BT /F1 12 Tf 72 680 Td (The meeting moves to) Tj 0 -14 Td (the blue room on Friday.) Tj ET\n");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+TEST_F(TextCommands, LinesAndParagraphsAreListedAndALineIsReplaced) {
+  write("in.pdf", letter());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
+    {"tool": "text_lines", "args": {"doc": 1, "page": 1}},
+    {"tool": "text_paragraphs", "args": {"doc": 1, "page": 1}},
+    {"tool": "text_edit", "args": {"doc": 1, "page": 1, "line": 3, "text": "the green room on Monday."}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "out.pdf"}},
+    {"tool": "edit_undo", "args": {"doc": 1}},
+    {"tool": "text_lines", "args": {"doc": 1, "page": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 7u) << run.out;
+  EXPECT_EQ(steps[1].at("count"), 3);
+  EXPECT_EQ(steps[1].at("page"), 1);
+  const Json& heading = steps[1].at("lines").at(0);
+  EXPECT_EQ(heading.at("text"), "Dear reader");
+  EXPECT_EQ(heading.at("font"), "Helvetica");
+  EXPECT_EQ(heading.at("size"), 20);
+  EXPECT_EQ(heading.at("line"), 1);
+  EXPECT_EQ(heading.at("rect").at(0), 72);
+  EXPECT_EQ(heading.at("rect").at(3), 77) << "the baseline at 720 is 72 points below the top, plus the descent";
+  EXPECT_EQ(steps[2].at("count"), 2);
+  EXPECT_EQ(steps[2].at("paragraphs").at(1).at("text"), "The meeting moves to the blue room on Friday.");
+  EXPECT_EQ(steps[2].at("paragraphs").at(1).at("lines"), Json::array({2, 3}));
+  EXPECT_EQ(steps[3].at("line").at("text"), "the green room on Monday.");
+  EXPECT_EQ(steps[3].at("undo"), "Edit text");
+  EXPECT_EQ(steps[6].at("lines").at(2).at("text"), "the blue room on Friday.");
+
+  EXPECT_TRUE(qpdf_checks(path("out.pdf")));
+  const auto pages = pdftotext_pages(path("out.pdf"));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("the green room on Monday."), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("The meeting moves to"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("Dear reader"), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[0].find("Friday"), std::string::npos) << pages[0];
+  const auto drawn = quirelet::testing::run_program({"/usr/bin/mutool", "draw", "-q", "-o", path("out.png"), path("out.pdf")});
+  EXPECT_EQ(drawn.exit_code, 0);
+}
+
+TEST_F(TextCommands, RefusalsNameTheNumbersAndTheEnginesReason) {
+  write("in.pdf", letter());
+  write("blank.pdf", text_document({""}));
+  const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "in.pdf"}}, )";
+  const std::pair<const char*, const char*> failures[] = {
+      {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "line": 4, "text": "x"}}])",
+       "step 2 (text_edit): line 4 is out of range: page 1 has 3 lines"},
+      {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": null, "line": 0, "text": "x"}}])",
+       "step 2 (text_edit): line 0 is out of range: page 1 has 3 lines"},
+      {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 0}}])",
+       "step 2 (text_edit): paragraph 0 is out of range: page 1 has 2 paragraphs"},
+      {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 2, "text": "x"}}])",
+       "step 2 (text_edit): editing page text and images is not available in this build"},
+      {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "line": 1, "text": "\u0915"}}])",
+       "step 2 (text_edit): no fallback font has a glyph for U+0915"},
+  };
+  for (const auto& [step, message] : failures) {
+    const std::string script = write("bad.json", prefix + step);
+    const auto result = run({"run", "--script", script, "--root", folder_.string()});
+    EXPECT_EQ(result.exit_code, 1) << step;
+    EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(message) + "\n");
+  }
+  const auto empty = run({"run", "--script",
+                          write("empty.json", R"([{"tool": "doc_open", "args": {"path": "blank.pdf"}},
+                            {"tool": "text_lines", "args": {"doc": 1, "page": 1}}])"),
+                          "--root", folder_.string()});
+  ASSERT_EQ(empty.exit_code, 0) << empty.err;
+  const std::vector<Json> steps = printed_steps(empty.out);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[1], (Json{{"count", 0}, {"lines", Json::array()}, {"page", 1}}));
+}
+
+}  // namespace
+}  // namespace quirelet::cli

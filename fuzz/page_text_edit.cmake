@@ -1,0 +1,1 @@
+quirelet_fuzz_target(page_text_edit LINKS quirelet_edit quirelet_fonts_page quirelet_fonts_standard quirelet_cos)

@@ -1,0 +1,51 @@
+// Page text analysis and text replacement on arbitrary files. The bytes are loaded as a PDF; the
+// lines and paragraphs of its first pages are analysed, every line's font is asked to encode the
+// file's first bytes, and the first line of the first page is replaced by them (which may reach
+// the standard substitute or the Japanese fallback font). Nothing may crash, hang or run away
+// with memory.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/edit/replace_text.hpp"
+#include "quirelet/edit/text_fallback.hpp"
+#include "quirelet/edit/text_lines.hpp"
+#include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/pagetree/page_tree.hpp"
+
+using namespace quirelet;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 1 << 16) return 0;
+  // Few distinct characters keep the fallback font to a handful of outlines.
+  const std::string head(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 12));
+  (void)fonts::encode_single_byte_text(head);
+  (void)edit::has_non_winansi_char(head);
+  (void)edit::encode_text_with_table({{U'a', 1, 0.5}}, head);
+
+  auto loaded =
+      cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(data, data + size)), std::nullopt, 1 << 24);
+  if (!loaded) return 0;
+  cos::CosDocument& doc = *loaded;
+  const std::size_t pages = pagetree::flatten_page_tree(doc).size();
+  if (pages == 0 || pages > 64) return 0;
+  for (std::uint64_t page = 0; page < std::min<std::size_t>(pages, 2); ++page) {
+    auto lines = edit::analyze_page_lines(doc, page);
+    if (!lines) continue;
+    (void)edit::group_lines_into_paragraphs(*lines);
+    auto read = edit::read_page_text_content(doc, page);
+    if (!read) continue;
+    for (const edit::TextLine& line : *lines) {
+      const cos::CosObject* font = read->fonts.get(line.font_resource);
+      if (font == nullptr) continue;
+      const cos::ObjectRef resolved = doc.resolve(*font);
+      if (const cos::CosDictionary* dict = resolved->dictionary_of())
+        (void)fonts::load_pdf_font(doc, *dict).encode_text(head);
+    }
+  }
+  (void)edit::replace_text_run(doc, 0, 0, head);
+  (void)edit::analyze_page_lines(doc, 0);
+  return 0;
+}

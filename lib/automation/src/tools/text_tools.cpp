@@ -1,0 +1,166 @@
+// text_lines, text_paragraphs and text_edit: the lines and paragraphs of a page as the text
+// editor sees them, numbered from 1, and replacing the text of one of them as one undo step.
+#include <cmath>
+
+#include "handlers.hpp"
+#include "quirelet/automation/arguments/argument_decoders.hpp"
+#include "quirelet/automation/arguments/argument_readers.hpp"
+#include "quirelet/automation/records/listing_records.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
+#include "quirelet/edit/text_lines.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+using Op = engine::EditOperation;
+
+struct PageText {
+  std::size_t page = 0;
+  std::vector<edit::TextLine> lines;
+  std::vector<edit::TextParagraph> paragraphs;
+  std::optional<render::PageGeometry> geometry;
+};
+
+// A page the editor cannot analyse has no lines; that is no error here.
+ArgResult<PageText> page_text(ToolSession& session, const Json& args) {
+  const auto page = resolve_page(session.engine.sessions, args);
+  if (!page) return std::unexpected(page.error());
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  PageText text;
+  text.page = *page;
+  const engine::DocumentSession& open = **document;
+  if (*page < open.inspection.pages.size()) text.geometry = page_geometry_of(open.inspection.pages[*page]);
+  if (open.document) {
+    if (auto lines = edit::analyze_page_lines(*open.document, *page)) text.lines = std::move(*lines);
+  }
+  text.paragraphs = edit::group_lines_into_paragraphs(text.lines);
+  return text;
+}
+
+Json size_value(double size) {
+  return std::isfinite(size) ? json_number(std::round(size * 100) / 100) : Json(nullptr);
+}
+
+Json display_rect(const std::optional<render::PageGeometry>& geometry, const edit::Box& box) {
+  Json rect = Json::array();
+  if (!geometry) return rect;
+  const auto shown = to_display_rect(*geometry, {static_cast<float>(box[0]), static_cast<float>(box[1]),
+                                                 static_cast<float>(box[2]), static_cast<float>(box[3])});
+  for (const float x : shown) rect.push_back(json_number(std::round(static_cast<double>(x) * 100) / 100));
+  return rect;
+}
+
+Json describe_text_lines(const PageText& text) {
+  Json items = Json::array();
+  for (std::size_t i = 0; i < text.lines.size(); ++i) {
+    const edit::TextLine& line = text.lines[i];
+    items.push_back(Json{{"font", line.base_font},
+                         {"line", i + 1},
+                         {"rect", display_rect(text.geometry, line.bbox)},
+                         {"size", size_value(line.size)},
+                         {"text", line.text}});
+  }
+  return items;
+}
+
+Json describe_text_paragraphs(const PageText& text) {
+  Json items = Json::array();
+  for (std::size_t i = 0; i < text.paragraphs.size(); ++i) {
+    const edit::TextParagraph& paragraph = text.paragraphs[i];
+    Json lines = Json::array();
+    for (const std::size_t index : paragraph.line_indices) lines.push_back(index + 1);
+    items.push_back(Json{{"font", paragraph.font_name},
+                         {"lines", std::move(lines)},
+                         {"paragraph", i + 1},
+                         {"rect", display_rect(text.geometry, paragraph.bbox)},
+                         {"size", size_value(paragraph.size)},
+                         {"text", paragraph.text}});
+  }
+  return items;
+}
+
+std::expected<Json, ToolError> list_lines(ToolSession& session, const Json& args) {
+  const auto text = page_text(session, args);
+  if (!text) return std::unexpected(text.error());
+  return Json{{"count", text->lines.size()}, {"lines", describe_text_lines(*text)}, {"page", text->page + 1}};
+}
+
+std::expected<Json, ToolError> list_paragraphs(ToolSession& session, const Json& args) {
+  const auto text = page_text(session, args);
+  if (!text) return std::unexpected(text.error());
+  return Json{{"count", text->paragraphs.size()},
+              {"page", text->page + 1},
+              {"paragraphs", describe_text_paragraphs(*text)}};
+}
+
+ArgResult<std::size_t> numbered_item(const Json& args, std::string_view key, std::string_view plural,
+                                     std::size_t page, std::size_t count) {
+  const auto number = require_int_arg(args, key);
+  if (!number) return std::unexpected(number.error());
+  if (*number < 1 || static_cast<std::uint64_t>(*number) > count)
+    return std::unexpected(ToolError::invalid(std::string(key) + " " + std::to_string(*number) +
+                                              " is out of range: page " + std::to_string(page + 1) + " has " +
+                                              std::to_string(count) + " " + std::string(plural)));
+  return static_cast<std::size_t>(*number - 1);
+}
+
+std::expected<Json, ToolError> edit_line(ToolSession& session, const Json& args, const PageText& before) {
+  const auto index = numbered_item(args, "line", "lines", before.page, before.lines.size());
+  if (!index) return std::unexpected(index.error());
+  const auto text = require_str_arg(args, "text");
+  if (!text) return std::unexpected(text.error());
+  auto summary = apply_document_edit(session, args, Op(Op::ReplaceText{std::string(*text), before.page, *index}));
+  if (!summary) return std::unexpected(summary.error());
+  const auto after = page_text(session, args);
+  if (after && *index < after->lines.size())
+    (*summary)["line"] = Json{{"font", after->lines[*index].base_font}, {"text", after->lines[*index].text}};
+  return summary;
+}
+
+// Paragraph changes go to the engine's paragraph edit, which this build refuses with its own
+// message; the numbering is checked first so a wrong number reads as such.
+std::expected<Json, ToolError> edit_paragraph(ToolSession& session, const Json& args, const PageText& before) {
+  const auto index = numbered_item(args, "paragraph", "paragraphs", before.page, before.paragraphs.size());
+  if (!index) return std::unexpected(index.error());
+  const auto text = get_str_arg(args, "text");
+  if (!text) return std::unexpected(text.error());
+  Op::EditParagraph op;
+  op.text = *text ? std::string(**text) : before.paragraphs[*index].text;
+  op.page = before.page;
+  op.paragraph = *index;
+  return apply_document_edit(session, args, Op(std::move(op)));
+}
+
+std::expected<Json, ToolError> edit_text(ToolSession& session, const Json& args) {
+  const auto before = page_text(session, args);
+  if (!before) return std::unexpected(before.error());
+  const Json* paragraph = find_arg(args, "paragraph");
+  if (paragraph != nullptr && !paragraph->is_null()) return edit_paragraph(session, args, *before);
+  return edit_line(session, args, *before);
+}
+
+ToolResult handle_text_lines(ToolSession& session, const Json& args) {
+  return json_output(list_lines(session, args));
+}
+
+ToolResult handle_text_paragraphs(ToolSession& session, const Json& args) {
+  return json_output(list_paragraphs(session, args));
+}
+
+ToolResult handle_text_edit(ToolSession& session, const Json& args) {
+  return json_output(edit_text(session, args));
+}
+
+}  // namespace
+
+std::span<const HandlerRow> text_handler_rows() {
+  static constexpr HandlerRow kRows[] = {
+      {"text_lines", handle_text_lines},
+      {"text_paragraphs", handle_text_paragraphs},
+      {"text_edit", handle_text_edit},
+  };
+  return kRows;
+}
+
+}  // namespace quirelet::automation

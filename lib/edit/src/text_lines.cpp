@@ -1,0 +1,202 @@
+#include "quirelet/edit/text_lines.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "quirelet/base/utf.hpp"
+
+namespace quirelet::edit {
+namespace {
+
+// A copy of the dictionary an entry stands for: a reference is fetched, a stream gives its
+// dictionary; anything else gives none.
+std::optional<cos::CosDictionary> dictionary_value(const cos::CosDocument& document, const cos::CosObject* value) {
+  if (value == nullptr) return std::nullopt;
+  const cos::ObjectRef resolved = document.resolve(*value);
+  const cos::CosDictionary* dict = resolved->dictionary_of();
+  if (dict == nullptr) return std::nullopt;
+  return dict->clone();
+}
+
+std::string as_text(const std::string& bytes) {
+  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+void unite(Box& box, const Box& other) {
+  for (int i = 0; i < 2; ++i) {
+    if (!std::isnan(other[i])) box[i] = std::isnan(box[i]) ? other[i] : std::min(box[i], other[i]);
+    if (!std::isnan(other[i + 2])) box[i + 2] = std::isnan(box[i + 2]) ? other[i + 2] : std::max(box[i + 2], other[i + 2]);
+  }
+}
+
+double y_scale_of(const content::Matrix& m, const content::Matrix& ctm) {
+  const double c2 = m.c * ctm.a + m.d * ctm.c;
+  const double d2 = m.c * ctm.b + m.d * ctm.d;
+  return std::sqrt(c2 * c2 + d2 * d2);
+}
+
+TextLine start_line(const ShownText& shown, std::size_t stream_index) {
+  TextLine line;
+  line.text = shown.text;
+  line.font_resource = as_text(shown.font_resource);
+  line.base_font = shown.base_font;
+  line.op_indices = {shown.op_index};
+  line.span = copy_operation_span(shown.state);
+  line.text_object_span = copy_operation_span(shown.text_object_state);
+  line.text_matrix = shown.text_matrix;
+  line.line_matrix = shown.line_matrix;
+  line.y_scale = y_scale_of(shown.text_matrix, shown.state.ctm);
+  line.ctm = shown.state.ctm;
+  line.baseline_y = shown.baseline_y;
+  line.start_x = shown.start_x;
+  line.bt_index = shown.bt_index;
+  line.bbox = shown.bbox;
+  line.size = shown.size;
+  line.color = last_fill_color(shown.state.fill_ops);
+  line.stream_index = stream_index;
+  line.bold = shown.bold;
+  line.italic = shown.italic;
+  line.fully_mapped = shown.fully_mapped;
+  return line;
+}
+
+std::string trimmed(std::string_view text) {
+  return std::string(base::trim_unicode_white_space(text));
+}
+
+}  // namespace
+
+std::expected<pagetree::PageEntry, EditError> page_entry_at(const cos::CosDocument& document, std::uint64_t page_index) {
+  auto pages = pagetree::flatten_page_tree(document);
+  if (page_index >= pages.size()) return std::unexpected(EditError::page_missing(page_index));
+  return std::move(pages[page_index]);
+}
+
+std::expected<PageTextContent, EditError> read_page_text_content(const cos::CosDocument& document,
+                                                                std::uint64_t page_index) {
+  auto page = page_entry_at(document, page_index);
+  if (!page) return std::unexpected(page.error());
+  PageTextContent read;
+  read.resources = dictionary_value(document, page->dict.get("Resources")).value_or(cos::CosDictionary{});
+  read.fonts = dictionary_value(document, read.resources.get("Font")).value_or(cos::CosDictionary{});
+  read.entries = read_page_content(document, page->dict);
+  std::vector<std::vector<std::uint8_t>> pieces;
+  pieces.reserve(read.entries.size());
+  for (const ContentEntry& entry : read.entries) pieces.push_back(entry.bytes);
+  read.joined = join_lines_with_offsets(pieces);
+  read.operations = content::parse_content(read.joined.text);
+  read.page = std::move(*page);
+  return read;
+}
+
+std::expected<std::vector<TextLine>, EditError> analyze_page_lines(const cos::CosDocument& document,
+                                                                  std::uint64_t page_index) {
+  auto read = read_page_text_content(document, page_index);
+  if (!read) return std::unexpected(read.error());
+  fonts::FontCache cache;
+  TextStateStack stack;
+  const std::vector<ShownText> shown = analyze_page_text(document, read->operations, read->fonts, cache, stack);
+  const std::vector<std::uint64_t>& ends = read->joined.ends;
+  const auto stream_of = [&](const ShownText& s) -> std::size_t {
+    if (ends.empty()) return 0;
+    const std::uint64_t start = read->operations[s.op_index].start;
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+      if (ends[i] > start) return i;
+    }
+    return ends.size() - 1;
+  };
+
+  std::vector<TextLine> lines;
+  struct Tracked {
+    double baseline_y = 0, end_x = 0, s = 1;
+    std::size_t stream = 0, text_object = 0;
+  } tracked;
+  bool have_line = false;
+  for (const ShownText& r : shown) {
+    const std::size_t stream = stream_of(r);
+    bool joins = false;
+    double gap = 0;
+    if (have_line) {
+      TextLine& l = lines.back();
+      gap = r.start_x - tracked.end_x;
+      joins = stream == tracked.stream && r.text_object == tracked.text_object && as_text(r.font_resource) == l.font_resource &&
+              std::abs(r.size - l.size) < 0.01 && r.bold == l.bold && r.italic == l.italic &&
+              last_fill_color(r.state.fill_ops) == l.color && std::abs(r.baseline_y - tracked.baseline_y) < 0.3 * tracked.s &&
+              r.start_x > tracked.end_x - tracked.s && gap < 3.0 * tracked.s;
+    }
+    if (joins) {
+      TextLine& l = lines.back();
+      if (gap > 0.2 * l.size && !(l.text.ends_with(' ')) && !(r.text.starts_with(' '))) l.text.push_back(' ');
+      l.text += r.text;
+      unite(l.bbox, r.bbox);
+      l.op_indices.push_back(r.op_index);
+      if (!r.fully_mapped) l.fully_mapped = false;
+      l.color = last_fill_color(r.state.fill_ops);
+    } else {
+      lines.push_back(start_line(r, stream));
+      have_line = true;
+    }
+    tracked = {r.baseline_y, r.end_x, std::max(r.size, 1.0), stream, r.text_object};
+  }
+  std::erase_if(lines, [](const TextLine& l) { return base::trim_unicode_white_space(l.text).empty(); });
+  return lines;
+}
+
+bool lines_aligned(const TextLine& prev, const TextLine& line) {
+  const double tol = std::max(line.size, 1.0);
+  if (std::abs(prev.start_x - line.start_x) < tol) return true;
+  if (std::abs((prev.bbox[0] + prev.bbox[2]) / 2 - (line.bbox[0] + line.bbox[2]) / 2) < tol) return true;
+  return std::abs(prev.bbox[2] - line.bbox[2]) < tol;
+}
+
+std::vector<TextParagraph> group_lines_into_paragraphs(const std::vector<TextLine>& lines) {
+  std::vector<TextParagraph> paragraphs;
+  double line_step = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const TextLine& l = lines[i];
+    bool joins = false;
+    double step = 0;
+    if (i > 0 && !paragraphs.empty()) {
+      const TextParagraph& p = paragraphs.back();
+      const TextLine& prev = lines[p.line_indices.back()];
+      step = prev.baseline_y - l.baseline_y;
+      joins = prev.stream_index == l.stream_index && prev.font_resource == l.font_resource &&
+              prev.base_font == l.base_font && prev.bold == l.bold && prev.italic == l.italic && prev.color == l.color &&
+              std::abs(prev.size - l.size) < 0.01 && lines_aligned(prev, l) && step > 0.8 * l.size &&
+              step < 2.5 * l.size && (p.line_indices.size() < 2 || std::abs(step - line_step) < 0.2 * line_step);
+    }
+    if (joins) {
+      TextParagraph& p = paragraphs.back();
+      if (p.text.ends_with('-')) {
+        p.text.pop_back();
+      } else {
+        p.text.push_back(' ');
+      }
+      p.text += trimmed(l.text);
+      unite(p.bbox, l.bbox);
+      p.line_indices.push_back(i);
+      if (p.line_indices.size() == 2) line_step = step;
+    } else {
+      TextParagraph p;
+      p.text = trimmed(l.text);
+      p.font_name = l.base_font;
+      p.line_indices = {i};
+      p.bbox = l.bbox;
+      p.size = l.size;
+      p.color = l.color;
+      p.bold = l.bold;
+      p.italic = l.italic;
+      paragraphs.push_back(std::move(p));
+    }
+  }
+  return paragraphs;
+}
+
+std::expected<std::vector<TextParagraph>, EditError> list_page_paragraphs(const cos::CosDocument& document,
+                                                                         std::uint64_t page_index) {
+  auto lines = analyze_page_lines(document, page_index);
+  if (!lines) return std::unexpected(lines.error());
+  return group_lines_into_paragraphs(*lines);
+}
+
+}  // namespace quirelet::edit

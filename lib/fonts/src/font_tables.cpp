@@ -1,0 +1,111 @@
+#include "font_tables.hpp"
+
+#include "quirelet/base/utf.hpp"
+#include "quirelet/pdf-interpret/cmap.hpp"
+#include "quirelet/pdf-interpret/font.hpp"
+#include "quirelet/pdf-interpret/font_encoding.hpp"
+#include "quirelet/pdf-interpret/glyph_list.hpp"
+
+namespace quirelet::fonts {
+namespace {
+
+namespace pi = pdf_interpret;
+
+constexpr std::size_t kMaxInsertions = std::size_t{1} << 20;
+
+// A page font reads the CMap the font embeds; a CMap it names by usecmap is taken from the
+// predefined ones compiled into the renderer.
+std::optional<pi::CMap> parse(std::span<const std::uint8_t> data) {
+  auto cmap = pi::parse_cmap(data, pi::CMapResolver(pi::default_cmap_resolver));
+  if (!cmap) return std::nullopt;
+  return std::move(*cmap);
+}
+
+std::vector<std::uint8_t> code_bytes(std::uint32_t value, std::size_t length) {
+  std::vector<std::uint8_t> bytes(length);
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * (length - 1 - i)));
+  return bytes;
+}
+
+std::array<char32_t, 256> make_table(pi::BaseEncoding base) {
+  std::array<char32_t, 256> table{};
+  for (std::uint32_t code = 32; code < 256; ++code) {
+    if (code == 127) continue;
+    const auto name = pi::builtin_encoding_glyph_name(base, static_cast<std::uint8_t>(code));
+    if (!name) continue;
+    if (const auto value = pi::glyph_name_to_unicode(*name)) table[code] = *value;
+  }
+  return table;
+}
+
+}  // namespace
+
+EncodingCMap read_encoding_cmap(std::span<const std::uint8_t> data) {
+  EncodingCMap read;
+  const auto cmap = parse(data);
+  if (!cmap) return read;
+  for (const pi::CMapCodespaceRange& range : cmap->codespace_ranges()) {
+    if (range.length == 0) continue;
+    read.codespace.push_back({code_bytes(range.low, range.length), code_bytes(range.high, range.length), range.length});
+  }
+  for (const auto& per_length : cmap->cid_ranges()) {
+    for (const pi::CMap::CidRange& range : per_length) read.cids.push_back({range.low, range.high, range.value});
+  }
+  return read;
+}
+
+void read_to_unicode_cmap(std::span<const std::uint8_t> data, std::map<std::uint32_t, std::string>& map) {
+  const auto cmap = parse(data);
+  if (!cmap) return;
+  std::size_t budget = kMaxInsertions;
+  const auto pool = cmap->text_pool();
+  for (const auto& per_length : cmap->unicode_ranges()) {
+    for (const pi::CMap::UnicodeRange& range : per_length) {
+      for (std::uint64_t code = range.low; code <= range.high; ++code) {
+        if (budget == 0) return;
+        --budget;
+        std::string text;
+        for (std::uint32_t i = 0; i < range.head_length && range.head_offset + i < pool.size(); ++i)
+          base::append_utf8(text, pool[range.head_offset + i]);
+        base::append_utf8(text, static_cast<char32_t>(range.last + (code - range.low)));
+        map[static_cast<std::uint32_t>(code)] = std::move(text);
+      }
+    }
+  }
+}
+
+const std::array<char32_t, 256>& base_encoding_table(BaseTable table) {
+  static const std::array<char32_t, 256> standard = make_table(pi::BaseEncoding::Standard);
+  static const std::array<char32_t, 256> winansi = make_table(pi::BaseEncoding::WinAnsi);
+  static const std::array<char32_t, 256> macroman = make_table(pi::BaseEncoding::MacRoman);
+  switch (table) {
+    case BaseTable::WinAnsi: return winansi;
+    case BaseTable::MacRoman: return macroman;
+    case BaseTable::Standard: break;
+  }
+  return standard;
+}
+
+void apply_differences(const cos::CosArray& differences, std::map<std::uint32_t, std::string>& map) {
+  std::uint32_t code = 0;
+  for (const cos::CosObject& item : differences) {
+    if (const auto number = item.integer_value()) {
+      code = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*number, 0, 0xFFFFFFFF));
+      continue;
+    }
+    const auto name = item.name();
+    if (!name) continue;
+    if (const auto text = pi::glyph_list_text(*name)) {
+      std::string utf8;
+      for (char32_t c : *text) base::append_utf8(utf8, c);
+      map[code] = std::move(utf8);
+    } else if (const auto value = pi::glyph_name_to_unicode(*name)) {
+      std::string utf8;
+      base::append_utf8(utf8, *value);
+      map[code] = std::move(utf8);
+    }
+    ++code;
+  }
+}
+
+}  // namespace quirelet::fonts
