@@ -22,10 +22,6 @@ Result accessibility(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Accessibility>("accessibility tagging"));
 }
 
-Result pdfa_conversion(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Script>("PDF/A conversion"));
-}
-
 Result text_and_images(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("editing page text and images"));
 }
