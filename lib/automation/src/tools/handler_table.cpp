@@ -35,6 +35,8 @@ std::span<const HandlerRow> handler_table() {
              page_stamp_handler_rows(),
              optimize_handler_rows(),
              link_handler_rows(),
+             pdfa_handler_rows(),
+             print_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }
