@@ -49,7 +49,7 @@ std::vector<FoundWord> locate_words(const std::string& file) {
   std::vector<FoundWord> words;
   int sheet = -1;
   double height = 0;
-  const std::regex page_re(R"(<page width="([0-9.]+)" height="([0-9.]+)">)");
+  const std::regex page_re(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
   const std::regex word_re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">(N[0-9]+)</word>)re");
   std::istringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) {
@@ -99,10 +99,11 @@ TEST_F(PdfaPrintCommands, ConversionRepairsWhatVerificationFinds) {
   for (const Json& issue : before.at("issues")) messages.push_back(issue.at("message"));
   EXPECT_EQ(messages, (std::vector<std::string>{"The document has no XMP metadata",
                                                 "Device colour is used, but there is no PDF/A output intent",
-                                                "A Link annotation isn't set to print, or is hidden",
-                                                "The font Helvetica isn't embedded"}));
-  EXPECT_EQ(before.at("issues").at(2).at("page"), 1);
-  EXPECT_EQ(before.at("issues").at(3).at("fixable"), false);
+                                                "The font Helvetica isn't embedded",
+                                                "A Link annotation isn't set to print, or is hidden"}));
+  EXPECT_EQ(before.at("issues").at(2).at("fixable"), false);
+  EXPECT_EQ(before.at("issues").at(2).at("page"), nullptr);
+  EXPECT_EQ(before.at("issues").at(3).at("page"), 1);
 
   // After the conversion only the font remains; verifying again answers the same object.
   const Json& converted = steps[2];
@@ -122,10 +123,10 @@ TEST_F(PdfaPrintCommands, ConversionRepairsWhatVerificationFinds) {
   const auto part = quirelet::testing::run_program(
       {"/usr/bin/xmllint", "--xpath", "string(//*[local-name()='part'])", path("packet.xml")});
   EXPECT_EQ(part.exit_code, 0);
-  EXPECT_EQ(part.output, "3");
+  EXPECT_EQ(part.output, "3\n");
   const auto title = quirelet::testing::run_program(
       {"/usr/bin/xmllint", "--xpath", "string(//*[local-name()='title']//*[local-name()='li'])", path("packet.xml")});
-  EXPECT_EQ(title.output, "Numbered pages");
+  EXPECT_EQ(title.output, "Numbered pages\n");
 }
 
 TEST_F(PdfaPrintCommands, PdfaLevelsAndRefusals) {
