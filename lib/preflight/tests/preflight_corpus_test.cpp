@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <span>
+#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <set>
@@ -121,6 +124,30 @@ std::string summary(const PdfaReport& report) {
   return out;
 }
 
+// The first page drawn by mutool in grey at 36 dpi, as its raw pixels; none when it fails.
+std::optional<std::vector<std::uint8_t>> draw_first_page(std::span<const std::uint8_t> file) {
+  std::string folder = (std::filesystem::temp_directory_path() / "quirelet-pdfa-XXXXXX").string();
+  if (::mkdtemp(folder.data()) == nullptr) return std::nullopt;
+  const std::filesystem::path in = std::filesystem::path(folder) / "in.pdf";
+  const std::filesystem::path out = std::filesystem::path(folder) / "out.pgm";
+  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                            static_cast<std::streamsize>(file.size()));
+  const auto run = quirelet::testing::run_program(
+      {"/usr/bin/mutool", "draw", "-q", "-r", "36", "-c", "gray", "-o", out.string(), in.string(), "1"});
+  std::vector<std::uint8_t> pixels = quirelet::testing::read_file(out);
+  std::filesystem::remove_all(folder);
+  if (run.exit_code != 0 || pixels.empty()) return std::nullopt;
+  return pixels;
+}
+
+// The share of grey samples that differ by at most 8 (headers compared as samples too).
+double similarity(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 0;
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) same += std::abs(int{a[i]} - int{b[i]}) <= 8 ? 1 : 0;
+  return static_cast<double>(same) / static_cast<double>(a.size());
+}
+
 TEST(PdfaCorpus, VerdictsAgreeWithTheManifestWhereTheRulesReach) {
   QUIRELET_REQUIRE_CORPUS();
   const auto corpus = *quirelet::testing::corpus_dir();
@@ -188,7 +215,14 @@ TEST(PdfaCorpus, ConvertedFilesVerifyDeclareThemselvesAndPassQpdf) {
       ASSERT_TRUE(ids.pdfa) << row.path;
       EXPECT_EQ(ids.pdfa->first, pdfa3 ? 3 : 2);
       EXPECT_EQ(ids.pdfa->second, "B");
-      if (pdfa3 || !quirelet::testing::qpdf_available()) continue;
+      if (pdfa3) continue;
+      // Repairs change flags and dictionaries, never content: the first page looks the same.
+      if (const auto source_pixels = draw_first_page(quirelet::testing::read_file(corpus / row.path))) {
+        const auto converted_pixels = draw_first_page(*saved);
+        ASSERT_TRUE(converted_pixels) << row.path;
+        EXPECT_GE(similarity(*source_pixels, *converted_pixels), 0.98) << row.path;
+      }
+      if (!quirelet::testing::qpdf_available()) continue;
       // The conversion never touches content: warnings about the source stay, and a source whose
       // content qpdf cannot decode keeps that error. No new error may appear.
       const auto source = quirelet::testing::read_file(corpus / row.path);
