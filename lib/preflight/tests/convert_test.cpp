@@ -15,7 +15,7 @@
 namespace quirelet::preflight {
 namespace {
 
-using testing::DocSpec;
+using testing::DocShape;
 using testing::load;
 using testing::stream;
 using Changes = std::vector<std::string>;

@@ -18,7 +18,7 @@ inline cos::CosDocument load_text(const std::string& text) {
 // Object 1 the catalog (with `catalog_extra`), 2 the page tree, 3.. the pages (each with
 // `page_extra`), then `extra` objects numbered on from 3 + pages. `trailer_extra` goes into the
 // trailer.
-struct DocSpec {
+struct DocShape {
   int pages = 1;
   std::string catalog_extra{};
   std::string page_extra{};
@@ -26,15 +26,15 @@ struct DocSpec {
   std::string trailer_extra{};
 };
 
-inline std::string build(const DocSpec& spec) {
+inline std::string build(const DocShape& shape) {
   quirelet::testing::PdfBuilder pdf;
   std::string kids;
-  for (int i = 0; i < spec.pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
-  pdf.add("<< /Type /Catalog /Pages 2 0 R " + spec.catalog_extra + " >>");
-  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(spec.pages) + " >>");
-  for (int i = 0; i < spec.pages; ++i)
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + spec.page_extra + " >>");
-  for (const std::string& object : spec.extra) {
+  for (int i = 0; i < shape.pages; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R " + shape.catalog_extra + " >>");
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(shape.pages) + " >>");
+  for (int i = 0; i < shape.pages; ++i)
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + shape.page_extra + " >>");
+  for (const std::string& object : shape.extra) {
     const std::size_t split = object.find("\nstream\n");
     if (split == std::string::npos) {
       pdf.add(object);
@@ -42,12 +42,12 @@ inline std::string build(const DocSpec& spec) {
       pdf.add_stream(object.substr(0, split), object.substr(split + 8));
     }
   }
-  return pdf.build("/Root 1 0 R " + spec.trailer_extra);
+  return pdf.build("/Root 1 0 R " + shape.trailer_extra);
 }
 
-inline cos::CosDocument load(const DocSpec& spec) { return load_text(build(spec)); }
+inline cos::CosDocument load(const DocShape& shape) { return load_text(build(shape)); }
 
-// A stream object for DocSpec::extra: dictionary entries, then the data.
+// A stream object for DocShape::extra: dictionary entries, then the data.
 inline std::string stream(const std::string& entries, const std::string& data) {
   return entries + "\nstream\n" + data;
 }

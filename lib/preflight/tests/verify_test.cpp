@@ -9,12 +9,12 @@
 namespace quirelet::preflight {
 namespace {
 
-using testing::DocSpec;
+using testing::DocShape;
 using testing::load;
 using testing::stream;
 
 constexpr std::string_view kPart2 = "<x pdfaid:part=\"2\" pdfaid:conformance=\"B\"/>";
-const std::string kMetadataRef = "/Metadata 4 0 R";  // the first extra object of a one-page spec
+const std::string kMetadataRef = "/Metadata 4 0 R";  // the first extra object of a one-page document
 
 std::vector<std::string> clauses(const PdfaReport& report) {
   std::vector<std::string> out;
@@ -146,9 +146,9 @@ TEST(PdfaObjectRules, AnnotationFlagsAppearancesAndPages) {
   auto alone = [&](const std::string& annot) { return verify_pdfa(load({.pages = 2, .extra = {annot}}), false); };
   const std::string flags = "A Link annotation isn't set to print, or is hidden";
   {
-    testing::DocSpec spec{.pages = 2};
-    spec.extra = {"<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] >>"};
-    std::string text = testing::build(spec);
+    testing::DocShape shape{.pages = 2};
+    shape.extra = {"<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] >>"};
+    std::string text = testing::build(shape);
     // The second page lists the annotation.
     const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]  >>";
     const std::size_t second = text.find(page, text.find(page) + 1);
