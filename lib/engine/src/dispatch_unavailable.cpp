@@ -18,10 +18,6 @@ Result form_scripts(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Script>("running form scripts"));
 }
 
-Result pdfa_conversion(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Script>("PDF/A conversion"));
-}
-
 Result added_items(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("adding text boxes and images"));
 }

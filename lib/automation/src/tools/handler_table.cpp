@@ -40,6 +40,8 @@ std::span<const HandlerRow> handler_table() {
              js_handler_rows(),
              a11y_handler_rows(),
              text_handler_rows(),
+             pdfa_handler_rows(),
+             print_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -59,6 +59,8 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> command_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> js_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> a11y_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> pdfa_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> print_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {

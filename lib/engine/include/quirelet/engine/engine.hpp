@@ -20,6 +20,7 @@
 #include "quirelet/engine/engine_error.hpp"
 #include "quirelet/engine/opening_stages.hpp"
 #include "quirelet/engine/script_effects.hpp"
+#include "quirelet/print/print_options.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/render_request.hpp"
 #include "quirelet/render/render_service.hpp"
@@ -165,6 +166,10 @@ class Engine {
   // The document written out in full, dated now. A signed document is refused, since rewriting
   // it would invalidate its signatures.
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_full_rewrite(std::uint64_t id) const;
+  // The print-ready PDF of the document laid out with `options`; the session does not change.
+  // An encrypted document opened without the owner password needs the print permission.
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> build_print_file(std::uint64_t id,
+                                                                               const print::PrintOptions& options) const;
   // Takes new bytes of the document (saved elsewhere or changed outside): loads them with the
   // owner password, keeps the history, renames the session after `path` when given, and
   // rebuilds. Unloadable bytes give ReopenFailed and change nothing.

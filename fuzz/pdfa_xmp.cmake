@@ -1,0 +1,1 @@
+quirelet_fuzz_target(pdfa_xmp LINKS quirelet_preflight quirelet_cos)

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(print_page_ranges LINKS quirelet_print)
