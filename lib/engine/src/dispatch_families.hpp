@@ -21,6 +21,7 @@ Result form_scripts(cos::CosDocument& document, const EditOperation& operation, 
 Result accessibility(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result pdfa_conversion(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result text_and_images(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result text_recognition(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result page_stamps(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result added_items(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result redaction(cos::CosDocument& document, const EditOperation& operation, EditContext& context);

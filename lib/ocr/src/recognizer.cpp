@@ -99,8 +99,10 @@ std::expected<SharedRecognizer, OcrError> load_recognizer_from(const OcrModelPat
 std::expected<SharedRecognizer, std::string> load_text_recognizer() {
   // The one recogniser of the process: loading takes long and the models never change while it
   // runs. A failed load is not remembered, so models installed meanwhile are found next time.
+  // It is never destroyed: Tesseract's own caches may already be gone when the program's static
+  // objects are torn down.
   static std::mutex lock;
-  static SharedRecognizer cached;
+  static SharedRecognizer& cached = *new SharedRecognizer;
   const std::scoped_lock guard(lock);
   if (cached) return cached;
   const auto paths = locate_ocr_models();

@@ -36,6 +36,7 @@ std::span<const HandlerRow> handler_table() {
              optimize_handler_rows(),
              link_handler_rows(),
              compare_handler_rows(),
+             ocr_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }
