@@ -37,6 +37,7 @@ std::span<const HandlerRow> handler_table() {
              link_handler_rows(),
              compare_handler_rows(),
              ocr_handler_rows(),
+             action_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }
