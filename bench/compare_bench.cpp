@@ -67,16 +67,20 @@ void BM_RecognizeTextPage(benchmark::State& state) {
   auto recognizer = ocr::load_text_recognizer();
   if (!recognizer) return state.SkipWithError(recognizer.error().c_str());
   std::string content = "BT /F1 11 Tf 14 TL 72 720 Td\n";
-  for (int line = 0; line < 40; ++line) content += "(The keeper writes numbers in his logbook every evening, line " + std::to_string(line) + ") Tj T*\n";
+  for (int line = 0; line < 40; ++line)
+    content += "(The keeper writes numbers in his logbook every evening, line " + std::to_string(line) + ") Tj T*\n";
   content += "ET\n";
-  const std::string pdf = "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                          "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
-                          "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-                          "/Resources << /Font << /F1 5 0 R >> >> >> endobj\n"
-                          "4 0 obj << /Length " + std::to_string(content.size()) + " >> stream\n" + content +
-                          "endstream endobj\n5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
-                          "trailer << /Root 1 0 R >>\n%%EOF\n";
-  auto document = render::RenderDocument::open(base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end())), {});
+  const std::string pdf =
+      "%PDF-1.7\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+      "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >> endobj\n"
+      "4 0 obj << /Length " +
+      std::to_string(content.size()) + " >> stream\n" + content +
+      "endstream endobj\n5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
+      "trailer << /Root 1 0 R >>\n%%EOF\n";
+  auto document =
+      render::RenderDocument::open(base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end())), {});
   render::RenderRequest request;
   request.scale = 300.0f / 72.0f;
   const render::RenderResult page = document.run_job(request);

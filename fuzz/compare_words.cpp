@@ -26,7 +26,8 @@ std::vector<compare::DocumentWord> words_of(const std::uint8_t* data, std::size_
     const double x = short_lines ? static_cast<double>(i % 5) * 12 : static_cast<double>(i) * 12;
     const double y = short_lines ? 700.0 - static_cast<double>(i / 5) * 14 : 700.0;
     words.push_back({std::string(1 + value % 3, static_cast<char>('a' + value % 26)) + std::to_string(value),
-                     i / 200, {x, y, x + 10, y + 10}});
+                     i / 200,
+                     {x, y, x + 10, y + 10}});
   }
   return words;
 }

@@ -42,7 +42,8 @@ TEST_F(ActionCommands, ListRunAndCustomSteps) {
   ASSERT_EQ(listed.at("steps").size(), 12u);
   EXPECT_EQ(listed.at("steps").at(7).at("step"), "add_header");
   EXPECT_EQ(listed.at("steps").at(8).at("step"), "add_footer");
-  EXPECT_EQ(listed.at("steps").at(11), Json::parse(R"({"label": "Run a JavaScript", "step": "run_javascript", "takes_arg": true})"));
+  EXPECT_EQ(listed.at("steps").at(11),
+            Json::parse(R"({"label": "Run a JavaScript", "step": "run_javascript", "takes_arg": true})"));
 
   const Json& numbered = steps[1];
   EXPECT_EQ(numbered.at("action"), "Add Page Numbers");

@@ -1,9 +1,9 @@
 // Every built-in action over a folder of corpus copies: one record per file with one log line
 // per step, and every written file passes qpdf's check.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
@@ -38,8 +38,10 @@ TEST_F(ActionCorpus, EachBuiltInActionOverCopies) {
   Json script = Json::array();
   for (const auto& [action, steps] : actions) {
     script.push_back({{"tool", "action_run"},
-                      {"args", {{"action", action}, {"folder", std::string("out-") + std::to_string(steps) + action[0]},
-                                {"paths", paths}}}});
+                      {"args",
+                       {{"action", action},
+                        {"folder", std::string("out-") + std::to_string(steps) + action[0]},
+                        {"paths", paths}}}});
   }
   const auto run = this->run({"run", "--script", write("steps.json", script.dump()), "--root", folder_.string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;

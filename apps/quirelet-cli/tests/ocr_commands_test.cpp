@@ -1,10 +1,9 @@
 // The text-recognition tools on the real program: a text page drawn to an image by our renderer
 // and wrapped in a PDF by our own image import gets an invisible text layer whose pdftotext
 // words agree with the original text, while the page still looks as it did.
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "pdf_oracles.hpp"
@@ -63,7 +62,8 @@ TEST_F(OcrCommands, ScannedPageGetsAnInvisibleTextLayer) {
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>");
   std::string content = "BT /F1 20 Tf 28 TL 72 700 Td\n";
   for (const char* line : kLines) content += std::string("(") + line + ") Tj T*\n";
   pdf.add_stream("", content + "ET\n");
@@ -95,8 +95,8 @@ TEST_F(OcrCommands, ScannedPageGetsAnInvisibleTextLayer) {
   EXPECT_TRUE(qpdf_checks(searchable));
   const auto original = quirelet::testing::run_program({"/usr/bin/pdftotext", path("text.pdf"), "-"});
   const auto found = quirelet::testing::run_program({"/usr/bin/pdftotext", searchable, "-"});
-  EXPECT_GE(word_agreement(words_of(original.output), words_of(found.output)), 0.95)
-      << original.output << "\n---\n" << found.output;
+  EXPECT_GE(word_agreement(words_of(original.output), words_of(found.output)), 0.95) << original.output << "\n---\n"
+                                                                                     << found.output;
   EXPECT_GE(pixel_agreement(drawn_page(path("scan.pdf"), path("before")), drawn_page(searchable, path("after"))), 0.99);
 
   // The page has text now: skipped by default, recognised again when asked.
@@ -129,7 +129,8 @@ TEST_F(OcrCommands, FilesAndArgumentErrors) {
 
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "text.pdf"}}, )";
   const std::vector<std::pair<std::string, std::string>> failures = {
-      {R"({"tool": "ocr_recognize", "args": {"doc": 1, "dpi": "300"}}])", "step 2 (ocr_recognize): dpi must be a number"},
+      {R"({"tool": "ocr_recognize", "args": {"doc": 1, "dpi": "300"}}])",
+       "step 2 (ocr_recognize): dpi must be a number"},
       {R"({"tool": "ocr_recognize", "args": {"doc": 1, "language": "de"}}])",
        "step 2 (ocr_recognize): unsupported language de"},
       {R"({"tool": "ocr_recognize", "args": {"doc": 1, "language": 5}}])",

@@ -18,7 +18,9 @@ struct TraceWindow {
   [[nodiscard]] Index at(Index k) const { return reach[k + d + 1]; }
 };
 
-bool steps_down(Index k, Index d, Index left, Index right) { return k == -d || (k != d && left < right); }
+bool steps_down(Index k, Index d, Index left, Index right) {
+  return k == -d || (k != d && left < right);
+}
 
 }  // namespace
 

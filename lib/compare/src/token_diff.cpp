@@ -18,7 +18,9 @@ constexpr std::uint64_t kMaxDepth = 9;
 
 using Hashes = std::span<const std::uint64_t>;
 
-void append(std::vector<DiffOp>& out, DiffOp op, std::size_t count) { out.insert(out.end(), count, op); }
+void append(std::vector<DiffOp>& out, DiffOp op, std::size_t count) {
+  out.insert(out.end(), count, op);
+}
 
 void replace_all(std::vector<DiffOp>& out, std::size_t m, std::size_t n) {
   append(out, DiffOp::Delete, m);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "quirelet/compare/image_difference.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::compare {
 namespace {

@@ -1,10 +1,10 @@
+#include "quirelet/compare/text_comparison.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
-
-#include "quirelet/compare/text_comparison.hpp"
 
 namespace quirelet::compare {
 namespace {
@@ -44,9 +44,9 @@ TEST(DiffTokenHashes, ScriptsOfSmallCases) {
     std::initializer_list<int> a, b;
     const char* script;
   };
-  for (const Case& c : {Case{{1, 2}, {2, 1}, "-=+"}, Case{{1, 2, 3}, {1, 4, 3}, "=-+="}, Case{{}, {1, 2}, "++"},
-                        Case{{1, 2}, {}, "--"}, Case{{1, 2, 3}, {1, 2, 3}, "==="}, Case{{1, 2, 3}, {1, 3}, "=-="},
-                        Case{{5, 6}, {7, 8}, "--++"}}) {
+  for (const Case& c :
+       {Case{{1, 2}, {2, 1}, "-=+"}, Case{{1, 2, 3}, {1, 4, 3}, "=-+="}, Case{{}, {1, 2}, "++"}, Case{{1, 2}, {}, "--"},
+        Case{{1, 2, 3}, {1, 2, 3}, "==="}, Case{{1, 2, 3}, {1, 3}, "=-="}, Case{{5, 6}, {7, 8}, "--++"}}) {
     std::vector<DiffOp> script;
     diff_token_hashes(hashes(c.a), hashes(c.b), script, 0);
     EXPECT_EQ(script_text(script), c.script);
@@ -107,8 +107,8 @@ TEST(DiffTokenHashes, LargeMiddles) {
   const auto repeating = [](std::size_t i) { return std::uint64_t(i % 7); };
   const auto shifted = [](std::size_t i) { return std::uint64_t((i + 3) % 7) + (i == 0 ? 100 : 0); };
   EXPECT_GT(count(run(1500, 1500, repeating, shifted, 0), DiffOp::Equal), 0);
-  const auto plain = run(1501, 1500, [](std::size_t i) { return std::uint64_t(i % 7) + (i == 0 ? 200 : 0); },
-                         shifted, 0);
+  const auto plain = run(
+      1501, 1500, [](std::size_t i) { return std::uint64_t(i % 7) + (i == 0 ? 200 : 0); }, shifted, 0);
   EXPECT_EQ(count(plain, DiffOp::Equal), 0);
   EXPECT_EQ(count(plain, DiffOp::Delete), 1501);
   // Unique words on both sides with one changed in the middle: anchoring keeps all the others.
@@ -126,8 +126,9 @@ TEST(DiffTokenHashes, LargeMiddles) {
   EXPECT_EQ(count(run(2000, 2000, old_ends, new_ends, 9), DiffOp::Equal), 0);
   const auto deep = run(2000, 2000, unique, one_changed, 9);
   EXPECT_EQ(count(deep, DiffOp::Equal), 1999);  // prefix and suffix are still trimmed
-  const auto deep_middle = run(2000, 2000, [](std::size_t i) { return i == 0 || i == 1999 ? 1 : std::uint64_t(i) * 2 + 1; },
-                               [](std::size_t i) { return i == 0 || i == 1999 ? 2 : std::uint64_t(i) * 2 + 1; }, 9);
+  const auto deep_middle = run(
+      2000, 2000, [](std::size_t i) { return i == 0 || i == 1999 ? 1 : std::uint64_t(i) * 2 + 1; },
+      [](std::size_t i) { return i == 0 || i == 1999 ? 2 : std::uint64_t(i) * 2 + 1; }, 9);
   EXPECT_EQ(count(deep_middle, DiffOp::Equal), 0);
 }
 

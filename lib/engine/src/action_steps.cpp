@@ -34,7 +34,9 @@ constexpr std::array<KindRow, kActionStepKindCount> kKinds{{
     {"run_javascript", "Run a JavaScript", true},
 }};
 
-const KindRow& row(Kind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+const KindRow& row(Kind kind) {
+  return kKinds[static_cast<std::size_t>(kind)];
+}
 
 std::vector<std::uint64_t> all_pages(const Engine& engine, std::uint64_t id) {
   std::vector<std::uint64_t> pages;
@@ -71,7 +73,7 @@ std::optional<EditOperation> edit_of(const ActionStep& step, const std::vector<s
 }
 
 std::expected<std::optional<std::uint64_t>, EngineError> reduce_file_size(Engine& engine, std::uint64_t id,
-                                                                         std::vector<std::string>& log) {
+                                                                          std::vector<std::string>& log) {
   const auto outcome = optimize_document_now(engine, id, optimize::OptimizeOptions{}, {});
   if (!outcome) return std::unexpected(outcome.error());
   const DocumentSession* session = engine.find(id);
@@ -87,9 +89,15 @@ std::expected<std::optional<std::uint64_t>, EngineError> reduce_file_size(Engine
 
 }  // namespace
 
-std::string_view action_step_id(ActionStepKind kind) noexcept { return row(kind).id; }
-std::string_view action_step_label(ActionStepKind kind) noexcept { return row(kind).label; }
-bool action_step_takes_text(ActionStepKind kind) noexcept { return row(kind).takes_text; }
+std::string_view action_step_id(ActionStepKind kind) noexcept {
+  return row(kind).id;
+}
+std::string_view action_step_label(ActionStepKind kind) noexcept {
+  return row(kind).label;
+}
+bool action_step_takes_text(ActionStepKind kind) noexcept {
+  return row(kind).takes_text;
+}
 
 std::optional<ActionStep> ActionStep::from_id(std::string_view id, std::string text) {
   for (std::size_t i = 0; i < kKinds.size(); ++i) {
@@ -107,20 +115,25 @@ std::vector<ActionPreset> builtin_action_presets() {
        "Remove hidden information and flatten comments and form fields, so recipients see only the pages.",
        {{Kind::RemoveHiddenInformation, {}}, {Kind::FlattenComments, {}}, {Kind::FlattenFields, {}}},
        true},
-      {"Optimize Scanned Documents", "Make scans searchable, then make them smaller.",
-       {{Kind::RecognizeText, {}}, {Kind::ReduceFileSize, {}}}, true},
+      {"Optimize Scanned Documents",
+       "Make scans searchable, then make them smaller.",
+       {{Kind::RecognizeText, {}}, {Kind::ReduceFileSize, {}}},
+       true},
       {"Add Page Numbers", "Number every page in the footer.", {{Kind::AddFooter, "Page <<1>> of <<n>>"}}, true},
-      {"Mark as Confidential", "A diagonal CONFIDENTIAL watermark on every page.",
-       {{Kind::AddWatermark, "CONFIDENTIAL"}}, true},
+      {"Mark as Confidential",
+       "A diagonal CONFIDENTIAL watermark on every page.",
+       {{Kind::AddWatermark, "CONFIDENTIAL"}},
+       true},
       {"Sanitize Documents",
        "Remove hidden information, metadata, scripts and embedded content, and rewrite the files.",
-       {{Kind::Sanitize, {}}}, true},
+       {{Kind::Sanitize, {}}},
+       true},
   };
 }
 
 std::expected<std::optional<std::uint64_t>, EngineError> run_action_step(Engine& engine, std::uint64_t id,
-                                                                        const ActionStep& step,
-                                                                        std::vector<std::string>& log) {
+                                                                         const ActionStep& step,
+                                                                         std::vector<std::string>& log) {
   const std::vector<std::uint64_t> pages = all_pages(engine, id);
   switch (step.kind) {
     case Kind::RecognizeText: {

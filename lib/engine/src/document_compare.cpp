@@ -74,7 +74,8 @@ std::optional<EditOperation> difference_mark(const compare::TextChange& change) 
   if (!side.rects.empty()) {
     annot::TextMarkup highlight;
     highlight.style = 0;
-    for (const compare::WordBox& r : side.rects) highlight.quads.push_back({r.x0, r.y1, r.x1, r.y1, r.x0, r.y0, r.x1, r.y0});
+    for (const compare::WordBox& r : side.rects)
+      highlight.quads.push_back({r.x0, r.y1, r.x1, r.y1, r.x0, r.y0, r.x1, r.y0});
     comment.kind = std::move(highlight);
   } else if (side.anchored) {
     comment.kind = annot::StickyNote{annot::NoteIcon::Note, {side.anchor.x0, side.anchor.y1}};
@@ -117,7 +118,7 @@ std::vector<compare::DocumentWord> document_words(const DocumentSession& session
 }
 
 std::expected<compare::TextComparison, EngineError> compare_session_texts(const Engine& engine, std::uint64_t old_id,
-                                                                         std::uint64_t new_id) {
+                                                                          std::uint64_t new_id) {
   const auto pair = find_pair(engine, old_id, new_id);
   if (!pair) return std::unexpected(pair.error());
   const std::vector<compare::DocumentWord> old_words = document_words(*pair->old_session);
@@ -126,11 +127,11 @@ std::expected<compare::TextComparison, EngineError> compare_session_texts(const 
 }
 
 std::expected<base::SharedBytes, EngineError> create_compare_report(const Engine& engine, std::uint64_t old_id,
-                                                                   std::uint64_t new_id) {
+                                                                    std::uint64_t new_id) {
   const auto comparison = compare_session_texts(engine, old_id, new_id);
   if (!comparison) return std::unexpected(comparison.error());
-  const std::string report = compare::compare_report(*comparison, engine.find(old_id)->display_name,
-                                                     engine.find(new_id)->display_name);
+  const std::string report =
+      compare::compare_report(*comparison, engine.find(old_id)->display_name, engine.find(new_id)->display_name);
   return create_text_document(engine.clock, "Compare Report", report);
 }
 

@@ -52,8 +52,9 @@ compare::ImageView view_of(const render::RenderResult& result) {
 
 }  // namespace
 
-std::expected<std::vector<VisualDifference>, EngineError> compare_page_images(const Engine& engine, std::uint64_t old_id,
-                                                                             std::uint64_t new_id, float dpi) {
+std::expected<std::vector<VisualDifference>, EngineError> compare_page_images(const Engine& engine,
+                                                                              std::uint64_t old_id,
+                                                                              std::uint64_t new_id, float dpi) {
   const DocumentSession* old_session = engine.find(old_id);
   if (old_session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   const DocumentSession* new_session = engine.find(new_id);
@@ -72,9 +73,12 @@ std::expected<std::vector<VisualDifference>, EngineError> compare_page_images(co
     const float pixels_per_unit = static_cast<float>(new_image->width) / std::max(page.width, 0.001f);
     for (const compare::PixelRect& region :
          compare::image_difference_regions(view_of(*new_image), view_of(*old_image), kThreshold)) {
-      const PagePoint a = map_corner(page, pixels_per_unit, static_cast<float>(region.x0), static_cast<float>(region.y0));
-      const PagePoint b = map_corner(page, pixels_per_unit, static_cast<float>(region.x1), static_cast<float>(region.y1));
-      differences.push_back({index, std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.x, b.x), std::fmax(a.y, b.y)});
+      const PagePoint a =
+          map_corner(page, pixels_per_unit, static_cast<float>(region.x0), static_cast<float>(region.y0));
+      const PagePoint b =
+          map_corner(page, pixels_per_unit, static_cast<float>(region.x1), static_cast<float>(region.y1));
+      differences.push_back(
+          {index, std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.x, b.x), std::fmax(a.y, b.y)});
     }
   }
   return differences;

@@ -34,7 +34,8 @@ bool page_has_text(render::RenderDocument& document, std::uint64_t page) {
 // The chosen resolution, but a scanned page no finer than its own images and never below 72 dpi.
 float drawing_scale(const OcrJob& job, std::uint64_t page) {
   float scale = std::min(kMaxDpi, std::max(kMinDpi, job.options.dpi)) / 72.0f;
-  if (page < job.image_scale.size() && job.image_scale[page]) scale = std::min(scale, std::max(1.0f, *job.image_scale[page]));
+  if (page < job.image_scale.size() && job.image_scale[page])
+    scale = std::min(scale, std::max(1.0f, *job.image_scale[page]));
   return scale;
 }
 
@@ -113,15 +114,16 @@ std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& r
 }
 
 std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(Engine& engine, std::uint64_t id,
-                                                                              const std::vector<std::uint64_t>& pages,
-                                                                              OcrOptions options) {
+                                                                               const std::vector<std::uint64_t>& pages,
+                                                                               OcrOptions options) {
   const auto job = prepare_ocr_job(engine, id, pages, std::move(options));
   if (!job) return std::unexpected(std::string("no such document"));
   if (const auto& reason = engine.find(id)->read_only_reason) return std::unexpected(*reason);
   const auto recognizer = ocr::load_text_recognizer();
   if (!recognizer) return std::unexpected(recognizer.error());
   std::vector<PageOcrResult> results = run_ocr_job(*job, **recognizer);
-  if (auto applied = apply_ocr_results(engine, id, results); !applied) return std::unexpected(applied.error().describe());
+  if (auto applied = apply_ocr_results(engine, id, results); !applied)
+    return std::unexpected(applied.error().describe());
   return results;
 }
 

@@ -62,7 +62,8 @@ TEST(SessionCompareCorpus, DeletedAndRotatedPages) {
 
     const auto report = create_compare_report(engine, *old_id, *deleted_id);
     ASSERT_TRUE(report);
-    const fs::path written = fs::temp_directory_path() / ("quirelet-compare-report-" + std::to_string(::getpid()) + ".pdf");
+    const fs::path written =
+        fs::temp_directory_path() / ("quirelet-compare-report-" + std::to_string(::getpid()) + ".pdf");
     std::ofstream(written, std::ios::binary)
         .write(reinterpret_cast<const char*>(report->span().data()), static_cast<std::streamsize>(report->size()));
     EXPECT_EQ(quirelet::testing::run_shell("qpdf --check '" + written.string() + "' > /dev/null 2>&1").exit_code, 0);

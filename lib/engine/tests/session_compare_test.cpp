@@ -43,7 +43,8 @@ struct Pair {
     new_id = open(new_pdf, std::move(new_name));
   }
   std::uint64_t open(const std::string& pdf, std::string name) {
-    auto opened = engine.open_bytes(std::move(name), base::SharedBytes(quirelet::testing::byte_vector(pdf)), std::nullopt);
+    auto opened =
+        engine.open_bytes(std::move(name), base::SharedBytes(quirelet::testing::byte_vector(pdf)), std::nullopt);
     EXPECT_TRUE(opened) << opened.error().describe();
     return opened.value_or(0);
   }

@@ -26,7 +26,8 @@ std::string pages_with_images(int count) {
   pdf.add_stream("", "q 100 0 0 50 72 600 cm /Im1 Do Q q 10 0 0 10 300 300 cm /Im2 Do Q\n");
   for (int i = 0; i < count; ++i) {
     pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]" +
-            std::string(i == 0 ? " /Contents 5 0 R /Resources << /XObject << /Im1 3 0 R /Im2 4 0 R >> >>" : "") + " >>");
+            std::string(i == 0 ? " /Contents 5 0 R /Resources << /XObject << /Im1 3 0 R /Im2 4 0 R >> >>" : "") +
+            " >>");
   }
   return pdf.build("/Root 1 0 R");
 }

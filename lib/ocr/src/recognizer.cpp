@@ -2,14 +2,14 @@
 // script model as the detection model, both read through Tesseract's file-reader callback. One
 // recogniser serves the whole process; a lock makes its recognitions take turns, since a
 // Tesseract instance holds the state of the image it works on.
+#include "quirelet/ocr/recognizer.hpp"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 #include <fstream>
 #include <iterator>
 #include <mutex>
-
-#include "quirelet/ocr/recognizer.hpp"
 
 namespace quirelet::ocr {
 
@@ -42,7 +42,8 @@ bool read_model_file(const char* filename, std::vector<char>* data) {
 std::expected<void, OcrError> load_model(tesseract::TessBaseAPI& api, const std::filesystem::path& file,
                                          tesseract::OcrEngineMode mode) {
   std::vector<char> probe;
-  if (!read_model_file(file.c_str(), &probe)) return std::unexpected(OcrError::Load{file.string(), "the file can't be read"});
+  if (!read_model_file(file.c_str(), &probe))
+    return std::unexpected(OcrError::Load{file.string(), "the file can't be read"});
   const std::string folder = file.parent_path().string() + "/";
   const std::string language = file.stem().string();
   // Tesseract's own diagnostics would go to standard error; the reason we report is ours.
@@ -114,8 +115,8 @@ std::expected<SharedRecognizer, std::string> load_text_recognizer() {
 }
 
 std::expected<std::vector<OcrLine>, OcrError> recognize_image_text(TextRecognizer& recognizer,
-                                                                  std::span<const std::uint8_t> rgba,
-                                                                  std::uint32_t width, std::uint32_t height) {
+                                                                   std::span<const std::uint8_t> rgba,
+                                                                   std::uint32_t width, std::uint32_t height) {
   const std::uint64_t pixels = std::uint64_t{width} * height;
   if (pixels == 0) return std::unexpected(OcrError::EmptyImage{});
   if (width > kMaxImageSide || height > kMaxImageSide || pixels > kMaxImagePixels) {

@@ -1,10 +1,11 @@
 // The invisible text layer: each word in text render mode 3, its text matrix stretching the
 // word's Helvetica width over the recognised box so selection and search land on the picture.
+#include "quirelet/ocr/text_layer.hpp"
+
 #include <cmath>
 #include <cstdio>
 
 #include "quirelet/fonts/standard_fonts.hpp"
-#include "quirelet/ocr/text_layer.hpp"
 
 namespace quirelet::ocr {
 namespace {
@@ -25,7 +26,9 @@ std::string number(double value) {
   return text;
 }
 
-void append(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void append(std::vector<std::uint8_t>& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 
 }  // namespace
 

@@ -61,13 +61,15 @@ TEST(ModelSearch, ModelFilesThatCannotBeLoaded) {
   const fs::path folder = scratch("bad");
   std::ofstream(folder / "text-detection.traineddata") << "not a model";
   std::ofstream(folder / "text-recognition.traineddata") << "not a model";
-  const auto loaded = load_recognizer_from({folder / "text-detection.traineddata", folder / "text-recognition.traineddata"});
+  const auto loaded =
+      load_recognizer_from({folder / "text-detection.traineddata", folder / "text-recognition.traineddata"});
   ASSERT_FALSE(loaded);
-  EXPECT_EQ(loaded.error().describe(),
-            "loading " + (folder / "text-detection.traineddata").string() + ": the file is not a usable Tesseract model");
+  EXPECT_EQ(loaded.error().describe(), "loading " + (folder / "text-detection.traineddata").string() +
+                                           ": the file is not a usable Tesseract model");
   const auto missing = load_recognizer_from({folder / "none.traineddata", folder / "text-recognition.traineddata"});
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().describe(), "loading " + (folder / "none.traineddata").string() + ": the file can't be read");
+  EXPECT_EQ(missing.error().describe(),
+            "loading " + (folder / "none.traineddata").string() + ": the file can't be read");
   fs::remove_all(folder);
 }
 
@@ -76,12 +78,14 @@ render::RenderResult drawn_text_page(const std::vector<std::string>& lines, floa
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>");
   std::string content = "BT /F1 24 Tf 30 TL 72 700 Td\n";
   for (const std::string& line : lines) content += "(" + line + ") Tj T*\n";
   pdf.add_stream("", content + "ET\n");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  auto document = render::RenderDocument::open(base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))), {});
+  auto document =
+      render::RenderDocument::open(base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))), {});
   render::RenderRequest request;
   request.scale = scale;
   return document.run_job(request);

@@ -16,15 +16,16 @@ using engine::ActionStepKind;
 
 // The listing order: the header step before the footer step.
 constexpr ActionStepKind kListedKinds[] = {
-    ActionStepKind::RecognizeText,  ActionStepKind::ReduceFileSize,  ActionStepKind::RemoveHiddenInformation,
-    ActionStepKind::Sanitize,       ActionStepKind::FlattenComments, ActionStepKind::FlattenFields,
-    ActionStepKind::AddWatermark,   ActionStepKind::AddHeader,       ActionStepKind::AddFooter,
-    ActionStepKind::SetTitle,       ActionStepKind::DetectFormFields, ActionStepKind::RunJavascript,
+    ActionStepKind::RecognizeText, ActionStepKind::ReduceFileSize,   ActionStepKind::RemoveHiddenInformation,
+    ActionStepKind::Sanitize,      ActionStepKind::FlattenComments,  ActionStepKind::FlattenFields,
+    ActionStepKind::AddWatermark,  ActionStepKind::AddHeader,        ActionStepKind::AddFooter,
+    ActionStepKind::SetTitle,      ActionStepKind::DetectFormFields, ActionStepKind::RunJavascript,
 };
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 ToolResult handle_action_list(ToolSession&, const Json&) {
@@ -62,8 +63,10 @@ ArgResult<engine::ActionPreset> chosen_action(const Json& args) {
     std::string id;
     std::string text;
     if (element.is_object()) {
-      if (const auto found = element.find("step"); found != element.end() && found->is_string()) id = found->get<std::string>();
-      if (const auto found = element.find("arg"); found != element.end() && found->is_string()) text = found->get<std::string>();
+      if (const auto found = element.find("step"); found != element.end() && found->is_string())
+        id = found->get<std::string>();
+      if (const auto found = element.find("arg"); found != element.end() && found->is_string())
+        text = found->get<std::string>();
     }
     auto step = engine::ActionStep::from_id(id, std::move(text));
     if (!step) return std::unexpected(ToolError::invalid("unknown step " + id));
@@ -133,7 +136,9 @@ ArgResult<Json> action_run(ToolSession& session, const Json& args) {
   return Json{{"action", action->name}, {"files", std::move(files)}};
 }
 
-ToolResult handle_action_run(ToolSession& session, const Json& args) { return json_output(action_run(session, args)); }
+ToolResult handle_action_run(ToolSession& session, const Json& args) {
+  return json_output(action_run(session, args));
+}
 
 }  // namespace
 

@@ -32,7 +32,9 @@ ArgResult<ComparedPair> compared_pair(ToolSession& session, const Json& args) {
   return ComparedPair{(*doc)->id, static_cast<std::uint64_t>(*other)};
 }
 
-Json rounded(double value) { return json_number(std::round(value * 100) / 100); }
+Json rounded(double value) {
+  return json_number(std::round(value * 100) / 100);
+}
 
 Json rect_json(double x0, double y0, double x1, double y1) {
   return Json::array({rounded(x0), rounded(y0), rounded(x1), rounded(y1)});
@@ -128,7 +130,9 @@ ArgResult<Json> doc_compare_mark(ToolSession& session, const Json& args) {
   return Json{{"comments", *marks}};
 }
 
-ToolResult handle_doc_compare(ToolSession& session, const Json& args) { return json_output(doc_compare(session, args)); }
+ToolResult handle_doc_compare(ToolSession& session, const Json& args) {
+  return json_output(doc_compare(session, args));
+}
 ToolResult handle_doc_compare_report(ToolSession& session, const Json& args) {
   return json_output(doc_compare_report(session, args));
 }

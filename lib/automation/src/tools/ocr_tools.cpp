@@ -21,7 +21,8 @@ ArgResult<engine::OcrOptions> read_ocr_options(const Json& args) {
   if (const Json* dpi = find_arg(args, "dpi"); dpi != nullptr && !dpi->is_null()) {
     if (!dpi->is_number()) return std::unexpected(ToolError::invalid("dpi must be a number"));
     const double value = dpi->get<double>();
-    options.dpi = static_cast<float>(std::isnan(value) ? kMinDpi : std::min<double>(kMaxDpi, std::max<double>(kMinDpi, value)));
+    options.dpi =
+        static_cast<float>(std::isnan(value) ? kMinDpi : std::min<double>(kMaxDpi, std::max<double>(kMinDpi, value)));
   }
   if (const Json* language = find_arg(args, "language"); language != nullptr && !language->is_null()) {
     if (!language->is_string()) return std::unexpected(ToolError::invalid("language must be a string"));
@@ -52,7 +53,8 @@ ToolResult handle_ocr_status(ToolSession&, const Json&) {
     if (available) continue;
     const ocr::OcrModelPaths paths{folder / "text-detection.traineddata", folder / "text-recognition.traineddata"};
     std::error_code error;
-    if (!std::filesystem::is_regular_file(paths.detection, error) || !std::filesystem::is_regular_file(paths.recognition, error)) {
+    if (!std::filesystem::is_regular_file(paths.detection, error) ||
+        !std::filesystem::is_regular_file(paths.recognition, error)) {
       continue;
     }
     available = ocr::load_recognizer_from(paths).has_value();
@@ -153,7 +155,8 @@ ArgResult<Json> ocr_recognize_files(ToolSession& session, const Json& args) {
       continue;
     }
     const std::filesystem::path target = join_sanitized_file_name(*folder, name);
-    if (auto written = atomic_write(target, recognized->bytes.span()); !written) return std::unexpected(written.error());
+    if (auto written = atomic_write(target, recognized->bytes.span()); !written)
+      return std::unexpected(written.error());
     files.push_back({{"output", convert_path_to_text(target)},
                      {"path", given},
                      {"skipped_pages", recognized->skipped_pages},
@@ -162,7 +165,9 @@ ArgResult<Json> ocr_recognize_files(ToolSession& session, const Json& args) {
   return Json{{"files", std::move(files)}};
 }
 
-ToolResult handle_ocr_recognize(ToolSession& session, const Json& args) { return json_output(ocr_recognize(session, args)); }
+ToolResult handle_ocr_recognize(ToolSession& session, const Json& args) {
+  return json_output(ocr_recognize(session, args));
+}
 ToolResult handle_ocr_recognize_files(ToolSession& session, const Json& args) {
   return json_output(ocr_recognize_files(session, args));
 }

@@ -1,6 +1,6 @@
+#pragma once
 // The action wizard's steps: the twelve kinds, the five built-in actions, and running one step
 // on a document open in an engine.
-#pragma once
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -54,9 +54,8 @@ struct ActionPreset {
 
 // Runs one step and appends at most one line to `log`. A new id is returned only after
 // ReduceFileSize, which replaces the document by the optimised one; later steps use that id.
-[[nodiscard]] std::expected<std::optional<std::uint64_t>, EngineError> run_action_step(Engine& engine,
-                                                                                      std::uint64_t id,
-                                                                                      const ActionStep& step,
-                                                                                      std::vector<std::string>& log);
+[[nodiscard]] std::expected<std::optional<std::uint64_t>, EngineError> run_action_step(Engine& engine, std::uint64_t id,
+                                                                                       const ActionStep& step,
+                                                                                       std::vector<std::string>& log);
 
 }  // namespace quirelet::engine

@@ -22,13 +22,13 @@ namespace quirelet::engine {
 [[nodiscard]] render::RenderDocument open_session_render_document(const DocumentSession& session);
 
 [[nodiscard]] std::expected<compare::TextComparison, EngineError> compare_session_texts(const Engine& engine,
-                                                                                       std::uint64_t old_id,
-                                                                                       std::uint64_t new_id);
+                                                                                        std::uint64_t old_id,
+                                                                                        std::uint64_t new_id);
 
 // A new US Letter file titled "Compare Report" that holds the plain-text report.
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> create_compare_report(const Engine& engine,
-                                                                                 std::uint64_t old_id,
-                                                                                 std::uint64_t new_id);
+                                                                                  std::uint64_t old_id,
+                                                                                  std::uint64_t new_id);
 
 // One comment per change on the new document, all in one undo step "Mark differences"; the
 // number of comments added (0 applies nothing).
@@ -45,8 +45,8 @@ struct VisualDifference {
 // Pages are compared pairwise up to the shorter document, drawn at `dpi` (18 to 150); a page
 // that cannot be drawn on either side is left out.
 [[nodiscard]] std::expected<std::vector<VisualDifference>, EngineError> compare_page_images(const Engine& engine,
-                                                                                           std::uint64_t old_id,
-                                                                                           std::uint64_t new_id,
-                                                                                           float dpi);
+                                                                                            std::uint64_t old_id,
+                                                                                            std::uint64_t new_id,
+                                                                                            float dpi);
 
 }  // namespace quirelet::engine

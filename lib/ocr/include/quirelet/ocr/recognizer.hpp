@@ -49,8 +49,8 @@ using OcrLine = std::vector<OcrWord>;
 // The lines of words of an RGBA image (premultiplied, rows from the top, no padding).
 // Recognitions on one recogniser run one after the other.
 [[nodiscard]] std::expected<std::vector<OcrLine>, OcrError> recognize_image_text(TextRecognizer& recognizer,
-                                                                                std::span<const std::uint8_t> rgba,
-                                                                                std::uint32_t width,
-                                                                                std::uint32_t height);
+                                                                                 std::span<const std::uint8_t> rgba,
+                                                                                 std::uint32_t width,
+                                                                                 std::uint32_t height);
 
 }  // namespace quirelet::ocr
