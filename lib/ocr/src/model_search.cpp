@@ -17,6 +17,10 @@ bool regular_file(const std::filesystem::path& path) {
 
 }  // namespace
 
+OcrModelPaths ocr_model_paths(const std::filesystem::path& folder) {
+  return {folder / kDetectionFile, folder / kRecognitionFile};
+}
+
 std::vector<std::filesystem::path> find_ocr_models() {
   std::vector<std::filesystem::path> folders;
   if (const char* configured = std::getenv("QUIRELET_MODELS")) folders.emplace_back(configured);
@@ -34,7 +38,7 @@ std::vector<std::filesystem::path> find_ocr_models() {
 
 std::optional<OcrModelPaths> locate_ocr_models() {
   for (const std::filesystem::path& folder : find_ocr_models()) {
-    OcrModelPaths paths{folder / kDetectionFile, folder / kRecognitionFile};
+    OcrModelPaths paths = ocr_model_paths(folder);
     if (regular_file(paths.detection) && regular_file(paths.recognition)) return paths;
   }
   return std::nullopt;

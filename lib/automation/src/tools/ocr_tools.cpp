@@ -51,7 +51,7 @@ ToolResult handle_ocr_status(ToolSession&, const Json&) {
   for (const std::filesystem::path& folder : ocr::find_ocr_models()) {
     folders.push_back(convert_path_to_text(folder));
     if (available) continue;
-    const ocr::OcrModelPaths paths{folder / "text-detection.traineddata", folder / "text-recognition.traineddata"};
+    const ocr::OcrModelPaths paths = ocr::ocr_model_paths(folder);
     std::error_code error;
     if (!std::filesystem::is_regular_file(paths.detection, error) ||
         !std::filesystem::is_regular_file(paths.recognition, error)) {

@@ -24,6 +24,8 @@ struct OcrModelPaths {
   std::filesystem::path recognition;
 };
 
+// The two model files' paths inside `folder` (whether or not they exist).
+[[nodiscard]] OcrModelPaths ocr_model_paths(const std::filesystem::path& folder);
 // The model folders in the order they are tried: $QUIRELET_MODELS, then "models",
 // "../Resources/models" and "../share/quirelet/models" beside the program, then the folder the
 // build placed the models in.
