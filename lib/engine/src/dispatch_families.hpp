@@ -22,6 +22,7 @@ Result javascript(cos::CosDocument& document, const EditOperation& operation, Ed
 Result accessibility(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result pdfa_conversion(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result text_and_images(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
+Result text_recognition(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result page_stamps(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result added_items(cos::CosDocument& document, const EditOperation& operation, EditContext& context);
 Result redaction(cos::CosDocument& document, const EditOperation& operation, EditContext& context);

@@ -70,7 +70,7 @@ Family family_of(std::size_t index) {
     case edit_index<Op::SetAlternateText>:
     case edit_index<Op::MarkFigureDecorative>: return dispatch::accessibility;
     case edit_index<Op::ConvertToPdfA>: return dispatch::pdfa_conversion;
-    case edit_index<Op::RecognizeText>:
+    case edit_index<Op::RecognizeText>: return dispatch::text_recognition;
     case edit_index<Op::ReplaceText>:
     case edit_index<Op::ImageOperation>:
     case edit_index<Op::EditParagraph>: return dispatch::text_and_images;

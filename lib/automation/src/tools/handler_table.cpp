@@ -42,6 +42,9 @@ std::span<const HandlerRow> handler_table() {
              text_handler_rows(),
              pdfa_handler_rows(),
              print_handler_rows(),
+             compare_handler_rows(),
+             ocr_handler_rows(),
+             action_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(compare_words LINKS quirelet_compare)

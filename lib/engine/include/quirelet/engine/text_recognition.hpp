@@ -1,0 +1,61 @@
+#pragma once
+// Text recognition requests on an open document: a self-contained job that can run on another
+// thread, the run itself, and the recognised words applied as one undo step "Recognize text".
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/ocr/recognizer.hpp"
+
+namespace quirelet::engine {
+
+struct OcrOptions {
+  std::string language = "en";  // carried with the job; English is the one model
+  float dpi = 300;
+  bool skip_text_pages = true;
+};
+
+// Holds no reference to the session: the session may change while the job runs.
+struct OcrJob {
+  std::vector<render::PageInfo> pages;
+  // Per page: the highest pixels-per-point ratio of a chosen page's images, else none.
+  std::vector<std::optional<float>> image_scale;
+  std::vector<std::uint64_t> selected;
+  OcrOptions options;
+  std::optional<std::string> password;
+  base::SharedBytes bytes;
+};
+
+// One processed page: words, or the reason it has none.
+struct PageOcrResult {
+  std::vector<PlacedWord> words;
+  std::optional<std::string> error;
+  std::uint64_t page = 0;
+};
+
+// `pages` empty chooses every page; indices past the end are dropped, repetitions kept. None for
+// an unknown id.
+[[nodiscard]] std::optional<OcrJob> prepare_ocr_job(const Engine& engine, std::uint64_t id,
+                                                    const std::vector<std::uint64_t>& pages, OcrOptions options);
+
+// Draws and recognises the chosen pages in order on the calling thread.
+[[nodiscard]] std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer);
+
+// The whole request on the calling thread; the words are applied before it returns.
+[[nodiscard]] std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(
+    Engine& engine, std::uint64_t id, const std::vector<std::uint64_t>& pages, OcrOptions options);
+
+// The RecognizeText operation of one page, or none without words.
+[[nodiscard]] std::optional<EditOperation> ocr_result_operation(const PageOcrResult& result);
+
+// The total word count; pages with words become one batch "Recognize text" (none: nothing done).
+[[nodiscard]] std::expected<std::uint64_t, EngineError> apply_ocr_results(Engine& engine, std::uint64_t id,
+                                                                          std::span<const PageOcrResult> results);
+
+}  // namespace quirelet::engine

@@ -1,0 +1,58 @@
+#pragma once
+// The two model files, where they are looked for, the process-wide recogniser loaded from them,
+// and recognising the words of one page image.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "quirelet/ocr/ocr_error.hpp"
+
+namespace quirelet::ocr {
+
+// The limits of one page image: Tesseract's own side limit and a pixel count that a page at the
+// highest drawing resolution stays well inside.
+inline constexpr std::uint32_t kMaxImageSide = 32767;
+inline constexpr std::uint64_t kMaxImagePixels = 100'000'000;
+
+struct OcrModelPaths {
+  std::filesystem::path detection;
+  std::filesystem::path recognition;
+};
+
+// The two model files' paths inside `folder` (whether or not they exist).
+[[nodiscard]] OcrModelPaths ocr_model_paths(const std::filesystem::path& folder);
+// The model folders in the order they are tried: $QUIRELET_MODELS, then "models",
+// "../Resources/models" and "../share/quirelet/models" beside the program, then the folder the
+// build placed the models in.
+[[nodiscard]] std::vector<std::filesystem::path> find_ocr_models();
+// The two model files of the first candidate folder holding both as regular files.
+[[nodiscard]] std::optional<OcrModelPaths> locate_ocr_models();
+
+class TextRecognizer;
+using SharedRecognizer = std::shared_ptr<TextRecognizer>;
+
+// Loads both models of one folder, without the process-wide cache.
+[[nodiscard]] std::expected<SharedRecognizer, OcrError> load_recognizer_from(const OcrModelPaths& paths);
+// The process-wide recogniser, loaded on first success and kept; a failure is not cached.
+[[nodiscard]] std::expected<SharedRecognizer, std::string> load_text_recognizer();
+
+// One recognised word; its box in image pixels, y growing downwards.
+struct OcrWord {
+  std::string text;
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+using OcrLine = std::vector<OcrWord>;
+
+// The lines of words of an RGBA image (premultiplied, rows from the top, no padding).
+// Recognitions on one recogniser run one after the other.
+[[nodiscard]] std::expected<std::vector<OcrLine>, OcrError> recognize_image_text(TextRecognizer& recognizer,
+                                                                                 std::span<const std::uint8_t> rgba,
+                                                                                 std::uint32_t width,
+                                                                                 std::uint32_t height);
+
+}  // namespace quirelet::ocr
