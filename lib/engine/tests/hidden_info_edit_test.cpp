@@ -21,7 +21,20 @@ std::string document(const std::string& catalog_extra) {
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
   pdf.add("<< /First 5 0 R /Last 5 0 R /Count 1 >>");
   pdf.add("<< /Title (Outlinesecret) /Parent 4 0 R /Dest [3 0 R /Fit] >>");
-  return pdf.build("/Root 1 0 R /Info << /Title (Infosecret) >>");
+  pdf.add("<< /Title (Infosecret) >>");
+  return pdf.build("/Root 1 0 R /Info 6 0 R");
+}
+
+// The saved file's /Title, read back: the objects may sit in compressed object streams.
+std::string info_title(const std::string& saved) {
+  const auto loaded =
+      cos::load_document(base::SharedBytes(quirelet::testing::byte_vector(saved)), std::nullopt, cos::kMaxDocumentDecodeLimit);
+  if (!loaded) return "unreadable";
+  const cos::CosObject* info = loaded->trailer.get("Info");
+  const cos::ObjectRef held = info ? loaded->resolve(*info) : nullptr;
+  const cos::CosDictionary* dict = held ? held->dictionary_of() : nullptr;
+  const cos::CosObject* title = dict ? dict->get("Title") : nullptr;
+  return title && title->as_string() ? std::string(title->as_string()->view()) : "";
 }
 
 struct Fixture {
@@ -47,14 +60,13 @@ TEST(HiddenInfoEdit, RemovalIsOneUndoStepAndTheSaveIsAFullRewrite) {
   std::string saved = f.saved();
   EXPECT_EQ(saved.find("Outlinesecret"), std::string::npos);
   EXPECT_EQ(saved.find("%%EOF"), saved.rfind("%%EOF"));
-  EXPECT_NE(saved.find("Infosecret"), std::string::npos) << "metadata was not asked for";
+  EXPECT_EQ(info_title(saved), "Infosecret") << "metadata was not asked for";
 
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SanitizeDocument{}));
   EXPECT_EQ(f.session().undo.back().label, "Sanitize document");
-  saved = f.saved();
-  EXPECT_EQ(saved.find("Infosecret"), std::string::npos);
+  EXPECT_EQ(info_title(f.saved()), "");
   ASSERT_EQ(f.engine.undo(f.id).value(), "Sanitize document");
-  EXPECT_NE(f.saved().find("Infosecret"), std::string::npos);
+  EXPECT_EQ(info_title(f.saved()), "Infosecret");
 }
 
 TEST(HiddenInfoEdit, NothingToRemoveLeavesTheDocumentAndNoUndoStep) {
