@@ -114,7 +114,7 @@ TEST_F(HiddenInfoCommands, CategoriesAreCountedRemovedAndGoneFromTheSavedFile) {
     EXPECT_TRUE(info.contains("/ModDate")) << info.dump();
   }
   EXPECT_EQ(program_output({"/usr/bin/pdfinfo", "-meta", saved}).find("xmpmeta"), std::string::npos);
-  EXPECT_NE(program_output({"/usr/bin/pdfdetach", "-list", "in.pdf"}).find("1 embedded files"), std::string::npos);
+  EXPECT_NE(program_output({"/usr/bin/pdfdetach", "-list", path("in.pdf")}).find("1 embedded files"), std::string::npos);
   EXPECT_NE(program_output({"/usr/bin/pdfdetach", "-list", saved}).find("0 embedded files"), std::string::npos);
   EXPECT_NE(pdftotext_pages(saved).at(0).find("Quarterly figures"), std::string::npos);
 }
