@@ -24,10 +24,15 @@ using Json = nlohmann::json;
 
 constexpr std::uintmax_t kMaxFileSize = 1'500'000;
 constexpr std::size_t kFilesPerCategory = 2;
-constexpr std::size_t kCandidatesPerCategory = 12;
+constexpr std::size_t kCandidatesPerCategory = 60;
 
 std::string output_of(const std::vector<std::string>& words) {
   return quirelet::testing::run_program(words).output;
+}
+
+// The member of an object, or null for anything else.
+Json member(const Json& value, const std::string& key) {
+  return value.is_object() && value.contains(key) ? value[key] : Json();
 }
 
 // The objects of qpdf's JSON description, with references followed.
@@ -42,20 +47,20 @@ class QpdfObjects {
     Json held = value;
     if (held.is_string() && held.get<std::string>().ends_with(" R")) {
       const std::string key = "obj:" + held.get<std::string>();
-      held = objects_.contains(key) ? objects_[key].value("value", Json()) : Json();
+      held = objects_.contains(key) ? member(objects_[key], "value") : Json();
     }
-    if (held.is_object() && held.contains("stream")) held = held["stream"].value("dict", Json());
+    if (held.is_object() && held.contains("stream")) held = member(held["stream"], "dict");
     return held;
   }
   [[nodiscard]] Json entry(const Json& dict, const std::string& key) const {
     return dict.is_object() && dict.contains(key) ? follow(dict[key]) : Json();
   }
-  [[nodiscard]] Json trailer() const { return objects_.contains("trailer") ? objects_["trailer"].value("value", Json()) : Json(); }
+  [[nodiscard]] Json trailer() const { return objects_.contains("trailer") ? member(objects_["trailer"], "value") : Json(); }
   [[nodiscard]] Json catalog() const { return entry(trailer(), "/Root"); }
-  // Whether some object's dictionary has the key.
-  [[nodiscard]] bool any_object_has(const std::string& key) const {
+  // Whether some object's dictionary passes the test.
+  [[nodiscard]] bool any_object(const std::function<bool(const Json&)>& test) const {
     for (const auto& [name, object] : objects_.items()) {
-      if (follow(object.value("value", Json())).contains(key)) return true;
+      if (test(follow(member(object, "value")))) return true;
     }
     return false;
   }
@@ -96,21 +101,36 @@ std::vector<Category> categories() {
       {"form-fields", {"acroform", "forms"},
        [](const std::string& path) {
          const QpdfObjects objects(path);
-         return non_empty_array(objects.entry(objects.catalog(), "/AcroForm").value("/Fields", Json()));
+         return non_empty_array(member(objects.entry(objects.catalog(), "/AcroForm"), "/Fields"));
        }},
       {"hidden-layers", {"optional-content"},
        [](const std::string& path) {
          const QpdfObjects objects(path);
          const Json config = objects.entry(objects.entry(objects.catalog(), "/OCProperties"), "/D");
-         return non_empty_array(config.value("/OFF", Json()));
+         return non_empty_array(member(config, "/OFF"));
        }},
-      {"bookmarks", {"structure", "tagged", "text"},
+      {"bookmarks", {"pdfa", "structure", "tagged", "text"},
        [](const std::string& path) {
          const QpdfObjects objects(path);
          return objects.entry(objects.entry(objects.catalog(), "/Outlines"), "/First").is_object();
        }},
       {"links-actions-scripts", {"javascript"},
-       [](const std::string& path) { return QpdfObjects(path).any_object_has("/JS"); }},
+       [](const std::string& path) {
+         return QpdfObjects(path).any_object([](const Json& dict) { return dict.contains("/JS"); });
+       }},
+      {"comments", {"annots"},
+       [](const std::string& path) {
+         return QpdfObjects(path).any_object([](const Json& dict) {
+           if (member(dict, "/Type") != "/Annot") return false;
+           const Json subtype = member(dict, "/Subtype");
+           return subtype != "/Link" && subtype != "/Popup" && subtype != "/Redact" && subtype != "/Widget" &&
+                  subtype != "/FileAttachment";
+         });
+       }},
+      {"private-data", {"fonts", "tagged"},
+       [](const std::string& path) {
+         return QpdfObjects(path).any_object([](const Json& dict) { return dict.contains("/PieceInfo"); });
+       }},
   };
 }
 
