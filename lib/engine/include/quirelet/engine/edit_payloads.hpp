@@ -2,8 +2,9 @@
 // The records that edit operations carry for the feature subsystems that carry them out. Where a
 // feature library exists its own types are used (comments: quirelet::annot; field values:
 // quirelet::forms; page boxes and the initial view: quirelet::organize; hidden-information
-// categories: quirelet::redact); the others are declared here with the fields the engine
-// itself reads or passes on, and give way to the feature's own type when that library arrives.
+// categories: quirelet::redact); the others are
+// declared here with the fields the engine itself reads or passes on, and give way to the
+// feature's own type when that library arrives.
 #include <cstdint>
 #include <optional>
 #include <string>
