@@ -45,8 +45,8 @@ std::string build_content(std::span<const std::uint8_t> chunks) {
   for (std::size_t i = 0; i + 4 <= chunks.size() && i < 4 * 12; i += 4) {
     const int extra = chunks[i + 3];
     const std::string text = "(" + std::string(1 + extra % 6, static_cast<char>('a' + extra % 26)) + ") Tj ET\n";
-    const std::string place = "BT /F1 10 Tf " + std::to_string(chunks[i + 1] * 3) + " " +
-                              std::to_string(chunks[i + 2] * 4) + " Td ";
+    const std::string place =
+        "BT /F1 10 Tf " + std::to_string(chunks[i + 1] * 3) + " " + std::to_string(chunks[i + 2] * 4) + " Td ";
     const std::string group = "/G" + std::to_string(extra % 2);
     switch (chunks[i] % 7) {
       case 0: content += place + text; break;
@@ -146,8 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (hidden_group[k]) off.push_back(cos::CosObject(cos::ObjectId{groups[k], 0}));
     properties.set("G" + std::to_string(k), cos::CosObject(cos::ObjectId{groups[k], 0}));
   }
-  const std::uint32_t stream_number =
-      document.add_object(cos::CosObject(cos::CosStream::make({}, std::vector<std::uint8_t>(text.begin(), text.end()))));
+  const std::uint32_t stream_number = document.add_object(
+      cos::CosObject(cos::CosStream::make({}, std::vector<std::uint8_t>(text.begin(), text.end()))));
   cos::CosDictionary fonts;
   fonts.set("F1", cos::CosObject(cos::ObjectId{font, 0}));
   cos::CosDictionary resources;

@@ -1,10 +1,9 @@
 // doc_hidden_info, doc_remove_hidden and doc_optimize's discard list on the real program: the
 // counts by category, removal of some categories and then of all, and what qpdf, pdfdetach and
 // pdfinfo still find in the saved file.
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
@@ -20,12 +19,15 @@ using Json = nlohmann::json;
 // a script run on opening, text in render mode 3, a switched-off layer and private data.
 std::string secretive() {
   quirelet::testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /Metadata 6 0 R /Names << /EmbeddedFiles << /Names [(notes.txt) 7 0 R] >> "
-          "/JavaScript << /Names [(init) 9 0 R] >> >> /OpenAction 9 0 R /Outlines 10 0 R /PageMode /UseOutlines "
-          "/OCProperties << /OCGs [13 0 R] /D << /OFF [13 0 R] /Order [13 0 R] >> >> /PieceInfo << /App << /Private 1 >> >> >>");
+  pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /Metadata 6 0 R /Names << /EmbeddedFiles << /Names [(notes.txt) 7 0 R] >> "
+      "/JavaScript << /Names [(init) 9 0 R] >> >> /OpenAction 9 0 R /Outlines 10 0 R /PageMode /UseOutlines "
+      "/OCProperties << /OCGs [13 0 R] /D << /OFF [13 0 R] /Order [13 0 R] >> >> /PieceInfo << /App << /Private 1 >> "
+      ">> >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> "
-          "/Properties << /L 13 0 R >> >> /Annots [14 0 R 15 0 R 16 0 R] >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> "
+      "/Properties << /L 13 0 R >> >> /Annots [14 0 R 15 0 R 16 0 R] >>");
   pdf.add_stream("",
                  "BT /F1 12 Tf 72 700 Td (Quarterly figures) Tj ET\n"
                  "BT /F1 12 Tf 3 Tr 72 680 Td (Ghostword) Tj ET\n"
@@ -97,8 +99,8 @@ TEST_F(HiddenInfoCommands, CategoriesAreCountedRemovedAndGoneFromTheSavedFile) {
   EXPECT_TRUE(qpdf_checks(saved));
   const std::string bytes = read_file(saved);
   EXPECT_EQ(bytes.find("%%EOF"), bytes.rfind("%%EOF")) << "a full rewrite without the earlier revision";
-  for (const char* gone : {"Infotitle", "Attachedsecret", "Ghostword", "Layerword", "Scriptword", "Chapter one",
-                           "Notetext", "xmpmeta"})
+  for (const char* gone :
+       {"Infotitle", "Attachedsecret", "Ghostword", "Layerword", "Scriptword", "Chapter one", "Notetext", "xmpmeta"})
     EXPECT_EQ(bytes.find(gone), std::string::npos) << gone;
   const std::string qdf = program_output({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", saved, "-"});
   for (const char* gone : {"Ghostword", "Layerword", "Scriptword", "/OpenAction", "/Outlines", "/EmbeddedFiles",
@@ -114,7 +116,8 @@ TEST_F(HiddenInfoCommands, CategoriesAreCountedRemovedAndGoneFromTheSavedFile) {
     EXPECT_TRUE(info.contains("/ModDate")) << info.dump();
   }
   EXPECT_EQ(program_output({"/usr/bin/pdfinfo", "-meta", saved}).find("xmpmeta"), std::string::npos);
-  EXPECT_NE(program_output({"/usr/bin/pdfdetach", "-list", path("in.pdf")}).find("1 embedded files"), std::string::npos);
+  EXPECT_NE(program_output({"/usr/bin/pdfdetach", "-list", path("in.pdf")}).find("1 embedded files"),
+            std::string::npos);
   EXPECT_NE(program_output({"/usr/bin/pdfdetach", "-list", saved}).find("0 embedded files"), std::string::npos);
   EXPECT_NE(pdftotext_pages(saved).at(0).find("Quarterly figures"), std::string::npos);
 }
@@ -128,8 +131,8 @@ TEST_F(HiddenInfoCommands, TheOptimizerDiscardsTheListedCategoriesFromItsCopy) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Json> steps = printed_steps(run.out);
   ASSERT_EQ(steps.size(), 3u) << run.out;
-  EXPECT_EQ(steps[1].at("discarded"), Json::array({{{"category", "bookmarks"}, {"count", 2}},
-                                                   {{"category", "metadata"}, {"count", 3}}}));
+  EXPECT_EQ(steps[1].at("discarded"),
+            Json::array({{{"category", "bookmarks"}, {"count", 2}}, {{"category", "metadata"}, {"count", 3}}}));
   EXPECT_EQ(steps[2].at("total"), 22) << "the open document keeps everything";
   const std::string copy = path("small.pdf");
   EXPECT_TRUE(qpdf_checks(copy));

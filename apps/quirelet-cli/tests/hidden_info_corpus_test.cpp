@@ -2,12 +2,12 @@
 // pdfdetach show holding it are reported as holding it, and after doc_remove_hidden of that
 // category the saved file holds it no more by the same tool's account.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,7 +55,9 @@ class QpdfObjects {
   [[nodiscard]] Json entry(const Json& dict, const std::string& key) const {
     return dict.is_object() && dict.contains(key) ? follow(dict[key]) : Json();
   }
-  [[nodiscard]] Json trailer() const { return objects_.contains("trailer") ? member(objects_["trailer"], "value") : Json(); }
+  [[nodiscard]] Json trailer() const {
+    return objects_.contains("trailer") ? member(objects_["trailer"], "value") : Json();
+  }
   [[nodiscard]] Json catalog() const { return entry(trailer(), "/Root"); }
   // Whether some object's dictionary passes the test.
   [[nodiscard]] bool any_object(const std::function<bool(const Json&)>& test) const {
@@ -77,7 +79,9 @@ std::size_t embedded_files(const std::string& path) {
   return count;
 }
 
-bool non_empty_array(const Json& value) { return value.is_array() && !value.empty(); }
+bool non_empty_array(const Json& value) {
+  return value.is_array() && !value.empty();
+}
 
 struct Category {
   const char* id;
@@ -88,37 +92,45 @@ struct Category {
 
 std::vector<Category> categories() {
   return {
-      {"metadata", {"pdfa", "claims-pdfa"},
+      {"metadata",
+       {"pdfa", "claims-pdfa"},
        [](const std::string& path) {
          // Saving dates a file in an information dictionary of its own: that alone is no metadata.
          const QpdfObjects objects(path);
          const Json info = objects.entry(objects.trailer(), "/Info");
          const bool dated_only = info.is_object() && info.size() == 1 && info.contains("/ModDate");
-         return !output_of({"/usr/bin/pdfinfo", "-meta", path}).empty() || (info.is_object() && !info.empty() && !dated_only);
+         return !output_of({"/usr/bin/pdfinfo", "-meta", path}).empty() ||
+                (info.is_object() && !info.empty() && !dated_only);
        }},
-      {"attachments", {"attachments", "annot-FileAttachment"},
+      {"attachments",
+       {"attachments", "annot-FileAttachment"},
        [](const std::string& path) { return embedded_files(path) > 0; }},
-      {"form-fields", {"acroform", "forms"},
+      {"form-fields",
+       {"acroform", "forms"},
        [](const std::string& path) {
          const QpdfObjects objects(path);
          return non_empty_array(member(objects.entry(objects.catalog(), "/AcroForm"), "/Fields"));
        }},
-      {"hidden-layers", {"optional-content"},
+      {"hidden-layers",
+       {"optional-content"},
        [](const std::string& path) {
          const QpdfObjects objects(path);
          const Json config = objects.entry(objects.entry(objects.catalog(), "/OCProperties"), "/D");
          return non_empty_array(member(config, "/OFF"));
        }},
-      {"bookmarks", {"pdfa", "structure", "tagged", "text"},
+      {"bookmarks",
+       {"pdfa", "structure", "tagged", "text"},
        [](const std::string& path) {
          const QpdfObjects objects(path);
          return objects.entry(objects.entry(objects.catalog(), "/Outlines"), "/First").is_object();
        }},
-      {"links-actions-scripts", {"javascript"},
+      {"links-actions-scripts",
+       {"javascript"},
        [](const std::string& path) {
          return QpdfObjects(path).any_object([](const Json& dict) { return dict.contains("/JS"); });
        }},
-      {"comments", {"annots"},
+      {"comments",
+       {"annots"},
        [](const std::string& path) {
          return QpdfObjects(path).any_object([](const Json& dict) {
            if (member(dict, "/Type") != "/Annot") return false;
@@ -127,7 +139,8 @@ std::vector<Category> categories() {
                   subtype != "/FileAttachment";
          });
        }},
-      {"private-data", {"fonts", "tagged"},
+      {"private-data",
+       {"fonts", "tagged"},
        [](const std::string& path) {
          return QpdfObjects(path).any_object([](const Json& dict) { return dict.contains("/PieceInfo"); });
        }},
@@ -184,7 +197,8 @@ TEST_F(HiddenInfoCorpus, EachCategoryIsReportedAndGoneAfterRemoval) {
       fs::remove(folder_ / "out.pdf");
       const std::string script = write("steps.json", std::string(R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
         {"tool": "doc_hidden_info", "args": {"doc": 1}},
-        {"tool": "doc_remove_hidden", "args": {"doc": 1, "categories": [")") + category.id + R"("]}},
+        {"tool": "doc_remove_hidden", "args": {"doc": 1, "categories": [")") +
+                                                         category.id + R"("]}},
         {"tool": "doc_hidden_info", "args": {"doc": 1}},
         {"tool": "doc_save", "args": {"doc": 1, "path": "out.pdf"}}])");
       const auto run = this->run({"run", "--script", script, "--root", folder_.string()});

@@ -27,8 +27,8 @@ std::string document(const std::string& catalog_extra) {
 
 // The saved file's /Title, read back: the objects may sit in compressed object streams.
 std::string info_title(const std::string& saved) {
-  const auto loaded =
-      cos::load_document(base::SharedBytes(quirelet::testing::byte_vector(saved)), std::nullopt, cos::kMaxDocumentDecodeLimit);
+  const auto loaded = cos::load_document(base::SharedBytes(quirelet::testing::byte_vector(saved)), std::nullopt,
+                                         cos::kMaxDocumentDecodeLimit);
   if (!loaded) return "unreadable";
   const cos::CosObject* info = loaded->trailer.get("Info");
   const cos::ObjectRef held = info ? loaded->resolve(*info) : nullptr;

@@ -2,6 +2,7 @@
 // its content pass runs on a copy that shares the file and caches but has its own changes.
 #include <algorithm>
 
+#include "annotation_kinds.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/redact/hidden_info.hpp"
@@ -9,12 +10,6 @@
 
 namespace quirelet::redact {
 namespace {
-
-bool is_comment_subtype(const std::optional<std::string_view>& subtype) {
-  if (!subtype) return true;
-  return *subtype != "Link" && *subtype != "Popup" && *subtype != "Redact" && *subtype != "Widget" &&
-         *subtype != "FileAttachment";
-}
 
 std::vector<cos::CosDictionary> annotation_dictionaries(const cos::CosDocument& document,
                                                         const std::vector<pagetree::PageEntry>& pages) {
@@ -66,8 +61,9 @@ std::uint64_t links_actions_scripts_count(const cos::CosDocument& document, cons
 }  // namespace
 
 HiddenInfoReport report_hidden_information(const cos::CosDocument& document) {
-  const cos::CosDictionary catalog =
-      document_catalog(document).transform([](auto found) { return std::move(found.second); }).value_or(cos::CosDictionary{});
+  const cos::CosDictionary catalog = document_catalog(document)
+                                         .transform([](auto found) { return std::move(found.second); })
+                                         .value_or(cos::CosDictionary{});
   const std::vector<pagetree::PageEntry> pages = pagetree::flatten_page_tree(document);
   const std::vector<cos::CosDictionary> annotations = annotation_dictionaries(document, pages);
   const auto names = resolve_dictionary_entry(document, catalog, "Names");
@@ -87,7 +83,8 @@ HiddenInfoReport report_hidden_information(const cos::CosDocument& document) {
   add(HiddenInfoCategory::Attachments,
       name_tree_entries(document, names, "EmbeddedFiles") +
           annotations_where([](const auto& subtype) { return subtype == "FileAttachment"; }));
-  add(HiddenInfoCategory::Comments, annotations_where([](const auto& subtype) { return is_comment_subtype(subtype); }));
+  add(HiddenInfoCategory::Comments,
+      annotations_where([](const auto& subtype) { return detail::is_comment_subtype(subtype); }));
   add(HiddenInfoCategory::FormFields, forms::collect_fields(document).size());
   add(HiddenInfoCategory::HiddenText, content_count(true, false));
   const std::uint64_t layers = hidden_layer_ids(document).size();

@@ -670,7 +670,9 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
 bool is_hidden_optional_content(std::span<const cos::ObjectId> hidden_groups, const cos::CosDocument& document,
                                 const cos::CosObject& value) {
   if (hidden_groups.empty()) return false;
-  const auto hidden = [&](const cos::ObjectId& id) { return std::ranges::find(hidden_groups, id) != hidden_groups.end(); };
+  const auto hidden = [&](const cos::ObjectId& id) {
+    return std::ranges::find(hidden_groups, id) != hidden_groups.end();
+  };
   if (const cos::ObjectId* ref = value.as_reference(); ref != nullptr && hidden(*ref)) return true;
   const cos::ObjectRef held = document.resolve(value);
   const cos::CosDictionary* dict = held ? held->dictionary_of() : nullptr;

@@ -3,6 +3,7 @@
 // full-rewrite flag keeps them out of the next saved file.
 #include <algorithm>
 
+#include "annotation_kinds.hpp"
 #include "object_access.hpp"
 #include "quirelet/edit/flatten.hpp"
 #include "quirelet/forms/collect_fields.hpp"
@@ -19,7 +20,9 @@ using Category = HiddenInfoCategory;
 class Request {
  public:
   explicit Request(std::span<const Category> categories) : categories_(categories) {}
-  [[nodiscard]] bool has(Category category) const { return std::ranges::find(categories_, category) != categories_.end(); }
+  [[nodiscard]] bool has(Category category) const {
+    return std::ranges::find(categories_, category) != categories_.end();
+  }
   [[nodiscard]] bool empty() const { return categories_.empty(); }
 
  private:
@@ -33,7 +36,8 @@ std::uint64_t count_of(const HiddenInfoReport& report, Category category) {
 
 std::expected<cos::CosObject, RedactError> load_dictionary_object(const cos::CosDocument& document, cos::ObjectId id) {
   cos::CosObject object = *document.get_object(id.number);
-  if (object.dictionary_of() == nullptr) return std::unexpected(RedactError::from_cos(cos::CosError::not_dictionary(id)));
+  if (object.dictionary_of() == nullptr)
+    return std::unexpected(RedactError::from_cos(cos::CosError::not_dictionary(id)));
   return object;
 }
 
@@ -67,9 +71,7 @@ std::expected<void, RedactError> flatten_form(cos::CosDocument& document, cos::O
 
 bool annotation_goes(const Request& request, const std::string& subtype) {
   if (request.empty()) return false;
-  if (request.has(Category::Comments) && subtype != "Link" && subtype != "Popup" && subtype != "Redact" &&
-      subtype != "Widget" && subtype != "FileAttachment")
-    return true;
+  if (request.has(Category::Comments) && detail::is_comment_subtype(subtype)) return true;
   if (request.has(Category::Attachments) && subtype == "FileAttachment") return true;
   return request.has(Category::LinksActionsScripts) && subtype == "Link";
 }
@@ -151,7 +153,8 @@ void drop_hidden_layers(const cos::CosDocument& document, cos::CosDictionary& ca
   if (!properties) return;
   filter_array_entry(document, *properties, "OCGs", layers);
   if (auto config = resolve_dictionary_entry(document, *properties, "D")) {
-    for (const std::string_view key : {"ON", "OFF", "Order", "Locked"}) filter_array_entry(document, *config, key, layers);
+    for (const std::string_view key : {"ON", "OFF", "Order", "Locked"})
+      filter_array_entry(document, *config, key, layers);
     properties->set("D", cos::CosObject(std::move(*config)));
   }
   catalog.set("OCProperties", cos::CosObject(std::move(*properties)));
@@ -198,8 +201,8 @@ std::expected<std::vector<HiddenInfoCount>, RedactError> strip_hidden_informatio
   const auto wanted = [&](Category category) { return request.has(category) && count_of(report, category) != 0; };
 
   if (wanted(Category::HiddenText) || wanted(Category::HiddenLayers)) {
-    auto removed = remove_hidden_content(document, request.has(Category::HiddenText),
-                                         request.has(Category::HiddenLayers), true);
+    auto removed =
+        remove_hidden_content(document, request.has(Category::HiddenText), request.has(Category::HiddenLayers), true);
     if (!removed) return std::unexpected(removed.error());
   }
   if (wanted(Category::FormFields)) {
@@ -211,8 +214,9 @@ std::expected<std::vector<HiddenInfoCount>, RedactError> strip_hidden_informatio
   const std::vector<cos::ObjectId> layers = hidden_layer_ids(document);
 
   const cos::ObjectRef catalog_object = document.get_object(catalog_id.number);
-  cos::CosDictionary catalog =
-      catalog_object && catalog_object->dictionary_of() ? catalog_object->dictionary_of()->clone() : cos::CosDictionary{};
+  cos::CosDictionary catalog = catalog_object && catalog_object->dictionary_of()
+                                   ? catalog_object->dictionary_of()->clone()
+                                   : cos::CosDictionary{};
   std::optional<cos::CosDictionary> names = resolve_dictionary_entry(document, catalog, "Names");
   std::vector<HiddenInfoCount> result;
   for (const Category category : categories) {

@@ -1,5 +1,7 @@
 // Hidden information: the nine counts of the report on small documents built for each rule, the
 // pass that finds and removes hidden text and switched-off layers, and removal by category.
+#include "quirelet/redact/hidden_info.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "quirelet/pagetree/page_tree.hpp"
-#include "quirelet/redact/hidden_info.hpp"
 #include "quirelet/redact/rewrite.hpp"
 #include "redact_fixture.hpp"
 
@@ -32,8 +33,8 @@ std::string build(const Doc& doc) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R " + doc.catalog + " >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + doc.contents + " /Resources << /Font << /F1 5 0 R >> " +
-          doc.resources + " >> " + doc.page + " >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + doc.contents +
+          " /Resources << /Font << /F1 5 0 R >> " + doc.resources + " >> " + doc.page + " >>");
   pdf.add_stream("", doc.content);
   pdf.add(std::string(test::kFont));
   for (const std::string& extra : doc.extras) {
@@ -90,39 +91,64 @@ TEST(HiddenInfoReport, EachRuleCountsWhatItCovers) {
   };
   const std::string five_info = "/Info 6 0 R";
   const std::vector<Case> cases = {
-      {"five info entries", {.extras = {"<< /Title (t) /Author (a) /Subject (s) /Keywords (k) /Creator (c) >>"}, .trailer = five_info},
-       Category::Metadata, 5},
+      {"five info entries",
+       {.extras = {"<< /Title (t) /Author (a) /Subject (s) /Keywords (k) /Creator (c) >>"}, .trailer = five_info},
+       Category::Metadata,
+       5},
       {"empty info", {.extras = {"<< >>"}, .trailer = "/Info 6 0 R"}, Category::Metadata, 0},
-      {"catalog and page metadata", {.catalog = "/Metadata 6 0 R", .page = "/Metadata 6 0 R", .extras = {"stream:/Type /Metadata|<x/>"}},
-       Category::Metadata, 2},
+      {"catalog and page metadata",
+       {.catalog = "/Metadata 6 0 R", .page = "/Metadata 6 0 R", .extras = {"stream:/Type /Metadata|<x/>"}},
+       Category::Metadata,
+       2},
       {"popup, redact and widget are no comments; no subtype and a direct one are",
        {.page = "/Annots [6 0 R 7 0 R 8 0 R 9 0 R << /Subtype /Square /Rect [0 0 1 1] >>]",
         .extras = {"<< /Subtype /Popup /Rect [0 0 1 1] >>", "<< /Subtype /Redact /Rect [0 0 1 1] >>",
                    "<< /Subtype /Widget /Rect [0 0 1 1] >>", "<< /Type /Annot /Rect [0 0 1 1] >>"}},
-       Category::Comments, 2},
+       Category::Comments,
+       2},
       {"a names array of five items counts two",
-       {.catalog = "/Names << /EmbeddedFiles << /Names [(a) 6 0 R (b) 6 0 R (c)] >> >>", .extras = {"<< /Type /Filespec >>"}},
-       Category::Attachments, 2},
+       {.catalog = "/Names << /EmbeddedFiles << /Names [(a) 6 0 R (b) 6 0 R (c)] >> >>",
+        .extras = {"<< /Type /Filespec >>"}},
+       Category::Attachments,
+       2},
       {"file attachment annotations",
-       {.page = "/Annots [6 0 R]", .extras = {"<< /Subtype /FileAttachment /Rect [0 0 1 1] >>"}}, Category::Attachments, 1},
-      {"a destination array as opening action", {.catalog = "/OpenAction [3 0 R /Fit]"}, Category::LinksActionsScripts, 0},
-      {"an action dictionary as opening action", {.catalog = "/OpenAction << /S /URI /URI (http://x) >>"},
-       Category::LinksActionsScripts, 1},
+       {.page = "/Annots [6 0 R]", .extras = {"<< /Subtype /FileAttachment /Rect [0 0 1 1] >>"}},
+       Category::Attachments,
+       1},
+      {"a destination array as opening action",
+       {.catalog = "/OpenAction [3 0 R /Fit]"},
+       Category::LinksActionsScripts,
+       0},
+      {"an action dictionary as opening action",
+       {.catalog = "/OpenAction << /S /URI /URI (http://x) >>"},
+       Category::LinksActionsScripts,
+       1},
       {"links, page and catalog AA, a widget action, scripts",
        {.catalog = "/AA << >> /Names << /JavaScript << /Names [(s) 7 0 R] >> >>",
         .page = "/AA << >> /Annots [6 0 R 8 0 R]",
         .extras = {"<< /Subtype /Link /Rect [0 0 1 1] /AA << >> >>", "<< /S /JavaScript /JS (1) >>",
                    "<< /Subtype /Widget /Rect [0 0 1 1] /A 7 0 R >>"}},
-       Category::LinksActionsScripts, 6},
-      {"piece info of catalog and page", {.catalog = "/PieceInfo << >>", .page = "/PieceInfo << >>"}, Category::PrivateData, 2},
-      {"outline items", {.catalog = "/Outlines 6 0 R", .extras = {"<< /First 7 0 R >>", "<< /Next 8 0 R /First 8 0 R >>", "<< >>"}},
-       Category::Bookmarks, 3},
-      {"an outline item whose Next is itself", {.catalog = "/Outlines 6 0 R", .extras = {"<< /First 7 0 R >>", "<< /Next 7 0 R >>"}},
-       Category::Bookmarks, 100'000},
+       Category::LinksActionsScripts,
+       6},
+      {"piece info of catalog and page",
+       {.catalog = "/PieceInfo << >>", .page = "/PieceInfo << >>"},
+       Category::PrivateData,
+       2},
+      {"outline items",
+       {.catalog = "/Outlines 6 0 R", .extras = {"<< /First 7 0 R >>", "<< /Next 8 0 R /First 8 0 R >>", "<< >>"}},
+       Category::Bookmarks,
+       3},
+      {"an outline item whose Next is itself",
+       {.catalog = "/Outlines 6 0 R", .extras = {"<< /First 7 0 R >>", "<< /Next 7 0 R >>"}},
+       Category::Bookmarks,
+       100'000},
       {"an outline tree without items", {.catalog = "/Outlines << /Type /Outlines >>"}, Category::Bookmarks, 0},
       {"glyphs in render mode 3", {.content = "BT /F1 10 Tf 3 Tr 100 700 Td (abc) Tj ET"}, Category::HiddenText, 3},
       {"glyphs outside the page box", {.content = "BT /F1 10 Tf 700 700 Td (ab) Tj ET"}, Category::HiddenText, 2},
-      {"a zero-size glyph outside the page box", {.content = "BT /F1 0 Tf 700 700 Td (a) Tj ET"}, Category::HiddenText, 0},
+      {"a zero-size glyph outside the page box",
+       {.content = "BT /F1 0 Tf 700 700 Td (a) Tj ET"},
+       Category::HiddenText,
+       0},
   };
   for (const Case& c : cases) {
     const cos::CosDocument document = open(c.doc);
@@ -131,7 +157,8 @@ TEST(HiddenInfoReport, EachRuleCountsWhatItCovers) {
 }
 
 TEST(HiddenInfoReport, ARootThatIsNoReferenceCountsAnEmptyCatalog) {
-  cos::CosDocument document = open({.catalog = "/PieceInfo << >> /AA << >> /Outlines 6 0 R", .extras = {"<< /First 7 0 R >>", "<< >>"},
+  cos::CosDocument document = open({.catalog = "/PieceInfo << >> /AA << >> /Outlines 6 0 R",
+                                    .extras = {"<< /First 7 0 R >>", "<< >>"},
                                     .trailer = "/Info << /Title (t) >>"});
   cos::CosDictionary direct = object_dict(document, 1);
   document.trailer.set("Root", cos::CosObject(std::move(direct)));
@@ -178,14 +205,16 @@ TEST(HiddenInfoReport, HiddenLayersFollowTheDefaultConfiguration) {
 // A page drawing one section in a hidden layer, one in a visible one, and an image in the hidden
 // layer: objects 6 (hidden group), 7 (visible group), 8 (image).
 Doc layered() {
-  return {.catalog = "/OCProperties << /OCGs [6 0 R 7 0 R] /D << /OFF [6 0 R] /Order [6 0 R [6 0 R 7 0 R]] >> >>",
-          .resources = "/Properties << /Off 6 0 R /On 7 0 R >> /XObject << /Im 8 0 R >>",
-          .content = "/OC /Off BDC BT /F1 10 Tf 100 700 Td (Secret) Tj ET /OC /Off BDC 0 0 1 1 re f EMC EMC\n"
-                     "/OC /On BDC BT /F1 10 Tf 100 600 Td (Shown) Tj ET EMC\n"
-                     "q 10 0 0 10 0 0 cm /Im Do Q",
-          .extras = {"<< /Type /OCG /Name (off) >>", "<< /Type /OCG /Name (on) >>",
-                     "stream:/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
-                     "/OC 6 0 R|\xff"}};
+  return {
+      .catalog = "/OCProperties << /OCGs [6 0 R 7 0 R] /D << /OFF [6 0 R] /Order [6 0 R [6 0 R 7 0 R]] >> >>",
+      .resources = "/Properties << /Off 6 0 R /On 7 0 R >> /XObject << /Im 8 0 R >>",
+      .content =
+          "/OC /Off BDC BT /F1 10 Tf 100 700 Td (Secret) Tj ET /OC /Off BDC 0 0 1 1 re f EMC EMC\n"
+          "/OC /On BDC BT /F1 10 Tf 100 600 Td (Shown) Tj ET EMC\n"
+          "q 10 0 0 10 0 0 cm /Im Do Q",
+      .extras = {"<< /Type /OCG /Name (off) >>", "<< /Type /OCG /Name (on) >>",
+                 "stream:/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+                 "/OC 6 0 R|\xff"}};
 }
 
 TEST(HiddenContent, HiddenLayerSectionsAreCountedOnceAndImagesOnlyWhenApplying) {
@@ -258,8 +287,10 @@ TEST(HiddenContent, MembershipDictionariesAreHiddenOnlyWhenEveryGroupIs) {
 }
 
 TEST(StripHiddenInformation, AnEmptyRequestStoresThePagesAndRemovesNothing) {
-  cos::CosDocument document = open({.catalog = "/Outlines 6 0 R", .page = "/Annots 7 0 R",
-                                    .extras = {"<< /First 8 0 R >>", "[9 0 R]", "<< >>", "<< /Subtype /Text /Rect [0 0 1 1] >>"}});
+  cos::CosDocument document =
+      open({.catalog = "/Outlines 6 0 R",
+            .page = "/Annots 7 0 R",
+            .extras = {"<< /First 8 0 R >>", "[9 0 R]", "<< >>", "<< /Subtype /Text /Rect [0 0 1 1] >>"}});
   const auto result = strip_hidden_information(document, {});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind, RedactError::Kind::NoMarks);
@@ -284,8 +315,8 @@ TEST(StripHiddenInformation, BookmarksAndThePageModeThatShowsThem) {
       {"/UseOutlines", "<< /Type /Outlines >>", false, false},
   };
   for (const Case& c : cases) {
-    cos::CosDocument document =
-        open({.catalog = std::string("/Outlines 6 0 R /PageMode ") + c.page_mode, .extras = {c.outlines, "<< /Title (a) >>"}});
+    cos::CosDocument document = open({.catalog = std::string("/Outlines 6 0 R /PageMode ") + c.page_mode,
+                                      .extras = {c.outlines, "<< /Title (a) >>"}});
     const Category bookmarks[] = {Category::Bookmarks};
     const auto result = strip_hidden_information(document, bookmarks);
     EXPECT_EQ(result.has_value(), c.removed) << c.page_mode << c.outlines;
@@ -302,14 +333,14 @@ TEST(StripHiddenInformation, BookmarksAndThePageModeThatShowsThem) {
 TEST(StripHiddenInformation, AnnotationsGoByCategoryWithTheirPopups) {
   // 6 note, 7 its popup, 8 file attachment, 9 its popup, 10 link, 11 its popup, 12 redaction
   // mark, 13 widget with actions, 14 screen with an action, 15 popup of the widget.
-  const Doc doc{.page = "/Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R]",
-                .extras = {"<< /Subtype /Text /Rect [0 0 1 1] >>", "<< /Subtype /Popup /Parent 6 0 R >>",
-                           "<< /Subtype /FileAttachment /Rect [0 0 1 1] >>", "<< /Subtype /Popup /Parent 8 0 R >>",
-                           "<< /Subtype /Link /Rect [0 0 1 1] >>", "<< /Subtype /Popup /Parent 10 0 R >>",
-                           "<< /Subtype /Redact /Rect [0 0 1 1] >>",
-                           "<< /Subtype /Widget /Rect [0 0 1 1] /A << /S /URI >> /AA << >> >>",
-                           "<< /Subtype /Screen /Rect [0 0 1 1] /A << /S /URI >> >>",
-                           "<< /Subtype /Popup /Parent 13 0 R >>"}};
+  const Doc doc{
+      .page = "/Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R 13 0 R 14 0 R 15 0 R]",
+      .extras = {"<< /Subtype /Text /Rect [0 0 1 1] >>", "<< /Subtype /Popup /Parent 6 0 R >>",
+                 "<< /Subtype /FileAttachment /Rect [0 0 1 1] >>", "<< /Subtype /Popup /Parent 8 0 R >>",
+                 "<< /Subtype /Link /Rect [0 0 1 1] >>", "<< /Subtype /Popup /Parent 10 0 R >>",
+                 "<< /Subtype /Redact /Rect [0 0 1 1] >>",
+                 "<< /Subtype /Widget /Rect [0 0 1 1] /A << /S /URI >> /AA << >> >>",
+                 "<< /Subtype /Screen /Rect [0 0 1 1] /A << /S /URI >> >>", "<< /Subtype /Popup /Parent 13 0 R >>"}};
   struct Case {
     std::vector<Category> request;
     std::vector<std::uint32_t> kept;
@@ -324,8 +355,7 @@ TEST(StripHiddenInformation, AnnotationsGoByCategoryWithTheirPopups) {
     ASSERT_TRUE(strip_hidden_information(document, c.request));
     std::vector<std::uint32_t> kept;
     const cos::CosDictionary page = object_dict(document, 3);
-    for (const cos::CosObject& item : *page.get("Annots")->as_array())
-      kept.push_back(item.as_reference()->number);
+    for (const cos::CosObject& item : *page.get("Annots")->as_array()) kept.push_back(item.as_reference()->number);
     EXPECT_EQ(kept, c.kept) << hidden_info_category_id(c.request[0]);
     const bool actions = c.request[0] == Category::LinksActionsScripts;
     EXPECT_EQ(object_dict(document, 13).contains("A"), !actions);
@@ -335,16 +365,17 @@ TEST(StripHiddenInformation, AnnotationsGoByCategoryWithTheirPopups) {
 }
 
 TEST(StripHiddenInformation, CatalogEntriesGoAndTheResultHoldsTheCountsBefore) {
-  cos::CosDocument document =
-      open({.catalog = "/Metadata 6 0 R /PieceInfo << >> /AF [7 0 R] /OpenAction << /S /JavaScript /JS (x) >> /AA << >> "
-                       "/Names << /EmbeddedFiles << /Names [(f) 7 0 R] >> /JavaScript << /Names [(s) 8 0 R] >> /Dests 9 0 R >>",
-            .page = "/PieceInfo << >> /Metadata 6 0 R /AA << >>",
-            .extras = {"stream:/Type /Metadata|<x/>", "<< /Type /Filespec >>", "<< /S /JavaScript /JS (1) >>", "<< >>",
-                       "<< >>"},
-            .trailer = "/Info 10 0 R"});
+  cos::CosDocument document = open(
+      {.catalog =
+           "/Metadata 6 0 R /PieceInfo << >> /AF [7 0 R] /OpenAction << /S /JavaScript /JS (x) >> /AA << >> "
+           "/Names << /EmbeddedFiles << /Names [(f) 7 0 R] >> /JavaScript << /Names [(s) 8 0 R] >> /Dests 9 0 R >>",
+       .page = "/PieceInfo << >> /Metadata 6 0 R /AA << >>",
+       .extras = {"stream:/Type /Metadata|<x/>", "<< /Type /Filespec >>", "<< /S /JavaScript /JS (1) >>", "<< >>",
+                  "<< >>"},
+       .trailer = "/Info 10 0 R"});
   const HiddenInfoReport report = report_hidden_information(document);
-  const std::vector<Category> request = {Category::Metadata, Category::Attachments, Category::LinksActionsScripts,
-                                         Category::PrivateData, Category::Metadata, Category::Comments};
+  const std::vector<Category> request = {Category::Metadata,    Category::Attachments, Category::LinksActionsScripts,
+                                         Category::PrivateData, Category::Metadata,    Category::Comments};
   const auto result = strip_hidden_information(document, request);
   ASSERT_TRUE(result);
   const std::vector<HiddenInfoCount> expected = {
@@ -357,7 +388,8 @@ TEST(StripHiddenInformation, CatalogEntriesGoAndTheResultHoldsTheCountsBefore) {
   EXPECT_EQ(*result, expected) << "an empty Info counts nothing but goes all the same";
   EXPECT_EQ(count(report, Category::Metadata), 2u);
   const cos::CosDictionary catalog = object_dict(document, 1);
-  for (const char* key : {"Metadata", "PieceInfo", "AF", "OpenAction", "AA"}) EXPECT_FALSE(catalog.contains(key)) << key;
+  for (const char* key : {"Metadata", "PieceInfo", "AF", "OpenAction", "AA"})
+    EXPECT_FALSE(catalog.contains(key)) << key;
   const cos::CosDictionary& names = *catalog.get("Names")->as_dictionary();
   EXPECT_FALSE(names.contains("EmbeddedFiles"));
   EXPECT_FALSE(names.contains("JavaScript"));
@@ -384,13 +416,14 @@ TEST(StripHiddenInformation, HiddenLayersLeaveTheConfigurationButNotNestedOrderG
 }
 
 TEST(StripHiddenInformation, FormFieldsAreDrawnIntoThePageAndTheFormGoes) {
-  cos::CosDocument document =
-      open({.catalog = "/AcroForm << /Fields [6 0 R] /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 5 0 R >> >> >>",
-            .page = "/Annots [6 0 R]",
-            .extras = {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Jane Roe) /Rect [100 650 300 670] /P 3 0 R "
-                       "/DA (/Helv 12 Tf 0 g) /F 4 >>"}});
+  cos::CosDocument document = open(
+      {.catalog = "/AcroForm << /Fields [6 0 R] /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 5 0 R >> >> >>",
+       .page = "/Annots [6 0 R]",
+       .extras = {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Jane Roe) /Rect [100 650 300 670] /P 3 0 R "
+                  "/DA (/Helv 12 Tf 0 g) /F 4 >>"}});
   const Category fields[] = {Category::FormFields};
-  ASSERT_EQ(strip_hidden_information(document, fields).value(), (std::vector<HiddenInfoCount>{{Category::FormFields, 1}}));
+  ASSERT_EQ(strip_hidden_information(document, fields).value(),
+            (std::vector<HiddenInfoCount>{{Category::FormFields, 1}}));
   EXPECT_FALSE(object_dict(document, 1).contains("AcroForm"));
   EXPECT_FALSE(object_dict(document, 3).contains("Annots"));
   const std::string saved = test::write_temp(test::save(document), "flattened-field");
@@ -413,10 +446,12 @@ TEST(SanitizeDocument, NothingHiddenIsSuccessAndTheNextSaveIsAFullRewrite) {
   EXPECT_EQ(sanitize_document(clean).value(), std::vector<HiddenInfoCount>{});
   EXPECT_TRUE(clean.content_sanitized);
 
-  cos::CosDocument full = open({.catalog = "/PieceInfo << >> /Outlines 6 0 R", .page = "/Annots [8 0 R]",
-                                .content = "BT /F1 10 Tf 3 Tr 100 700 Td (Ghost) Tj ET",
-                                .extras = {"<< /First 7 0 R >>", "<< /Title (a) >>", "<< /Subtype /Text /Rect [0 0 1 1] >>"},
-                                .trailer = "/Info << /Title (Private title) >>"});
+  cos::CosDocument full =
+      open({.catalog = "/PieceInfo << >> /Outlines 6 0 R",
+            .page = "/Annots [8 0 R]",
+            .content = "BT /F1 10 Tf 3 Tr 100 700 Td (Ghost) Tj ET",
+            .extras = {"<< /First 7 0 R >>", "<< /Title (a) >>", "<< /Subtype /Text /Rect [0 0 1 1] >>"},
+            .trailer = "/Info << /Title (Private title) >>"});
   const auto result = sanitize_document(full);
   ASSERT_TRUE(result);
   EXPECT_EQ(result->size(), 5u);

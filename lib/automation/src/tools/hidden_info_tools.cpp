@@ -40,7 +40,8 @@ ArgResult<std::optional<std::vector<redact::HiddenInfoCategory>>> requested_cate
   std::vector<redact::HiddenInfoCategory> categories;
   for (const std::string_view word : *words) {
     const auto category = parse_hidden_info_category(word);
-    if (!category) return std::unexpected(ToolError::invalid("unknown category " + quote_text(word) + " (see doc_hidden_info)"));
+    if (!category)
+      return std::unexpected(ToolError::invalid("unknown category " + quote_text(word) + " (see doc_hidden_info)"));
     categories.push_back(*category);
   }
   return categories;

@@ -31,9 +31,9 @@ enum class HiddenInfoCategory : std::uint8_t {
 };
 
 inline constexpr std::array<HiddenInfoCategory, 9> kAllHiddenInfoCategories = {
-    HiddenInfoCategory::Metadata,     HiddenInfoCategory::Attachments,         HiddenInfoCategory::Comments,
-    HiddenInfoCategory::FormFields,   HiddenInfoCategory::HiddenText,          HiddenInfoCategory::HiddenLayers,
-    HiddenInfoCategory::Bookmarks,    HiddenInfoCategory::LinksActionsScripts, HiddenInfoCategory::PrivateData,
+    HiddenInfoCategory::Metadata,   HiddenInfoCategory::Attachments,         HiddenInfoCategory::Comments,
+    HiddenInfoCategory::FormFields, HiddenInfoCategory::HiddenText,          HiddenInfoCategory::HiddenLayers,
+    HiddenInfoCategory::Bookmarks,  HiddenInfoCategory::LinksActionsScripts, HiddenInfoCategory::PrivateData,
 };
 
 // "metadata", "attachments", "comments", "form-fields", "hidden-text", "hidden-layers",
