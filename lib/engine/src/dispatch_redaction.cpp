@@ -1,7 +1,9 @@
-// Applying and removing redaction marks. The dispatcher hands over the working copy, so a
-// redaction that fails part way leaves the open document exactly as it was.
+// Applying and removing redaction marks, removing hidden information and sanitizing. The
+// dispatcher hands over the working copy, so a redaction or removal that fails part way leaves
+// the open document exactly as it was; what was removed is not reported from here.
 #include "dispatch_families.hpp"
 #include "quirelet/redact/apply.hpp"
+#include "quirelet/redact/hidden_info.hpp"
 #include "quirelet/redact/marks.hpp"
 
 namespace quirelet::engine::dispatch {
@@ -26,7 +28,13 @@ Result redaction(cos::CosDocument& document, const EditOperation& operation, Edi
       return std::unexpected(redact_error(done.error()));
     return {};
   }
-  return std::unexpected(not_available<EngineError::Redact>("removing hidden information"));
+  if (const auto* strip = operation.get_if<Op::RemoveHiddenInformation>()) {
+    if (auto done = redact::strip_hidden_information(document, strip->categories); !done)
+      return std::unexpected(redact_error(done.error()));
+    return {};
+  }
+  if (auto done = redact::sanitize_document(document); !done) return std::unexpected(redact_error(done.error()));
+  return {};
 }
 
 }  // namespace quirelet::engine::dispatch

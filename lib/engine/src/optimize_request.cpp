@@ -1,8 +1,8 @@
 #include "quirelet/engine/optimize_request.hpp"
 
-#include "quirelet/engine/edit_dispatcher.hpp"
 #include "quirelet/optimize/optimize.hpp"
 #include "quirelet/organize/dedupe.hpp"
+#include "quirelet/redact/hidden_info.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -12,12 +12,15 @@ std::expected<void, EngineError> report_stage(const OptimizeProgressCallback& pr
   return {};
 }
 
-// Hidden information goes through the edit dispatcher like the edit that removes it, so the
-// copy loses exactly what that edit would remove.
-std::expected<void, EngineError> remove_hidden(cos::CosDocument& document,
-                                               const std::vector<HiddenInfoCategory>& hidden) {
-  EditContext context;
-  return apply_edit_operation(document, EditOperation::RemoveHiddenInformation{hidden}, context);
+// The copy loses exactly what the edit that removes hidden information would remove; a list
+// that finds nothing to remove ends the run like that edit does.
+std::expected<std::vector<std::pair<HiddenInfoCategory, std::uint64_t>>, EngineError> remove_hidden(
+    cos::CosDocument& document, const std::vector<HiddenInfoCategory>& hidden) {
+  auto removed = redact::strip_hidden_information(document, hidden);
+  if (!removed) return std::unexpected(EngineError::Redact{{removed.error().describe()}});
+  std::vector<std::pair<HiddenInfoCategory, std::uint64_t>> counts;
+  for (const redact::HiddenInfoCount& entry : *removed) counts.emplace_back(entry.category, entry.count);
+  return counts;
 }
 
 std::vector<cos::ObjectId> live_objects(const cos::CosDocument& document) {
@@ -52,8 +55,9 @@ std::expected<OptimizeOutcome, EngineError> run_optimize(OptimizeRequest request
   OptimizeOutcome outcome;
   if (auto go_on = report_stage(progress, 0); !go_on) return std::unexpected(go_on.error());
   if (!request.hidden.empty()) {
-    if (auto removed = remove_hidden(request.document, request.hidden); !removed)
-      return std::unexpected(removed.error());
+    auto removed = remove_hidden(request.document, request.hidden);
+    if (!removed) return std::unexpected(removed.error());
+    outcome.removed = std::move(*removed);
   }
   auto report = optimize::optimize_document(
       request.document, request.options,

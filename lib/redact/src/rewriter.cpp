@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "object_access.hpp"
+#include "quirelet/redact/hidden_info.hpp"
 #include "quirelet/redact/rewrite.hpp"
 #include "text_font.hpp"
 
@@ -125,7 +126,7 @@ class Level {
       ends.push_back(joined.size());
     }
     std::vector<Op> ops = content::parse_content(joined);
-    std::vector<bool> changed(content.size(), false);
+    std::vector<bool> changed(content.size(), remove_hidden_sections(ops) != 0);
     std::vector<std::vector<Op>> per_stream(content.size());
     const auto stream_of = [&](std::uint64_t offset) {
       for (std::size_t s = 0; s < ends.size(); ++s) {
@@ -171,6 +172,38 @@ class Level {
   }
 
  private:
+  // Drops every marked-content section that a hidden group governs, with its BDC and EMC and
+  // whatever it holds; a hidden section inside another counts once, as part of the outer one.
+  std::uint64_t remove_hidden_sections(std::vector<Op>& ops) {
+    if (context_.hidden_groups.empty()) return 0;
+    const cos::CosDictionary properties = detail::resource_subdictionary(document_, resources_, "Properties");
+    std::vector<bool> open;
+    std::uint64_t sections = 0;
+    std::erase_if(ops, [&](const Op& op) {
+      const bool inside = !open.empty() && open.back();
+      if (op.op == "BDC" || op.op == "BMC") {
+        bool hidden = false;
+        if (op.op == "BDC" && op.operands.size() >= 2 && op.operands[0].name() == "OC") {
+          const cos::CosObject& operand = op.operands[1];
+          const cos::CosObject* value = operand.name() ? properties.get(*operand.name()) : &operand;
+          hidden = value != nullptr && is_hidden_optional_content(context_.hidden_groups, document_, *value);
+        }
+        open.push_back(inside || hidden);
+        if (hidden && !inside) ++sections;
+        return inside || hidden;
+      }
+      if (op.op == "EMC") {
+        if (open.empty()) return false;
+        const bool was_hidden = open.back();
+        open.pop_back();
+        return was_hidden;
+      }
+      return inside;
+    });
+    context_.hidden_content_removed += sections;
+    return sections;
+  }
+
   void step(Op op, std::vector<Op>& out, bool& changed) {
     if (!context_.count_only && !context_.areas.empty() && !op.inline_image && !is_known_operator(op.op)) {
       changed = true;
@@ -358,11 +391,17 @@ std::shared_ptr<const TextFont> Level::font_named(std::string_view name) {
 }
 
 bool Level::mark_glyph(const Matrix& trm, double width) const {
-  if (context_.areas.empty()) return false;
+  if (!context_.visible_box && context_.areas.empty()) return false;
+  if (context_.visible_box && (state_.render_mode == 3 || state_.render_mode == 7)) return true;
   const Rect glyph_space{0, state_.font->descent(), width, state_.font->ascent()};
   const Rect box = content::transform_rect_bounds(trm, glyph_space);
   const double gw = box.x1 - box.x0;
   const double gh = box.y1 - box.y0;
+  if (context_.visible_box) {
+    // A glyph without extent shows nothing wherever it lies.
+    if (gw < 0.01 && gh < 0.01) return false;
+    return !rects_overlap(box, *context_.visible_box);
+  }
   if (!(gw >= 0.01) || !(gh >= 0.01)) {
     const double ox = trm.e;
     const double oy = trm.f;
@@ -551,6 +590,13 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
   const cos::ObjectRef object = document_.get_object(entry->as_reference()->number);
   const cos::CosStream* stream = object ? object->as_stream() : nullptr;
   if (stream == nullptr) return keep();
+  if (const cos::CosObject* oc = stream->dict.get("OC");
+      oc != nullptr && is_hidden_optional_content(context_.hidden_groups, document_, *oc)) {
+    // Counting leaves hidden XObjects alone: only applying finds and removes them.
+    if (context_.count_only) return keep();
+    ++context_.hidden_content_removed;
+    return remove();
+  }
   const auto subtype = stream->dict.get_name("Subtype");
   if (subtype == "Image") {
     if (context_.areas.empty()) return keep();
@@ -569,7 +615,8 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
     }
   }
   const Matrix form_ctm = Matrix::concat(form_matrix, state_.ctm);
-  if (const cos::CosObject* value = stream->dict.get("BBox")) {
+  const bool area_mode = !context_.visible_box && context_.hidden_groups.empty();
+  if (const cos::CosObject* value = area_mode ? stream->dict.get("BBox") : nullptr) {
     const cos::ObjectRef held = document_.resolve(*value);
     if (held != nullptr && held->as_array() != nullptr) {
       const std::vector<double> n = content::collect_numbers(*held->as_array());
@@ -619,6 +666,28 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
 }
 
 }  // namespace
+
+bool is_hidden_optional_content(std::span<const cos::ObjectId> hidden_groups, const cos::CosDocument& document,
+                                const cos::CosObject& value) {
+  if (hidden_groups.empty()) return false;
+  const auto hidden = [&](const cos::ObjectId& id) {
+    return std::ranges::find(hidden_groups, id) != hidden_groups.end();
+  };
+  if (const cos::ObjectId* ref = value.as_reference(); ref != nullptr && hidden(*ref)) return true;
+  const cos::ObjectRef held = document.resolve(value);
+  const cos::CosDictionary* dict = held ? held->dictionary_of() : nullptr;
+  if (dict == nullptr || dict->get_name("Type") != "OCMD") return false;
+  std::vector<cos::ObjectId> members;
+  if (const cos::CosObject* ocgs = dict->get("OCGs")) {
+    const cos::ObjectRef list = document.resolve(*ocgs);
+    if (list != nullptr && list->as_array() != nullptr) {
+      members = collect_reference_ids(*list->as_array());
+    } else if (const cos::ObjectId* ref = ocgs->as_reference()) {
+      members.push_back(*ref);
+    }
+  }
+  return !members.empty() && std::ranges::all_of(members, hidden);
+}
 
 ContentRewriteResult rewrite_content_for_redaction(cos::CosDocument& document, ContentRewriteContext& context,
                                                    std::span<const std::vector<std::uint8_t>> content,

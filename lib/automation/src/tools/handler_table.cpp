@@ -30,6 +30,7 @@ std::span<const HandlerRow> handler_table() {
              form_handler_rows(),
              digital_id_handler_rows(),
              redact_handler_rows(),
+             hidden_info_handler_rows(),
              form_data_handler_rows(),
              signature_handler_rows(),
              page_stamp_handler_rows(),

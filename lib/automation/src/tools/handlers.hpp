@@ -52,6 +52,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> digital_id_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> form_data_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> redact_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> hidden_info_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> signature_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> page_stamp_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> optimize_handler_rows();

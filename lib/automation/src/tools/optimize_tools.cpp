@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "handlers.hpp"
+#include "hidden_info_categories.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
@@ -20,18 +21,6 @@ using optimize::OptimizeOptions;
 constexpr double kMinPpi = 9;
 constexpr double kMaxPpi = 2400;
 constexpr std::uint8_t kDefaultQuality = 60;
-
-constexpr std::pair<std::string_view, HiddenInfoCategory> kDiscardCategories[] = {
-    {"metadata", HiddenInfoCategory::Metadata},
-    {"attachments", HiddenInfoCategory::Attachments},
-    {"comments", HiddenInfoCategory::Comments},
-    {"form-fields", HiddenInfoCategory::FormFields},
-    {"hidden-text", HiddenInfoCategory::HiddenText},
-    {"hidden-layers", HiddenInfoCategory::HiddenLayers},
-    {"bookmarks", HiddenInfoCategory::Bookmarks},
-    {"links-actions-scripts", HiddenInfoCategory::LinksActionsScripts},
-    {"private-data", HiddenInfoCategory::PrivateData},
-};
 
 // The audit's categories as the tools name them.
 constexpr std::string_view kSpaceCategoryNames[optimize::kSpaceCategoryCount] = {
@@ -87,26 +76,18 @@ ArgResult<std::vector<HiddenInfoCategory>> parse_discard_categories(const Json& 
   if (!given->is_array()) return std::unexpected(ToolError::invalid("discard must be an array"));
   std::vector<HiddenInfoCategory> categories;
   for (const Json& item : *given) {
-    const auto* found = item.is_string() ? std::ranges::find(kDiscardCategories, item.get_ref<const std::string&>(),
-                                                             &std::pair<std::string_view, HiddenInfoCategory>::first)
-                                         : std::end(kDiscardCategories);
-    if (found == std::end(kDiscardCategories))
-      return std::unexpected(ToolError::invalid("unknown discard category " + item.dump()));
-    categories.push_back(found->second);
+    const auto category =
+        item.is_string() ? parse_hidden_info_category(item.get_ref<const std::string&>()) : std::nullopt;
+    if (!category) return std::unexpected(ToolError::invalid("unknown discard category " + item.dump()));
+    categories.push_back(*category);
   }
   return categories;
-}
-
-std::string_view discard_category_name(HiddenInfoCategory category) {
-  for (const auto& [name, value] : kDiscardCategories)
-    if (value == category) return name;
-  return {};
 }
 
 Json describe_discarded_categories(const std::vector<std::pair<HiddenInfoCategory, std::uint64_t>>& removed) {
   Json list = Json::array();
   for (const auto& [category, count] : removed)
-    list.push_back(Json{{"category", discard_category_name(category)}, {"count", count}});
+    list.push_back(Json{{"category", redact::hidden_info_category_id(category)}, {"count", count}});
   return list;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The records that edit operations carry for the feature subsystems that carry them out. Where a
 // feature library exists its own types are used (comments: quirelet::annot; field values:
-// quirelet::forms; page boxes and the initial view: quirelet::organize); the others are
+// quirelet::forms; page boxes and the initial view: quirelet::organize; hidden-information
+// categories: quirelet::redact); the others are
 // declared here with the fields the engine itself reads or passes on, and give way to the
 // feature's own type when that library arrives.
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "quirelet/forms/form_error.hpp"
 #include "quirelet/organize/boxes.hpp"
 #include "quirelet/organize/initial_view.hpp"
+#include "quirelet/redact/hidden_info.hpp"
 
 namespace quirelet::engine {
 
@@ -199,17 +201,7 @@ using ImagePlacement = std::variant<PdfRect, FitOnPage>;
 using LinkTarget = annot::LinkTarget;
 using LinkStyle = annot::LinkStyle;
 
-enum class HiddenInfoCategory : std::uint8_t {
-  Metadata,
-  Attachments,
-  Comments,
-  FormFields,
-  HiddenText,
-  HiddenLayers,
-  Bookmarks,
-  LinksActionsScripts,
-  PrivateData,
-};
+using HiddenInfoCategory = redact::HiddenInfoCategory;
 
 // The choices of password protection. `changes`: 0 none, 1 page assembly, 2 form filling and
 // signing, 3 commenting as well, 4 anything but extracting pages. `compatibility`: 0 40-bit RC4,

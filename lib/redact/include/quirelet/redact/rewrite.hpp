@@ -2,7 +2,9 @@
 // The content rewriter: follows one page's graphics and text state just far enough to know
 // where every glyph, path, shading, image and form lands, and rewrites the operations so that
 // nothing shows inside the redaction areas while everything else stays where it was. In
-// count-only mode it changes nothing and counts what it still finds under the areas.
+// count-only mode it changes nothing and counts what it still finds under the areas. The same
+// walk removes hidden content: text a reader cannot see (hidden-text mode, with the page's
+// visible box) and what is drawn in optional-content groups that are switched off.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,9 +23,17 @@ using content::Rect;
 
 struct ContentRewriteContext {
   std::vector<Rect> areas;  // page space
+  // Present: hidden-text mode, in which glyphs that are invisible or lie outside this box go
+  // instead of those under the areas, and every form is entered.
+  std::optional<Rect> visible_box;
+  // Optional-content groups whose content goes; empty leaves optional content alone.
+  std::vector<cos::ObjectId> hidden_groups;
   // XObject names handed out during this run, across the page and its forms.
   std::vector<std::string> issued_names;
   std::uint64_t glyphs_removed = 0;
+  // Hidden optional-content sections and XObjects removed (sections are counted in count-only
+  // mode too).
+  std::uint64_t hidden_content_removed = 0;
   std::uint64_t depth = 0;
   bool count_only = false;
 };
@@ -56,6 +66,10 @@ struct ContentRewriteResult {
 // CTM cannot be inverted.
 [[nodiscard]] std::optional<std::vector<content::ContentOperation>> exclusion_clip_operations(
     std::span<const Rect> areas, const Matrix& ctm, const Rect& bounds);
+// A Reference to one of the groups, or a membership dictionary (/Type /OCMD) whose /OCGs are
+// all among them.
+[[nodiscard]] bool is_hidden_optional_content(std::span<const cos::ObjectId> hidden_groups,
+                                              const cos::CosDocument& document, const cos::CosObject& value);
 // A number for a new operation: an Integer when integral and below 10^15, else a Real with four
 // decimals.
 [[nodiscard]] cos::CosObject operand_number(double value);

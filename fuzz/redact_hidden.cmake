@@ -1,0 +1,1 @@
+quirelet_fuzz_target(redact_hidden LINKS quirelet_redact quirelet_content quirelet_pagetree)
