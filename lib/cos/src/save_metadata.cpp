@@ -99,7 +99,12 @@ void set_info_entry(CosDocument& document, const SaveOptions& options) {
 
   const CosObject* info = document.trailer.get("Info");
   if (info == nullptr || info->as_reference() == nullptr) {
+    // A dictionary written directly in the trailer moves into an object of its own with all its
+    // entries, so the date never costs the title, author or anything else it holds.
     CosDictionary dict;
+    if (info != nullptr) {
+      if (const CosDictionary* direct = info->as_dictionary()) dict = direct->clone();
+    }
     dict.set("ModDate", std::move(mod_date));
     const std::uint32_t number = document.add_object(std::move(dict));
     document.trailer.set("Info", CosObject(ObjectId{number, 0}));

@@ -589,13 +589,14 @@ TEST(SetInfoEntry, PutsTheDateIntoTheInformationDictionary) {
     std::string_view name;
     std::string_view info;                 // the trailer's /Info, written into the fixture
     std::optional<std::uint32_t> changed;  // the number recorded in the change map
+    std::optional<std::string_view> title;   // the dictionary's /Title afterwards
   } cases[] = {
-      {"reference to a dictionary", "/Info 2 0 R", 2},
-      {"reference to a stream", "/Info 3 0 R", 3},
-      {"no information dictionary", "", 5},
-      {"direct dictionary replaced by a new object", "/Info << /Title (x) >>", 5},
-      {"reference to a number sets nothing", "/Info 4 0 R", std::nullopt},
-      {"reference to a missing object sets nothing", "/Info 9 0 R", std::nullopt},
+      {"reference to a dictionary", "/Info 2 0 R", 2, "T"},
+      {"reference to a stream", "/Info 3 0 R", 3, "S"},
+      {"no information dictionary", "", 5, std::nullopt},
+      {"direct dictionary moved into a new object whole", "/Info << /Title (x) >>", 5, "x"},
+      {"reference to a number sets nothing", "/Info 4 0 R", std::nullopt, std::nullopt},
+      {"reference to a missing object sets nothing", "/Info 9 0 R", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -616,7 +617,13 @@ TEST(SetInfoEntry, PutsTheDateIntoTheInformationDictionary) {
     ASSERT_EQ(document.changes.size(), 1U);
     EXPECT_EQ(document.changes.begin()->first, *c.changed);
     EXPECT_EQ(document.trailer.get_reference("Info"), (ObjectId{*c.changed, 0}));
-    EXPECT_EQ(*document.get_object(*c.changed)->dictionary_of()->get("ModDate"), date);
+    const CosDictionary* info = document.get_object(*c.changed)->dictionary_of();
+    EXPECT_EQ(*info->get("ModDate"), date);
+    const CosObject* title = info->get("Title");
+    EXPECT_EQ(title != nullptr, c.title.has_value());
+    if (title != nullptr && c.title) {
+      EXPECT_EQ(*title, CosObject::new_string(*c.title));
+    }
     EXPECT_GT(document.next_number, *c.changed);
   }
 }
