@@ -16,7 +16,7 @@ namespace quirelet::measure {
 
 // The look handed unchanged to comment creation.
 struct MeasureStyle {
-  std::optional<annot::RgbColor> interior_color;
+  std::optional<annot::RgbColor> interior_color = {};
   annot::RgbColor color{0, 0.47, 0.84};
   double opacity = 1;
   double width = 1;
@@ -25,11 +25,11 @@ struct MeasureStyle {
 
 // One measurement to create.
 struct NewMeasurement {
-  MeasureStyle style;
-  std::vector<Point> points;  // page user units
-  MeasureScale scale;
-  std::string label;   // at most 512 bytes
-  std::string author;  // at most 512 bytes; empty writes no /T
+  MeasureStyle style = {};
+  std::vector<Point> points = {};  // page user units
+  MeasureScale scale = {};
+  std::string label = {};   // at most 512 bytes
+  std::string author = {};  // at most 512 bytes; empty writes no /T
   std::uint64_t page = 0;
   MeasureKind kind = MeasureKind::Distance;
   friend bool operator==(const NewMeasurement&, const NewMeasurement&) = default;

@@ -19,12 +19,12 @@ using Point = annot::Point;
 struct MeasureScale {
   double x = 1;                // page x distance (user units) to `unit`
   double y = 1;                // the same along y
-  std::string unit;            // 1 to 24 printable characters
+  std::string unit = {};       // 1 to 24 printable characters
   double distance_factor = 1;  // applied to a length in `unit`
   double area_factor = 1;      // applied to an area in square `unit`
-  std::string area_unit;
+  std::string area_unit = {};
   std::uint8_t precision = 2;  // decimal places shown, 0 to 6
-  std::string ratio;           // as shown to users, at most 256 bytes
+  std::string ratio = {};      // as shown to users, at most 256 bytes
 
   // Factors within 1e-12..1e12, precision at most 6, usable labels and ratio.
   [[nodiscard]] std::expected<void, MeasureError> validate() const;
