@@ -35,6 +35,7 @@ std::span<const HandlerRow> handler_table() {
              page_stamp_handler_rows(),
              optimize_handler_rows(),
              link_handler_rows(),
+             measure_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

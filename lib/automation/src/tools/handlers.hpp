@@ -54,6 +54,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> page_stamp_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> optimize_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> link_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> measure_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {
