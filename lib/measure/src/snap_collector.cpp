@@ -28,9 +28,13 @@ double chord_distance(Point p, Point a, Point b) {
   return std::hypot(p.x - (a.x + t * rx), p.y - (a.y + t * ry));
 }
 
+// Appends at most what keeps `to` within `limit` items; true when something had to stay out.
 template <class T>
-void append(std::vector<T>& to, std::vector<T>& from) {
-  to.insert(to.end(), from.begin(), from.end());
+bool append_within(std::vector<T>& to, const std::vector<T>& from, std::size_t limit) {
+  const std::size_t room = to.size() < limit ? limit - to.size() : 0;
+  const std::size_t taken = std::min(room, from.size());
+  to.insert(to.end(), from.begin(), from.begin() + static_cast<std::ptrdiff_t>(taken));
+  return taken < from.size();
 }
 
 }  // namespace
@@ -43,13 +47,13 @@ void PathCollector::clear() {
 }
 
 void PathCollector::add_segment(Point a, Point b) {
-  if (segments.size() >= kSnapMaxSegments) {
+  if (segments.size() >= segment_room) {
     truncated = true;
     return;
   }
   if (!usable(a, b)) return;
   segments.push_back({a, b});
-  if (point_count() < kSnapMaxPoints) {
+  if (point_count() + 3 <= point_room) {
     endpoints.push_back(a);
     endpoints.push_back(b);
     midpoints.push_back(middle(a, b));
@@ -62,7 +66,7 @@ void PathCollector::add_curve(Point p0, Point c1, Point c2, Point p3) {
   const std::size_t before = segments.size();
   flatten(p0, c1, c2, p3, 0);
   if (segments.size() == before) return;
-  if (point_count() < kSnapMaxPoints) {
+  if (point_count() + 3 <= point_room) {
     endpoints.push_back(p0);
     endpoints.push_back(p3);
     midpoints.push_back({(p0.x + 3 * c1.x + 3 * c2.x + p3.x) / 8, (p0.y + 3 * c1.y + 3 * c2.y + p3.y) / 8});
@@ -72,7 +76,7 @@ void PathCollector::add_curve(Point p0, Point c1, Point c2, Point p3) {
 }
 
 void PathCollector::flatten(Point p0, Point c1, Point c2, Point p3, unsigned depth) {
-  if (segments.size() >= kSnapMaxSegments) {
+  if (segments.size() >= segment_room) {
     truncated = true;
     return;
   }
@@ -95,14 +99,27 @@ void PathCollector::flatten(Point p0, Point c1, Point c2, Point p3, unsigned dep
 }
 
 void PathCollector::add_chord(Point a, Point b) {
+  if (segments.size() >= segment_room) {
+    truncated = true;
+    return;
+  }
   if (usable(a, b)) segments.push_back({a, b});
 }
 
+// A form painted while this path was pending may have used part of the room the path counted
+// on, so the page's limits are applied once more here.
 void PathCollector::paint_into(SnapGeometry& geometry) {
-  append(geometry.segments, segments);
-  append(geometry.endpoints, endpoints);
-  append(geometry.midpoints, midpoints);
-  geometry.truncated = geometry.truncated || truncated;
+  bool cut = append_within(geometry.segments, segments, kSnapMaxSegments);
+  const std::size_t points = geometry.endpoints.size() + geometry.midpoints.size();
+  const std::size_t point_room = points < kSnapMaxPoints ? kSnapMaxPoints - points : 0;
+  const std::size_t middles = std::min(midpoints.size(), point_room / 3);
+  const std::size_t ends = std::min(endpoints.size(), 2 * middles);
+  cut = cut || ends < endpoints.size() || middles < midpoints.size();
+  geometry.endpoints.insert(geometry.endpoints.end(), endpoints.begin(),
+                            endpoints.begin() + static_cast<std::ptrdiff_t>(ends));
+  geometry.midpoints.insert(geometry.midpoints.end(), midpoints.begin(),
+                            midpoints.begin() + static_cast<std::ptrdiff_t>(middles));
+  geometry.truncated = geometry.truncated || truncated || cut;
   clear();
 }
 

@@ -10,6 +10,9 @@ struct PathCollector {
   std::vector<Point> endpoints;
   std::vector<Point> midpoints;
   bool truncated = false;
+  // Room left for this path: the page's limits less what painted paths already hold.
+  std::size_t segment_room = kSnapMaxSegments;
+  std::size_t point_room = kSnapMaxPoints;
 
   [[nodiscard]] std::size_t point_count() const noexcept { return endpoints.size() + midpoints.size(); }
   void clear();

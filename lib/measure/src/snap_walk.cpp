@@ -128,6 +128,9 @@ void SnapWalk::walk_content_paths(std::span<const std::uint8_t> bytes, const cos
       geometry.truncated = true;
       return;
     }
+    // Painting adds the path to what is collected, so the path may only use what is left.
+    path.pending.segment_room = kSnapMaxSegments - geometry.segments.size();
+    path.pending.point_room = kSnapMaxPoints - geometry.endpoints.size() - geometry.midpoints.size();
     if (!interpret(op, path, ctm, saved, matrix, resources, depth)) return;
   }
 }

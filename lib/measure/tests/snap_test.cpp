@@ -128,6 +128,23 @@ TEST(SnapGeometry, LimitsMarkTheGeometryTruncated) {
   EXPECT_FALSE(page_geometry(deepest + "0 0 m 1 0 l S").truncated);
 }
 
+TEST(SnapGeometry, AFormPaintedWhileAPathIsPendingKeepsThePageWithinItsLimits) {
+  std::string form = "0 0 m";
+  for (int i = 1; i <= 12000; ++i) form += " " + std::to_string(i) + " 1 l";
+  form += " S";
+  std::string page = "0 0 m";
+  for (int i = 1; i <= 12000; ++i) page += " " + std::to_string(i) + " 0 l";
+  page += " /L Do S";
+  const SnapGeometry g = page_geometry(page, {stream_object("/Subtype /Form /BBox [0 0 1 1]", form)},
+                                       "/Contents 4 0 R /Resources << /XObject << /L 5 0 R >> >>");
+  // The form's 12000 segments are painted; the page's own path would pass the limit with them
+  // and is dropped.
+  EXPECT_TRUE(g.truncated);
+  EXPECT_EQ(g.segments.size(), 12000U);
+  EXPECT_LE(g.endpoints.size() + g.midpoints.size(), kSnapMaxPoints);
+  EXPECT_EQ(g.endpoints.size(), 2 * g.midpoints.size());
+}
+
 TEST(SnapGeometry, PagePastTheEndFails) {
   const cos::CosDocument document = document_with_pages({"/MediaBox [0 0 612 792]"});
   EXPECT_EQ(collect_snap_geometry(document, 1).error().describe(), "measurement page does not exist");
