@@ -253,14 +253,12 @@ TEST_F(CheckCommand, ChildKilledBySignalIsACrashAndTheBatchGoesOn) {
   const std::string stuck = path("a-stuck.pdf");
   ASSERT_EQ(::mkfifo(stuck.c_str(), 0600), 0);
   const std::string good = write("b-ok.pdf", document(1));
-  // While the batch waits on the stuck child, the child is killed. Not by SIGSEGV: once the
-  // sanitizers are up they turn that into an abort, and whether they are up yet when the signal
-  // lands depends on how fast the child starts.
+  // While the batch waits on the stuck child, the child dies of a segmentation fault.
   std::thread killer([&] {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < give_up) {
       if (const auto pid = find_child_checking(stuck)) {
-        ::kill(*pid, SIGKILL);
+        ::kill(*pid, SIGSEGV);
         return;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -270,7 +268,7 @@ TEST_F(CheckCommand, ChildKilledBySignalIsACrashAndTheBatchGoesOn) {
   killer.join();
   ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(got.err, "[1/2] crash                        " + stuck +
-                         "  child exited with signal: 9 (SIGKILL)\n"
+                         "  child exited with signal: 11 (SIGSEGV)\n"
                          "\nchecked 2 files: {\"crash\": 1, \"ok\": 1}\n");
 }
 
