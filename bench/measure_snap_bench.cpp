@@ -44,7 +44,8 @@ std::vector<HeavyPage> find_heaviest_pages() {
     for (std::uint64_t page = 0; page < count; ++page) {
       const auto geometry = measure::collect_snap_geometry(*loaded, page);
       if (!geometry) continue;
-      pages.push_back({std::filesystem::relative(it->path(), corpus).string(), page, geometry->segments.size(), *loaded});
+      pages.push_back(
+          {std::filesystem::relative(it->path(), corpus).string(), page, geometry->segments.size(), *loaded});
     }
     std::ranges::sort(pages, std::greater{}, &HeavyPage::segments);
     if (pages.size() > kHeaviestPages) pages.resize(kHeaviestPages);

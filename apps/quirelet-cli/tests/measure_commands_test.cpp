@@ -1,8 +1,7 @@
 // The measurement tools on the real program: adding, reading, listing and exporting measurements,
 // defining scales with viewports and snapping to the drawing, with the saved file checked by qpdf.
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "pdf_oracles.hpp"
@@ -150,7 +149,8 @@ TEST_F(MeasureCommands, BadArgumentsAreRefusedWithTheirMessages) {
        "step 2 (measure_distance): label must be a string"},
       {R"({"tool": "measure_info", "args": {"doc": 1, "page": 1, "points": [[1, 1]], "type": "Area"}}])",
        "step 2 (measure_info): type must be distance, perimeter or area"},
-      {R"({"tool": "measure_list", "args": {"doc": 1, "page": 1.5}}])", "step 2 (measure_list): page must be an integer"},
+      {R"({"tool": "measure_list", "args": {"doc": 1, "page": 1.5}}])",
+       "step 2 (measure_list): page must be an integer"},
       {R"({"tool": "measure_scale", "args": {"doc": 1, "page": 1, "precision": 9, "units_per_point": 1}}])",
        "step 2 (measure_scale): precision must be between 0 and 6 decimal places"},
       {R"({"tool": "measure_scale", "args": {"doc": 1, "page": 1, "precision": -1}}])",

@@ -17,25 +17,24 @@ Result measure_failure(const measure::MeasureError& error) {
 }  // namespace
 
 Result measurements(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
-  return std::visit(
-      Overloaded{
-          [&](const Op::AddMeasurement& op) -> Result {
-            const annot::CommentContext comment{context.next_unique_name(), context.now_date};
-            const auto created = measure::create_measurement(document, op.measurement, comment);
-            if (!created) return measure_failure(created.error());
-            return {};
-          },
-          [&](const Op::SetMeasurementScale& op) -> Result {
-            const measure::ViewportRect rect{op.bounds.x0, op.bounds.y0, op.bounds.x1, op.bounds.y1};
-            const auto set = measure::set_viewport_scale(document, op.page, rect, op.name, op.scale);
-            if (!set) return measure_failure(set.error());
-            return {};
-          },
-          [](const auto&) -> Result {
-            return std::unexpected(EngineError::Measure{{"that is not a measurement operation"}});
-          },
-      },
-      operation.kind);
+  return std::visit(Overloaded{
+                        [&](const Op::AddMeasurement& op) -> Result {
+                          const annot::CommentContext comment{context.next_unique_name(), context.now_date};
+                          const auto created = measure::create_measurement(document, op.measurement, comment);
+                          if (!created) return measure_failure(created.error());
+                          return {};
+                        },
+                        [&](const Op::SetMeasurementScale& op) -> Result {
+                          const measure::ViewportRect rect{op.bounds.x0, op.bounds.y0, op.bounds.x1, op.bounds.y1};
+                          const auto set = measure::set_viewport_scale(document, op.page, rect, op.name, op.scale);
+                          if (!set) return measure_failure(set.error());
+                          return {};
+                        },
+                        [](const auto&) -> Result {
+                          return std::unexpected(EngineError::Measure{{"that is not a measurement operation"}});
+                        },
+                    },
+                    operation.kind);
 }
 
 }  // namespace quirelet::engine::dispatch

@@ -28,8 +28,8 @@ std::expected<measure::Point, std::string> inverse_transform_page_point(const Do
   return text_result(measure::inverse_transform_page_point(*document.document, page, user));
 }
 
-std::expected<measure::MeasureScale, std::string> viewport_scale_at(const DocumentSession& document,
-                                                                    std::uint64_t page, measure::Point user) {
+std::expected<measure::MeasureScale, std::string> viewport_scale_at(const DocumentSession& document, std::uint64_t page,
+                                                                    measure::Point user) {
   if (!document.document) return std::unexpected(kUnreadable);
   return text_result(measure::find_viewport_scale(*document.document, page, user));
 }

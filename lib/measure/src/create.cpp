@@ -129,8 +129,8 @@ std::expected<std::size_t, MeasureError> create_measurement(cos::CosDocument& do
   entries.set("QZMeasureLabel", text(measurement.label));
   entries.set("QZMeasureValue", text(reading->label));
   if (measurement.kind == MeasureKind::Distance) {
-    entries.set("LE", cos::CosObject(cos::CosArray{cos::CosObject::new_name("OpenArrow"),
-                                                   cos::CosObject::new_name("OpenArrow")}));
+    entries.set("LE", cos::CosObject(
+                          cos::CosArray{cos::CosObject::new_name("OpenArrow"), cos::CosObject::new_name("OpenArrow")}));
     entries.set("Cap", cos::CosObject(true));
     entries.set("CP", cos::CosObject::new_name("Top"));
   }

@@ -59,7 +59,8 @@ std::expected<void, MeasureError> validate_measurement_geometry(MeasureKind kind
     case MeasureKind::Area:
       if (points.size() < 3) return std::unexpected(fail("area needs at least three points"));
       // A closing repeat of the first vertex is how many drawings store a polygon.
-      if (points.size() >= 4 && distance(points.back(), points.front()) < kMinStep) kept = points.first(points.size() - 1);
+      if (points.size() >= 4 && distance(points.back(), points.front()) < kMinStep)
+        kept = points.first(points.size() - 1);
       break;
   }
   for (std::size_t i = 0; i + 1 < kept.size(); ++i) {

@@ -50,7 +50,7 @@ std::expected<std::vector<Point>, MeasureError> read_vertices(const cos::CosDocu
 }  // namespace
 
 std::expected<pagetree::PageEntry, MeasureError> page_dictionary_at(const cos::CosDocument& document,
-                                                                     std::uint64_t page) {
+                                                                    std::uint64_t page) {
   std::vector<pagetree::PageEntry> pages = pagetree::flatten_page_tree(document);
   if (page >= pages.size()) return std::unexpected(fail("measurement page does not exist"));
   return std::move(pages[static_cast<std::size_t>(page)]);

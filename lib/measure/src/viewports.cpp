@@ -107,7 +107,8 @@ std::expected<void, MeasureError> set_viewport_scale(cos::CosDocument& document,
   cos::CosObject page_object = *document.get_object(entry->id.number);
   cos::CosDictionary* page_dict = page_object.as_dictionary();
   if (page_dict == nullptr && page_object.as_stream() != nullptr) page_dict = &page_object.as_stream()->dict;
-  if (page_dict == nullptr) return std::unexpected(MeasureError::from_cos_error(cos::CosError::not_dictionary(entry->id)));
+  if (page_dict == nullptr)
+    return std::unexpected(MeasureError::from_cos_error(cos::CosError::not_dictionary(entry->id)));
   page_dict->set("VP", cos::CosObject(std::move(viewports)));
   document.set_object(entry->id, std::move(page_object));
   return {};

@@ -1,8 +1,8 @@
+#include "quirelet/measure/csv.hpp"
+
 #include <gtest/gtest.h>
 
 #include <limits>
-
-#include "quirelet/measure/csv.hpp"
 
 namespace quirelet::measure {
 namespace {

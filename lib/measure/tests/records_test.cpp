@@ -1,3 +1,5 @@
+#include "quirelet/measure/records.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include "measure_fixture.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/measure/create.hpp"
-#include "quirelet/measure/records.hpp"
 
 namespace quirelet::measure {
 namespace {
@@ -29,12 +30,17 @@ TEST(MeasurementGeometry, AcceptsOrNamesTheFault) {
       {"distance of three", MeasureKind::Distance, {{0, 0}, {1, 0}, {2, 0}}, "distance needs exactly two points"},
       {"perimeter of one", MeasureKind::Perimeter, {{0, 0}}, "perimeter needs at least two points"},
       {"area of two", MeasureKind::Area, {{0, 0}, {1, 0}}, "area needs at least three points"},
-      {"points 1e-7 apart", MeasureKind::Distance, {{0, 0}, {1e-7, 0}}, "adjacent measurement vertices must be distinct"},
+      {"points 1e-7 apart",
+       MeasureKind::Distance,
+       {{0, 0}, {1e-7, 0}},
+       "adjacent measurement vertices must be distinct"},
       {"coordinate of NaN", MeasureKind::Distance, {{0, 0}, {NAN, 0}}, std::string(kGeometryMessage)},
       {"coordinate beyond 1e9", MeasureKind::Distance, {{0, 0}, {0, -1.5e9}}, std::string(kGeometryMessage)},
       {"square", MeasureKind::Area, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, "ok"},
       {"bow-tie", MeasureKind::Area, {{0, 0}, {10, 10}, {10, 0}, {0, 10}}, "area boundary must not intersect itself"},
-      {"vertex on the first edge", MeasureKind::Area, {{0, 0}, {10, 0}, {10, 10}, {5, 0}},
+      {"vertex on the first edge",
+       MeasureKind::Area,
+       {{0, 0}, {10, 0}, {10, 10}, {5, 0}},
        "area boundary must not intersect itself"},
       {"closed triangle of four", MeasureKind::Area, {{0, 0}, {10, 0}, {10, 10}, {0, 0}}, "ok"},
       {"three with a closing repeat", MeasureKind::Area, {{0, 0}, {10, 0}, {0, 0}}, "ok"},
@@ -109,8 +115,8 @@ TEST(ListMeasurements, StopsAfterOneHundredThousandEntries) {
     std::string annots = "[";
     for (std::size_t i = 0; i + 1 < entries; ++i) annots += "0 ";
     annots += "4 0 R]";
-    const cos::CosDocument document = document_with_pages(
-        {"/MediaBox [0 0 612 792] /Annots " + annots}, {annotation("/LineDimension", "L", "[0 0 72 0]")});
+    const cos::CosDocument document = document_with_pages({"/MediaBox [0 0 612 792] /Annots " + annots},
+                                                          {annotation("/LineDimension", "L", "[0 0 72 0]")});
     const MeasurementList list = list_measurements(document);
     EXPECT_EQ(list.truncated, entries > 100000);
     EXPECT_EQ(list.measurements.size(), entries > 100000 ? 0U : 1U);
@@ -249,9 +255,8 @@ TEST(ReplaceObjectDictionary, KeepsStreamDataAndRefusesOtherKinds) {
 }
 
 TEST(MeasurementAnnotationAt, NamesWhatIsWrong) {
-  const cos::CosDocument document =
-      document_with_pages({"/MediaBox [0 0 612 792]", "/Annots [<< /Subtype /Line >> 6 0 R]", "/Annots 6 0 R"},
-                          {"(no array)", "42"});
+  const cos::CosDocument document = document_with_pages(
+      {"/MediaBox [0 0 612 792]", "/Annots [<< /Subtype /Line >> 6 0 R]", "/Annots 6 0 R"}, {"(no array)", "42"});
   EXPECT_EQ(measurement_annotation_at(document, 0, 0).error().describe(), "page has no annotations");
   EXPECT_EQ(measurement_annotation_at(document, 1, 0).error().describe(),
             "inline measurement annotations cannot be edited yet");

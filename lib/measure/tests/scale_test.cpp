@@ -1,10 +1,11 @@
+#include "quirelet/measure/scale.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "measure_fixture.hpp"
 #include "quirelet/cos/parser.hpp"
-#include "quirelet/measure/scale.hpp"
 
 namespace quirelet::measure {
 namespace {
@@ -26,8 +27,8 @@ std::string nf(std::string_view entries) {
 }
 
 std::string measure(std::string_view x, std::string_view extra = "") {
-  return "<< /Type /Measure " + std::string(extra) + " /X " + std::string(x) + " /D " + nf("/U (in) /C 1") +
-         " /A " + nf("/U (in^2) /C 1") + " >>";
+  return "<< /Type /Measure " + std::string(extra) + " /X " + std::string(x) + " /D " + nf("/U (in) /C 1") + " /A " +
+         nf("/U (in^2) /C 1") + " >>";
 }
 
 TEST(MeasureDictionary, ReadsOrNamesTheFault) {
@@ -59,8 +60,8 @@ TEST(MeasureDictionary, ReadsOrNamesTheFault) {
        "unit labels must be 1 to 24 printable characters"},
       {"Y without CYX", measure(nf("/U (in) /C 1"), "/Y " + nf("/U (in) /C 1")),
        "Y scale requires CYX for lengths and areas"},
-      {"D unit differs", "<< /X " + nf("/U (in) /C 1") + " /D " + nf("/U (ft) /C 1") + " /A " + nf("/U (in^2) /C 1") +
-                             " >>",
+      {"D unit differs",
+       "<< /X " + nf("/U (in) /C 1") + " /D " + nf("/U (ft) /C 1") + " /A " + nf("/U (in^2) /C 1") + " >>",
        "different coordinate and distance units are not supported yet"},
       {"zero factor", measure(nf("/U (in) /C 0")), "scale factors must be finite and between 1e-12 and 1e12"},
   };
@@ -168,8 +169,8 @@ TEST(MeasureScaleValidation, ChecksLabelsRatioAndPrecision) {
 TEST(MeasureScaleWriting, RoundTripsAndWritesFormatsInOrder) {
   MeasureScale anisotropic = *MeasureScale::uniform("ft", 0.5, 3);
   anisotropic.y = 0.75;
-  for (const MeasureScale& scale : {*MeasureScale::uniform("in", 1.0 / 72, 2), anisotropic,
-                                    *MeasureScale::uniform("mm", 0.5, 0)}) {
+  for (const MeasureScale& scale :
+       {*MeasureScale::uniform("in", 1.0 / 72, 2), anisotropic, *MeasureScale::uniform("mm", 0.5, 0)}) {
     SCOPED_TRACE(scale.unit);
     const auto written = write_measure_dictionary(scale);
     ASSERT_TRUE(written.has_value());

@@ -22,7 +22,8 @@ double distance_to_segment(Point p, const SnapSegment& s) {
   const double rx = s.end.x - s.start.x;
   const double ry = s.end.y - s.start.y;
   const double length = rx * rx + ry * ry;
-  const double t = length < 1e-18 ? 0 : std::clamp(((p.x - s.start.x) * rx + (p.y - s.start.y) * ry) / length, 0.0, 1.0);
+  const double t =
+      length < 1e-18 ? 0 : std::clamp(((p.x - s.start.x) * rx + (p.y - s.start.y) * ry) / length, 0.0, 1.0);
   return std::hypot(p.x - (s.start.x + t * rx), p.y - (s.start.y + t * ry));
 }
 

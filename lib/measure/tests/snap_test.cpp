@@ -15,7 +15,8 @@ SnapGeometry page_geometry(std::string_view content, const std::vector<std::stri
                            std::string_view page_entries = "/Contents 4 0 R") {
   std::vector<std::string> extra{stream_object("", content)};
   extra.insert(extra.end(), more.begin(), more.end());
-  const cos::CosDocument document = document_with_pages({"/MediaBox [0 0 612 792] " + std::string(page_entries)}, extra);
+  const cos::CosDocument document =
+      document_with_pages({"/MediaBox [0 0 612 792] " + std::string(page_entries)}, extra);
   auto geometry = collect_snap_geometry(document, 0);
   EXPECT_TRUE(geometry.has_value());
   return geometry ? std::move(*geometry) : SnapGeometry{};

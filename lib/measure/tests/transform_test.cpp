@@ -1,9 +1,10 @@
+#include "quirelet/measure/transform.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "measure_fixture.hpp"
-#include "quirelet/measure/transform.hpp"
 
 namespace quirelet::measure {
 namespace {

@@ -21,17 +21,19 @@ std::string describe(const std::expected<MeasureScale, MeasureError>& scale) {
 TEST(FindViewportScale, LastViewportHoldingThePointDecides) {
   const std::string two = "/VP [<< /BBox [0 0 100 100] /Measure " + scale_measure("ft", 2) +
                           " >> << /BBox [150 150 50 50] /Measure " + scale_measure("m", 3) + " >>]";
-  const cos::CosDocument document = document_with_pages({
-      "/MediaBox [0 0 612 792] " + two,
-      "/MediaBox [0 0 612 792] /VP [<< /BBox [0 0 100 100] /Measure " + scale_measure("ft", 2) +
-          " >> << /BBox [0 0 50 50] /Measure << /Subtype /GEO >> >>]",
-      "/MediaBox [0 0 612 792] /VP [5 << /BBox [0 0 100] /Measure " + scale_measure("ft", 2) + " >>]",
-      "/MediaBox [0 0 612 792] /UserUnit 2",
-      "/MediaBox [0 0 612 792] /UserUnit 11 0 R",
-      "/MediaBox [0 0 612 792] /UserUnit 0",
-      "/MediaBox [0 0 612 792] /VP 5",
-      "/MediaBox [0 0 612 792] /VP [<< /BBox [0 0 10 10] >>]",
-  }, {"2"});
+  const cos::CosDocument document = document_with_pages(
+      {
+          "/MediaBox [0 0 612 792] " + two,
+          "/MediaBox [0 0 612 792] /VP [<< /BBox [0 0 100 100] /Measure " + scale_measure("ft", 2) +
+              " >> << /BBox [0 0 50 50] /Measure << /Subtype /GEO >> >>]",
+          "/MediaBox [0 0 612 792] /VP [5 << /BBox [0 0 100] /Measure " + scale_measure("ft", 2) + " >>]",
+          "/MediaBox [0 0 612 792] /UserUnit 2",
+          "/MediaBox [0 0 612 792] /UserUnit 11 0 R",
+          "/MediaBox [0 0 612 792] /UserUnit 0",
+          "/MediaBox [0 0 612 792] /VP 5",
+          "/MediaBox [0 0 612 792] /VP [<< /BBox [0 0 10 10] >>]",
+      },
+      {"2"});
   struct Case {
     std::string name;
     std::uint64_t page;
@@ -63,8 +65,8 @@ TEST(FindViewportScale, LastViewportHoldingThePointDecides) {
 }
 
 TEST(SetViewportScale, AppendsToTheRightObject) {
-  cos::CosDocument document = document_with_pages(
-      {"/MediaBox [0 0 612 792]", "/MediaBox [0 0 612 792] /VP 5 0 R"}, {"[<< /BBox [0 0 1 1] >>]"});
+  cos::CosDocument document = document_with_pages({"/MediaBox [0 0 612 792]", "/MediaBox [0 0 612 792] /VP 5 0 R"},
+                                                  {"[<< /BBox [0 0 1 1] >>]"});
   const MeasureScale feet = *MeasureScale::uniform("ft", 0.5, 1);
   ASSERT_TRUE(set_viewport_scale(document, 0, {10, 10, 200, 300}, "Plan", feet).has_value());
   const cos::CosObject page = *document.get_object(3);
@@ -101,8 +103,17 @@ TEST(SetViewportScale, RefusesBadRequests) {
     std::string want;
   };
   const Case cases[] = {
-      {"zero width", 0, {10, 10, 10, 20}, "", feet, "viewport needs a positive rectangle and a name of at most 256 bytes"},
-      {"name of 257 bytes", 0, {0, 0, 1, 1}, std::string(257, 'n'), feet,
+      {"zero width",
+       0,
+       {10, 10, 10, 20},
+       "",
+       feet,
+       "viewport needs a positive rectangle and a name of at most 256 bytes"},
+      {"name of 257 bytes",
+       0,
+       {0, 0, 1, 1},
+       std::string(257, 'n'),
+       feet,
        "viewport needs a positive rectangle and a name of at most 256 bytes"},
       {"name of 256 bytes", 0, {0, 0, 1, 1}, std::string(256, 'n'), feet, "ok"},
       {"coordinate beyond 1e9", 0, {0, 0, 2e9, 1}, "", feet, std::string(kGeometryMessage)},

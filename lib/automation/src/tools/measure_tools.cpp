@@ -80,7 +80,8 @@ ToolResult handle_measure_info(ToolSession& session, const Json& args) {
   if (!scale) return std::unexpected(scale.error());
   const auto reading = measure::compute_measurement(kind, points->vertices, *scale);
   if (!reading) return std::unexpected(ToolError::from_string(reading.error().describe()));
-  return ToolOutputs{Json{{"reading", serialize_measure_reading(*reading)}, {"scale", serialize_measure_scale(*scale)}}};
+  return ToolOutputs{
+      Json{{"reading", serialize_measure_reading(*reading)}, {"scale", serialize_measure_scale(*scale)}}};
 }
 
 ArgResult<const engine::DocumentSession*> readable_document(ToolSession& session, const Json& args) {
@@ -157,14 +158,10 @@ ToolResult handle_measure_export(ToolSession& session, const Json& args) {
 
 std::span<const HandlerRow> measure_handler_rows() {
   static constexpr HandlerRow kRows[] = {
-      {"measure_distance", handle_measure_distance},
-      {"measure_perimeter", handle_measure_perimeter},
-      {"measure_area", handle_measure_area},
-      {"measure_info", handle_measure_info},
-      {"measure_list", handle_measure_list},
-      {"measure_export", handle_measure_export},
-      {"measure_scale", handle_measure_scale},
-      {"measure_snap", handle_measure_snap},
+      {"measure_distance", handle_measure_distance}, {"measure_perimeter", handle_measure_perimeter},
+      {"measure_area", handle_measure_area},         {"measure_info", handle_measure_info},
+      {"measure_list", handle_measure_list},         {"measure_export", handle_measure_export},
+      {"measure_scale", handle_measure_scale},       {"measure_snap", handle_measure_snap},
   };
   return kRows;
 }

@@ -46,7 +46,7 @@ struct MeasurementList {
                                                                               std::span<const Point> points);
 // A copy of the page's entry (its dictionary with inherited attributes, and its id).
 [[nodiscard]] std::expected<pagetree::PageEntry, MeasureError> page_dictionary_at(const cos::CosDocument& document,
-                                                                                   std::uint64_t page);
+                                                                                  std::uint64_t page);
 // A String given directly under `key`, decoded; empty for anything else.
 [[nodiscard]] std::string annotation_text(const cos::CosDictionary& entries, std::string_view key);
 // The kind an IT name marks, or none for an annotation that is no measurement.

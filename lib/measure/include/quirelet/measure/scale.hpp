@@ -59,8 +59,7 @@ struct NumberFormat {
 
 // The uniform scale that puts the two page points `distance` units apart.
 [[nodiscard]] std::expected<MeasureScale, MeasureError> calibrate_scale(Point first, Point second, double distance,
-                                                                        std::string_view unit,
-                                                                        std::uint8_t precision);
+                                                                        std::string_view unit, std::uint8_t precision);
 
 // Both coordinates finite and within 1e9 in magnitude.
 [[nodiscard]] bool within_geometry_limits(Point point) noexcept;

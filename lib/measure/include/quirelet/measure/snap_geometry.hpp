@@ -22,7 +22,7 @@ struct SnapGeometry {
   std::vector<Point> endpoints;       // both ends of every segment and curve, repeated per segment
   std::vector<Point> midpoints;       // middle of every segment, parametric middle of every curve
   std::uint64_t undecodable_streams = 0;
-  bool truncated = false;             // a limit cut the walk short
+  bool truncated = false;  // a limit cut the walk short
 };
 
 // Limits of one page's walk.
