@@ -5,10 +5,6 @@
 
 namespace quirelet::engine::dispatch {
 
-Result measurements(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Measure>("measuring"));
-}
-
 // Placing a picture as a stamp needs the organiser's page import and the image embedding.
 Result stamps_as_comments(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("placing picture stamps"));

@@ -152,8 +152,7 @@ std::string edit_operation_label(const EditOperation& operation) {
           [](const Op::SetInfoEntry& op) { return "Change " + op.key; },
           [](const Op::InsertPagesFromFile& op) { return "Insert pages from " + op.file_name; },
           [](const Op::AddMeasurement& op) {
-            constexpr std::array<std::string_view, 3> kKinds = {"distance", "perimeter", "area"};
-            return "Measure " + std::string(kKinds[op.measurement.kind < 3 ? op.measurement.kind : 0]);
+            return "Measure " + std::string(measure::measure_kind_word(op.measurement.kind));
           },
           [](const Op::AddComment& op) { return "Add " + std::string(new_comment_noun(op.comment.kind)); },
           [](const Op::SetReviewStatus& op) {

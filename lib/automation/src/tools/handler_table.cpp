@@ -46,6 +46,7 @@ std::span<const HandlerRow> handler_table() {
              compare_handler_rows(),
              ocr_handler_rows(),
              action_handler_rows(),
+             measure_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

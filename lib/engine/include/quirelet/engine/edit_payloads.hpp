@@ -18,6 +18,7 @@
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/field_properties.hpp"
 #include "quirelet/forms/form_error.hpp"
+#include "quirelet/measure/create.hpp"
 #include "quirelet/organize/boxes.hpp"
 #include "quirelet/organize/initial_view.hpp"
 #include "quirelet/redact/hidden_info.hpp"
@@ -76,23 +77,9 @@ struct ImageAction {
 using BoxGeometry = organize::BoxChange;
 using InitialViewSettings = organize::InitialView;
 
-// The viewport scale of a measurement: a ratio text such as "1 in = 10 ft" and its units.
-struct MeasureScale {
-  double document_length = 1;
-  std::string document_unit = "in";
-  double real_length = 1;
-  std::string real_unit = "in";
-};
-
-// One measurement to create: kind 0 distance, 1 perimeter, 2 area.
-struct NewMeasurement {
-  std::uint8_t kind = 0;
-  std::uint64_t page = 0;
-  std::vector<PdfPoint> points = {};
-  MeasureScale scale = {};
-  std::string contents = {};
-  std::string author = {};
-};
+// A measurement scale and one measurement to create: the measurement library's own records.
+using MeasureScale = measure::MeasureScale;
+using NewMeasurement = measure::NewMeasurement;
 
 // The replaced-text comment to create: the struck-out text's look and place, and two texts.
 struct ReplaceTextSpec {

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(measure_readers LINKS quirelet_measure)

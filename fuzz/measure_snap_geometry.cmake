@@ -1,0 +1,1 @@
+quirelet_fuzz_target(measure_snap_geometry LINKS quirelet_measure)

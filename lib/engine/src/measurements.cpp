@@ -1,0 +1,42 @@
+#include "quirelet/engine/measurements.hpp"
+
+#include "quirelet/measure/transform.hpp"
+#include "quirelet/measure/viewports.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+constexpr const char* kUnreadable = "the document can't be read";
+
+template <class T>
+std::expected<T, std::string> text_result(std::expected<T, measure::MeasureError> result) {
+  if (!result) return std::unexpected(result.error().describe());
+  return std::move(*result);
+}
+
+}  // namespace
+
+std::expected<measure::Point, std::string> transform_page_point(const DocumentSession& document, std::uint64_t page,
+                                                                measure::Point display) {
+  if (!document.document) return std::unexpected(kUnreadable);
+  return text_result(measure::transform_page_point(*document.document, page, display));
+}
+
+std::expected<measure::Point, std::string> inverse_transform_page_point(const DocumentSession& document,
+                                                                        std::uint64_t page, measure::Point user) {
+  if (!document.document) return std::unexpected(kUnreadable);
+  return text_result(measure::inverse_transform_page_point(*document.document, page, user));
+}
+
+std::expected<measure::MeasureScale, std::string> viewport_scale_at(const DocumentSession& document, std::uint64_t page,
+                                                                    measure::Point user) {
+  if (!document.document) return std::unexpected(kUnreadable);
+  return text_result(measure::find_viewport_scale(*document.document, page, user));
+}
+
+std::expected<measure::SnapGeometry, std::string> snap_geometry(const DocumentSession& document, std::uint64_t page) {
+  if (!document.document) return std::unexpected(kUnreadable);
+  return text_result(measure::collect_snap_geometry(*document.document, page));
+}
+
+}  // namespace quirelet::engine
