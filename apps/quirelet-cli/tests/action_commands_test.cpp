@@ -24,7 +24,9 @@ TEST_F(ActionCommands, ListRunAndCustomSteps) {
     {"tool": "action_run", "args": {"steps": [{"step": "set_title", "arg": "Confidential report"},
                                               {"step": "add_watermark", "arg": "DRAFT"},
                                               {"step": "recognize_text", "arg": "dropped"},
-                                              {"step": "remove_hidden_information"}],
+                                              {"step": "remove_hidden_information"},
+                                              {"step": "run_javascript", "arg": "console.println('checked');"},
+                                              {"step": "run_javascript", "arg": "throw new Error('stop here');"}],
                                     "folder": "custom", "paths": ["in/a.pdf"]}},
     {"tool": "action_run", "args": {"action": "Optimize Scanned Documents", "folder": "small", "paths": ["in/b.pdf"]}},
     {"tool": "action_run", "args": {"steps": [], "folder": "none", "paths": []}}])");
@@ -64,12 +66,17 @@ TEST_F(ActionCommands, ListRunAndCustomSteps) {
   const Json& custom = steps[2];
   EXPECT_EQ(custom.at("action"), "Custom");
   const Json& log = custom.at("files").at(0).at("log");
-  ASSERT_EQ(log.size(), 4u) << log.dump();
+  ASSERT_EQ(log.size(), 6u) << log.dump();
   EXPECT_EQ(log[0], "Set document title");
   EXPECT_EQ(log[1], "Add watermark");
   EXPECT_EQ(log[2], "Recognize text: 0 words");
-  EXPECT_EQ(log[3], "Remove hidden information: removing hidden information is not available in this build");
-  EXPECT_EQ(pdfinfo_facts(path("custom/a.pdf")).title, "Confidential report");
+  EXPECT_EQ(log[3], "Remove hidden information");
+  EXPECT_EQ(log[4], "Run a JavaScript");
+  // A script that reports an error does not stop the run; its error is logged.
+  EXPECT_TRUE(log[5].get<std::string>().starts_with("Run a JavaScript: ")) << log[5];
+  EXPECT_NE(log[5].get<std::string>().find("stop here"), std::string::npos) << log[5];
+  // Removing hidden information took the title set before it, as metadata.
+  EXPECT_EQ(pdfinfo_facts(path("custom/a.pdf")).title, "");
   const auto objects =
       quirelet::testing::run_program({"/usr/bin/qpdf", "--json=1", "--json-key=objects", path("custom/a.pdf")});
   EXPECT_NE(objects.output.find("\"/QZMark\": \"/Watermark\""), std::string::npos);

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "quirelet/engine/optimize_request.hpp"
+#include "quirelet/engine/script_host.hpp"
 #include "quirelet/engine/text_recognition.hpp"
 
 namespace quirelet::engine {
@@ -145,11 +146,15 @@ std::expected<std::optional<std::uint64_t>, EngineError> run_action_step(Engine&
       return std::nullopt;
     }
     case Kind::ReduceFileSize: return reduce_file_size(engine, id, log);
-    // Field detection and document scripts are not part of this build.
+    // Field detection is not part of this build.
     case Kind::DetectFormFields:
       return std::unexpected(EngineError::Forms{{"detecting form fields is not available in this build"}});
-    case Kind::RunJavascript:
-      return std::unexpected(EngineError::Script{"running JavaScript is not available in this build"});
+    case Kind::RunJavascript: {
+      const auto outcome = run_document_javascript(engine, id, step.text, std::nullopt);
+      if (!outcome) return std::unexpected(outcome.error());
+      log.push_back(outcome->error ? "Run a JavaScript: " + *outcome->error : "Run a JavaScript");
+      return std::nullopt;
+    }
     default: break;
   }
   const std::string label(action_step_label(step.kind));
