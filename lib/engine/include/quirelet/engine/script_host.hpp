@@ -20,7 +20,7 @@
 
 namespace quirelet::engine {
 
-struct Engine;
+class Engine;
 
 // The snapshot scripts read, and the collector of what field scripts asked for in one edit.
 class SessionScriptHost final : public forms::FormScriptRunner {
