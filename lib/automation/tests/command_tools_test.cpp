@@ -37,9 +37,9 @@ TEST(CommandList, ListsEveryCommandWithItsToolAndAvailability) {
 
   const Json enabled = fixtures::call(session, "command_list", R"({"enabled_only": true})");
   for (const Json& record : enabled.at("commands")) {
-    const engine::CommandSpec* spec = engine::find_command(record.at("id").get<std::string>());
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->enablement.kind, engine::EnablementClass::Always) << record.at("id");
+    const engine::CommandSpec* row = engine::find_command(record.at("id").get<std::string>());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->enablement.kind, engine::EnablementClass::Always) << record.at("id");
   }
   EXPECT_GT(enabled.at("commands").size(), 20u);
 }

@@ -33,9 +33,9 @@ std::uint64_t open(Engine& engine, const std::vector<std::uint8_t>& bytes,
 }
 
 bool available(const Engine& engine, std::string_view command, std::optional<std::uint64_t> active) {
-  const CommandSpec* spec = find_command(command);
-  EXPECT_NE(spec, nullptr) << command;
-  return spec != nullptr && engine.command_available(*spec, active);
+  const CommandSpec* row = find_command(command);
+  EXPECT_NE(row, nullptr) << command;
+  return row != nullptr && engine.command_available(*row, active);
 }
 
 TEST(CommandTable, RowsAreUniqueAndLookupIsExact) {

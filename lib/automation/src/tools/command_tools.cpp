@@ -19,8 +19,8 @@ constexpr std::size_t kMaxBatchSteps = 1000;
 
 // The first catalogue entry that carries the command.
 const ToolSpec* tool_for_command(std::string_view id) {
-  for (const ToolSpec& spec : shared_tool_catalog()) {
-    if (spec.command && *spec.command == id) return &spec;
+  for (const ToolSpec& entry : shared_tool_catalog()) {
+    if (entry.command && *entry.command == id) return &entry;
   }
   return nullptr;
 }

@@ -3,6 +3,8 @@
 
 #include "quirelet/preflight/xmp.hpp"
 
+#include "quirelet/organize/xmp.hpp"
+
 namespace quirelet::preflight {
 namespace {
 
@@ -32,15 +34,7 @@ std::string xml_escape(std::string_view text) {
   return out;
 }
 
-std::string xml_unescape(std::string_view text) {
-  std::string out(text);
-  replace_all(out, "&lt;", "<");
-  replace_all(out, "&gt;", ">");
-  replace_all(out, "&quot;", "\"");
-  replace_all(out, "&apos;", "'");
-  replace_all(out, "&amp;", "&");
-  return out;
-}
+std::string xml_unescape(std::string_view text) { return organize::xml_unescape(text); }
 
 std::optional<std::string> pdf_date_to_xmp(std::string_view text) {
   while (text.starts_with("D:")) text.remove_prefix(2);
