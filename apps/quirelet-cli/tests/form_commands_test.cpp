@@ -165,5 +165,52 @@ TEST_F(FormCommands, FieldCreationRefusals) {
   }
 }
 
+TEST_F(FormCommands, TabOrderIsSetAndFieldsMove) {
+  write("form.pdf", small_form());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
+    {"tool": "form_tab_order", "args": {"doc": 1, "order": "rows"}},
+    {"tool": "form_tab_order", "args": {"doc": 1, "field": "Name", "move": "later", "order": "column"}},
+    {"tool": "form_tab_order", "args": {"doc": 1, "field": "Name"}},
+    {"tool": "form_tab_order", "args": {"doc": 1, "order": "column", "pages": [1]}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "ordered.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 6u) << run.out;
+  EXPECT_EQ(steps[1].at("tab_order"), Json::array({"Name", "Agree"}));
+  EXPECT_EQ(steps[2].at("tab_order"), Json::array({"Agree", "Name"}));
+  EXPECT_EQ(steps[3].at("tab_order"), Json::array({"Name", "Agree"}));
+  EXPECT_TRUE(steps[4].contains("undo"));
+
+  const std::string saved = (folder_ / "ordered.pdf").string();
+  EXPECT_TRUE(qpdf_checks(saved));
+  const Json objects = qpdf_objects(saved);
+  ASSERT_TRUE(objects.contains("trailer")) << "qpdf could not describe the file";
+  const Json& catalog = object_value(objects, objects.at("trailer").at("value").at("/Root"));
+  const std::string page = object_value(objects, std::string(catalog.at("/Pages"))).at("/Kids")[0];
+  EXPECT_EQ(object_value(objects, page).at("/Tabs"), "/C");
+}
+
+TEST_F(FormCommands, TabOrderRefusals) {
+  write("form.pdf", small_form());
+  const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "form.pdf"}}, )";
+  const std::pair<const char*, const char*> failures[] = {
+      {R"({"tool": "form_tab_order", "args": {"doc": 1, "order": "diagonal"}}])",
+       R"(step 2 (form_tab_order): unknown order "diagonal" (row, column, structure, annotations))"},
+      {R"({"tool": "form_tab_order", "args": {"doc": 1, "field": "Name", "move": "up"}}])",
+       R"(step 2 (form_tab_order): move must be earlier or later, not "up")"},
+      {R"({"tool": "form_tab_order", "args": {"doc": 1, "field": 3}}])",
+       "step 2 (form_tab_order): field must be a string"},
+      {R"({"tool": "form_tab_order", "args": {"doc": 1, "order": "row", "pages": [2]}}])",
+       "step 2 (form_tab_order): page 2 is out of range: the document has 1 pages"},
+  };
+  for (const auto& [step, message] : failures) {
+    const std::string script = write("bad.json", prefix + step);
+    const auto result = run({"run", "--script", script, "--root", folder_.string()});
+    EXPECT_EQ(result.exit_code, 1) << step;
+    EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(message) + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::cli

@@ -1,5 +1,7 @@
-// Listing, filling and resetting the fields of a document's form.
+// Listing, filling and resetting the fields of a document's form, and its tab order.
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
@@ -61,6 +63,60 @@ ToolError no_such_field(std::string_view name) {
   return ToolError::failure("there is no field named " + quote_text(name) + " (see form_fields)");
 }
 
+// The field names in the order Tab visits their widgets; consecutive widgets of one field
+// (a radio group's buttons) give one name, a field split across the sequence appears again.
+Json tab_order_names(const std::vector<forms::FormField>& fields) {
+  std::vector<std::pair<std::uint64_t, const std::string*>> positions;
+  for (const forms::FormField& field : fields) {
+    for (const forms::FieldWidget& widget : field.widgets) {
+      if (widget.page) positions.emplace_back(widget.tab_index, &field.name);
+    }
+  }
+  std::ranges::stable_sort(positions, [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+  });
+  Json names = Json::array();
+  const std::string* previous = nullptr;
+  for (const auto& [position, name] : positions) {
+    if (previous == nullptr || *previous != *name) names.push_back(*name);
+    previous = name;
+  }
+  return names;
+}
+
+ArgResult<std::optional<std::string>> optional_text_arg(const Json& args, std::string_view key) {
+  const Json* value = find_arg(args, key);
+  if (value == nullptr) return std::optional<std::string>{};
+  if (!value->is_string()) return std::unexpected(ToolError::invalid(std::string(key) + " must be a string"));
+  return std::optional<std::string>(value->get<std::string>());
+}
+
+ArgResult<EditOperation> tab_order_operation(const std::vector<engine::DocumentSession>& sessions, const Json& args) {
+  const auto field = optional_text_arg(args, "field");
+  if (!field) return std::unexpected(field.error());
+  if (*field) {
+    const auto move = optional_text_arg(args, "move");
+    if (!move) return std::unexpected(move.error());
+    const std::string direction = move->value_or("earlier");
+    if (direction != "earlier" && direction != "later") {
+      return std::unexpected(ToolError::invalid("move must be earlier or later, not " + quote_text(direction)));
+    }
+    return EditOperation::SetPageTabOrder{std::move(**field), static_cast<std::uint8_t>(direction == "earlier")};
+  }
+  const auto pages = resolve_listed_or_all_pages(sessions, args);
+  if (!pages) return std::unexpected(pages.error());
+  const auto order = require_str_arg(args, "order");
+  if (!order) return std::unexpected(order.error());
+  static constexpr std::pair<std::string_view, std::uint8_t> kOrders[] = {
+      {"row", 0}, {"rows", 0}, {"column", 1}, {"columns", 1}, {"structure", 2}, {"annotations", 3}, {"unspecified", 3}};
+  const auto known = std::ranges::find(kOrders, *order, &std::pair<std::string_view, std::uint8_t>::first);
+  if (known == std::end(kOrders)) {
+    return std::unexpected(
+        ToolError::invalid("unknown order " + quote_text(*order) + " (row, column, structure, annotations)"));
+  }
+  return EditOperation::SetTabOrder{{pages->begin(), pages->end()}, known->second};
+}
+
 }  // namespace
 
 ToolResult handle_form_fields(ToolSession& session, const Json& args) {
@@ -120,6 +176,19 @@ ToolResult handle_form_delete_field(ToolSession& session, const Json& args) {
   return json_output(apply_document_edit(session, args, EditOperation::DeleteField{std::string(*name)}));
 }
 
+ToolResult handle_form_tab_order(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  auto operation = tab_order_operation(session.engine.sessions, args);
+  if (!operation) return std::unexpected(operation.error());
+  auto summary = apply_document_edit(session, args, *operation);
+  if (!summary) return std::unexpected(summary.error());
+  const auto after = resolve_document(session.engine.sessions, args);
+  if (!after) return std::unexpected(after.error());
+  (*summary)["tab_order"] = tab_order_names(current_form_fields(**after));
+  return ToolOutputs{std::move(*summary)};
+}
+
 std::span<const HandlerRow> form_handler_rows() {
   static constexpr HandlerRow kRows[] = {
       {"form_fields", handle_form_fields},
@@ -128,7 +197,7 @@ std::span<const HandlerRow> form_handler_rows() {
       {"form_set_props", handle_form_set_props},
       {"form_add_field", handle_form_add_field},
       {"form_delete_field", handle_form_delete_field},
-
+      {"form_tab_order", handle_form_tab_order},
   };
   return kRows;
 }
