@@ -18,6 +18,7 @@ TEST_F(ActionCommands, ListRunAndCustomSteps) {
   write("in/a.pdf", text_document({"first", "second", "third"}));
   write("in/b.pdf", text_document({"only"}));
   write("in/broken.pdf", "not a pdf");
+  write("in/flat.pdf", flat_form());
   const std::string script = write("steps.json", R"([{"tool": "action_list", "args": {}},
     {"tool": "action_run", "args": {"action": "add page numbers", "folder": "out",
                                     "paths": ["in/a.pdf", "in/missing.pdf", "in/broken.pdf", "in/b.pdf"]}},
@@ -29,11 +30,13 @@ TEST_F(ActionCommands, ListRunAndCustomSteps) {
                                               {"step": "run_javascript", "arg": "throw new Error('stop here');"}],
                                     "folder": "custom", "paths": ["in/a.pdf"]}},
     {"tool": "action_run", "args": {"action": "Optimize Scanned Documents", "folder": "small", "paths": ["in/b.pdf"]}},
-    {"tool": "action_run", "args": {"steps": [], "folder": "none", "paths": []}}])");
+    {"tool": "action_run", "args": {"steps": [], "folder": "none", "paths": []}},
+    {"tool": "action_run", "args": {"steps": [{"step": "detect_form_fields"}], "folder": "fields",
+                                    "paths": ["in/flat.pdf"]}}])");
   const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Json> steps = printed_steps(run.out);
-  ASSERT_EQ(steps.size(), 5u) << run.out;
+  ASSERT_EQ(steps.size(), 6u) << run.out;
 
   const Json& listed = steps[0];
   ASSERT_EQ(listed.at("actions").size(), 5u);
@@ -89,6 +92,9 @@ TEST_F(ActionCommands, ListRunAndCustomSteps) {
 
   EXPECT_EQ(steps[4].at("files"), Json::array());
   EXPECT_TRUE(std::filesystem::is_directory(folder_ / "none"));
+
+  EXPECT_EQ(steps[5].at("files").at(0).at("log"), Json::array({"Detect form fields: 3"}));
+  EXPECT_TRUE(qpdf_checks(path("fields/flat.pdf")));
 }
 
 TEST_F(ActionCommands, ArgumentErrors) {

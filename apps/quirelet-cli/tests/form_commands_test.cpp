@@ -4,6 +4,7 @@
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
+#include "test_documents.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -203,6 +204,59 @@ TEST_F(FormCommands, TabOrderRefusals) {
        "step 2 (form_tab_order): field must be a string"},
       {R"({"tool": "form_tab_order", "args": {"doc": 1, "order": "row", "pages": [2]}}])",
        "step 2 (form_tab_order): page 2 is out of range: the document has 1 pages"},
+  };
+  for (const auto& [step, message] : failures) {
+    const std::string script = write("bad.json", prefix + step);
+    const auto result = run({"run", "--script", script, "--root", folder_.string()});
+    EXPECT_EQ(result.exit_code, 1) << step;
+    EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(message) + "\n");
+  }
+}
+
+TEST_F(FormCommands, DetectedFieldsAreListedThenAdded) {
+  write("flat.pdf", flat_form());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "flat.pdf"}},
+    {"tool": "form_detect_fields", "args": {"doc": 1, "add": false}},
+    {"tool": "form_fields", "args": {"doc": 1}},
+    {"tool": "form_detect_fields", "args": {"doc": 1, "pages": [1]}},
+    {"tool": "form_fields", "args": {"doc": 1}},
+    {"tool": "form_detect_fields", "args": {"doc": 1}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "detected.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 7u) << run.out;
+  const Json& listed = steps[1].at("fields");
+  ASSERT_EQ(listed.size(), 3u) << listed.dump();
+  EXPECT_EQ(listed[0].at("name"), "Full name");
+  EXPECT_EQ(listed[0].at("kind"), "text");
+  EXPECT_EQ(listed[0].at("page"), 1);
+  EXPECT_EQ(listed[1].at("name"), "I agree");
+  EXPECT_EQ(listed[1].at("kind"), "checkbox");
+  EXPECT_EQ(listed[1].at("rect"), Json::array({72, 650, 82, 660}));
+  EXPECT_EQ(listed[2].at("name"), "Comments");
+  EXPECT_EQ(listed[2].at("rect"), Json::array({73, 541, 371, 579}));
+  EXPECT_EQ(steps[2].at("count"), 0);  // listing changed nothing
+
+  EXPECT_EQ(steps[3].at("fields"), listed);
+  const Json& fields = steps[4].at("fields");
+  ASSERT_EQ(steps[4].at("count"), 3);
+  EXPECT_EQ(fields[0].at("type"), "text");
+  EXPECT_EQ(fields[1].at("type"), "checkbox");
+  EXPECT_EQ(fields[2].at("multiline"), true);  // 38 points tall
+  // The fields now cover every mark, so a second pass finds nothing.
+  EXPECT_EQ(steps[5].at("fields"), Json::array());
+  EXPECT_TRUE(qpdf_checks((folder_ / "detected.pdf").string()));
+}
+
+TEST_F(FormCommands, DetectionRefusals) {
+  write("flat.pdf", flat_form());
+  const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "flat.pdf"}}, )";
+  const std::pair<const char*, const char*> failures[] = {
+      {R"({"tool": "form_detect_fields", "args": {"doc": 1, "add": "no"}}])",
+       "step 2 (form_detect_fields): add must be true or false"},
+      {R"({"tool": "form_detect_fields", "args": {"doc": 1, "pages": [3]}}])",
+       "step 2 (form_detect_fields): page 3 is out of range: the document has 1 pages"},
   };
   for (const auto& [step, message] : failures) {
     const std::string script = write("bad.json", prefix + step);

@@ -27,6 +27,25 @@ inline std::string text_document(const std::vector<std::string>& lines) {
   return pdf.build("/Root 1 0 R");
 }
 
+// A printed form: a label with a line of underscores, a box to tick with its label on the right,
+// and an empty frame under a heading.
+inline std::string flat_form() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+          "/Resources << /Font << /F1 5 0 R >> >> >>");
+  pdf.add_stream("",
+                 "BT /F1 12 Tf 72 700 Td (Full name:) Tj ET\n"
+                 "BT /F1 12 Tf 140 700 Td (____________________) Tj ET\n"
+                 "72 650 10 10 re S\n"
+                 "BT /F1 12 Tf 86 651 Td (I agree) Tj ET\n"
+                 "BT /F1 12 Tf 72 600 Td (Comments) Tj ET\n"
+                 "72 540 300 40 re S\n");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 // A 32 x 20 JPEG written by libjpeg-turbo's own cjpeg from a small colour ramp; its path.
 inline std::string make_jpeg(const std::filesystem::path& folder, const std::string& name) {
   std::string ppm = "P6\n32 20\n255\n";

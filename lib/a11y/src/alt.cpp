@@ -5,6 +5,7 @@
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/content/content.hpp"
+#include "quirelet/pagetree/page_content.hpp"
 #include "reading.hpp"
 
 namespace quirelet::a11y {
@@ -161,7 +162,7 @@ std::optional<Rect> figure_bounds(const cos::CosDocument& doc, const pagetree::P
                                   const std::set<std::int64_t>& mcids) {
   const cos::CosDictionary resources = resolved_dictionary(doc, page.dict, "Resources");
   BoundsScan scan(doc, resolved_dictionary(doc, resources, "XObject"), mcids);
-  for (const content::ContentOperation& operation : content::parse_content(page_content_bytes(doc, page.dict)))
+  for (const content::ContentOperation& operation : content::parse_content(pagetree::page_content_bytes(doc, page.dict)))
     scan.visit(operation);
   return scan.result();
 }

@@ -4,6 +4,7 @@
 #include "quirelet/a11y/structure.hpp"
 #include "quirelet/a11y/structure_lookups.hpp"
 #include "quirelet/a11y/untagged_checks.hpp"
+#include "quirelet/pagetree/page_content.hpp"
 #include "reading.hpp"
 
 namespace quirelet::a11y {
@@ -116,7 +117,7 @@ std::vector<RuleResult> run_accessibility_check(const cos::CosDocument& doc, con
   ContentSurvey survey;
   for (const std::size_t index : selected) {
     const cos::CosDictionary resources = resolved_dictionary(doc, pages[index].dict, "Resources");
-    const std::vector<std::uint8_t> content = page_content_bytes(doc, pages[index].dict);
+    const std::vector<std::uint8_t> content = pagetree::page_content_bytes(doc, pages[index].dict);
     WalkContext context{doc, survey, {}, index, 0};
     walk_marked_content(context, content, resources, false, 0);
   }

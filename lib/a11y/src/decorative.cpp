@@ -5,6 +5,7 @@
 
 #include "quirelet/a11y/structure_lookups.hpp"
 #include "quirelet/content/content.hpp"
+#include "quirelet/pagetree/page_content.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "reading.hpp"
 
@@ -67,7 +68,7 @@ bool turn_into_artifacts(std::vector<ContentOperation>& operations, const std::s
 
 std::expected<void, AccessibilityError> rewrite_page(cos::CosDocument& doc, const pagetree::PageEntry& page,
                                                      const std::set<std::int64_t>& mcids, cos::ObjectId figure) {
-  std::vector<ContentOperation> operations = content::parse_content(page_content_bytes(doc, page.dict));
+  std::vector<ContentOperation> operations = content::parse_content(pagetree::page_content_bytes(doc, page.dict));
   if (!turn_into_artifacts(operations, mcids)) return {};
   const std::vector<std::uint8_t> bytes = content::write_content(operations);
   const std::uint32_t stream = doc.add_object(cos::CosStream::new_flate({}, bytes));

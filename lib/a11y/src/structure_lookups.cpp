@@ -121,25 +121,4 @@ std::vector<StructElementRecord> collect_structure_elements(const cos::CosDocume
   return records;
 }
 
-std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc, const cos::CosDictionary& page) {
-  std::vector<std::uint8_t> bytes;
-  if (!page.contains("Contents")) return bytes;
-  const cos::ObjectRef contents = resolve_entry(doc, page, "Contents");
-  if (const cos::CosStream* stream = contents->as_stream()) {
-    if (auto decoded = stream->decode(cos::kMaxDocumentDecodeLimit)) bytes = std::move(*decoded);
-    return bytes;
-  }
-  const cos::CosArray* array = contents->as_array();
-  if (array == nullptr) return bytes;
-  for (const cos::CosObject& item : *array) {
-    const cos::ObjectRef part = doc.resolve(item);
-    const cos::CosStream* stream = part->as_stream();
-    if (stream == nullptr) continue;
-    if (auto decoded = stream->decode(cos::kMaxDocumentDecodeLimit))
-      bytes.insert(bytes.end(), decoded->begin(), decoded->end());
-    bytes.push_back('\n');
-  }
-  return bytes;
-}
-
 }  // namespace quirelet::a11y

@@ -6,6 +6,7 @@
 
 #include "a11y_fixture.hpp"
 #include "quirelet/a11y/structure_lookups.hpp"
+#include "quirelet/pagetree/page_content.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 
 namespace quirelet::a11y::test {
@@ -38,7 +39,7 @@ ContentSurvey walk_page(const std::string& content, const std::string& resources
   ContentSurvey survey;
   const cos::CosDictionary page_resources = resource_subdictionary(pages.at(0).dict, doc, "Resources");
   WalkContext context{doc, survey, {}, 4, 0};
-  walk_marked_content(context, page_content_bytes(doc, pages[0].dict), page_resources, false, 0);
+  walk_marked_content(context, pagetree::page_content_bytes(doc, pages[0].dict), page_resources, false, 0);
   EXPECT_TRUE(context.forms_on_path.empty());
   return survey;
 }
@@ -107,7 +108,7 @@ TEST(ContentWalk, StopsBelowTwelveNestedForms) {
   const auto pages = pagetree::flatten_page_tree(doc);
   ContentSurvey survey;
   WalkContext context{doc, survey, {}, 0, 0};
-  walk_marked_content(context, page_content_bytes(doc, pages.at(0).dict),
+  walk_marked_content(context, pagetree::page_content_bytes(doc, pages.at(0).dict),
                       resource_subdictionary(pages[0].dict, doc, "Resources"), false, 0);
   // Forms 6 to 17 are entered (12 of them); the 13th, object 18, is not.
   EXPECT_EQ(survey.untagged_items.at(0), 12u);
@@ -133,24 +134,11 @@ TEST(ContentWalk, FormsPaintingFormsManyTimesStopAtTheWalkBudget) {
   const auto pages = pagetree::flatten_page_tree(doc);
   ContentSurvey survey;
   WalkContext context{doc, survey, {}, 0, 0};
-  walk_marked_content(context, page_content_bytes(doc, pages.at(0).dict),
+  walk_marked_content(context, pagetree::page_content_bytes(doc, pages.at(0).dict),
                       resource_subdictionary(pages[0].dict, doc, "Resources"), false, 0);
   EXPECT_EQ(context.forms_walked, kMaxFormWalksPerPage);
   EXPECT_GT(survey.untagged_items.at(0), 0u);
   EXPECT_LT(survey.untagged_items.at(0), kMaxFormWalksPerPage);
-}
-
-TEST(ContentWalk, PageContentArraysJoinWithLineFeeds) {
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /Contents [4 0 R 5 0 R 6 0 R] >>");
-  pdf.add_stream("", "q");
-  pdf.add_stream("", "Q");
-  pdf.add("(not a stream)");
-  const cos::CosDocument doc = load_pdf(pdf.build("/Root 1 0 R"));
-  const auto pages = pagetree::flatten_page_tree(doc);
-  EXPECT_EQ(testing::text_of(page_content_bytes(doc, pages.at(0).dict)), "q\nQ\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "a11y_fixture.hpp"
 #include "quirelet/a11y/structure_lookups.hpp"
 #include "quirelet/content/content.hpp"
+#include "quirelet/pagetree/page_content.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 
 namespace quirelet::a11y::test {
@@ -36,7 +37,7 @@ const cos::CosDictionary& dict(const cos::CosDocument& doc, std::uint32_t number
 
 std::vector<content::ContentOperation> page_operations(const cos::CosDocument& doc) {
   const auto pages = pagetree::flatten_page_tree(doc);
-  return content::parse_content(page_content_bytes(doc, pages.at(0).dict));
+  return content::parse_content(pagetree::page_content_bytes(doc, pages.at(0).dict));
 }
 
 TEST(Decorative, FigureContentBecomesArtifactAndLeavesTheTree) {

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "quirelet/engine/field_detection.hpp"
 #include "quirelet/engine/optimize_request.hpp"
 #include "quirelet/engine/script_host.hpp"
 #include "quirelet/engine/text_recognition.hpp"
@@ -146,9 +147,12 @@ std::expected<std::optional<std::uint64_t>, EngineError> run_action_step(Engine&
       return std::nullopt;
     }
     case Kind::ReduceFileSize: return reduce_file_size(engine, id, log);
-    // Field detection is not part of this build.
-    case Kind::DetectFormFields:
-      return std::unexpected(EngineError::Forms{{"detecting form fields is not available in this build"}});
+    case Kind::DetectFormFields: {
+      const auto names = detect_form_fields_edit(engine, id, {});
+      if (!names) return std::unexpected(names.error());
+      log.push_back("Detect form fields: " + std::to_string(names->size()));
+      return std::nullopt;
+    }
     case Kind::RunJavascript: {
       const auto outcome = run_document_javascript(engine, id, step.text, std::nullopt);
       if (!outcome) return std::unexpected(outcome.error());

@@ -22,10 +22,6 @@ std::expected<SessionPair, EngineError> find_pair(const Engine& engine, std::uin
   return SessionPair{old_session, new_session};
 }
 
-render::PageGeometry geometry_of(const render::PageInfo& page) {
-  return {page.page_box, {page.width, page.height}, page.rotation};
-}
-
 // Word grouping leaves a drawn space glyph out without ending the word, and the layout never
 // flags the character after one; a comparison by words needs "one two" to be two words, so the
 // character after a blank on the same line is flagged here.
@@ -110,7 +106,7 @@ std::vector<compare::DocumentWord> document_words(const DocumentSession& session
     request.text = true;
     const render::RenderResult result = opened.run_job(request);
     if (!result.text) continue;
-    for (PageWord& word : page_words(with_blanks_as_breaks(*result.text), geometry_of(pages[index]))) {
+    for (PageWord& word : page_words(with_blanks_as_breaks(*result.text), render::page_geometry(pages[index]))) {
       words.push_back({std::move(word.text), index, {word.left, word.bottom, word.right, word.top}});
     }
   }

@@ -39,9 +39,10 @@ std::pair<double, double> to_pdf(float x, float y, const render::PageGeometry& g
   return {box[0] + u * (box[2] - box[0]), box[3] - v * (box[3] - box[1])};
 }
 
-}  // namespace
-
-std::vector<PageWord> page_words(const render::PageText& text, const render::PageGeometry& geometry) {
+// Characters joined into pieces on one line; with `whole_lines` the words of a line stay in one
+// piece, a space between them. Runs of underscores are always pieces of their own.
+std::vector<PageWord> group_characters(const render::PageText& text, const render::PageGeometry& geometry,
+                                       bool whole_lines) {
   struct Building {
     std::string text;
     DisplayBox box;
@@ -49,15 +50,21 @@ std::vector<PageWord> page_words(const render::PageText& text, const render::Pag
   };
   std::vector<Building> words;
   std::uint32_t last_line = 0;
+  bool blank_before = false;
   for (std::size_t i = 0; i < text.chars.size(); ++i) {
     const render::TextChar& c = text.chars[i];
     const std::string_view trimmed = trim_unicode_space(c.text);
-    if (trimmed.empty()) continue;
+    if (trimmed.empty()) {
+      blank_before = true;
+      continue;
+    }
     const std::uint32_t line = i < text.line_ids.size() ? text.line_ids[i] : 0;
-    const bool space = i < text.space_before.size() && text.space_before[i];
+    const bool space = (i < text.space_before.size() && text.space_before[i]) || (whole_lines && blank_before);
+    blank_before = false;
     const bool underscores = only_underscores(trimmed);
-    if (!words.empty() && line == last_line && !space && underscores == words.back().underscores) {
+    if (!words.empty() && line == last_line && (whole_lines || !space) && underscores == words.back().underscores) {
       Building& word = words.back();
+      if (space) word.text += ' ';
       word.text += c.text;
       word.box = {widen(word.box.x0, c.x0, true), widen(word.box.y0, c.y0, true), widen(word.box.x1, c.x1, false),
                   widen(word.box.y1, c.y1, false)};
@@ -76,6 +83,16 @@ std::vector<PageWord> page_words(const render::PageText& text, const render::Pag
     result.push_back({word.text, std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)});
   }
   return result;
+}
+
+}  // namespace
+
+std::vector<PageWord> page_words(const render::PageText& text, const render::PageGeometry& geometry) {
+  return group_characters(text, geometry, false);
+}
+
+std::vector<PageWord> page_line_pieces(const render::PageText& text, const render::PageGeometry& geometry) {
+  return group_characters(text, geometry, true);
 }
 
 }  // namespace quirelet::engine

@@ -17,7 +17,8 @@ namespace {
 constexpr float kMinDpi = 72;
 constexpr float kMaxDpi = 600;
 
-render::PageGeometry geometry_of(const render::PageInfo& page) {
+// The recogniser divides by the page size, so a degenerate page keeps a tiny positive one.
+render::PageGeometry sized_geometry(const render::PageInfo& page) {
   return {page.page_box, {std::max(page.width, 0.001f), std::max(page.height, 0.001f)}, page.rotation};
 }
 
@@ -64,7 +65,7 @@ PageOcrResult recognize_page(const OcrJob& job, render::RenderDocument& document
   }
   const render::PageInfo& info = job.pages[page];
   const float pixels_per_point = static_cast<float>(drawn.width) / std::max(info.width, 0.001f);
-  ocr::PlacedWordCursor cursor(*lines, geometry_of(info), pixels_per_point);
+  ocr::PlacedWordCursor cursor(*lines, sized_geometry(info), pixels_per_point);
   while (auto word = cursor.next_placed_ocr_word()) {
     result.words.push_back({std::move(word->text),
                             {word->origin.x, word->origin.y},

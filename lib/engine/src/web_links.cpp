@@ -52,10 +52,6 @@ annot::LinkRect bounding_box(const render::Quadrilateral& quad) {
   return box;
 }
 
-render::PageGeometry geometry_of(const render::PageInfo& page) {
-  return {page.page_box, {page.width, page.height}, page.rotation};
-}
-
 }  // namespace
 
 std::vector<LinkCandidate> page_link_candidates(const render::PageText& text, const render::PageGeometry& geometry,
@@ -98,7 +94,7 @@ std::vector<LinkCandidate> find_web_links(const Engine& engine, std::uint64_t do
       if (link.page_index != index) continue;
       existing.push_back(annot::normalize_link_rect({link.rect[0], link.rect[1], link.rect[2], link.rect[3]}));
     }
-    std::vector<LinkCandidate> found = page_link_candidates(*result.text, geometry_of(pages[index]), index, existing);
+    std::vector<LinkCandidate> found = page_link_candidates(*result.text, render::page_geometry(pages[index]), index, existing);
     std::ranges::move(found, std::back_inserter(candidates));
   }
   return candidates;

@@ -68,5 +68,16 @@ TEST(Snapshots, ASnapshotNeverSeesLaterEditsOfTheLiveDocument) {
   EXPECT_EQ(live.get_object(1)->as_dictionary(), nullptr);
 }
 
+TEST(PageLinePieces, WordsOfALineStayTogetherAndUnderscoresStandApart) {
+  const auto label = text_of({{"a", 0}, {"b", 0}, {" ", 0}, {"c", 0}, {":", 0}, {"_", 0}, {"_", 0}, {"d", 1}},
+                             {});
+  EXPECT_EQ(texts(page_line_pieces(label, kPage)), (std::vector<std::string>{"ab c:", "__", "d"}));
+  const auto flagged = text_of({{"a", 0}, {"b", 0}}, {false, true});
+  EXPECT_EQ(texts(page_line_pieces(flagged, kPage)), (std::vector<std::string>{"a b"}));
+  const auto pieces = page_line_pieces(label, kPage);
+  EXPECT_DOUBLE_EQ(pieces[0].left, 0);
+  EXPECT_DOUBLE_EQ(pieces[0].right, 50);
+}
+
 }  // namespace
 }  // namespace quirelet::engine

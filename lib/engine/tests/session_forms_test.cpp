@@ -8,6 +8,7 @@
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/field_detection.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -176,6 +177,39 @@ TEST(SessionForms, TabOrderIsWrittenOnThePageAndMovesAField) {
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetPageTabOrder{"Agree", 1}));
   EXPECT_EQ(f.session().undo.back().label, "Set tab order");
   EXPECT_EQ(forms::collect_fields(*f.session().document).size(), 4u);
+}
+
+// A printed form without fields: "Name:" before a run of underscores, and a frame.
+base::SharedBytes flat_page() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+          "/Resources << /Font << /F1 5 0 R >> >> >>");
+  pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (Name:) Tj ET BT /F1 12 Tf 120 700 Td (__________) Tj ET "
+                     "72 500 200 40 re S");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  return base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R")));
+}
+
+TEST(SessionForms, DetectedFieldsAreAddedInOneStep) {
+  Fixture flat(flat_page());
+  const auto names = detect_form_fields_edit(flat.engine, flat.id, {});
+  ASSERT_TRUE(names) << names.error().describe();
+  EXPECT_EQ(*names, (std::vector<std::string>{"Name", "Text1"}));
+  ASSERT_EQ(flat.session().undo.size(), 1u);
+  EXPECT_EQ(flat.session().undo.back().label, "Detect form fields");
+  const std::vector<forms::FormField> fields = forms::collect_fields(*flat.session().document);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_FALSE(fields[0].flags & 0x1000U);
+  EXPECT_TRUE(fields[1].flags & 0x1000U);  // multi-line: 38 points tall
+  saved_and_reopened(flat.engine, flat.id);
+
+  // Pages past the last are dropped; a form whose marks are all fields gives nothing and no step.
+  EXPECT_TRUE(detect_field_candidates(flat.engine, flat.id, std::vector<std::uint64_t>{7}).empty());
+  EXPECT_TRUE(detect_form_fields_edit(flat.engine, flat.id, {}).value().empty());
+  EXPECT_EQ(flat.session().undo.size(), 1u);
+  EXPECT_TRUE(detect_field_candidates(flat.engine, 999, {}).empty());
 }
 
 }  // namespace

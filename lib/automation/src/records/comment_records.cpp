@@ -53,15 +53,11 @@ constexpr std::uint8_t kFirstDynamicStamp = 17;
 
 }  // namespace
 
-render::PageGeometry page_geometry(const render::PageInfo& page) {
-  return {page.page_box, {page.width, page.height}, page.rotation};
-}
-
 std::optional<render::PageGeometry> comment_page_geometry(const engine::DocumentSession& document,
                                                           std::uint64_t page_index) {
   const auto& pages = document.inspection.pages;
   if (pages.empty()) return std::nullopt;
-  return page_geometry(pages[std::min<std::uint64_t>(page_index, pages.size() - 1)]);
+  return render::page_geometry(pages[std::min<std::uint64_t>(page_index, pages.size() - 1)]);
 }
 
 ArgResult<std::vector<render::CommentSummary>> list_document_comments(

@@ -24,8 +24,5 @@ Json collect_page_display_sizes(const engine::DocumentSession& document) {
   return sizes;
 }
 
-render::PageGeometry page_geometry_of(const render::PageInfo& page) {
-  return {page.page_box, {page.width, page.height}, page.rotation};
-}
 
 }  // namespace quirelet::automation

@@ -47,7 +47,7 @@ std::expected<Json, ToolError> set_box(ToolSession& session, const Json& args) {
     if (indices.size() != 1) {
       return std::unexpected(ToolError::invalid("rect applies to a single page; use margins for several"));
     }
-    const render::PageGeometry geometry = page_geometry_of((*document)->inspection.pages[indices.front()]);
+    const render::PageGeometry geometry = render::page_geometry((*document)->inspection.pages[indices.front()]);
     const Rect& r = **rect;
     const auto a = to_pdf_point32(geometry, {static_cast<float>(r[0]), static_cast<float>(r[1])});
     const auto b = to_pdf_point32(geometry, {static_cast<float>(r[2]), static_cast<float>(r[3])});

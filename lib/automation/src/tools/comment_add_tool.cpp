@@ -368,7 +368,7 @@ ToolResult handle_comment_add(ToolSession& session, const Json& args) {
   const auto page = resolve_page(session.engine.sessions, args);
   if (!page) return std::unexpected(page.error());
   const std::uint64_t id = (*document)->id;
-  const render::PageGeometry geometry = page_geometry((*document)->inspection.pages[*page]);
+  const render::PageGeometry geometry = render::page_geometry((*document)->inspection.pages[*page]);
   const auto type = require_str_arg(args, "type");
   if (!type) return std::unexpected(type.error());
   const auto endings = read_endings(args, *type);

@@ -1,5 +1,6 @@
 // form_add_field: the kind and its settings read from the arguments, the rectangle mapped from
-// the displayed page into PDF space, and the name the new field received.
+// the displayed page into PDF space, and the name the new field received; form_detect_fields:
+// the fields suggested for flat pages, added unless asked not to.
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -11,6 +12,7 @@
 #include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/automation/records/form_field_record.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
+#include "quirelet/engine/field_detection.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -82,7 +84,7 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   if (!kind) return std::unexpected(kind.error());
   const auto shown = get_four_numbers_arg(args, "rect");
   if (!shown || !*shown) return std::unexpected(ToolError::rect_shape());
-  const Rect rect = to_pdf_rect(page_geometry_of((*document)->inspection.pages[*page]), **shown);
+  const Rect rect = to_pdf_rect(render::page_geometry((*document)->inspection.pages[*page]), **shown);
   if (!(rect[2] - rect[0] >= 1) || !(rect[3] - rect[1] >= 1)) return std::unexpected(ToolError::invalid("rect is empty"));
 
   std::set<std::string> before;
@@ -111,6 +113,38 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   }
   (*summary)["field"] = std::move(field);
   return ToolOutputs{std::move(*summary)};
+}
+
+Json two_decimals(double value) { return json_number(std::round(value * 100) / 100); }
+
+ToolResult handle_form_detect_fields(ToolSession& session, const Json& args) {
+  std::vector<std::uint64_t> pages;
+  const auto listed = get_int_list_arg(args, "pages");
+  if (!listed) return std::unexpected(listed.error());
+  if (*listed) {
+    const auto indices = resolve_page_list(session.engine.sessions, args);
+    if (!indices) return std::unexpected(indices.error());
+    pages.assign(indices->begin(), indices->end());
+  }
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const std::uint64_t id = (*document)->id;
+  const std::vector<engine::FieldCandidate> candidates = engine::detect_field_candidates(session.engine, id, pages);
+  Json fields = Json::array();
+  for (const engine::FieldCandidate& candidate : candidates) {
+    fields.push_back(Json{{"kind", candidate.kind == 1 ? "checkbox" : "text"},
+                          {"name", candidate.name},
+                          {"page", candidate.page + 1},
+                          {"rect", Json::array({two_decimals(candidate.rect.x0), two_decimals(candidate.rect.y0),
+                                                two_decimals(candidate.rect.x1), two_decimals(candidate.rect.y1)})}});
+  }
+  const auto add = get_bool_arg(args, "add");
+  if (!add) return std::unexpected(add.error());
+  if (add->value_or(true) && !candidates.empty()) {
+    const auto added = engine::detect_form_fields_edit(session.engine, id, pages);
+    if (!added) return std::unexpected(ToolError::from_engine_error(added.error()));
+  }
+  return ToolOutputs{Json{{"fields", std::move(fields)}}};
 }
 
 }  // namespace quirelet::automation

@@ -59,7 +59,7 @@ ArgResult<std::optional<std::array<double, 4>>> read_field_rect(const engine::Do
   if (first == nullptr || !first->page || *first->page >= document.inspection.pages.size()) {
     return std::unexpected(ToolError::failure(std::string(field_name) + " is not on a page"));
   }
-  const render::PageGeometry geometry = page_geometry_of(document.inspection.pages[*first->page]);
+  const render::PageGeometry geometry = render::page_geometry(document.inspection.pages[*first->page]);
   const Rect& shown = **given;
   const auto a = to_pdf_point32(geometry, {static_cast<float>(shown[0]), static_cast<float>(shown[1])});
   const auto b = to_pdf_point32(geometry, {static_cast<float>(shown[2]), static_cast<float>(shown[3])});

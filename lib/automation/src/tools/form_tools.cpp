@@ -198,6 +198,7 @@ std::span<const HandlerRow> form_handler_rows() {
       {"form_add_field", handle_form_add_field},
       {"form_delete_field", handle_form_delete_field},
       {"form_tab_order", handle_form_tab_order},
+      {"form_detect_fields", handle_form_detect_fields},
   };
   return kRows;
 }

@@ -118,6 +118,7 @@ ToolResult handle_form_set_props(ToolSession& session, const Json& args);
 ToolResult handle_form_add_field(ToolSession& session, const Json& args);
 ToolResult handle_form_delete_field(ToolSession& session, const Json& args);
 ToolResult handle_form_tab_order(ToolSession& session, const Json& args);
+ToolResult handle_form_detect_fields(ToolSession& session, const Json& args);
 ToolResult sign_id_create_tool(ToolSession& session, const Json& args);
 ToolResult sign_trust_tool(ToolSession& session, const Json& args);
 ToolResult handle_sign_windows_ids(ToolSession& session, const Json& args);

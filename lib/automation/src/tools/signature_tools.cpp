@@ -65,7 +65,7 @@ Json finite_or_null(float value) { return std::isfinite(value) ? Json(value) : J
 Json display_rect(const engine::DocumentSession& document, const sign::SignatureReport& report) {
   if (!report.page_index || !report.rect || !report.visible) return nullptr;
   if (*report.page_index >= document.inspection.pages.size()) return nullptr;
-  const render::PageGeometry geometry = page_geometry_of(document.inspection.pages[*report.page_index]);
+  const render::PageGeometry geometry = render::page_geometry(document.inspection.pages[*report.page_index]);
   const sign::SignatureRect& r = *report.rect;
   const auto shown = to_display_rect(geometry, {static_cast<float>(r.x0), static_cast<float>(r.y0),
                                                 static_cast<float>(r.x1), static_cast<float>(r.y1)});
@@ -206,7 +206,7 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
     if (options.page_index >= page_count) {
       return std::unexpected(ToolError::invalid("page " + std::to_string(options.page_index + 1) + " does not exist"));
     }
-    const render::PageGeometry geometry = page_geometry_of((*document)->inspection.pages[options.page_index]);
+    const render::PageGeometry geometry = render::page_geometry((*document)->inspection.pages[options.page_index]);
     const auto& shown = **rect;
     const auto a = to_pdf_point32(geometry, {static_cast<float>(shown[0]), static_cast<float>(shown[1])});
     const auto b = to_pdf_point32(geometry, {static_cast<float>(shown[2]), static_cast<float>(shown[3])});

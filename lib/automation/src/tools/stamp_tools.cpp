@@ -19,7 +19,7 @@ ToolResult handle_stamp_custom(ToolSession& session, const Json& args) {
   if (!document) return std::unexpected(document.error());
   const auto page = resolve_page(session.engine.sessions, args);
   if (!page) return std::unexpected(page.error());
-  const render::PageGeometry geometry = page_geometry((*document)->inspection.pages[*page]);
+  const render::PageGeometry geometry = render::page_geometry((*document)->inspection.pages[*page]);
   const auto text = require_str_arg(args, "path");
   if (!text) return std::unexpected(text.error());
   const auto path = resolve_tool_path(session, *text, false);

@@ -30,7 +30,7 @@ ArgResult<PageText> page_text(ToolSession& session, const Json& args) {
   PageText text;
   text.page = *page;
   const engine::DocumentSession& open = **document;
-  if (*page < open.inspection.pages.size()) text.geometry = page_geometry_of(open.inspection.pages[*page]);
+  if (*page < open.inspection.pages.size()) text.geometry = render::page_geometry(open.inspection.pages[*page]);
   if (open.document) {
     if (auto lines = edit::analyze_page_lines(*open.document, *page)) text.lines = std::move(*lines);
   }

@@ -82,8 +82,5 @@ void push_kid_mcid(std::vector<std::int64_t>& mcids, const cos::CosObject& kid);
 // Every element reached through a reference, once, in depth-first document order; stops after
 // more than 1,000,000 records.
 [[nodiscard]] std::vector<StructElementRecord> collect_structure_elements(const cos::CosDocument& doc);
-// The decoded Contents of a page (an array's streams each followed by a line feed); streams that
-// fail to decode count as empty.
-[[nodiscard]] std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc, const cos::CosDictionary& page);
 
 }  // namespace quirelet::a11y

@@ -1,6 +1,6 @@
 #pragma once
-// The words of one page in PDF user space, for comparing documents and finding blanks to fill in:
-// characters grouped by line and space flags, each word's box mapped from display coordinates.
+// The words and lines of one page in PDF user space, for comparing documents and finding blanks to
+// fill in: characters grouped by line and space flags, each box mapped from display coordinates.
 #include <string>
 #include <vector>
 
@@ -15,5 +15,9 @@ struct PageWord {
 
 // In reading order. Runs of underscores never join the letters beside them.
 [[nodiscard]] std::vector<PageWord> page_words(const render::PageText& text, const render::PageGeometry& geometry);
+// The same grouping with the words of a line kept together, one space between them: each line
+// in pieces that runs of underscores separate.
+[[nodiscard]] std::vector<PageWord> page_line_pieces(const render::PageText& text,
+                                                     const render::PageGeometry& geometry);
 
 }  // namespace quirelet::engine

@@ -16,6 +16,7 @@
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-reader/object.hpp"
 #include "quirelet/pdf-reader/object_id.hpp"
+#include "quirelet/render/page_text.hpp"
 
 namespace quirelet::render {
 
@@ -161,6 +162,11 @@ struct PageInfo {
   float height = 0;
   std::uint16_t rotation = 0;  // 0, 90, 180 or 270
 };
+
+// The geometry that maps the page's display space to its user space.
+[[nodiscard]] inline PageGeometry page_geometry(const PageInfo& page) {
+  return {page.page_box, {page.width, page.height}, page.rotation};
+}
 
 struct DocumentInspection {
   std::string pdf_version;

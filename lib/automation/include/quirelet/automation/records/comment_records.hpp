@@ -30,8 +30,6 @@ struct CommentRef {
 [[nodiscard]] ArgResult<CommentRef> resolve_comment_ref(const std::vector<engine::DocumentSession>& documents,
                                                         const Json& args);
 
-// The displayed geometry of a page the inspection found.
-[[nodiscard]] render::PageGeometry page_geometry(const render::PageInfo& page);
 // The geometry of page `page_index`; a page past the last takes the last page's geometry.
 [[nodiscard]] std::optional<render::PageGeometry> comment_page_geometry(const engine::DocumentSession& document,
                                                                         std::uint64_t page_index);

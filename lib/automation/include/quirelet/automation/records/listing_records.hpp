@@ -12,7 +12,5 @@ namespace quirelet::automation {
 [[nodiscard]] Json collect_page_label_texts(const engine::DocumentSession& document);
 // Every page's displayed [width, height] in points, in page order.
 [[nodiscard]] Json collect_page_display_sizes(const engine::DocumentSession& document);
-// How a page of the inspection is shown, for mapping displayed points into PDF space.
-[[nodiscard]] render::PageGeometry page_geometry_of(const render::PageInfo& page);
 
 }  // namespace quirelet::automation

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(form_detection LINKS quirelet_forms quirelet_cos)

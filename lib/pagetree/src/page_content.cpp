@@ -1,0 +1,29 @@
+#include "quirelet/pagetree/page_content.hpp"
+
+#include <span>
+
+namespace quirelet::pagetree {
+
+std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc, const cos::CosDictionary& page) {
+  std::vector<std::uint8_t> bytes;
+  const cos::CosObject* entry = page.get("Contents");
+  if (entry == nullptr) return bytes;
+  const cos::ObjectRef contents = doc.resolve(*entry);
+  const auto append = [&](const cos::CosObject& part) {
+    const cos::ObjectRef resolved = doc.resolve(part);
+    const cos::CosStream* stream = resolved->as_stream();
+    if (stream == nullptr) return;
+    if (auto decoded = stream->decode(cos::kMaxDocumentDecodeLimit)) {
+      bytes.insert(bytes.end(), decoded->begin(), decoded->end());
+    }
+    bytes.push_back('\n');
+  };
+  if (contents->as_stream() != nullptr) {
+    append(*entry);
+  } else if (const cos::CosArray* array = contents->as_array()) {
+    for (const cos::CosObject& item : *array) append(item);
+  }
+  return bytes;
+}
+
+}  // namespace quirelet::pagetree
