@@ -79,7 +79,7 @@ TEST_F(TextCommands, RefusalsNameTheNumbersAndTheEnginesReason) {
       {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 0}}])",
        "step 2 (text_edit): paragraph 0 is out of range: page 1 has 2 paragraphs"},
       {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 2, "text": "x"}}])",
-       "step 2 (text_edit): editing page text and images is not available in this build"},
+       "step 2 (text_edit): editing paragraphs is not available in this build"},
       {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "line": 1, "text": "\u0915"}}])",
        "step 2 (text_edit): no fallback font has a glyph for U+0915"},
   };

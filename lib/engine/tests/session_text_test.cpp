@@ -62,8 +62,8 @@ TEST(SessionText, RefusalsChangeNothing) {
   };
   for (const Case& c : {Case{Op::ReplaceText{"x", 0, 2}, "page 1 has no line 3"},
                         Case{Op::ReplaceText{"x", 1, 0}, "page 1 does not exist"},
-                        Case{Op::EditParagraph{{}, "x", 0, 0}, "editing page text and images is not available in this build"},
-                        Case{Op::ImageOperation{}, "editing page text and images is not available in this build"}}) {
+                        Case{Op::EditParagraph{{}, "x", 0, 0}, "editing paragraphs is not available in this build"},
+                        Case{Op::ImageOperation{}, "page 1 has no image 1"}}) {
     const auto result = apply_session_edit(f.engine, f.id, c.op);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().describe(), c.message);

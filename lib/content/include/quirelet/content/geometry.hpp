@@ -39,6 +39,9 @@ struct Rect {
 // A matrix from the last six of six or more operands, which must all be numbers.
 [[nodiscard]] std::optional<Matrix> matrix_from_operands(std::span<const cos::CosObject> operands) noexcept;
 
+// The inverse, or none when the determinant is not finite or its magnitude is below 1e-12.
+[[nodiscard]] std::optional<Matrix> invert(const Matrix& m) noexcept;
+
 // The axis-aligned bounds of the rectangle's four transformed corners. A NaN coordinate is left
 // out; when every corner is NaN the result is (max, max, lowest, lowest) of double.
 [[nodiscard]] Rect transform_rect_bounds(const Matrix& matrix, const Rect& rect) noexcept;

@@ -59,7 +59,7 @@ struct ImageAction {
     PdfRect rect;
   };
   struct Rotate {
-    std::uint32_t degrees = 0;
+    std::int32_t quarter_turns = 1;  // clockwise; any count, taken modulo 4
   };
   struct Flip {
     bool horizontal = true;
