@@ -1,5 +1,8 @@
 #include "quirelet/automation/records/listing_records.hpp"
 
+#include <cmath>
+
+#include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/records/document_records.hpp"
 
 namespace quirelet::automation {
@@ -24,5 +27,13 @@ Json collect_page_display_sizes(const engine::DocumentSession& document) {
   return sizes;
 }
 
+Json displayed_box(const std::optional<render::PageGeometry>& geometry, const std::array<double, 4>& box) {
+  Json rect = Json::array();
+  if (!geometry) return rect;
+  const auto shown = to_display_rect(*geometry, {static_cast<float>(box[0]), static_cast<float>(box[1]),
+                                                 static_cast<float>(box[2]), static_cast<float>(box[3])});
+  for (const float x : shown) rect.push_back(json_number(std::round(static_cast<double>(x) * 100) / 100));
+  return rect;
+}
 
 }  // namespace quirelet::automation

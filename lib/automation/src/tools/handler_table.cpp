@@ -41,6 +41,7 @@ std::span<const HandlerRow> handler_table() {
              js_handler_rows(),
              a11y_handler_rows(),
              text_handler_rows(),
+             image_handler_rows(),
              pdfa_handler_rows(),
              print_handler_rows(),
              compare_handler_rows(),

@@ -47,6 +47,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> split_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> combine_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> text_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> image_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> create_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> form_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> digital_id_handler_rows();

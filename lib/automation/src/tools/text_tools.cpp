@@ -42,22 +42,13 @@ Json size_value(double size) {
   return std::isfinite(size) ? json_number(std::round(size * 100) / 100) : Json(nullptr);
 }
 
-Json display_rect(const std::optional<render::PageGeometry>& geometry, const edit::Box& box) {
-  Json rect = Json::array();
-  if (!geometry) return rect;
-  const auto shown = to_display_rect(*geometry, {static_cast<float>(box[0]), static_cast<float>(box[1]),
-                                                 static_cast<float>(box[2]), static_cast<float>(box[3])});
-  for (const float x : shown) rect.push_back(json_number(std::round(static_cast<double>(x) * 100) / 100));
-  return rect;
-}
-
 Json describe_text_lines(const PageText& text) {
   Json items = Json::array();
   for (std::size_t i = 0; i < text.lines.size(); ++i) {
     const edit::TextLine& line = text.lines[i];
     items.push_back(Json{{"font", line.base_font},
                          {"line", i + 1},
-                         {"rect", display_rect(text.geometry, line.bbox)},
+                         {"rect", displayed_box(text.geometry, line.bbox)},
                          {"size", size_value(line.size)},
                          {"text", line.text}});
   }
@@ -73,7 +64,7 @@ Json describe_text_paragraphs(const PageText& text) {
     items.push_back(Json{{"font", paragraph.font_name},
                          {"lines", std::move(lines)},
                          {"paragraph", i + 1},
-                         {"rect", display_rect(text.geometry, paragraph.bbox)},
+                         {"rect", displayed_box(text.geometry, paragraph.bbox)},
                          {"size", size_value(paragraph.size)},
                          {"text", paragraph.text}});
   }

@@ -1,0 +1,108 @@
+// The picture tools on the real program: listing a page's pictures, moving, turning, flipping,
+// replacing and removing one, and the refusals.
+#include <nlohmann/json.hpp>
+
+#include "pdf_oracles.hpp"
+#include "printed_steps.hpp"
+#include "program_folder.hpp"
+#include "test_documents.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+using Json = nlohmann::json;
+using PageImageCommands = ProgramFolder;
+
+// A Letter page drawing a 2 x 2 grey image at 100, 592 (100 x 100 points) and a form at 300, 592.
+std::string pictured_page() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+          "/Resources << /XObject << /Im0 5 0 R /Fm0 6 0 R >> >> >>");
+  pdf.add_stream("", "q 100 0 0 100 100 592 cm /Im0 Do Q q 1 0 0 1 300 592 cm /Fm0 Do Q");
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 std::string("\x20\x80\xc0\xff", 4));
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 50 50]", "0 0 50 50 re f");
+  return pdf.build("/Root 1 0 R");
+}
+
+TEST_F(PageImageCommands, ListEditAndUndo) {
+  write("pictures.pdf", pictured_page());
+  make_jpeg(folder_, "photo.jpg");
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "pictures.pdf"}},
+    {"tool": "page_images", "args": {"doc": 1, "page": 1}},
+    {"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 1, "action": "move", "rect": [250, 300, 50, 100]}},
+    {"tool": "page_images", "args": {"doc": 1, "page": 1}},
+    {"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 2, "action": "rotate"}},
+    {"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 2, "action": "flip_vertical"}},
+    {"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 1, "action": "replace", "path": "photo.jpg"}},
+    {"tool": "page_images", "args": {"doc": 1, "page": 1}},
+    {"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 2, "action": "delete"}},
+    {"tool": "page_images", "args": {"doc": 1, "page": 1}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "edited.pdf"}},
+    {"tool": "edit_undo", "args": {"doc": 1}},
+    {"tool": "page_images", "args": {"doc": 1, "page": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 13u) << run.out;
+
+  const Json& listed = steps[1];
+  EXPECT_EQ(listed.at("count"), 2);
+  EXPECT_EQ(listed.at("page"), 1);
+  EXPECT_EQ(listed.at("images")[0],
+            Json::parse(R"({"image": 1, "kind": "image", "name": "Im0", "pixels": [2, 2], "rect": [100, 100, 200, 200]})"));
+  EXPECT_EQ(listed.at("images")[1].at("kind"), "form");
+  EXPECT_EQ(listed.at("images")[1].at("rect"), Json::array({300, 150, 350, 200}));
+
+  EXPECT_EQ(steps[2].at("undo"), "Move image");
+  EXPECT_EQ(steps[3].at("images")[0].at("rect"), Json::array({50, 100, 250, 300}));
+  EXPECT_EQ(steps[4].at("undo"), "Rotate image");
+  EXPECT_EQ(steps[5].at("undo"), "Flip image");
+  EXPECT_EQ(steps[6].at("undo"), "Replace image");
+  const Json& replaced = steps[7].at("images")[0];
+  EXPECT_EQ(replaced.at("pixels"), Json::array({32, 20}));
+  EXPECT_TRUE(replaced.at("name").get<std::string>().starts_with("QZImg")) << replaced;
+  EXPECT_EQ(replaced.at("rect"), Json::array({50, 100, 250, 300}));
+  EXPECT_EQ(steps[8].at("undo"), "Delete image");
+  EXPECT_EQ(steps[9].at("count"), 1);
+  EXPECT_EQ(steps[12].at("count"), 2);  // the deletion undone
+
+  const std::string saved = (folder_ / "edited.pdf").string();
+  EXPECT_TRUE(qpdf_checks(saved));
+  if (std::filesystem::exists("/usr/bin/pdfimages")) {
+    const auto images = quirelet::testing::run_program({"/usr/bin/pdfimages", "-list", saved});
+    EXPECT_NE(images.output.find("jpeg"), std::string::npos) << images.output;
+  }
+}
+
+TEST_F(PageImageCommands, Refusals) {
+  write("pictures.pdf", pictured_page());
+  write("blank.pdf", text_document({""}));
+  const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "pictures.pdf"}}, )";
+  const std::pair<const char*, const char*> failures[] = {
+      {R"({"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 3, "action": "delete"}}])",
+       "step 2 (image_edit): image 3 is out of range: page 1 has 2 images"},
+      {R"({"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 1, "action": "move", "rect": [10, 20, 110]}}])",
+       "step 2 (image_edit): move needs rect: 4 numbers"},
+      {R"({"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 1, "action": "flip"}}])",
+       "step 2 (image_edit): unknown action flip"},
+      {R"({"tool": "image_edit", "args": {"doc": 1, "page": 1, "image": 2, "action": "replace", "path": "pictures.pdf"}}])",
+       "step 2 (image_edit): grouped Form artwork cannot be replaced with a bitmap"},
+  };
+  for (const auto& [step, message] : failures) {
+    const std::string script = write("bad.json", prefix + step);
+    const auto result = run({"run", "--script", script, "--root", folder_.string()});
+    EXPECT_EQ(result.exit_code, 1) << step;
+    EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(message) + "\n");
+  }
+  const std::string script = write("empty.json", R"([{"tool": "doc_open", "args": {"path": "blank.pdf"}},
+    {"tool": "page_images", "args": {"doc": 1, "page": 1}}])");
+  const auto empty = run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(empty.exit_code, 0) << empty.err;
+  EXPECT_EQ(printed_steps(empty.out).at(1), Json::parse(R"({"count": 0, "images": [], "page": 1})"));
+}
+
+}  // namespace
+}  // namespace quirelet::cli

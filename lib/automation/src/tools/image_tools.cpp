@@ -1,0 +1,128 @@
+// page_images and image_edit: the pictures a page draws, numbered from 1 in drawing order, and
+// the edits of one of them through the engine's image operation.
+#include <string>
+
+#include "handlers.hpp"
+#include "quirelet/automation/arguments/argument_decoders.hpp"
+#include "quirelet/automation/arguments/argument_readers.hpp"
+#include "quirelet/automation/records/listing_records.hpp"
+#include "quirelet/automation/session/document_edits.hpp"
+#include "quirelet/automation/session/input_files.hpp"
+#include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/edit/page_images.hpp"
+
+namespace quirelet::automation {
+namespace {
+
+using engine::EditOperation;
+using engine::ImageAction;
+
+// A page whose document cannot be read or analysed has no pictures; that is no error here.
+std::vector<edit::ImagePlacement> page_placements(const engine::DocumentSession& document, std::size_t page) {
+  if (!document.document) return {};
+  auto placements = edit::list_page_images(*document.document, page);
+  return placements ? std::move(*placements) : std::vector<edit::ImagePlacement>{};
+}
+
+Json describe_page_images(const std::vector<edit::ImagePlacement>& placements,
+                          const std::optional<render::PageGeometry>& geometry) {
+  Json items = Json::array();
+  for (std::size_t i = 0; i < placements.size(); ++i) {
+    const edit::ImagePlacement& placement = placements[i];
+    const content::Rect& b = placement.bounds;
+    items.push_back(Json{{"image", i + 1},
+                         {"kind", placement.kind == edit::PlacementKind::Form ? "form" : "image"},
+                         {"name", placement.name},
+                         {"pixels", Json::array({placement.width, placement.height})},
+                         {"rect", displayed_box(geometry, {b.x0, b.y0, b.x1, b.y1})}});
+  }
+  return items;
+}
+
+struct ChosenImage {
+  std::size_t page = 0;
+  std::uint64_t image = 0;  // 0-based
+  const engine::DocumentSession* document = nullptr;
+};
+
+// `page` and `image` of the arguments, the image counted from 1 among the page's pictures.
+ArgResult<ChosenImage> resolve_image(ToolSession& session, const Json& args) {
+  const auto page = resolve_page(session.engine.sessions, args);
+  if (!page) return std::unexpected(page.error());
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const std::size_t count = page_placements(**document, *page).size();
+  const auto image = require_int_arg(args, "image");
+  if (!image) return std::unexpected(image.error());
+  if (*image < 1 || static_cast<std::uint64_t>(*image) > count) {
+    return std::unexpected(ToolError::invalid("image " + std::to_string(*image) + " is out of range: page " +
+                                              std::to_string(*page + 1) + " has " + std::to_string(count) + " images"));
+  }
+  return ChosenImage{*page, static_cast<std::uint64_t>(*image - 1), *document};
+}
+
+ArgResult<ImageAction> read_image_action(ToolSession& session, const Json& args, const ChosenImage& chosen) {
+  const auto action = require_str_arg(args, "action");
+  if (!action) return std::unexpected(action.error());
+  if (*action == "move") {
+    const auto rect = get_four_numbers_arg(args, "rect");
+    if (!rect || !*rect) return std::unexpected(ToolError::invalid("move needs rect: 4 numbers"));
+    const render::PageGeometry geometry = render::page_geometry(chosen.document->inspection.pages[chosen.page]);
+    const auto a = to_pdf_point32(geometry, {static_cast<float>((**rect)[0]), static_cast<float>((**rect)[1])});
+    const auto b = to_pdf_point32(geometry, {static_cast<float>((**rect)[2]), static_cast<float>((**rect)[3])});
+    return ImageAction{ImageAction::Move{{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
+                                          std::max(a[1], b[1])}}};
+  }
+  if (*action == "rotate") {
+    const auto quarters = get_int_arg(args, "quarters");
+    if (!quarters) return std::unexpected(quarters.error());
+    return ImageAction{ImageAction::Rotate{static_cast<std::int32_t>(quarters->value_or(1))}};
+  }
+  if (*action == "flip_horizontal") return ImageAction{ImageAction::Flip{true}};
+  if (*action == "flip_vertical") return ImageAction{ImageAction::Flip{false}};
+  if (*action == "replace") {
+    const auto text = require_str_arg(args, "path");
+    if (!text) return std::unexpected(text.error());
+    const auto path = resolve_tool_path(session, *text, false);
+    if (!path) return std::unexpected(path.error());
+    auto bytes = read_whole_file(*path);
+    if (!bytes) return std::unexpected(bytes.error());
+    return ImageAction{ImageAction::Replace{path->filename().string(), std::move(*bytes)}};
+  }
+  if (*action == "delete") return ImageAction{ImageAction::Delete{}};
+  return std::unexpected(ToolError::invalid("unknown action " + std::string(*action)));
+}
+
+}  // namespace
+
+ToolResult handle_page_images(ToolSession& session, const Json& args) {
+  const auto page = resolve_page(session.engine.sessions, args);
+  if (!page) return std::unexpected(page.error());
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const std::vector<edit::ImagePlacement> placements = page_placements(**document, *page);
+  std::optional<render::PageGeometry> geometry;
+  if (*page < (*document)->inspection.pages.size()) geometry = render::page_geometry((*document)->inspection.pages[*page]);
+  return ToolOutputs{Json{{"count", placements.size()},
+                          {"images", describe_page_images(placements, geometry)},
+                          {"page", *page + 1}}};
+}
+
+ToolResult handle_image_edit(ToolSession& session, const Json& args) {
+  const auto chosen = resolve_image(session, args);
+  if (!chosen) return std::unexpected(chosen.error());
+  auto action = read_image_action(session, args, *chosen);
+  if (!action) return std::unexpected(action.error());
+  return json_output(
+      apply_document_edit(session, args, EditOperation::ImageOperation{std::move(*action), chosen->page, chosen->image}));
+}
+
+std::span<const HandlerRow> image_handler_rows() {
+  static constexpr HandlerRow kRows[] = {
+      {"page_images", handle_page_images},
+      {"image_edit", handle_image_edit},
+  };
+  return kRows;
+}
+
+}  // namespace quirelet::automation
