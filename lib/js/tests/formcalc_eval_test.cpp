@@ -255,6 +255,25 @@ TEST(FormCalcEval, HostMethodsRecordEffects) {
   EXPECT_EQ(run.host.effects, expected);
 }
 
+TEST(FormCalcEval, NestingLimitIsClamped) {
+  XfaScriptHost host = new_xfa_script_host(testing::sample_tree(), "", {});
+  EXPECT_EQ(new_formcalc_context(host, {}, 0, 256, std::nullopt).max_depth, 128u);
+  EXPECT_EQ(new_formcalc_context(host, {}, 0, 3, std::nullopt).max_depth, 8u);
+  EXPECT_EQ(new_formcalc_context(host, {}, 0, 64, std::nullopt).scopes.size(), 1u);
+}
+
+TEST(FormCalcEval, DescendantsStopAtTheNearestMatch) {
+  using testing::field;
+  using testing::subform;
+  xfa::ScriptNode inner = field("Total", "r[0].Total[0].Total[0]", "inner");
+  xfa::ScriptNode outer = testing::node("Total", "r[0].Total[0]", xfa::ScriptNodeClass::ExclGroup, {inner}, "outer");
+  xfa::ScriptNode tree = subform("r", "r[0]", {outer, subform("s", "r[0].s[0]", {field("Total", "r[0].s[0].Total[0]", "2")})});
+  auto run = run_script("var n = 0 foreach t in ($form..Total) do n = n + 1 endfor n", {}, tree);
+  ASSERT_TRUE(run.flow) << run.flow.error();
+  FormCalcContext context = new_formcalc_context(run.host, {}, 0, 8, std::nullopt);
+  EXPECT_EQ(formcalc_to_text(context, run.flow->last), "2");
+}
+
 TEST(FormCalcEval, ListHelpers) {
   EXPECT_EQ(split_comma_list(" a , ,b ,"), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(split_comma_list("").empty());

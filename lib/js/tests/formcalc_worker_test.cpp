@@ -71,5 +71,19 @@ TEST(FormCalcWorker, CutsALongResult) {
   EXPECT_EQ(longer.notes, std::vector<std::string>{"the script's result was longer than 65536 characters; it was cut"});
 }
 
+TEST(FormCalcWorker, LimitNotesPrecedeTheCutNote) {
+  std::vector<xfa::ScriptNode> fields;
+  for (int i = 0; i < 10003; ++i) fields.push_back(testing::field("f", "root[0].f[" + std::to_string(i) + "]"));
+  const std::string source =
+      "foreach v in ($form..f[*]) do v.rawValue = 1 endfor\n\"" + std::string(65537, 'q') + "\"";
+  const XfaScriptResult result =
+      run_formcalc_worker(source, {"change", "", "", ""}, {}, testing::subform("root", "root[0]", std::move(fields)),
+                          1'000'000, 64, std::chrono::seconds(30));
+  ASSERT_FALSE(result.error) << *result.error;
+  EXPECT_EQ(result.effects.size(), 10000u);
+  EXPECT_EQ(result.notes, (std::vector<std::string>{"the script made more than 10000 changes; 3 more were left out",
+                                                    "the script's result was longer than 65536 characters; it was cut"}));
+}
+
 }  // namespace
 }  // namespace quirelet::js
