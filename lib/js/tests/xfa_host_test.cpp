@@ -182,6 +182,24 @@ TEST(XfaHost, AddsRemovesAndCountsInstances) {
   EXPECT_FALSE(add_instance(host, table, "Row"));
 }
 
+TEST(XfaHost, ACopiedInstanceTakesOnlyTheFirstOfItsRepeatedChildren) {
+  std::vector<xfa::ScriptNode> lines;
+  for (int i = 0; i < 2; ++i) {
+    xfa::ScriptNode line = subform("Line", "t[0].Row[0].Line[" + std::to_string(i) + "]", {}, static_cast<std::uint64_t>(i));
+    line.repeatable = true;
+    line.occur_max = std::nullopt;
+    lines.push_back(std::move(line));
+  }
+  xfa::ScriptNode row = subform("Row", "t[0].Row[0]", std::move(lines));
+  row.repeatable = true;
+  row.occur_max = std::nullopt;
+  XfaScriptHost host = new_xfa_script_host(subform("t", "t[0]", {std::move(row)}), "", {});
+  const auto added = add_instance(host, 1, "Row");
+  ASSERT_TRUE(added);
+  ASSERT_EQ(host.nodes[*added].children.size(), 1u);
+  EXPECT_EQ(host.nodes[host.nodes[*added].children[0]].som, "t[0].Row[1].Line[0]");
+}
+
 TEST(XfaHost, InstanceLimitsOfTheTemplate) {
   XfaScriptHost host = sample_host();
   const XfaNodeIndex table = find_som(host, "form1[0].Table[0]");
@@ -220,6 +238,11 @@ TEST(XfaHost, InstanceManagersFromFormCalc) {
     ASSERT_TRUE(run.flow) << c.source << ": " << run.flow.error();
     EXPECT_EQ(children_named(run.host.nodes, find_som(run.host, "form1[0].Table[0]"), "Row").size(), c.rows) << c.source;
   }
+  // A foreach variable keeps the node itself (a var would hold its value).
+  auto focus = run_script("foreach r in (Row[2]) do _Row.removeInstance(2) $host.setFocus(r) endfor", in_table);
+  ASSERT_TRUE(focus.flow) << focus.flow.error();
+  EXPECT_EQ(focus.host.effects.back(), (XfaScriptEffect{XfaEffectKind::SetFocus, "", {}, {}}));
+
   auto run = run_script("Row.instanceManager.addInstance().Item = \"x\"", in_table);
   ASSERT_TRUE(run.flow);
   EXPECT_EQ(run.host.effects.back(), (XfaScriptEffect{XfaEffectKind::SetValue, "form1[0].Table[0].Row[3].Item[0]", "x", {}}));
