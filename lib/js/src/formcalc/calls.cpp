@@ -1,8 +1,7 @@
 // Calls: functions the script declared, the built-in library, and methods of the objects
 // FormCalc reaches.
-#include <cmath>
-
 #include "quirelet/js/formcalc.hpp"
+#include "whole_count.hpp"
 
 namespace quirelet::js {
 namespace {
@@ -31,13 +30,6 @@ FormCalcResult<FormCalcValue> call_user_function(FormCalcContext& context, const
   if (flow->kind == FormCalcFlowKind::Return) return std::move(flow->returned);
   if (flow->kind == FormCalcFlowKind::Exit) context.exit_flag = true;
   return std::move(flow->last);
-}
-
-// A count or position from a script number: none for negative, NaN or infinite numbers.
-std::optional<std::uint64_t> whole_count(double n) {
-  if (!std::isfinite(n) || n < 0) return std::nullopt;
-  const double whole = std::trunc(n);
-  return whole >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(whole);
 }
 
 FormCalcResult<FormCalcValue> resolve_node_method(FormCalcContext& context, XfaNodeIndex start, bool several,
@@ -132,7 +124,7 @@ FormCalcResult<FormCalcValue> instance_manager_method(FormCalcContext& context, 
   if (method == "setinstances" || method == "removeinstance") {
     auto n = formcalc_number_arg(context, arguments, 0);
     if (!n) return Unexpected(std::move(n.error()));
-    if (const auto count = whole_count(*n)) {
+    if (const auto count = detail::whole_count(*n)) {
       if (method == "setinstances")
         set_instance_count(context.host, manager.node, manager.text, *count);
       else

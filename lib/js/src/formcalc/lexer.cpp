@@ -27,10 +27,19 @@ bool is_identifier_part(char32_t c) {
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
-std::string utf8_of(char32_t c) {
-  std::string out;
-  base::append_utf8(out, c);
-  return out;
+bool is_unprintable(char32_t c) {
+  return c < 0x20 || c == 0x7f || (c >= 0x80 && (u_iscntrl(static_cast<UChar32>(c)) || c == 0xFEFF));
+}
+
+// An unprintable character as \u{hex}, any other as itself.
+void append_shown(std::string& out, char32_t c) {
+  if (!is_unprintable(c)) {
+    base::append_utf8(out, c);
+    return;
+  }
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
+  out += buffer;
 }
 
 // A character as a character literal shows it: '#', '\u{c}'.
@@ -43,14 +52,7 @@ std::string quoted_character(char32_t c) {
     case '\r': out += "\\r"; break;
     case '\n': out += "\\n"; break;
     case 0: out += "\\0"; break;
-    default:
-      if (c < 0x20 || c == 0x7f || (c >= 0x80 && (u_iscntrl(static_cast<UChar32>(c)) || c == 0xFEFF))) {
-        char buffer[16];
-        std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
-        out += buffer;
-      } else {
-        out += utf8_of(c);
-      }
+    default: append_shown(out, c);
   }
   return out + "'";
 }
@@ -206,14 +208,7 @@ std::string describe_token(const FormCalcToken& token) {
           case '\t': out += "\\t"; break;
           case '\r': out += "\\r"; break;
           case '\n': out += "\\n"; break;
-          default:
-            if (c < 0x20 || c == 0x7f || (c >= 0x80 && u_iscntrl(static_cast<UChar32>(c)))) {
-              char buffer[16];
-              std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
-              out += buffer;
-            } else {
-              base::append_utf8(out, c);
-            }
+          default: append_shown(out, c);
         }
       });
       return out + "\"";

@@ -2,8 +2,8 @@
 // managers; and the names a bare identifier stands for.
 #include <algorithm>
 #include <array>
-#include <cmath>
 
+#include "../formcalc/whole_count.hpp"
 #include "quirelet/js/formcalc.hpp"
 
 namespace quirelet::js {
@@ -107,11 +107,8 @@ FormCalcValue xfa_property(const XfaScriptHost& host, std::string_view lower) {
 
 void assign_instance_count(XfaScriptHost& host, const FormCalcContext& context, XfaNodeIndex parent,
                            std::string_view name, const FormCalcValue& value) {
-  const double n = formcalc_to_number(context, value);
-  if (!std::isfinite(n) || n < 0) return;
-  const double whole = std::trunc(n);
-  const std::uint64_t count = whole >= 18446744073709551615.0 ? UINT64_MAX : static_cast<std::uint64_t>(whole);
-  set_instance_count(host, parent, name, count);
+  if (const auto count = detail::whole_count(formcalc_to_number(context, value)))
+    set_instance_count(host, parent, name, *count);
 }
 
 FormCalcResult<void> set_node_property(FormCalcContext& context, XfaNodeIndex index, std::string_view name,
