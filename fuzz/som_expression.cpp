@@ -1,7 +1,7 @@
 // Fuzz target for SOM expressions: byte 0 picks the start node, the rest is the SOM text,
 // resolved over a small fixed node tree.
-// Invariants: every result is a node of the array that is not removed, no node comes twice, and
-// a text that names one node by its own SOM expression from the root finds a node of that name.
+// Invariants: every result is a node of the array that is not removed and no node comes twice;
+// the same holds for the nearest descendants named by the whole text.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
