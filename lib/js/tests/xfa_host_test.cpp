@@ -124,6 +124,15 @@ TEST(XfaHost, EffectsMergeAndCount) {
                                              "the script set 1 value(s) longer than 65536 characters; they were cut"}));
 }
 
+TEST(XfaHost, ConsoleLinesAreCutAndCounted) {
+  XfaScriptHost host = sample_host();
+  for (int i = 0; i < 1002; ++i) record_console_line(host, i == 0 ? std::string(4097, 'c') : "line");
+  EXPECT_EQ(host.console_lines.size(), kMaxConsoleLines);
+  EXPECT_EQ(host.console_lines[0], std::string(4096, 'c') + "\u2026");
+  EXPECT_EQ(collect_limit_notes(host),
+            std::vector<std::string>{"the script printed more than 1000 console lines; 2 more were left out"});
+}
+
 TEST(XfaHost, InstanceChangesStartANewStretchOfAssignments) {
   auto run = run_script("a = 1 Table._Row.addInstance() a = 2 a = 3");
   ASSERT_TRUE(run.flow) << run.flow.error();

@@ -94,6 +94,14 @@ bool set_field_value(XfaScriptHost& host, XfaNodeIndex index, std::string text) 
   return true;
 }
 
+void record_console_line(XfaScriptHost& host, std::string text) {
+  if (host.console_lines.size() >= kMaxConsoleLines) {
+    ++host.console_lines_dropped;
+    return;
+  }
+  host.console_lines.push_back(cut_message_text(std::move(text)));
+}
+
 std::vector<std::string> collect_limit_notes(const XfaScriptHost& host) {
   std::vector<std::string> notes;
   if (host.effects_dropped != 0) notes.push_back(counted_note("made", kMaxEffects, host.effects_dropped));

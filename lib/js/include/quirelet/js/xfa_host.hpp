@@ -138,6 +138,8 @@ std::optional<XfaNodeIndex> build_host_nodes(const xfa::ScriptNode& node, std::o
 // Appends or replaces; never fails, counts what it refuses.
 void record_effect(XfaScriptHost& host, XfaScriptEffect effect);
 [[nodiscard]] bool set_field_value(XfaScriptHost& host, XfaNodeIndex index, std::string text);
+// Keeps a console line, cut like a message; lines past the 1000th are counted, not kept.
+void record_console_line(XfaScriptHost& host, std::string text);
 // The notes about the run's limits, in their fixed order.
 [[nodiscard]] std::vector<std::string> collect_limit_notes(const XfaScriptHost& host);
 
