@@ -161,6 +161,21 @@ TEST(ScriptNodeTree, BudgetsEndTheWalk) {
   EXPECT_EQ(nodes.size(), 2u);
   EXPECT_TRUE(state.truncated);
   EXPECT_EQ(group_fields_as_nodes({field, field}).size(), 2u);
+
+  ScriptWalkState full;
+  full.overrides = &none;
+  full.scripts.resize(kMaxScriptEntries);
+  XfaField scripted = field;
+  scripted.events.push_back({"click", "1", true});
+  const auto walked = walk_script_nodes(full, {XfaNode(scripted)}, "", 0);
+  EXPECT_EQ(walked.size(), 1u);
+  EXPECT_EQ(full.scripts.size(), kMaxScriptEntries);
+  EXPECT_TRUE(full.truncated);
+
+  ScriptWalkState deep;
+  deep.overrides = &none;
+  EXPECT_TRUE(walk_script_nodes(deep, {XfaNode(field)}, "", 65).empty());
+  EXPECT_FALSE(deep.truncated);  // the depth limit alone leaves the flag unset
 }
 
 }  // namespace
