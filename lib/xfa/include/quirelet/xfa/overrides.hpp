@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/xfa/data.hpp"
+#include "quirelet/xfa/error.hpp"
 #include "quirelet/xfa/template.hpp"
 
 namespace quirelet::xfa {
@@ -19,6 +21,31 @@ struct XfaOverrides {
 };
 
 using FieldSomMap = std::unordered_map<std::string, std::string>;
+
+// Most entries each map keeps in the document.
+inline constexpr std::size_t kMaxStoredOverrides = 10'000;
+
+// The interactive form dictionary, copied, and where it is stored.
+struct AcroFormRef {
+  cos::CosDictionary dictionary;
+  bool indirect = false;
+  cos::ObjectId id;  // meaningful when indirect
+};
+
+[[nodiscard]] std::optional<AcroFormRef> find_acroform(const cos::CosDocument& document);
+// The record the document keeps under the form's QZXfaOverrides entry; missing or malformed
+// parts read as empty.
+[[nodiscard]] XfaOverrides read_xfa_overrides(const cos::CosDocument& document);
+// Stores the record (an empty one removes the entry); fails only for a catalog holding the form
+// directly that is no dictionary.
+[[nodiscard]] std::expected<void, XfaError> write_xfa_overrides(cos::CosDocument& document,
+                                                                const XfaOverrides& overrides);
+// A copy of the template with the record's presence and access applied.
+[[nodiscard]] XfaTemplate template_with_overrides(const XfaTemplate& xfa_template, const XfaOverrides& overrides);
+// The SOM paths the laid-out fields carry (QZSom), mapped to their full field names.
+[[nodiscard]] FieldSomMap map_fields_by_som(const cos::CosDocument& document);
+// The form's current data; none when it has no readable datasets.
+[[nodiscard]] std::optional<XfaDataTree> read_xfa_data(const cos::CosDocument& document);
 
 // The SOM path of a template child: "parent.name[index]", or the parent path without a name.
 [[nodiscard]] std::string child_som_path(std::string_view parent, const std::string* name, std::uint64_t index);
