@@ -1,0 +1,229 @@
+// FormCalc text to tokens, each on the line it stands on.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <unicode/uchar.h>
+
+#include "quirelet/base/utf.hpp"
+#include "quirelet/js/formcalc_syntax.hpp"
+
+namespace quirelet::js {
+namespace {
+
+bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_identifier_start(char32_t c) {
+  if (is_ascii_letter(c) || c == '$' || c == '_') return true;
+  return c >= 0x80 && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+bool is_identifier_part(char32_t c) {
+  if (is_identifier_start(c) || is_ascii_digit(c)) return true;
+  if (c < 0x80) return false;
+  const auto type = u_charType(static_cast<UChar32>(c));
+  return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
+}
+
+std::string utf8_of(char32_t c) {
+  std::string out;
+  base::append_utf8(out, c);
+  return out;
+}
+
+// A character as a character literal shows it: '#', '\u{c}'.
+std::string quoted_character(char32_t c) {
+  std::string out = "'";
+  switch (c) {
+    case '\'': out += "\\'"; break;
+    case '\\': out += "\\\\"; break;
+    case '\t': out += "\\t"; break;
+    case '\r': out += "\\r"; break;
+    case '\n': out += "\\n"; break;
+    case 0: out += "\\0"; break;
+    default:
+      if (c < 0x20 || c == 0x7f || (c >= 0x80 && (u_iscntrl(static_cast<UChar32>(c)) || c == 0xFEFF))) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
+        out += buffer;
+      } else {
+        out += utf8_of(c);
+      }
+  }
+  return out + "'";
+}
+
+std::string line_prefix(std::uint64_t line) { return "line " + std::to_string(line) + ": "; }
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view source) {
+    base::for_each_code_point(source, [&](char32_t c) { text_.push_back(c); });
+  }
+
+  FormCalcResult<std::vector<FormCalcToken>> run() {
+    while (pos_ < text_.size()) {
+      const char32_t c = text_[pos_];
+      if (c == '\t' || c == '\r' || c == ' ') {
+        ++pos_;
+      } else if (c == '\n') {
+        ++pos_;
+        ++line_;
+        if (depth_ == 0) push(FormCalcTokenKind::LineEnd);
+      } else if (c == '"') {
+        if (auto failed = read_string(); !failed) return std::unexpected(std::move(failed.error()));
+      } else if ((c == '/' && at(pos_ + 1) == '/') || c == ';') {
+        while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+      } else if (is_ascii_digit(c) || (c == '.' && is_ascii_digit(at(pos_ + 1)))) {
+        if (auto failed = read_number(); !failed) return std::unexpected(std::move(failed.error()));
+      } else if (c == '!') {
+        ++pos_;
+        push(FormCalcTokenKind::Identifier, "!");
+      } else if (is_identifier_start(c)) {
+        std::string name;
+        while (pos_ < text_.size() && is_identifier_part(text_[pos_])) base::append_utf8(name, text_[pos_++]);
+        push(FormCalcTokenKind::Identifier, std::move(name));
+      } else if (auto failed = read_punctuator(); !failed) {
+        return std::unexpected(std::move(failed.error()));
+      }
+    }
+    push(FormCalcTokenKind::LineEnd);
+    push(FormCalcTokenKind::End);
+    return std::move(tokens_);
+  }
+
+ private:
+  char32_t at(std::size_t i) const { return i < text_.size() ? text_[i] : 0; }
+
+  void push(FormCalcTokenKind kind, std::string text = {}, double number = 0) {
+    tokens_.push_back(FormCalcToken{kind, number, std::move(text), line_});
+  }
+
+  FormCalcResult<void> read_string() {
+    ++pos_;
+    std::string literal;
+    while (true) {
+      if (pos_ >= text_.size()) return std::unexpected(line_prefix(line_) + "unterminated string");
+      const char32_t c = text_[pos_++];
+      if (c == '"') {
+        if (at(pos_) != '"') break;
+        ++pos_;
+      }
+      if (c == '\n') ++line_;
+      base::append_utf8(literal, c);
+      if (literal.size() > kMaxFormCalcStringBytes) return std::unexpected(line_prefix(line_) + "a string is too long");
+    }
+    push(FormCalcTokenKind::String, std::move(literal));
+    return {};
+  }
+
+  FormCalcResult<void> read_number() {
+    std::string digits;
+    while (pos_ < text_.size()) {
+      const char32_t c = text_[pos_];
+      if (is_ascii_digit(c)) {
+        digits += static_cast<char>(c);
+      } else if (c == '.' && at(pos_ + 1) != '.') {
+        digits += '.';
+      } else {
+        break;
+      }
+      ++pos_;
+    }
+    if (at(pos_) == 'e' || at(pos_) == 'E') {
+      std::size_t look = pos_ + 1;
+      if (at(look) == '+' || at(look) == '-') ++look;
+      if (is_ascii_digit(at(look))) {
+        for (std::size_t i = pos_; i < look; ++i) digits += static_cast<char>(text_[i]);
+        pos_ = look;
+        while (is_ascii_digit(at(pos_))) digits += static_cast<char>(text_[pos_++]);
+      }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc::result_out_of_range && end == digits.data() + digits.size()) {
+      const std::size_t e = digits.find_first_of("eE");
+      const bool tiny = e != std::string::npos && digits[e + 1] == '-';
+      value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (error != std::errc() || end != digits.data() + digits.size()) {
+      return std::unexpected(line_prefix(line_) + "bad number " + digits);
+    }
+    push(FormCalcTokenKind::Number, {}, value);
+    return {};
+  }
+
+  FormCalcResult<void> read_punctuator() {
+    const char32_t c = text_[pos_];
+    const char32_t d = at(pos_ + 1);
+    for (std::string_view pair : {"<=", ">=", "==", "<>", ".."}) {
+      if (c == static_cast<char32_t>(pair[0]) && d == static_cast<char32_t>(pair[1])) {
+        pos_ += 2;
+        push(FormCalcTokenKind::Punctuator, std::string(pair));
+        return {};
+      }
+    }
+    constexpr std::string_view kSingles = "&()*+,-./<=>[]|";
+    if (c >= 0x80 || kSingles.find(static_cast<char>(c)) == std::string_view::npos)
+      return std::unexpected(line_prefix(line_) + "unexpected character " + quoted_character(c));
+    ++pos_;
+    if (c == '(' || c == '[') ++depth_;
+    if ((c == ')' || c == ']') && depth_ > 0) --depth_;
+    push(FormCalcTokenKind::Punctuator, std::string(1, static_cast<char>(c)));
+    return {};
+  }
+
+  std::u32string text_;
+  std::size_t pos_ = 0;
+  std::uint64_t line_ = 1;
+  std::uint64_t depth_ = 0;
+  std::vector<FormCalcToken> tokens_;
+};
+
+// The shortest decimal form that reads back as the same double, without exponent.
+std::string shortest_number(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+FormCalcResult<std::vector<FormCalcToken>> tokenize_formcalc(std::string_view source) { return Lexer(source).run(); }
+
+std::string describe_token(const FormCalcToken& token) {
+  switch (token.kind) {
+    case FormCalcTokenKind::Number: return "number " + shortest_number(token.number);
+    case FormCalcTokenKind::String: {
+      std::string out = "string \"";
+      base::for_each_code_point(token.text, [&](char32_t c) {
+        switch (c) {
+          case '"': out += "\\\""; break;
+          case '\\': out += "\\\\"; break;
+          case '\t': out += "\\t"; break;
+          case '\r': out += "\\r"; break;
+          case '\n': out += "\\n"; break;
+          default:
+            if (c < 0x20 || c == 0x7f || (c >= 0x80 && u_iscntrl(static_cast<UChar32>(c)))) {
+              char buffer[16];
+              std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
+              out += buffer;
+            } else {
+              base::append_utf8(out, c);
+            }
+        }
+      });
+      return out + "\"";
+    }
+    case FormCalcTokenKind::Identifier:
+    case FormCalcTokenKind::Punctuator: return token.text;
+    case FormCalcTokenKind::LineEnd: return "end of line";
+    case FormCalcTokenKind::End: return "end of script";
+  }
+  return {};
+}
+
+}  // namespace quirelet::js
