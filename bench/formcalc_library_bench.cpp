@@ -18,8 +18,12 @@ struct Literal {
   double number;
   std::string_view text;
 };
-Literal num(double n) { return {true, n, {}}; }
-Literal txt(std::string_view t) { return {false, 0, t}; }
+Literal num(double n) {
+  return {true, n, {}};
+}
+Literal txt(std::string_view t) {
+  return {false, 0, t};
+}
 
 std::vector<FormCalcExpr> arguments_of(std::initializer_list<Literal> literals) {
   std::vector<FormCalcExpr> exprs;
@@ -65,9 +69,15 @@ void BM_FormatIsoDate(benchmark::State& state) {
 void BM_ParseDate(benchmark::State& state) {
   run_call(state, "Parse", {txt("MM/DD/YYYY"), txt("01/15/2024")});
 }
-void BM_Pmt(benchmark::State& state) { run_call(state, "Pmt", {num(30000), num(0.085 / 12), num(60)}); }
-void BM_Apr(benchmark::State& state) { run_call(state, "Apr", {num(35000), num(269.50), num(360)}); }
-void BM_Rate(benchmark::State& state) { run_call(state, "Rate", {num(121), num(100), num(2)}); }
+void BM_Pmt(benchmark::State& state) {
+  run_call(state, "Pmt", {num(30000), num(0.085 / 12), num(60)});
+}
+void BM_Apr(benchmark::State& state) {
+  run_call(state, "Apr", {num(35000), num(269.50), num(360)});
+}
+void BM_Rate(benchmark::State& state) {
+  run_call(state, "Rate", {num(121), num(100), num(2)});
+}
 void BM_IPmtWholeLoan(benchmark::State& state) {
   run_call(state, "IPmt", {num(35000), num(0.0071), num(269.50), num(1), num(360)});
 }

@@ -25,9 +25,8 @@ void check(bool condition) {
 }
 
 constexpr std::array<std::string_view, 20> kFunctions = {
-    "date2num", "isodate2num", "num2date", "time2num", "num2time", "parse",   "format",
-    "decode",   "encode",      "unitvalue", "unittype", "upper",   "lower",   "replace",
-    "stuff",    "substr",      "at",        "wordnum",  "str",     "concat"};
+    "date2num", "isodate2num", "num2date", "time2num", "num2time", "parse",  "format", "decode",  "encode", "unitvalue",
+    "unittype", "upper",       "lower",    "replace",  "stuff",    "substr", "at",     "wordnum", "str",    "concat"};
 
 // String literals as the parser leaves them.
 std::vector<FormCalcExpr> literals(std::initializer_list<std::string_view> texts) {

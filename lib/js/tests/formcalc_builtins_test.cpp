@@ -56,10 +56,18 @@ struct Want {
   std::string text;
   bool error = false;
 };
-Want null() { return {}; }
-Want number(double n) { return {FormCalcValueKind::Number, number_to_text(n)}; }
-Want text(std::string t) { return {FormCalcValueKind::Text, std::move(t)}; }
-Want error(std::string t) { return {FormCalcValueKind::Null, std::move(t), true}; }
+Want null() {
+  return {};
+}
+Want number(double n) {
+  return {FormCalcValueKind::Number, number_to_text(n)};
+}
+Want text(std::string t) {
+  return {FormCalcValueKind::Text, std::move(t)};
+}
+Want error(std::string t) {
+  return {FormCalcValueKind::Null, std::move(t), true};
+}
 
 struct Case {
   const char* source;
@@ -86,7 +94,9 @@ void check(const Case& c) {
 // Counts the calls of bump() in n, so that a case can tell whether an argument was evaluated.
 constexpr std::string_view kCounter = "var n = 0\nfunc bump() do n = n + 1 return n endfunc\n";
 
-std::string counted(std::string_view body) { return std::string(kCounter) + std::string(body) + "\nn"; }
+std::string counted(std::string_view body) {
+  return std::string(kCounter) + std::string(body) + "\nn";
+}
 
 TEST(FormCalcBuiltins, NamesAndArithmetic) {
   const Case cases[] = {
@@ -249,7 +259,9 @@ TEST(FormCalcBuiltins, Financial) {
 
 TEST(FormCalcBuiltins, Texts) {
   const Case cases[] = {
-      {"Len(\"\xC3\x80" "B\")", number(2)},
+      {"Len(\"\xC3\x80"
+       "B\")",
+       number(2)},
       {"At(\"abcabc\", \"c\")", number(3)},
       {"At(\"abc\", \"\")", number(0)},
       {"Left(\"abc\", -1)", text("")},
@@ -281,7 +293,9 @@ TEST(FormCalcBuiltins, Texts) {
       {"WordNum(12.75, 2)", text("Twelve Dollars And 75 Cents")},
       {"WordNum(12.75, 1)", text("Twelve")},
       {"WordNum(-1)", text("")},
-      {"Upper(\"stra\xC3\x9F" "e\")", text("STRASSE")},
+      {"Upper(\"stra\xC3\x9F"
+       "e\")",
+       text("STRASSE")},
       {"Lower(\"ABC\")", text("abc")},
       {"LTrim(\"  a \")", text("a ")},
       {"RTrim(\"  a \")", text("  a")},

@@ -16,8 +16,8 @@ TEST(FormCalcDates, DayNumbersAndCalendarDatesAgree) {
     CalendarDate date;
   };
   const Case cases[] = {
-      {1, {1900, 1, 1}},    {25568, {1970, 1, 1}},  {36525, {2000, 1, 1}}, {0, {1899, 12, 31}},
-      {-1, {1899, 12, 30}}, {45305, {2024, 1, 15}}, {45351, {2024, 3, 1}}, {45350, {2024, 2, 29}},
+      {1, {1900, 1, 1}},      {25568, {1970, 1, 1}},   {36525, {2000, 1, 1}}, {0, {1899, 12, 31}},
+      {-1, {1899, 12, 30}},   {45305, {2024, 1, 15}},  {45351, {2024, 3, 1}}, {45350, {2024, 2, 29}},
       {-693595, {0, 12, 31}}, {-693961, {-1, 12, 31}},
   };
   for (const Case& c : cases) {
@@ -62,7 +62,10 @@ TEST(FormCalcDates, ReadsDatesWithPictures) {
       {"month and day default to 1", "2024", "YYYY", CalendarDate{2024, 1, 1}},
       {"year too large", "300000", "YYYYYY", std::nullopt},
       {"long run of digits does not overflow", "99999999999999999999999", "YYYYYYYYYYYYYYYYYYYYYYY", std::nullopt},
-      {"non-ASCII literal", "15\xC3\xA9" "2024", "DD\xC3\xA9YYYY", CalendarDate{2024, 1, 15}},
+      {"non-ASCII literal",
+       "15\xC3\xA9"
+       "2024",
+       "DD\xC3\xA9YYYY", CalendarDate{2024, 1, 15}},
       {"compact", "20240115", "YYYYMMDD", CalendarDate{2024, 1, 15}},
   };
   for (const Case& c : cases) {
@@ -163,10 +166,10 @@ TEST(FormCalcDates, TimeTextsToMilliseconds) {
     const char* text;
     double want;
   };
-  for (const Case& c : {Case{"12:30:15", 45'015'000}, Case{"1:2", 3'720'000}, Case{"12:xx:30", 45'000'000},
-                        Case{"", 0}, Case{" 1 : +2 : 3 ", 3'723'000}, Case{"-1:5", 18'000'000},
-                        Case{"1:2:3:4", 3'723'000}, Case{"::7", 25'200'000}, Case{"1.5:30", 108'000'000},
-                        Case{"2000000", 3'600'000'000'000}, Case{"+:3", 10'800'000}}) {
+  for (const Case& c :
+       {Case{"12:30:15", 45'015'000}, Case{"1:2", 3'720'000}, Case{"12:xx:30", 45'000'000}, Case{"", 0},
+        Case{" 1 : +2 : 3 ", 3'723'000}, Case{"-1:5", 18'000'000}, Case{"1:2:3:4", 3'723'000}, Case{"::7", 25'200'000},
+        Case{"1.5:30", 108'000'000}, Case{"2000000", 3'600'000'000'000}, Case{"+:3", 10'800'000}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(time_text_to_milliseconds(c.text), c.want);
   }

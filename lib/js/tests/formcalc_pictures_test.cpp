@@ -35,17 +35,9 @@ TEST(FormCalcPictures, UnitValues) {
     double want;
   };
   const Case cases[] = {
-      {"72pt", "in", 1},
-      {"2.54cm", "in", 1},
-      {"1in", "millimeters", 1},
-      {"1in", "mm", 25.4},
-      {"1in", " MM ", 25.4},
-      {"36pt", "pc", 3},
-      {"25.4mm", std::nullopt, 25.4},
-      {"10 centimeters", "mm", 254},
-      {"abc", "mm", 0},
-      {"", std::nullopt, 0},
-      {"-3in", "pt", -216},
+      {"72pt", "in", 1},     {"2.54cm", "in", 1},   {"1in", "millimeters", 1},      {"1in", "mm", 25.4},
+      {"1in", " MM ", 25.4}, {"36pt", "pc", 3},     {"25.4mm", std::nullopt, 25.4}, {"10 centimeters", "mm", 254},
+      {"abc", "mm", 0},      {"", std::nullopt, 0}, {"-3in", "pt", -216},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.measurement);

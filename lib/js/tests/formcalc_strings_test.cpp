@@ -14,7 +14,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 TEST(FormCalcStrings, PositionsAndLengthsInCharacters) {
-  EXPECT_EQ(text_length("\xC3\x80" "B"), 2u);
+  EXPECT_EQ(text_length("\xC3\x80"
+                        "B"),
+            2u);
   EXPECT_EQ(text_length(""), 0u);
   EXPECT_EQ(text_position("abcabc", "c"), 3u);
   EXPECT_EQ(text_position("abc", ""), 0u);
@@ -34,7 +36,11 @@ TEST(FormCalcStrings, Pieces) {
       {"left NaN", left_text("abc", kNaN), ""},
       {"left past the end", left_text("abc", 10), "abc"},
       {"left infinite", left_text("abc", kInf), "abc"},
-      {"left of characters", left_text("\xC3\xA9" "bc", 1), "\xC3\xA9"},
+      {"left of characters",
+       left_text("\xC3\xA9"
+                 "bc",
+                 1),
+       "\xC3\xA9"},
       {"right", right_text("abc", 2), "bc"},
       {"right past the end", right_text("abc", 5), "abc"},
       {"right of characters", right_text("a\xC3\xA9", 1), "\xC3\xA9"},
@@ -79,13 +85,17 @@ TEST(FormCalcStrings, Replace) {
 }
 
 TEST(FormCalcStrings, CaseAndWhiteSpace) {
-  EXPECT_EQ(upper_text("stra\xC3\x9F" "e"), "STRASSE");
+  EXPECT_EQ(upper_text("stra\xC3\x9F"
+                       "e"),
+            "STRASSE");
   EXPECT_EQ(lower_text("ABC \xC3\x89"), "abc \xC3\xA9");
   // A capital sigma at the end of a word lowers to the final sigma.
   EXPECT_EQ(lower_text("\xCE\x9F\xCE\xA3"), "\xCE\xBF\xCF\x82");
   EXPECT_EQ(lower_text("\xCE\xA3\xCE\x9F"), "\xCF\x83\xCE\xBF");
   EXPECT_EQ(upper_text(""), "");
-  EXPECT_EQ(left_trimmed(" \t\xE3\x80\x80" "a b "), "a b ");
+  EXPECT_EQ(left_trimmed(" \t\xE3\x80\x80"
+                         "a b "),
+            "a b ");
   EXPECT_EQ(right_trimmed(" a b \n\xC2\xA0"), " a b");
   EXPECT_EQ(left_trimmed("   "), "");
   EXPECT_EQ(right_trimmed("   "), "");

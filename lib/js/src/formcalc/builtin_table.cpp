@@ -93,8 +93,9 @@ static_assert(std::is_sorted(kBuiltins.begin(), kBuiltins.end(),
 
 FormCalcBuiltin find_formcalc_builtin(std::string_view lower_name) noexcept {
   if (lower_name.size() < 2 || lower_name.size() > 12) return nullptr;
-  const auto* row = std::lower_bound(kBuiltins.begin(), kBuiltins.end(), lower_name,
-                                     [](const BuiltinRow& r, std::string_view name) { return row_before(r.name, name); });
+  const auto* row =
+      std::lower_bound(kBuiltins.begin(), kBuiltins.end(), lower_name,
+                       [](const BuiltinRow& r, std::string_view name) { return row_before(r.name, name); });
   return row != kBuiltins.end() && row->name == lower_name ? row->run : nullptr;
 }
 

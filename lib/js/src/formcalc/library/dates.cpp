@@ -13,9 +13,9 @@
 namespace quirelet::js::formcalc {
 namespace {
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                          "May",     "June",     "July",      "August",
-                                                          "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;
 constexpr std::uint64_t kTicksPerDay = 86'400 * kTicksPerSecond;
 constexpr std::uint64_t kTicksBefore1970 = 11'644'473'600 * kTicksPerSecond;
@@ -27,7 +27,9 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) noexcept {
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-char fold_ascii(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char fold_ascii(char c) noexcept {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool is_field_letter(char c) noexcept {
   const char f = fold_ascii(c);
@@ -242,8 +244,8 @@ double time_text_to_milliseconds(std::string_view text) {
 std::optional<std::string> milliseconds_to_time_text(double milliseconds) {
   if (!std::isfinite(milliseconds) || milliseconds < 0) return std::nullopt;
   const double whole = std::trunc(milliseconds / 1000);
-  const std::uint64_t seconds = whole >= 18446744073709551616.0 ? std::numeric_limits<std::uint64_t>::max()
-                                                                 : static_cast<std::uint64_t>(whole);
+  const std::uint64_t seconds =
+      whole >= 18446744073709551616.0 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(whole);
   std::string out;
   push_two_digits(out, seconds / 3600 % 24);
   out.push_back(':');

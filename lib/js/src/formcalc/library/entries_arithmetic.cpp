@@ -14,9 +14,15 @@ Entry unary(FormCalcContext& context, Arguments arguments) {
   return FormCalcValue::of_number(Operation(*number));
 }
 
-double magnitude(double x) { return std::fabs(x); }
-double ceiling(double x) { return std::ceil(x); }
-double flooring(double x) { return std::floor(x); }
+double magnitude(double x) {
+  return std::fabs(x);
+}
+double ceiling(double x) {
+  return std::ceil(x);
+}
+double flooring(double x) {
+  return std::floor(x);
+}
 
 template <std::optional<double> (*Aggregate)(std::span<const double>) noexcept>
 Entry aggregate(FormCalcContext& context, Arguments arguments) {
@@ -38,12 +44,24 @@ bool counts(const FormCalcContext& context, const FormCalcValue& value) {
 
 }  // namespace
 
-Entry call_abs(FormCalcContext& context, Arguments arguments) { return unary<magnitude>(context, arguments); }
-Entry call_ceil(FormCalcContext& context, Arguments arguments) { return unary<ceiling>(context, arguments); }
-Entry call_floor(FormCalcContext& context, Arguments arguments) { return unary<flooring>(context, arguments); }
-Entry call_avg(FormCalcContext& context, Arguments arguments) { return aggregate<average_of>(context, arguments); }
-Entry call_max(FormCalcContext& context, Arguments arguments) { return aggregate<maximum_of>(context, arguments); }
-Entry call_min(FormCalcContext& context, Arguments arguments) { return aggregate<minimum_of>(context, arguments); }
+Entry call_abs(FormCalcContext& context, Arguments arguments) {
+  return unary<magnitude>(context, arguments);
+}
+Entry call_ceil(FormCalcContext& context, Arguments arguments) {
+  return unary<ceiling>(context, arguments);
+}
+Entry call_floor(FormCalcContext& context, Arguments arguments) {
+  return unary<flooring>(context, arguments);
+}
+Entry call_avg(FormCalcContext& context, Arguments arguments) {
+  return aggregate<average_of>(context, arguments);
+}
+Entry call_max(FormCalcContext& context, Arguments arguments) {
+  return aggregate<maximum_of>(context, arguments);
+}
+Entry call_min(FormCalcContext& context, Arguments arguments) {
+  return aggregate<minimum_of>(context, arguments);
+}
 
 Entry call_sum(FormCalcContext& context, Arguments arguments) {
   const auto numbers = collected_numbers(context, arguments, 0);

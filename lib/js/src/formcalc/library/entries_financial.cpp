@@ -33,13 +33,27 @@ FormCalcResult<Amortisation> walked_loan(FormCalcContext& context, Arguments arg
 
 }  // namespace
 
-Entry call_fv(FormCalcContext& context, Arguments arguments) { return total<future_value>(context, arguments); }
-Entry call_pv(FormCalcContext& context, Arguments arguments) { return total<present_value>(context, arguments); }
-Entry call_pmt(FormCalcContext& context, Arguments arguments) { return checked<payment>(context, arguments); }
-Entry call_rate(FormCalcContext& context, Arguments arguments) { return checked<growth_rate>(context, arguments); }
-Entry call_term(FormCalcContext& context, Arguments arguments) { return checked<payment_term>(context, arguments); }
-Entry call_cterm(FormCalcContext& context, Arguments arguments) { return checked<compound_term>(context, arguments); }
-Entry call_apr(FormCalcContext& context, Arguments arguments) { return checked<annual_rate>(context, arguments); }
+Entry call_fv(FormCalcContext& context, Arguments arguments) {
+  return total<future_value>(context, arguments);
+}
+Entry call_pv(FormCalcContext& context, Arguments arguments) {
+  return total<present_value>(context, arguments);
+}
+Entry call_pmt(FormCalcContext& context, Arguments arguments) {
+  return checked<payment>(context, arguments);
+}
+Entry call_rate(FormCalcContext& context, Arguments arguments) {
+  return checked<growth_rate>(context, arguments);
+}
+Entry call_term(FormCalcContext& context, Arguments arguments) {
+  return checked<payment_term>(context, arguments);
+}
+Entry call_cterm(FormCalcContext& context, Arguments arguments) {
+  return checked<compound_term>(context, arguments);
+}
+Entry call_apr(FormCalcContext& context, Arguments arguments) {
+  return checked<annual_rate>(context, arguments);
+}
 
 Entry call_npv(FormCalcContext& context, Arguments arguments) {
   const auto rate = formcalc_number_arg(context, arguments, 0);

@@ -12,9 +12,12 @@ namespace {
 
 // The run's own limits end the run even inside exists; any other failure only means "no".
 bool is_limit_error(std::string_view error) noexcept {
-  constexpr std::array<std::string_view, 6> kLimits = {
-      "a list is too long",         "a string is too long",           "the script ran too long",
-      "the script is nested too deeply", "functions are nested too deeply", "the script looped too many times"};
+  constexpr std::array<std::string_view, 6> kLimits = {"a list is too long",
+                                                       "a string is too long",
+                                                       "the script ran too long",
+                                                       "the script is nested too deeply",
+                                                       "functions are nested too deeply",
+                                                       "the script looped too many times"};
   return std::find(kLimits.begin(), kLimits.end(), error) != kLimits.end();
 }
 

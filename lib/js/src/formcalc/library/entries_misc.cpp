@@ -41,7 +41,8 @@ Entry call_unitvalue(FormCalcContext& context, Arguments arguments) {
     if (!written) return std::unexpected(written.error());
     target = std::move(*written);
   }
-  return FormCalcValue::of_number(unit_value(*measurement, target ? std::optional<std::string_view>(*target) : std::nullopt));
+  return FormCalcValue::of_number(
+      unit_value(*measurement, target ? std::optional<std::string_view>(*target) : std::nullopt));
 }
 
 std::optional<std::string> network_refusal(std::string_view name_as_written) {

@@ -14,8 +14,12 @@ Entry transformed(FormCalcContext& context, Arguments arguments) {
   return FormCalcValue::of_text(Transform(*text));
 }
 
-std::string left_trim_copy(std::string_view text) { return std::string(left_trimmed(text)); }
-std::string right_trim_copy(std::string_view text) { return std::string(right_trimmed(text)); }
+std::string left_trim_copy(std::string_view text) {
+  return std::string(left_trimmed(text));
+}
+std::string right_trim_copy(std::string_view text) {
+  return std::string(right_trimmed(text));
+}
 
 // A text and a number, as left and right read them.
 template <std::string (*Piece)(std::string_view, double)>
@@ -52,18 +56,30 @@ Entry coded(FormCalcContext& context, Arguments arguments) {
 
 }  // namespace
 
-Entry call_lower(FormCalcContext& context, Arguments arguments) { return transformed<lower_text>(context, arguments); }
-Entry call_upper(FormCalcContext& context, Arguments arguments) { return transformed<upper_text>(context, arguments); }
+Entry call_lower(FormCalcContext& context, Arguments arguments) {
+  return transformed<lower_text>(context, arguments);
+}
+Entry call_upper(FormCalcContext& context, Arguments arguments) {
+  return transformed<upper_text>(context, arguments);
+}
 Entry call_ltrim(FormCalcContext& context, Arguments arguments) {
   return transformed<left_trim_copy>(context, arguments);
 }
 Entry call_rtrim(FormCalcContext& context, Arguments arguments) {
   return transformed<right_trim_copy>(context, arguments);
 }
-Entry call_left(FormCalcContext& context, Arguments arguments) { return piece<left_text>(context, arguments); }
-Entry call_right(FormCalcContext& context, Arguments arguments) { return piece<right_text>(context, arguments); }
-Entry call_encode(FormCalcContext& context, Arguments arguments) { return coded<encode_text>(context, arguments); }
-Entry call_decode(FormCalcContext& context, Arguments arguments) { return coded<decode_text>(context, arguments); }
+Entry call_left(FormCalcContext& context, Arguments arguments) {
+  return piece<left_text>(context, arguments);
+}
+Entry call_right(FormCalcContext& context, Arguments arguments) {
+  return piece<right_text>(context, arguments);
+}
+Entry call_encode(FormCalcContext& context, Arguments arguments) {
+  return coded<encode_text>(context, arguments);
+}
+Entry call_decode(FormCalcContext& context, Arguments arguments) {
+  return coded<decode_text>(context, arguments);
+}
 
 Entry call_len(FormCalcContext& context, Arguments arguments) {
   const auto text = formcalc_text_arg(context, arguments, 0);

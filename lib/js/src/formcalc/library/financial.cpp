@@ -71,8 +71,7 @@ std::expected<double, std::string> annual_rate(double principal, double payment,
   return (lo + hi) / 2 * 12;
 }
 
-Amortisation amortise(double principal, double rate, double payment, double first_month,
-                      double month_count) noexcept {
+Amortisation amortise(double principal, double rate, double payment, double first_month, double month_count) noexcept {
   const double start = first_month > 1 ? first_month : 1;
   const double months = month_count > 1 ? month_count : 1;
   const std::uint32_t first = to_month(start);

@@ -11,9 +11,8 @@ namespace quirelet::js::formcalc {
 namespace {
 
 constexpr std::array<std::string_view, 20> kUnits = {
-    "Zero",    "One",     "Two",       "Three",    "Four",     "Five",    "Six",
-    "Seven",   "Eight",   "Nine",      "Ten",      "Eleven",   "Twelve",  "Thirteen",
-    "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
+    "Zero", "One",    "Two",    "Three",    "Four",     "Five",    "Six",     "Seven",     "Eight",    "Nine",
+    "Ten",  "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 constexpr std::array<std::string_view, 10> kTens = {"",      "",      "Twenty",  "Thirty", "Forty",
                                                     "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 struct Scale {
@@ -58,9 +57,8 @@ std::string fixed_point_magnitude(double value, std::uint32_t decimals) {
   if (std::isinf(magnitude)) return "inf";
   // The largest double has 309 digits before the point.
   std::array<char, 360> buffer{};
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed,
-                    static_cast<int>(decimals));
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                          std::chars_format::fixed, static_cast<int>(decimals));
   if (error != std::errc()) return "NaN";
   return std::string(buffer.data(), end);
 }

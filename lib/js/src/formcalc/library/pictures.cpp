@@ -17,7 +17,9 @@ bool contains_folded(std::string_view text, std::string_view upper_part) noexcep
   return folded.find(upper_part) != std::string::npos;
 }
 
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_digit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
 
 std::string grouped_in_thousands(std::string_view whole) {
   std::string out;
@@ -47,7 +49,8 @@ std::string format_number(std::string_view picture, double value) {
   std::uint32_t decimals = 0;
   if (const std::size_t point = picture.find('.'); point != std::string_view::npos) {
     const std::string_view after = picture.substr(point + 1);
-    const auto places = std::count_if(after.begin(), after.end(), [](char c) { return c == '9' || c == 'z' || c == 'Z'; });
+    const auto places =
+        std::count_if(after.begin(), after.end(), [](char c) { return c == '9' || c == 'z' || c == 'Z'; });
     decimals = static_cast<std::uint32_t>(std::min<std::ptrdiff_t>(places, 20));
   }
   std::string digits = fixed_point_magnitude(value, decimals);

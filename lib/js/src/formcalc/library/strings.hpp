@@ -42,8 +42,7 @@ namespace quirelet::js::formcalc {
 [[nodiscard]] std::string fixed_point_magnitude(double value, std::uint32_t decimals);
 // A number right-aligned in `width` characters (10 when absent, at most 1000) with `precision`
 // decimals (0 when absent, at most 20); asterisks when it does not fit.
-[[nodiscard]] std::string number_in_width(double value, std::optional<double> width,
-                                          std::optional<double> precision);
+[[nodiscard]] std::string number_in_width(double value, std::optional<double> width, std::optional<double> precision);
 // The number in English words, optionally as dollars and cents; empty outside 0 .. 10^12.
 [[nodiscard]] std::string number_in_words(double value, bool cents);
 

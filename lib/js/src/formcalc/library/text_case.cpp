@@ -16,7 +16,8 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) noexcept {
 
 // ICU maps whole texts so that context-dependent mappings (final sigma) come out right.
 std::string mapped(std::string_view text, bool upper) {
-  icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  icu::UnicodeString unicode =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   if (upper)
     unicode.toUpper(icu::Locale::getRoot());
   else
@@ -28,9 +29,13 @@ std::string mapped(std::string_view text, bool upper) {
 
 }  // namespace
 
-std::string lower_text(std::string_view text) { return mapped(text, false); }
+std::string lower_text(std::string_view text) {
+  return mapped(text, false);
+}
 
-std::string upper_text(std::string_view text) { return mapped(text, true); }
+std::string upper_text(std::string_view text) {
+  return mapped(text, true);
+}
 
 std::string_view left_trimmed(std::string_view text) noexcept {
   const auto bytes = bytes_of(text);

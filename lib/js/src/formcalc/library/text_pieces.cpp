@@ -69,7 +69,9 @@ std::expected<std::string, std::string> stuff_text(std::string_view text, double
   return out;
 }
 
-std::string space_text(double count) { return std::string(to_count(count, 0, kMaxTextBytes), ' '); }
+std::string space_text(double count) {
+  return std::string(to_count(count, 0, kMaxTextBytes), ' ');
+}
 
 std::expected<std::string, std::string> replace_text(std::string_view text, std::string_view find,
                                                      std::string_view with) {

@@ -8,7 +8,9 @@
 namespace quirelet::js::formcalc {
 namespace {
 
-bool is_number_character(char c) noexcept { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+bool is_number_character(char c) noexcept {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
 
 // The part of the measurement from its first character that cannot belong to a number.
 std::string_view unit_part(std::string_view measurement) noexcept {
