@@ -1,0 +1,1 @@
+quirelet_fuzz_target(formcalc LINKS quirelet_js quirelet_xfa)

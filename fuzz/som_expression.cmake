@@ -1,0 +1,1 @@
+quirelet_fuzz_target(som_expression LINKS quirelet_js quirelet_xfa)
