@@ -180,6 +180,8 @@ TEST(FormCalcBuiltins, ArgumentsAreReadOnlyWhenNeeded) {
   for (const Case& c : cases) check({counted(c.source).c_str(), c.want});
   check({counted("Post(bump())").c_str(), error("Post: network access is not available to form scripts")});
   check({"GET()", error("GET: network access is not available to form scripts")});
+  // An argument that would fail shows that none is evaluated.
+  check({"POST(Mod(1, 0))", error("POST: network access is not available to form scripts")});
   check({"put(1)", error("put: network access is not available to form scripts")});
 }
 
@@ -198,6 +200,12 @@ TEST(FormCalcBuiltins, MiscellaneousFunctions) {
       {"Uuid() <> Uuid()", number(1)},
   };
   for (const Case& c : cases) check(c);
+  // The source is paid for by its length: a step per 16 bytes, nothing below 16.
+  const std::string padded = "Eval(\"1 + 2" + std::string(27, ' ') + "\")";
+  const Outcome short_source = run("Eval(\"1 + 2\")");
+  const Outcome long_source = run(padded);
+  ASSERT_TRUE(long_source.last.has_value());
+  EXPECT_EQ(long_source.steps - short_source.steps, 2u);
   const Outcome bad = run("Eval(\"1 +\")");
   ASSERT_FALSE(bad.last.has_value());
   EXPECT_TRUE(bad.last.error().starts_with("line ")) << bad.last.error();
