@@ -46,6 +46,8 @@ Entry call_unitvalue(FormCalcContext& context, Arguments arguments) {
 }
 
 std::optional<std::string> network_refusal(std::string_view name_as_written) {
+  // Every call of a built-in passes here; most names are longer.
+  if (name_as_written.size() != 3 && name_as_written.size() != 4) return std::nullopt;
   const std::string lower = ascii_lower(name_as_written);
   if (lower != "get" && lower != "post" && lower != "put") return std::nullopt;
   return std::string(name_as_written) + ": network access is not available to form scripts";
