@@ -67,7 +67,7 @@ TEST(FormCalcEval, StatementsAndScopes) {
       {"for i = 1 upto infinity do endfor", "error: bad for loop bounds"},
       {"var n = 0 for i = 1 upto 3 do i = 100 n = n + 1 endfor n", "3"},
       {"var s = \"\" foreach v in (\"a\", null, $form..Item) do s = concat(s, v) endfor s",
-       "error: unknown function concat"},
+       "aitem0item1item2"},
       {"var n = 0 foreach v in (1, null, 2) do n = n + v endfor n", "3"},
       {"var i = 0 while i < 5 do i = i + 1 if i == 3 then break endif endwhile i", "3"},
       {"var s = 0 for i = 1 upto 4 do if i == 2 then continue endif s = s + i endfor s", "8"},

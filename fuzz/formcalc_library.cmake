@@ -1,0 +1,1 @@
+quirelet_fuzz_target(formcalc_library LINKS quirelet_js)
