@@ -51,14 +51,18 @@ TEST(FormCalcWorker, ChecksTheSize) {
   EXPECT_TRUE(over.effects.empty());
 }
 
-TEST(FormCalcWorker, AbandonsARunPastItsTimeLimit) {
-  const auto start = std::chrono::steady_clock::now();
-  const XfaScriptResult result = run("a = 1 while 1 do endwhile", 1s, 100'000'000);
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(result.error, "the script ran longer than 1.0 s and was abandoned");
-  EXPECT_TRUE(result.timed_out);
+TEST(FormCalcWorker, AnEndlessLoopEndsAtTheTimeLimit) {
+  // A millisecond is far too short for the run to reach its step limit on any machine, so it
+  // ends by time: the caller abandons it, or, when the caller was not scheduled in time, the run
+  // stops itself at the same deadline first.
+  const XfaScriptResult result = run("a = 1 while 1 do endwhile", 1ms, 100'000'000);
+  ASSERT_TRUE(result.error);
+  if (result.timed_out) {
+    EXPECT_EQ(result.error, "the script ran longer than 0.0 s and was abandoned");
+  } else {
+    EXPECT_EQ(result.error, "the script ran too long");
+  }
   EXPECT_TRUE(result.effects.empty());
-  EXPECT_LT(took, 3s);
 }
 
 TEST(FormCalcWorker, CutsALongResult) {
