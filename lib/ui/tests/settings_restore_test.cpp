@@ -43,7 +43,9 @@ class SettingsRestoreTest : public testing::Test {
 };
 
 // The starting values a record leaves alone, compared through the writer.
-std::string untouched() { return settings_text(GuiSettings{}); }
+std::string untouched() {
+  return settings_text(GuiSettings{});
+}
 
 TEST_F(SettingsRestoreTest, TextThatIsNotOneJsonValueChangesNothing) {
   for (const std::string_view text : {"", "{", "{} x", "{\"theme\": \"Dark\"} {}", "nul", "{\"a\":1,}", "\xff"}) {
@@ -88,10 +90,14 @@ struct EnumCase {
 
 TEST_F(SettingsRestoreTest, ThemeNamesAreExact) {
   const EnumCase cases[] = {
-      {R"({"theme":"Dark"})", ThemePreference::Dark},   {R"({"theme":"dark"})", std::nullopt},
-      {R"({"theme":{"Dark":null}})", ThemePreference::Dark}, {R"({"theme":{"Dark":1}})", std::nullopt},
-      {R"({"theme":{"Dark":null,"Light":null}})", std::nullopt}, {R"({"theme":"System"})", ThemePreference::System},
-      {R"({"theme":3})", std::nullopt},                 {R"({"theme":{}})", std::nullopt},
+      {R"({"theme":"Dark"})", ThemePreference::Dark},
+      {R"({"theme":"dark"})", std::nullopt},
+      {R"({"theme":{"Dark":null}})", ThemePreference::Dark},
+      {R"({"theme":{"Dark":1}})", std::nullopt},
+      {R"({"theme":{"Dark":null,"Light":null}})", std::nullopt},
+      {R"({"theme":"System"})", ThemePreference::System},
+      {R"({"theme":3})", std::nullopt},
+      {R"({"theme":{}})", std::nullopt},
   };
   for (const auto& c : cases) {
     const GuiSettings s = restored_text(c.json);
@@ -147,9 +153,10 @@ TEST_F(SettingsRestoreTest, ZoomAndLanguageValues) {
     const char* text;
     std::optional<float> factor;
   };
-  for (const auto& c : {ZoomCase{"150%", 1.5F}, ZoomCase{"150", 1.5F}, ZoomCase{"6400", 64.0F}, ZoomCase{" 8 % ", 0.08F},
-                        ZoomCase{"7%", std::nullopt}, ZoomCase{"6401", std::nullopt}, ZoomCase{"%", std::nullopt},
-                        ZoomCase{"150%%", std::nullopt}, ZoomCase{"nan", std::nullopt}, ZoomCase{"1e2", 1.0F}}) {
+  for (const auto& c :
+       {ZoomCase{"150%", 1.5F}, ZoomCase{"150", 1.5F}, ZoomCase{"6400", 64.0F}, ZoomCase{" 8 % ", 0.08F},
+        ZoomCase{"7%", std::nullopt}, ZoomCase{"6401", std::nullopt}, ZoomCase{"%", std::nullopt},
+        ZoomCase{"150%%", std::nullopt}, ZoomCase{"nan", std::nullopt}, ZoomCase{"1e2", 1.0F}}) {
     const GuiSettings s = restored(Json{{"default_zoom", c.text}});
     if (c.factor) {
       EXPECT_EQ(s.default_zoom.kind, ZoomSetting::Kind::Custom) << c.text;
@@ -189,12 +196,12 @@ TEST_F(SettingsRestoreTest, LastSession) {
   ASSERT_EQ(session.files.size(), 64U);
   EXPECT_EQ(session.files[63], (SessionFile{"/f63", 63}));
   EXPECT_EQ(session.active, "");
-  session = restored(Json{{"last_session",
-                           {{"files", Json::array({Json{{"path", "/a"}, {"page", -1}}, Json{{"path", "/b"}, {"page", "2"}},
-                                                   Json{{"path", ""}}, Json{{"page", 1}}, Json("/c"),
-                                                   Json{{"path", "/d"}}})},
-                            {"active", 5}}}})
-                .last_session;
+  session =
+      restored(Json{{"last_session",
+                     {{"files", Json::array({Json{{"path", "/a"}, {"page", -1}}, Json{{"path", "/b"}, {"page", "2"}},
+                                             Json{{"path", ""}}, Json{{"page", 1}}, Json("/c"), Json{{"path", "/d"}}})},
+                      {"active", 5}}}})
+          .last_session;
   EXPECT_EQ(session.files, (std::vector<SessionFile>{{"/a", 0}, {"/b", 0}, {"/d", 0}}));
   EXPECT_EQ(session.active, std::nullopt);
 }
@@ -219,20 +226,24 @@ TEST_F(SettingsRestoreTest, PinnedFolders) {
 TEST_F(SettingsRestoreTest, CombineColumns) {
   using Order = std::array<CombineColumn, 5>;
   using enum CombineColumn;
-  auto layout = restored(Json{{"combine_columns",
-                               {{"order", {"size", "name", "pages", "modified", "warnings"}},
-                                {"widths", {10, 10, 10, 10, 10000}}}}})
-                    .combine_columns;
+  auto layout =
+      restored(
+          Json{{"combine_columns",
+                {{"order", {"size", "name", "pages", "modified", "warnings"}}, {"widths", {10, 10, 10, 10, 10000}}}}})
+          .combine_columns;
   EXPECT_EQ(layout.order, (Order{Size, Name, Pages, Modified, Warnings}));
   EXPECT_EQ(layout.widths, (std::array<float, 5>{120, 110, 60, 80, 4000}));
-  for (const Json& order : {Json{"name", "name", "pages", "size", "modified"}, Json{"name", "pages", "size", "modified"},
-                            Json{"Name", "pages", "size", "modified", "warnings"}, Json("name")}) {
-    layout = restored(Json{{"combine_columns", {{"order", order}, {"widths", {200, 200.5, 200, 200, 200}}}}}).combine_columns;
+  for (const Json& order :
+       {Json{"name", "name", "pages", "size", "modified"}, Json{"name", "pages", "size", "modified"},
+        Json{"Name", "pages", "size", "modified", "warnings"}, Json("name")}) {
+    layout = restored(Json{{"combine_columns", {{"order", order}, {"widths", {200, 200.5, 200, 200, 200}}}}})
+                 .combine_columns;
     EXPECT_EQ(layout.order, CombineColumnLayout{}.order) << order.dump();
     EXPECT_EQ(layout.widths, (std::array<float, 5>{200, 200.5F, 200, 200, 200})) << order.dump();
   }
   for (const Json& widths : {Json{1, 2, 3, 4}, Json{1, 2, 3, 4, 1e39}, Json{1, 2, 3, 4, "5"}, Json(nullptr)}) {
-    layout = restored(Json{{"combine_columns", {{"order", {"warnings", "modified", "size", "pages", "name"}}, {"widths", widths}}}})
+    layout = restored(Json{{"combine_columns",
+                            {{"order", {"warnings", "modified", "size", "pages", "name"}}, {"widths", widths}}}})
                  .combine_columns;
     EXPECT_EQ(layout.widths, std::nullopt) << widths.dump();
     EXPECT_EQ(layout.order, (Order{Warnings, Modified, Size, Pages, Name}));
@@ -300,10 +311,10 @@ TEST_F(SettingsRestoreTest, CustomStampsAreALenientList) {
   const Json first = {{"category", "Mine"}, {"name", "A"}, {"file", "a.png"}, {"data", "AAEC"}};
   const Json no_data = {{"category", "Mine"}, {"name", "B"}, {"file", "b.png"}, {"page", 0}};
   const Json third = Json::array({"Mine", "C", "c.pdf", 2, "AA=="});
-  const auto stamps =
-      restored(Json{{"custom_stamps", {first, no_data, third, Json::array({"Mine", "D", "d.pdf", 2}), 7,
-                                       Json{{"category", "M"}, {"name", "E"}, {"file", "e"}, {"data", "!!!!"}}}}})
-          .custom_stamps;
+  const auto stamps = restored(Json{{"custom_stamps",
+                                     {first, no_data, third, Json::array({"Mine", "D", "d.pdf", 2}), 7,
+                                      Json{{"category", "M"}, {"name", "E"}, {"file", "e"}, {"data", "!!!!"}}}}})
+                          .custom_stamps;
   ASSERT_EQ(stamps.size(), 2U);
   EXPECT_EQ(stamps[0].name, "A");
   EXPECT_EQ(stamps[0].page, 0U);
@@ -317,7 +328,8 @@ TEST_F(SettingsRestoreTest, CustomStampsAreALenientList) {
 TEST_F(SettingsRestoreTest, SavedActions) {
   const Json actions = {
       {{"name", "Publish"},
-       {"steps", {{"add_watermark", "DRAFT"}, {"frobnicate", ""}, {"sanitize", "ignored"}, Json::array(), {7}, {"set_title"}}}},
+       {"steps",
+        {{"add_watermark", "DRAFT"}, {"frobnicate", ""}, {"sanitize", "ignored"}, Json::array(), {7}, {"set_title"}}}},
       {{"name", 5}, {"steps", Json::array()}},
       {{"name", "Empty"}, {"steps", Json::array()}, {"description", "Nothing"}},
       {{"name", "No steps"}},
@@ -325,9 +337,12 @@ TEST_F(SettingsRestoreTest, SavedActions) {
   };
   const auto read = restored(Json{{"actions", actions}}).actions;
   ASSERT_EQ(read.size(), 2U);
-  EXPECT_EQ(read[0], (SavedAction{"Publish", "",
-                                  {{SavedStepKind::AddWatermark, "DRAFT"}, {SavedStepKind::Sanitize, ""},
-                                   {SavedStepKind::SetTitle, ""}}}));
+  EXPECT_EQ(
+      read[0],
+      (SavedAction{
+          "Publish",
+          "",
+          {{SavedStepKind::AddWatermark, "DRAFT"}, {SavedStepKind::Sanitize, ""}, {SavedStepKind::SetTitle, ""}}}));
   EXPECT_EQ(read[1], (SavedAction{"Empty", "Nothing", {}}));
 }
 

@@ -13,13 +13,15 @@ using Json = nlohmann::json;
 
 TEST(SettingsSave, FreshRecord) {
   const std::string text = settings_text(GuiSettings{});
-  EXPECT_TRUE(text.starts_with(R"({"actions":[],"author":"Guest","combine_columns":{"order":["name","pages","size","modified","warnings"],"widths":null},)"))
+  EXPECT_TRUE(text.starts_with(
+      R"({"actions":[],"author":"Guest","combine_columns":{"order":["name","pages","size","modified","warnings"],"widths":null},)"))
       << text;
   EXPECT_TRUE(text.ends_with(R"("trusted":[]})")) << text;
   EXPECT_EQ(text.find(' '), std::string::npos);
   const Json record = Json::parse(text);
   EXPECT_EQ(record.size(), 25U);
-  for (const char* key : {"signature", "signature_image", "signature_text", "initials", "date_language", "last_session"}) {
+  for (const char* key :
+       {"signature", "signature_image", "signature_text", "initials", "date_language", "last_session"}) {
     EXPECT_TRUE(record[key].is_null()) << key;
   }
   EXPECT_EQ(record["date_format"], "m/d/yyyy");
@@ -35,7 +37,9 @@ TEST(SettingsSave, ValuesInTheirWrittenForms) {
   s.default_zoom = {ZoomSetting::Kind::Custom, 0.333F};
   s.signature = TypedMark{"J. Doe"};
   s.initials = DrawnMark{{{{0.1F, 2}, {3, 4}}}};
-  s.digital_ids = {{"windows:ABCD", "Store", "", "", ""}, {"keychain:x", "K", "", "", ""}, {"/ids/me.p12", "Me", "CA", "m@x", "2030"}};
+  s.digital_ids = {{"windows:ABCD", "Store", "", "", ""},
+                   {"keychain:x", "K", "", "", ""},
+                   {"/ids/me.p12", "Me", "CA", "m@x", "2030"}};
   s.combine_columns.widths = std::array<float, 5>{120, std::nanf(""), 60, 80, 100};
   s.actions = {{"A", "d", {{SavedStepKind::AddFooter, "foot"}, {SavedStepKind::Sanitize, "stray"}}}};
   s.custom_stamps = {{"C", "N", "f.png", 3, base::SharedBytes(std::vector<std::uint8_t>{0xFF, 0x00})}};
@@ -49,7 +53,8 @@ TEST(SettingsSave, ValuesInTheirWrittenForms) {
   ASSERT_EQ(record["digital_ids"].size(), 1U);
   EXPECT_EQ(record["digital_ids"][0]["path"], "/ids/me.p12");
   EXPECT_EQ(record["combine_columns"]["widths"].dump(), "[120.0,null,60.0,80.0,100.0]");
-  EXPECT_EQ(record["actions"].dump(), R"([{"description":"d","name":"A","steps":[["add_footer","foot"],["sanitize",""]]}])");
+  EXPECT_EQ(record["actions"].dump(),
+            R"([{"description":"d","name":"A","steps":[["add_footer","foot"],["sanitize",""]]}])");
   EXPECT_EQ(record["custom_stamps"][0]["data"], "/wA=");
   EXPECT_EQ(record["custom_stamps"][0]["page"], 3);
 }

@@ -46,15 +46,16 @@ TEST_P(ResolveLocaleTest, FindsTheLanguage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ResolveLocaleTest,
-    testing::Values(ResolveCase{"C", "en"}, ResolveCase{"POSIX", "en"}, ResolveCase{"C.UTF-8", "en"},
-                    ResolveCase{"pt_BR.UTF-8", "pt-br"}, ResolveCase{"pt_PT", "pt-br"},
-                    ResolveCase{"zh_TW.Big5", "zh-hant"}, ResolveCase{"zh_SG", "zh-hans"},
-                    ResolveCase{"zh-Hant-HK", "zh-hant"}, ResolveCase{"zh_HK", "zh-hant"},
-                    ResolveCase{"ja_JP.eucJP", "ja"}, ResolveCase{"uk_UA.UTF-8", "uk"}, ResolveCase{"EN_gb", "en"},
-                    ResolveCase{"te_IN", "te"}, ResolveCase{"sr_RS@latin", nullptr}, ResolveCase{"", nullptr},
-                    ResolveCase{"x-c", nullptr}, ResolveCase{"c-x", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Names, ResolveLocaleTest,
+                         testing::Values(ResolveCase{"C", "en"}, ResolveCase{"POSIX", "en"},
+                                         ResolveCase{"C.UTF-8", "en"}, ResolveCase{"pt_BR.UTF-8", "pt-br"},
+                                         ResolveCase{"pt_PT", "pt-br"}, ResolveCase{"zh_TW.Big5", "zh-hant"},
+                                         ResolveCase{"zh_SG", "zh-hans"}, ResolveCase{"zh-Hant-HK", "zh-hant"},
+                                         ResolveCase{"zh_HK", "zh-hant"}, ResolveCase{"ja_JP.eucJP", "ja"},
+                                         ResolveCase{"uk_UA.UTF-8", "uk"}, ResolveCase{"EN_gb", "en"},
+                                         ResolveCase{"te_IN", "te"}, ResolveCase{"sr_RS@latin", nullptr},
+                                         ResolveCase{"", nullptr}, ResolveCase{"x-c", nullptr},
+                                         ResolveCase{"c-x", nullptr}));
 
 using Variables = std::map<std::string, std::string>;
 

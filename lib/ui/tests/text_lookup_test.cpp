@@ -10,7 +10,9 @@
 namespace quirelet::ui {
 namespace {
 
-const UiLanguage& language(std::string_view code) { return *UiLanguage::find(code); }
+const UiLanguage& language(std::string_view code) {
+  return *UiLanguage::find(code);
+}
 
 // Each test leaves its thread in English again.
 class LookupTest : public testing::Test {
@@ -72,17 +74,17 @@ TEST_P(PluralLookupTest, FillsTheFormOfTheCount) {
   EXPECT_EQ(plural(language(c.code), c.n, "{n} page", "{n} pages"), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, PluralLookupTest,
-    testing::Values(PluralCase{"en", 1, "1 page"}, PluralCase{"en", 0, "0 pages"}, PluralCase{"en", 2, "2 pages"},
-                    PluralCase{"ru", 1, "1 страница"}, PluralCase{"ru", 21, "21 страница"},
-                    PluralCase{"ru", 2, "2 страницы"}, PluralCase{"ru", 24, "24 страницы"},
-                    PluralCase{"ru", 0, "0 страниц"}, PluralCase{"ru", 5, "5 страниц"},
-                    PluralCase{"ru", 11, "11 страниц"}, PluralCase{"ru", 111, "111 страниц"},
-                    PluralCase{"ja", 1, "1 ページ"}, PluralCase{"ja", 1000, "1000 ページ"},
-                    PluralCase{"cs", 4, "4 stránky"}, PluralCase{"cs", 5, "5 stránek"},
-                    PluralCase{"fr", 0, "0 page"}, PluralCase{"fr", 2, "2 pages"},
-                    PluralCase{"uk", 22, "22 сторінки"}, PluralCase{"de", 1000000, "1000000 Seiten"}));
+INSTANTIATE_TEST_SUITE_P(Forms, PluralLookupTest,
+                         testing::Values(PluralCase{"en", 1, "1 page"}, PluralCase{"en", 0, "0 pages"},
+                                         PluralCase{"en", 2, "2 pages"}, PluralCase{"ru", 1, "1 страница"},
+                                         PluralCase{"ru", 21, "21 страница"}, PluralCase{"ru", 2, "2 страницы"},
+                                         PluralCase{"ru", 24, "24 страницы"}, PluralCase{"ru", 0, "0 страниц"},
+                                         PluralCase{"ru", 5, "5 страниц"}, PluralCase{"ru", 11, "11 страниц"},
+                                         PluralCase{"ru", 111, "111 страниц"}, PluralCase{"ja", 1, "1 ページ"},
+                                         PluralCase{"ja", 1000, "1000 ページ"}, PluralCase{"cs", 4, "4 stránky"},
+                                         PluralCase{"cs", 5, "5 stránek"}, PluralCase{"fr", 0, "0 page"},
+                                         PluralCase{"fr", 2, "2 pages"}, PluralCase{"uk", 22, "22 сторінки"},
+                                         PluralCase{"de", 1000000, "1000000 Seiten"}));
 
 TEST_F(LookupTest, PluralWithoutAnEntryUsesTheEnglishRule) {
   const UiLanguage& ru = language("ru");

@@ -38,22 +38,26 @@ TEST_P(PluralRuleTest, PicksTheFormOfEachCount) {
   EXPECT_EQ(plural_form_count(language->plural_rule()), c.form_count);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, PluralRuleTest,
-    testing::Values(RuleCase{"en", kOneOther, 2}, RuleCase{"ja", kSingle, 1}, RuleCase{"zh-hans", kSingle, 1},
-                    RuleCase{"zh-hant", kSingle, 1}, RuleCase{"cs", kCzech, 3}, RuleCase{"pt-br", kBelowTwo, 2},
-                    RuleCase{"de", kOneOther, 2}, RuleCase{"es", kOneOther, 2}, RuleCase{"fr", kBelowTwo, 2},
-                    RuleCase{"ru", kEastSlavic, 3}, RuleCase{"bg", kOneOther, 2}, RuleCase{"te", kOneOther, 2},
-                    RuleCase{"hu", kOneOther, 2}, RuleCase{"uk", kEastSlavic, 3}),
-    [](const auto& info) {
-      std::string name = info.param.code;
-      std::erase(name, '-');
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, PluralRuleTest,
+                         testing::Values(RuleCase{"en", kOneOther, 2}, RuleCase{"ja", kSingle, 1},
+                                         RuleCase{"zh-hans", kSingle, 1}, RuleCase{"zh-hant", kSingle, 1},
+                                         RuleCase{"cs", kCzech, 3}, RuleCase{"pt-br", kBelowTwo, 2},
+                                         RuleCase{"de", kOneOther, 2}, RuleCase{"es", kOneOther, 2},
+                                         RuleCase{"fr", kBelowTwo, 2}, RuleCase{"ru", kEastSlavic, 3},
+                                         RuleCase{"bg", kOneOther, 2}, RuleCase{"te", kOneOther, 2},
+                                         RuleCase{"hu", kOneOther, 2}, RuleCase{"uk", kEastSlavic, 3}),
+                         [](const auto& info) {
+                           std::string name = info.param.code;
+                           std::erase(name, '-');
+                           return name;
+                         });
 
 TEST(PluralRule, EastSlavicAtTheEdgesOfItsRanges) {
   for (const std::uint64_t n : {24U, 30U, 113U, 114U, 121U, 1001U, 1011U}) {
-    const std::size_t expected = n % 100 >= 11 && n % 100 <= 14 ? 2 : n % 10 == 1 ? 0 : n % 10 <= 4 && n % 10 >= 2 ? 1 : 2;
+    const std::size_t expected = n % 100 >= 11 && n % 100 <= 14 ? 2
+                                 : n % 10 == 1                  ? 0
+                                 : n % 10 <= 4 && n % 10 >= 2   ? 1
+                                                                : 2;
     EXPECT_EQ(plural_russian(n), expected) << n;
   }
   EXPECT_EQ(plural_russian(UINT64_MAX), 2U);  // ...615: ends in 15

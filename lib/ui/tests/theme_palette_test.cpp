@@ -12,23 +12,23 @@ constexpr Rgba rgb(std::uint32_t value, std::uint8_t alpha = 255) {
 }
 
 struct ColourCase {
-  Rgba Palette::* field;
+  Rgba Palette::*field;
   Rgba light;
   Rgba dark;
 };
 
 TEST(Palette, EveryColourOfBothThemes) {
   const ColourCase cases[] = {
-      {&Palette::canvas, rgb(0xE9E9EB), rgb(0x1B1B1E)},        {&Palette::panel, rgb(0xFFFFFF), rgb(0x26262A)},
-      {&Palette::surface, rgb(0xFFFFFF), rgb(0x26262A)},       {&Palette::toolbar, rgb(0xF1F1F3), rgb(0x19191C)},
-      {&Palette::window, rgb(0xFFFFFF), rgb(0x2E2E33)},        {&Palette::border, rgb(0xDADADE), rgb(0x3C3C43)},
-      {&Palette::separator, rgb(0xE8E8EB), rgb(0x333339)},     {&Palette::text, rgb(0x222226), rgb(0xECECEF)},
+      {&Palette::canvas, rgb(0xE9E9EB), rgb(0x1B1B1E)},         {&Palette::panel, rgb(0xFFFFFF), rgb(0x26262A)},
+      {&Palette::surface, rgb(0xFFFFFF), rgb(0x26262A)},        {&Palette::toolbar, rgb(0xF1F1F3), rgb(0x19191C)},
+      {&Palette::window, rgb(0xFFFFFF), rgb(0x2E2E33)},         {&Palette::border, rgb(0xDADADE), rgb(0x3C3C43)},
+      {&Palette::separator, rgb(0xE8E8EB), rgb(0x333339)},      {&Palette::text, rgb(0x222226), rgb(0xECECEF)},
       {&Palette::text_secondary, rgb(0x5E5E66), rgb(0xAEAEB6)}, {&Palette::text_weak, rgb(0x6B6B73), rgb(0x97979E)},
-      {&Palette::icon, rgb(0x44444B), rgb(0xD4D4DA)},          {&Palette::hover, rgb(0xF0F0F3), rgb(0x34343A)},
-      {&Palette::pressed, rgb(0xE4E4E9), rgb(0x3E3E45)},       {&Palette::accent_tint, rgb(0xE6EEFD), rgb(0x233A63)},
-      {&Palette::accent, rgb(0x1B63E0), rgb(0x4B8BF5)},        {&Palette::link, rgb(0x1755C4), rgb(0x8CB6FA)},
-      {&Palette::selection, rgb(0xE3ECFD), rgb(0x243657)},     {&Palette::field, rgb(0xFFFFFF), rgb(0x1E1E22)},
-      {&Palette::accent_alt, rgb(0x1B63E0), rgb(0x3D7DEE)},    {&Palette::shadow, rgb(0, 34), rgb(0, 120)},
+      {&Palette::icon, rgb(0x44444B), rgb(0xD4D4DA)},           {&Palette::hover, rgb(0xF0F0F3), rgb(0x34343A)},
+      {&Palette::pressed, rgb(0xE4E4E9), rgb(0x3E3E45)},        {&Palette::accent_tint, rgb(0xE6EEFD), rgb(0x233A63)},
+      {&Palette::accent, rgb(0x1B63E0), rgb(0x4B8BF5)},         {&Palette::link, rgb(0x1755C4), rgb(0x8CB6FA)},
+      {&Palette::selection, rgb(0xE3ECFD), rgb(0x243657)},      {&Palette::field, rgb(0xFFFFFF), rgb(0x1E1E22)},
+      {&Palette::accent_alt, rgb(0x1B63E0), rgb(0x3D7DEE)},     {&Palette::shadow, rgb(0, 34), rgb(0, 120)},
   };
   const Palette light = light_palette();
   const Palette dark = dark_palette();
@@ -70,6 +70,7 @@ TEST(ThemeVisuals, WidgetStatesFromThePalette) {
   EXPECT_EQ(light.menu_corner, 8);
   EXPECT_EQ(light.item_spacing.y, 6);
   EXPECT_EQ(light.heading_text_size, 17);
+  EXPECT_EQ(light.heading_family, "semibold");
 }
 
 }  // namespace

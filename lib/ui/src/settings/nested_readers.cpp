@@ -67,7 +67,9 @@ std::optional<std::string> text_field(const Json& record, std::string_view key, 
   return value != nullptr ? text_of(*value) : std::nullopt;
 }
 
-bool is_record(const Json& value) { return value.is_object() || value.is_array(); }
+bool is_record(const Json& value) {
+  return value.is_object() || value.is_array();
+}
 
 std::optional<base::SharedBytes> read_base64_bytes(const Json& value) {
   if (!value.is_string()) return std::nullopt;
@@ -131,8 +133,8 @@ CombineColumnLayout read_combine_layout(const Json* value) {
       if (std::ranges::all_of(seen, [](bool s) { return s; })) std::ranges::copy(*columns, layout.order.begin());
     }
   }
-  if (const auto widths = value->find("widths"); widths != value->end() && widths->is_array() &&
-                                                 widths->size() == kCombineColumnCount) {
+  if (const auto widths = value->find("widths");
+      widths != value->end() && widths->is_array() && widths->size() == kCombineColumnCount) {
     std::array<float, kCombineColumnCount> read{};
     bool usable = true;
     for (std::size_t i = 0; i < kCombineColumnCount && usable; ++i) {
@@ -203,7 +205,8 @@ std::optional<SavedAction> read_saved_action(const Json& value) {
     const auto kind = step_from_name(step[0].get_ref<const std::string&>());
     if (!kind) continue;
     SavedStep saved{*kind, {}};
-    if (saved_step_takes_argument(*kind) && step.size() > 1 && step[1].is_string()) saved.argument = step[1].get<std::string>();
+    if (saved_step_takes_argument(*kind) && step.size() > 1 && step[1].is_string())
+      saved.argument = step[1].get<std::string>();
     action.steps.push_back(std::move(saved));
   }
   return action;

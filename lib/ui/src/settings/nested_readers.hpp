@@ -28,7 +28,8 @@ using Json = nlohmann::json;
 
 // Every entry read by `read`, or none when one of them fails.
 template <typename Read>
-[[nodiscard]] auto read_strict_list(const Json& value, Read read) -> std::optional<std::vector<typename decltype(read(value))::value_type>> {
+[[nodiscard]] auto read_strict_list(const Json& value, Read read)
+    -> std::optional<std::vector<typename decltype(read(value))::value_type>> {
   if (!value.is_array()) return std::nullopt;
   std::vector<typename decltype(read(value))::value_type> items;
   for (const auto& entry : value) {
@@ -41,7 +42,8 @@ template <typename Read>
 
 // The entries `read` accepts, in order; an empty list when the value is no array.
 template <typename Read>
-[[nodiscard]] auto read_lenient_list(const Json& value, Read read) -> std::vector<typename decltype(read(value))::value_type> {
+[[nodiscard]] auto read_lenient_list(const Json& value, Read read)
+    -> std::vector<typename decltype(read(value))::value_type> {
   std::vector<typename decltype(read(value))::value_type> items;
   if (!value.is_array()) return items;
   for (const auto& entry : value) {

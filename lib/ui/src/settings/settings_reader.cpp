@@ -48,7 +48,8 @@ void restore_recent(const Json& record, GuiSettings& settings, const SettingsSer
   if (value == nullptr) return;
   auto recent = read_strict_list(*value, read_recent_file);
   if (!recent) return;
-  std::erase_if(*recent, [&](const RecentFile& file) { return !services.file_exists || !services.file_exists(file.path); });
+  std::erase_if(*recent,
+                [&](const RecentFile& file) { return !services.file_exists || !services.file_exists(file.path); });
   settings.recent = std::move(*recent);
 }
 
@@ -126,7 +127,8 @@ void restore_trusted(const Json& record, GuiSettings& settings, const SettingsSe
   std::vector<std::string> certificates;
   for (const Json& entry : *value) {
     if (!services.read_certificates) break;
-    for (auto& pem : services.read_certificates(entry.get_ref<const std::string&>())) certificates.push_back(std::move(pem));
+    for (auto& pem : services.read_certificates(entry.get_ref<const std::string&>()))
+      certificates.push_back(std::move(pem));
   }
   settings.trusted_certificates = std::move(certificates);
 }
@@ -149,7 +151,8 @@ SettingsRestore restore_settings(GuiSettings& settings, std::string_view text, c
     if (auto ids = read_strict_list(*value, read_digital_id)) settings.digital_ids = std::move(*ids);
   }
   const Json* stamps = member(record, "custom_stamps");
-  settings.custom_stamps = stamps != nullptr ? read_lenient_list(*stamps, read_custom_stamp) : std::vector<CustomStamp>{};
+  settings.custom_stamps =
+      stamps != nullptr ? read_lenient_list(*stamps, read_custom_stamp) : std::vector<CustomStamp>{};
   const Json* actions = member(record, "actions");
   settings.actions = actions != nullptr ? read_lenient_list(*actions, read_saved_action) : std::vector<SavedAction>{};
   if (const Json* value = member(record, "javascript"); value != nullptr && value->is_boolean()) {

@@ -114,7 +114,8 @@ std::string settings_text(const GuiSettings& s) {
   Json ids = Json::array();
   for (const auto& id : s.digital_ids) {
     if (stored_in_system(id)) continue;
-    ids.push_back({{"email", id.email}, {"expires", id.expires}, {"issuer", id.issuer}, {"name", id.name}, {"path", id.path}});
+    ids.push_back(
+        {{"email", id.email}, {"expires", id.expires}, {"issuer", id.issuer}, {"name", id.name}, {"path", id.path}});
   }
   record["digital_ids"] = std::move(ids);
   Json stamps = Json::array();

@@ -18,8 +18,10 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
 }
 
 constexpr std::array<std::string_view, 12> kStepNames = {
-    "recognize_text", "reduce_file_size", "remove_hidden_information", "sanitize", "flatten_comments", "flatten_fields",
-    "add_watermark",  "add_footer",       "add_header",                "set_title", "detect_form_fields", "run_javascript"};
+    "recognize_text", "reduce_file_size",   "remove_hidden_information",
+    "sanitize",       "flatten_comments",   "flatten_fields",
+    "add_watermark",  "add_footer",         "add_header",
+    "set_title",      "detect_form_fields", "run_javascript"};
 
 }  // namespace
 
@@ -39,11 +41,14 @@ std::string_view page_layout_name(PageLayout layout) noexcept {
 }
 
 std::string_view combine_column_name(CombineColumn column) noexcept {
-  constexpr std::array<std::string_view, kCombineColumnCount> kNames = {"name", "pages", "size", "modified", "warnings"};
+  constexpr std::array<std::string_view, kCombineColumnCount> kNames = {"name", "pages", "size", "modified",
+                                                                        "warnings"};
   return kNames[static_cast<std::size_t>(column)];
 }
 
-std::string_view saved_step_name(SavedStepKind kind) noexcept { return kStepNames[static_cast<std::size_t>(kind)]; }
+std::string_view saved_step_name(SavedStepKind kind) noexcept {
+  return kStepNames[static_cast<std::size_t>(kind)];
+}
 
 bool saved_step_takes_argument(SavedStepKind kind) noexcept {
   switch (kind) {

@@ -34,7 +34,9 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-bool ends_with_ellipsis(std::string_view text) { return text.ends_with(kEllipsis); }
+bool ends_with_ellipsis(std::string_view text) {
+  return text.ends_with(kEllipsis);
+}
 
 // The byte length of the character starting at `pos` (one byte for anything malformed), so
 // an unknown escape is quoted whole.

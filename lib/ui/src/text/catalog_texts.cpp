@@ -4,7 +4,7 @@
 #include <cstddef>
 
 // Start and end of each catalog, placed by the build's assembler file.
-#define QUIRELET_CATALOG(symbol)                  \
+#define QUIRELET_CATALOG(symbol)                     \
   extern "C" const char quirelet_catalog_##symbol[]; \
   extern "C" const char quirelet_catalog_##symbol##_end[];
 QUIRELET_CATALOG(ja)
@@ -31,12 +31,15 @@ struct CompiledCatalog {
   const char* end;
 };
 
-#define QUIRELET_CATALOG(code, symbol) CompiledCatalog{code, quirelet_catalog_##symbol, quirelet_catalog_##symbol##_end}
+#define QUIRELET_CATALOG(code, symbol)                               \
+  CompiledCatalog {                                                  \
+    code, quirelet_catalog_##symbol, quirelet_catalog_##symbol##_end \
+  }
 constexpr std::array kCatalogs = {
-    QUIRELET_CATALOG("ja", ja),       QUIRELET_CATALOG("zh-hans", zh_hans), QUIRELET_CATALOG("zh-hant", zh_hant),
-    QUIRELET_CATALOG("cs", cs),       QUIRELET_CATALOG("pt-br", pt_br),     QUIRELET_CATALOG("de", de),
-    QUIRELET_CATALOG("es", es),       QUIRELET_CATALOG("fr", fr),           QUIRELET_CATALOG("ru", ru),
-    QUIRELET_CATALOG("bg", bg),       QUIRELET_CATALOG("te", te),           QUIRELET_CATALOG("hu", hu),
+    QUIRELET_CATALOG("ja", ja), QUIRELET_CATALOG("zh-hans", zh_hans), QUIRELET_CATALOG("zh-hant", zh_hant),
+    QUIRELET_CATALOG("cs", cs), QUIRELET_CATALOG("pt-br", pt_br),     QUIRELET_CATALOG("de", de),
+    QUIRELET_CATALOG("es", es), QUIRELET_CATALOG("fr", fr),           QUIRELET_CATALOG("ru", ru),
+    QUIRELET_CATALOG("bg", bg), QUIRELET_CATALOG("te", te),           QUIRELET_CATALOG("hu", hu),
     QUIRELET_CATALOG("uk", uk),
 };
 #undef QUIRELET_CATALOG

@@ -61,7 +61,11 @@ struct UiLanguage::Lazy {
 
 UiLanguage::UiLanguage(std::string_view code, std::string_view native_name, std::string_view catalog_text,
                        PluralRule rule)
-    : code_(code), native_name_(native_name), catalog_text_(catalog_text), rule_(rule), lazy_(std::make_unique<Lazy>()) {}
+    : code_(code),
+      native_name_(native_name),
+      catalog_text_(catalog_text),
+      rule_(rule),
+      lazy_(std::make_unique<Lazy>()) {}
 
 UiLanguage::~UiLanguage() = default;
 
@@ -77,9 +81,13 @@ const UiLanguage* UiLanguage::find(std::string_view code) noexcept {
   return nullptr;
 }
 
-std::span<const UiLanguage, kUiLanguageCount> ui_languages() noexcept { return table(); }
+std::span<const UiLanguage, kUiLanguageCount> ui_languages() noexcept {
+  return table();
+}
 
-const UiLanguage& english() noexcept { return table()[0]; }
+const UiLanguage& english() noexcept {
+  return table()[0];
+}
 
 std::optional<std::string_view> parse_language_setting(std::string_view text) noexcept {
   if (equal_ignoring_ascii_case(text, "auto")) return "auto";

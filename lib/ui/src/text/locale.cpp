@@ -9,7 +9,9 @@
 namespace quirelet::ui {
 namespace {
 
-bool is_c_locale(std::string_view candidate) { return candidate == "c" || candidate == "posix"; }
+bool is_c_locale(std::string_view candidate) {
+  return candidate == "c" || candidate == "posix";
+}
 
 std::vector<std::string> split_parts(std::string_view text) {
   std::vector<std::string> parts;
@@ -67,9 +69,8 @@ std::vector<std::string> locale_candidates(std::string_view locale) {
   if (parts.empty()) return candidates;
   const auto has_part = [&](std::string_view part) { return std::ranges::find(parts, part) != parts.end(); };
   if (parts[0] == "zh" && !has_part("hans") && !has_part("hant")) {
-    const bool traditional = std::ranges::any_of(parts, [](const std::string& part) {
-      return part == "tw" || part == "hk" || part == "mo";
-    });
+    const bool traditional = std::ranges::any_of(
+        parts, [](const std::string& part) { return part == "tw" || part == "hk" || part == "mo"; });
     insert_before_last(candidates, traditional ? "zh-hant" : "zh-hans");
   } else if (parts[0] == "pt" && std::ranges::find(candidates, "pt-br") == candidates.end()) {
     insert_before_last(candidates, "pt-br");

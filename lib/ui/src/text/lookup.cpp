@@ -9,9 +9,13 @@ thread_local const UiLanguage* current = nullptr;
 
 }  // namespace
 
-const UiLanguage& current_language() noexcept { return current != nullptr ? *current : english(); }
+const UiLanguage& current_language() noexcept {
+  return current != nullptr ? *current : english();
+}
 
-void set_current_language(const UiLanguage& language) noexcept { current = &language; }
+void set_current_language(const UiLanguage& language) noexcept {
+  current = &language;
+}
 
 std::string_view tr(std::string_view text) {
   const std::string* found = Catalog::lookup(current_language().catalog().plain, text);
@@ -34,7 +38,8 @@ std::string plural(const UiLanguage& language, std::uint64_t n, std::string_view
   key.reserve(one.size() + other.size() + 1);
   key.append(one).append("|").append(other);
   std::string_view form = n == 1 ? one : other;
-  if (const auto found = catalog.plural_forms.find(key); found != catalog.plural_forms.end() && !found->second.empty()) {
+  if (const auto found = catalog.plural_forms.find(key);
+      found != catalog.plural_forms.end() && !found->second.empty()) {
     form = found->second[std::min(index, found->second.size() - 1)];
   }
   const std::string count = std::to_string(n);

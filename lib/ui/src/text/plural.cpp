@@ -4,9 +4,13 @@
 
 namespace quirelet::ui {
 
-std::size_t plural_one_other(std::uint64_t n) noexcept { return n == 1 ? 0 : 1; }
+std::size_t plural_one_other(std::uint64_t n) noexcept {
+  return n == 1 ? 0 : 1;
+}
 
-std::size_t plural_single(std::uint64_t) noexcept { return 0; }
+std::size_t plural_single(std::uint64_t) noexcept {
+  return 0;
+}
 
 std::size_t plural_cs(std::uint64_t n) noexcept {
   if (n == 1) return 0;
@@ -14,9 +18,13 @@ std::size_t plural_cs(std::uint64_t n) noexcept {
   return 2;
 }
 
-std::size_t plural_pt(std::uint64_t n) noexcept { return n <= 1 ? 0 : 1; }
+std::size_t plural_pt(std::uint64_t n) noexcept {
+  return n <= 1 ? 0 : 1;
+}
 
-std::size_t plural_fr(std::uint64_t n) noexcept { return n <= 1 ? 0 : 1; }
+std::size_t plural_fr(std::uint64_t n) noexcept {
+  return n <= 1 ? 0 : 1;
+}
 
 std::size_t plural_russian(std::uint64_t n) noexcept {
   const std::uint64_t last_two = n % 100;

@@ -37,8 +37,8 @@ struct SettingsServices {
 [[nodiscard]] SettingsServices default_settings_services();
 
 struct SettingsRestore {
-  bool read = false;             // the text was one JSON value and was applied
-  bool pinned_folders = false;   // the pinned list was replaced: rescan the folders
+  bool read = false;            // the text was one JSON value and was applied
+  bool pinned_folders = false;  // the pinned list was replaced: rescan the folders
 };
 
 // Applies a stored record to `settings`. A text that is not one JSON value changes nothing; a

@@ -24,9 +24,9 @@ using TextKeyedMap = std::unordered_map<std::string, Value, TextHash, std::equal
 using TextMap = TextKeyedMap<std::string>;
 
 struct Catalog {
-  TextMap plain;                         // empty context
-  TextKeyedMap<TextMap> contexts;        // disambiguating context -> its texts
-  TextMap command_titles;                // "@id": command identifier -> menu title
+  TextMap plain;                                        // empty context
+  TextKeyedMap<TextMap> contexts;                       // disambiguating context -> its texts
+  TextMap command_titles;                               // "@id": command identifier -> menu title
   TextKeyedMap<std::vector<std::string>> plural_forms;  // "@plural": "one|other" -> forms in rule order
 
   // The translation stored for exactly `text` in `map`, or null.

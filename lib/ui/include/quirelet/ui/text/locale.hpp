@@ -17,7 +17,9 @@ namespace quirelet::ui {
 
 // The language of a locale name: English for C and POSIX, else the first known candidate.
 [[nodiscard]] const UiLanguage* resolve_locale(std::string_view locale);
-[[nodiscard]] inline const UiLanguage* language_of_locale(std::string_view locale) { return resolve_locale(locale); }
+[[nodiscard]] inline const UiLanguage* language_of_locale(std::string_view locale) {
+  return resolve_locale(locale);
+}
 
 // Where the environment language is read from: a variable's raw value (none when unset), and
 // the user's preferred interface languages in preference order.

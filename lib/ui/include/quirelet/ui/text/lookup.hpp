@@ -1,9 +1,9 @@
 #pragma once
 // Turning the English texts of the code into the current language's.
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <span>
 
 #include "quirelet/ui/text/language.hpp"
 
@@ -21,7 +21,8 @@ void set_current_language(const UiLanguage& language) noexcept;
 // The translation for `context`, else the plain one, else the English text.
 [[nodiscard]] std::string_view tr_ctx(const UiLanguage& language, std::string_view context, std::string_view text);
 // The form for `n` of the pair ("{n} page", "{n} pages"), filled with n.
-[[nodiscard]] std::string plural(const UiLanguage& language, std::uint64_t n, std::string_view one, std::string_view other);
+[[nodiscard]] std::string plural(const UiLanguage& language, std::uint64_t n, std::string_view one,
+                                 std::string_view other);
 // The catalog's title for a command identifier, else the English title translated.
 [[nodiscard]] std::string tr_command_title(std::string_view command_id, std::string_view english_title);
 

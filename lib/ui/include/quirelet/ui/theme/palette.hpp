@@ -3,6 +3,9 @@
 // visual settings the toolkit layer derives from them.
 #include <cstdint>
 #include <optional>
+#include <string_view>
+
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::ui {
 
@@ -107,7 +110,7 @@ struct ThemeVisuals {
   float body_text_size = 13;
   float button_text_size = 13;
   float heading_text_size = 17;
-  const char* heading_family = "semibold";
+  std::string_view heading_family = kSemiboldFamily;
 };
 
 // The visuals of the light or the dark theme, from the palette of the same theme.
