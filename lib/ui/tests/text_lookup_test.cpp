@@ -25,6 +25,8 @@ TEST_F(LookupTest, TrTranslatesIntoTheCurrentLanguageOnly) {
   set_current_language(language("de"));
   EXPECT_EQ(tr("Cancel"), "Abbrechen");
   EXPECT_EQ(tr("Pin a folder…"), "Ordner anheften…");
+  EXPECT_EQ(fill_placeholders(tr("{n} min ago"), {{"n", "5"}}), "vor 5 Min.");
+  EXPECT_EQ(tr(" · password-protected"), " · passwortgeschützt");
   EXPECT_EQ(tr("A text no catalog has"), "A text no catalog has");
   set_current_language(language("ja"));
   EXPECT_EQ(tr("Cancel"), "キャンセル");
