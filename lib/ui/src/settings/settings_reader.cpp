@@ -1,5 +1,5 @@
-#include <filesystem>
-#include <system_error>
+#include <algorithm>
+#include <cmath>
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/settings/settings_io.hpp"

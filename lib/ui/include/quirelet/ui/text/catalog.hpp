@@ -3,6 +3,7 @@
 // tab-separated text (comment and blank lines, then context<TAB>source<TAB>translation).
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>

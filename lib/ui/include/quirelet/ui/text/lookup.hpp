@@ -1,9 +1,10 @@
 #pragma once
 // Turning the English texts of the code into the current language's.
+#include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "quirelet/ui/text/language.hpp"
 
