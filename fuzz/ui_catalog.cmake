@@ -1,0 +1,1 @@
+quirelet_fuzz_target(ui_catalog LINKS quirelet_ui)

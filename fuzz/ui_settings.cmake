@@ -1,0 +1,1 @@
+quirelet_fuzz_target(ui_settings LINKS quirelet_ui)

@@ -1,0 +1,176 @@
+#pragma once
+// The window program's persisted settings: preferences, remembered lists and the engine
+// settings that outlive a run, with the values a fresh start begins with.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "quirelet/base/shared_bytes.hpp"
+
+namespace quirelet::ui {
+
+enum class ThemePreference : std::uint8_t { System, Light, Dark };
+enum class WorkspaceMode : std::uint8_t { All, Read, Edit, Convert, Sign };
+enum class PageLayout : std::uint8_t { Continuous, TwoUp, Single };
+enum class CombineColumn : std::uint8_t { Name, Pages, Size, Modified, Warnings };
+inline constexpr std::size_t kCombineColumnCount = 5;
+
+struct ZoomSetting {
+  enum class Kind : std::uint8_t { FitWidth, FitPage, Custom };
+  Kind kind = Kind::FitWidth;
+  float factor = 1;  // the custom zoom's factor; fit width and fit page keep the last one
+  friend bool operator==(const ZoomSetting&, const ZoomSetting&) = default;
+};
+
+struct CombineColumnLayout {
+  std::array<CombineColumn, kCombineColumnCount> order{CombineColumn::Name, CombineColumn::Pages, CombineColumn::Size,
+                                                       CombineColumn::Modified, CombineColumn::Warnings};
+  // In points, indexed by the column's own index; none lets the table size its columns.
+  std::optional<std::array<float, kCombineColumnCount>> widths;
+  friend bool operator==(const CombineColumnLayout&, const CombineColumnLayout&) = default;
+};
+
+struct RecentFile {
+  std::string name;
+  std::string path;
+  std::uint64_t pages = 0;
+  std::uint64_t size = 0;
+  friend bool operator==(const RecentFile&, const RecentFile&) = default;
+};
+
+struct SessionFile {
+  std::string path;
+  std::uint64_t page = 0;  // counted from 0
+  friend bool operator==(const SessionFile&, const SessionFile&) = default;
+};
+
+inline constexpr std::size_t kMaxSessionFiles = 64;
+
+struct LastSession {
+  std::vector<SessionFile> files;
+  std::optional<std::string> active;
+  friend bool operator==(const LastSession&, const LastSession&) = default;
+};
+
+// An identity kept in a file. Only where it is and what it shows are remembered: never its
+// password or key.
+struct DigitalIdEntry {
+  std::string path;
+  std::string name;
+  std::string issuer;
+  std::string email;
+  std::string expires;
+  friend bool operator==(const DigitalIdEntry&, const DigitalIdEntry&) = default;
+};
+
+struct CustomStamp {
+  std::string category;
+  std::string name;
+  std::string file;
+  std::uint64_t page = 0;
+  base::SharedBytes data;  // the whole source file
+};
+
+using SignaturePoint = std::array<float, 2>;
+using SignatureStroke = std::vector<SignaturePoint>;
+
+// A checked picture: the PNG it was re-encoded as and its RGBA pixels.
+struct SignatureImage {
+  base::SharedBytes png;
+  base::SharedBytes rgba;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+struct DrawnMark {
+  std::vector<SignatureStroke> strokes;
+};
+struct TypedMark {
+  std::string text;
+};
+struct ImageMark {
+  SignatureImage image;
+};
+using SignatureMark = std::variant<DrawnMark, TypedMark, ImageMark>;
+
+// The action wizard's step kinds in their stored order (the engine's order too).
+enum class SavedStepKind : std::uint8_t {
+  RecognizeText,
+  ReduceFileSize,
+  RemoveHiddenInformation,
+  Sanitize,
+  FlattenComments,
+  FlattenFields,
+  AddWatermark,
+  AddFooter,
+  AddHeader,
+  SetTitle,
+  DetectFormFields,
+  RunJavascript,
+};
+
+struct SavedStep {
+  SavedStepKind kind = SavedStepKind::RecognizeText;
+  std::string argument;  // empty for the kinds that take none
+  friend bool operator==(const SavedStep&, const SavedStep&) = default;
+};
+
+struct SavedAction {
+  std::string name;
+  std::string description;
+  std::vector<SavedStep> steps;
+  friend bool operator==(const SavedAction&, const SavedAction&) = default;
+};
+
+inline constexpr std::size_t kMaxPinnedFolders = 8;
+inline constexpr std::size_t kMaxAuthorCharacters = 200;
+
+struct GuiSettings {
+  CombineColumnLayout combine_columns;
+  std::vector<RecentFile> recent;
+  bool reopen_last_session = false;
+  // What a save writes as the session to reopen (the application fills it in from its tabs,
+  // or from the capture made when closing); on restore, what start-up reopens.
+  LastSession last_session;
+  std::vector<std::string> pinned_folders;
+  ThemePreference theme = ThemePreference::Light;
+  bool dark_colours = false;
+  WorkspaceMode default_mode = WorkspaceMode::All;
+  PageLayout default_layout = PageLayout::Continuous;
+  bool highlight_fields = false;
+  bool comments_panel_closed = false;
+  ZoomSetting default_zoom;
+  std::string language = "auto";
+  bool flatten_fill_sign = false;
+  std::optional<std::string> date_format;    // none: the default "m/d/yyyy"
+  std::optional<std::string> date_language;  // none: the interface language
+  std::string author = "Guest";
+  std::optional<SignatureMark> signature;
+  std::optional<SignatureMark> initials;
+  std::vector<DigitalIdEntry> digital_ids;
+  std::vector<CustomStamp> custom_stamps;
+  std::vector<SavedAction> actions;
+  bool javascript_disabled = false;
+  std::vector<std::string> trusted_certificates;  // PEM texts
+};
+
+// Stored names.
+[[nodiscard]] std::string_view theme_name(ThemePreference theme) noexcept;
+[[nodiscard]] std::string_view workspace_mode_name(WorkspaceMode mode) noexcept;
+[[nodiscard]] std::string_view page_layout_name(PageLayout layout) noexcept;
+[[nodiscard]] std::string_view combine_column_name(CombineColumn column) noexcept;
+[[nodiscard]] std::string_view saved_step_name(SavedStepKind kind) noexcept;
+[[nodiscard]] bool saved_step_takes_argument(SavedStepKind kind) noexcept;
+
+// "continuous", "two-up" or "single", trimmed, in any ASCII case.
+[[nodiscard]] std::optional<PageLayout> parse_page_layout(std::string_view text);
+// "fit-width", "fit-page" (keeping `current`'s factor) or a percentage from 8 to 6400.
+[[nodiscard]] std::optional<ZoomSetting> parse_zoom_setting(std::string_view text, ZoomSetting current);
+// "fit-width", "fit-page" or the rounded percentage and "%".
+[[nodiscard]] std::string zoom_setting_text(ZoomSetting zoom);
+
+}  // namespace quirelet::ui

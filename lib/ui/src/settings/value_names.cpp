@@ -1,0 +1,97 @@
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "quirelet/base/utf.hpp"
+#include "quirelet/ui/settings/settings_record.hpp"
+
+namespace quirelet::ui {
+namespace {
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+constexpr std::array<std::string_view, 12> kStepNames = {
+    "recognize_text", "reduce_file_size",   "remove_hidden_information",
+    "sanitize",       "flatten_comments",   "flatten_fields",
+    "add_watermark",  "add_footer",         "add_header",
+    "set_title",      "detect_form_fields", "run_javascript"};
+
+}  // namespace
+
+std::string_view theme_name(ThemePreference theme) noexcept {
+  constexpr std::array<std::string_view, 3> kNames = {"System", "Light", "Dark"};
+  return kNames[static_cast<std::size_t>(theme)];
+}
+
+std::string_view workspace_mode_name(WorkspaceMode mode) noexcept {
+  constexpr std::array<std::string_view, 5> kNames = {"all", "read", "edit", "convert", "sign"};
+  return kNames[static_cast<std::size_t>(mode)];
+}
+
+std::string_view page_layout_name(PageLayout layout) noexcept {
+  constexpr std::array<std::string_view, 3> kNames = {"continuous", "two-up", "single"};
+  return kNames[static_cast<std::size_t>(layout)];
+}
+
+std::string_view combine_column_name(CombineColumn column) noexcept {
+  constexpr std::array<std::string_view, kCombineColumnCount> kNames = {"name", "pages", "size", "modified",
+                                                                        "warnings"};
+  return kNames[static_cast<std::size_t>(column)];
+}
+
+std::string_view saved_step_name(SavedStepKind kind) noexcept {
+  return kStepNames[static_cast<std::size_t>(kind)];
+}
+
+bool saved_step_takes_argument(SavedStepKind kind) noexcept {
+  switch (kind) {
+    case SavedStepKind::AddWatermark:
+    case SavedStepKind::AddFooter:
+    case SavedStepKind::AddHeader:
+    case SavedStepKind::SetTitle:
+    case SavedStepKind::RunJavascript: return true;
+    default: return false;
+  }
+}
+
+std::optional<PageLayout> parse_page_layout(std::string_view text) {
+  text = base::trim_unicode_white_space(text);
+  for (const auto layout : {PageLayout::Continuous, PageLayout::TwoUp, PageLayout::Single}) {
+    if (equal_ignoring_ascii_case(text, page_layout_name(layout))) return layout;
+  }
+  return std::nullopt;
+}
+
+std::optional<ZoomSetting> parse_zoom_setting(std::string_view text, ZoomSetting current) {
+  text = base::trim_unicode_white_space(text);
+  if (equal_ignoring_ascii_case(text, "fit-width")) return ZoomSetting{ZoomSetting::Kind::FitWidth, current.factor};
+  if (equal_ignoring_ascii_case(text, "fit-page")) return ZoomSetting{ZoomSetting::Kind::FitPage, current.factor};
+  if (text.ends_with('%')) text.remove_suffix(1);
+  text = base::trim_unicode_white_space(text);
+  if (text.starts_with('+')) text.remove_prefix(1);
+  float percent = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), percent);
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  if (!(percent >= 8 && percent <= 6400)) return std::nullopt;
+  return ZoomSetting{ZoomSetting::Kind::Custom, percent / 100};
+}
+
+std::string zoom_setting_text(ZoomSetting zoom) {
+  switch (zoom.kind) {
+    case ZoomSetting::Kind::FitWidth: return "fit-width";
+    case ZoomSetting::Kind::FitPage: return "fit-page";
+    case ZoomSetting::Kind::Custom: break;
+  }
+  const double percent = std::round(static_cast<double>(zoom.factor) * 100);  // halves away from zero
+  if (!std::isfinite(percent) || std::fabs(percent) > 1e15) return "100%";
+  return std::to_string(static_cast<long long>(percent)) + "%";
+}
+
+}  // namespace quirelet::ui
