@@ -1,0 +1,48 @@
+#pragma once
+// Replays a script of synthetic input against the running window and writes what tests read
+// back: the widget tree as JSON and window pictures as PNG. A script is a JSON array of steps,
+// each one object:
+//   {"move": [x, y]}            {"click": [x, y]} (optional "button")
+//   {"click_label": "OK"}       {"click_id": "4096"}      (accessibility clicks)
+//   {"key": "Enter", "modifiers": ["cmd"]}                {"type": "text"}
+//   {"drag": {"from": [x, y], "to": [x, y], "steps": 8}} (optional "modifiers")
+//   {"frames": n}               wait n frames
+//   {"inspect": "file.json"}    {"screenshot": "file.png", "region": [l, t, r, b]}
+//   {"close": true}
+// Each step waits until the input of the one before has been handled.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "quirelet/ui/kit/access.hpp"
+#include "quirelet/ui/shell/shell.hpp"
+
+namespace quirelet::ui::kit {
+
+class ScriptPlayer {
+ public:
+  [[nodiscard]] static std::expected<ScriptPlayer, std::string> load(const std::filesystem::path& file);
+  [[nodiscard]] static std::expected<ScriptPlayer, std::string> from_json(nlohmann::json steps);
+
+  // Runs at the start of a frame's update: the tree is the last complete frame's.
+  void advance(shell::Context& context, const AccessTree& tree);
+  [[nodiscard]] bool finished() const noexcept { return next_ >= steps_.size() && !awaiting_screenshot_; }
+
+ private:
+  explicit ScriptPlayer(nlohmann::json steps) : steps_(std::move(steps)) {}
+  // Starts one step; false when it must wait for later frames.
+  std::expected<void, std::string> start(const nlohmann::json& step, shell::Context& context, const AccessTree& tree);
+
+  nlohmann::json steps_;
+  std::size_t next_ = 0;
+  std::uint64_t input_target_ = 0;
+  std::uint64_t wait_until_frame_ = 0;
+  std::optional<std::string> awaiting_screenshot_;
+  std::optional<std::array<double, 4>> screenshot_region_;
+  std::uint64_t screenshot_number_ = 0;
+};
+
+}  // namespace quirelet::ui::kit
