@@ -18,6 +18,7 @@ std::string_view role_name(Role role) noexcept {
     case Role::MultilineTextInput: return "MultilineTextInput";
     case Role::PasswordInput: return "PasswordInput";
     case Role::Tooltip: return "Tooltip";
+    case Role::Splitter: return "Splitter";
   }
   return "Unknown";
 }

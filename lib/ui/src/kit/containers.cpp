@@ -80,6 +80,15 @@ PanelScope Panels::side(const char* id, Side side, const SidePanelOptions& optio
       width += side == Side::Left ? delta : -delta;
     }
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ui_.context().set_cursor(shell::CursorShape::ResizeHorizontal);
+    AccessNode splitter;
+    splitter.id = ImGui::GetItemID();
+    splitter.role = Role::Splitter;
+    splitter.label = std::string(id) + " width";
+    splitter.value = std::to_string(static_cast<int>(std::lround(width)));
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    splitter.bounds = Bounds{min.x, min.y, max.x, max.y};
+    ui_.registry().add(std::move(splitter));
     ui_.bring_to_front(ImGui::GetCurrentWindow(), Ui::Front::Foreground);
   }
   return PanelScope(ui_, id, pos, size);

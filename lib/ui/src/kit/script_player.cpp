@@ -62,6 +62,20 @@ std::expected<std::uint64_t, std::string> node_by_label(const AccessTree& tree, 
   return found.front();
 }
 
+// The centre of the one widget with that label (clickable ones first).
+std::expected<std::array<float, 2>, std::string> centre_of(const AccessTree& tree, const std::string& label) {
+  auto id = node_by_label(tree, label);
+  const AccessNode* found = id ? &tree.nodes.at(*id) : nullptr;
+  if (found == nullptr) {
+    for (const auto& [key, node] : tree.nodes) {
+      if (node.label && lower_ascii(*node.label) == lower_ascii(label)) found = &node;
+    }
+  }
+  if (found == nullptr || !found->bounds) return std::unexpected("no widget labelled \"" + label + "\" with a rectangle");
+  const Bounds& b = *found->bounds;
+  return std::array<float, 2>{static_cast<float>((b.x0 + b.x1) / 2), static_cast<float>((b.y0 + b.y1) / 2)};
+}
+
 }  // namespace
 
 std::expected<ScriptPlayer, std::string> ScriptPlayer::load(const std::filesystem::path& file) {
@@ -122,9 +136,13 @@ std::expected<void, std::string> ScriptPlayer::start(const nlohmann::json& step,
     wait_until_frame_ = context.frame_number() + batches.size() + 2;
     (void)input.queue(std::move(batches));
   };
-  const auto first = step.begin();
-  const std::string name = first.key();
-  const nlohmann::json& value = first.value();
+  // A step's name is its one member that is not an option of another step.
+  std::string name;
+  for (const auto& [key, member] : step.items()) {
+    if (key != "region" && key != "modifiers" && key != "button") name = key;
+  }
+  if (name.empty()) return std::unexpected(std::string("the step names no action"));
+  const nlohmann::json& value = step[name];
   if (name == "move" || name == "click") {
     auto at = point(value, name);
     if (!at) return std::unexpected(at.error());
@@ -132,6 +150,15 @@ std::expected<void, std::string> ScriptPlayer::start(const nlohmann::json& step,
       queue(shell::move_batches((*at)[0], (*at)[1]));
       return {};
     }
+    auto b = button(step);
+    if (!b) return std::unexpected(b.error());
+    queue(shell::click_batches((*at)[0], (*at)[1], *b));
+    return {};
+  }
+  if (name == "click_center") {
+    if (!value.is_string()) return std::unexpected(std::string("click_center takes a label"));
+    auto at = centre_of(tree, value.get<std::string>());
+    if (!at) return std::unexpected(at.error());
     auto b = button(step);
     if (!b) return std::unexpected(b.error());
     queue(shell::click_batches((*at)[0], (*at)[1], *b));
@@ -168,9 +195,15 @@ std::expected<void, std::string> ScriptPlayer::start(const nlohmann::json& step,
     return {};
   }
   if (name == "drag") {
-    auto from = point(value.value("from", nlohmann::json()), "from");
-    auto to = point(value.value("to", nlohmann::json()), "to");
+    auto from = value.contains("from_label") ? centre_of(tree, value.value("from_label", std::string()))
+                                             : point(value.value("from", nlohmann::json()), "from");
     if (!from) return std::unexpected(from.error());
+    auto to = point(value.value("to", nlohmann::json()), "to");
+    if (value.contains("by")) {
+      auto by = point(value["by"], "by");
+      if (!by) return std::unexpected(by.error());
+      to = std::array<float, 2>{(*from)[0] + (*by)[0], (*from)[1] + (*by)[1]};
+    }
     if (!to) return std::unexpected(to.error());
     const int steps = std::clamp(value.value("steps", 10), 1, 200);
     auto m = modifiers(value);

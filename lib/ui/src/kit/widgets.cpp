@@ -157,20 +157,18 @@ Response combo_box(Ui& ui, std::string_view label, std::size_t& selected, std::s
 
 namespace {
 
-struct CharLimit {
-  const std::string* text;
-  std::size_t limit;
-  std::size_t added = 0;
-};
-
-std::size_t count_chars(const std::string& text) {
-  return static_cast<std::size_t>(std::ranges::count_if(text, [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
+// Keeps at most `*limit` characters after every edit, so a paste or a replaced selection is cut
+// like typing is.
 int limit_chars(ImGuiInputTextCallbackData* data) {
-  auto* limit = static_cast<CharLimit*>(data->UserData);
-  if (count_chars(*limit->text) + limit->added >= limit->limit) return 1;
-  ++limit->added;
+  const std::size_t limit = *static_cast<const std::size_t*>(data->UserData);
+  std::size_t chars = 0;
+  for (int i = 0; i < data->BufTextLen; ++i) {
+    if ((data->Buf[i] & 0xC0) == 0x80) continue;
+    if (chars++ == limit) {
+      data->DeleteChars(i, data->BufTextLen - i);
+      break;
+    }
+  }
   return 0;
 }
 
@@ -182,8 +180,8 @@ Response text_field(Ui& ui, std::string_view name, std::string& text, const Text
   if ((ui.take_click(id) && options.enabled) || options.request_focus) ImGui::SetKeyboardFocusHere(0);
   ImGuiInputTextFlags flags = 0;
   if (options.password) flags |= ImGuiInputTextFlags_Password;
-  CharLimit limit{&text, options.char_limit};
-  if (options.char_limit > 0) flags |= ImGuiInputTextFlags_CallbackCharFilter;
+  std::size_t limit = options.char_limit;
+  if (options.char_limit > 0) flags |= ImGuiInputTextFlags_CallbackEdit;
   bool changed = false;
   {
     DisabledGuard disabled(!options.enabled);

@@ -26,6 +26,7 @@ enum class Role : std::uint8_t {
   MultilineTextInput,
   PasswordInput,
   Tooltip,
+  Splitter,
 };
 
 // The role's name as the tree reports it ("Button", "CheckBox", "TextInput"...).

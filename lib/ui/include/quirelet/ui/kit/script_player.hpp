@@ -4,8 +4,10 @@
 // each one object:
 //   {"move": [x, y]}            {"click": [x, y]} (optional "button")
 //   {"click_label": "OK"}       {"click_id": "4096"}      (accessibility clicks)
+//   {"click_center": "OK"}      a pointer click at the centre of the widget so labelled
 //   {"key": "Enter", "modifiers": ["cmd"]}                {"type": "text"}
-//   {"drag": {"from": [x, y], "to": [x, y], "steps": 8}} (optional "modifiers")
+//   {"drag": {"from": [x, y], "to": [x, y], "steps": 8}} (optional "modifiers"); "from_label"
+//                               starts at a widget's centre, "by": [dx, dy] gives the end
 //   {"frames": n}               wait n frames
 //   {"inspect": "file.json"}    {"screenshot": "file.png", "region": [l, t, r, b]}
 //   {"close": true}
