@@ -275,6 +275,50 @@ TEST_F(GalleryWindow, StorageKeepsTheApplicationsTextsAndTheToolkitMemoryAcrossR
   EXPECT_NE((*again)["toolkit.ini"].get<std::string>().find("Pos=77,88"), std::string::npos);
 }
 
+TEST_F(GalleryWindow, ControlCallsAreAnsweredOnTheUiThread) {
+  run(json::array({{{"frames", 3}},
+                   {{"inspect", out("tree.json")}},
+                   {{"call", "ui.echo"}, {"params", {{"a", 1}}}, {"reply", out("echo.json")}},
+                   {{"call", "ui.nope"}, {"reply", out("nope.json")}},
+                   {{"call", "ui.screenshot"}, {"reply", out("shot.json")}},
+                   {{"call", "ui.screenshot"}, {"params", {{"region", {10, 20, 110, 70}}}}, {"reply", out("part.json")}},
+                   {{"call", "ui.screenshot"}, {"params", {{"region", {0, 0, 0, 0}}}}, {"reply", out("empty.json")}},
+                   {{"inspect", out("before.json")}}}));
+  auto echo = testing::read_json(out("echo.json"));
+  ASSERT_TRUE(echo.has_value());
+  EXPECT_EQ((*echo)["result"], json({{"a", 1}}));
+  EXPECT_EQ((*testing::read_json(out("nope.json")))["error"], "unknown method ui.nope");
+  auto shot = testing::read_json(out("shot.json"));
+  ASSERT_TRUE(shot.has_value());
+  EXPECT_EQ((*shot)["result"]["width"], 1440);
+  EXPECT_EQ((*shot)["result"]["height"], 920);
+  EXPECT_EQ((*shot)["result"]["pixels_per_point"], 1.0);
+  // The picture itself: Base64 of a PNG ("\x89PNG" encodes as "iVBORw").
+  EXPECT_TRUE((*shot)["result"]["png_base64"].get<std::string>().starts_with("iVBORw"));
+  auto part = testing::read_json(out("part.json"));
+  ASSERT_TRUE(part.has_value());
+  EXPECT_EQ((*part)["result"]["width"], 100);
+  EXPECT_EQ((*part)["result"]["height"], 50);
+  EXPECT_EQ((*testing::read_json(out("empty.json")))["error"], "the region is outside the window");
+}
+
+TEST_F(GalleryWindow, AnInputCallIsAnsweredOnceItsInputHasBeenHandled) {
+  run(json::array({{{"frames", 3}}, {{"inspect", out("tree.json")}}}));
+  const auto count = find(widgets("tree.json"), "Count");
+  ASSERT_TRUE(count.has_value());
+  const auto rect = (*count)["rect"];
+  const double x = (rect[0].get<double>() + rect[2].get<double>()) / 2;
+  const double y = (rect[1].get<double>() + rect[3].get<double>()) / 2;
+  run(json::array({{{"frames", 3}},
+                   {{"call", "ui.click"}, {"params", {{"x", x}, {"y", y}}}, {"reply", out("click.json")}},
+                   {{"inspect", out("after.json")}}}));
+  auto click = testing::read_json(out("click.json"));
+  ASSERT_TRUE(click.has_value());
+  EXPECT_EQ((*click)["result"]["clicked"][0].get<double>(), static_cast<float>(x));
+  // By the time the reply came, the click had reached the button.
+  EXPECT_TRUE(has_label(widgets("after.json"), "Count: 1"));
+}
+
 TEST_F(GalleryWindow, AStartWithoutAReachableDisplayFailsWithAMessage) {
   const struct {
     const char* name;

@@ -113,6 +113,16 @@ void ScriptPlayer::advance(shell::Context& context, const AccessTree& tree) {
       return;
     }
   }
+  if (awaiting_reply_) {
+    if (awaiting_reply_->first.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      context.request_repaint();
+      return;
+    }
+    const control::ControlReply reply = awaiting_reply_->first.get();
+    const nlohmann::json written = reply ? nlohmann::json{{"result", *reply}} : nlohmann::json{{"error", reply.error()}};
+    std::ofstream(awaiting_reply_->second) << written.dump();
+    awaiting_reply_.reset();
+  }
   // One step per frame at most, and only once the input of the step before has been handled.
   if (next_ >= steps_.size()) return;
   if (context.synthetic_input()->fed() < input_target_ || context.frame_number() < wait_until_frame_) {
@@ -139,7 +149,7 @@ std::expected<void, std::string> ScriptPlayer::start(const nlohmann::json& step,
   // A step's name is its one member that is not an option of another step.
   std::string name;
   for (const auto& [key, member] : step.items()) {
-    if (key != "region" && key != "modifiers" && key != "button") name = key;
+    if (key != "region" && key != "modifiers" && key != "button" && key != "params" && key != "reply") name = key;
   }
   if (name.empty()) return std::unexpected(std::string("the step names no action"));
   const nlohmann::json& value = step[name];
@@ -235,6 +245,13 @@ std::expected<void, std::string> ScriptPlayer::start(const nlohmann::json& step,
                                                  r[3].get<double>()};
     }
     context.request_screenshot(++screenshot_number_);
+    return {};
+  }
+  if (name == "call") {
+    if (!calls_) return std::unexpected(std::string("this window has no control channel"));
+    if (!value.is_string() || !step.contains("reply")) return std::unexpected(std::string("call needs a method and a reply file"));
+    awaiting_reply_.emplace(calls_->send(value.get<std::string>(), step.value("params", nlohmann::json::object())),
+                            step["reply"].get<std::string>());
     return {};
   }
   if (name == "close") {

@@ -11,10 +11,12 @@
 #include <string>
 
 #include "quirelet/base/log.hpp"
+#include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/script_player.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/shell.hpp"
+#include "quirelet/ui/shell/synthetic_input.hpp"
 
 namespace {
 
@@ -22,13 +24,15 @@ using namespace quirelet::ui;
 
 class Gallery : public shell::Application {
  public:
-  explicit Gallery(shell::CreationContext& context) {
+  explicit Gallery(shell::CreationContext& context)
+      : calls_(std::make_shared<control::ControlCalls>(context.handle)), bridge_(calls_) {
     if (context.storage != nullptr) {
       if (auto saved = context.storage->get_string("gallery.count")) count_ = std::atoi(saved->c_str());
     }
     if (const char* script = std::getenv("QUIRELET_UI_SCRIPT"); script != nullptr && *script != '\0') {
       if (auto player = kit::ScriptPlayer::load(script)) {
         script_.emplace(std::move(*player));
+        script_->set_control_calls(calls_);
       } else {
         std::fprintf(stderr, "script: %s\n", player.error().c_str());
       }
@@ -37,6 +41,30 @@ class Gallery : public shell::Application {
 
   void update(shell::Context& context) override {
     if (script_) script_->advance(context, *registry_.latest());
+    bridge_.run(context, [](const control::ControlCall& call, shell::Context& frame) -> control::ControlOutcome {
+      return handle(call, frame);
+    });
+  }
+
+  // A handler of three methods, enough to exercise the bridge's ways of answering.
+  static control::ControlOutcome handle(const control::ControlCall& call, shell::Context& frame) {
+    if (call.method == "ui.screenshot") {
+      control::TakeScreenshot shot;
+      if (const auto& r = call.params.value("region", nlohmann::json()); r.is_array() && r.size() == 4) {
+        shot.region = shell::PointRegion{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+      }
+      return shot;
+    }
+    if (call.method == "ui.click") {
+      const float x = call.params.value("x", 0.0f);
+      const float y = call.params.value("y", 0.0f);
+      auto batches = shell::click_batches(x, y, shell::PointerButton::Primary);
+      const std::uint64_t count = batches.size();
+      (void)frame.synthetic_input()->queue(std::move(batches));
+      return control::AnswerAfterInput{{{"clicked", {x, y}}}, count};
+    }
+    if (call.method == "ui.echo") return control::AnswerNow{call.params};
+    return control::FailNow{"unknown method " + call.method};
   }
 
   void save(shell::Storage& storage) override { storage.set_string("gallery.count", std::to_string(count_)); }
@@ -110,6 +138,8 @@ class Gallery : public shell::Application {
   kit::AccessRegistry registry_;
   kit::Ui ui_{registry_};
   std::optional<kit::ScriptPlayer> script_;
+  std::shared_ptr<control::ControlCalls> calls_;
+  control::ControlBridge bridge_;
   int count_ = 0;
   bool grid_ = true;
   bool hidden_ = false;

@@ -10,6 +10,8 @@
 //                               starts at a widget's centre, "by": [dx, dy] gives the end
 //   {"frames": n}               wait n frames
 //   {"inspect": "file.json"}    {"screenshot": "file.png", "region": [l, t, r, b]}
+//   {"call": "ui.method", "params": {...}, "reply": "file.json"}   a control call, as a
+//                               connection would send it; the script waits for its reply
 //   {"close": true}
 // Each step waits until the input of the one before has been handled.
 #include <cstdint>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 
@@ -31,7 +34,11 @@ class ScriptPlayer {
 
   // Runs at the start of a frame's update: the tree is the last complete frame's.
   void advance(shell::Context& context, const AccessTree& tree);
-  [[nodiscard]] bool finished() const noexcept { return next_ >= steps_.size() && !awaiting_screenshot_; }
+  [[nodiscard]] bool finished() const noexcept {
+    return next_ >= steps_.size() && !awaiting_screenshot_ && !awaiting_reply_;
+  }
+  // Where "call" steps send their calls.
+  void set_control_calls(std::shared_ptr<control::ControlCalls> calls) { calls_ = std::move(calls); }
 
  private:
   explicit ScriptPlayer(nlohmann::json steps) : steps_(std::move(steps)) {}
@@ -45,6 +52,8 @@ class ScriptPlayer {
   std::optional<std::string> awaiting_screenshot_;
   std::optional<std::array<double, 4>> screenshot_region_;
   std::uint64_t screenshot_number_ = 0;
+  std::shared_ptr<control::ControlCalls> calls_;
+  std::optional<std::pair<std::future<control::ControlReply>, std::string>> awaiting_reply_;
 };
 
 }  // namespace quirelet::ui::kit
