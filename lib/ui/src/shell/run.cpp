@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
@@ -243,8 +244,9 @@ class Window {
   void frame(Application& app) {
     ImGuiIO& io = ImGui::GetIO();
     if (fonts_stale_) {
-      build_fonts();
       ImGui_ImplOpenGL3_DestroyFontsTexture();
+      build_fonts();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
     }
     const auto now = std::chrono::steady_clock::now();
     context_.time_ = std::chrono::duration<double>(now - start_).count();
@@ -287,8 +289,15 @@ class Window {
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();
-    app.update(context_);
-    app.layout(context_);
+    try {
+      app.update(context_);
+      app.layout(context_);
+    } catch (const std::exception& e) {
+      // A fault inside one frame costs that frame, not the window: the toolkit's open scopes
+      // are closed again before the frame ends.
+      base::log(base::LogLevel::Error, kTarget, std::string("internal error in a frame: ") + e.what());
+      ImGui::ErrorCheckEndFrameRecover(nullptr);
+    }
     ImGui::Render();
     glViewport(0, 0, fb_w, fb_h);
     const auto clear = app.clear_color();
