@@ -115,6 +115,31 @@ TEST_F(VellumorWindow, AMarkerBesideTheProgramKeepsEverythingNextToIt) {
       << result.standard_error;
 }
 
+TEST_F(VellumorWindow, AMarkerWhoseDataFolderCannotBeMadeFallsBackToTheUserFolderWithANotice) {
+  const auto folder = out("blocked-install");
+  fs::create_directories(folder);
+  fs::copy_file(QUIRELET_GUI_PATH, folder / "Vellumor");
+  std::ofstream(folder / "portable.txt");
+  std::ofstream(folder / "VellumorData") << "a file where the folder should be";
+  const auto result = run(folder / "Vellumor", {},
+                          json::array({{{"frames", 3}}, {{"inspect", out("tree.json").string()}}}));
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_NE(result.standard_error.find("WARN  [main] Quirelet_ui::portable: portable mode is off: " +
+                                       (folder / "portable.txt").string() + " was found, but " +
+                                       (folder / "VellumorData").string() + " can't be written ("),
+            std::string::npos)
+      << result.standard_error;
+  EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.log"));
+  auto tree = ui::testing::read_json(out("tree.json"));
+  ASSERT_TRUE(tree.has_value());
+  bool notice = false;
+  for (const json& w : (*tree)["widgets"]) {
+    notice = notice || w.value("label", "").starts_with("Portable mode is off: " + (folder / "VellumorData").string() +
+                                                        " can't be written (");
+  }
+  EXPECT_TRUE(notice);
+}
+
 TEST(VellumorStart, VersionPrintsAndEndsBeforeAnyWindowOrLog) {
   const ui::testing::ScratchFolder scratch;
   auto env = kChildSanitizers;

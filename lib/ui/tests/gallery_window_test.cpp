@@ -130,6 +130,28 @@ TEST_F(GalleryWindow, EveryKitWidgetIsInTheTreeWithRoleAndState) {
   EXPECT_EQ((*find(w, "Side width: 200"))["depth"], 2);
 }
 
+// Pixels in a widget's rectangle as bright as text; the panels' backgrounds are dark.
+int inked_pixels(const testing::Picture& picture, const json& rect) {
+  int inked = 0;
+  for (int y = rect[1].get<int>(); y < rect[3].get<int>(); ++y) {
+    for (int x = rect[0].get<int>(); x < rect[2].get<int>(); ++x) {
+      if (picture.at(x, y)[0] > 160) ++inked;
+    }
+  }
+  return inked;
+}
+
+TEST_F(GalleryWindow, LayersDecideWhatCoversWhat) {
+  run(json::array({{{"frames", 3}}, {{"inspect", out("tree.json")}}, {{"screenshot", out("shot.png")}}}));
+  auto picture = testing::read_png(out("shot.png"));
+  ASSERT_TRUE(picture.has_value());
+  const json w = widgets("tree.json");
+  ASSERT_TRUE(find(w, "Badge").has_value());
+  ASSERT_TRUE(find(w, "Behind").has_value());
+  EXPECT_GT(inked_pixels(*picture, (*find(w, "Badge"))["rect"]), 10);
+  EXPECT_EQ(inked_pixels(*picture, (*find(w, "Behind"))["rect"]), 0);
+}
+
 TEST_F(GalleryWindow, PointerAndAccessibilityClicksOperateWidgets) {
   run(json::array({{{"frames", 3}},
                    {{"click_center", "Count"}},

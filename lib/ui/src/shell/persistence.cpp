@@ -20,11 +20,15 @@ std::filesystem::path Storage::file_in(const std::filesystem::path& folder) {
 }
 
 Storage Storage::open(std::filesystem::path file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return from_text(std::move(file), "{}");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return from_text(std::move(file), text);
+}
+
+Storage Storage::from_text(std::filesystem::path file, std::string_view text) {
   Storage storage;
   storage.file_ = std::move(file);
-  std::ifstream in(storage.file_, std::ios::binary);
-  if (!in) return storage;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
   if (!parsed.is_object()) {
     base::log(base::LogLevel::Warn, kTarget, storage.file_.string() + ": not a JSON object; starting empty");

@@ -115,6 +115,11 @@ class Gallery : public shell::Application {
       const kit::AreaScope badge(ui_, "badge", ImVec2(1200, 60), kit::Layer::Foreground);
       kit::label(ui_, "Badge");
     }
+    {
+      // Drawn last but in the background layer: the central panel covers it.
+      const kit::AreaScope behind(ui_, "behind", ImVec2(1000, 300), kit::Layer::Background);
+      kit::label(ui_, "Behind");
+    }
     if (dialog_) {
       const kit::ModalScope modal(ui_, "confirm", "Confirm", dialog_);
       kit::label(ui_, "Really?");

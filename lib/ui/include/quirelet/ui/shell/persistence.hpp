@@ -21,6 +21,8 @@ class Storage {
   // Reads the file; a missing file gives an empty storage, and so does one that is not a JSON
   // object of texts (the warning names why), so a damaged file never stops the window.
   [[nodiscard]] static Storage open(std::filesystem::path file);
+  // The storage kept in `file` whose content is `text`.
+  [[nodiscard]] static Storage from_text(std::filesystem::path file, std::string_view text);
 
   [[nodiscard]] std::optional<std::string> get_string(std::string_view key) const;
   void set_string(std::string_view key, std::string value);
