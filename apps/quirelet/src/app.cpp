@@ -9,6 +9,10 @@ namespace quirelet::gui {
 
 App::App(ui::shell::CreationContext& context) : handle_(context.handle) {}
 
+void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch&) {
+  if (!context.dropped_files().empty()) context.request_repaint();
+}
+
 void App::update(ui::shell::Context& context) {
   // The first frame only settles the window; drawing starts with the second.
   if (++frames_ >= 2) drawn_once_ = true;

@@ -17,6 +17,8 @@ class App : public ui::shell::Application {
  public:
   explicit App(ui::shell::CreationContext& context);
 
+  // Files dropped on the window ask for a frame to handle them.
+  void raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) override;
   void update(ui::shell::Context& context) override;
   void layout(ui::shell::Context& context) override;
 

@@ -181,8 +181,9 @@ bool install_gui_logger(const std::shared_ptr<GuiLogger>& logger) {
     base::set_log_sink(std::move(previous));
     return false;
   }
-  // The facade lets every record through to the sink, whose filter decides.
-  base::install_log_filter(base::LogFilter::parse("trace"));
+  // The facade drops what no directive could let through (the process's maximum level) before a
+  // record is built; the sink's filter decides the rest.
+  base::install_log_filter(base::LogFilter::parse(base::log_level_name(logger->filter().max_level())));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <variant>
 
+#include "app_icon.hpp"
 #include "create_app.hpp"
 #include "gui_logger.hpp"
 #include "launch_options.hpp"
@@ -21,6 +22,11 @@ ui::shell::WindowOptions build_window_options(const std::optional<std::filesyste
   options.drag_and_drop = true;
   options.app_id = "org.vellumor.Vellumor";
   options.persistence_folder = folder;
+  if (auto icon = ui::shell::decode_png(app_icon_png())) {
+    options.icon = std::move(*icon);
+  } else {
+    base::log(base::LogLevel::Warn, "Vellumor", "app icon: " + icon.error());
+  }
   // Replayed scripts see the same frames every run: fades and timers advance by a fixed step.
   if (const char* script = std::getenv(kScriptVariable); script != nullptr && *script != '\0') {
     options.fixed_frame_time = 1.0 / 60.0;

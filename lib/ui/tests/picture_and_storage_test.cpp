@@ -75,6 +75,12 @@ TEST(EncodePng, PixelsSurviveTheRoundTrip) {
   EXPECT_EQ(read->height, 9);
   EXPECT_EQ(read->rgba, image.rgba);
   EXPECT_FALSE(encode_png(Image{}).has_value());
+  auto decoded = decode_png(*png);
+  ASSERT_TRUE(decoded.has_value()) << decoded.error();
+  EXPECT_EQ(decoded->rgba, image.rgba);
+  const std::vector<std::uint8_t> broken(png->begin(), png->begin() + 30);
+  EXPECT_FALSE(decode_png(broken).has_value());
+  EXPECT_FALSE(decode_png({}).has_value());
 }
 
 TEST(Storage, TextsRoundTripAndUnknownKeysSurvive) {

@@ -58,4 +58,23 @@ std::expected<std::vector<std::uint8_t>, std::string> encode_png(const Image& im
   return std::move(out.bytes);
 }
 
+std::expected<Image, std::string> decode_png(std::span<const std::uint8_t> bytes) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+    return std::unexpected(std::string(image.message));
+  }
+  image.format = PNG_FORMAT_RGBA;
+  Image out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.rgba.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) == 0) {
+    std::string message = image.message;
+    png_image_free(&image);
+    return std::unexpected(std::move(message));
+  }
+  return out;
+}
+
 }  // namespace quirelet::ui::shell

@@ -390,6 +390,10 @@ std::expected<void, ShellError> run(const WindowOptions& options, const Creator&
     ppp = sx;
     glfwSetWindowSize(window.get(), px(options.inner_size[0]), px(options.inner_size[1]));
   }
+  if (options.icon && options.icon->width > 0 && options.icon->height > 0) {
+    GLFWimage icon{options.icon->width, options.icon->height, const_cast<unsigned char*>(options.icon->rgba.data())};
+    glfwSetWindowIcon(window.get(), 1, &icon);
+  }
   glfwSetWindowSizeLimits(window.get(), px(options.min_inner_size[0]), px(options.min_inner_size[1]), GLFW_DONT_CARE,
                           GLFW_DONT_CARE);
   glfwMakeContextCurrent(window.get());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ using PointRegion = std::array<double, 4>;
 // Undoes premultiplied alpha for pixels whose alpha is strictly between 0 and 255.
 void unpremultiply(Image& image);
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> encode_png(const Image& image);
+// Any PNG as RGBA; the decoder's message on failure.
+[[nodiscard]] std::expected<Image, std::string> decode_png(std::span<const std::uint8_t> bytes);
 
 // Reads the current OpenGL framebuffer (the frame just drawn, before the buffers swap).
 [[nodiscard]] Image read_framebuffer(int width, int height);

@@ -31,6 +31,8 @@ struct WindowOptions {
   std::optional<std::filesystem::path> persistence_folder;
   bool drag_and_drop = true;
   std::string app_id;
+  // None leaves the system's default icon.
+  std::optional<Image> icon;
   // Test runs draw with a fixed frame time, so fades and animations land on the same frame.
   std::optional<double> fixed_frame_time;
 };
