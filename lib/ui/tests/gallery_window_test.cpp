@@ -324,6 +324,18 @@ TEST_F(GalleryWindow, ControlCallsAreAnsweredOnTheUiThread) {
   EXPECT_EQ((*testing::read_json(out("empty.json")))["error"], "the region is outside the window");
 }
 
+TEST_F(GalleryWindow, InputThatIsNeverHandledTimesOutAfterFiveSeconds) {
+  const auto started = std::chrono::steady_clock::now();
+  run(json::array({{{"frames", 3}}, {{"call", "ui.stall"}, {"reply", out("stall.json")}}}));
+  const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  auto stall = testing::read_json(out("stall.json"));
+  ASSERT_TRUE(stall.has_value());
+  EXPECT_EQ((*stall)["error"],
+            "handling the input did not happen within 5 s: the window is not being drawn (it may be hidden, "
+            "minimized or covered); bring it to the front and retry");
+  EXPECT_GT(waited, 5.0);
+}
+
 TEST_F(GalleryWindow, AnInputCallIsAnsweredOnceItsInputHasBeenHandled) {
   run(json::array({{{"frames", 3}}, {{"inspect", out("tree.json")}}}));
   const auto count = find(widgets("tree.json"), "Count");

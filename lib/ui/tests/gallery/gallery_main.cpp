@@ -64,6 +64,11 @@ class Gallery : public shell::Application {
       return control::AnswerAfterInput{{{"clicked", {x, y}}}, count};
     }
     if (call.method == "ui.echo") return control::AnswerNow{call.params};
+    if (call.method == "ui.stall") {
+      // Claims more input than it queued, as if the window had stopped drawing it.
+      (void)frame.synthetic_input()->queue(shell::move_batches(5, 5));
+      return control::AnswerAfterInput{{{"never", true}}, 1000};
+    }
     return control::FailNow{"unknown method " + call.method};
   }
 
