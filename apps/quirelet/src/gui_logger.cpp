@@ -17,7 +17,8 @@ namespace quirelet::gui {
 namespace {
 
 std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r')) {
+  while (!text.empty() &&
+         (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r')) {
     text.remove_prefix(1);
   }
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r')) {
@@ -71,9 +72,8 @@ bool GuiLogFilter::enabled(base::LogLevel level, std::string_view target) const 
     if (d.target.ends_with('*')) {
       matches = target.starts_with(std::string_view(d.target).substr(0, d.target.size() - 1));
     } else {
-      matches = target == d.target ||
-                (target.size() > d.target.size() + 1 && target.starts_with(d.target) &&
-                 target.substr(d.target.size(), 2) == "::");
+      matches = target == d.target || (target.size() > d.target.size() + 1 && target.starts_with(d.target) &&
+                                       target.substr(d.target.size(), 2) == "::");
     }
     if (matches && (best == nullptr || d.target.size() >= best->target.size())) best = &d;
   }
@@ -127,9 +127,9 @@ void GuiLogger::log(const base::LogRecord& record) {
 
 void GuiLogger::write_log_line(std::string_view bytes) {
   if (stopped_ || file_ == nullptr) return;
-  const std::uint64_t total =
-      bytes.size() > std::numeric_limits<std::uint64_t>::max() - written_ ? std::numeric_limits<std::uint64_t>::max()
-                                                                          : written_ + bytes.size();
+  const std::uint64_t total = bytes.size() > std::numeric_limits<std::uint64_t>::max() - written_
+                                  ? std::numeric_limits<std::uint64_t>::max()
+                                  : written_ + bytes.size();
   std::string notice;
   if (total > cap_) {
     stopped_ = true;

@@ -74,10 +74,12 @@ std::variant<LaunchOptions, PrintVersion> parse_command_line(const std::vector<s
 }
 
 RendererChoice renderer_choice_of(std::string_view value) {
-  while (!value.empty() && (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == '\r')) {
+  while (!value.empty() &&
+         (value.front() == ' ' || value.front() == '\t' || value.front() == '\n' || value.front() == '\r')) {
     value.remove_prefix(1);
   }
-  while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\n' || value.back() == '\r')) {
+  while (!value.empty() &&
+         (value.back() == ' ' || value.back() == '\t' || value.back() == '\n' || value.back() == '\r')) {
     value.remove_suffix(1);
   }
   std::string lower(value);

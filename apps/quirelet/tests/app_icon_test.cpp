@@ -1,6 +1,7 @@
+#include "app_icon.hpp"
+
 #include <gtest/gtest.h>
 
-#include "app_icon.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
 
 namespace quirelet::gui {

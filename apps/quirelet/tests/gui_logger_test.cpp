@@ -1,10 +1,11 @@
+#include "gui_logger.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
-#include "gui_logger.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {
@@ -45,8 +46,8 @@ TEST(GuiLogFilter, DirectivesDecideWhatIsWritten) {
 }
 
 base::LogRecord record(std::string message, std::string thread = "main", LogLevel level = LogLevel::Warn) {
-  return {std::chrono::system_clock::time_point(std::chrono::milliseconds(1'767'323'045'678)), level,
-          std::move(thread), "Quirelet_ui::shell", std::move(message)};
+  return {std::chrono::system_clock::time_point(std::chrono::milliseconds(1'767'323'045'678)), level, std::move(thread),
+          "Quirelet_ui::shell", std::move(message)};
 }
 
 std::string read(const std::filesystem::path& file) {

@@ -1,8 +1,8 @@
+#include "launch_options.hpp"
+
 #include <gtest/gtest.h>
 
 #include <variant>
-
-#include "launch_options.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -16,8 +16,9 @@ LaunchOptions parse(const std::vector<std::string>& args) {
 using Commands = std::vector<std::pair<std::string, std::string>>;
 
 TEST(CommandLine, VersionWinsWhereverItStands) {
-  for (const auto& args : {std::vector<std::string>{"--version", "a.pdf"}, std::vector<std::string>{"a.pdf", "--version"},
-                           std::vector<std::string>{"--control", "x", "--version", "--control"}}) {
+  for (const auto& args :
+       {std::vector<std::string>{"--version", "a.pdf"}, std::vector<std::string>{"a.pdf", "--version"},
+        std::vector<std::string>{"--control", "x", "--version", "--control"}}) {
     EXPECT_TRUE(std::holds_alternative<PrintVersion>(parse_command_line(args)));
   }
 }
@@ -31,10 +32,20 @@ TEST(CommandLine, ArgumentsBecomePathsCommandsAndTheControlFile) {
     std::optional<std::string> control;
     bool create_images;
   } cases[] = {
-      {"a trailing --control clears it", {"--control", "x.json", "a.pdf", "--control"}, {"a.pdf"}, {}, std::nullopt, false},
+      {"a trailing --control clears it",
+       {"--control", "x.json", "a.pdf", "--control"},
+       {"a.pdf"},
+       {},
+       std::nullopt,
+       false},
       {"the last --control wins", {"--control", "c1.json", "--control", "c2.json"}, {}, {}, "c2.json", false},
       {"a command without value", {"--zoom"}, {}, {{"zoom", ""}}, std::nullopt, false},
-      {"a command takes the next argument", {"--zoom", "150", "b.pdf"}, {"b.pdf"}, {{"zoom", "150"}}, std::nullopt, false},
+      {"a command takes the next argument",
+       {"--zoom", "150", "b.pdf"},
+       {"b.pdf"},
+       {{"zoom", "150"}},
+       std::nullopt,
+       false},
       {"even one starting with dashes", {"--zoom", "--page", "3"}, {"3"}, {{"zoom", "--page"}}, std::nullopt, false},
       {"every leading pair of dashes goes", {"----zoom", "1"}, {}, {{"zoom", "1"}}, std::nullopt, false},
       {"no equals form", {"--zoom=50", "x"}, {}, {{"zoom=50", "x"}}, std::nullopt, false},

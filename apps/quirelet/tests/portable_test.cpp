@@ -1,11 +1,11 @@
+#include "portable.hpp"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 
-#include "portable.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::gui {

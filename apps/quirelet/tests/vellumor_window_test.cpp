@@ -56,10 +56,10 @@ TEST_F(VellumorWindow, OpensAtItsSizeDrawsTheHomeAreaAndEndsCleanly) {
     if (ppp != 1.0) {
       ASSERT_TRUE(server_->set_dpi(static_cast<int>(96 * ppp)).has_value());
     }
-    const auto result = run(QUIRELET_GUI_PATH, {},
-                            json::array({{{"frames", 3}},
-                                         {{"inspect", out("tree.json").string()}},
-                                         {{"screenshot", out("home.png").string()}}}));
+    const auto result = run(
+        QUIRELET_GUI_PATH, {},
+        json::array(
+            {{{"frames", 3}}, {{"inspect", out("tree.json").string()}}, {{"screenshot", out("home.png").string()}}}));
     EXPECT_EQ(result.exit_code, 0) << result.standard_error;
     EXPECT_FALSE(result.timed_out);
     auto tree = ui::testing::read_json(out("tree.json"));
@@ -121,12 +121,12 @@ TEST_F(VellumorWindow, AMarkerWhoseDataFolderCannotBeMadeFallsBackToTheUserFolde
   fs::copy_file(QUIRELET_GUI_PATH, folder / "Vellumor");
   std::ofstream(folder / "portable.txt");
   std::ofstream(folder / "VellumorData") << "a file where the folder should be";
-  const auto result = run(folder / "Vellumor", {},
-                          json::array({{{"frames", 3}}, {{"inspect", out("tree.json").string()}}}));
+  const auto result =
+      run(folder / "Vellumor", {}, json::array({{{"frames", 3}}, {{"inspect", out("tree.json").string()}}}));
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
-  EXPECT_NE(result.standard_error.find("WARN  [main] Quirelet_ui::portable: portable mode is off: " +
-                                       (folder / "portable.txt").string() + " was found, but " +
-                                       (folder / "VellumorData").string() + " can't be written ("),
+  EXPECT_NE(result.standard_error.find(
+                "WARN  [main] Quirelet_ui::portable: portable mode is off: " + (folder / "portable.txt").string() +
+                " was found, but " + (folder / "VellumorData").string() + " can't be written ("),
             std::string::npos)
       << result.standard_error;
   EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.log"));
@@ -134,8 +134,9 @@ TEST_F(VellumorWindow, AMarkerWhoseDataFolderCannotBeMadeFallsBackToTheUserFolde
   ASSERT_TRUE(tree.has_value());
   bool notice = false;
   for (const json& w : (*tree)["widgets"]) {
-    notice = notice || w.value("label", "").starts_with("Portable mode is off: " + (folder / "VellumorData").string() +
-                                                        " can't be written (");
+    notice = notice ||
+             w.value("label", "")
+                 .starts_with("Portable mode is off: " + (folder / "VellumorData").string() + " can't be written (");
   }
   EXPECT_TRUE(notice);
 }
@@ -144,8 +145,8 @@ TEST(VellumorStart, VersionPrintsAndEndsBeforeAnyWindowOrLog) {
   const ui::testing::ScratchFolder scratch;
   auto env = kChildSanitizers;
   env["XDG_DATA_HOME"] = scratch.path().string();
-  auto result = ui::testing::run_program(QUIRELET_GUI_PATH, {"a.pdf", "--version"}, env, {"DISPLAY"},
-                                         std::chrono::seconds(30));
+  auto result =
+      ui::testing::run_program(QUIRELET_GUI_PATH, {"a.pdf", "--version"}, env, {"DISPLAY"}, std::chrono::seconds(30));
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->exit_code, 0);
   EXPECT_EQ(result->standard_output, "Vellumor 0.1.0\n");
@@ -156,8 +157,8 @@ TEST(VellumorStart, WithoutADisplayItFailsWithAClearMessage) {
   const ui::testing::ScratchFolder scratch;
   auto env = kChildSanitizers;
   env["XDG_DATA_HOME"] = scratch.path().string();
-  auto result = ui::testing::run_program(QUIRELET_GUI_PATH, {}, env, {"DISPLAY", "WAYLAND_DISPLAY"},
-                                         std::chrono::seconds(30));
+  auto result =
+      ui::testing::run_program(QUIRELET_GUI_PATH, {}, env, {"DISPLAY", "WAYLAND_DISPLAY"}, std::chrono::seconds(30));
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(result->exit_code, 1);
   EXPECT_FALSE(result->signal.has_value());

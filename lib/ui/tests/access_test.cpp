@@ -1,6 +1,7 @@
+#include "quirelet/ui/kit/access.hpp"
+
 #include <gtest/gtest.h>
 
-#include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/tree_json.hpp"
 
 namespace quirelet::ui::kit {

@@ -109,9 +109,18 @@ TEST_F(GalleryWindow, EveryKitWidgetIsInTheTreeWithRoleAndState) {
     const char* label;
     const char* role;
   } expected[] = {
-      {"Count", "Button"},         {"Print", "Button"},       {"Grid", "Button"},     {"List", "Button"},
-      {"Show hidden files", "CheckBox"}, {"Zoom", "ComboBox"}, {"Name", "TextInput"}, {"Password", "PasswordInput"},
-      {"Count: 0", "Label"},       {"side", "GenericContainer"}, {"side width", "Splitter"}, {"badge", "GenericContainer"},
+      {"Count", "Button"},
+      {"Print", "Button"},
+      {"Grid", "Button"},
+      {"List", "Button"},
+      {"Show hidden files", "CheckBox"},
+      {"Zoom", "ComboBox"},
+      {"Name", "TextInput"},
+      {"Password", "PasswordInput"},
+      {"Count: 0", "Label"},
+      {"side", "GenericContainer"},
+      {"side width", "Splitter"},
+      {"badge", "GenericContainer"},
   };
   for (const auto& e : expected) {
     SCOPED_TRACE(e.label);
@@ -261,9 +270,7 @@ TEST_F(GalleryWindow, DraggingTheSplitterResizesTheSidePanelWithinItsLimits) {
 }
 
 TEST_F(GalleryWindow, HoverTextShowsAfterTheDelay) {
-  run(json::array({{{"frames", 3}},
-                   {{"move", {0, 0}}},
-                   {{"inspect", out("away.json")}}}));
+  run(json::array({{{"frames", 3}}, {{"move", {0, 0}}}, {{"inspect", out("away.json")}}}));
   // A first run learns where the button is; the second hovers it.
   const auto count = find(widgets("away.json"), "Count");
   ASSERT_TRUE(count.has_value());
@@ -298,14 +305,15 @@ TEST_F(GalleryWindow, StorageKeepsTheApplicationsTextsAndTheToolkitMemoryAcrossR
 }
 
 TEST_F(GalleryWindow, ControlCallsAreAnsweredOnTheUiThread) {
-  run(json::array({{{"frames", 3}},
-                   {{"inspect", out("tree.json")}},
-                   {{"call", "ui.echo"}, {"params", {{"a", 1}}}, {"reply", out("echo.json")}},
-                   {{"call", "ui.nope"}, {"reply", out("nope.json")}},
-                   {{"call", "ui.screenshot"}, {"reply", out("shot.json")}},
-                   {{"call", "ui.screenshot"}, {"params", {{"region", {10, 20, 110, 70}}}}, {"reply", out("part.json")}},
-                   {{"call", "ui.screenshot"}, {"params", {{"region", {0, 0, 0, 0}}}}, {"reply", out("empty.json")}},
-                   {{"inspect", out("before.json")}}}));
+  run(json::array(
+      {{{"frames", 3}},
+       {{"inspect", out("tree.json")}},
+       {{"call", "ui.echo"}, {"params", {{"a", 1}}}, {"reply", out("echo.json")}},
+       {{"call", "ui.nope"}, {"reply", out("nope.json")}},
+       {{"call", "ui.screenshot"}, {"reply", out("shot.json")}},
+       {{"call", "ui.screenshot"}, {"params", {{"region", {10, 20, 110, 70}}}}, {"reply", out("part.json")}},
+       {{"call", "ui.screenshot"}, {"params", {{"region", {0, 0, 0, 0}}}}, {"reply", out("empty.json")}},
+       {{"inspect", out("before.json")}}}));
   auto echo = testing::read_json(out("echo.json"));
   ASSERT_TRUE(echo.has_value());
   EXPECT_EQ((*echo)["result"], json({{"a", 1}}));

@@ -33,11 +33,13 @@ TEST_F(ToolkitIo, PressAndReleaseOfOneButtonTrickleIntoTwoFrames) {
 }
 
 TEST_F(ToolkitIo, DifferentKeysChangeInTheSameFrame) {
-  AppliedInput applied = apply_input(InputBatch{KeyEvent{GLFW_KEY_A, true, false, {}}, KeyEvent{GLFW_KEY_B, true, false, {}}}, io(), {});
+  AppliedInput applied =
+      apply_input(InputBatch{KeyEvent{GLFW_KEY_A, true, false, {}}, KeyEvent{GLFW_KEY_B, true, false, {}}}, io(), {});
   EXPECT_TRUE(applied.rest.empty());
   EXPECT_TRUE(io().KeysDown[GLFW_KEY_A]);
   EXPECT_TRUE(io().KeysDown[GLFW_KEY_B]);
-  applied = apply_input(InputBatch{KeyEvent{GLFW_KEY_A, false, false, {}}, KeyEvent{GLFW_KEY_A, true, false, {}}}, io(), {});
+  applied =
+      apply_input(InputBatch{KeyEvent{GLFW_KEY_A, false, false, {}}, KeyEvent{GLFW_KEY_A, true, false, {}}}, io(), {});
   EXPECT_FALSE(io().KeysDown[GLFW_KEY_A]);
   EXPECT_EQ(applied.rest.size(), 1u);
 }
@@ -102,10 +104,22 @@ TEST(KeyNames, NamesMapToKeysAndBack) {
     std::string_view name;
     std::optional<int> key;
   } cases[] = {
-      {"A", GLFW_KEY_A},          {"Z", GLFW_KEY_Z},        {"3", GLFW_KEY_3},          {"Num7", GLFW_KEY_7},
-      {"Enter", GLFW_KEY_ENTER},  {"Escape", GLFW_KEY_ESCAPE}, {"ArrowDown", GLFW_KEY_DOWN}, {"F5", GLFW_KEY_F5},
-      {"F12", GLFW_KEY_F12},      {",", GLFW_KEY_COMMA},    {"Comma", GLFW_KEY_COMMA},  {"a", std::nullopt},
-      {"F0", std::nullopt},       {"F05", std::nullopt},    {"F99", std::nullopt},      {"", std::nullopt},
+      {"A", GLFW_KEY_A},
+      {"Z", GLFW_KEY_Z},
+      {"3", GLFW_KEY_3},
+      {"Num7", GLFW_KEY_7},
+      {"Enter", GLFW_KEY_ENTER},
+      {"Escape", GLFW_KEY_ESCAPE},
+      {"ArrowDown", GLFW_KEY_DOWN},
+      {"F5", GLFW_KEY_F5},
+      {"F12", GLFW_KEY_F12},
+      {",", GLFW_KEY_COMMA},
+      {"Comma", GLFW_KEY_COMMA},
+      {"a", std::nullopt},
+      {"F0", std::nullopt},
+      {"F05", std::nullopt},
+      {"F99", std::nullopt},
+      {"", std::nullopt},
       {"enter", std::nullopt},
   };
   for (const auto& c : cases) {

@@ -68,7 +68,8 @@ TEST(EncodePng, PixelsSurviveTheRoundTrip) {
   ASSERT_TRUE(png.has_value());
   const testing::ScratchFolder scratch;
   const auto file = scratch.path() / "a.png";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
   auto read = testing::read_png(file);
   ASSERT_TRUE(read.has_value()) << read.error();
   EXPECT_EQ(read->width, 17);

@@ -59,11 +59,14 @@ PanelScope Panels::bottom(const char* id, float height) {
 PanelScope Panels::side(const char* id, Side side, const SidePanelOptions& options) {
   const std::uint64_t key = ImGui::GetID(id);
   float& width = ui_.panel_width(key, options.default_width);
-  width = std::clamp(width, options.min_width, std::max(options.min_width, std::min(options.max_width, max_.x - min_.x)));
+  width =
+      std::clamp(width, options.min_width, std::max(options.min_width, std::min(options.max_width, max_.x - min_.x)));
   const ImVec2 pos = side == Side::Left ? min_ : ImVec2(max_.x - width, min_.y);
   const ImVec2 size(width, max_.y - min_.y);
-  if (side == Side::Left) min_.x += width;
-  else max_.x -= width;
+  if (side == Side::Left)
+    min_.x += width;
+  else
+    max_.x -= width;
   if (options.resizable) {
     // The splitter is a thin window of its own on the panel's inner edge, so the panel's
     // clipping never hides it.
@@ -167,7 +170,8 @@ AccessNode area_node(Ui& ui, const char* id, Layer layer) {
 }  // namespace
 
 AreaScope::AreaScope(Ui& ui, const char* id, ImVec2 pos, Layer layer)
-    : window_(area_window(pos, id), nullptr, kAreaWindow | layer_flags(layer)), container_(ui, area_node(ui, id, layer)) {}
+    : window_(area_window(pos, id), nullptr, kAreaWindow | layer_flags(layer)),
+      container_(ui, area_node(ui, id, layer)) {}
 
 ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& open) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -182,8 +186,8 @@ ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& ope
     const StyleVarGuard rounding(ImGuiStyleVar_WindowRounding, 0.0f);
     const StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 0.0f);
     const WindowGuard window(place(viewport->Pos, viewport->Size, backdrop.c_str()), nullptr,
-                             ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                 ImGuiWindowFlags_NoNav);
+                             ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
     ui.bring_to_front(ImGui::GetCurrentWindow(), Ui::Front::Foreground);
     if (ImGui::InvisibleButton("##dismiss", viewport->Size) && topmost) {
       open = false;

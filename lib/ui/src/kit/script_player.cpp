@@ -25,12 +25,18 @@ std::expected<shell::Modifiers, std::string> modifiers(const nlohmann::json& ste
   if (!step.contains("modifiers")) return m;
   for (const auto& name : step["modifiers"]) {
     const std::string text = name.is_string() ? name.get<std::string>() : std::string();
-    if (text == "alt" || text == "option") m.alt = true;
-    else if (text == "ctrl" || text == "control") m.ctrl = true;
-    else if (text == "shift") m.shift = true;
-    else if (text == "mac_cmd") m.mac_cmd = true;
-    else if (text == "cmd" || text == "command") m.command = m.ctrl = true;
-    else return std::unexpected("unknown modifier \"" + text + "\"");
+    if (text == "alt" || text == "option")
+      m.alt = true;
+    else if (text == "ctrl" || text == "control")
+      m.ctrl = true;
+    else if (text == "shift")
+      m.shift = true;
+    else if (text == "mac_cmd")
+      m.mac_cmd = true;
+    else if (text == "cmd" || text == "command")
+      m.command = m.ctrl = true;
+    else
+      return std::unexpected("unknown modifier \"" + text + "\"");
   }
   return m;
 }
@@ -58,7 +64,8 @@ std::expected<std::uint64_t, std::string> node_by_label(const AccessTree& tree, 
     if (node.clickable && !node.disabled && node.label && lower_ascii(*node.label) == wanted) found.push_back(id);
   }
   if (found.empty()) return std::unexpected("no enabled clickable widget labelled \"" + label + "\"");
-  if (found.size() > 1) return std::unexpected(std::to_string(found.size()) + " widgets are labelled \"" + label + "\"");
+  if (found.size() > 1)
+    return std::unexpected(std::to_string(found.size()) + " widgets are labelled \"" + label + "\"");
   return found.front();
 }
 
@@ -71,7 +78,8 @@ std::expected<std::array<float, 2>, std::string> centre_of(const AccessTree& tre
       if (node.label && lower_ascii(*node.label) == lower_ascii(label)) found = &node;
     }
   }
-  if (found == nullptr || !found->bounds) return std::unexpected("no widget labelled \"" + label + "\" with a rectangle");
+  if (found == nullptr || !found->bounds)
+    return std::unexpected("no widget labelled \"" + label + "\" with a rectangle");
   const Bounds& b = *found->bounds;
   return std::array<float, 2>{static_cast<float>((b.x0 + b.x1) / 2), static_cast<float>((b.y0 + b.y1) / 2)};
 }
@@ -119,7 +127,8 @@ void ScriptPlayer::advance(shell::Context& context, const AccessTree& tree) {
       return;
     }
     const control::ControlReply reply = awaiting_reply_->first.get();
-    const nlohmann::json written = reply ? nlohmann::json{{"result", *reply}} : nlohmann::json{{"error", reply.error()}};
+    const nlohmann::json written =
+        reply ? nlohmann::json{{"result", *reply}} : nlohmann::json{{"error", reply.error()}};
     std::ofstream(awaiting_reply_->second) << written.dump();
     awaiting_reply_.reset();
   }
@@ -132,7 +141,8 @@ void ScriptPlayer::advance(shell::Context& context, const AccessTree& tree) {
   const nlohmann::json& step = steps_[next_];
   ++next_;
   if (auto started = start(step, context, tree); !started) {
-    base::log(base::LogLevel::Error, kTarget, "step " + std::to_string(next_) + " " + step.dump() + ": " + started.error());
+    base::log(base::LogLevel::Error, kTarget,
+              "step " + std::to_string(next_) + " " + step.dump() + ": " + started.error());
   }
   context.request_repaint();
 }
@@ -229,10 +239,10 @@ std::expected<void, std::string> ScriptPlayer::start(const nlohmann::json& step,
   }
   if (name == "inspect") {
     nlohmann::json entries = widget_entries(tree);
-    std::ofstream(value.get<std::string>()) << nlohmann::json{{"widgets", entries},
-                                                              {"pixels_per_point", context.pixels_per_point()},
-                                                              {"size", context.inner_size()}}
-                                                   .dump(1);
+    std::ofstream(value.get<std::string>()) << nlohmann::json{
+        {"widgets", entries},
+        {"pixels_per_point", context.pixels_per_point()},
+        {"size", context.inner_size()}}.dump(1);
     return {};
   }
   if (name == "screenshot") {
@@ -241,15 +251,16 @@ std::expected<void, std::string> ScriptPlayer::start(const nlohmann::json& step,
     if (step.contains("region")) {
       const auto& r = step["region"];
       if (!r.is_array() || r.size() != 4) return std::unexpected(std::string("region must be [l, t, r, b]"));
-      screenshot_region_ = std::array<double, 4>{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(),
-                                                 r[3].get<double>()};
+      screenshot_region_ =
+          std::array<double, 4>{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
     }
     context.request_screenshot(++screenshot_number_);
     return {};
   }
   if (name == "call") {
     if (!calls_) return std::unexpected(std::string("this window has no control channel"));
-    if (!value.is_string() || !step.contains("reply")) return std::unexpected(std::string("call needs a method and a reply file"));
+    if (!value.is_string() || !step.contains("reply"))
+      return std::unexpected(std::string("call needs a method and a reply file"));
     awaiting_reply_.emplace(calls_->send(value.get<std::string>(), step.value("params", nlohmann::json::object())),
                             step["reply"].get<std::string>());
     return {};

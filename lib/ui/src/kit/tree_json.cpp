@@ -33,7 +33,8 @@ nlohmann::json widget_entries(const AccessTree& tree) {
     const auto it = tree.nodes.find(id);
     if (it == tree.nodes.end()) continue;
     const AccessNode& node = it->second;
-    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) stack.emplace_back(*child, depth + 1);
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+      stack.emplace_back(*child, depth + 1);
     if (tree.root && id == *tree.root) continue;
     nlohmann::json entry;
     entry["id"] = std::to_string(id);
@@ -45,8 +46,8 @@ nlohmann::json widget_entries(const AccessTree& tree) {
     if (node.value) entry["value"] = *node.value;
     if (node.description) entry["description"] = *node.description;
     if (node.bounds) {
-      entry["rect"] = {number_or_null(node.bounds->x0), number_or_null(node.bounds->y0), number_or_null(node.bounds->x1),
-                       number_or_null(node.bounds->y1)};
+      entry["rect"] = {number_or_null(node.bounds->x0), number_or_null(node.bounds->y0),
+                       number_or_null(node.bounds->x1), number_or_null(node.bounds->y1)};
     }
     if (node.toggled) entry["toggled"] = toggled_name(*node.toggled);
     if (node.selected) entry["selected"] = *node.selected;

@@ -197,7 +197,7 @@ Response text_field(Ui& ui, std::string_view name, std::string& text, const Text
   Response r = item_response(id);
   r.changed = changed;
   r.has_focus = ImGui::IsItemActive();
-  const Role role = options.password ? Role::PasswordInput
+  const Role role = options.password    ? Role::PasswordInput
                     : options.multiline ? Role::MultilineTextInput
                                         : Role::TextInput;
   AccessNode node = node_for(r, role, name, options.enabled, true);

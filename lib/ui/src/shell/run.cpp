@@ -1,8 +1,8 @@
 #include <GL/gl.h>
 #include <GLFW/glfw3.h>
+#include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-#include <backends/imgui_impl_opengl3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -141,7 +141,8 @@ class Window {
     std::unique_ptr<Application> app = creator(creation);
     if (!app) return std::unexpected(ShellError{ShellErrorKind::WindowFailed, "the application was not created"});
     if (app->persist_toolkit_memory() && storage_) {
-      if (auto ini = storage_->get_string(kToolkitMemoryKey)) ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
+      if (auto ini = storage_->get_string(kToolkitMemoryKey))
+        ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
     }
     auto next_save = std::chrono::steady_clock::now() + seconds(app->auto_save_interval());
     for (;;) {
@@ -186,9 +187,12 @@ class Window {
       double y = 0;
       glfwGetCursorPos(w, &x, &y);
       PointerButton b = PointerButton::Primary;
-      if (button == GLFW_MOUSE_BUTTON_RIGHT) b = PointerButton::Secondary;
-      else if (button == GLFW_MOUSE_BUTTON_MIDDLE) b = PointerButton::Middle;
-      else if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+      if (button == GLFW_MOUSE_BUTTON_RIGHT)
+        b = PointerButton::Secondary;
+      else if (button == GLFW_MOUSE_BUTTON_MIDDLE)
+        b = PointerButton::Middle;
+      else if (button != GLFW_MOUSE_BUTTON_LEFT)
+        return;
       self.events_.emplace_back(PointerButtonEvent{static_cast<float>(x / self.ppp_), static_cast<float>(y / self.ppp_),
                                                    b, action == GLFW_PRESS, modifiers_from_glfw(mods)});
     });
@@ -200,13 +204,18 @@ class Window {
       if (key == GLFW_KEY_UNKNOWN) return;
       // GLFW gives the modifiers as they were before this key; the held state follows the key.
       const bool down = action != GLFW_RELEASE;
-      if (key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL) self.held_.ctrl = down;
-      else if (key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT) self.held_.shift = down;
-      else if (key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT) self.held_.alt = down;
-      else if (key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER) self.held_.mac_cmd = down;
+      if (key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL)
+        self.held_.ctrl = down;
+      else if (key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT)
+        self.held_.shift = down;
+      else if (key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT)
+        self.held_.alt = down;
+      else if (key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER)
+        self.held_.mac_cmd = down;
       self.events_.emplace_back(KeyEvent{key, down, action == GLFW_REPEAT, modifiers_from_glfw(mods)});
     });
-    glfwSetCharCallback(window_, [](GLFWwindow* w, unsigned int cp) { of(w).events_.emplace_back(TextEvent{utf8_of(cp)}); });
+    glfwSetCharCallback(window_,
+                        [](GLFWwindow* w, unsigned int cp) { of(w).events_.emplace_back(TextEvent{utf8_of(cp)}); });
     glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {
       Window& self = of(w);
       glfwSetWindowShouldClose(w, GLFW_FALSE);
@@ -281,8 +290,10 @@ class Window {
     taken_.clear();
     app.raw_input_hook(context_, events);
     // The toolkit settles over a frame or two after input (popups open, sizes settle).
-    if (!events.empty()) extra_frames_ = 2;
-    else if (extra_frames_ > 0) --extra_frames_;
+    if (!events.empty())
+      extra_frames_ = 2;
+    else if (extra_frames_ > 0)
+      --extra_frames_;
     AppliedInput applied = apply_input(std::move(events), io, held_);
     rest_ = std::move(applied.rest);
     context_.access_clicks_ = std::move(applied.access_clicks);
@@ -307,9 +318,8 @@ class Window {
     if (!context_.screenshot_requests_.empty() && fb_w > 0 && fb_h > 0) {
       Image picture = read_framebuffer(fb_w, fb_h);
       for (std::size_t i = 0; i < context_.screenshot_requests_.size(); ++i) {
-        taken_.emplace_back(context_.screenshot_requests_[i], i + 1 == context_.screenshot_requests_.size()
-                                                                  ? std::move(picture)
-                                                                  : picture);
+        taken_.emplace_back(context_.screenshot_requests_[i],
+                            i + 1 == context_.screenshot_requests_.size() ? std::move(picture) : picture);
       }
       context_.screenshot_requests_.clear();
       extra_frames_ = std::max(extra_frames_, 1);
@@ -376,8 +386,8 @@ std::expected<void, ShellError> run(const WindowOptions& options, const Creator&
   glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
   glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
   const auto px = [&ppp](float points) { return static_cast<int>(points * ppp + 0.5f); };
-  std::unique_ptr<GLFWwindow, WindowDeleter> window(glfwCreateWindow(
-      px(options.inner_size[0]), px(options.inner_size[1]), options.title.c_str(), nullptr, nullptr));
+  std::unique_ptr<GLFWwindow, WindowDeleter> window(
+      glfwCreateWindow(px(options.inner_size[0]), px(options.inner_size[1]), options.title.c_str(), nullptr, nullptr));
   if (!window) {
     return std::unexpected(
         ShellError{ShellErrorKind::PainterFailed, "cannot open the window with OpenGL 3.3: " + last_glfw_error()});

@@ -29,8 +29,8 @@ std::expected<Image, std::string> crop_to_region(const Image& image, const Point
   out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
   const std::size_t row_bytes = static_cast<std::size_t>(out.width) * 4;
   for (long y = top; y < bottom; ++y) {
-    const std::size_t from = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                              static_cast<std::size_t>(left)) * 4;
+    const std::size_t from =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(left)) * 4;
     std::memcpy(out.rgba.data() + static_cast<std::size_t>(y - top) * row_bytes, image.rgba.data() + from, row_bytes);
   }
   return out;

@@ -19,8 +19,8 @@ std::vector<InputBatch> move_batches(float x, float y) {
 }
 
 std::vector<InputBatch> click_batches(float x, float y, PointerButton button) {
-  return one_each({PointerMoved{x, y}, PointerButtonEvent{x, y, button, true, {}},
-                   PointerButtonEvent{x, y, button, false, {}}});
+  return one_each(
+      {PointerMoved{x, y}, PointerButtonEvent{x, y, button, true, {}}, PointerButtonEvent{x, y, button, false, {}}});
 }
 
 std::vector<InputBatch> drag_batches(std::array<float, 2> from, std::array<float, 2> to, int steps,

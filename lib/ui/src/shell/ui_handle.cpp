@@ -20,8 +20,8 @@ void UiHandle::request_repaint_after(double seconds) {
     request_repaint();
     return;
   }
-  const auto when = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+  const auto when = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                           std::chrono::duration<double>(seconds));
   std::function<void()> wake;
   {
     const std::lock_guard lock(mutex_);

@@ -51,7 +51,8 @@ class Gallery : public shell::Application {
     if (call.method == "ui.screenshot") {
       control::TakeScreenshot shot;
       if (const auto& r = call.params.value("region", nlohmann::json()); r.is_array() && r.size() == 4) {
-        shot.region = shell::PointRegion{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+        shot.region =
+            shell::PointRegion{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
       }
       return shot;
     }
@@ -82,7 +83,8 @@ class Gallery : public shell::Application {
       kit::label(ui_, "Gallery");
     }
     {
-      const auto side = panels.side("side", kit::Side::Left, {.default_width = 200, .min_width = 120, .max_width = 400});
+      const auto side =
+          panels.side("side", kit::Side::Left, {.default_width = 200, .min_width = 120, .max_width = 400});
       kit::label(ui_, "Side width: " + std::to_string(static_cast<int>(ImGui::GetWindowWidth() + 0.5f)));
     }
     {
@@ -112,8 +114,11 @@ class Gallery : public shell::Application {
       kit::label(ui_, "Password length: " + std::to_string(password_.size()));
       if (kit::button(ui_, "Open dialog").clicked) dialog_ = true;
       kit::label(ui_, "Dialog closed by: " + closed_by_);
-      const kit::FrameScope frame(ui_, {.fill = IM_COL32(40, 90, 200, 255), .radius = 6, .inner_margin = 10,
-                                        .outer_margin = 8, .shadow = {4, 12, IM_COL32(0, 0, 0, 160)}});
+      const kit::FrameScope frame(ui_, {.fill = IM_COL32(40, 90, 200, 255),
+                                        .radius = 6,
+                                        .inner_margin = 10,
+                                        .outer_margin = 8,
+                                        .shadow = {4, 12, IM_COL32(0, 0, 0, 160)}});
       kit::label(ui_, "Framed");
     }
     {

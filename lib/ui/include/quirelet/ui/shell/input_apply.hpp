@@ -13,7 +13,7 @@ struct ImGuiIO;
 namespace quirelet::ui::shell {
 
 struct AppliedInput {
-  InputBatch rest;                            // events left for the next frame
+  InputBatch rest;                           // events left for the next frame
   std::vector<std::uint64_t> access_clicks;  // accessibility clicks of this frame
 };
 
