@@ -207,6 +207,9 @@ TEST_F(GalleryWindow, TypingAndKeysEditTextFields) {
                    {{"key", "A"}, {"modifiers", {"cmd"}}},
                    {{"type", "abcdefghijklmnop"}},
                    {{"inspect", out("limited.json")}},
+                   {{"key", "A"}, {"modifiers", {"cmd"}}},
+                   {{"type", "a\U0001F600b"}},
+                   {{"inspect", out("astral.json")}},
                    {{"click_label", "Password"}},
                    {{"type", "secret"}},
                    {{"inspect", out("password.json")}}}));
@@ -215,6 +218,8 @@ TEST_F(GalleryWindow, TypingAndKeysEditTextFields) {
   EXPECT_EQ((*find(typed, "Name")).value("focused", false), true);
   // Select-all then typing replaces the text, up to the field's 12 characters.
   EXPECT_EQ((*find(widgets("limited.json"), "Name"))["value"], "abcdefghijkl");
+  // The toolkit's characters stop at U+FFFF: one beyond it arrives as the replacement character.
+  EXPECT_EQ((*find(widgets("astral.json"), "Name"))["value"], "a\uFFFDb");
   const json password = widgets("password.json");
   EXPECT_TRUE(has_label(password, "Password length: 6"));
   EXPECT_EQ((*find(password, "Password")).value("focused", false), true);
