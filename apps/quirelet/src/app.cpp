@@ -1,0 +1,49 @@
+#include "app.hpp"
+
+#include <imgui.h>
+
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+
+namespace quirelet::gui {
+
+App::App(ui::shell::CreationContext& context) : handle_(context.handle) {}
+
+void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch&) {
+  if (!context.dropped_files().empty()) context.request_repaint();
+}
+
+void App::update(ui::shell::Context& context) {
+  // The first frame only settles the window; drawing starts with the second.
+  if (++frames_ >= 2) drawn_once_ = true;
+  if (script_) script_->advance(context, *registry_.latest());
+}
+
+void App::layout(ui::shell::Context& context) {
+  ui_.begin_frame(context, "Vellumor");
+  if (drawn_once_) {
+    ui::kit::Panels panels(ui_);
+    {
+      const auto top = panels.top("top_bar", 40);
+      ui::kit::label(ui_, "Vellumor");
+    }
+    {
+      const auto bottom = panels.bottom("status_bar", 28);
+      if (!status_.empty()) ui::kit::label(ui_, status_);
+    }
+    const auto home = panels.central("home");
+    const ui::kit::FrameScope card(ui_, {.fill = IM_COL32(255, 255, 255, 255),
+                                         .stroke = IM_COL32(220, 223, 228, 255),
+                                         .stroke_width = 1,
+                                         .radius = 8,
+                                         .inner_margin = 16,
+                                         .outer_margin = 24,
+                                         .shadow = {0, 8, IM_COL32(0, 0, 0, 40)}});
+    const ui::kit::StyleColorGuard text(ImGuiCol_Text, IM_COL32(30, 32, 36, 255));
+    ui::kit::label(ui_, "Home");
+    ui::kit::label(ui_, "Open a PDF document to start.");
+  }
+  ui_.end_frame();
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,43 @@
+#pragma once
+// The window program's application object, as far as the window's foundation goes: it owns the
+// widget kit's state, draws the home area, carries the status notice and replays a test script
+// when one is given.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "quirelet/ui/kit/access.hpp"
+#include "quirelet/ui/kit/script_player.hpp"
+#include "quirelet/ui/kit/ui.hpp"
+#include "quirelet/ui/shell/shell.hpp"
+
+namespace quirelet::gui {
+
+class App : public ui::shell::Application {
+ public:
+  explicit App(ui::shell::CreationContext& context);
+
+  // Files dropped on the window ask for a frame to handle them.
+  void raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) override;
+  void update(ui::shell::Context& context) override;
+  void layout(ui::shell::Context& context) override;
+
+  // The one status notice; a new one replaces the last.
+  void set_status(std::string text) { status_ = std::move(text); }
+  [[nodiscard]] const std::string& status() const noexcept { return status_; }
+  void set_script(ui::kit::ScriptPlayer script) { script_.emplace(std::move(script)); }
+  void keep_control_file(std::string path) { control_file_ = std::move(path); }
+
+ private:
+  ui::kit::AccessRegistry registry_;
+  ui::kit::Ui ui_{registry_};
+  std::shared_ptr<ui::shell::UiHandle> handle_;
+  std::uint64_t frames_ = 0;
+  bool drawn_once_ = false;
+  std::string status_;
+  std::optional<ui::kit::ScriptPlayer> script_;
+  // Where the control channel will publish its details once it exists.
+  std::optional<std::string> control_file_;
+};
+
+}  // namespace quirelet::gui

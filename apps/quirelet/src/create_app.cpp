@@ -1,0 +1,45 @@
+#include "create_app.hpp"
+
+#include <cstdlib>
+
+#include "portable.hpp"
+#include "quirelet/base/log.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr std::string_view kTarget = "Vellumor";
+
+}  // namespace
+
+std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::CreationContext& context) {
+  *options.creator_started = true;
+  auto app = std::make_unique<App>(context);
+  if (options.control_file) {
+    // The control server is not part of this build yet: the window starts without it, as it
+    // does whenever the server cannot start.
+    app->keep_control_file(*options.control_file);
+    base::log(base::LogLevel::Error, kTarget,
+              "--control " + *options.control_file + ": the control channel is not available in this build");
+  }
+  if (const auto& failure = portable_state().failure) {
+    app->set_status("Portable mode is off: " + failure->folder.string() + " can't be written (" + failure->error +
+                    "). Settings are kept in your user folder instead.");
+  }
+  for (const std::string& path : options.paths) {
+    base::log(base::LogLevel::Warn, kTarget, path + ": opening documents is not available in this build");
+  }
+  for (const auto& [name, value] : options.commands) {
+    base::log(base::LogLevel::Warn, kTarget, "--" + name + " " + value + ": unknown start-up option");
+  }
+  if (const char* script = std::getenv(kScriptVariable); script != nullptr && *script != '\0') {
+    if (auto player = ui::kit::ScriptPlayer::load(script)) {
+      app->set_script(std::move(*player));
+    } else {
+      base::log(base::LogLevel::Error, kTarget, std::string(kScriptVariable) + ": " + player.error());
+    }
+  }
+  return app;
+}
+
+}  // namespace quirelet::gui

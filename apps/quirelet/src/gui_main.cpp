@@ -1,0 +1,66 @@
+#include "gui_main.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <variant>
+
+#include "app_icon.hpp"
+#include "create_app.hpp"
+#include "gui_logger.hpp"
+#include "launch_options.hpp"
+#include "portable.hpp"
+#include "quirelet/base/log.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+ui::shell::WindowOptions build_window_options(const std::optional<std::filesystem::path>& folder) {
+  ui::shell::WindowOptions options;
+  options.title = "Vellumor";
+  options.inner_size = {1440, 920};
+  options.min_inner_size = {820, 520};
+  options.drag_and_drop = true;
+  options.app_id = "org.vellumor.Vellumor";
+  options.persistence_folder = folder;
+  if (auto icon = ui::shell::decode_png(app_icon_png())) {
+    options.icon = std::move(*icon);
+  } else {
+    base::log(base::LogLevel::Warn, "Vellumor", "app icon: " + icon.error());
+  }
+  // Replayed scripts see the same frames every run: fades and timers advance by a fixed step.
+  if (const char* script = std::getenv(kScriptVariable); script != nullptr && *script != '\0') {
+    options.fixed_frame_time = 1.0 / 60.0;
+  }
+  return options;
+}
+
+}  // namespace
+
+int gui_main(const std::vector<std::string>& arguments) {
+  auto logger = std::make_shared<GuiLogger>(GuiLogFilter::parse(log_filter_text()));
+  const bool own_logger = install_gui_logger(logger);
+  install_panic_hook(logger);
+  base::set_log_thread_name("main");
+  auto parsed = parse_command_line(arguments);
+  if (std::holds_alternative<PrintVersion>(parsed)) {
+    std::printf("%s\n", kVersionLine.data());
+    return 0;
+  }
+  LaunchOptions options = std::get<LaunchOptions>(std::move(parsed));
+  const auto folder = settings_folder(portable_state());
+  if (own_logger && folder) logger->open_log_file(*folder);
+  // Only the OpenGL painter exists on this platform; every choice runs it.
+  (void)read_renderer_choice();
+  const ui::shell::WindowOptions window = build_window_options(folder);
+  auto result = ui::shell::run(window, [&options](ui::shell::CreationContext& context) {
+    return std::unique_ptr<ui::shell::Application>(create_app(options, context));
+  });
+  if (!result) {
+    base::log(base::LogLevel::Error, "Vellumor", result.error().message);
+    std::fprintf(stderr, "Error: %s\n", result.error().message.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,173 @@
+// The Vellumor executable as a user starts it, under an X server of the test's own.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// Mesa's driver is unloaded before the leak check runs and its allocations show as leaks of an
+// unknown module; the program's own code is leak-checked by the in-process tests.
+const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+
+std::string read(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class VellumorWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+  }
+
+  ui::testing::ProgramRun run(const fs::path& program, const std::vector<std::string>& args, json steps,
+                              std::map<std::string, std::string> env = {}) {
+    steps.push_back({{"close", true}});
+    const auto script = scratch_.path() / "script.json";
+    std::ofstream(script) << steps.dump();
+    env.insert(kChildSanitizers.begin(), kChildSanitizers.end());
+    env["DISPLAY"] = server_->display();
+    env["QUIRELET_UI_SCRIPT"] = script.string();
+    env.try_emplace("XDG_DATA_HOME", (scratch_.path() / "xdg").string());
+    auto result = ui::testing::run_program(program, args, env, {"QUIRELET_LOG"}, std::chrono::seconds(60));
+    EXPECT_TRUE(result.has_value());
+    return result ? *result : ui::testing::ProgramRun{};
+  }
+
+  fs::path out(const std::string& name) const { return scratch_.path() / name; }
+  fs::path data() const { return scratch_.path() / "xdg" / "Vellumor" / "data"; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+};
+
+TEST_F(VellumorWindow, OpensAtItsSizeDrawsTheHomeAreaAndEndsCleanly) {
+  for (const double ppp : {1.0, 1.5}) {
+    SCOPED_TRACE(ppp);
+    if (ppp != 1.0) {
+      ASSERT_TRUE(server_->set_dpi(static_cast<int>(96 * ppp)).has_value());
+    }
+    const auto result = run(
+        QUIRELET_GUI_PATH, {},
+        json::array(
+            {{{"frames", 3}}, {{"inspect", out("tree.json").string()}}, {{"screenshot", out("home.png").string()}}}));
+    EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+    EXPECT_FALSE(result.timed_out);
+    auto tree = ui::testing::read_json(out("tree.json"));
+    ASSERT_TRUE(tree.has_value());
+    EXPECT_EQ((*tree)["size"], json({1440.0, 920.0}));
+    bool home = false;
+    for (const json& w : (*tree)["widgets"]) home = home || w.value("label", "") == "Open a PDF document to start.";
+    EXPECT_TRUE(home);
+    auto picture = ui::testing::read_png(out("home.png"));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, static_cast<int>(1440 * ppp));
+    EXPECT_EQ(picture->height, static_cast<int>(920 * ppp));
+  }
+}
+
+TEST_F(VellumorWindow, EachRunLogsIntoItsOwnFileAndKeepsTwoOlderOnes) {
+  const std::map<std::string, std::string> env = {{"QUIRELET_LOG", "warn"}};
+  for (int i = 0; i < 3; ++i) {
+    const auto result = run(QUIRELET_GUI_PATH, {"--zoom", "150", "--control", out("control.json").string()},
+                            json::array({{{"frames", 2}}}), env);
+    EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+    // Every record also reaches standard error.
+    EXPECT_NE(result.standard_error.find("WARN  [main] Vellumor: --zoom 150: unknown start-up option"),
+              std::string::npos)
+        << result.standard_error;
+  }
+  const std::string log = read(data() / "logs" / "Quirelet.log");
+  EXPECT_NE(log.find("ERROR [main] Vellumor: --control " + out("control.json").string() +
+                     ": the control channel is not available in this build"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.1.log"));
+  EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.2.log"));
+  EXPECT_FALSE(fs::exists(data() / "logs" / "Quirelet.3.log"));
+  // The window's storage sits beside the logs.
+  auto storage = ui::testing::read_json(data() / "storage.json");
+  ASSERT_TRUE(storage.has_value());
+  EXPECT_TRUE((*storage)["toolkit.ini"].is_string());
+}
+
+TEST_F(VellumorWindow, AMarkerBesideTheProgramKeepsEverythingNextToIt) {
+  const auto folder = out("portable-install");
+  fs::create_directories(folder);
+  fs::copy_file(QUIRELET_GUI_PATH, folder / "Vellumor");
+  std::ofstream(folder / "Vellumor.portable");
+  const auto result = run(folder / "Vellumor", {}, json::array({{{"frames", 2}}}));
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_TRUE(fs::exists(folder / "VellumorData" / "logs" / "Quirelet.log"));
+  EXPECT_TRUE(fs::exists(folder / "VellumorData" / "storage.json"));
+  EXPECT_FALSE(fs::exists(data()));
+  EXPECT_NE(result.standard_error.find("portable mode: settings are kept in " + (folder / "VellumorData").string()),
+            std::string::npos)
+      << result.standard_error;
+}
+
+TEST_F(VellumorWindow, AMarkerWhoseDataFolderCannotBeMadeFallsBackToTheUserFolderWithANotice) {
+  const auto folder = out("blocked-install");
+  fs::create_directories(folder);
+  fs::copy_file(QUIRELET_GUI_PATH, folder / "Vellumor");
+  std::ofstream(folder / "portable.txt");
+  std::ofstream(folder / "VellumorData") << "a file where the folder should be";
+  const auto result =
+      run(folder / "Vellumor", {}, json::array({{{"frames", 3}}, {{"inspect", out("tree.json").string()}}}));
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_NE(result.standard_error.find(
+                "WARN  [main] Quirelet_ui::portable: portable mode is off: " + (folder / "portable.txt").string() +
+                " was found, but " + (folder / "VellumorData").string() + " can't be written ("),
+            std::string::npos)
+      << result.standard_error;
+  EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.log"));
+  auto tree = ui::testing::read_json(out("tree.json"));
+  ASSERT_TRUE(tree.has_value());
+  bool notice = false;
+  for (const json& w : (*tree)["widgets"]) {
+    notice = notice ||
+             w.value("label", "")
+                 .starts_with("Portable mode is off: " + (folder / "VellumorData").string() + " can't be written (");
+  }
+  EXPECT_TRUE(notice);
+}
+
+TEST(VellumorStart, VersionPrintsAndEndsBeforeAnyWindowOrLog) {
+  const ui::testing::ScratchFolder scratch;
+  auto env = kChildSanitizers;
+  env["XDG_DATA_HOME"] = scratch.path().string();
+  auto result =
+      ui::testing::run_program(QUIRELET_GUI_PATH, {"a.pdf", "--version"}, env, {"DISPLAY"}, std::chrono::seconds(30));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->exit_code, 0);
+  EXPECT_EQ(result->standard_output, "Vellumor 0.1.0\n");
+  EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST(VellumorStart, WithoutADisplayItFailsWithAClearMessage) {
+  const ui::testing::ScratchFolder scratch;
+  auto env = kChildSanitizers;
+  env["XDG_DATA_HOME"] = scratch.path().string();
+  auto result =
+      ui::testing::run_program(QUIRELET_GUI_PATH, {}, env, {"DISPLAY", "WAYLAND_DISPLAY"}, std::chrono::seconds(30));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->exit_code, 1);
+  EXPECT_FALSE(result->signal.has_value());
+  EXPECT_NE(result->standard_error.find("Error: cannot open the window: no display (DISPLAY is not set)"),
+            std::string::npos)
+      << result->standard_error;
+  // The failure is in the log file too.
+  EXPECT_NE(read(scratch.path() / "Vellumor" / "data" / "logs" / "Quirelet.log").find("no display"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quirelet::gui

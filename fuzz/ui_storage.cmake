@@ -1,0 +1,1 @@
+quirelet_fuzz_target(ui_storage LINKS quirelet_ui)

@@ -1,0 +1,100 @@
+#pragma once
+// The UI thread's end of the control channel: connection threads hand over calls and wait for
+// their replies; each frame's update carries the calls out on the UI thread. A screenshot is
+// answered once the toolkit has delivered the picture, synthetic input once its batches have
+// passed through frames; both give up after 5 seconds.
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "quirelet/ui/shell/screenshot.hpp"
+#include "quirelet/ui/shell/shell.hpp"
+
+namespace quirelet::ui::control {
+
+// A JSON value, or the error text the connection turns into a JSON-RPC error.
+using ControlReply = std::expected<nlohmann::json, std::string>;
+
+struct ControlCall {
+  std::string method;
+  nlohmann::json params;
+  // Set once; a connection that gave up simply never reads it.
+  std::promise<ControlReply> reply;
+};
+
+// The channel from the connection threads to the UI thread. Sending wakes the window.
+class ControlCalls {
+ public:
+  explicit ControlCalls(std::shared_ptr<shell::UiHandle> wake) : wake_(std::move(wake)) {}
+  // The reply to wait on.
+  [[nodiscard]] std::future<ControlReply> send(std::string method, nlohmann::json params);
+  [[nodiscard]] std::vector<ControlCall> take_all();
+
+ private:
+  std::shared_ptr<shell::UiHandle> wake_;
+  std::mutex mutex_;
+  std::deque<ControlCall> calls_;
+};
+
+// What the window-automation handler decided for one call.
+struct AnswerNow {
+  nlohmann::json value;
+};
+struct FailNow {
+  std::string error;
+};
+// Answer once `batches` more synthetic input batches (queued by the handler) have been fed.
+struct AnswerAfterInput {
+  nlohmann::json value;
+  std::uint64_t batches = 0;
+};
+struct TakeScreenshot {
+  std::optional<shell::PointRegion> region;
+};
+using ControlOutcome = std::variant<AnswerNow, FailNow, AnswerAfterInput, TakeScreenshot>;
+using ControlHandler = std::function<ControlOutcome(const ControlCall&, shell::Context&)>;
+
+inline constexpr double kReplyLimitSeconds = 5.0;
+
+// The text of a reply that waited too long for the window ("the screenshot", "handling the input").
+[[nodiscard]] std::string timeout_error(std::string_view subject);
+// The screenshot reply: {"png_base64", "width", "height", "pixels_per_point"}.
+[[nodiscard]] ControlReply screenshot_reply(const shell::Image& image, const std::optional<shell::PointRegion>& region,
+                                            double ppp);
+
+class ControlBridge {
+ public:
+  explicit ControlBridge(std::shared_ptr<ControlCalls> calls) : calls_(std::move(calls)) {}
+  // One frame's step: finishes pending replies, then carries out every waiting call.
+  void run(shell::Context& context, const ControlHandler& handler);
+  [[nodiscard]] std::size_t pending() const noexcept { return pending_.size(); }
+
+ private:
+  struct PendingScreenshot {
+    std::uint64_t number;
+    std::optional<shell::PointRegion> region;
+  };
+  struct PendingInput {
+    nlohmann::json value;
+    std::uint64_t target;
+  };
+  struct Pending {
+    std::promise<ControlReply> reply;
+    double requested;
+    std::variant<PendingScreenshot, PendingInput> kind;
+  };
+  std::shared_ptr<ControlCalls> calls_;
+  std::vector<Pending> pending_;
+  std::uint64_t next_screenshot_ = 0;
+};
+
+}  // namespace quirelet::ui::control

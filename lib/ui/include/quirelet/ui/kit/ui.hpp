@@ -1,0 +1,57 @@
+#pragma once
+// The kit's per-window state: the accessibility registry filled by the widgets, the semantic
+// clicks that reached the frame, the widths of resizable panels and the order of layers.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quirelet/ui/kit/access.hpp"
+#include "quirelet/ui/shell/shell.hpp"
+
+struct ImGuiWindow;
+
+namespace quirelet::ui::kit {
+
+class Ui {
+ public:
+  explicit Ui(AccessRegistry& registry) : registry_(registry) {}
+
+  void begin_frame(shell::Context& context, std::string window_label);
+  // Orders the layers and publishes the frame's tree.
+  void end_frame();
+
+  // True once for a widget that an accessibility click in this frame targets.
+  [[nodiscard]] bool take_click(std::uint64_t id);
+  [[nodiscard]] AccessRegistry& registry() noexcept { return registry_; }
+  [[nodiscard]] shell::Context& context() noexcept { return *context_; }
+
+  // A label's node id: labels have no toolkit id of their own, so they are numbered per frame.
+  [[nodiscard]] std::uint64_t next_label_id();
+  float& panel_width(std::uint64_t id, float initial);
+  // The rectangle a widget had when it could last be read (a combo's is hidden while its list
+  // is open).
+  Bounds& remembered_rect(std::uint64_t id) { return rects_[id]; }
+
+  enum class Front : std::uint8_t { Foreground, Tooltip };
+  void bring_to_front(ImGuiWindow* window, Front layer);
+
+  // Modal frames: the one drawn last in the previous frame is the topmost.
+  void note_modal(std::uint64_t id) { modal_this_frame_ = id; }
+  [[nodiscard]] bool is_top_modal(std::uint64_t id) const noexcept { return modal_last_frame_ == id; }
+
+ private:
+  AccessRegistry& registry_;
+  shell::Context* context_ = nullptr;
+  std::vector<std::uint64_t> clicks_;
+  std::uint64_t labels_ = 0;
+  std::map<std::uint64_t, float> panel_widths_;
+  std::map<std::uint64_t, Bounds> rects_;
+  std::vector<ImGuiWindow*> foreground_;
+  std::vector<ImGuiWindow*> tooltip_layer_;
+  std::optional<std::uint64_t> modal_this_frame_;
+  std::optional<std::uint64_t> modal_last_frame_;
+};
+
+}  // namespace quirelet::ui::kit

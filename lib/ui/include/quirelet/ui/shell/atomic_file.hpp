@@ -1,0 +1,16 @@
+#pragma once
+// Files the window program keeps (its storage, the control file) are replaced in one rename
+// from a temporary copy beside them, so a reader sees the old file or the whole new one.
+#include <expected>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace quirelet::ui::shell {
+
+// Writes `bytes` to ".{name}.quirelet-{16 hex digits}.tmp" beside `target` and renames it over
+// `target`; on failure the temporary copy is removed and the error text returned.
+[[nodiscard]] std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
+                                                                     std::string_view bytes);
+
+}  // namespace quirelet::ui::shell

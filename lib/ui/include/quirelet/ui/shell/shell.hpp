@@ -1,0 +1,150 @@
+#pragma once
+// The window shell: one GLFW window with an OpenGL 3 painter, driven frame by frame. Sizes are
+// in points; a point is `pixels_per_point` framebuffer pixels (the system's content scale).
+// Dear ImGui works in points throughout: its display size is the framebuffer divided by ppp.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "quirelet/ui/shell/cursor.hpp"
+#include "quirelet/ui/shell/input.hpp"
+#include "quirelet/ui/shell/persistence.hpp"
+#include "quirelet/ui/shell/screenshot.hpp"
+
+namespace quirelet::ui::shell {
+
+struct WindowOptions {
+  std::string title;
+  std::array<float, 2> inner_size{1440, 920};
+  std::array<float, 2> min_inner_size{820, 520};
+  // Where the storage file lives; none runs without persistence.
+  std::optional<std::filesystem::path> persistence_folder;
+  bool drag_and_drop = true;
+  std::string app_id;
+  // None leaves the system's default icon.
+  std::optional<Image> icon;
+  // Test runs draw with a fixed frame time, so fades and animations land on the same frame.
+  std::optional<double> fixed_frame_time;
+};
+
+enum class ShellErrorKind : std::uint8_t { NoDisplay, WindowFailed, PainterFailed };
+
+struct ShellError {
+  ShellErrorKind kind = ShellErrorKind::WindowFailed;
+  std::string message;
+};
+
+// The thread-safe handle other threads use to wake the window: they never touch the UI, they
+// only ask for a repaint.
+class UiHandle {
+ public:
+  void request_repaint();
+  void request_repaint_after(double seconds);
+
+  // For the shell: whether a frame is due, and the deadline of the next delayed repaint.
+  [[nodiscard]] bool take_repaint();
+  [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> next_deadline();
+  void set_wake(std::function<void()> wake);
+
+ private:
+  std::mutex mutex_;
+  bool repaint_ = true;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  std::function<void()> wake_;
+};
+
+// What a frame knows about the window and may ask of it. Lives on the UI thread.
+class Context {
+ public:
+  [[nodiscard]] float pixels_per_point() const noexcept { return ppp_; }
+  // Seconds since the shell started, from the monotonic clock.
+  [[nodiscard]] double time() const noexcept { return time_; }
+  [[nodiscard]] std::uint64_t frame_number() const noexcept { return frame_; }
+  [[nodiscard]] std::array<float, 2> inner_size() const noexcept { return size_points_; }
+
+  void request_repaint() { handle_->request_repaint(); }
+  void request_repaint_after(double seconds) { handle_->request_repaint_after(seconds); }
+  [[nodiscard]] const std::shared_ptr<UiHandle>& handle() const noexcept { return handle_; }
+  [[nodiscard]] const std::shared_ptr<SyntheticInput>& synthetic_input() const noexcept { return synthetic_; }
+  [[nodiscard]] Storage* storage() noexcept { return storage_; }
+
+  // Accessibility clicks that reached this frame.
+  [[nodiscard]] const std::vector<std::uint64_t>& access_clicks() const noexcept { return access_clicks_; }
+
+  // The picture of this frame is taken after drawing and delivered to the next frame together
+  // with `user_data`.
+  void request_screenshot(std::uint64_t user_data) { screenshot_requests_.push_back(user_data); }
+  [[nodiscard]] const std::vector<std::pair<std::uint64_t, Image>>& screenshots() const noexcept {
+    return screenshots_;
+  }
+
+  // Paths of files dropped on the window in this frame.
+  [[nodiscard]] const std::vector<std::string>& dropped_files() const noexcept { return dropped_files_; }
+
+  void set_cursor(CursorShape shape) noexcept { cursor_ = shape; }
+  // Closing: the window's close button asks; the application confirms with `close()` or lets
+  // the request stand. `close()` also ends the window from code.
+  [[nodiscard]] bool close_requested() const noexcept { return close_requested_; }
+  void cancel_close() noexcept { close_requested_ = false; }
+  void close() noexcept { close_ = true; }
+
+ private:
+  friend class Window;
+  float ppp_ = 1;
+  double time_ = 0;
+  std::uint64_t frame_ = 0;
+  std::array<float, 2> size_points_{};
+  std::shared_ptr<UiHandle> handle_;
+  std::shared_ptr<SyntheticInput> synthetic_;
+  Storage* storage_ = nullptr;
+  std::vector<std::uint64_t> access_clicks_;
+  std::vector<std::uint64_t> screenshot_requests_;
+  std::vector<std::pair<std::uint64_t, Image>> screenshots_;
+  std::vector<std::string> dropped_files_;
+  std::optional<CursorShape> cursor_;
+  bool close_requested_ = false;
+  bool close_ = false;
+};
+
+// The application object the shell drives; the eight operations of its table.
+class Application {
+ public:
+  virtual ~Application() = default;
+  // Sees each frame's raw events before the toolkit does; may add to them.
+  virtual void raw_input_hook(Context&, InputBatch&) {}
+  virtual void update(Context& context) = 0;
+  virtual void layout(Context& context) = 0;
+  virtual void save(Storage&) {}
+  virtual void on_exit() {}
+  [[nodiscard]] virtual double auto_save_interval() const { return 30.0; }
+  [[nodiscard]] virtual std::array<float, 4> clear_color() const { return {0.1f, 0.1f, 0.1f, 1.0f}; }
+  [[nodiscard]] virtual bool persist_toolkit_memory() const { return true; }
+};
+
+// What the creator is given: the handle other threads wake the window with, the storage (none
+// without a persistence folder) and the synthetic input queue.
+struct CreationContext {
+  std::shared_ptr<UiHandle> handle;
+  Storage* storage = nullptr;
+  std::shared_ptr<SyntheticInput> synthetic_input;
+  float pixels_per_point = 1;
+};
+
+using Creator = std::function<std::unique_ptr<Application>(CreationContext&)>;
+
+// Opens the window, calls `creator` once, runs frames until the window closes, saves, and
+// closes everything again. Fails before the creator runs when there is no display or no
+// OpenGL 3 context.
+[[nodiscard]] std::expected<void, ShellError> run(const WindowOptions& options, const Creator& creator);
+
+}  // namespace quirelet::ui::shell

@@ -1,0 +1,23 @@
+#pragma once
+// The batches a person's gesture is made of, one event per batch, so the window sees a press
+// and its release in different frames and a drag as moves between them.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "quirelet/ui/shell/input.hpp"
+
+namespace quirelet::ui::shell {
+
+[[nodiscard]] std::vector<InputBatch> move_batches(float x, float y);
+[[nodiscard]] std::vector<InputBatch> click_batches(float x, float y, PointerButton button);
+// Moves from `from` to `to` in `steps` equal parts between the press and the release; the
+// modifiers are held on the press and the release only.
+[[nodiscard]] std::vector<InputBatch> drag_batches(std::array<float, 2> from, std::array<float, 2> to, int steps,
+                                                   PointerButton button, Modifiers modifiers);
+[[nodiscard]] std::vector<InputBatch> key_batches(int key, Modifiers modifiers);
+[[nodiscard]] std::vector<InputBatch> type_batches(std::string text);
+[[nodiscard]] std::vector<InputBatch> access_click_batches(std::uint64_t node);
+
+}  // namespace quirelet::ui::shell

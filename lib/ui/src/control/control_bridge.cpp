@@ -1,0 +1,107 @@
+#include "quirelet/ui/control/control_bridge.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "quirelet/base/base64.hpp"
+
+namespace quirelet::ui::control {
+namespace {
+
+// Screenshot numbers of this bridge are told apart from other requests of the frame by their
+// top bit.
+constexpr std::uint64_t kBridgeTag = 1ULL << 63;
+
+}  // namespace
+
+std::future<ControlReply> ControlCalls::send(std::string method, nlohmann::json params) {
+  ControlCall call{std::move(method), std::move(params), {}};
+  std::future<ControlReply> reply = call.reply.get_future();
+  {
+    const std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+  }
+  if (wake_) wake_->request_repaint();
+  return reply;
+}
+
+std::vector<ControlCall> ControlCalls::take_all() {
+  const std::lock_guard lock(mutex_);
+  std::vector<ControlCall> taken(std::make_move_iterator(calls_.begin()), std::make_move_iterator(calls_.end()));
+  calls_.clear();
+  return taken;
+}
+
+std::string timeout_error(std::string_view subject) {
+  return std::string(subject) + " did not happen within " + std::to_string(static_cast<int>(kReplyLimitSeconds)) +
+         " s: the window is not being drawn (it may be hidden, minimized or covered); bring it to the front and retry";
+}
+
+ControlReply screenshot_reply(const shell::Image& image, const std::optional<shell::PointRegion>& region, double ppp) {
+  shell::Image area = image;
+  if (region) {
+    auto cut = shell::crop_to_region(image, *region, ppp);
+    if (!cut) return std::unexpected(cut.error());
+    area = std::move(*cut);
+  }
+  shell::unpremultiply(area);
+  auto png = shell::encode_png(area);
+  if (!png) return std::unexpected(png.error());
+  return nlohmann::json{{"png_base64", base::base64_encode(*png)},
+                        {"width", area.width},
+                        {"height", area.height},
+                        {"pixels_per_point", std::isfinite(ppp) ? nlohmann::json(ppp) : nlohmann::json(nullptr)}};
+}
+
+void ControlBridge::run(shell::Context& context, const ControlHandler& handler) {
+  const double ppp = context.pixels_per_point();
+  const double now = context.time();
+  const std::uint64_t fed = context.synthetic_input()->fed();
+  std::vector<Pending> kept;
+  for (Pending& entry : pending_) {
+    bool answered = false;
+    if (auto* shot = std::get_if<PendingScreenshot>(&entry.kind)) {
+      for (const auto& [number, image] : context.screenshots()) {
+        if (number != (shot->number | kBridgeTag)) continue;
+        entry.reply.set_value(screenshot_reply(image, shot->region, ppp));
+        answered = true;
+        break;
+      }
+      if (!answered && now - entry.requested > kReplyLimitSeconds) {
+        entry.reply.set_value(std::unexpected(timeout_error("the screenshot")));
+        answered = true;
+      }
+    } else {
+      auto& input = std::get<PendingInput>(entry.kind);
+      if (fed >= input.target) {
+        entry.reply.set_value(std::move(input.value));
+        answered = true;
+      } else if (now - entry.requested > kReplyLimitSeconds) {
+        // Input meant for a window that is not drawn must not arrive later by surprise.
+        context.synthetic_input()->clear();
+        entry.reply.set_value(std::unexpected(timeout_error("handling the input")));
+        answered = true;
+      }
+    }
+    if (!answered) kept.push_back(std::move(entry));
+  }
+  pending_ = std::move(kept);
+  for (ControlCall& call : calls_->take_all()) {
+    ControlOutcome outcome = handler(call, context);
+    if (auto* now_value = std::get_if<AnswerNow>(&outcome)) {
+      call.reply.set_value(std::move(now_value->value));
+    } else if (auto* failure = std::get_if<FailNow>(&outcome)) {
+      call.reply.set_value(std::unexpected(std::move(failure->error)));
+    } else if (auto* after = std::get_if<AnswerAfterInput>(&outcome)) {
+      pending_.push_back({std::move(call.reply), now, PendingInput{std::move(after->value), fed + after->batches}});
+    } else {
+      const auto& shot = std::get<TakeScreenshot>(outcome);
+      const std::uint64_t number = next_screenshot_++;
+      context.request_screenshot(number | kBridgeTag);
+      pending_.push_back({std::move(call.reply), now, PendingScreenshot{number, shot.region}});
+    }
+  }
+  if (!pending_.empty()) context.request_repaint();
+}
+
+}  // namespace quirelet::ui::control

@@ -1,0 +1,219 @@
+#include "quirelet/ui/kit/containers.hpp"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace quirelet::ui::kit {
+namespace {
+
+constexpr ImGuiWindowFlags kFixedWindow = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                          ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+AccessNode container_node(const char* id, Role role, std::optional<std::string> label) {
+  AccessNode node;
+  node.id = ImGui::GetID(id);
+  node.role = role;
+  node.label = std::move(label);
+  return node;
+}
+
+const char* place(ImVec2 pos, ImVec2 size, const char* id) {
+  ImGui::SetNextWindowPos(pos, ImGuiCond_Always);
+  ImGui::SetNextWindowSize(size, ImGuiCond_Always);
+  return id;
+}
+
+AccessNode with_bounds(AccessNode node, ImVec2 pos, ImVec2 size) {
+  node.bounds = Bounds{pos.x, pos.y, pos.x + size.x, pos.y + size.y};
+  return node;
+}
+
+}  // namespace
+
+PanelScope::PanelScope(Ui& ui, const char* id, ImVec2 pos, ImVec2 size, ImGuiWindowFlags extra)
+    : window_(place(pos, size, id), nullptr, kFixedWindow | extra),
+      container_(ui, with_bounds(container_node(id, Role::GenericContainer, std::string(id)), pos, size)) {}
+
+Panels::Panels(Ui& ui) : ui_(ui) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  min_ = viewport->WorkPos;
+  max_ = ImVec2(viewport->WorkPos.x + viewport->WorkSize.x, viewport->WorkPos.y + viewport->WorkSize.y);
+}
+
+PanelScope Panels::top(const char* id, float height) {
+  height = std::min(height, max_.y - min_.y);
+  const ImVec2 pos = min_;
+  min_.y += height;
+  return PanelScope(ui_, id, pos, ImVec2(max_.x - pos.x, height));
+}
+
+PanelScope Panels::bottom(const char* id, float height) {
+  height = std::min(height, max_.y - min_.y);
+  max_.y -= height;
+  return PanelScope(ui_, id, ImVec2(min_.x, max_.y), ImVec2(max_.x - min_.x, height));
+}
+
+PanelScope Panels::side(const char* id, Side side, const SidePanelOptions& options) {
+  const std::uint64_t key = ImGui::GetID(id);
+  float& width = ui_.panel_width(key, options.default_width);
+  width =
+      std::clamp(width, options.min_width, std::max(options.min_width, std::min(options.max_width, max_.x - min_.x)));
+  const ImVec2 pos = side == Side::Left ? min_ : ImVec2(max_.x - width, min_.y);
+  const ImVec2 size(width, max_.y - min_.y);
+  if (side == Side::Left)
+    min_.x += width;
+  else
+    max_.x -= width;
+  if (options.resizable) {
+    // The splitter is a thin window of its own on the panel's inner edge, so the panel's
+    // clipping never hides it.
+    constexpr float kGrip = 6;
+    const float edge = side == Side::Left ? pos.x + width - kGrip / 2 : pos.x - kGrip / 2;
+    const std::string grip = std::string("##grip_") + id;
+    const StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    const WindowGuard window(place(ImVec2(edge, pos.y), ImVec2(kGrip, size.y), grip.c_str()), nullptr,
+                             kFixedWindow | ImGuiWindowFlags_NoBackground);
+    ImGui::InvisibleButton("##splitter", ImVec2(kGrip, size.y));
+    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 0.0f)) {
+      const float delta = ImGui::GetIO().MouseDelta.x;
+      width += side == Side::Left ? delta : -delta;
+    }
+    if (ImGui::IsItemHovered() || ImGui::IsItemActive()) ui_.context().set_cursor(shell::CursorShape::ResizeHorizontal);
+    AccessNode splitter;
+    splitter.id = ImGui::GetItemID();
+    splitter.role = Role::Splitter;
+    splitter.label = std::string(id) + " width";
+    splitter.value = std::to_string(static_cast<int>(std::lround(width)));
+    const ImVec2 min = ImGui::GetItemRectMin();
+    const ImVec2 max = ImGui::GetItemRectMax();
+    splitter.bounds = Bounds{min.x, min.y, max.x, max.y};
+    ui_.registry().add(std::move(splitter));
+    ui_.bring_to_front(ImGui::GetCurrentWindow(), Ui::Front::Foreground);
+  }
+  return PanelScope(ui_, id, pos, size);
+}
+
+PanelScope Panels::central(const char* id) {
+  return PanelScope(ui_, id, min_, ImVec2(std::max(0.0f, max_.x - min_.x), std::max(0.0f, max_.y - min_.y)));
+}
+
+FrameScope::FrameScope(Ui&, const FrameStyle& style) : style_(style), list_(ImGui::GetWindowDrawList()) {
+  ImVec2 cursor = ImGui::GetCursorScreenPos();
+  cursor.x += style_.outer_margin;
+  cursor.y += style_.outer_margin;
+  origin_ = cursor;
+  splitter_.Split(list_, 2);
+  splitter_.SetCurrentChannel(list_, 1);
+  ImGui::SetCursorScreenPos(ImVec2(cursor.x + style_.inner_margin, cursor.y + style_.inner_margin));
+  ImGui::BeginGroup();
+}
+
+FrameScope::~FrameScope() {
+  ImGui::EndGroup();
+  const ImVec2 content_max = ImGui::GetItemRectMax();
+  const ImVec2 max(content_max.x + style_.inner_margin, content_max.y + style_.inner_margin);
+  splitter_.SetCurrentChannel(list_, 0);
+  if (style_.shadow.blur > 0 && (style_.shadow.color >> IM_COL32_A_SHIFT) != 0) {
+    // A blur drawn as rings growing outwards with falling alpha.
+    const int rings = std::max(1, static_cast<int>(std::ceil(style_.shadow.blur / 2)));
+    const float alpha = static_cast<float>((style_.shadow.color >> IM_COL32_A_SHIFT) & 0xFF);
+    for (int i = rings; i >= 1; --i) {
+      const float grow = style_.shadow.blur * static_cast<float>(i) / static_cast<float>(rings) / 2;
+      const auto a = static_cast<ImU32>(alpha / static_cast<float>(rings) * 0.8f);
+      const ImU32 color = (style_.shadow.color & ~IM_COL32_A_MASK) | (a << IM_COL32_A_SHIFT);
+      list_->AddRectFilled(ImVec2(origin_.x - grow, origin_.y - grow + style_.shadow.offset_y),
+                           ImVec2(max.x + grow, max.y + grow + style_.shadow.offset_y), color, style_.radius + grow);
+    }
+  }
+  if (style_.fill != 0) list_->AddRectFilled(origin_, max, style_.fill, style_.radius);
+  if (style_.stroke != 0 && style_.stroke_width > 0) {
+    list_->AddRect(origin_, max, style_.stroke, style_.radius, 0, style_.stroke_width);
+  }
+  splitter_.Merge(list_);
+  // Reserve the outer margin after the frame.
+  ImGui::SetCursorScreenPos(ImVec2(origin_.x - style_.outer_margin, max.y));
+  ImGui::Dummy(ImVec2(max.x - origin_.x + 2 * style_.outer_margin, style_.outer_margin));
+}
+
+namespace {
+
+const char* area_window(ImVec2 pos, const char* id) {
+  ImGui::SetNextWindowPos(pos, ImGuiCond_Always);
+  return id;
+}
+
+constexpr ImGuiWindowFlags kAreaWindow = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                         ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                         ImGuiWindowFlags_NoNav;
+
+ImGuiWindowFlags layer_flags(Layer layer) {
+  return layer == Layer::Background ? ImGuiWindowFlags_NoBringToFrontOnFocus : 0;
+}
+
+AccessNode area_node(Ui& ui, const char* id, Layer layer) {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  switch (layer) {
+    case Layer::Background: ImGui::BringWindowToDisplayBack(window); break;
+    case Layer::Middle: break;
+    case Layer::Foreground: ui.bring_to_front(window, Ui::Front::Foreground); break;
+    case Layer::Tooltip: ui.bring_to_front(window, Ui::Front::Tooltip); break;
+  }
+  AccessNode node = container_node(id, Role::GenericContainer, std::string(id));
+  node.bounds = Bounds{window->Pos.x, window->Pos.y, window->Pos.x + window->Size.x, window->Pos.y + window->Size.y};
+  return node;
+}
+
+}  // namespace
+
+AreaScope::AreaScope(Ui& ui, const char* id, ImVec2 pos, Layer layer)
+    : window_(area_window(pos, id), nullptr, kAreaWindow | layer_flags(layer)),
+      container_(ui, area_node(ui, id, layer)) {}
+
+ModalScope::ModalScope(Ui& ui, const char* id, std::string_view title, bool& open) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const std::uint64_t modal_id = ImGui::GetID(id);
+  const bool topmost = ui.is_top_modal(modal_id);
+  const bool appearing = !ui.is_top_modal(modal_id);
+  ui.note_modal(modal_id);
+  {
+    const std::string backdrop = std::string("##backdrop_") + id;
+    const StyleColorGuard dim(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 100));
+    const StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const StyleVarGuard rounding(ImGuiStyleVar_WindowRounding, 0.0f);
+    const StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    const WindowGuard window(place(viewport->Pos, viewport->Size, backdrop.c_str()), nullptr,
+                             ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoNav);
+    ui.bring_to_front(ImGui::GetCurrentWindow(), Ui::Front::Foreground);
+    if (ImGui::InvisibleButton("##dismiss", viewport->Size) && topmost) {
+      open = false;
+      closed_by_ = ModalClose::Backdrop;
+    }
+  }
+  if (topmost && open && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    open = false;
+    closed_by_ = ModalClose::Escape;
+  }
+  const std::string name = std::string(title) + "##" + id;
+  ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x / 2, viewport->Pos.y + viewport->Size.y / 2),
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  if (appearing) ImGui::SetNextWindowFocus();
+  window_.emplace(name.c_str(), nullptr,
+                  ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
+                      ImGuiWindowFlags_NoMove);
+  ImGuiWindow* dialog = ImGui::GetCurrentWindow();
+  ui.bring_to_front(dialog, Ui::Front::Foreground);
+  AccessNode node;
+  node.id = modal_id;
+  node.role = Role::Dialog;
+  node.label = std::string(title);
+  node.bounds = Bounds{dialog->Pos.x, dialog->Pos.y, dialog->Pos.x + dialog->Size.x, dialog->Pos.y + dialog->Size.y};
+  container_.emplace(ui, std::move(node));
+}
+
+}  // namespace quirelet::ui::kit

@@ -1,0 +1,49 @@
+#include "quirelet/ui/kit/ui.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+namespace quirelet::ui::kit {
+
+void Ui::begin_frame(shell::Context& context, std::string window_label) {
+  context_ = &context;
+  clicks_ = context.access_clicks();
+  labels_ = 0;
+  foreground_.clear();
+  tooltip_layer_.clear();
+  modal_last_frame_ = modal_this_frame_;
+  modal_this_frame_.reset();
+  registry_.begin_frame(std::move(window_label));
+}
+
+void Ui::end_frame() {
+  for (ImGuiWindow* w : foreground_) ImGui::BringWindowToDisplayFront(w);
+  for (ImGuiWindow* w : tooltip_layer_) ImGui::BringWindowToDisplayFront(w);
+  registry_.end_frame();
+  // A click for a widget that is no longer drawn is dropped with the frame.
+  clicks_.clear();
+}
+
+bool Ui::take_click(std::uint64_t id) {
+  const auto it = std::ranges::find(clicks_, id);
+  if (it == clicks_.end()) return false;
+  clicks_.erase(it);
+  return true;
+}
+
+std::uint64_t Ui::next_label_id() {
+  const std::string key = "##label" + std::to_string(labels_++);
+  return ImGui::GetID(key.c_str());
+}
+
+float& Ui::panel_width(std::uint64_t id, float initial) {
+  return panel_widths_.try_emplace(id, initial).first->second;
+}
+
+void Ui::bring_to_front(ImGuiWindow* window, Front layer) {
+  (layer == Front::Tooltip ? tooltip_layer_ : foreground_).push_back(window);
+}
+
+}  // namespace quirelet::ui::kit

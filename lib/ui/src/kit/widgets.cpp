@@ -1,0 +1,231 @@
+#include "quirelet/ui/kit/widgets.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+
+#include "quirelet/ui/kit/guards.hpp"
+
+namespace quirelet::ui::kit {
+namespace {
+
+constexpr double kHoverDelay = 0.35;
+
+std::string toolkit_label(std::string_view label, const std::string& id) {
+  std::string text(label);
+  if (!id.empty()) text += "##" + id;
+  return text;
+}
+
+Response item_response(std::uint64_t id) {
+  Response r;
+  r.id = id;
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  r.rect = {min.x, min.y, max.x, max.y};
+  r.hovered = ImGui::IsItemHovered();
+  r.double_clicked = r.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  r.secondary_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+  r.drag_started = ImGui::IsItemActivated();
+  r.dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+  r.drag_stopped = ImGui::IsItemDeactivated();
+  return r;
+}
+
+AccessNode node_for(const Response& r, Role role, std::string_view label, bool enabled, bool clickable) {
+  AccessNode node;
+  node.id = r.id;
+  node.role = role;
+  node.label = std::string(label);
+  node.bounds = r.rect;
+  node.disabled = !enabled;
+  node.clickable = clickable;
+  return node;
+}
+
+}  // namespace
+
+Response button(Ui& ui, std::string_view label, const WidgetOptions& options) {
+  const std::string text = toolkit_label(label, options.id);
+  const std::uint64_t id = ImGui::GetID(text.c_str());
+  const bool semantic = ui.take_click(id) && options.enabled;
+  bool clicked = false;
+  {
+    DisabledGuard disabled(!options.enabled);
+    clicked = ImGui::Button(text.c_str());
+  }
+  Response r = item_response(id);
+  r.clicked = clicked || semantic;
+  ui.registry().add(node_for(r, Role::Button, label, options.enabled, true));
+  return r;
+}
+
+Response selectable_label(Ui& ui, bool selected, std::string_view label, const WidgetOptions& options) {
+  const std::string text = toolkit_label(label, options.id);
+  const std::uint64_t id = ImGui::GetID(text.c_str());
+  const bool semantic = ui.take_click(id) && options.enabled;
+  bool clicked = false;
+  {
+    DisabledGuard disabled(!options.enabled);
+    const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, true);
+    clicked = ImGui::Selectable(text.c_str(), selected, 0, size);
+  }
+  Response r = item_response(id);
+  r.clicked = clicked || semantic;
+  AccessNode node = node_for(r, Role::Button, label, options.enabled, true);
+  node.selected = selected;
+  ui.registry().add(std::move(node));
+  return r;
+}
+
+Response label(Ui& ui, std::string_view text) {
+  const std::uint64_t id = ui.next_label_id();
+  ImGui::PushTextWrapPos(0.0f);
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  Response r = item_response(id);
+  ui.registry().add(node_for(r, Role::Label, text, true, false));
+  return r;
+}
+
+Response check_box(Ui& ui, std::string_view label, bool& value, const WidgetOptions& options) {
+  const std::string text = toolkit_label(label, options.id);
+  const std::uint64_t id = ImGui::GetID(text.c_str());
+  const bool semantic = ui.take_click(id) && options.enabled;
+  if (semantic) value = !value;
+  bool changed = false;
+  {
+    DisabledGuard disabled(!options.enabled);
+    changed = ImGui::Checkbox(text.c_str(), &value);
+  }
+  Response r = item_response(id);
+  r.clicked = changed || semantic;
+  r.changed = changed || semantic;
+  AccessNode node = node_for(r, Role::CheckBox, label, options.enabled, true);
+  node.toggled = value ? Toggled::True : Toggled::False;
+  ui.registry().add(std::move(node));
+  return r;
+}
+
+Response combo_box(Ui& ui, std::string_view label, std::size_t& selected, std::span<const std::string> items,
+                   const WidgetOptions& options) {
+  const std::string text = toolkit_label(label, options.id);
+  const std::uint64_t id = ImGui::GetID(text.c_str());
+  const auto toolkit_id = static_cast<ImGuiID>(id);
+  if (ui.take_click(id) && options.enabled) {
+    // The toolkit names a combo's list after the combo's own id.
+    ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, toolkit_id));
+  }
+  const std::string preview = selected < items.size() ? items[selected] : std::string();
+  Response r;
+  bool changed = false;
+  DisabledGuard disabled(!options.enabled);
+  ComboGuard combo(text.c_str(), preview.c_str(), 0);
+  // While the list is open the toolkit's last item is the list's window, not the combo.
+  r = item_response(id);
+  if (combo.open()) {
+    r.rect = ui.remembered_rect(id);
+  } else {
+    ui.remembered_rect(id) = r.rect;
+  }
+  AccessNode node = node_for(r, Role::ComboBox, label, options.enabled, true);
+  node.value = preview;
+  ui.registry().open_container(std::move(node));
+  if (combo.open()) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const IdGuard guard(static_cast<int>(i));
+      const std::uint64_t option_id = ImGui::GetID(items[i].c_str());
+      const bool picked = ui.take_click(option_id);
+      const bool is_selected = i == selected;
+      if (ImGui::Selectable(items[i].c_str(), is_selected) || picked) {
+        changed = changed || i != selected;
+        selected = i;
+        if (picked) ImGui::CloseCurrentPopup();
+      }
+      Response option = item_response(option_id);
+      AccessNode entry = node_for(option, Role::ListBoxOption, items[i], true, true);
+      entry.selected = is_selected;
+      ui.registry().add(std::move(entry));
+    }
+  }
+  ui.registry().close_container();
+  r.changed = changed;
+  return r;
+}
+
+namespace {
+
+// Keeps at most `*limit` characters after every edit, so a paste or a replaced selection is cut
+// like typing is.
+int limit_chars(ImGuiInputTextCallbackData* data) {
+  const std::size_t limit = *static_cast<const std::size_t*>(data->UserData);
+  std::size_t chars = 0;
+  for (int i = 0; i < data->BufTextLen; ++i) {
+    if ((data->Buf[i] & 0xC0) == 0x80) continue;
+    if (chars++ == limit) {
+      data->DeleteChars(i, data->BufTextLen - i);
+      break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+Response text_field(Ui& ui, std::string_view name, std::string& text, const TextFieldOptions& options) {
+  const std::string toolkit = "##" + std::string(name);
+  const std::uint64_t id = ImGui::GetID(toolkit.c_str());
+  if ((ui.take_click(id) && options.enabled) || options.request_focus) ImGui::SetKeyboardFocusHere(0);
+  ImGuiInputTextFlags flags = 0;
+  if (options.password) flags |= ImGuiInputTextFlags_Password;
+  std::size_t limit = options.char_limit;
+  if (options.char_limit > 0) flags |= ImGuiInputTextFlags_CallbackEdit;
+  bool changed = false;
+  {
+    DisabledGuard disabled(!options.enabled);
+    if (options.width > 0) ImGui::SetNextItemWidth(options.width);
+    if (options.multiline) {
+      changed = ImGui::InputTextMultiline(toolkit.c_str(), &text, ImVec2(options.width, 0), flags,
+                                          options.char_limit > 0 ? limit_chars : nullptr, &limit);
+    } else {
+      changed = ImGui::InputTextWithHint(toolkit.c_str(), options.hint.c_str(), &text, flags,
+                                         options.char_limit > 0 ? limit_chars : nullptr, &limit);
+    }
+  }
+  Response r = item_response(id);
+  r.changed = changed;
+  r.has_focus = ImGui::IsItemActive();
+  const Role role = options.password    ? Role::PasswordInput
+                    : options.multiline ? Role::MultilineTextInput
+                                        : Role::TextInput;
+  AccessNode node = node_for(r, role, name, options.enabled, true);
+  if (!options.password) node.value = text;
+  if (!options.hint.empty()) node.description = options.hint;
+  ui.registry().add(std::move(node));
+  if (r.has_focus) ui.registry().set_focus(id);
+  return r;
+}
+
+void hover_text(Ui& ui, const Response& response, std::string_view text) {
+  if (!response.hovered) return;
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  // Widgets that claim the hover have the toolkit's own timer; others count from our frame.
+  const double hovered_for = g.HoveredIdPreviousFrame == response.id ? g.HoveredIdTimer : kHoverDelay;
+  if (hovered_for < kHoverDelay) {
+    ui.context().request_repaint_after(kHoverDelay - hovered_for);
+    return;
+  }
+  {
+    TooltipGuard tooltip;
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  }
+  AccessNode node;
+  node.id = response.id ^ 0x7007'1170'0000'0000ULL;
+  node.role = Role::Tooltip;
+  node.label = std::string(text);
+  ui.registry().add(std::move(node));
+}
+
+}  // namespace quirelet::ui::kit

@@ -1,0 +1,75 @@
+#include "quirelet/ui/shell/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "quirelet/platform/secure_random.hpp"
+
+namespace quirelet::ui::shell {
+namespace {
+
+std::string random_hex16() {
+  std::array<std::uint8_t, 8> bytes{};
+  if (!platform::fill_secure_random(bytes)) {
+    // The system source failing leaves the name unique enough through the process's own
+    // generator: a collision only means another attempt.
+    std::random_device device;
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(device());
+  }
+  std::string hex;
+  for (std::uint8_t b : bytes) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", b);
+    hex += pair;
+  }
+  return hex;
+}
+
+std::string error_text(int code) {
+  return std::error_code(code, std::system_category()).message();
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+  if (!target.has_filename()) return std::unexpected(std::string("not a file name"));
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::filesystem::path temporary =
+        folder / ("." + target.filename().string() + ".quirelet-" + random_hex16() + ".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return std::unexpected(temporary.string() + ": " + error_text(errno));
+    }
+    std::size_t done = 0;
+    int failure = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        failure = errno;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) failure = errno;
+    if (failure != 0) {
+      ::unlink(temporary.c_str());
+      return std::unexpected(target.string() + ": " + error_text(failure));
+    }
+    return {};
+  }
+  return std::unexpected(std::string("no free name for the temporary copy of ") + target.string());
+}
+
+}  // namespace quirelet::ui::shell

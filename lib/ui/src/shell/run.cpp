@@ -1,0 +1,420 @@
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "cursors.hpp"
+#include "quirelet/base/log.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/ui/shell/input_apply.hpp"
+#include "quirelet/ui/shell/shell.hpp"
+
+namespace quirelet::ui::shell {
+namespace {
+
+constexpr std::string_view kTarget = "Quirelet_ui::shell";
+
+// GLFW reports errors through a callback without a user pointer; the text of the latest one is
+// kept here for the failure that follows it. Only the UI thread calls GLFW.
+std::string& last_glfw_error() {
+  static std::string text;
+  return text;
+}
+
+void on_glfw_error(int, const char* description) {
+  last_glfw_error() = description != nullptr ? description : "unknown error";
+}
+
+struct GlfwSession {
+  GlfwSession() = default;
+  GlfwSession(const GlfwSession&) = delete;
+  GlfwSession& operator=(const GlfwSession&) = delete;
+  ~GlfwSession() { glfwTerminate(); }
+};
+
+struct WindowDeleter {
+  void operator()(GLFWwindow* window) const { glfwDestroyWindow(window); }
+};
+
+struct ImGuiSession {
+  ImGuiSession() { ImGui::CreateContext(); }
+  ImGuiSession(const ImGuiSession&) = delete;
+  ImGuiSession& operator=(const ImGuiSession&) = delete;
+  ~ImGuiSession() {
+    if (painter) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext();
+  }
+  bool painter = false;
+};
+
+Modifiers modifiers_from_glfw(int mods) {
+  Modifiers m;
+  m.alt = (mods & GLFW_MOD_ALT) != 0;
+  m.ctrl = (mods & GLFW_MOD_CONTROL) != 0;
+  m.shift = (mods & GLFW_MOD_SHIFT) != 0;
+  m.mac_cmd = (mods & GLFW_MOD_SUPER) != 0;
+  return m;
+}
+
+std::string utf8_of(unsigned int code_point) {
+  std::string out;
+  base::append_utf8(out, static_cast<char32_t>(code_point));
+  return out;
+}
+
+void map_toolkit_keys(ImGuiIO& io) {
+  io.KeyMap[ImGuiKey_Tab] = GLFW_KEY_TAB;
+  io.KeyMap[ImGuiKey_LeftArrow] = GLFW_KEY_LEFT;
+  io.KeyMap[ImGuiKey_RightArrow] = GLFW_KEY_RIGHT;
+  io.KeyMap[ImGuiKey_UpArrow] = GLFW_KEY_UP;
+  io.KeyMap[ImGuiKey_DownArrow] = GLFW_KEY_DOWN;
+  io.KeyMap[ImGuiKey_PageUp] = GLFW_KEY_PAGE_UP;
+  io.KeyMap[ImGuiKey_PageDown] = GLFW_KEY_PAGE_DOWN;
+  io.KeyMap[ImGuiKey_Home] = GLFW_KEY_HOME;
+  io.KeyMap[ImGuiKey_End] = GLFW_KEY_END;
+  io.KeyMap[ImGuiKey_Insert] = GLFW_KEY_INSERT;
+  io.KeyMap[ImGuiKey_Delete] = GLFW_KEY_DELETE;
+  io.KeyMap[ImGuiKey_Backspace] = GLFW_KEY_BACKSPACE;
+  io.KeyMap[ImGuiKey_Space] = GLFW_KEY_SPACE;
+  io.KeyMap[ImGuiKey_Enter] = GLFW_KEY_ENTER;
+  io.KeyMap[ImGuiKey_Escape] = GLFW_KEY_ESCAPE;
+  io.KeyMap[ImGuiKey_KeyPadEnter] = GLFW_KEY_KP_ENTER;
+  io.KeyMap[ImGuiKey_A] = GLFW_KEY_A;
+  io.KeyMap[ImGuiKey_C] = GLFW_KEY_C;
+  io.KeyMap[ImGuiKey_V] = GLFW_KEY_V;
+  io.KeyMap[ImGuiKey_X] = GLFW_KEY_X;
+  io.KeyMap[ImGuiKey_Y] = GLFW_KEY_Y;
+  io.KeyMap[ImGuiKey_Z] = GLFW_KEY_Z;
+}
+
+CursorShape shape_of_toolkit_cursor(ImGuiMouseCursor cursor) {
+  switch (cursor) {
+    case ImGuiMouseCursor_TextInput: return CursorShape::Text;
+    case ImGuiMouseCursor_ResizeAll: return CursorShape::Move;
+    case ImGuiMouseCursor_ResizeNS: return CursorShape::ResizeVertical;
+    case ImGuiMouseCursor_ResizeEW: return CursorShape::ResizeHorizontal;
+    case ImGuiMouseCursor_ResizeNESW: return CursorShape::ResizeNeSw;
+    case ImGuiMouseCursor_ResizeNWSE: return CursorShape::ResizeNwSe;
+    case ImGuiMouseCursor_Hand: return CursorShape::PointingHand;
+    case ImGuiMouseCursor_NotAllowed: return CursorShape::NotAllowed;
+    default: return CursorShape::Default;
+  }
+}
+
+}  // namespace
+
+// One open window and its frame loop; friend of Context.
+class Window {
+ public:
+  Window(const WindowOptions& options, GLFWwindow* window, float ppp)
+      : options_(options), window_(window), ppp_(ppp), start_(std::chrono::steady_clock::now()) {
+    context_.handle_ = std::make_shared<UiHandle>();
+    context_.synthetic_ = std::make_shared<SyntheticInput>();
+    context_.handle_->set_wake([] { glfwPostEmptyEvent(); });
+    glfwSetWindowUserPointer(window_, this);
+    install_callbacks();
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() { context_.handle_->set_wake({}); }
+
+  std::expected<void, ShellError> run(const Creator& creator) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the toolkit's memory goes into our storage
+    io.BackendPlatformName = "quirelet_shell";
+    io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+    map_toolkit_keys(io);
+    if (options_.persistence_folder) {
+      storage_ = Storage::open(Storage::file_in(*options_.persistence_folder));
+      context_.storage_ = &*storage_;
+    }
+    build_fonts();
+    CreationContext creation{context_.handle_, context_.storage_, context_.synthetic_, ppp_};
+    std::unique_ptr<Application> app = creator(creation);
+    if (!app) return std::unexpected(ShellError{ShellErrorKind::WindowFailed, "the application was not created"});
+    if (app->persist_toolkit_memory() && storage_) {
+      if (auto ini = storage_->get_string(kToolkitMemoryKey))
+        ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
+    }
+    auto next_save = std::chrono::steady_clock::now() + seconds(app->auto_save_interval());
+    for (;;) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= next_save) {
+        save(*app);
+        next_save = now + seconds(app->auto_save_interval());
+      }
+      const bool due = context_.handle_->take_repaint() || !events_.empty() || !rest_.empty() ||
+                       context_.synthetic_->waiting() || extra_frames_ > 0 || context_.close_requested_;
+      if (!due) {
+        auto wake = next_save;
+        if (auto deadline = context_.handle_->next_deadline()) wake = std::min(wake, *deadline);
+        const double wait = std::chrono::duration<double>(wake - now).count();
+        glfwWaitEventsTimeout(std::clamp(wait, 0.0, 30.0));
+        continue;
+      }
+      glfwPollEvents();
+      frame(*app);
+      if (context_.close_ || context_.close_requested_) break;
+    }
+    save(*app);
+    app->on_exit();
+    return {};
+  }
+
+ private:
+  static std::chrono::steady_clock::duration seconds(double s) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+  }
+
+  static Window& of(GLFWwindow* w) { return *static_cast<Window*>(glfwGetWindowUserPointer(w)); }
+
+  void install_callbacks() {
+    glfwSetCursorPosCallback(window_, [](GLFWwindow* w, double x, double y) {
+      Window& self = of(w);
+      self.events_.emplace_back(PointerMoved{static_cast<float>(x / self.ppp_), static_cast<float>(y / self.ppp_)});
+    });
+    glfwSetMouseButtonCallback(window_, [](GLFWwindow* w, int button, int action, int mods) {
+      Window& self = of(w);
+      double x = 0;
+      double y = 0;
+      glfwGetCursorPos(w, &x, &y);
+      PointerButton b = PointerButton::Primary;
+      if (button == GLFW_MOUSE_BUTTON_RIGHT)
+        b = PointerButton::Secondary;
+      else if (button == GLFW_MOUSE_BUTTON_MIDDLE)
+        b = PointerButton::Middle;
+      else if (button != GLFW_MOUSE_BUTTON_LEFT)
+        return;
+      self.events_.emplace_back(PointerButtonEvent{static_cast<float>(x / self.ppp_), static_cast<float>(y / self.ppp_),
+                                                   b, action == GLFW_PRESS, modifiers_from_glfw(mods)});
+    });
+    glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
+      of(w).events_.emplace_back(WheelEvent{static_cast<float>(dx), static_cast<float>(dy)});
+    });
+    glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int mods) {
+      Window& self = of(w);
+      if (key == GLFW_KEY_UNKNOWN) return;
+      // GLFW gives the modifiers as they were before this key; the held state follows the key.
+      const bool down = action != GLFW_RELEASE;
+      if (key == GLFW_KEY_LEFT_CONTROL || key == GLFW_KEY_RIGHT_CONTROL)
+        self.held_.ctrl = down;
+      else if (key == GLFW_KEY_LEFT_SHIFT || key == GLFW_KEY_RIGHT_SHIFT)
+        self.held_.shift = down;
+      else if (key == GLFW_KEY_LEFT_ALT || key == GLFW_KEY_RIGHT_ALT)
+        self.held_.alt = down;
+      else if (key == GLFW_KEY_LEFT_SUPER || key == GLFW_KEY_RIGHT_SUPER)
+        self.held_.mac_cmd = down;
+      self.events_.emplace_back(KeyEvent{key, down, action == GLFW_REPEAT, modifiers_from_glfw(mods)});
+    });
+    glfwSetCharCallback(window_,
+                        [](GLFWwindow* w, unsigned int cp) { of(w).events_.emplace_back(TextEvent{utf8_of(cp)}); });
+    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {
+      Window& self = of(w);
+      glfwSetWindowShouldClose(w, GLFW_FALSE);
+      self.context_.close_requested_ = true;
+    });
+    glfwSetDropCallback(window_, [](GLFWwindow* w, int count, const char** paths) {
+      Window& self = of(w);
+      if (!self.options_.drag_and_drop) return;
+      for (int i = 0; i < count; ++i) self.dropped_.emplace_back(paths[i]);
+      self.context_.handle_->request_repaint();
+    });
+    glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float sx, float) {
+      Window& self = of(w);
+      if (sx > 0 && sx != self.ppp_) {
+        self.ppp_ = sx;
+        self.fonts_stale_ = true;
+      }
+    });
+    glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).context_.handle_->request_repaint(); });
+    glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { of(w).context_.handle_->request_repaint(); });
+  }
+
+  // Fonts are rasterised at their size in pixels and drawn scaled back to points, so text stays
+  // crisp at any pixels per point.
+  void build_fonts() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->Clear();
+    ImFontConfig config;
+    config.SizePixels = 13.0f * ppp_;
+    io.Fonts->AddFontDefault(&config);
+    io.FontGlobalScale = 1.0f / ppp_;
+    fonts_stale_ = false;
+  }
+
+  void frame(Application& app) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (fonts_stale_) {
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      build_fonts();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    context_.time_ = std::chrono::duration<double>(now - start_).count();
+    ++context_.frame_;
+    context_.ppp_ = ppp_;
+    int fb_w = 0;
+    int fb_h = 0;
+    glfwGetFramebufferSize(window_, &fb_w, &fb_h);
+    context_.size_points_ = {static_cast<float>(fb_w) / ppp_, static_cast<float>(fb_h) / ppp_};
+    io.DisplaySize = ImVec2(context_.size_points_[0], context_.size_points_[1]);
+    io.DisplayFramebufferScale = ImVec2(ppp_, ppp_);
+    const double delta = options_.fixed_frame_time ? *options_.fixed_frame_time
+                                                   : std::chrono::duration<double>(now - last_frame_).count();
+    io.DeltaTime = static_cast<float>(std::clamp(delta, 1e-4, 1.0));
+    last_frame_ = now;
+
+    // Events left over by trickling come first; a synthetic batch joins only when none are
+    // left, so batches keep their one-per-frame order.
+    InputBatch events = std::move(rest_);
+    rest_.clear();
+    const bool carried = !events.empty();
+    for (InputEvent& e : events_) events.push_back(std::move(e));
+    events_.clear();
+    if (!carried) {
+      if (auto batch = context_.synthetic_->take()) {
+        for (InputEvent& e : *batch) events.push_back(std::move(e));
+      }
+    }
+    context_.dropped_files_ = std::move(dropped_);
+    dropped_.clear();
+    context_.screenshots_ = std::move(taken_);
+    taken_.clear();
+    app.raw_input_hook(context_, events);
+    // The toolkit settles over a frame or two after input (popups open, sizes settle).
+    if (!events.empty())
+      extra_frames_ = 2;
+    else if (extra_frames_ > 0)
+      --extra_frames_;
+    AppliedInput applied = apply_input(std::move(events), io, held_);
+    rest_ = std::move(applied.rest);
+    context_.access_clicks_ = std::move(applied.access_clicks);
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    try {
+      app.update(context_);
+      app.layout(context_);
+    } catch (const std::exception& e) {
+      // A fault inside one frame costs that frame, not the window: the toolkit's open scopes
+      // are closed again before the frame ends.
+      base::log(base::LogLevel::Error, kTarget, std::string("internal error in a frame: ") + e.what());
+      ImGui::ErrorCheckEndFrameRecover(nullptr);
+    }
+    ImGui::Render();
+    glViewport(0, 0, fb_w, fb_h);
+    const auto clear = app.clear_color();
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (!context_.screenshot_requests_.empty() && fb_w > 0 && fb_h > 0) {
+      Image picture = read_framebuffer(fb_w, fb_h);
+      for (std::size_t i = 0; i < context_.screenshot_requests_.size(); ++i) {
+        taken_.emplace_back(context_.screenshot_requests_[i],
+                            i + 1 == context_.screenshot_requests_.size() ? std::move(picture) : picture);
+      }
+      context_.screenshot_requests_.clear();
+      extra_frames_ = std::max(extra_frames_, 1);
+    }
+    glfwSwapBuffers(window_);
+    const CursorShape shape = context_.cursor_.value_or(shape_of_toolkit_cursor(ImGui::GetMouseCursor()));
+    context_.cursor_.reset();
+    cursors_.apply(window_, shape);
+  }
+
+  void save(Application& app) {
+    if (!storage_) return;
+    app.save(*storage_);
+    if (app.persist_toolkit_memory()) {
+      std::size_t size = 0;
+      const char* ini = ImGui::SaveIniSettingsToMemory(&size);
+      storage_->set_string(kToolkitMemoryKey, std::string(ini, size));
+    }
+    if (auto written = storage_->flush(); !written) {
+      base::log(base::LogLevel::Warn, kTarget, "saving the window storage failed: " + written.error());
+    }
+  }
+
+  const WindowOptions& options_;
+  GLFWwindow* window_;
+  float ppp_;
+  bool fonts_stale_ = false;
+  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point last_frame_ = std::chrono::steady_clock::now();
+  Context context_;
+  std::optional<Storage> storage_;
+  InputBatch events_;
+  InputBatch rest_;
+  std::vector<std::string> dropped_;
+  std::vector<std::pair<std::uint64_t, Image>> taken_;
+  Modifiers held_;
+  int extra_frames_ = 2;
+  Cursors cursors_;
+};
+
+std::expected<void, ShellError> run(const WindowOptions& options, const Creator& creator) {
+  glfwSetErrorCallback(on_glfw_error);
+  last_glfw_error().clear();
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    return std::unexpected(
+        ShellError{ShellErrorKind::NoDisplay, "cannot open the window: no display (DISPLAY is not set)"});
+  }
+  if (glfwInit() != GLFW_TRUE) {
+    return std::unexpected(ShellError{ShellErrorKind::NoDisplay, "cannot open the window: the display " +
+                                                                     std::string(display ? display : wayland) +
+                                                                     " cannot be reached (" + last_glfw_error() + ")"});
+  }
+  GlfwSession glfw;
+  float ppp = 1;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    float sy = 1;
+    glfwGetMonitorContentScale(monitor, &ppp, &sy);
+    if (!(ppp > 0)) ppp = 1;
+  }
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+  glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+  glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+  const auto px = [&ppp](float points) { return static_cast<int>(points * ppp + 0.5f); };
+  std::unique_ptr<GLFWwindow, WindowDeleter> window(
+      glfwCreateWindow(px(options.inner_size[0]), px(options.inner_size[1]), options.title.c_str(), nullptr, nullptr));
+  if (!window) {
+    return std::unexpected(
+        ShellError{ShellErrorKind::PainterFailed, "cannot open the window with OpenGL 3.3: " + last_glfw_error()});
+  }
+  // The window's own scale decides; the monitor's was only a first guess for its size.
+  float sx = ppp;
+  float sy = ppp;
+  glfwGetWindowContentScale(window.get(), &sx, &sy);
+  if (sx > 0 && sx != ppp) {
+    ppp = sx;
+    glfwSetWindowSize(window.get(), px(options.inner_size[0]), px(options.inner_size[1]));
+  }
+  if (options.icon && options.icon->width > 0 && options.icon->height > 0) {
+    GLFWimage icon{options.icon->width, options.icon->height, const_cast<unsigned char*>(options.icon->rgba.data())};
+    glfwSetWindowIcon(window.get(), 1, &icon);
+  }
+  glfwSetWindowSizeLimits(window.get(), px(options.min_inner_size[0]), px(options.min_inner_size[1]), GLFW_DONT_CARE,
+                          GLFW_DONT_CARE);
+  glfwMakeContextCurrent(window.get());
+  glfwSwapInterval(0);
+  ImGuiSession imgui;
+  if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+    return std::unexpected(ShellError{ShellErrorKind::PainterFailed, "the OpenGL 3 painter did not start"});
+  }
+  imgui.painter = true;
+  Window shell(options, window.get(), ppp);
+  return shell.run(creator);
+}
+
+}  // namespace quirelet::ui::shell

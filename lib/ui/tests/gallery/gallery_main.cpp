@@ -1,0 +1,185 @@
+// A window of every kit widget, for the window tests: they drive it with a script of synthetic
+// input (QUIRELET_UI_SCRIPT) and read back the widget tree and pictures it writes.
+//   ui_gallery [persistence folder]
+#include <imgui.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "quirelet/base/log.hpp"
+#include "quirelet/ui/control/control_bridge.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/script_player.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/shell.hpp"
+#include "quirelet/ui/shell/synthetic_input.hpp"
+
+namespace {
+
+using namespace quirelet::ui;
+
+class Gallery : public shell::Application {
+ public:
+  explicit Gallery(shell::CreationContext& context)
+      : calls_(std::make_shared<control::ControlCalls>(context.handle)), bridge_(calls_) {
+    if (context.storage != nullptr) {
+      if (auto saved = context.storage->get_string("gallery.count")) count_ = std::atoi(saved->c_str());
+    }
+    if (const char* script = std::getenv("QUIRELET_UI_SCRIPT"); script != nullptr && *script != '\0') {
+      if (auto player = kit::ScriptPlayer::load(script)) {
+        script_.emplace(std::move(*player));
+        script_->set_control_calls(calls_);
+      } else {
+        std::fprintf(stderr, "script: %s\n", player.error().c_str());
+      }
+    }
+  }
+
+  void update(shell::Context& context) override {
+    if (script_) script_->advance(context, *registry_.latest());
+    bridge_.run(context, [](const control::ControlCall& call, shell::Context& frame) -> control::ControlOutcome {
+      return handle(call, frame);
+    });
+  }
+
+  // A handler of three methods, enough to exercise the bridge's ways of answering.
+  static control::ControlOutcome handle(const control::ControlCall& call, shell::Context& frame) {
+    if (call.method == "ui.screenshot") {
+      control::TakeScreenshot shot;
+      if (const auto& r = call.params.value("region", nlohmann::json()); r.is_array() && r.size() == 4) {
+        shot.region =
+            shell::PointRegion{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+      }
+      return shot;
+    }
+    if (call.method == "ui.click") {
+      const float x = call.params.value("x", 0.0f);
+      const float y = call.params.value("y", 0.0f);
+      auto batches = shell::click_batches(x, y, shell::PointerButton::Primary);
+      const std::uint64_t count = batches.size();
+      (void)frame.synthetic_input()->queue(std::move(batches));
+      return control::AnswerAfterInput{{{"clicked", {x, y}}}, count};
+    }
+    if (call.method == "ui.echo") return control::AnswerNow{call.params};
+    if (call.method == "ui.stall") {
+      // Claims more input than it queued, as if the window had stopped drawing it.
+      (void)frame.synthetic_input()->queue(shell::move_batches(5, 5));
+      return control::AnswerAfterInput{{{"never", true}}, 1000};
+    }
+    return control::FailNow{"unknown method " + call.method};
+  }
+
+  void save(shell::Storage& storage) override { storage.set_string("gallery.count", std::to_string(count_)); }
+
+  void layout(shell::Context& context) override {
+    ui_.begin_frame(context, "Gallery");
+    kit::Panels panels(ui_);
+    {
+      const auto top = panels.top("top", 36);
+      kit::label(ui_, "Gallery");
+    }
+    {
+      const auto side =
+          panels.side("side", kit::Side::Left, {.default_width = 200, .min_width = 120, .max_width = 400});
+      kit::label(ui_, "Side width: " + std::to_string(static_cast<int>(ImGui::GetWindowWidth() + 0.5f)));
+    }
+    {
+      const auto central = panels.central("central");
+      const kit::Response count = kit::button(ui_, "Count");
+      if (count.clicked) ++count_;
+      kit::hover_text(ui_, count, "Adds one");
+      kit::label(ui_, "Count: " + std::to_string(count_));
+      kit::WidgetOptions disabled;
+      disabled.enabled = false;
+      kit::button(ui_, "Print", disabled);
+      if (kit::selectable_label(ui_, grid_, "Grid").clicked) grid_ = true;
+      ImGui::SameLine();
+      if (kit::selectable_label(ui_, !grid_, "List").clicked) grid_ = false;
+      kit::check_box(ui_, "Show hidden files", hidden_);
+      kit::combo_box(ui_, "Zoom", zoom_, kZooms);
+      kit::TextFieldOptions name;
+      name.hint = "Your name";
+      name.char_limit = 12;
+      name.width = 240;
+      kit::text_field(ui_, "Name", name_, name);
+      kit::TextFieldOptions password;
+      password.password = true;
+      password.width = 240;
+      kit::text_field(ui_, "Password", password_, password);
+      kit::label(ui_, "Name: " + name_);
+      kit::label(ui_, "Password length: " + std::to_string(password_.size()));
+      if (kit::button(ui_, "Open dialog").clicked) dialog_ = true;
+      kit::label(ui_, "Dialog closed by: " + closed_by_);
+      const kit::FrameScope frame(ui_, {.fill = IM_COL32(40, 90, 200, 255),
+                                        .radius = 6,
+                                        .inner_margin = 10,
+                                        .outer_margin = 8,
+                                        .shadow = {4, 12, IM_COL32(0, 0, 0, 160)}});
+      kit::label(ui_, "Framed");
+    }
+    {
+      const kit::AreaScope badge(ui_, "badge", ImVec2(1200, 60), kit::Layer::Foreground);
+      kit::label(ui_, "Badge");
+    }
+    {
+      // Drawn last but in the background layer: the central panel covers it.
+      const kit::AreaScope behind(ui_, "behind", ImVec2(1000, 300), kit::Layer::Background);
+      kit::label(ui_, "Behind");
+    }
+    if (dialog_) {
+      const kit::ModalScope modal(ui_, "confirm", "Confirm", dialog_);
+      kit::label(ui_, "Really?");
+      kit::TextFieldOptions note;
+      note.width = 200;
+      kit::text_field(ui_, "Note", note_, note);
+      if (kit::button(ui_, "OK").clicked) {
+        dialog_ = false;
+        closed_by_ = "OK";
+      }
+      if (modal.closed_by() == kit::ModalClose::Backdrop) closed_by_ = "backdrop";
+      if (modal.closed_by() == kit::ModalClose::Escape) closed_by_ = "escape";
+    }
+    ui_.end_frame();
+  }
+
+  [[nodiscard]] std::array<float, 4> clear_color() const override { return {0.12f, 0.12f, 0.14f, 1.0f}; }
+
+ private:
+  static inline const std::array<std::string, 3> kZooms = {"50%", "100%", "200%"};
+  kit::AccessRegistry registry_;
+  kit::Ui ui_{registry_};
+  std::optional<kit::ScriptPlayer> script_;
+  std::shared_ptr<control::ControlCalls> calls_;
+  control::ControlBridge bridge_;
+  int count_ = 0;
+  bool grid_ = true;
+  bool hidden_ = false;
+  std::size_t zoom_ = 1;
+  std::string name_;
+  std::string password_;
+  std::string note_;
+  bool dialog_ = false;
+  std::string closed_by_ = "nothing";
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  quirelet::base::install_log_filter(quirelet::base::LogFilter::parse("warn"));
+  shell::WindowOptions options;
+  options.title = "Gallery";
+  options.fixed_frame_time = 1.0 / 60.0;
+  if (argc > 1) options.persistence_folder = argv[1];
+  auto result = shell::run(options, [](shell::CreationContext& context) -> std::unique_ptr<shell::Application> {
+    return std::make_unique<Gallery>(context);
+  });
+  if (!result) {
+    std::fprintf(stderr, "Error: %s\n", result.error().message.c_str());
+    return 1;
+  }
+  return 0;
+}

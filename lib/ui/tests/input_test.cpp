@@ -1,0 +1,135 @@
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <string>
+#include <variant>
+
+#include "quirelet/ui/shell/input_apply.hpp"
+#include "quirelet/ui/shell/key_names.hpp"
+#include "quirelet/ui/shell/synthetic_input.hpp"
+
+namespace quirelet::ui::shell {
+namespace {
+
+// Applying input needs only the toolkit's IO, not a window.
+class ToolkitIo : public ::testing::Test {
+ protected:
+  void SetUp() override { ImGui::CreateContext(); }
+  void TearDown() override { ImGui::DestroyContext(); }
+  ImGuiIO& io() { return ImGui::GetIO(); }
+};
+
+TEST_F(ToolkitIo, PressAndReleaseOfOneButtonTrickleIntoTwoFrames) {
+  InputBatch events{PointerMoved{10, 20}, PointerButtonEvent{10, 20, PointerButton::Primary, true, {}},
+                    PointerButtonEvent{10, 20, PointerButton::Primary, false, {}}, TextEvent{"x"}};
+  AppliedInput first = apply_input(std::move(events), io(), {});
+  EXPECT_TRUE(io().MouseDown[0]);
+  EXPECT_EQ(io().MousePos.x, 10);
+  ASSERT_EQ(first.rest.size(), 2u);  // the release and what follows it wait
+  AppliedInput second = apply_input(std::move(first.rest), io(), {});
+  EXPECT_FALSE(io().MouseDown[0]);
+  EXPECT_TRUE(second.rest.empty());
+}
+
+TEST_F(ToolkitIo, DifferentKeysChangeInTheSameFrame) {
+  AppliedInput applied =
+      apply_input(InputBatch{KeyEvent{GLFW_KEY_A, true, false, {}}, KeyEvent{GLFW_KEY_B, true, false, {}}}, io(), {});
+  EXPECT_TRUE(applied.rest.empty());
+  EXPECT_TRUE(io().KeysDown[GLFW_KEY_A]);
+  EXPECT_TRUE(io().KeysDown[GLFW_KEY_B]);
+  applied =
+      apply_input(InputBatch{KeyEvent{GLFW_KEY_A, false, false, {}}, KeyEvent{GLFW_KEY_A, true, false, {}}}, io(), {});
+  EXPECT_FALSE(io().KeysDown[GLFW_KEY_A]);
+  EXPECT_EQ(applied.rest.size(), 1u);
+}
+
+TEST_F(ToolkitIo, AnEventsModifiersLastOnlyForItsFrame) {
+  Modifiers command;
+  command.command = true;
+  apply_input(InputBatch{KeyEvent{GLFW_KEY_S, true, false, command}}, io(), {});
+  EXPECT_TRUE(io().KeyCtrl);  // command is Control on this platform
+  apply_input(InputBatch{}, io(), {});
+  EXPECT_FALSE(io().KeyCtrl);
+  Modifiers held;
+  held.shift = true;
+  apply_input(InputBatch{}, io(), held);
+  EXPECT_TRUE(io().KeyShift);
+}
+
+TEST_F(ToolkitIo, AccessibilityClicksAreHandedBackAndTextReachesTheToolkit) {
+  AppliedInput applied = apply_input(InputBatch{AccessClick{42}, TextEvent{"請求書"}, WheelEvent{0, -2}}, io(), {});
+  ASSERT_EQ(applied.access_clicks.size(), 1u);
+  EXPECT_EQ(applied.access_clicks[0], 42u);
+  EXPECT_EQ(io().InputQueueCharacters.Size, 3);
+  EXPECT_EQ(io().MouseWheel, -2);
+}
+
+TEST(SyntheticBatches, GesturesAreOneEventPerBatch) {
+  EXPECT_EQ(click_batches(10, 20, PointerButton::Primary).size(), 3u);
+  EXPECT_EQ(key_batches(GLFW_KEY_ENTER, {}).size(), 2u);
+  EXPECT_EQ(type_batches("").size(), 1u);
+  Modifiers shift;
+  shift.shift = true;
+  const auto drag = drag_batches({0, 0}, {100, 50}, 4, PointerButton::Secondary, shift);
+  ASSERT_EQ(drag.size(), 7u);
+  const auto& press = std::get<PointerButtonEvent>(drag[1][0]);
+  EXPECT_TRUE(press.pressed);
+  EXPECT_TRUE(press.modifiers.shift);
+  EXPECT_EQ(press.button, PointerButton::Secondary);
+  const float want[4][2] = {{25, 12.5f}, {50, 25}, {75, 37.5f}, {100, 50}};
+  for (int i = 0; i < 4; ++i) {
+    const auto& move = std::get<PointerMoved>(drag[static_cast<std::size_t>(2 + i)][0]);
+    EXPECT_FLOAT_EQ(move.x, want[i][0]);
+    EXPECT_FLOAT_EQ(move.y, want[i][1]);
+  }
+  const auto& release = std::get<PointerButtonEvent>(drag[6][0]);
+  EXPECT_FALSE(release.pressed);
+  EXPECT_EQ(release.x, 100);
+}
+
+TEST(SyntheticBatches, QueueCountsFedBatchesAndClears) {
+  SyntheticInput input;
+  EXPECT_EQ(input.queue(click_batches(1, 1, PointerButton::Primary)), 4u);
+  EXPECT_TRUE(input.take().has_value());
+  EXPECT_EQ(input.fed(), 1u);
+  input.clear();
+  EXPECT_FALSE(input.waiting());
+  EXPECT_FALSE(input.take().has_value());
+  EXPECT_EQ(input.fed(), 1u);
+}
+
+TEST(KeyNames, NamesMapToKeysAndBack) {
+  const struct {
+    std::string_view name;
+    std::optional<int> key;
+  } cases[] = {
+      {"A", GLFW_KEY_A},
+      {"Z", GLFW_KEY_Z},
+      {"3", GLFW_KEY_3},
+      {"Num7", GLFW_KEY_7},
+      {"Enter", GLFW_KEY_ENTER},
+      {"Escape", GLFW_KEY_ESCAPE},
+      {"ArrowDown", GLFW_KEY_DOWN},
+      {"F5", GLFW_KEY_F5},
+      {"F12", GLFW_KEY_F12},
+      {",", GLFW_KEY_COMMA},
+      {"Comma", GLFW_KEY_COMMA},
+      {"a", std::nullopt},
+      {"F0", std::nullopt},
+      {"F05", std::nullopt},
+      {"F99", std::nullopt},
+      {"", std::nullopt},
+      {"enter", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name));
+    EXPECT_EQ(key_from_name(c.name), c.key);
+  }
+  EXPECT_EQ(key_name(GLFW_KEY_DOWN), "ArrowDown");
+  EXPECT_EQ(key_name(GLFW_KEY_F5), "F5");
+  EXPECT_EQ(key_name(GLFW_KEY_COMMA), "Comma");
+}
+
+}  // namespace
+}  // namespace quirelet::ui::shell

@@ -1,0 +1,83 @@
+#pragma once
+// What window tests need around the program under test: an X server of their own (Xvfb on a
+// free display, kept alive with -noreset so root resources such as Xft.dpi stay), runs of a
+// program with a chosen environment and its standard error kept, and readers for the PNG and
+// JSON files the window writes.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quirelet::ui::testing {
+
+// The Xvfb program, when installed.
+[[nodiscard]] std::optional<std::filesystem::path> find_xvfb();
+
+class XServer {
+ public:
+  // A screen large enough for 1440×920 points at 1.5 pixels per point.
+  [[nodiscard]] static std::expected<XServer, std::string> start(int width = 2600, int height = 1600);
+  XServer(XServer&& other) noexcept;
+  XServer& operator=(XServer&&) = delete;
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+  ~XServer();
+
+  [[nodiscard]] const std::string& display() const noexcept { return display_; }
+  // Sets the server's Xft.dpi resource, which decides the windows' pixels per point (dpi / 96).
+  [[nodiscard]] std::expected<void, std::string> set_dpi(int dpi) const;
+
+ private:
+  XServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+struct ProgramRun {
+  int exit_code = -1;
+  std::optional<int> signal;
+  bool timed_out = false;
+  std::string standard_output;
+  std::string standard_error;
+};
+
+// Runs `program` with `arguments` in an environment made of the current one, with `unset`
+// removed and `set` added, and waits at most `limit` (then kills it).
+[[nodiscard]] std::expected<ProgramRun, std::string> run_program(const std::filesystem::path& program,
+                                                                 const std::vector<std::string>& arguments,
+                                                                 const std::map<std::string, std::string>& set,
+                                                                 const std::vector<std::string>& unset,
+                                                                 std::chrono::milliseconds limit);
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+  [[nodiscard]] std::array<std::uint8_t, 4> at(int x, int y) const;
+};
+
+[[nodiscard]] std::expected<Picture, std::string> read_png(const std::filesystem::path& file);
+[[nodiscard]] std::expected<nlohmann::json, std::string> read_json(const std::filesystem::path& file);
+
+// A fresh empty folder under the system's temporary folder, removed with its contents at the
+// end of the owner's life.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace quirelet::ui::testing
