@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "quirelet/ui/settings/settings_io.hpp"
-#include "settings/base64.hpp"
+#include "quirelet/base/base64.hpp"
 
 namespace quirelet::ui {
 namespace {
@@ -119,13 +119,13 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
 }
 
 TEST(Base64, CanonicalOnly) {
-  EXPECT_EQ(base64_encode(std::vector<std::uint8_t>{}), "");
-  EXPECT_EQ(base64_encode(std::vector<std::uint8_t>{'f', 'o', 'o', 'b'}), "Zm9vYg==");
-  EXPECT_EQ(base64_decode("Zm9vYg=="), (std::vector<std::uint8_t>{'f', 'o', 'o', 'b'}));
-  EXPECT_EQ(base64_decode("Zm9vYmE="), (std::vector<std::uint8_t>{'f', 'o', 'o', 'b', 'a'}));
-  EXPECT_EQ(base64_decode(""), std::vector<std::uint8_t>{});
+  EXPECT_EQ(base::base64_encode(std::vector<std::uint8_t>{}), "");
+  EXPECT_EQ(base::base64_encode(std::vector<std::uint8_t>{'f', 'o', 'o', 'b'}), "Zm9vYg==");
+  EXPECT_EQ(base::base64_decode("Zm9vYg=="), (std::vector<std::uint8_t>{'f', 'o', 'o', 'b'}));
+  EXPECT_EQ(base::base64_decode("Zm9vYmE="), (std::vector<std::uint8_t>{'f', 'o', 'o', 'b', 'a'}));
+  EXPECT_EQ(base::base64_decode(""), std::vector<std::uint8_t>{});
   for (const char* bad : {"Zm9vYg=", "Zm9vYh==", "Zm9=Yg==", "Zm9vY===", "Zm 9vYg==", "Zm9vYg==Zm9v", "====", "-_=="}) {
-    EXPECT_EQ(base64_decode(bad), std::nullopt) << bad;
+    EXPECT_EQ(base::base64_decode(bad), std::nullopt) << bad;
   }
 }
 

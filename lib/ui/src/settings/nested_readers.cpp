@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "settings/base64.hpp"
+#include "quirelet/base/base64.hpp"
 
 namespace quirelet::ui {
 namespace {
@@ -73,7 +73,7 @@ bool is_record(const Json& value) {
 
 std::optional<base::SharedBytes> read_base64_bytes(const Json& value) {
   if (!value.is_string()) return std::nullopt;
-  auto bytes = base64_decode(value.get_ref<const std::string&>());
+  auto bytes = base::base64_decode(value.get_ref<const std::string&>());
   if (!bytes) return std::nullopt;
   return base::SharedBytes(std::move(*bytes));
 }
@@ -265,7 +265,7 @@ std::optional<SignatureMark> read_signature_mark(const Json& value, const Settin
   }
   if (kind == "Image") {
     if (!data.is_string() || data.get_ref<const std::string&>().size() > kMaxImageBase64) return std::nullopt;
-    const auto bytes = base64_decode(data.get_ref<const std::string&>());
+    const auto bytes = base::base64_decode(data.get_ref<const std::string&>());
     if (!bytes || !services.decode_signature_image) return std::nullopt;
     auto image = services.decode_signature_image(*bytes);
     if (!image) return std::nullopt;

@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "quirelet/ui/settings/settings_io.hpp"
-#include "settings/base64.hpp"
+#include "quirelet/base/base64.hpp"
 #include "settings/nested_readers.hpp"
 
 namespace quirelet::ui {
@@ -34,7 +34,7 @@ Json signature_mark_value(const SignatureMark& mark) {
         } else if constexpr (std::is_same_v<Kind, TypedMark>) {
           return Json{{"Typed", data.text}};
         } else {
-          return Json{{"Image", base64_encode(data.image.png.span())}};
+          return Json{{"Image", base::base64_encode(data.image.png.span())}};
         }
       },
       mark);
@@ -121,7 +121,7 @@ std::string settings_text(const GuiSettings& s) {
   Json stamps = Json::array();
   for (const auto& stamp : s.custom_stamps) {
     stamps.push_back({{"category", stamp.category},
-                      {"data", base64_encode(stamp.data.span())},
+                      {"data", base::base64_encode(stamp.data.span())},
                       {"file", stamp.file},
                       {"name", stamp.name},
                       {"page", stamp.page}});
