@@ -96,9 +96,9 @@ std::optional<float> finite_float(const Json& value) {
 }
 
 std::optional<SavedStepKind> step_from_name(std::string_view name) {
-  for (std::uint8_t i = 0; i < 12; ++i) {
+  for (std::size_t i = 0; i < engine::kActionStepKindCount; ++i) {
     const auto kind = static_cast<SavedStepKind>(i);
-    if (saved_step_name(kind) == name) return kind;
+    if (engine::action_step_id(kind) == name) return kind;
   }
   return std::nullopt;
 }
@@ -205,7 +205,7 @@ std::optional<SavedAction> read_saved_action(const Json& value) {
     const auto kind = step_from_name(step[0].get_ref<const std::string&>());
     if (!kind) continue;
     SavedStep saved{*kind, {}};
-    if (saved_step_takes_argument(*kind) && step.size() > 1 && step[1].is_string())
+    if (engine::action_step_takes_text(*kind) && step.size() > 1 && step[1].is_string())
       saved.argument = step[1].get<std::string>();
     action.steps.push_back(std::move(saved));
   }

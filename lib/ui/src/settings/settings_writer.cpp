@@ -65,8 +65,8 @@ Json actions_value(const std::vector<SavedAction>& actions) {
   for (const auto& action : actions) {
     Json steps = Json::array();
     for (const auto& step : action.steps) {
-      const std::string argument = saved_step_takes_argument(step.kind) ? step.argument : std::string();
-      steps.push_back(Json::array({saved_step_name(step.kind), argument}));
+      const std::string argument = engine::action_step_takes_text(step.kind) ? step.argument : std::string();
+      steps.push_back(Json::array({engine::action_step_id(step.kind), argument}));
     }
     value.push_back({{"description", action.description}, {"name", action.name}, {"steps", std::move(steps)}});
   }

@@ -17,11 +17,6 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-constexpr std::array<std::string_view, 12> kStepNames = {
-    "recognize_text", "reduce_file_size",   "remove_hidden_information",
-    "sanitize",       "flatten_comments",   "flatten_fields",
-    "add_watermark",  "add_footer",         "add_header",
-    "set_title",      "detect_form_fields", "run_javascript"};
 
 }  // namespace
 
@@ -44,21 +39,6 @@ std::string_view combine_column_name(CombineColumn column) noexcept {
   constexpr std::array<std::string_view, kCombineColumnCount> kNames = {"name", "pages", "size", "modified",
                                                                         "warnings"};
   return kNames[static_cast<std::size_t>(column)];
-}
-
-std::string_view saved_step_name(SavedStepKind kind) noexcept {
-  return kStepNames[static_cast<std::size_t>(kind)];
-}
-
-bool saved_step_takes_argument(SavedStepKind kind) noexcept {
-  switch (kind) {
-    case SavedStepKind::AddWatermark:
-    case SavedStepKind::AddFooter:
-    case SavedStepKind::AddHeader:
-    case SavedStepKind::SetTitle:
-    case SavedStepKind::RunJavascript: return true;
-    default: return false;
-  }
 }
 
 std::optional<PageLayout> parse_page_layout(std::string_view text) {

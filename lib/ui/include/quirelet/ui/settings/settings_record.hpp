@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/engine/action_steps.hpp"
 
 namespace quirelet::ui {
 
@@ -97,21 +98,8 @@ struct ImageMark {
 };
 using SignatureMark = std::variant<DrawnMark, TypedMark, ImageMark>;
 
-// The action wizard's step kinds in their stored order (the engine's order too).
-enum class SavedStepKind : std::uint8_t {
-  RecognizeText,
-  ReduceFileSize,
-  RemoveHiddenInformation,
-  Sanitize,
-  FlattenComments,
-  FlattenFields,
-  AddWatermark,
-  AddFooter,
-  AddHeader,
-  SetTitle,
-  DetectFormFields,
-  RunJavascript,
-};
+// The action wizard's steps are the engine's own, stored by their identifiers.
+using SavedStepKind = engine::ActionStepKind;
 
 struct SavedStep {
   SavedStepKind kind = SavedStepKind::RecognizeText;
@@ -163,8 +151,6 @@ struct GuiSettings {
 [[nodiscard]] std::string_view workspace_mode_name(WorkspaceMode mode) noexcept;
 [[nodiscard]] std::string_view page_layout_name(PageLayout layout) noexcept;
 [[nodiscard]] std::string_view combine_column_name(CombineColumn column) noexcept;
-[[nodiscard]] std::string_view saved_step_name(SavedStepKind kind) noexcept;
-[[nodiscard]] bool saved_step_takes_argument(SavedStepKind kind) noexcept;
 
 // "continuous", "two-up" or "single", trimmed, in any ASCII case.
 [[nodiscard]] std::optional<PageLayout> parse_page_layout(std::string_view text);
