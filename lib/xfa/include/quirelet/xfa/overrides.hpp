@@ -2,13 +2,16 @@
 // Presence and access that form scripts set, written into a template copy by SOM path; and the
 // SOM paths of the fields a laid-out form wrote, mapped to their full field names.
 #include <cstdint>
+#include <expected>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/xfa/error.hpp"
 #include "quirelet/xfa/template.hpp"
 
 namespace quirelet::xfa {
@@ -19,6 +22,28 @@ struct XfaOverrides {
 };
 
 using FieldSomMap = std::unordered_map<std::string, std::string>;
+
+// The interactive form dictionary (copied) and where the catalog keeps it.
+struct AcroFormRef {
+  cos::CosDictionary dictionary;
+  bool indirect = false;
+  cos::ObjectId id;  // meaningful only when indirect
+};
+
+// Most entries each map of the stored overrides holds.
+inline constexpr std::size_t kMaxStoredOverrides = 10'000;
+
+[[nodiscard]] std::optional<AcroFormRef> find_acroform(const cos::CosDocument& document);
+// The overrides kept in the form's private QZXfaOverrides entry; empty when there are none.
+[[nodiscard]] XfaOverrides read_xfa_overrides(const cos::CosDocument& document);
+// Stores the overrides there (removing the entry when both maps are empty).
+[[nodiscard]] std::expected<void, XfaError> write_xfa_overrides(cos::CosDocument& document,
+                                                                const XfaOverrides& overrides);
+// Sets the catalog's AcroForm entry to the dictionary, directly, and stores the catalog.
+[[nodiscard]] std::expected<void, XfaError> store_acroform_in_catalog(cos::CosDocument& document, cos::ObjectId root,
+                                                                      cos::CosDictionary form);
+// A copy of the template with the overrides' presence and access in force.
+[[nodiscard]] XfaTemplate template_with_overrides(const XfaTemplate& xfa_template, const XfaOverrides& overrides);
 
 // The SOM path of a template child: "parent.name[index]", or the parent path without a name.
 [[nodiscard]] std::string child_som_path(std::string_view parent, const std::string* name, std::uint64_t index);
