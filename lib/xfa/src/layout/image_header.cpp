@@ -1,4 +1,5 @@
-// Pixel sizes read from image headers, without decoding anything.
+// The frame header of JPEG data, read without decoding anything, so the data can be embedded
+// as it is.
 #include <algorithm>
 #include <array>
 
@@ -9,18 +10,9 @@ namespace quirelet::xfa {
 namespace {
 
 constexpr std::size_t kMaxJpegSteps = 10'000;
-constexpr std::array<std::uint8_t, 8> kPngSignature{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
 std::uint32_t be16(std::span<const std::uint8_t> b, std::size_t at) {
   return (std::uint32_t{b[at]} << 8) | b[at + 1];
-}
-
-std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
-  return (be16(b, at) << 16) | be16(b, at + 2);
-}
-
-std::uint32_t le16(std::span<const std::uint8_t> b, std::size_t at) {
-  return (std::uint32_t{b[at + 1]} << 8) | b[at];
 }
 
 bool starts_with(std::span<const std::uint8_t> bytes, std::string_view prefix) {
@@ -69,26 +61,6 @@ std::optional<JpegHeader> read_jpeg_header(std::span<const std::uint8_t> bytes) 
     if (p + 4 > n) return std::nullopt;
   }
   return std::nullopt;
-}
-
-std::optional<std::pair<std::uint32_t, std::uint32_t>> read_image_size(std::span<const std::uint8_t> bytes) {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
-    const auto header = read_jpeg_header(bytes);
-    if (!header) return std::nullopt;
-    width = header->width;
-    height = header->height;
-  } else if (bytes.size() >= 24 && std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin()) &&
-             starts_with(bytes.subspan(12), "IHDR")) {
-    width = be32(bytes, 16);
-    height = be32(bytes, 20);
-  } else if (bytes.size() >= 10 && (starts_with(bytes, "GIF87a") || starts_with(bytes, "GIF89a"))) {
-    width = le16(bytes, 6);
-    height = le16(bytes, 8);
-  }
-  if (width == 0 || height == 0) return std::nullopt;
-  return std::pair{width, height};
 }
 
 }  // namespace quirelet::xfa

@@ -1,7 +1,7 @@
 #pragma once
-// The pictures of XFA image fields and draws read for image XObjects: pixel sizes from the
-// headers of JPEG, PNG and GIF data, JPEG frame headers for embedding as they are, and PNG and
-// GIF data decoded to 8-bit samples with their transparency split off.
+// The pictures of XFA image fields and draws read for image XObjects: JPEG frame headers for
+// embedding the data as it is, and PNG and GIF data decoded to 8-bit samples with their
+// transparency split off.
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -36,9 +36,6 @@ struct DecodedImage {
 
 // The first frame header of JPEG data, or none.
 [[nodiscard]] std::optional<JpegHeader> read_jpeg_header(std::span<const std::uint8_t> bytes);
-// Width and height in pixels of JPEG, PNG or GIF data, or none.
-[[nodiscard]] std::optional<std::pair<std::uint32_t, std::uint32_t>> read_image_size(
-    std::span<const std::uint8_t> bytes);
 // PNG or GIF data as samples, or the note telling why the picture is left out.
 [[nodiscard]] std::expected<DecodedImage, std::string> decode_xfa_image(std::span<const std::uint8_t> bytes);
 
