@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "quirelet/xfa/layout_steps.hpp"
 #include "quirelet/xfa/value.hpp"
 
 #pragma GCC diagnostic push
