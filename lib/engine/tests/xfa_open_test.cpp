@@ -66,10 +66,11 @@ TEST(XfaOpen, DynamicFormIsLaidOutIntoPagesAndFieldsOnce) {
 
   // The laid-out file holds its layout record: opening it again lays nothing out.
   const base::SharedBytes laid_out = session->file_bytes;
+  const std::optional<xfa::XfaLayoutRecord> record = session->xfa_layout;
   const auto again = engine.open_bytes("member-again.pdf", laid_out, std::nullopt);
   ASSERT_TRUE(again);
   const DocumentSession* reopened = engine.find(*again);
-  EXPECT_EQ(reopened->xfa_layout, session->xfa_layout);
+  EXPECT_EQ(reopened->xfa_layout, record);
   EXPECT_TRUE(reopened->file_bytes.same_block(laid_out));
   EXPECT_EQ(reopened->inspection.pages.size(), 3u);
 }
