@@ -14,27 +14,13 @@
 #include "quirelet/xfa/field_data.hpp"
 #include "quirelet/xfa/packets.hpp"
 #include "quirelet/xfa/template.hpp"
+#include "xfa_corpus.hpp"
 
 namespace quirelet::xfa {
 namespace {
 
 using nlohmann::json;
-
-// Paths of the manifest rows whose themes name xfa.
-std::vector<std::string> xfa_corpus_files() {
-  std::vector<std::string> files;
-  std::ifstream manifest(*quirelet::testing::corpus_dir() / "manifest.tsv");
-  std::string line;
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> cells;
-    std::stringstream row(line);
-    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-    if (cells.size() < 6) continue;
-    const std::string themes = "," + cells[5] + ",";
-    if (themes.find(",xfa,") != std::string::npos) files.push_back(cells[0]);
-  }
-  return files;
-}
+using testing::xfa_corpus_files;
 
 // qpdf's fields: full name to the text value of text fields (empty optional for other kinds).
 std::map<std::string, std::optional<std::string>> qpdf_fields(const std::string& path) {
