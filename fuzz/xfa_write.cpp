@@ -11,6 +11,7 @@
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/xfa/image_decoding.hpp"
 #include "quirelet/xfa/layout.hpp"
+#include "quirelet/xfa/layout_steps.hpp"
 #include "quirelet/xfa/pdf_writer.hpp"
 #include "quirelet/xfa/template.hpp"
 
@@ -18,12 +19,17 @@ namespace {
 
 // Larger inputs only repeat what small ones reach; the cap keeps each input fast.
 constexpr std::size_t kMaxInput = 16 * 1024;
+// A few bytes may announce millions of pixels within the decoder's limits; decoding those only
+// fills memory, so pictures above this size are read for their header alone.
+constexpr std::uint64_t kMaxDecodedPixels = 1 << 20;
 
 void read_picture(std::span<const std::uint8_t> bytes) {
   using namespace quirelet::xfa;
   if (const auto header = read_jpeg_header(bytes); header && (header->width == 0 || header->height == 0)) {
     __builtin_trap();
   }
+  const auto size = read_image_size(bytes);
+  if (size && std::uint64_t{size->first} * size->second > kMaxDecodedPixels) return;
   if (const auto image = decode_xfa_image(bytes)) {
     const std::size_t pixels = std::size_t{image->width} * image->height;
     const std::size_t channels = image->colour_space == "DeviceGray" ? 1 : 3;

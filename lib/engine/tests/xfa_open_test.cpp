@@ -30,8 +30,9 @@ std::string dynamic_form(int rows, const std::string& template_text = kTemplate)
   pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
-  pdf.add("<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (datasets) 7 0 R "
-          "(postamble) 8 0 R] >>");
+  pdf.add(
+      "<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (datasets) 7 0 R "
+      "(postamble) 8 0 R] >>");
   pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
   pdf.add_stream("", template_text);
   pdf.add_stream("", data);
@@ -82,8 +83,9 @@ TEST(XfaOpen, FormThatCannotBeLaidOutOpensAsItIs) {
   const DocumentSession* session = engine.find(*id);
   EXPECT_FALSE(session->xfa_layout);
   EXPECT_EQ(session->inspection.pages.size(), 1u);
-  EXPECT_NE(std::ranges::find(session->notices, "This dynamic XFA form could not be laid out: the XFA template could "
-                                                "not be read: the XFA packets hold no template"),
+  EXPECT_NE(std::ranges::find(session->notices,
+                              "This dynamic XFA form could not be laid out: the XFA template could "
+                              "not be read: the XFA packets hold no template"),
             session->notices.end());
 }
 

@@ -1,8 +1,9 @@
 // Pictures of XFA forms read for image XObjects: JPEG frame headers, and PNG and GIF data
 // decoded to 8-bit samples with their transparency split off.
+#include "quirelet/xfa/image_decoding.hpp"
+
 #include <gtest/gtest.h>
 
-#include "quirelet/xfa/image_decoding.hpp"
 #include "xfa_images.hpp"
 
 namespace quirelet::xfa {

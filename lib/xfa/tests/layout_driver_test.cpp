@@ -1,10 +1,11 @@
 // Laying dynamic forms out into their documents: the driver's pipeline end to end, checked by
 // qpdf, pdftotext, mutool and pdftoppm; the stored layout record; and laying a form out again
 // after scripts changed presence and access.
+#include "quirelet/xfa/layout_driver.hpp"
+
 #include <gtest/gtest.h>
 
 #include "quirelet/testing/qpdf.hpp"
-#include "quirelet/xfa/layout_driver.hpp"
 #include "quirelet/xfa/overrides.hpp"
 #include "quirelet/xfa/pdf_writer.hpp"
 #include "xfa_form_fixture.hpp"
@@ -28,14 +29,14 @@ std::vector<std::uint32_t> page_numbers(const cos::CosDocument& document) {
 }
 
 std::string pdftotext_page(const std::filesystem::path& file, int page) {
-  const auto run = quirelet::testing::run_shell("pdftotext -f " + std::to_string(page) + " -l " +
-                                                std::to_string(page) + " '" + file.string() + "' - 2>&1");
+  const auto run = quirelet::testing::run_shell("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                                                " '" + file.string() + "' - 2>&1");
   return run.output;
 }
 
 TEST(XfaLayoutForm, LaysADynamicFormOutIntoRealPagesAndFields) {
-  cos::CosDocument document = testing::load(testing::order_form_file(40, "/NeedsRendering true /Fields []",
-                                                                     testing::order_template(kFooter)));
+  cos::CosDocument document =
+      testing::load(testing::order_form_file(40, "/NeedsRendering true /Fields []", testing::order_template(kFooter)));
   ASSERT_TRUE(needs_xfa_layout(document));
   auto record = XfaLayoutForm(document);
   ASSERT_TRUE(record) << record.error().fmt();
@@ -65,13 +66,14 @@ TEST(XfaLayoutForm, LaysADynamicFormOutIntoRealPagesAndFields) {
     EXPECT_TRUE(dict.contains("T"));
   }
   FieldSomMap names;
-  for (const cos::CosObject& field : fields) collect_field_som_names(reread, field.as_reference()->number, "", names, 0);
+  for (const cos::CosObject& field : fields)
+    collect_field_som_names(reread, field.as_reference()->number, "", names, 0);
   EXPECT_EQ(names.at("form1[0].row[39].item[0]"), "item_39");
   EXPECT_EQ(names.at("form1[0].size[0]"), "size");
 
   if (!quirelet::testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
-  const auto check = quirelet::testing::run_qpdf("--check", quirelet::testing::bytes(saved),
-                                                 quirelet::testing::QpdfOutput::None);
+  const auto check =
+      quirelet::testing::run_qpdf("--check", quirelet::testing::bytes(saved), quirelet::testing::QpdfOutput::None);
   EXPECT_EQ(check.exit_code, 0) << check.messages;
   testing::TempFolder folder;
   const auto file = folder.write("form.pdf", saved);
@@ -171,8 +173,8 @@ TEST(ReadXfaLayoutRecord, BoundsWhatItReads) {
 }
 
 TEST(RelayoutXfaForm, OverridesChangeThePagesAndReplaceGeneratedFields) {
-  cos::CosDocument document = testing::load(testing::order_form_file(
-      40, "/NeedsRendering true /Fields [99 0 R]", testing::order_template(kFooter)));
+  cos::CosDocument document = testing::load(
+      testing::order_form_file(40, "/NeedsRendering true /Fields [99 0 R]", testing::order_template(kFooter)));
   // A field of the document's own that a re-layout must keep.
   document.set_object({99, 0}, cos::CosObject(cos::CosDictionary{}));
   auto first = XfaLayoutForm(document);

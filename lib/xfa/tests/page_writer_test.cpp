@@ -104,7 +104,9 @@ TEST(PageWriter, JpegEmbeddedAsItIs) {
     bool adobe;
     const char* space;
     bool decode;
-  } cases[] = {{4, true, "DeviceCMYK", true}, {4, false, "DeviceCMYK", false}, {1, true, "DeviceGray", false},
+  } cases[] = {{4, true, "DeviceCMYK", true},
+               {4, false, "DeviceCMYK", false},
+               {1, true, "DeviceGray", false},
                {3, false, "DeviceRGB", false}};
   for (const auto& c : cases) {
     PageRun run;
@@ -133,7 +135,9 @@ TEST(PageWriter, PicturesThatCannotBeUsedBecomeWarnings) {
       {zero_width, "image/jpeg", "a image/jpeg image is not a readable JPEG and is left out"},
       {{'B', 'M', 0, 0, 0, 0}, "", "a picture image is not a JPEG, PNG or GIF and is left out"},
       {{'B'}, "image/bmp", "a image/bmp image is not a JPEG, PNG or GIF and is left out"},
-      {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, "", "an image could not be decoded and is left out: unreadable header"},
+      {{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'},
+       "",
+       "an image could not be decoded and is left out: unreadable header"},
   };
   for (const auto& c : cases) {
     PageRun run;

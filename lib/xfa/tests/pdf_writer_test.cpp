@@ -1,11 +1,12 @@
 // The builders, the field writer, the page writer and the whole writing run of laid-out forms,
 // over pages built by hand.
+#include "quirelet/xfa/pdf_writer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "quirelet/xfa/pdf_writer.hpp"
 #include "xfa_writer_fixture.hpp"
 
 namespace quirelet::xfa {
@@ -19,10 +20,12 @@ TEST(XfaPdfNumber, RoundsToThousandthsWithoutTrailingZeros) {
     double value;
     const char* text;
   } cases[] = {
-      {612, "612"},       {0.5, "0.5"},       {1.0 / 3, "0.333"},   {-0.0004, "0"},    {2.5, "2.5"},
-      {100, "100"},       {-0.0001, "0"},     {0.0625, "0.062"},    {0.1875, "0.188"}, {-0.3125, "-0.312"},
-      {-0.0, "0"},        {1.9999, "2"},      {-12.25, "-12.25"},   {0.0005, "0.001"},
-      {std::numeric_limits<double>::infinity(), "0"},               {std::nan(""), "0"},
+      {612, "612"},        {0.5, "0.5"},      {1.0 / 3, "0.333"},
+      {-0.0004, "0"},      {2.5, "2.5"},      {100, "100"},
+      {-0.0001, "0"},      {0.0625, "0.062"}, {0.1875, "0.188"},
+      {-0.3125, "-0.312"}, {-0.0, "0"},       {1.9999, "2"},
+      {-12.25, "-12.25"},  {0.0005, "0.001"}, {std::numeric_limits<double>::infinity(), "0"},
+      {std::nan(""), "0"},
   };
   for (const auto& c : cases) EXPECT_EQ(xfa_pdf_number(c.value), c.text) << c.value;
   const std::string huge = xfa_pdf_number(1e300);
@@ -77,8 +80,9 @@ TEST(OnStateName, CleansValuesIntoNames) {
   const struct {
     const char* value;
     const char* name;
-  } cases[] = {{"Yes", "Yes"}, {" on ", "on"}, {"a b", "a_b"}, {"x/y", "x_y"}, {"", "Yes"},
-               {"Off", "Yes"}, {"  ", "Yes"}, {"(1)#", "_1__"}, {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}};
+  } cases[] = {{"Yes", "Yes"}, {" on ", "on"},   {"a b", "a_b"},
+               {"x/y", "x_y"}, {"", "Yes"},      {"Off", "Yes"},
+               {"  ", "Yes"},  {"(1)#", "_1__"}, {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}};
   for (const auto& c : cases) EXPECT_EQ(on_state_name(c.value), c.name) << c.value;
 }
 
@@ -153,8 +157,8 @@ TEST(FieldWidget, FlagsAndLimitsByKind) {
     const PlacedWidget& widget;
     std::optional<std::int64_t> flags;
     const char* type;
-  } cases[] = {{read_only, 4097, "Tx"}, {password, 8192, "Tx"},        {plain, std::nullopt, "Tx"},
-               {combo, 393216, "Ch"},   {list, 2097152, "Ch"},         {signature, std::nullopt, "Sig"}};
+  } cases[] = {{read_only, 4097, "Tx"}, {password, 8192, "Tx"}, {plain, std::nullopt, "Tx"},
+               {combo, 393216, "Ch"},   {list, 2097152, "Ch"},  {signature, std::nullopt, "Sig"}};
   for (const auto& c : cases) {
     WidgetRun run;
     const cos::CosDictionary& dict = run.write(c.widget);
@@ -203,7 +207,8 @@ TEST(FieldWidget, CheckBoxStatesAndAppearances) {
     std::optional<std::string> value;
     const char* state;
     const char* on;
-  } cases[] = {{"1", "1", "1", "1"}, {"1", std::nullopt, "Off", "1"}, {" ", "x", "Yes", "Yes"}, {"Off", "x", "Yes", "Yes"}};
+  } cases[] = {
+      {"1", "1", "1", "1"}, {"1", std::nullopt, "Off", "1"}, {" ", "x", "Yes", "Yes"}, {"Off", "x", "Yes", "Yes"}};
   for (const auto& c : cases) {
     WidgetRun run;
     PlacedWidget widget = testing::text_widget("ok", 0, 0, 12, 12);
@@ -231,8 +236,8 @@ TEST(FieldWidget, ButtonsByClickAction) {
     const char* subtype;
     const char* named;
     bool script;
-  } cases[] = {{ClickResetForm{}, "ResetForm", nullptr, false}, {ClickPrint{}, "Named", "Print", false},
-               {ClickSaveAs{}, "Named", "SaveAs", false},       {ClickUri{"https://x.org/"}, "URI", nullptr, false},
+  } cases[] = {{ClickResetForm{}, "ResetForm", nullptr, false},   {ClickPrint{}, "Named", "Print", false},
+               {ClickSaveAs{}, "Named", "SaveAs", false},         {ClickUri{"https://x.org/"}, "URI", nullptr, false},
                {ClickScript{"a();b();"}, nullptr, nullptr, true}, {std::nullopt, nullptr, nullptr, false}};
   for (const auto& c : cases) {
     WidgetRun run;

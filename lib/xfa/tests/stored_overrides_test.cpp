@@ -73,12 +73,15 @@ TEST(XfaOverridesStore, ReadingSkipsWhatIsNoText) {
       {"<< /Presence << /a#FFb (hidden) >> >>", 1},
   };
   for (const auto& c : cases) {
-    const XfaOverrides overrides = read_xfa_overrides(testing::load(form_with("<< /QZXfaOverrides " + c.stored + " >>")));
+    const XfaOverrides overrides =
+        read_xfa_overrides(testing::load(form_with("<< /QZXfaOverrides " + c.stored + " >>")));
     EXPECT_EQ(overrides.presence.size(), c.presence) << c.stored;
   }
   const XfaOverrides bad_name =
       read_xfa_overrides(testing::load(form_with("<< /QZXfaOverrides << /Presence << /a#FFb (hidden) >> >> >>")));
-  EXPECT_EQ(bad_name.presence.begin()->first, "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(bad_name.presence.begin()->first,
+            "a\xEF\xBF\xBD"
+            "b");
   EXPECT_TRUE(read_xfa_overrides(testing::host_document()).presence.empty());
 }
 

@@ -73,8 +73,8 @@ TEST(XfaWritePdf, KeepsWhatTheFormAlreadyHas) {
   builder.add("<< /Fields 1 0 R /DA (/Cour 9 Tf) /DR << /Font << /Helv << /Custom true >> >> >> >>");
   builder.add("<< /Type /Catalog /AcroForm 2 0 R >>");
   cos::CosDocument document = testing::load(builder.build("/Root 3 0 R"));
-  ASSERT_TRUE(XfaWritePdf(document, std::vector<LaidOutPage>{page_with(
-                                        {PlacedWidgetItem{testing::text_widget("a", 1, 1, 5, 5)}})}));
+  ASSERT_TRUE(XfaWritePdf(
+      document, std::vector<LaidOutPage>{page_with({PlacedWidgetItem{testing::text_widget("a", 1, 1, 5, 5)}})}));
   const cos::CosDictionary& catalog = dict_of(testing::catalog_of(document));
   // The catalog had no page tree: it gets one and is stored, its form still held by reference.
   EXPECT_TRUE(catalog.get_reference("Pages"));

@@ -1,5 +1,7 @@
 // Every XFA form of the corpus: packets split, template parsed, datasets read, and the form's
 // fields as we read them compared with qpdf's description of the same file.
+#include "xfa_corpus.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,7 +16,6 @@
 #include "quirelet/xfa/field_data.hpp"
 #include "quirelet/xfa/packets.hpp"
 #include "quirelet/xfa/template.hpp"
-#include "xfa_corpus.hpp"
 
 namespace quirelet::xfa {
 namespace {

@@ -23,8 +23,10 @@ inline std::string order_template(const std::string& extra_nodes = "") {
          "<field name=\"agree\" w=\"1in\" h=\"0.3in\"><ui><checkButton/></ui>"
          "<items><integer>1</integer><integer>0</integer></items></field>"
          "<exclGroup name=\"size\" layout=\"tb\">"
-         "<field name=\"small\" w=\"1in\" h=\"0.3in\"><ui><checkButton shape=\"round\"/></ui><items><text>S</text></items></field>"
-         "<field name=\"large\" w=\"1in\" h=\"0.3in\"><ui><checkButton shape=\"round\"/></ui><items><text>L</text></items></field>"
+         "<field name=\"small\" w=\"1in\" h=\"0.3in\"><ui><checkButton "
+         "shape=\"round\"/></ui><items><text>S</text></items></field>"
+         "<field name=\"large\" w=\"1in\" h=\"0.3in\"><ui><checkButton "
+         "shape=\"round\"/></ui><items><text>L</text></items></field>"
          "</exclGroup>"
          "<field name=\"reset\" w=\"1in\" h=\"0.3in\"><ui><button/></ui>"
          "<caption><value><text>Reset</text></value></caption>"
@@ -33,8 +35,9 @@ inline std::string order_template(const std::string& extra_nodes = "") {
 }
 
 inline std::string order_datasets(int rows) {
-  std::string data = "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>"
-                     "<customer>ACME</customer>";
+  std::string data =
+      "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>"
+      "<customer>ACME</customer>";
   for (int i = 1; i <= rows; ++i) data += "<row><item>Item " + std::to_string(i) + "</item></row>";
   return data + "<agree>1</agree><size>L</size></form1></xfa:data></xfa:datasets>";
 }
@@ -48,7 +51,8 @@ inline std::string order_form_file(int rows, const std::string& acroform_extra =
   const std::string tpl = std::to_string(doc.builder.add_stream("", template_text)) + " 0 R";
   const std::string ds = std::to_string(doc.builder.add_stream("", order_datasets(rows))) + " 0 R";
   const std::string post = std::to_string(doc.builder.add_stream("", "</xdp:xdp>")) + " 0 R";
-  const std::string xfa = "[(preamble) " + pre + " (template) " + tpl + " (datasets) " + ds + " (postamble) " + post + "]";
+  const std::string xfa =
+      "[(preamble) " + pre + " (template) " + tpl + " (datasets) " + ds + " (postamble) " + post + "]";
   return doc.build(xfa, acroform_extra);
 }
 

@@ -37,9 +37,9 @@ inline std::vector<std::uint8_t> jpeg_header_bytes(std::uint16_t width, std::uin
     out.insert(out.end(), {0xFF, 0xEE, 0x00, static_cast<std::uint8_t>(app14.size() + 2)});
     out.insert(out.end(), app14.begin(), app14.end());
   }
-  out.insert(out.end(), {0xFF, 0xC0, 0x00, 0x11, 0x08, static_cast<std::uint8_t>(height >> 8),
-                         static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width >> 8),
-                         static_cast<std::uint8_t>(width), components});
+  out.insert(out.end(),
+             {0xFF, 0xC0, 0x00, 0x11, 0x08, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
+              static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), components});
   out.insert(out.end(), 12, 0x11);
   out.insert(out.end(), {0xFF, 0xD9});
   return out;
@@ -47,10 +47,9 @@ inline std::vector<std::uint8_t> jpeg_header_bytes(std::uint16_t width, std::uin
 
 // A 2 x 1 GIF with a two-colour palette.
 inline std::vector<std::uint8_t> gif_file(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0,
-          0, 0, 0, r, g, b,                                  // palette: black, the colour
-          ',', 0, 0, 0, 0, 2, 0, 1, 0, 0,                     // image descriptor
-          2, 2, 0x44, 0x0A, 0, ';'};  // LZW: codes clear, 0, 1, end
+  return {'G', 'I', 'F',  '8',  '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, r, g, b,  // palette: black, the colour
+          ',', 0,   0,    0,    0,   2,   0, 1, 0, 0,                                // image descriptor
+          2,   2,   0x44, 0x0A, 0,   ';'};                                           // LZW: codes clear, 0, 1, end
 }
 
 }  // namespace quirelet::xfa::testing

@@ -212,7 +212,8 @@ std::string on_state_name(std::string_view value) {
   const std::string_view trimmed = detail::trim(value);
   std::string out;
   base::for_each_code_point(trimmed, [&](char32_t c) {
-    const bool delimiter = c < 0x80 && std::string_view("()<>[]{}/%#").find(static_cast<char>(c)) != std::string_view::npos;
+    const bool delimiter =
+        c < 0x80 && std::string_view("()<>[]{}/%#").find(static_cast<char>(c)) != std::string_view::npos;
     if (detail::is_white_space(c) || c < 32 || (c >= 127 && c <= 159) || delimiter) {
       out += '_';
     } else {

@@ -119,7 +119,8 @@ struct StbFree {
 };
 
 std::expected<DecodedImage, std::string> decode_gif(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::unexpected(pixel_limit_note());
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return std::unexpected(pixel_limit_note());
   const int length = static_cast<int>(bytes.size());
   int width = 0;
   int height = 0;
@@ -139,7 +140,8 @@ std::expected<DecodedImage, std::string> decode_gif(std::span<const std::uint8_t
   const auto h = static_cast<std::uint32_t>(height);
   const std::span<const std::uint8_t> rgba(pixels.get(), std::size_t{w} * h * 4);
   bool grey = true;
-  for (std::size_t at = 0; at < rgba.size() && grey; at += 4) grey = rgba[at] == rgba[at + 1] && rgba[at] == rgba[at + 2];
+  for (std::size_t at = 0; at < rgba.size() && grey; at += 4)
+    grey = rgba[at] == rgba[at + 1] && rgba[at] == rgba[at + 2];
   if (!grey) return split_pixels(rgba, 4, true, w, h);
   // A grey picture keeps one sample per pixel: its red byte.
   std::vector<std::uint8_t> grey_alpha;

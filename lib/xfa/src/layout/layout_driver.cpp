@@ -7,13 +7,13 @@
 #include <limits>
 
 #include "cos_access.hpp"
+#include "layout_notes.hpp"
 #include "quirelet/xfa/data.hpp"
 #include "quirelet/xfa/layout.hpp"
 #include "quirelet/xfa/overrides.hpp"
 #include "quirelet/xfa/packets.hpp"
 #include "quirelet/xfa/pdf_writer.hpp"
 #include "text.hpp"
-#include "layout_notes.hpp"
 
 namespace quirelet::xfa {
 

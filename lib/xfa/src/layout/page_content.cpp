@@ -31,9 +31,9 @@ void draw(PageWork& work, const PlacedFillRect& r, std::size_t) {
 }
 
 void draw(PageWork& work, const PlacedLine& l, std::size_t) {
-  work.content += "q " + xfa_rgb_text(l.colour) + " RG " + num(l.line_width) + " w " +
-                  (l.dashed ? "[2 2] 0 d " : "") + num(l.x1) + " " + num(work.height - l.y1) + " m " + num(l.x2) +
-                  " " + num(work.height - l.y2) + " l S Q\n";
+  work.content += "q " + xfa_rgb_text(l.colour) + " RG " + num(l.line_width) + " w " + (l.dashed ? "[2 2] 0 d " : "") +
+                  num(l.x1) + " " + num(work.height - l.y1) + " m " + num(l.x2) + " " + num(work.height - l.y2) +
+                  " l S Q\n";
 }
 
 void draw(PageWork& work, const PlacedText& t, std::size_t) {
@@ -56,8 +56,8 @@ bool is_image_stream(const cos::CosObject& object) {
 }
 
 bool starts_with(std::span<const std::uint8_t> bytes, std::string_view prefix) {
-  return bytes.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), bytes.begin(), [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
+  return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                                                     [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
 }
 
 bool is_png_or_gif(std::span<const std::uint8_t> bytes) {
@@ -161,13 +161,14 @@ cos::ObjectId write_laid_out_page(XfaPdfWriter& writer, const LaidOutPage& page,
     std::visit([&](const auto& item) { draw(work, item, i); }, page.items[i]);
   }
   cos::CosDictionary font_resources;
-  for (const auto& [resource, base_font] : work.fonts) font_resources.set(resource, standard_font_dictionary(base_font));
+  for (const auto& [resource, base_font] : work.fonts)
+    font_resources.set(resource, standard_font_dictionary(base_font));
   cos::CosDictionary resources;
   resources.set("Font", cos::CosObject(std::move(font_resources)));
   if (!work.xobjects.empty()) resources.set("XObject", cos::CosObject(std::move(work.xobjects)));
   const auto& content = work.content;
-  const std::uint32_t content_number = writer.document.add_object(cos::CosObject(cos::CosStream::new_flate(
-      {}, std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()))));
+  const std::uint32_t content_number = writer.document.add_object(cos::CosObject(
+      cos::CosStream::new_flate({}, std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()))));
 
   cos::CosDictionary dict;
   dict.set("Type", cos::CosObject::new_name("Page"));
