@@ -200,10 +200,7 @@ std::expected<void, XfaError> flow_subform(XfaLayoutState& state, const XfaNode&
   }
   const std::uint64_t n = occurrence_count(state, *subform, parent.som_path);
   for (std::uint64_t i = 0; i < n; ++i) {
-    // Each flowed instance is work of the run as much as a measurement is: counting it keeps
-    // deeply nested repeating subforms without leaves bounded too.
-    if (state.measure_count != UINT64_MAX) ++state.measure_count;
-    if (state.measure_count > kMaxMeasurements)
+    if (++state.flow_count > kMaxFlowedInstances)
       return std::unexpected(XfaError::message("the form is nested too deeply to lay out"));
     const LayoutContext context = derive_layout_context(parent, subform->common, index_base + i);
     double x = 0;
