@@ -29,8 +29,7 @@ std::string largest_form_xml() {
     if (cells.size() < 6 || ("," + cells[5] + ",").find(",xfa,") == std::string::npos) continue;
     std::ifstream in(corpus / cells[0], std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto document =
-        cos::load_document(base::SharedBytes(std::move(bytes)), std::nullopt, cos::kMaxDocumentDecodeLimit);
+    auto document = cos::load_document(base::SharedBytes(std::move(bytes)), std::nullopt, cos::kMaxDocumentDecodeLimit);
     if (!document) continue;
     auto packets = xfa::read_xfa_packets(*document);
     if (!packets || !*packets || (*packets)->xml.size() <= best.size()) continue;

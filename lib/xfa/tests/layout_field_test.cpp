@@ -26,12 +26,12 @@ std::vector<PlacedWidget> widgets_of(const std::string& body, const XfaDataNode*
 
 TEST(StandardTypefaceOf, MapsNamesOntoThreeTypefaces) {
   const std::vector<std::pair<std::string, StandardTypeface>> cases = {
-      {"Letter Courier", StandardTypeface::Courier}, {"Plain Mono", StandardTypeface::Courier},
-      {"Old Times", StandardTypeface::Times},        {"Georgia Book", StandardTypeface::Times},
-      {"Classic Garamond", StandardTypeface::Times}, {"Minion Text", StandardTypeface::Times},
-      {"Book Serif", StandardTypeface::Times},       {"TIMES", StandardTypeface::Times},
+      {"Letter Courier", StandardTypeface::Courier},    {"Plain Mono", StandardTypeface::Courier},
+      {"Old Times", StandardTypeface::Times},           {"Georgia Book", StandardTypeface::Times},
+      {"Classic Garamond", StandardTypeface::Times},    {"Minion Text", StandardTypeface::Times},
+      {"Book Serif", StandardTypeface::Times},          {"TIMES", StandardTypeface::Times},
       {"Sans Serif Text", StandardTypeface::Helvetica}, {"Helvet", StandardTypeface::Helvetica},
-      {"Console", StandardTypeface::Helvetica},     {"", StandardTypeface::Helvetica},
+      {"Console", StandardTypeface::Helvetica},         {"", StandardTypeface::Helvetica},
   };
   for (const auto& [name, typeface] : cases) EXPECT_EQ(standard_typeface_of(name), typeface) << name;
 }
@@ -39,7 +39,12 @@ TEST(StandardTypefaceOf, MapsNamesOntoThreeTypefaces) {
 TEST(UniqueFieldName, SanitisesAndCountsNames) {
   XfaLayoutState state;
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"a.b", "a_b"}, {"a.b", "a_b_1"}, {"\x01\x02", "field"}, {"x_1", "x_1"}, {"x", "x"}, {"x", "x_1"},
+      {"a.b", "a_b"},
+      {"a.b", "a_b_1"},
+      {"\x01\x02", "field"},
+      {"x_1", "x_1"},
+      {"x", "x"},
+      {"x", "x_1"},
       {"caf\xC3\xA9\xC2\x85", "caf\xC3\xA9"},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(unique_field_name(state, name), expected) << name;
@@ -102,7 +107,8 @@ TEST(PlaceField, ChoosesWidgetKindsAndValues) {
       "<field name=\"pick\"><ui><choiceList open=\"multiSelect\"/></ui>"
       "<items><text>a</text><text>b</text></items><items save=\"1\"><text>1</text><text>2</text></items></field>"
       "<field name=\"ro\" access=\"nonInteractive\"><value><text>template</text></value></field>"
-      "<field name=\"check\"><ui><checkButton size=\"20pt\"/></ui><items><text>yes</text><text>no</text></items></field>"
+      "<field name=\"check\"><ui><checkButton "
+      "size=\"20pt\"/></ui><items><text>yes</text><text>no</text></items></field>"
       "<field name=\"blank\"><ui><checkButton/></ui></field>"
       "<field name=\"plain\"><value><text>default</text></value></field>"
       "<field name=\"pw\"><ui><passwordEdit/></ui></field>"
@@ -134,7 +140,8 @@ TEST(PlaceField, ChoosesWidgetKindsAndValues) {
 TEST(PlaceField, SizesCheckButtonsInTheirValueBox) {
   // A 20-point check box in a value box 12 wide and 30 high, centred vertically.
   const auto widgets = widgets_of(
-      "<subform><field w=\"12pt\" h=\"30pt\"><para vAlign=\"middle\"/><ui><checkButton size=\"20pt\"/></ui></field></subform>");
+      "<subform><field w=\"12pt\" h=\"30pt\"><para vAlign=\"middle\"/><ui><checkButton "
+      "size=\"20pt\"/></ui></field></subform>");
   ASSERT_EQ(widgets.size(), 1u);
   EXPECT_EQ(widgets[0].width, 12);
   EXPECT_EQ(widgets[0].height, 12);
@@ -143,7 +150,8 @@ TEST(PlaceField, SizesCheckButtonsInTheirValueBox) {
 
 TEST(PlaceField, ShowsNonInteractiveValuesAsText) {
   const XfaTemplate t = testing::parse_template_body(
-      "<subform name=\"f\"><field name=\"ro\" access=\"nonInteractive\" w=\"200pt\"><value><text>template</text></value>"
+      "<subform name=\"f\"><field name=\"ro\" access=\"nonInteractive\" "
+      "w=\"200pt\"><value><text>template</text></value>"
       "</field></subform>");
   const XfaDataNode data = data_node("data", "", {data_node("f", "", {data_node("ro", "data")})});
   const auto form = lay_out_template(t, &data);
@@ -173,9 +181,12 @@ TEST(PlaceExclusionGroup, SelectsTheMemberOfTheDataValue) {
 
 TEST(PlaceField, TakesImageFieldPicturesFromTheData) {
   const std::string png = "iVBORw0KGgoAAAANSUhEUgAAAGQAAAAyCAIAAAA=";
-  const std::string body = "<subform name=\"f\" layout=\"tb\"><field name=\"pic\" h=\"50pt\"><ui><imageEdit/></ui>"
-                           "<value><image>" + png + "</image></value></field>"
-                           "<field name=\"pic\" h=\"50pt\"><ui><imageEdit/></ui></field></subform>";
+  const std::string body =
+      "<subform name=\"f\" layout=\"tb\"><field name=\"pic\" h=\"50pt\"><ui><imageEdit/></ui>"
+      "<value><image>" +
+      png +
+      "</image></value></field>"
+      "<field name=\"pic\" h=\"50pt\"><ui><imageEdit/></ui></field></subform>";
   const XfaTemplate t = testing::parse_template_body(body);
   const XfaDataNode data =
       data_node("data", "", {data_node("f", "", {data_node("pic", " " + png + "\n"), data_node("pic", "%%%")})});
@@ -184,9 +195,9 @@ TEST(PlaceField, TakesImageFieldPicturesFromTheData) {
   const auto images = testing::items_of<PlacedImage>(form->pages[0]);
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(images[0].content_type, "");
-  EXPECT_EQ(form->notes, (std::vector<std::string>{
-                             "image fields show their picture; a new picture can't be chosen yet",
-                             "pic: the data holds no readable picture (not base64) and is left out"}));
+  EXPECT_EQ(form->notes,
+            (std::vector<std::string>{"image fields show their picture; a new picture can't be chosen yet",
+                                      "pic: the data holds no readable picture (not base64) and is left out"}));
 }
 
 TEST(ClassifyClickScript, ReadsWhatAButtonAsksFor) {

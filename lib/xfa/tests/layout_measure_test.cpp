@@ -19,36 +19,40 @@ TEST(MeasureNodeHeight, SizesNodesByKindAndLayout) {
   const std::vector<MeasureCase> cases = {
       {"a text field of size 10", "<field/>", 300, 300, 15.5},
       {"a multi-line text field", "<field><ui><textEdit multiLine=\"1\"/></ui></field>", 300, 300, 38.5},
-      {"ui margins add to a field", "<field><ui><textEdit><margin topInset=\"2pt\" bottomInset=\"3pt\"/></textEdit></ui></field>",
-       300, 300, 20.5},
+      {"ui margins add to a field",
+       "<field><ui><textEdit><margin topInset=\"2pt\" bottomInset=\"3pt\"/></textEdit></ui></field>", 300, 300, 20.5},
       {"a check button of size 12", "<field><font size=\"12pt\"/><ui><checkButton/></ui></field>", 300, 300, 13.8},
       {"a check button's own size", "<field><ui><checkButton size=\"20pt\"/></ui></field>", 300, 300, 20},
-      {"a top caption reserve", "<field><caption placement=\"top\" reserve=\"20pt\"><value><text>c</text></value></caption></field>",
-       300, 300, 35.5},
+      {"a top caption reserve",
+       "<field><caption placement=\"top\" reserve=\"20pt\"><value><text>c</text></value></caption></field>", 300, 300,
+       35.5},
       {"a subform's margins narrow its children",
        "<subform w=\"200pt\" layout=\"tb\"><margin leftInset=\"10pt\" rightInset=\"10pt\" topInset=\"1pt\"/>"
        "<field/><field/></subform>",
        500, 200, 32},
       {"a positioned child sets the width",
-       "<subform><margin leftInset=\"5pt\" rightInset=\"5pt\"/><field x=\"50pt\" w=\"100pt\"/></subform>", 500, 160, 15.5},
+       "<subform><margin leftInset=\"5pt\" rightInset=\"5pt\"/><field x=\"50pt\" w=\"100pt\"/></subform>", 500, 160,
+       15.5},
       {"but never past the available width", "<subform><field x=\"50pt\" w=\"100pt\"/></subform>", 120, 120, 15.5},
-      {"lr-tb children just 0.04 over the room", "<subform layout=\"lr-tb\"><field w=\"60pt\"/><field w=\"40.04pt\"/></subform>",
-       100, 100, 15.5},
-      {"lr-tb children 0.06 over wrap", "<subform layout=\"lr-tb\"><field w=\"60pt\"/><field w=\"40.06pt\"/></subform>", 100,
-       100, 31},
+      {"lr-tb children just 0.04 over the room",
+       "<subform layout=\"lr-tb\"><field w=\"60pt\"/><field w=\"40.04pt\"/></subform>", 100, 100, 15.5},
+      {"lr-tb children 0.06 over wrap", "<subform layout=\"lr-tb\"><field w=\"60pt\"/><field w=\"40.06pt\"/></subform>",
+       100, 100, 31},
       {"minH lifts the height", "<subform minH=\"50pt\"><field h=\"20pt\"/></subform>", 100, 100, 50},
       {"maxH 0 limits nothing", "<subform maxH=\"0\"><field h=\"70pt\"/></subform>", 100, 100, 70},
       {"maxH limits", "<subform maxH=\"30pt\"><field h=\"70pt\"/></subform>", 100, 100, 30},
       {"minW and maxW", "<field minW=\"50pt\" maxW=\"80pt\"/>", 300, 80, 15.5},
-      {"hidden children take no room", "<subform layout=\"tb\"><field presence=\"hidden\"/><field presence=\"invisible\"/></subform>",
-       100, 100, 15.5},
-      {"an image draw keeps its proportions", std::string("<draw><value><image>") + kPng600x200 + "</image></value></draw>",
-       300, 300, 100},
-      {"an unreadable image is square", "<draw><value><image>bm90IGEgcGljdHVyZQ==</image></value></draw>", 300, 300, 300},
+      {"hidden children take no room",
+       "<subform layout=\"tb\"><field presence=\"hidden\"/><field presence=\"invisible\"/></subform>", 100, 100, 15.5},
+      {"an image draw keeps its proportions",
+       std::string("<draw><value><image>") + kPng600x200 + "</image></value></draw>", 300, 300, 100},
+      {"an unreadable image is square", "<draw><value><image>bm90IGEgcGljdHVyZQ==</image></value></draw>", 300, 300,
+       300},
       {"a text draw", "<draw><value><text>one\ntwo</text></value></draw>", 300, 300, 23},
       {"a line draw has no height", "<draw><value><line/></value></draw>", 300, 300, 0},
-      {"a table's column widths", "<subform layout=\"table\" columnWidths=\"30pt 40pt\"><subform layout=\"row\"><field/></subform></subform>",
-       300, 70, 15.5},
+      {"a table's column widths",
+       "<subform layout=\"table\" columnWidths=\"30pt 40pt\"><subform layout=\"row\"><field/></subform></subform>", 300,
+       70, 15.5},
       {"a positioned area", "<area><field x=\"10pt\" y=\"5pt\" w=\"20pt\"/></area>", 300, 30, 20.5},
   };
   for (const MeasureCase& c : cases) {
@@ -63,7 +67,8 @@ TEST(MeasureNodeHeight, SizesNodesByKindAndLayout) {
 }
 
 TEST(MeasureNodeHeight, StopsLookingAtChildrenPastTheLimits) {
-  const XfaTemplate t = testing::parse_template_body("<subform><subform w=\"10pt\" layout=\"tb\"><field/></subform></subform>");
+  const XfaTemplate t =
+      testing::parse_template_body("<subform><subform w=\"10pt\" layout=\"tb\"><field/></subform></subform>");
   XfaLayoutState state;
   state.xfa_template = &t;
   state.measure_count = kMaxMeasurements;
@@ -122,9 +127,10 @@ LaidOutPage place_first(const XfaTemplate& t, const PlacementRect& rect, XfaLayo
 
 TEST(PlaceNode, PlacesSubformLayoutsAndDraws) {
   // Right to left: the first child of the line sits at the right edge.
-  const LaidOutPage rl = place_first(testing::parse_template_body(
-      "<subform><subform layout=\"rl-tb\"><field name=\"a\" w=\"30pt\"/><field name=\"b\" w=\"20pt\"/></subform></subform>"),
-      {10, 10, 100, 50});
+  const LaidOutPage rl =
+      place_first(testing::parse_template_body("<subform><subform layout=\"rl-tb\"><field name=\"a\" "
+                                               "w=\"30pt\"/><field name=\"b\" w=\"20pt\"/></subform></subform>"),
+                  {10, 10, 100, 50});
   const auto widgets = testing::items_of<PlacedWidgetItem>(rl);
   ASSERT_EQ(widgets.size(), 2u);
   EXPECT_EQ(widgets[0].widget.x, 80);
@@ -132,9 +138,10 @@ TEST(PlaceNode, PlacesSubformLayoutsAndDraws) {
 
   // Positioned children go where they say, even past the rectangle; invisible and hidden ones
   // draw nothing.
-  const LaidOutPage positioned = place_first(testing::parse_template_body(
-      "<subform><subform><field name=\"a\" x=\"500pt\" y=\"7pt\" w=\"20pt\"/>"
-      "<field name=\"b\" presence=\"invisible\"/><field name=\"c\" presence=\"hidden\"/></subform></subform>"),
+  const LaidOutPage positioned = place_first(
+      testing::parse_template_body(
+          "<subform><subform><field name=\"a\" x=\"500pt\" y=\"7pt\" w=\"20pt\"/>"
+          "<field name=\"b\" presence=\"invisible\"/><field name=\"c\" presence=\"hidden\"/></subform></subform>"),
       {10, 10, 100, 50});
   const auto positioned_widgets = testing::items_of<PlacedWidgetItem>(positioned);
   ASSERT_EQ(positioned_widgets.size(), 1u);
@@ -143,23 +150,24 @@ TEST(PlaceNode, PlacesSubformLayoutsAndDraws) {
 
   // A line draw with the rising slope.
   const LaidOutPage line = place_first(
-      testing::parse_template_body("<subform><draw><value><line slope=\"/\"><edge thickness=\"40pt\"/></line></value></draw></subform>"),
+      testing::parse_template_body(
+          "<subform><draw><value><line slope=\"/\"><edge thickness=\"40pt\"/></line></value></draw></subform>"),
       {10, 10, 100, 50});
   const auto lines = testing::items_of<PlacedLine>(line);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], (PlacedLine{10, 60, 110, 10, 20, {}, false}));
-  const LaidOutPage hidden_line = place_first(
-      testing::parse_template_body(
-          "<subform><draw><value><line><edge presence=\"hidden\"/></line></value></draw></subform>"),
-      {10, 10, 100, 50});
+  const LaidOutPage hidden_line =
+      place_first(testing::parse_template_body(
+                      "<subform><draw><value><line><edge presence=\"hidden\"/></line></value></draw></subform>"),
+                  {10, 10, 100, 50});
   EXPECT_TRUE(hidden_line.items.empty());
 
   // A row's cells are as tall as the row.
-  const LaidOutPage row = place_first(
-      testing::parse_template_body("<subform><subform layout=\"row\" columnWidths=\"40pt 60pt\">"
-                                   "<margin topInset=\"5pt\" bottomInset=\"5pt\"/><border><fill/></border>"
-                                   "<field name=\"a\"/><field name=\"b\"/></subform></subform>"),
-      {0, 0, 100, 30});
+  const LaidOutPage row =
+      place_first(testing::parse_template_body("<subform><subform layout=\"row\" columnWidths=\"40pt 60pt\">"
+                                               "<margin topInset=\"5pt\" bottomInset=\"5pt\"/><border><fill/></border>"
+                                               "<field name=\"a\"/><field name=\"b\"/></subform></subform>"),
+                  {0, 0, 100, 30});
   const auto cells = testing::items_of<PlacedWidgetItem>(row);
   ASSERT_EQ(cells.size(), 2u);
   EXPECT_EQ(cells[0].widget.height, 20);
@@ -194,8 +202,8 @@ TEST(PlaceImageValue, KeepsProportionsAtTheTopLeft) {
   const XfaTemplate t;
   XfaLayoutState state = testing::state_with_page(t);
   // 100 × 50 pixels in a 200 × 200 box.
-  const std::vector<std::uint8_t> png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H',
-                                         'D',  'R',  0,    0,    0,    100,  0,    0,    0, 50, 8, 2, 0, 0, 0};
+  const std::vector<std::uint8_t> png = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0,  0, 0, 13, 'I', 'H', 'D',
+                                         'R',  0,    0,    0,    100,  0,    0,    0,    50, 8, 2, 0,  0,   0};
   ASSERT_TRUE(place_image_value(state, png, "image/png", {5, 6, 200, 200}).has_value());
   ASSERT_TRUE(place_image_value(state, std::vector<std::uint8_t>{1, 2, 3}, "", {5, 6, 200, 200}).has_value());
   const auto images = testing::items_of<PlacedImage>(state.pages.back());

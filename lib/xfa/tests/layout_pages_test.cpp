@@ -46,7 +46,8 @@ TEST(PageLayout, FlowsRepeatedSubformsOverPagesOfData) {
   ASSERT_EQ(form.pages.size(), 3u);
   for (std::size_t p = 0; p < 3; ++p) {
     std::vector<std::string> expected;
-    for (std::size_t i = 3 * p; i < 3 * p + 3; ++i) expected.push_back("form[0].item[" + std::to_string(i) + "].name[0]");
+    for (std::size_t i = 3 * p; i < 3 * p + 3; ++i)
+      expected.push_back("form[0].item[" + std::to_string(i) + "].name[0]");
     EXPECT_EQ(page_soms(form.pages[p]), expected) << p;
     const auto widgets = testing::items_of<PlacedWidgetItem>(form.pages[p]);
     EXPECT_EQ(widgets[0].widget.y, 36) << p;
@@ -67,8 +68,8 @@ TEST(PageLayout, FlowsRepeatedSubformsOverPagesOfData) {
 TEST(PageLayout, CountsOccurrencesWithinTheirLimits) {
   const auto count = [](const std::string& occur, std::size_t data_items) {
     const XfaDataNode data = item_data(data_items);
-    const LaidOutForm form = lay_out("<subform name=\"form\" layout=\"tb\"><subform name=\"item\" layout=\"tb\">" + occur +
-                                         "<field name=\"name\" w=\"20pt\" h=\"1pt\"/></subform></subform>",
+    const LaidOutForm form = lay_out("<subform name=\"form\" layout=\"tb\"><subform name=\"item\" layout=\"tb\">" +
+                                         occur + "<field name=\"name\" w=\"20pt\" h=\"1pt\"/></subform></subform>",
                                      &data);
     return form.widget_count;
   };
@@ -121,7 +122,8 @@ TEST(PageLayout, MovesPastFullContentAreas) {
     const LaidOutForm form = lay_out("<subform name=\"form\" layout=\"tb\">" + two_areas + pieces + "</subform>");
     std::vector<std::pair<std::size_t, double>> out;
     for (std::size_t p = 0; p < form.pages.size(); ++p)
-      for (const PlacedWidgetItem& w : testing::items_of<PlacedWidgetItem>(form.pages[p])) out.emplace_back(p, w.widget.y);
+      for (const PlacedWidgetItem& w : testing::items_of<PlacedWidgetItem>(form.pages[p]))
+        out.emplace_back(p, w.widget.y);
     return out;
   };
   const auto piece = [](double h) { return "<field w=\"20pt\" h=\"" + std::to_string(h) + "pt\"/>"; };
@@ -151,8 +153,10 @@ TEST(PageLayout, ShowsPageNumbersAndTheFinalPageCount) {
       "<draw name=\"footer\" x=\"10pt\" y=\"10pt\" w=\"300pt\"><value><exData contentType=\"text/html\">"
       "<body xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\">"
       "<p>Page <span xfa:embed=\"#pn\"/> of <span xfa:embed=\"#pc\"/></p></body></exData></value></draw>"
-      "<field id=\"pn\" presence=\"hidden\"><event activity=\"ready\"><script>xfa.layout.page(this)</script></event></field>"
-      "<field id=\"pc\" presence=\"hidden\"><event activity=\"layoutReady\"><script>this.rawValue = xfa.layout.pageCount()</script></event></field>"
+      "<field id=\"pn\" presence=\"hidden\"><event "
+      "activity=\"ready\"><script>xfa.layout.page(this)</script></event></field>"
+      "<field id=\"pc\" presence=\"hidden\"><event activity=\"layoutReady\"><script>this.rawValue = "
+      "xfa.layout.pageCount()</script></event></field>"
       "</pageArea></pageSet>"
       "<subform name=\"s\" layout=\"tb\"><occur min=\"3\" max=\"3\"/><field h=\"60pt\"/></subform></subform>");
   ASSERT_EQ(form.pages.size(), 3u);
@@ -164,11 +168,13 @@ TEST(PageLayout, ShowsPageNumbersAndTheFinalPageCount) {
 }
 
 TEST(PageLayout, FailsPastFiveHundredPages) {
-  const LaidOutForm one_short = lay_out("<subform name=\"form\" layout=\"tb\">" + kShortPage +
-                                        "<subform name=\"s\" layout=\"tb\"><occur min=\"50\" max=\"50\"/><draw h=\"100pt\"/></subform></subform>");
+  const LaidOutForm one_short = lay_out(
+      "<subform name=\"form\" layout=\"tb\">" + kShortPage +
+      "<subform name=\"s\" layout=\"tb\"><occur min=\"50\" max=\"50\"/><draw h=\"100pt\"/></subform></subform>");
   EXPECT_EQ(one_short.pages.size(), 50u);
   std::string many = "<subform name=\"form\" layout=\"tb\">" + kShortPage;
-  for (int i = 0; i < 11; ++i) many += "<subform name=\"s\" layout=\"tb\"><occur min=\"50\" max=\"50\"/><draw h=\"100pt\"/></subform>";
+  for (int i = 0; i < 11; ++i)
+    many += "<subform name=\"s\" layout=\"tb\"><occur min=\"50\" max=\"50\"/><draw h=\"100pt\"/></subform>";
   const XfaTemplate t = testing::parse_template_body(many + "</subform>");
   const auto form = lay_out_template(t, nullptr);
   ASSERT_FALSE(form.has_value());
@@ -193,17 +199,19 @@ TEST(PageLayout, BoundsTheWorkOfHostileTemplates) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"repeating subforms nested 60 deep", deep},
       {"positioned subforms nested 60 deep", deep_positioned},
-      {"absurd sizes", "<subform w=\"100000pt\" h=\"100000pt\" layout=\"lr-tb\"><field w=\"-100000pt\"/>"
-                       "<field h=\"100000pt\"/><draw w=\"100000pt\"><value><text>x</text></value></draw></subform>"},
+      {"absurd sizes",
+       "<subform w=\"100000pt\" h=\"100000pt\" layout=\"lr-tb\"><field w=\"-100000pt\"/>"
+       "<field h=\"100000pt\"/><draw w=\"100000pt\"><value><text>x</text></value></draw></subform>"},
       {"negative margins",
        "<subform layout=\"tb\"><margin topInset=\"-500pt\" leftInset=\"-500pt\" bottomInset=\"-500pt\"/>"
        "<field/><field><margin leftInset=\"-100pt\" rightInset=\"-100pt\"/></field></subform>"},
-      {"every piece overflows", "<pageSet><pageArea><contentArea h=\"1pt\"/></pageArea></pageSet>"
-                                "<subform layout=\"tb\"><subform h=\"5pt\"><occur min=\"50\" max=\"50\"/></subform>"
-                                "<subform layout=\"tb\"><occur min=\"50\" max=\"50\"/><field/></subform></subform>"},
+      {"every piece overflows",
+       "<pageSet><pageArea><contentArea h=\"1pt\"/></pageArea></pageSet>"
+       "<subform layout=\"tb\"><subform h=\"5pt\"><occur min=\"50\" max=\"50\"/></subform>"
+       "<subform layout=\"tb\"><occur min=\"50\" max=\"50\"/><field/></subform></subform>"},
       {"a wide table of many rows", wide_table},
-      {"huge fonts and text", "<draw><font size=\"100000pt\"/><value><text>" + std::string(5000, 'W') +
-                                  "</text></value></draw>"},
+      {"huge fonts and text",
+       "<draw><font size=\"100000pt\"/><value><text>" + std::string(5000, 'W') + "</text></value></draw>"},
   };
   for (const auto& [name, body] : cases) {
     const XfaTemplate t = testing::parse_template_body("<subform name=\"form\" layout=\"tb\">" + body + "</subform>");
@@ -215,7 +223,8 @@ TEST(PageLayout, BoundsTheWorkOfHostileTemplates) {
       EXPECT_LE(form->pages.size(), kMaxLayoutPages) << name;
     } else {
       const std::string text = form.error().fmt();
-      EXPECT_TRUE(text == "the form lays out to more than 500 pages" || text == "the form is nested too deeply to lay out" ||
+      EXPECT_TRUE(text == "the form lays out to more than 500 pages" ||
+                  text == "the form is nested too deeply to lay out" ||
                   text == "the form has too many objects to lay out")
           << name << ": " << text;
     }
@@ -224,7 +233,8 @@ TEST(PageLayout, BoundsTheWorkOfHostileTemplates) {
 }
 
 TEST(PageLayout, UsesTheDefaultPageWithoutPageSet) {
-  const LaidOutForm form = lay_out("<subform name=\"form\"><field name=\"a\" x=\"5pt\" y=\"5pt\" w=\"50pt\"/></subform>");
+  const LaidOutForm form =
+      lay_out("<subform name=\"form\"><field name=\"a\" x=\"5pt\" y=\"5pt\" w=\"50pt\"/></subform>");
   ASSERT_EQ(form.pages.size(), 1u);
   EXPECT_EQ(form.pages[0].width, 612);
   EXPECT_EQ(form.pages[0].height, 792);

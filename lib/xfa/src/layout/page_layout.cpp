@@ -8,7 +8,9 @@
 namespace quirelet::xfa {
 namespace {
 
-double non_negative(double v) { return v > 0 ? v : 0; }
+double non_negative(double v) {
+  return v > 0 ? v : 0;
+}
 
 std::uint64_t occurrence_count(const XfaLayoutState& state, const XfaSubform& subform, std::string_view container) {
   const XfaOccur& occur = subform.occur;
@@ -59,10 +61,9 @@ std::expected<bool, XfaError> overflow_step(XfaLayoutState& state, double h) {
   return true;
 }
 
-std::expected<void, XfaError> flow_row(XfaLayoutState& state, const XfaSubform& row,
-                                       std::size_t position, std::uint64_t k, const std::vector<double>& columns,
-                                       const XfaSubform* leader, std::size_t leader_position,
-                                       std::uint64_t leader_index, double x, double width,
+std::expected<void, XfaError> flow_row(XfaLayoutState& state, const XfaSubform& row, std::size_t position,
+                                       std::uint64_t k, const std::vector<double>& columns, const XfaSubform* leader,
+                                       std::size_t leader_position, std::uint64_t leader_index, double x, double width,
                                        const LayoutContext& context, std::size_t depth) {
   const std::uint64_t rows = occurrence_count(state, row, context.som_path);
   for (std::uint64_t r = 0; r < rows; ++r) {
@@ -77,8 +78,8 @@ std::expected<void, XfaError> flow_row(XfaLayoutState& state, const XfaSubform& 
         return placed;
       mark_occupied(state, lh);
     }
-    if (auto placed = place_row(state, row, columns, {x, state.cursor_y, width, non_negative(h)}, context, depth + 1,
-                                r + k);
+    if (auto placed =
+            place_row(state, row, columns, {x, state.cursor_y, width, non_negative(h)}, context, depth + 1, r + k);
         !placed)
       return placed;
     mark_occupied(state, h);
@@ -118,8 +119,7 @@ std::expected<void, XfaError> flow_children(XfaLayoutState& state, const XfaSubf
     if (!takes_part(child.common())) continue;
     const XfaSubform* s = child.subform();
     if (s && (s->layout_kind == XfaLayoutKind::Tb || s->layout_kind == XfaLayoutKind::Table) && !s->common.h) {
-      if (auto flowed = flow_subform(state, child, FlowOrigin{true, x, width}, context, depth + 1, indices[i]);
-          !flowed)
+      if (auto flowed = flow_subform(state, child, FlowOrigin{true, x, width}, context, depth + 1, indices[i]); !flowed)
         return flowed;
     } else if (table && s && s->layout_kind == XfaLayoutKind::Row) {
       if (auto flowed = flow_row(state, *s, i, indices[i], columns, leader, leader_position,
@@ -146,13 +146,14 @@ std::uint64_t count_data_instances(const XfaDataNode& data, const std::vector<So
                                    std::string_view name) {
   const XfaDataNode* node = resolve_data_path(data, steps);
   if (!node) return 0;
-  return static_cast<std::uint64_t>(
-      std::count_if(node->children.begin(), node->children.end(), [&](const XfaDataNode& c) { return c.name == name; }));
+  return static_cast<std::uint64_t>(std::count_if(node->children.begin(), node->children.end(),
+                                                  [&](const XfaDataNode& c) { return c.name == name; }));
 }
 
 std::expected<void, XfaError> start_new_page(XfaLayoutState& state) {
   if (state.pages.size() >= kMaxLayoutPages)
-    return std::unexpected(XfaError::message("the form lays out to more than " + std::to_string(kMaxLayoutPages) + " pages"));
+    return std::unexpected(
+        XfaError::message("the form lays out to more than " + std::to_string(kMaxLayoutPages) + " pages"));
   if (!state.page_set || state.page_set->empty())
     return std::unexpected(XfaError::template_error("the template has no page area"));
   // Holding the page set keeps the page area alive while the rest of the state changes.
@@ -225,7 +226,8 @@ std::expected<void, XfaError> flow_subform(XfaLayoutState& state, const XfaNode&
       const NodeSize size = measure_node_height(state, node, width, parent.style, depth);
       if (auto moved = overflow_step(state, size.height); !moved) return std::unexpected(moved.error());
       const double y = state.pages.empty() ? 0 : state.cursor_y;
-      if (auto placed = place_node(state, node, {x, y, width, non_negative(size.height)}, parent, depth, index_base + i);
+      if (auto placed =
+              place_node(state, node, {x, y, width, non_negative(size.height)}, parent, depth, index_base + i);
           !placed)
         return placed;
       mark_occupied(state, size.height);

@@ -13,13 +13,19 @@ namespace {
 
 constexpr std::size_t kMaxPictureBase64 = 44'739'244;
 
-double non_negative(double v) { return v > 0 ? v : 0; }
+double non_negative(double v) {
+  return v > 0 ? v : 0;
+}
 double clamp_size(double size) {
   if (!(size >= 1)) return 1;
   return std::min(size, 300.0);
 }
-bool is_blank(std::string_view text) { return base::trim_unicode_white_space(text).empty(); }
-std::string trimmed(std::string_view text) { return std::string(base::trim_unicode_white_space(text)); }
+bool is_blank(std::string_view text) {
+  return base::trim_unicode_white_space(text).empty();
+}
+std::string trimmed(std::string_view text) {
+  return std::string(base::trim_unicode_white_space(text));
+}
 
 std::string field_som_path(const LayoutContext& parent, const XfaField& field, std::uint64_t index) {
   std::string path = parent.som_path;
@@ -35,7 +41,9 @@ const XfaDataNode* walk_data(const XfaLayoutState& state, std::string_view path)
   return resolve_data_path(*state.data, parse_som_path(path));
 }
 
-std::optional<std::string> template_text(const XfaValue& value) { return caption_plain_text(value); }
+std::optional<std::string> template_text(const XfaValue& value) {
+  return caption_plain_text(value);
+}
 
 PlacementRect shrink(const PlacementRect& r, const XfaMargin& m) {
   return {r.x + m.left, r.y + m.top, non_negative(r.w - m.left - m.right), non_negative(r.h - m.top - m.bottom)};
@@ -103,8 +111,7 @@ Boxes caption_geometry(const std::optional<CaptionExtent>& extent, const Placeme
       const double h = non_negative(std::min(r, ch));
       return {PlacementRect{cx, cy + ch - std::min(r, ch), cw, h}, PlacementRect{cx, cy, cw, non_negative(ch - r)}};
     }
-    default:
-      return {PlacementRect{cx, cy, std::min(r, cw), ch}, PlacementRect{cx + r, cy, cw - r, ch}};
+    default: return {PlacementRect{cx, cy, std::min(r, cw), ch}, PlacementRect{cx + r, cy, cw - r, ch}};
   }
 }
 
@@ -145,10 +152,9 @@ std::expected<void, XfaError> place_image_value(XfaLayoutState& state, std::span
                                                 std::string_view content_type, const PlacementRect& rect) {
   double width = rect.w;
   double height = rect.h;
-  if (const auto pixels = read_image_size(bytes); pixels && pixels->first <= 65535 && pixels->second <= 65535 &&
-                                                   static_cast<std::uint64_t>(pixels->first) * pixels->second <
-                                                       20'000'001 &&
-                                                   rect.w > 0 && rect.h > 0) {
+  if (const auto pixels = read_image_size(bytes);
+      pixels && pixels->first <= 65535 && pixels->second <= 65535 &&
+      static_cast<std::uint64_t>(pixels->first) * pixels->second < 20'000'001 && rect.w > 0 && rect.h > 0) {
     const double scale = std::min(rect.w / pixels->first, rect.h / pixels->second);
     width = non_negative(scale * pixels->first);
     height = non_negative(scale * pixels->second);
@@ -178,8 +184,7 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
   const std::string som = field_som_path(parent, field, index);
 
   switch (field.ui_kind) {
-    case XfaUiKind::ImageEdit:
-      return place_image_field(state, field, som, ui_box);
+    case XfaUiKind::ImageEdit: return place_image_field(state, field, som, ui_box);
     case XfaUiKind::Barcode: {
       add_layout_note(state, "barcode fields show their value as text, not as bars");
       std::optional<std::string> text;
@@ -191,11 +196,8 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
       if (text && !is_blank(*text)) return place_text_value(state, XfaValue{XfaValueText{*text}}, ui_box, style);
       return {};
     }
-    case XfaUiKind::Other:
-      add_layout_note(state, "a field of an unknown kind is left blank");
-      return {};
-    default:
-      break;
+    case XfaUiKind::Other: add_layout_note(state, "a field of an unknown kind is left blank"); return {};
+    default: break;
   }
   if (field.access == XfaAccess::NonInteractive && !button) return place_text_value(state, field.value, ui_box, style);
 
@@ -230,9 +232,7 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
       widget.kind = WidgetPassword{};
       widget.value = current;
       break;
-    case XfaUiKind::Signature:
-      widget.kind = WidgetSignature{};
-      break;
+    case XfaUiKind::Signature: widget.kind = WidgetSignature{}; break;
     case XfaUiKind::DateTimeEdit: {
       std::string picture = date_picture_format(field.edit_picture);
       if (current) widget.value = date_display_value(picture, *current);
@@ -330,8 +330,8 @@ std::expected<void, XfaError> place_exclusion_group(XfaLayoutState& state, const
       const XfaNodeCommon& common = group.fields[i].common;
       if (!takes_part(common)) continue;
       if (group.layout_kind == XfaLayoutKind::Position) {
-        const NodeSize size = measure_field(state, group.fields[i], std::max(cw - common.x.value_or(0), 1.0),
-                                            context.style, depth + 1);
+        const NodeSize size =
+            measure_field(state, group.fields[i], std::max(cw - common.x.value_or(0), 1.0), context.style, depth + 1);
         placements.push_back({i, common.x.value_or(0), common.y.value_or(0), size.width, size.height});
       } else {
         const NodeSize size = measure_field(state, group.fields[i], cw, context.style, depth + 1);

@@ -9,11 +9,12 @@
 namespace quirelet::xfa {
 namespace {
 
-double non_negative(double v) { return v > 0 ? v : 0; }
+double non_negative(double v) {
+  return v > 0 ? v : 0;
+}
 
-std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubform& subform,
-                                            const PlacementRect& rect, const LayoutContext& parent, std::size_t depth,
-                                            std::uint64_t index) {
+std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubform& subform, const PlacementRect& rect,
+                                            const LayoutContext& parent, std::size_t depth, std::uint64_t index) {
   if (subform.common.border && subform.layout_kind != XfaLayoutKind::Row) {
     if (auto placed = place_border(state, *subform.common.border, rect); !placed) return placed;
   }
@@ -46,8 +47,8 @@ std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubf
       for (std::size_t i = 0; i < children.size(); ++i) {
         if (!takes_part(children[i].common())) continue;
         const NodeSize size = measure_node_height(state, children[i], cw, context.style, depth + 1);
-        if (auto placed = place_node(state, children[i], {cx, y, size.width, size.height}, context, depth + 1,
-                                     indices[i]);
+        if (auto placed =
+                place_node(state, children[i], {cx, y, size.width, size.height}, context, depth + 1, indices[i]);
             !placed)
           return placed;
         y += size.height;
@@ -58,8 +59,7 @@ std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubf
     case XfaLayoutKind::RlTb: {
       const FlowLines lines = flow_lines(state, children, cw, context.style, depth);
       for (const FlowPlacement& p : lines.placements) {
-        const double x =
-            subform.layout_kind == XfaLayoutKind::LrTb ? cx + p.x : cx + cw - p.x - p.width;
+        const double x = subform.layout_kind == XfaLayoutKind::LrTb ? cx + p.x : cx + cw - p.x - p.width;
         if (auto placed = place_node(state, children[p.index], {x, cy + p.y, p.width, p.height}, context, depth + 1,
                                      indices[p.index]);
             !placed)
@@ -75,15 +75,15 @@ std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubf
         const XfaSubform* row = children[i].subform();
         if (row && row->layout_kind == XfaLayoutKind::Row) {
           const double h = row_height(state, *row, columns, cw, context.style, depth + 1);
-          if (auto placed = place_row(state, *row, columns, {cx, y, cw, non_negative(h)}, context, depth + 1,
-                                      indices[i]);
+          if (auto placed =
+                  place_row(state, *row, columns, {cx, y, cw, non_negative(h)}, context, depth + 1, indices[i]);
               !placed)
             return placed;
           y += h;
         } else {
           const NodeSize size = measure_node_height(state, children[i], cw, context.style, depth + 1);
-          if (auto placed = place_node(state, children[i], {cx, y, size.width, size.height}, context, depth + 1,
-                                       indices[i]);
+          if (auto placed =
+                  place_node(state, children[i], {cx, y, size.width, size.height}, context, depth + 1, indices[i]);
               !placed)
             return placed;
           y += size.height;
@@ -91,8 +91,7 @@ std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubf
       }
       return {};
     }
-    case XfaLayoutKind::Row:
-      break;
+    case XfaLayoutKind::Row: break;
   }
   return {};
 }
@@ -105,8 +104,8 @@ std::expected<void, XfaError> place_area(XfaLayoutState& state, const XfaArea& a
     const XfaNodeCommon& c = area.children[i].common();
     if (!takes_part(c)) continue;
     const double x = c.x.value_or(0);
-    const NodeSize size = measure_node_height(state, area.children[i], std::max(rect.w - x, 1.0), context.style,
-                                              depth + 2);
+    const NodeSize size =
+        measure_node_height(state, area.children[i], std::max(rect.w - x, 1.0), context.style, depth + 2);
     const PlacementRect box{rect.x + x, rect.y + c.y.value_or(0), non_negative(size.width), non_negative(size.height)};
     if (auto placed = place_node(state, area.children[i], box, context, depth + 2, indices[i]); !placed) return placed;
   }
@@ -155,16 +154,11 @@ std::expected<void, XfaError> place_node(XfaLayoutState& state, const XfaNode& n
                                          const LayoutContext& parent, std::size_t depth, std::uint64_t index) {
   if (depth > kMaxLayoutDepth || node.common().presence == XfaPresence::Invisible) return {};
   switch (node.kind()) {
-    case XfaNodeKind::Subform:
-      return place_subform(state, *node.subform(), rect, parent, depth, index);
-    case XfaNodeKind::Area:
-      return place_area(state, *node.area(), rect, parent, depth, index);
-    case XfaNodeKind::Field:
-      return place_field(state, *node.field(), rect, parent, nullptr, index);
-    case XfaNodeKind::ExclGroup:
-      return place_exclusion_group(state, *node.excl_group(), rect, parent, depth, index);
-    case XfaNodeKind::Draw:
-      return place_draw(state, *node.draw(), rect, parent);
+    case XfaNodeKind::Subform: return place_subform(state, *node.subform(), rect, parent, depth, index);
+    case XfaNodeKind::Area: return place_area(state, *node.area(), rect, parent, depth, index);
+    case XfaNodeKind::Field: return place_field(state, *node.field(), rect, parent, nullptr, index);
+    case XfaNodeKind::ExclGroup: return place_exclusion_group(state, *node.excl_group(), rect, parent, depth, index);
+    case XfaNodeKind::Draw: return place_draw(state, *node.draw(), rect, parent);
   }
   return {};
 }

@@ -14,7 +14,9 @@ double clamp_font_size(double size) {
   return std::min(size, 300.0);
 }
 
-bool is_blank(std::string_view text) { return base::trim_unicode_white_space(text).empty(); }
+bool is_blank(std::string_view text) {
+  return base::trim_unicode_white_space(text).empty();
+}
 
 bool caption_is_blank(const XfaValue& value) {
   if (std::holds_alternative<XfaValueNone>(value.value)) return true;
