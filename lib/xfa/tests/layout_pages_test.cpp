@@ -248,3 +248,29 @@ TEST(PageLayout, UsesTheDefaultPageWithoutPageSet) {
 
 }  // namespace
 }  // namespace quirelet::xfa
+
+namespace quirelet::xfa {
+namespace {
+
+TEST(PageLayout, InvisibleNodesKeepTheirSpaceAndFlowedSubformsDrawNoBorder) {
+  const LaidOutForm form = lay_out(
+      "<subform name=\"form\" layout=\"tb\">"
+      "<field name=\"a\" w=\"20pt\" h=\"10pt\" presence=\"invisible\"/><field name=\"b\" w=\"20pt\" h=\"10pt\" "
+      "presence=\"hidden\"/>"
+      "<field name=\"c\" w=\"20pt\" h=\"10pt\"/>"
+      "<subform layout=\"tb\"><border><edge/></border><field name=\"d\" w=\"20pt\" h=\"10pt\"/></subform>"
+      "<subform layout=\"tb\" h=\"30pt\"><border><edge/></border><field name=\"e\" w=\"20pt\" h=\"10pt\"/></subform>"
+      "</subform>");
+  ASSERT_EQ(form.pages.size(), 1u);
+  const auto widgets = testing::items_of<PlacedWidgetItem>(form.pages[0]);
+  ASSERT_EQ(widgets.size(), 3u);
+  EXPECT_EQ(widgets[0].widget.som, "form[0].c[0]");
+  EXPECT_EQ(widgets[0].widget.y, 46);  // below the invisible field, not the hidden one
+  EXPECT_EQ(widgets[1].widget.y, 56);
+  EXPECT_EQ(widgets[2].widget.y, 66);
+  // Only the subform with a height is placed whole, with its four edges.
+  EXPECT_EQ(testing::items_of<PlacedLine>(form.pages[0]).size(), 4u);
+}
+
+}  // namespace
+}  // namespace quirelet::xfa
