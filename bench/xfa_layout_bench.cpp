@@ -18,10 +18,15 @@ namespace {
 
 using namespace quirelet;
 
-std::string largest_form_xml() {
+struct CorpusForm {
+  std::string file;
+  std::string xml;
+};
+
+CorpusForm largest_form() {
   const std::filesystem::path corpus(QUIRELET_CORPUS_DIR);
   std::ifstream manifest(corpus / "manifest.tsv");
-  std::string best;
+  CorpusForm best;
   for (std::string line; std::getline(manifest, line);) {
     std::vector<std::string> cells;
     std::stringstream row(line);
@@ -32,14 +37,15 @@ std::string largest_form_xml() {
     auto document = cos::load_document(base::SharedBytes(std::move(bytes)), std::nullopt, cos::kMaxDocumentDecodeLimit);
     if (!document) continue;
     auto packets = xfa::read_xfa_packets(*document);
-    if (!packets || !*packets || (*packets)->xml.size() <= best.size()) continue;
-    if (xfa::parse_xfa_template((*packets)->xml)) best = (*packets)->xml;
+    if (!packets || !*packets || (*packets)->xml.size() <= best.xml.size()) continue;
+    if (xfa::parse_xfa_template((*packets)->xml)) best = {cells[0], (*packets)->xml};
   }
   return best;
 }
 
 void BM_LayOutLargestCorpusForm(benchmark::State& state) {
-  const std::string xml = largest_form_xml();
+  const CorpusForm corpus_form = largest_form();
+  const std::string& xml = corpus_form.xml;
   if (xml.empty()) {
     state.SkipWithError("the corpus is not available");
     return;
@@ -59,6 +65,7 @@ void BM_LayOutLargestCorpusForm(benchmark::State& state) {
     for (const auto& page : form->pages) items += page.items.size();
     benchmark::DoNotOptimize(form);
   }
+  state.SetLabel(corpus_form.file);
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["items"] = static_cast<double>(items);
   state.counters["per_page"] = benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
