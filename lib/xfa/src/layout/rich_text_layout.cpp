@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout_numbers.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/xfa/text_layout.hpp"
@@ -32,11 +33,6 @@ struct Line {
   bool first = true;
   std::optional<XfaHAlign> align;
 };
-
-double clamp_size(double size) {
-  if (!(size >= 1)) return 1;  // below 1, and not a number
-  return std::min(size, 300.0);
-}
 
 bool effective(XfaTriState run, bool inherited) {
   return run == XfaTriState::Unset ? inherited : run == XfaTriState::Yes;
@@ -230,7 +226,7 @@ TextLayout layout_rich_text(const std::vector<XfaRichParagraph>& paragraphs, con
     breaker.start_paragraph(paragraph.align);
     std::vector<Word> words;
     for (const XfaRichRun& run : paragraph.runs) {
-      const WordStyle word_style{clamp_size(run.size.value_or(style.size)), style.typeface,
+      const WordStyle word_style{detail::clamp_font_size(run.size.value_or(style.size)), style.typeface,
                                  effective(run.bold, style.bold), effective(run.italic, style.italic),
                                  effective(run.underline, style.underline)};
       if (run.embed_ref) {
