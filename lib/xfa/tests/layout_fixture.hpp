@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quirelet/xfa/layout.hpp"
 #include "quirelet/xfa/layout_steps.hpp"
 #include "quirelet/xfa/template.hpp"
 

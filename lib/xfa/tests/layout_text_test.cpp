@@ -8,7 +8,9 @@ namespace quirelet::xfa {
 namespace {
 
 // Courier makes every character 0.6 × size wide: at size 10 a character is 6 points.
-TextStyle mono(double size = 10) { return TextStyle{size, {}, StandardTypeface::Courier, false, false, false}; }
+TextStyle mono(double size = 10) {
+  return TextStyle{size, {}, StandardTypeface::Courier, false, false, false};
+}
 
 std::vector<std::pair<std::string, double>> lines_of(const TextLayout& layout) {
   std::vector<std::pair<std::string, double>> out;
@@ -37,19 +39,32 @@ TEST(LayoutRichText, BreaksLinesAndAlignsThem) {
   };
   const std::vector<Case> cases = {
       {"words fill a line exactly", "aaaa bbbb cccc", 60, XfaHAlign::Left, 0, {{"aaaa bbbb ", 0}, {"cccc", 0}}},
-      {"a long word breaks between characters", "abcdefghijkl", 60, XfaHAlign::Left, 0,
-       {{"abcdefghij", 0}, {"kl", 0}}},
+      {"a long word breaks between characters", "abcdefghijkl", 60, XfaHAlign::Left, 0, {{"abcdefghij", 0}, {"kl", 0}}},
       {"one character a line when two never fit", "abc", 10, XfaHAlign::Left, 0, {{"a", 0}, {"b", 0}, {"c", 0}}},
       {"centred without the trailing space", "ab ", 60, XfaHAlign::Center, 0, {{"ab ", 24}}},
       {"right aligned", "ab", 60, XfaHAlign::Right, 0, {{"ab", 48}}},
       {"justified is placed like left", "ab", 60, XfaHAlign::Justify, 0, {{"ab", 0}}},
-      {"an indent narrows and shifts the first line only", "aaaa bbbb cccc", 60, XfaHAlign::Left, 12,
+      {"an indent narrows and shifts the first line only",
+       "aaaa bbbb cccc",
+       60,
+       XfaHAlign::Left,
+       12,
        {{"aaaa ", 12}, {"bbbb cccc", 0}}},
-      {"a negative indent changes nothing", "aaaa bbbb cccc", 60, XfaHAlign::Left, -12,
+      {"a negative indent changes nothing",
+       "aaaa bbbb cccc",
+       60,
+       XfaHAlign::Left,
+       -12,
        {{"aaaa bbbb ", 0}, {"cccc", 0}}},
       {"two spaces make a word of a space", "a  b", 60, XfaHAlign::Left, 0, {{"a  b", 0}}},
       {"invisible characters go, quotes and dashes become ASCII",
-       "a\xC2\xAD" "b\xE2\x80\x8B" "c\xE2\x80\x98\xE2\x80\x93", 60, XfaHAlign::Left, 0, {{"abc'-", 0}}},
+       "a\xC2\xAD"
+       "b\xE2\x80\x8B"
+       "c\xE2\x80\x98\xE2\x80\x93",
+       60,
+       XfaHAlign::Left,
+       0,
+       {{"abc'-", 0}}},
   };
   for (const Case& c : cases) {
     ParaStyle para;
@@ -116,8 +131,8 @@ TEST(LayoutRichText, PlacesTextVerticallyInTheBox) {
 
 TEST(LayoutRichText, KeepsRunStylesAndJoinsEqualWords) {
   XfaRichParagraph paragraph;
-  paragraph.runs.push_back({std::nullopt, "Hello big ", std::nullopt, XfaTriState::Unset, XfaTriState::Unset,
-                            XfaTriState::Unset});
+  paragraph.runs.push_back(
+      {std::nullopt, "Hello big ", std::nullopt, XfaTriState::Unset, XfaTriState::Unset, XfaTriState::Unset});
   paragraph.runs.push_back({14, "World", std::nullopt, XfaTriState::Yes, XfaTriState::Unset, XfaTriState::Yes});
   paragraph.runs.push_back({8, "!", std::nullopt, XfaTriState::Unset, XfaTriState::Yes, XfaTriState::Unset});
   TextStyle helvetica{10, {0, 0, 1}, StandardTypeface::Helvetica, false, false, false};
@@ -151,16 +166,20 @@ TEST(LayoutRichText, LimitsSizesAndKeepsTheStyleSizeAsTheLeastLineSize) {
 
 TEST(LayoutRichText, ShowsWhatTheResolverGivesUnchanged) {
   XfaRichParagraph paragraph;
-  paragraph.runs.push_back({std::nullopt, "ignored", std::string("total"), XfaTriState::Unset, XfaTriState::Unset,
-                            XfaTriState::Unset});
+  paragraph.runs.push_back(
+      {std::nullopt, "ignored", std::string("total"), XfaTriState::Unset, XfaTriState::Unset, XfaTriState::Unset});
   std::vector<std::string> asked;
   const EmbedResolver resolver = [&](std::string_view reference) {
     asked.emplace_back(reference);
-    return std::string("4\xC2\xAD" "2");
+    return std::string(
+        "4\xC2\xAD"
+        "2");
   };
   const TextLayout layout = layout_rich_text({paragraph}, {0, 0, 100, 0}, {}, mono(), resolver);
   ASSERT_EQ(layout.runs.size(), 1u);
-  EXPECT_EQ(layout.runs[0].text, "4\xC2\xAD" "2");
+  EXPECT_EQ(layout.runs[0].text,
+            "4\xC2\xAD"
+            "2");
   EXPECT_EQ(asked, std::vector<std::string>{"total"});
 }
 

@@ -50,6 +50,7 @@ std::expected<LaidOutForm, XfaError> lay_out_template(const XfaTemplate& xfa_tem
   state.page_area_uses.assign(state.page_set->size(), 0);
   state.data = data;
   collect_reference_values(xfa_template.root.children, 0, state.reference_values);
+  for (const XfaPageArea& area : *state.page_set) collect_reference_values(area.nodes, 1, state.reference_values);
 
   if (auto started = start_new_page(state); !started) return std::unexpected(started.error());
   const XfaNode root(xfa_template.root.clone());

@@ -5,8 +5,8 @@
 #include <bit>
 #include <functional>
 
-#include "quirelet/base/utf.hpp"
 #include "../text.hpp"
+#include "quirelet/base/utf.hpp"
 
 namespace quirelet::xfa {
 
@@ -17,7 +17,9 @@ std::size_t MeasureKeyHash::operator()(const MeasureKey& key) const noexcept {
   return h;
 }
 
-LayoutContext base_layout_context(std::string som_path) { return LayoutContext{InheritedStyle{}, std::move(som_path)}; }
+LayoutContext base_layout_context(std::string som_path) {
+  return LayoutContext{InheritedStyle{}, std::move(som_path)};
+}
 
 std::expected<void, XfaError> push_placed_item(XfaLayoutState& state, PlacedItem item) {
   if (state.measure_count > kMaxMeasurements)

@@ -10,8 +10,12 @@ namespace quirelet::xfa {
 namespace {
 
 // Limits that keep a value that is not a number: a bound of NaN leaves the value as it is.
-double at_least(double value, double low) { return value < low ? low : value; }
-double at_most(double value, double high) { return high < value ? high : value; }
+double at_least(double value, double low) {
+  return value < low ? low : value;
+}
+double at_most(double value, double high) {
+  return high < value ? high : value;
+}
 
 double apply_width_limits(double width, const XfaNodeCommon& common) {
   if (common.minW) width = at_least(width, *common.minW);
@@ -49,8 +53,8 @@ void each_taking_part(const std::vector<XfaField>& fields, Visit&& visit) {
 }
 
 template <typename List>
-double positioned_height(XfaLayoutState& state, const List& children, double content_width,
-                         const InheritedStyle& style, std::size_t depth) {
+double positioned_height(XfaLayoutState& state, const List& children, double content_width, const InheritedStyle& style,
+                         std::size_t depth) {
   double height = 0;
   each_taking_part(children, [&](std::size_t, Target child) {
     const double x = child.common().x.value_or(0);
@@ -83,8 +87,8 @@ FlowLines flow_list(XfaLayoutState& state, const List& children, double width, c
 }
 
 template <typename List>
-double content_width_of(XfaLayoutState& state, const List& children, XfaLayoutKind kind, bool is_area,
-                        double room, const InheritedStyle& style, std::size_t depth) {
+double content_width_of(XfaLayoutState& state, const List& children, XfaLayoutKind kind, bool is_area, double room,
+                        const InheritedStyle& style, std::size_t depth) {
   double sum = 0;
   double widest = 0;
   double reach = 0;
@@ -104,18 +108,15 @@ double content_width_of(XfaLayoutState& state, const List& children, XfaLayoutKi
       if (!any) return 0;
       return std::isnan(room) || sum <= room + 0.05 ? sum : room;
     case XfaLayoutKind::Tb:
-    case XfaLayoutKind::Table:
-      return at_most(widest, room);
-    default:
-      return at_most(reach, room);
+    case XfaLayoutKind::Table: return at_most(widest, room);
+    default: return at_most(reach, room);
   }
 }
 
 double subform_content_height(XfaLayoutState& state, const XfaSubform& subform, double content_width,
                               const InheritedStyle& style, std::size_t depth) {
   switch (subform.layout_kind) {
-    case XfaLayoutKind::Position:
-      return positioned_height(state, subform.children, content_width, style, depth);
+    case XfaLayoutKind::Position: return positioned_height(state, subform.children, content_width, style, depth);
     case XfaLayoutKind::Tb: {
       double height = 0;
       each_taking_part(subform.children, [&](std::size_t, Target child) {
@@ -124,8 +125,7 @@ double subform_content_height(XfaLayoutState& state, const XfaSubform& subform, 
       return height;
     }
     case XfaLayoutKind::LrTb:
-    case XfaLayoutKind::RlTb:
-      return flow_list(state, subform.children, content_width, style, depth).height;
+    case XfaLayoutKind::RlTb: return flow_list(state, subform.children, content_width, style, depth).height;
     case XfaLayoutKind::Table: {
       const std::vector<double> columns = table_column_widths(subform, content_width);
       double height = 0;

@@ -3,12 +3,11 @@
 // row repeated after a break.
 #include <algorithm>
 
+#include "layout_numbers.hpp"
 #include "quirelet/xfa/layout_steps.hpp"
 
 namespace quirelet::xfa {
 namespace {
-
-double non_negative(double v) { return v > 0 ? v : 0; }
 
 std::uint64_t occurrence_count(const XfaLayoutState& state, const XfaSubform& subform, std::string_view container) {
   const XfaOccur& occur = subform.occur;
@@ -23,7 +22,7 @@ std::uint64_t occurrence_count(const XfaLayoutState& state, const XfaSubform& su
 
 void mark_occupied(XfaLayoutState& state, double height) {
   if (state.pages.empty()) return;
-  state.cursor_y += non_negative(height);
+  state.cursor_y += detail::non_negative(height);
   state.area_state = ContentAreaState::Occupied;
 }
 
@@ -39,7 +38,7 @@ void enter_content_area(XfaLayoutState& state, const XfaPageArea& page_area, std
     state.area_x = 0;
     state.area_y = 0;
     state.area_w = page_area.width;
-    state.area_h = non_negative(page_area.height);
+    state.area_h = detail::non_negative(page_area.height);
   }
   state.cursor_y = state.area_y;
   state.area_state = ContentAreaState::Empty;
@@ -59,10 +58,9 @@ std::expected<bool, XfaError> overflow_step(XfaLayoutState& state, double h) {
   return true;
 }
 
-std::expected<void, XfaError> flow_row(XfaLayoutState& state, const XfaSubform& row,
-                                       std::size_t position, std::uint64_t k, const std::vector<double>& columns,
-                                       const XfaSubform* leader, std::size_t leader_position,
-                                       std::uint64_t leader_index, double x, double width,
+std::expected<void, XfaError> flow_row(XfaLayoutState& state, const XfaSubform& row, std::size_t position,
+                                       std::uint64_t k, const std::vector<double>& columns, const XfaSubform* leader,
+                                       std::size_t leader_position, std::uint64_t leader_index, double x, double width,
                                        const LayoutContext& context, std::size_t depth) {
   const std::uint64_t rows = occurrence_count(state, row, context.som_path);
   for (std::uint64_t r = 0; r < rows; ++r) {
@@ -71,14 +69,14 @@ std::expected<void, XfaError> flow_row(XfaLayoutState& state, const XfaSubform& 
     if (!moved) return std::unexpected(moved.error());
     if (*moved && leader && leader_position != position) {
       const double lh = row_height(state, *leader, columns, width, context.style, depth + 1);
-      if (auto placed = place_row(state, *leader, columns, {x, state.cursor_y, width, non_negative(lh)}, context,
-                                  depth + 1, leader_index);
+      if (auto placed = place_row(state, *leader, columns, {x, state.cursor_y, width, detail::non_negative(lh)},
+                                  context, depth + 1, leader_index);
           !placed)
         return placed;
       mark_occupied(state, lh);
     }
-    if (auto placed = place_row(state, row, columns, {x, state.cursor_y, width, non_negative(h)}, context, depth + 1,
-                                r + k);
+    if (auto placed = place_row(state, row, columns, {x, state.cursor_y, width, detail::non_negative(h)}, context,
+                                depth + 1, r + k);
         !placed)
       return placed;
     mark_occupied(state, h);
@@ -89,7 +87,7 @@ std::expected<void, XfaError> flow_row(XfaLayoutState& state, const XfaSubform& 
 std::expected<void, XfaError> flow_children(XfaLayoutState& state, const XfaSubform& subform, double x,
                                             double instance_width, const LayoutContext& context, std::size_t depth) {
   const XfaMargin& m = subform.common.margin;
-  if (!state.pages.empty()) state.cursor_y += non_negative(m.top);
+  if (!state.pages.empty()) state.cursor_y += detail::non_negative(m.top);
   x += m.left;
   const double width = std::max(instance_width - m.left - m.right, 1.0);
   const bool table = subform.layout_kind == XfaLayoutKind::Table;
@@ -118,8 +116,7 @@ std::expected<void, XfaError> flow_children(XfaLayoutState& state, const XfaSubf
     if (!takes_part(child.common())) continue;
     const XfaSubform* s = child.subform();
     if (s && (s->layout_kind == XfaLayoutKind::Tb || s->layout_kind == XfaLayoutKind::Table) && !s->common.h) {
-      if (auto flowed = flow_subform(state, child, FlowOrigin{true, x, width}, context, depth + 1, indices[i]);
-          !flowed)
+      if (auto flowed = flow_subform(state, child, FlowOrigin{true, x, width}, context, depth + 1, indices[i]); !flowed)
         return flowed;
     } else if (table && s && s->layout_kind == XfaLayoutKind::Row) {
       if (auto flowed = flow_row(state, *s, i, indices[i], columns, leader, leader_position,
@@ -129,14 +126,14 @@ std::expected<void, XfaError> flow_children(XfaLayoutState& state, const XfaSubf
     } else {
       const NodeSize size = measure_node_height(state, child, width, context.style, depth + 1);
       if (auto moved = overflow_step(state, size.height); !moved) return std::unexpected(moved.error());
-      if (auto placed = place_node(state, child, {x, state.cursor_y, size.width, non_negative(size.height)}, context,
-                                   depth + 1, indices[i]);
+      if (auto placed = place_node(state, child, {x, state.cursor_y, size.width, detail::non_negative(size.height)},
+                                   context, depth + 1, indices[i]);
           !placed)
         return placed;
       mark_occupied(state, size.height);
     }
   }
-  if (!state.pages.empty()) state.cursor_y += non_negative(m.bottom);
+  if (!state.pages.empty()) state.cursor_y += detail::non_negative(m.bottom);
   return {};
 }
 
@@ -146,13 +143,14 @@ std::uint64_t count_data_instances(const XfaDataNode& data, const std::vector<So
                                    std::string_view name) {
   const XfaDataNode* node = resolve_data_path(data, steps);
   if (!node) return 0;
-  return static_cast<std::uint64_t>(
-      std::count_if(node->children.begin(), node->children.end(), [&](const XfaDataNode& c) { return c.name == name; }));
+  return static_cast<std::uint64_t>(std::count_if(node->children.begin(), node->children.end(),
+                                                  [&](const XfaDataNode& c) { return c.name == name; }));
 }
 
 std::expected<void, XfaError> start_new_page(XfaLayoutState& state) {
   if (state.pages.size() >= kMaxLayoutPages)
-    return std::unexpected(XfaError::message("the form lays out to more than " + std::to_string(kMaxLayoutPages) + " pages"));
+    return std::unexpected(
+        XfaError::message("the form lays out to more than " + std::to_string(kMaxLayoutPages) + " pages"));
   if (!state.page_set || state.page_set->empty())
     return std::unexpected(XfaError::template_error("the template has no page area"));
   // Holding the page set keeps the page area alive while the rest of the state changes.
@@ -180,8 +178,9 @@ std::expected<void, XfaError> start_new_page(XfaLayoutState& state) {
     if (!takes_part(c)) continue;
     const NodeSize size =
         measure_node_height(state, node, std::max(page_area.width - c.x.value_or(0), 1.0), context.style, 2);
-    if (auto placed = place_node(state, node, {c.x.value_or(0), c.y.value_or(0), size.width, non_negative(size.height)},
-                                 context, 2, indices[i]);
+    if (auto placed =
+            place_node(state, node, {c.x.value_or(0), c.y.value_or(0), size.width, detail::non_negative(size.height)},
+                       context, 2, indices[i]);
         !placed)
       return placed;
   }
@@ -200,10 +199,7 @@ std::expected<void, XfaError> flow_subform(XfaLayoutState& state, const XfaNode&
   }
   const std::uint64_t n = occurrence_count(state, *subform, parent.som_path);
   for (std::uint64_t i = 0; i < n; ++i) {
-    // Each flowed instance is work of the run as much as a measurement is: counting it keeps
-    // deeply nested repeating subforms without leaves bounded too.
-    if (state.measure_count != UINT64_MAX) ++state.measure_count;
-    if (state.measure_count > kMaxMeasurements)
+    if (++state.flow_count > kMaxFlowedInstances)
       return std::unexpected(XfaError::message("the form is nested too deeply to lay out"));
     const LayoutContext context = derive_layout_context(parent, subform->common, index_base + i);
     double x = 0;
@@ -228,7 +224,8 @@ std::expected<void, XfaError> flow_subform(XfaLayoutState& state, const XfaNode&
       const NodeSize size = measure_node_height(state, node, width, parent.style, depth);
       if (auto moved = overflow_step(state, size.height); !moved) return std::unexpected(moved.error());
       const double y = state.pages.empty() ? 0 : state.cursor_y;
-      if (auto placed = place_node(state, node, {x, y, width, non_negative(size.height)}, parent, depth, index_base + i);
+      if (auto placed =
+              place_node(state, node, {x, y, width, detail::non_negative(size.height)}, parent, depth, index_base + i);
           !placed)
         return placed;
       mark_occupied(state, size.height);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "../base64.hpp"
+#include "layout_numbers.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfa/field_data.hpp"
 #include "quirelet/xfa/layout_steps.hpp"
@@ -13,13 +14,9 @@ namespace {
 
 constexpr std::size_t kMaxPictureBase64 = 44'739'244;
 
-double non_negative(double v) { return v > 0 ? v : 0; }
-double clamp_size(double size) {
-  if (!(size >= 1)) return 1;
-  return std::min(size, 300.0);
+std::string trimmed(std::string_view text) {
+  return std::string(base::trim_unicode_white_space(text));
 }
-bool is_blank(std::string_view text) { return base::trim_unicode_white_space(text).empty(); }
-std::string trimmed(std::string_view text) { return std::string(base::trim_unicode_white_space(text)); }
 
 std::string field_som_path(const LayoutContext& parent, const XfaField& field, std::uint64_t index) {
   std::string path = parent.som_path;
@@ -35,10 +32,13 @@ const XfaDataNode* walk_data(const XfaLayoutState& state, std::string_view path)
   return resolve_data_path(*state.data, parse_som_path(path));
 }
 
-std::optional<std::string> template_text(const XfaValue& value) { return caption_plain_text(value); }
+std::optional<std::string> template_text(const XfaValue& value) {
+  return caption_plain_text(value);
+}
 
 PlacementRect shrink(const PlacementRect& r, const XfaMargin& m) {
-  return {r.x + m.left, r.y + m.top, non_negative(r.w - m.left - m.right), non_negative(r.h - m.top - m.bottom)};
+  return {r.x + m.left, r.y + m.top, detail::non_negative(r.w - m.left - m.right),
+          detail::non_negative(r.h - m.top - m.bottom)};
 }
 
 bool is_picture(const std::vector<std::uint8_t>& b) {
@@ -91,27 +91,27 @@ struct Boxes {
 
 Boxes caption_geometry(const std::optional<CaptionExtent>& extent, const PlacementRect& content) {
   if (!extent) return {std::nullopt, content};
-  const double r = non_negative(extent->reserve);
+  const double r = detail::non_negative(extent->reserve);
   const auto [cx, cy, cw, ch] = content;
   switch (extent->placement) {
     case XfaCaptionPlacement::Right:
       return {PlacementRect{cx + cw - std::min(r, cw), cy, std::min(r, cw), ch}, PlacementRect{cx, cy, cw - r, ch}};
     case XfaCaptionPlacement::Top:
-      return {PlacementRect{cx, cy, cw, non_negative(std::min(r, ch))},
-              PlacementRect{cx, cy + r, cw, non_negative(ch - r)}};
+      return {PlacementRect{cx, cy, cw, detail::non_negative(std::min(r, ch))},
+              PlacementRect{cx, cy + r, cw, detail::non_negative(ch - r)}};
     case XfaCaptionPlacement::Bottom: {
-      const double h = non_negative(std::min(r, ch));
-      return {PlacementRect{cx, cy + ch - std::min(r, ch), cw, h}, PlacementRect{cx, cy, cw, non_negative(ch - r)}};
+      const double h = detail::non_negative(std::min(r, ch));
+      return {PlacementRect{cx, cy + ch - std::min(r, ch), cw, h},
+              PlacementRect{cx, cy, cw, detail::non_negative(ch - r)}};
     }
-    default:
-      return {PlacementRect{cx, cy, std::min(r, cw), ch}, PlacementRect{cx + r, cy, cw - r, ch}};
+    default: return {PlacementRect{cx, cy, std::min(r, cw), ch}, PlacementRect{cx + r, cy, cw - r, ch}};
   }
 }
 
 PlacedFont widget_font(const InheritedStyle& style) {
   double size = style.font_size;
   if (std::isnan(size)) size = 1;
-  return PlacedFont{clamp_size(size), style.colour, standard_typeface_of(style.typeface),
+  return PlacedFont{detail::clamp_font_size(size), style.colour, standard_typeface_of(style.typeface),
                     style.weight == XfaTriState::Yes, style.posture == XfaTriState::Yes};
 }
 
@@ -145,13 +145,12 @@ std::expected<void, XfaError> place_image_value(XfaLayoutState& state, std::span
                                                 std::string_view content_type, const PlacementRect& rect) {
   double width = rect.w;
   double height = rect.h;
-  if (const auto pixels = read_image_size(bytes); pixels && pixels->first <= 65535 && pixels->second <= 65535 &&
-                                                   static_cast<std::uint64_t>(pixels->first) * pixels->second <
-                                                       20'000'001 &&
-                                                   rect.w > 0 && rect.h > 0) {
+  if (const auto pixels = read_image_size(bytes);
+      pixels && pixels->first <= 65535 && pixels->second <= 65535 &&
+      static_cast<std::uint64_t>(pixels->first) * pixels->second < 20'000'001 && rect.w > 0 && rect.h > 0) {
     const double scale = std::min(rect.w / pixels->first, rect.h / pixels->second);
-    width = non_negative(scale * pixels->first);
-    height = non_negative(scale * pixels->second);
+    width = detail::non_negative(scale * pixels->first);
+    height = detail::non_negative(scale * pixels->second);
   }
   return push_placed_item(state, PlacedImage{std::string(content_type),
                                              base::SharedBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end())),
@@ -178,8 +177,7 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
   const std::string som = field_som_path(parent, field, index);
 
   switch (field.ui_kind) {
-    case XfaUiKind::ImageEdit:
-      return place_image_field(state, field, som, ui_box);
+    case XfaUiKind::ImageEdit: return place_image_field(state, field, som, ui_box);
     case XfaUiKind::Barcode: {
       add_layout_note(state, "barcode fields show their value as text, not as bars");
       std::optional<std::string> text;
@@ -188,14 +186,12 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
       } else {
         text = template_text(field.value);
       }
-      if (text && !is_blank(*text)) return place_text_value(state, XfaValue{XfaValueText{*text}}, ui_box, style);
+      if (text && !detail::is_blank(*text))
+        return place_text_value(state, XfaValue{XfaValueText{*text}}, ui_box, style);
       return {};
     }
-    case XfaUiKind::Other:
-      add_layout_note(state, "a field of an unknown kind is left blank");
-      return {};
-    default:
-      break;
+    case XfaUiKind::Other: add_layout_note(state, "a field of an unknown kind is left blank"); return {};
+    default: break;
   }
   if (field.access == XfaAccess::NonInteractive && !button) return place_text_value(state, field.value, ui_box, style);
 
@@ -230,9 +226,7 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
       widget.kind = WidgetPassword{};
       widget.value = current;
       break;
-    case XfaUiKind::Signature:
-      widget.kind = WidgetSignature{};
-      break;
+    case XfaUiKind::Signature: widget.kind = WidgetSignature{}; break;
     case XfaUiKind::DateTimeEdit: {
       std::string picture = date_picture_format(field.edit_picture);
       if (current) widget.value = date_display_value(picture, *current);
@@ -250,7 +244,7 @@ std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField&
         widget.items = {std::string(radio->on_value)};
       } else {
         std::string on =
-            !field.display_items.empty() && !is_blank(field.display_items[0]) ? field.display_items[0] : "1";
+            !field.display_items.empty() && !detail::is_blank(field.display_items[0]) ? field.display_items[0] : "1";
         if (current && value_selects_on_state(*current, on)) widget.value = on;
         widget.items = {on, field.display_items.size() > 1 ? field.display_items[1] : std::string()};
         widget.kind = WidgetCheckBox{std::move(on)};
@@ -320,7 +314,7 @@ std::expected<void, XfaError> place_exclusion_group(XfaLayoutState& state, const
   const XfaMargin& m = group.common.margin;
   const double cx = rect.x + m.left;
   const double cy = rect.y + m.top;
-  const double cw = non_negative(rect.w - m.left - m.right);
+  const double cw = detail::non_negative(rect.w - m.left - m.right);
   const std::string key = unique_field_name(state, group.common.name.value_or("group"));
 
   std::vector<FlowPlacement> placements;
@@ -330,8 +324,8 @@ std::expected<void, XfaError> place_exclusion_group(XfaLayoutState& state, const
       const XfaNodeCommon& common = group.fields[i].common;
       if (!takes_part(common)) continue;
       if (group.layout_kind == XfaLayoutKind::Position) {
-        const NodeSize size = measure_field(state, group.fields[i], std::max(cw - common.x.value_or(0), 1.0),
-                                            context.style, depth + 1);
+        const NodeSize size =
+            measure_field(state, group.fields[i], std::max(cw - common.x.value_or(0), 1.0), context.style, depth + 1);
         placements.push_back({i, common.x.value_or(0), common.y.value_or(0), size.width, size.height});
       } else {
         const NodeSize size = measure_field(state, group.fields[i], cw, context.style, depth + 1);
@@ -351,13 +345,14 @@ std::expected<void, XfaError> place_exclusion_group(XfaLayoutState& state, const
 
   for (const FlowPlacement& placement : placements) {
     const XfaField& member = group.fields[placement.index];
-    const std::string on = !member.display_items.empty() && !is_blank(member.display_items[0])
+    const std::string on = !member.display_items.empty() && !detail::is_blank(member.display_items[0])
                                ? member.display_items[0]
                                : std::to_string(placement.index + 1);
     RadioGroupMember radio{member.tool_tip ? member.tool_tip : group.tool_tip, key, on,
                            data_value && *data_value == on};
     const std::uint64_t member_index = member_indices[placement.index];
-    const PlacementRect box{cx + placement.x, cy + placement.y, placement.width, non_negative(placement.height)};
+    const PlacementRect box{cx + placement.x, cy + placement.y, placement.width,
+                            detail::non_negative(placement.height)};
     if (auto placed = place_field(state, member, box, context, &radio, member_index); !placed) return placed;
   }
   return {};

@@ -4,29 +4,27 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "layout_numbers.hpp"
 #include "quirelet/xfa/layout_steps.hpp"
 
 namespace quirelet::xfa {
 namespace {
 
-double non_negative(double v) { return v > 0 ? v : 0; }
-
-std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubform& subform,
-                                            const PlacementRect& rect, const LayoutContext& parent, std::size_t depth,
-                                            std::uint64_t index) {
+std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubform& subform, const PlacementRect& rect,
+                                            const LayoutContext& parent, std::size_t depth, std::uint64_t index) {
   if (subform.common.border && subform.layout_kind != XfaLayoutKind::Row) {
     if (auto placed = place_border(state, *subform.common.border, rect); !placed) return placed;
   }
   if (subform.layout_kind == XfaLayoutKind::Row) {
     const XfaMargin& m = subform.common.margin;
-    const double content_width = non_negative(rect.w - m.left - m.right);
+    const double content_width = detail::non_negative(rect.w - m.left - m.right);
     return place_row(state, subform, table_column_widths(subform, content_width), rect, parent, depth, index);
   }
   const LayoutContext context = derive_layout_context(parent, subform.common, index);
   const XfaMargin& m = subform.common.margin;
   const double cx = rect.x + m.left;
   const double cy = rect.y + m.top;
-  const double cw = non_negative(rect.w - m.left - m.right);
+  const double cw = detail::non_negative(rect.w - m.left - m.right);
   const std::vector<XfaNode>& children = subform.children;
   const std::vector<std::uint64_t> indices = same_name_indices(children);
 
@@ -37,7 +35,8 @@ std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubf
         if (!takes_part(c)) continue;
         const double x = c.x.value_or(0);
         const NodeSize size = measure_node_height(state, children[i], std::max(cw - x, 1.0), context.style, depth + 2);
-        const PlacementRect box{cx + x, cy + c.y.value_or(0), non_negative(size.width), non_negative(size.height)};
+        const PlacementRect box{cx + x, cy + c.y.value_or(0), detail::non_negative(size.width),
+                                detail::non_negative(size.height)};
         if (auto placed = place_node(state, children[i], box, context, depth + 2, indices[i]); !placed) return placed;
       }
       return {};
@@ -46,8 +45,8 @@ std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubf
       for (std::size_t i = 0; i < children.size(); ++i) {
         if (!takes_part(children[i].common())) continue;
         const NodeSize size = measure_node_height(state, children[i], cw, context.style, depth + 1);
-        if (auto placed = place_node(state, children[i], {cx, y, size.width, size.height}, context, depth + 1,
-                                     indices[i]);
+        if (auto placed =
+                place_node(state, children[i], {cx, y, size.width, size.height}, context, depth + 1, indices[i]);
             !placed)
           return placed;
         y += size.height;
@@ -58,8 +57,7 @@ std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubf
     case XfaLayoutKind::RlTb: {
       const FlowLines lines = flow_lines(state, children, cw, context.style, depth);
       for (const FlowPlacement& p : lines.placements) {
-        const double x =
-            subform.layout_kind == XfaLayoutKind::LrTb ? cx + p.x : cx + cw - p.x - p.width;
+        const double x = subform.layout_kind == XfaLayoutKind::LrTb ? cx + p.x : cx + cw - p.x - p.width;
         if (auto placed = place_node(state, children[p.index], {x, cy + p.y, p.width, p.height}, context, depth + 1,
                                      indices[p.index]);
             !placed)
@@ -75,15 +73,15 @@ std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubf
         const XfaSubform* row = children[i].subform();
         if (row && row->layout_kind == XfaLayoutKind::Row) {
           const double h = row_height(state, *row, columns, cw, context.style, depth + 1);
-          if (auto placed = place_row(state, *row, columns, {cx, y, cw, non_negative(h)}, context, depth + 1,
-                                      indices[i]);
+          if (auto placed =
+                  place_row(state, *row, columns, {cx, y, cw, detail::non_negative(h)}, context, depth + 1, indices[i]);
               !placed)
             return placed;
           y += h;
         } else {
           const NodeSize size = measure_node_height(state, children[i], cw, context.style, depth + 1);
-          if (auto placed = place_node(state, children[i], {cx, y, size.width, size.height}, context, depth + 1,
-                                       indices[i]);
+          if (auto placed =
+                  place_node(state, children[i], {cx, y, size.width, size.height}, context, depth + 1, indices[i]);
               !placed)
             return placed;
           y += size.height;
@@ -91,8 +89,7 @@ std::expected<void, XfaError> place_subform(XfaLayoutState& state, const XfaSubf
       }
       return {};
     }
-    case XfaLayoutKind::Row:
-      break;
+    case XfaLayoutKind::Row: break;
   }
   return {};
 }
@@ -105,9 +102,10 @@ std::expected<void, XfaError> place_area(XfaLayoutState& state, const XfaArea& a
     const XfaNodeCommon& c = area.children[i].common();
     if (!takes_part(c)) continue;
     const double x = c.x.value_or(0);
-    const NodeSize size = measure_node_height(state, area.children[i], std::max(rect.w - x, 1.0), context.style,
-                                              depth + 2);
-    const PlacementRect box{rect.x + x, rect.y + c.y.value_or(0), non_negative(size.width), non_negative(size.height)};
+    const NodeSize size =
+        measure_node_height(state, area.children[i], std::max(rect.w - x, 1.0), context.style, depth + 2);
+    const PlacementRect box{rect.x + x, rect.y + c.y.value_or(0), detail::non_negative(size.width),
+                            detail::non_negative(size.height)};
     if (auto placed = place_node(state, area.children[i], box, context, depth + 2, indices[i]); !placed) return placed;
   }
   return {};
@@ -120,8 +118,8 @@ std::expected<void, XfaError> place_draw(XfaLayoutState& state, const XfaDraw& d
   }
   const InheritedStyle style = derive_inherited_style(parent.style, draw.common);
   const XfaMargin& m = draw.common.margin;
-  const PlacementRect box{rect.x + m.left, rect.y + m.top, non_negative(rect.w - m.left - m.right),
-                          non_negative(rect.h - m.top - m.bottom)};
+  const PlacementRect box{rect.x + m.left, rect.y + m.top, detail::non_negative(rect.w - m.left - m.right),
+                          detail::non_negative(rect.h - m.top - m.bottom)};
   const auto& value = draw.value.value;
   if (std::holds_alternative<XfaValueText>(value) || std::holds_alternative<XfaValueRichText>(value))
     return place_text_value(state, draw.value, box, style);
@@ -155,16 +153,11 @@ std::expected<void, XfaError> place_node(XfaLayoutState& state, const XfaNode& n
                                          const LayoutContext& parent, std::size_t depth, std::uint64_t index) {
   if (depth > kMaxLayoutDepth || node.common().presence == XfaPresence::Invisible) return {};
   switch (node.kind()) {
-    case XfaNodeKind::Subform:
-      return place_subform(state, *node.subform(), rect, parent, depth, index);
-    case XfaNodeKind::Area:
-      return place_area(state, *node.area(), rect, parent, depth, index);
-    case XfaNodeKind::Field:
-      return place_field(state, *node.field(), rect, parent, nullptr, index);
-    case XfaNodeKind::ExclGroup:
-      return place_exclusion_group(state, *node.excl_group(), rect, parent, depth, index);
-    case XfaNodeKind::Draw:
-      return place_draw(state, *node.draw(), rect, parent);
+    case XfaNodeKind::Subform: return place_subform(state, *node.subform(), rect, parent, depth, index);
+    case XfaNodeKind::Area: return place_area(state, *node.area(), rect, parent, depth, index);
+    case XfaNodeKind::Field: return place_field(state, *node.field(), rect, parent, nullptr, index);
+    case XfaNodeKind::ExclGroup: return place_exclusion_group(state, *node.excl_group(), rect, parent, depth, index);
+    case XfaNodeKind::Draw: return place_draw(state, *node.draw(), rect, parent);
   }
   return {};
 }
@@ -180,8 +173,8 @@ std::expected<void, XfaError> place_row(XfaLayoutState& state, const XfaSubform&
   const XfaMargin& m = row.common.margin;
   const double cx = rect.x + m.left;
   const double cy = rect.y + m.top;
-  const double cw = non_negative(rect.w - m.left - m.right);
-  const double cell_height = non_negative(rect.h - m.top - m.bottom);
+  const double cw = detail::non_negative(rect.w - m.left - m.right);
+  const double cell_height = detail::non_negative(rect.h - m.top - m.bottom);
   // The cells are measured with the style the row itself hands down.
   const RowCells cells = layout_row_cells(state, row, column_widths, cw, parent.style, depth);
   const std::vector<std::uint64_t> indices = same_name_indices(row.children);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout_numbers.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/xfa/text_layout.hpp"
@@ -33,11 +34,6 @@ struct Line {
   std::optional<XfaHAlign> align;
 };
 
-double clamp_size(double size) {
-  if (!(size >= 1)) return 1;  // below 1, and not a number
-  return std::min(size, 300.0);
-}
-
 bool effective(XfaTriState run, bool inherited) {
   return run == XfaTriState::Unset ? inherited : run == XfaTriState::Yes;
 }
@@ -49,19 +45,26 @@ std::string normalise_run_text(std::string_view text) {
   out.reserve(text.size());
   base::for_each_code_point(text, [&](char32_t c) {
     switch (c) {
-      case 0x09: case 0x0A: case 0x0D: case 0x2009: case 0x2028: case 0x2029: case 0x202F: case 0x3000:
-        out += ' ';
-        return;
-      case 0xAD: case 0x200B: case 0x200C: case 0x200D: case 0xFEFF:
-        return;
-      case 0x2010: case 0x2011: case 0x2012: case 0x2013:
-        out += '-';
-        return;
-      case 0x2018: case 0x2019:
-        out += '\'';
-        return;
-      default:
-        base::append_utf8(out, c);
+      case 0x09:
+      case 0x0A:
+      case 0x0D:
+      case 0x2009:
+      case 0x2028:
+      case 0x2029:
+      case 0x202F:
+      case 0x3000: out += ' '; return;
+      case 0xAD:
+      case 0x200B:
+      case 0x200C:
+      case 0x200D:
+      case 0xFEFF: return;
+      case 0x2010:
+      case 0x2011:
+      case 0x2012:
+      case 0x2013: out += '-'; return;
+      case 0x2018:
+      case 0x2019: out += '\''; return;
+      default: base::append_utf8(out, c);
     }
   });
   return out;
@@ -201,15 +204,13 @@ double trimmed_width(const Line& line) {
 
 double estimated_text_width(std::string_view text, double size, StandardTypeface typeface, bool bold) {
   switch (typeface) {
-    case StandardTypeface::Helvetica:
-      return fonts::standard_font_text_width(text, size) * (bold ? 1.04 : 1.0);
+    case StandardTypeface::Helvetica: return fonts::standard_font_text_width(text, size) * (bold ? 1.04 : 1.0);
     case StandardTypeface::Courier: {
       std::size_t count = 0;
       base::for_each_code_point(text, [&](char32_t) { ++count; });
       return static_cast<double>(count) * 0.6 * size;
     }
-    default:
-      return fonts::standard_font_text_width(text, size) * (bold ? 0.96 : 0.92);
+    default: return fonts::standard_font_text_width(text, size) * (bold ? 0.96 : 0.92);
   }
 }
 
@@ -225,7 +226,7 @@ TextLayout layout_rich_text(const std::vector<XfaRichParagraph>& paragraphs, con
     breaker.start_paragraph(paragraph.align);
     std::vector<Word> words;
     for (const XfaRichRun& run : paragraph.runs) {
-      const WordStyle word_style{clamp_size(run.size.value_or(style.size)), style.typeface,
+      const WordStyle word_style{detail::clamp_font_size(run.size.value_or(style.size)), style.typeface,
                                  effective(run.bold, style.bold), effective(run.italic, style.italic),
                                  effective(run.underline, style.underline)};
       if (run.embed_ref) {
@@ -276,9 +277,9 @@ TextLayout layout_rich_text(const std::vector<XfaRichParagraph>& paragraphs, con
       std::size_t j = i;
       for (; j < line.words.size() && line.words[j].style == ws; ++j) text += line.words[j].text;
       const double w = width_of(text, ws);
-      layout.runs.push_back(
-          PlacedRun{std::move(text), PlacedFont{ws.size, style.colour, ws.typeface, ws.bold, ws.italic}, ws.underline,
-                    x, baseline});
+      layout.runs.push_back(PlacedRun{std::move(text),
+                                      PlacedFont{ws.size, style.colour, ws.typeface, ws.bold, ws.italic}, ws.underline,
+                                      x, baseline});
       x += w;
       i = j;
     }
@@ -293,6 +294,8 @@ double measure_rich_text_height(const std::vector<XfaRichParagraph>& paragraphs,
   return layout_rich_text(paragraphs, PlacementRect{0, 0, width > 1 ? width : 1.0, 0}, top, style, resolver).height;
 }
 
-std::vector<XfaRichParagraph> text_to_rich_paragraphs(std::string_view text) { return text_to_paragraphs(text); }
+std::vector<XfaRichParagraph> text_to_rich_paragraphs(std::string_view text) {
+  return text_to_paragraphs(text);
+}
 
 }  // namespace quirelet::xfa

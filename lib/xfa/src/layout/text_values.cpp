@@ -3,26 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "layout_numbers.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfa/text_layout.hpp"
 
 namespace quirelet::xfa {
 namespace {
 
-double clamp_font_size(double size) {
-  if (!(size >= 1)) return 1;
-  return std::min(size, 300.0);
-}
-
-bool is_blank(std::string_view text) { return base::trim_unicode_white_space(text).empty(); }
-
 bool caption_is_blank(const XfaValue& value) {
   if (std::holds_alternative<XfaValueNone>(value.value)) return true;
-  if (const auto* text = std::get_if<XfaValueText>(&value.value)) return is_blank(text->text);
+  if (const auto* text = std::get_if<XfaValueText>(&value.value)) return detail::is_blank(text->text);
   if (const auto* rich = std::get_if<XfaValueRichText>(&value.value)) {
     for (const XfaRichParagraph& paragraph : rich->paragraphs)
       for (const XfaRichRun& run : paragraph.runs)
-        if (run.embed_ref || !is_blank(run.text)) return false;
+        if (run.embed_ref || !detail::is_blank(run.text)) return false;
     return true;
   }
   return false;
@@ -42,9 +36,9 @@ ParaStyle para_style_of(const InheritedStyle& style) {
 }
 
 TextStyle text_style_of(const InheritedStyle& style) {
-  return TextStyle{clamp_font_size(style.font_size),     style.colour,
-                   standard_typeface_of(style.typeface), style.weight == XfaTriState::Yes,
-                   style.posture == XfaTriState::Yes,    style.underline == XfaTriState::Yes};
+  return TextStyle{detail::clamp_font_size(style.font_size), style.colour,
+                   standard_typeface_of(style.typeface),     style.weight == XfaTriState::Yes,
+                   style.posture == XfaTriState::Yes,        style.underline == XfaTriState::Yes};
 }
 
 std::string resolve_reference_text(const XfaLayoutState& state, std::string_view reference) {
@@ -66,7 +60,7 @@ EmbedResolver state_resolver(const XfaLayoutState& state) {
 
 InheritedStyle caption_style(const InheritedStyle& style, const XfaCaption& caption) {
   InheritedStyle out = derive_inherited_style(style, caption.font, caption.para);
-  out.font_size = clamp_font_size(out.font_size);
+  out.font_size = detail::clamp_font_size(out.font_size);
   return out;
 }
 
@@ -88,7 +82,7 @@ std::optional<CaptionExtent> caption_extent(const XfaLayoutState& state, const X
     extent.reserve = *caption.reserve;
   } else if (extent.placement == XfaCaptionPlacement::Left || extent.placement == XfaCaptionPlacement::Right) {
     const StandardTypeface typeface = standard_typeface_of(caption.font.typeface.value_or(style.typeface));
-    const double size = clamp_font_size(caption.font.size.value_or(style.font_size));
+    const double size = detail::clamp_font_size(caption.font.size.value_or(style.font_size));
     const XfaTriState weight = caption.font.weight != XfaTriState::Unset ? caption.font.weight : style.weight;
     const double text_width =
         estimated_text_width(caption_text(caption.value), size, typeface, weight == XfaTriState::Yes) + 2;
@@ -118,7 +112,7 @@ std::expected<void, XfaError> place_text_value(XfaLayoutState& state, const XfaV
           !pushed)
         return pushed;
     }
-    if (!is_blank(run.text)) {
+    if (!detail::is_blank(run.text)) {
       if (auto pushed = push_placed_item(state, PlacedText{std::move(run.text), run.font, run.x, run.y}); !pushed)
         return pushed;
     }

@@ -13,7 +13,9 @@ namespace {
 std::uint32_t be16(std::span<const std::uint8_t> b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) << 8 | b[at + 1];
 }
-std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) { return be16(b, at) << 16 | be16(b, at + 2); }
+std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
+  return be16(b, at) << 16 | be16(b, at + 2);
+}
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> jpeg_size(std::span<const std::uint8_t> b) {
   std::size_t pos = 2;
@@ -40,7 +42,9 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> jpeg_size(std::span<const
   return std::nullopt;
 }
 
-std::string_view trim(std::string_view text) { return base::trim_unicode_white_space(text); }
+std::string_view trim(std::string_view text) {
+  return base::trim_unicode_white_space(text);
+}
 
 // The lines of a text, each without a carriage return before its line feed.
 std::vector<std::string_view> value_lines(std::string_view text) {
@@ -64,8 +68,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> read_image_size(std::span
   static constexpr std::uint8_t kPng[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
   if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8) {
     size = jpeg_size(b);
-  } else if (b.size() >= 24 && std::equal(kPng, kPng + 8, b.begin()) && b[12] == 'I' && b[13] == 'H' &&
-             b[14] == 'D' && b[15] == 'R') {
+  } else if (b.size() >= 24 && std::equal(kPng, kPng + 8, b.begin()) && b[12] == 'I' && b[13] == 'H' && b[14] == 'D' &&
+             b[15] == 'R') {
     size = std::pair{be32(b, 16), be32(b, 20)};
   } else if (b.size() >= 10 && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8' &&
              (b[4] == '7' || b[4] == '9') && b[5] == 'a') {
@@ -106,7 +110,8 @@ WidgetAppearance widget_appearance(const std::optional<XfaBorder>& ui_border, bo
 }
 
 std::optional<ClickAction> classify_click_script(const std::vector<XfaScript>& events) {
-  const auto click = std::find_if(events.begin(), events.end(), [](const XfaScript& e) { return e.activity == "click"; });
+  const auto click =
+      std::find_if(events.begin(), events.end(), [](const XfaScript& e) { return e.activity == "click"; });
   if (click == events.end()) return std::nullopt;
   const std::string& script = click->code;
   std::string_view s = trim(script);

@@ -84,8 +84,8 @@ struct WidgetButton {
   std::string caption;
   friend bool operator==(const WidgetButton&, const WidgetButton&) = default;
 };
-using WidgetKind = std::variant<WidgetText, WidgetPassword, WidgetChoice, WidgetSignature, WidgetDate,
-                                WidgetCheckBox, WidgetRadio, WidgetButton>;
+using WidgetKind = std::variant<WidgetText, WidgetPassword, WidgetChoice, WidgetSignature, WidgetDate, WidgetCheckBox,
+                                WidgetRadio, WidgetButton>;
 
 enum class WidgetBorderStyle : std::uint8_t { None = 0, Solid = 1, Underline = 2 };
 

@@ -25,6 +25,9 @@ inline constexpr std::size_t kMaxLayoutNotes = 100;
 inline constexpr std::size_t kMaxLayoutPages = 500;
 inline constexpr std::size_t kMaxLayoutDepth = 64;
 inline constexpr std::uint64_t kMaxOccurrences = 50;
+// Flowed subform instances of one run: repeating subforms nested without any leaf would
+// otherwise multiply without measuring or placing anything.
+inline constexpr std::uint64_t kMaxFlowedInstances = 200'000;
 
 enum class ContentAreaState : std::uint8_t { Empty = 0, Occupied = 1, NoPage = 2 };
 
@@ -104,6 +107,7 @@ struct XfaLayoutState {
   std::uint64_t placed_count = 0;
   std::uint64_t measure_count = 0;
   std::uint64_t widget_count = 0;
+  std::uint64_t flow_count = 0;
   std::vector<std::string> notes;
   std::unordered_set<std::string> note_set;
   std::unordered_map<std::string, std::uint64_t> name_uses;

@@ -78,8 +78,7 @@ struct RadioGroupMember {
                                                          const PlacementRect& rect);
 [[nodiscard]] std::expected<void, XfaError> place_image_value(XfaLayoutState& state,
                                                               std::span<const std::uint8_t> bytes,
-                                                              std::string_view content_type,
-                                                              const PlacementRect& rect);
+                                                              std::string_view content_type, const PlacementRect& rect);
 [[nodiscard]] std::expected<void, XfaError> place_field(XfaLayoutState& state, const XfaField& field,
                                                         const PlacementRect& rect, const LayoutContext& parent,
                                                         const RadioGroupMember* radio, std::uint64_t index);

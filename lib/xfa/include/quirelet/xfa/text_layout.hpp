@@ -54,8 +54,7 @@ using EmbedResolver = std::function<std::string(std::string_view reference)>;
 
 [[nodiscard]] double estimated_text_width(std::string_view text, double size, StandardTypeface typeface, bool bold);
 [[nodiscard]] TextLayout layout_rich_text(const std::vector<XfaRichParagraph>& paragraphs, const PlacementRect& box,
-                                          const ParaStyle& para, const TextStyle& style,
-                                          const EmbedResolver& resolver);
+                                          const ParaStyle& para, const TextStyle& style, const EmbedResolver& resolver);
 [[nodiscard]] double measure_rich_text_height(const std::vector<XfaRichParagraph>& paragraphs, double width,
                                               const ParaStyle& para, const TextStyle& style,
                                               const EmbedResolver& resolver);
