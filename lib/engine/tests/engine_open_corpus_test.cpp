@@ -50,6 +50,9 @@ TEST(EngineOpenCorpus, OpensWhatInspectionReads) {
       EXPECT_NE(session.passwords.open, password);
       EXPECT_EQ(session.passwords.owner, password);
       EXPECT_EQ(session.reload_password, session.passwords.open);
+    } else if (session.xfa_layout && !session.file_bytes.same_block(bytes)) {
+      // A dynamic XFA form was laid out while opening: its pages are the layout's.
+      EXPECT_EQ(session.inspection.pages.size(), session.xfa_layout->pages);
     } else {
       EXPECT_EQ(session.inspection.pages.size(), inspection->pages.size());
     }

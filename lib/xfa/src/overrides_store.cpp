@@ -1,107 +1,117 @@
-// The presence and access record kept in the document, the template copy it is applied to, and
-// the reads that go with it: the SOM paths of laid-out fields and the form's data.
-#include <algorithm>
-
+// The presence and access that form scripts set, kept in the document between layouts and
+// applied to a copy of the template before each one; and the reads that go with them: the SOM
+// paths of laid-out fields and the form's data.
 #include "cos_access.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfa/overrides.hpp"
 #include "quirelet/xfa/packets.hpp"
 
 namespace quirelet::xfa {
+
 namespace {
 
-using detail::Held;
+const cos::CosDictionary* held_dictionary(const detail::Held& held) {
+  return held.dictionary();
+}
 
-void read_map(const cos::CosDocument& document, const cos::CosDictionary& record, std::string_view key,
+void read_map(const cos::CosDocument& document, const cos::CosDictionary& stored, std::string_view key,
               std::map<std::string, std::string>& into) {
-  const Held held = detail::resolve_entry(document, record, key);
-  const cos::CosDictionary* entries = held.dictionary();
-  if (entries == nullptr) return;
+  const detail::Held held = detail::resolve_entry(document, stored, key);
+  const cos::CosDictionary* dict = held_dictionary(held);
+  if (dict == nullptr) return;
   std::size_t taken = 0;
-  for (const cos::CosDictEntry& entry : entries->entries()) {
-    if (taken++ >= kMaxStoredOverrides) break;
+  for (const cos::CosDictEntry& entry : dict->entries()) {
+    if (++taken > kMaxStoredOverrides) break;
     const cos::CosString* value = entry.value.as_string();
     if (value == nullptr) continue;
-    const std::span<const std::uint8_t> name(reinterpret_cast<const std::uint8_t*>(entry.key.data()), entry.key.size());
-    into.insert_or_assign(base::utf8_lossy(name), cos::decode_text_string(*value));
+    const std::string& name = entry.key;
+    std::string path = base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+    into.insert_or_assign(std::move(path), cos::decode_text_string(*value));
   }
 }
 
-cos::CosDictionary stored_map(const std::map<std::string, std::string>& map) {
+cos::CosObject stored_map(const std::map<std::string, std::string>& map) {
   cos::CosDictionary dict;
   std::size_t written = 0;
-  for (const auto& [path, text] : map) {
-    if (written++ >= kMaxStoredOverrides) break;
-    dict.set(path, cos::CosObject(cos::CosString::from_text(text)));
+  for (const auto& [path, value] : map) {
+    if (++written > kMaxStoredOverrides) break;
+    dict.set(path, cos::CosObject(cos::CosString::from_text(value)));
   }
-  return dict;
+  return cos::CosObject(std::move(dict));
 }
 
 }  // namespace
 
 std::optional<AcroFormRef> find_acroform(const cos::CosDocument& document) {
-  const cos::CosObject* root = document.trailer.get("Root");
-  if (root == nullptr || root->as_reference() == nullptr) return std::nullopt;
-  const Held catalog = detail::resolve(document, root);
-  if (catalog.dictionary() == nullptr) return std::nullopt;
-  const cos::CosObject* entry = catalog.dictionary()->get("AcroForm");
+  const auto root = document.trailer.get_reference("Root");
+  if (!root) return std::nullopt;
+  const cos::ObjectRef catalog = document.get_object(root->number);
+  const cos::CosDictionary* catalog_dict = catalog ? catalog->dictionary_of() : nullptr;
+  if (catalog_dict == nullptr) return std::nullopt;
+  const cos::CosObject* entry = catalog_dict->get("AcroForm");
   if (entry == nullptr) return std::nullopt;
   AcroFormRef found;
   if (const cos::ObjectId* ref = entry->as_reference()) {
     found.indirect = true;
     found.id = *ref;
   }
-  const Held acroform = detail::resolve(document, entry);
-  if (acroform.dictionary() == nullptr) return std::nullopt;
-  found.dictionary = acroform.dictionary()->clone();
+  const detail::Held form = detail::resolve(document, entry);
+  if (form.dictionary() == nullptr) return std::nullopt;
+  found.dictionary = form.dictionary()->clone();
   return found;
 }
 
 XfaOverrides read_xfa_overrides(const cos::CosDocument& document) {
   XfaOverrides overrides;
-  const auto acroform = find_acroform(document);
-  if (!acroform) return overrides;
-  const Held record = detail::resolve_entry(document, acroform->dictionary, "QZXfaOverrides");
-  if (record.dictionary() == nullptr) return overrides;
-  read_map(document, *record.dictionary(), "Presence", overrides.presence);
-  read_map(document, *record.dictionary(), "Access", overrides.access);
+  const auto form = find_acroform(document);
+  if (!form) return overrides;
+  const detail::Held stored = detail::resolve_entry(document, form->dictionary, "QZXfaOverrides");
+  if (stored.dictionary() == nullptr) return overrides;
+  read_map(document, *stored.dictionary(), "Presence", overrides.presence);
+  read_map(document, *stored.dictionary(), "Access", overrides.access);
   return overrides;
 }
 
 std::expected<void, XfaError> write_xfa_overrides(cos::CosDocument& document, const XfaOverrides& overrides) {
-  const cos::CosObject* root = document.trailer.get("Root");
-  if (root == nullptr || root->as_reference() == nullptr) return {};
-  const cos::ObjectId root_id = *root->as_reference();
-  auto acroform = find_acroform(document);
-  if (!acroform) return {};
+  const auto root = document.trailer.get_reference("Root");
+  if (!root) return {};
+  auto form = find_acroform(document);
+  if (!form) return {};
   if (overrides.presence.empty() && overrides.access.empty()) {
-    acroform->dictionary.remove("QZXfaOverrides");
+    form->dictionary.remove("QZXfaOverrides");
   } else {
-    cos::CosDictionary record;
-    if (!overrides.presence.empty()) record.set("Presence", cos::CosObject(stored_map(overrides.presence)));
-    if (!overrides.access.empty()) record.set("Access", cos::CosObject(stored_map(overrides.access)));
-    acroform->dictionary.set("QZXfaOverrides", cos::CosObject(std::move(record)));
+    cos::CosDictionary stored;
+    if (!overrides.presence.empty()) stored.set("Presence", stored_map(overrides.presence));
+    if (!overrides.access.empty()) stored.set("Access", stored_map(overrides.access));
+    form->dictionary.set("QZXfaOverrides", cos::CosObject(std::move(stored)));
   }
-  if (acroform->indirect) {
-    document.set_object(acroform->id, cos::CosObject(std::move(acroform->dictionary)));
+  if (form->indirect) {
+    document.set_object(form->id, cos::CosObject(std::move(form->dictionary)));
     return {};
   }
-  cos::CosObject catalog = document.get_object(root_id.number)->clone();
-  cos::CosDictionary* dict = catalog.as_dictionary();
-  if (dict == nullptr && catalog.as_stream() != nullptr) dict = &catalog.as_stream()->dict;
-  if (dict == nullptr) return std::unexpected(XfaError::document(cos::CosError::not_dictionary(root_id)));
-  dict->set("AcroForm", cos::CosObject(std::move(acroform->dictionary)));
-  document.set_object(root_id, std::move(catalog));
+  return store_acroform_in_catalog(document, *root, std::move(form->dictionary));
+}
+
+std::expected<void, XfaError> store_acroform_in_catalog(cos::CosDocument& document, cos::ObjectId root,
+                                                        cos::CosDictionary form) {
+  const cos::ObjectRef catalog = document.get_object(root.number);
+  if (!catalog || catalog->dictionary_of() == nullptr) {
+    return std::unexpected(XfaError::document(cos::CosError::not_dictionary(root)));
+  }
+  cos::CosObject copy = catalog->clone();
+  cos::CosDictionary& dict = copy.as_stream() != nullptr ? copy.as_stream()->dict : *copy.as_dictionary();
+  dict.set("AcroForm", cos::CosObject(std::move(form)));
+  document.set_object(root, std::move(copy));
   return {};
 }
 
 XfaTemplate template_with_overrides(const XfaTemplate& xfa_template, const XfaOverrides& overrides) {
   XfaTemplate copy = xfa_template.clone();
   if (overrides.presence.empty() && overrides.access.empty()) return copy;
-  std::vector<XfaNode> top;
-  top.emplace_back(std::move(copy.root));
-  apply_xfa_overrides(top, "", overrides, 0);
-  copy.root = std::move(*top.front().subform());
+  std::vector<XfaNode> nodes;
+  nodes.emplace_back(std::move(copy.root));
+  apply_xfa_overrides(nodes, "", overrides, 0);
+  copy.root = std::move(*nodes.front().subform());
   return copy;
 }
 
@@ -109,7 +119,7 @@ FieldSomMap map_fields_by_som(const cos::CosDocument& document) {
   FieldSomMap map;
   const auto acroform = find_acroform(document);
   if (!acroform) return map;
-  const Held fields = detail::resolve_entry(document, acroform->dictionary, "Fields");
+  const detail::Held fields = detail::resolve_entry(document, acroform->dictionary, "Fields");
   const cos::CosArray* array = fields->as_array();
   if (array == nullptr) return map;
   for (const cos::CosObject& element : *array)

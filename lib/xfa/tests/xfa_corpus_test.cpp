@@ -1,5 +1,7 @@
 // Every XFA form of the corpus: packets split, template parsed, datasets read, and the form's
 // fields as we read them compared with qpdf's description of the same file.
+#include "xfa_corpus.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,22 +21,7 @@ namespace quirelet::xfa {
 namespace {
 
 using nlohmann::json;
-
-// Paths of the manifest rows whose themes name xfa.
-std::vector<std::string> xfa_corpus_files() {
-  std::vector<std::string> files;
-  std::ifstream manifest(*quirelet::testing::corpus_dir() / "manifest.tsv");
-  std::string line;
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> cells;
-    std::stringstream row(line);
-    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-    if (cells.size() < 6) continue;
-    const std::string themes = "," + cells[5] + ",";
-    if (themes.find(",xfa,") != std::string::npos) files.push_back(cells[0]);
-  }
-  return files;
-}
+using testing::xfa_corpus_files;
 
 // qpdf's fields: full name to the text value of text fields (empty optional for other kinds).
 std::map<std::string, std::optional<std::string>> qpdf_fields(const std::string& path) {

@@ -167,24 +167,6 @@ ScriptNode walk_group(ScriptWalkState& state, const XfaExclGroup& group, const s
 
 }  // namespace
 
-std::uint64_t count_data_instances(const XfaDataTree& data, const std::vector<SomPathStep>& steps,
-                                   std::string_view name) {
-  const XfaDataNode* node = &data;
-  for (const SomPathStep& step : steps) {
-    const XfaDataNode* next = nullptr;
-    std::uint64_t seen = 0;
-    for (const XfaDataNode& child : node->children)
-      if (child.name == step.name && seen++ == step.index) {
-        next = &child;
-        break;
-      }
-    if (next == nullptr) return 0;
-    node = next;
-  }
-  return static_cast<std::uint64_t>(
-      std::count_if(node->children.begin(), node->children.end(), [&](const XfaDataNode& c) { return c.name == name; }));
-}
-
 std::vector<XfaNode> group_fields_as_nodes(const std::vector<XfaField>& members) {
   std::vector<XfaNode> nodes;
   nodes.reserve(members.size());

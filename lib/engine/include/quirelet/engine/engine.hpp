@@ -86,6 +86,8 @@ struct DocumentSession {
   PendingScriptEffects script_effects;
   // Warnings that outlive every rebuild of `inspection` (at most 50).
   std::vector<std::string> notices;
+  // What the layout of the form's dynamic XFA produced; none for other documents.
+  std::optional<xfa::XfaLayoutRecord> xfa_layout;
   // What the feature stages derived from the document; empty until those stages exist.
   FeatureState features;
   // The engine's trusted certificates at the time the features were last derived.

@@ -15,6 +15,7 @@
 #include "quirelet/cos/error.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/sign/signature_report.hpp"
+#include "quirelet/xfa/layout_driver.hpp"
 
 namespace quirelet::engine {
 
@@ -44,7 +45,13 @@ struct FormProcessing {
   // too long and was abandoned.
   std::vector<std::string> script_messages;
   bool script_abandoned = false;
+  // What the layout of a dynamic XFA form produced, now or when it was laid out before.
+  std::optional<xfa::XfaLayoutRecord> xfa_layout;
 };
+
+// The stage every engine starts with: lays out a dynamic XFA form that was never laid out, on a
+// copy of the document that replaces the open's state once it has been saved and read again.
+void process_forms_on_open(FormProcessing& forms);
 
 // State derived from the document by the feature subsystems. It grows as they arrive.
 struct FeatureState {
@@ -56,7 +63,7 @@ struct FeatureState {
 struct OpeningStages {
   // Brings XFA forms up to date and runs their opening scripts; problems become warnings or
   // script messages, never failures.
-  std::function<void(FormProcessing&)> process_forms;
+  std::function<void(FormProcessing&)> process_forms = process_forms_on_open;
   // A copy of the document in which comments lacking an appearance get one; none when nothing
   // needs one.
   std::function<std::optional<cos::CosDocument>(const cos::CosDocument&)> with_comment_appearances;

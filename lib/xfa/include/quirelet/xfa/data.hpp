@@ -71,6 +71,10 @@ using XfaDataBatch = std::variant<XfaDataBatchWrite, XfaDataBatchRemove>;
 [[nodiscard]] std::vector<SomPathStep> parse_som_path(std::string_view text);
 [[nodiscard]] std::vector<SomPathStep> clone_som_path(const std::vector<SomPathStep>& steps);
 [[nodiscard]] const XfaDataNode* resolve_data_path(const XfaDataNode& root, const std::vector<SomPathStep>& steps);
+// The number of children named `name` of the data node the steps address; 0 when they lead
+// nowhere.
+[[nodiscard]] std::uint64_t count_data_instances(const XfaDataNode& data, const std::vector<SomPathStep>& steps,
+                                                 std::string_view name);
 // The value as a field takes it: several "value" children joined with line feeds.
 [[nodiscard]] std::optional<std::string> read_data_value(const XfaDataNode& root,
                                                          const std::vector<SomPathStep>& steps);

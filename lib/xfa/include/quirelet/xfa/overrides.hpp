@@ -2,7 +2,9 @@
 // Presence and access that form scripts set, written into a template copy by SOM path; and the
 // SOM paths of the fields a laid-out form wrote, mapped to their full field names.
 #include <cstdint>
+#include <expected>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,25 +24,26 @@ struct XfaOverrides {
 
 using FieldSomMap = std::unordered_map<std::string, std::string>;
 
-// Most entries each map keeps in the document.
-inline constexpr std::size_t kMaxStoredOverrides = 10'000;
-
-// The interactive form dictionary, copied, and where it is stored.
+// The interactive form dictionary (copied) and where the catalog keeps it.
 struct AcroFormRef {
   cos::CosDictionary dictionary;
   bool indirect = false;
-  cos::ObjectId id;  // meaningful when indirect
+  cos::ObjectId id;  // meaningful only when indirect
 };
 
+// Most entries each map of the stored overrides holds.
+inline constexpr std::size_t kMaxStoredOverrides = 10'000;
+
 [[nodiscard]] std::optional<AcroFormRef> find_acroform(const cos::CosDocument& document);
-// The record the document keeps under the form's QZXfaOverrides entry; missing or malformed
-// parts read as empty.
+// The overrides kept in the form's private QZXfaOverrides entry; empty when there are none.
 [[nodiscard]] XfaOverrides read_xfa_overrides(const cos::CosDocument& document);
-// Stores the record (an empty one removes the entry); fails only for a catalog holding the form
-// directly that is no dictionary.
+// Stores the overrides there (removing the entry when both maps are empty).
 [[nodiscard]] std::expected<void, XfaError> write_xfa_overrides(cos::CosDocument& document,
                                                                 const XfaOverrides& overrides);
-// A copy of the template with the record's presence and access applied.
+// Sets the catalog's AcroForm entry to the dictionary, directly, and stores the catalog.
+[[nodiscard]] std::expected<void, XfaError> store_acroform_in_catalog(cos::CosDocument& document, cos::ObjectId root,
+                                                                      cos::CosDictionary form);
+// A copy of the template with the overrides' presence and access in force.
 [[nodiscard]] XfaTemplate template_with_overrides(const XfaTemplate& xfa_template, const XfaOverrides& overrides);
 // The SOM paths the laid-out fields carry (QZSom), mapped to their full field names.
 [[nodiscard]] FieldSomMap map_fields_by_som(const cos::CosDocument& document);

@@ -69,9 +69,5 @@ struct ScriptWalkState {
                                                         std::string_view parent_path, std::size_t depth);
 // The member fields of an exclusion group as field nodes, deep copies in member order.
 [[nodiscard]] std::vector<XfaNode> group_fields_as_nodes(const std::vector<XfaField>& members);
-// The number of data children named `name` under the data node the steps address; 0 when the
-// steps lead nowhere.
-[[nodiscard]] std::uint64_t count_data_instances(const XfaDataTree& data, const std::vector<SomPathStep>& steps,
-                                                 std::string_view name);
 
 }  // namespace quirelet::xfa

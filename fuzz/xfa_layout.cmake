@@ -1,0 +1,1 @@
+quirelet_fuzz_target(xfa_layout LINKS quirelet_xfa)

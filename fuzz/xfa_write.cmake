@@ -1,0 +1,1 @@
+quirelet_fuzz_target(xfa_write LINKS quirelet_xfa quirelet_cos)

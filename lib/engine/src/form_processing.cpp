@@ -1,0 +1,97 @@
+// Bringing an XFA form up to date while it is opened: a dynamic form that this program has not
+// laid out yet is laid out into real pages on a copy of the document, which replaces the open's
+// state once it has been saved and read again. Nothing here makes the open fail.
+#include <span>
+
+#include "quirelet/cos/writer.hpp"
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/forms/field_authoring.hpp"
+#include "quirelet/xfa/layout_driver.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
+
+std::optional<std::span<const std::uint8_t>> password_span(const std::optional<std::string>& password) {
+  if (!password) return std::nullopt;
+  return std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
+}
+
+// The copy saved, inspected with the view password and loaded with the password as given; the
+// warnings shown so far stay with the new inspection.
+std::expected<OpenState, std::string> reopen_with_notices(const cos::CosDocument& copy, const FormProcessing& forms) {
+  auto saved = cos::save(copy, cos::SaveOptions{.modification_date = forms.modification_date});
+  if (!saved) return std::unexpected(saved.error().describe());
+  base::SharedBytes bytes(std::move(*saved));
+  auto inspection = render::inspect_document(bytes, password_span(forms.view_password));
+  if (!inspection) return std::unexpected(inspection.error().describe());
+  auto loaded = cos::load_document(bytes, password_span(forms.given_password), kDecodeLimit);
+  if (!loaded) return std::unexpected(loaded.error().describe());
+  std::vector<std::string> warnings = forms.state.inspection.warnings;
+  add_unique_messages(warnings, inspection->warnings);
+  inspection->warnings = std::move(warnings);
+  return OpenState{std::move(*inspection), std::move(*loaded), std::move(bytes)};
+}
+
+// Every field of the laid-out copy gets its widget appearance, so other viewers show the values.
+std::expected<void, std::string> build_field_appearances(cos::CosDocument& copy) {
+  for (const forms::FormField& field : forms::collect_fields(copy)) {
+    if (auto built = forms::build_widget_appearance(copy, field.name); !built) {
+      return std::unexpected(field.name + ": " + built.error().describe());
+    }
+  }
+  return {};
+}
+
+struct LaidOut {
+  OpenState state;
+  xfa::XfaLayoutRecord record;
+};
+
+std::expected<LaidOut, std::string> lay_out_copy(const cos::CosDocument& document, const FormProcessing& forms) {
+  cos::CosDocument copy = clone_cos_document(document);
+  auto record = xfa::XfaLayoutForm(copy);
+  if (!record) return std::unexpected(record.error().fmt());
+  if (auto built = build_field_appearances(copy); !built) return std::unexpected(std::move(built.error()));
+  auto reopened = reopen_with_notices(copy, forms);
+  if (!reopened) return std::unexpected(std::move(reopened.error()));
+  return LaidOut{std::move(*reopened), std::move(*record)};
+}
+
+void lay_out_dynamic_form(FormProcessing& forms, const cos::CosDocument& document) {
+  std::expected<LaidOut, std::string> laid_out = std::unexpected(std::string());
+  try {
+    laid_out = lay_out_copy(document, forms);
+  } catch (...) {
+    laid_out = std::unexpected("laying it out failed unexpectedly (" + engine_crash_message() + ")");
+  }
+  if (!laid_out) {
+    forms.state.inspection.warnings.push_back("This dynamic XFA form could not be laid out: " + laid_out.error());
+    return;
+  }
+  forms.state = std::move(laid_out->state);
+  forms.xfa_layout = std::move(laid_out->record);
+}
+
+}  // namespace
+
+void process_forms_on_open(FormProcessing& forms) {
+  if (!forms.state.inspection.xfa) return;
+  const auto* document = std::get_if<cos::CosDocument>(&forms.state.document);
+  if (document == nullptr) return;
+  std::optional<xfa::XfaLayoutRecord> record;
+  try {
+    record = xfa::read_xfa_layout_record(*document);
+  } catch (...) {
+    record.reset();
+  }
+  if (*forms.state.inspection.xfa && !record) {
+    lay_out_dynamic_form(forms, *document);
+    return;
+  }
+  forms.xfa_layout = std::move(record);
+}
+
+}  // namespace quirelet::engine

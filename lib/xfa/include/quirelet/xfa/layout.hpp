@@ -1,0 +1,17 @@
+#pragma once
+// Laying a dynamic XFA form out into pages of placed items.
+#include <expected>
+
+#include "quirelet/xfa/data.hpp"
+#include "quirelet/xfa/error.hpp"
+#include "quirelet/xfa/layout_items.hpp"
+#include "quirelet/xfa/template.hpp"
+
+namespace quirelet::xfa {
+
+// Lays the template (overrides already applied) out over the data node of its datasets, if
+// any. On an error the pages made so far are discarded.
+[[nodiscard]] std::expected<LaidOutForm, XfaError> lay_out_template(const XfaTemplate& xfa_template,
+                                                                    const XfaDataNode* data);
+
+}  // namespace quirelet::xfa

@@ -1,0 +1,102 @@
+// Pictures of XFA forms read for image XObjects: JPEG frame headers, and PNG and GIF data
+// decoded to 8-bit samples with their transparency split off.
+#include "quirelet/xfa/image_decoding.hpp"
+
+#include <gtest/gtest.h>
+
+#include "xfa_images.hpp"
+
+namespace quirelet::xfa {
+namespace {
+
+std::vector<std::uint8_t> png_header(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (const std::uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+  out.insert(out.end(), {8, 2, 0, 0, 0, 0, 0, 0, 0});
+  return out;
+}
+
+std::string decode_error(const std::vector<std::uint8_t>& bytes) {
+  auto decoded = decode_xfa_image(bytes);
+  return decoded ? std::string("decoded") : decoded.error();
+}
+
+TEST(ReadJpegHeader, WalksMarkersToTheFrame) {
+  EXPECT_EQ(read_jpeg_header(testing::jpeg_header_bytes(640, 480, 3, false)), (JpegHeader{640, 480, 3, false}));
+  EXPECT_EQ(read_jpeg_header(testing::jpeg_header_bytes(1, 2, 4, true)), (JpegHeader{1, 2, 4, true}));
+  // Fill bytes and markers without a segment are stepped over.
+  std::vector<std::uint8_t> padded = testing::jpeg_header_bytes(5, 6, 1, false);
+  padded.insert(padded.begin() + 2, {0xFF, 0xFF, 0xFF, 0xD0, 0x00});
+  EXPECT_EQ(read_jpeg_header(padded), (JpegHeader{5, 6, 1, false}));
+  // A huffman table segment (C4) is no frame.
+  std::vector<std::uint8_t> dht{0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x04, 0x00, 0x00};
+  const std::vector<std::uint8_t> frame = testing::jpeg_header_bytes(7, 8, 3, false);
+  dht.insert(dht.end(), frame.begin() + 2, frame.end());
+  EXPECT_EQ(read_jpeg_header(dht), (JpegHeader{7, 8, 3, false}));
+  EXPECT_FALSE(read_jpeg_header(testing::jpeg_header_bytes(0, 8, 3, false)));
+  EXPECT_FALSE(read_jpeg_header(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xC0, 0x00}));
+  EXPECT_FALSE(read_jpeg_header(std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0, 0, 0, 0}));
+  std::vector<std::uint8_t> cut = testing::jpeg_header_bytes(5, 6, 1, false);
+  cut.resize(8);
+  EXPECT_FALSE(read_jpeg_header(cut));
+  // Endless fill bytes end the walk.
+  std::vector<std::uint8_t> fill{0xFF, 0xD8};
+  fill.insert(fill.end(), 20000, 0x00);
+  EXPECT_FALSE(read_jpeg_header(fill));
+}
+
+TEST(DecodeXfaImage, PngColourTypesBecomeGreyOrRgbWithAlpha) {
+  const auto grey = decode_xfa_image(testing::png_file(2, 1, 1, {0, 255}));
+  ASSERT_TRUE(grey) << grey.error();
+  EXPECT_EQ(grey->colour_space, "DeviceGray");
+  EXPECT_EQ(grey->samples, (std::vector<std::uint8_t>{0, 255}));
+  EXPECT_FALSE(grey->alpha);
+
+  const auto opaque = decode_xfa_image(testing::png_file(1, 1, 4, {1, 2, 3, 255}));
+  ASSERT_TRUE(opaque);
+  EXPECT_EQ(opaque->colour_space, "DeviceRGB");
+  EXPECT_EQ(opaque->samples, (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(opaque->alpha);
+
+  const auto grey_alpha = decode_xfa_image(testing::png_file(2, 1, 2, {9, 0, 8, 255}));
+  ASSERT_TRUE(grey_alpha);
+  EXPECT_EQ(grey_alpha->colour_space, "DeviceGray");
+  EXPECT_EQ(grey_alpha->samples, (std::vector<std::uint8_t>{9, 8}));
+  ASSERT_TRUE(grey_alpha->alpha);
+  EXPECT_EQ(*grey_alpha->alpha, (std::vector<std::uint8_t>{0, 255}));
+  EXPECT_EQ(grey_alpha->width, 2u);
+  EXPECT_EQ(grey_alpha->height, 1u);
+}
+
+TEST(DecodeXfaImage, GifGreyOrColour) {
+  const auto grey = decode_xfa_image(testing::gif_file(128, 128, 128));
+  ASSERT_TRUE(grey) << grey.error();
+  EXPECT_EQ(grey->colour_space, "DeviceGray");
+  EXPECT_EQ(grey->samples, (std::vector<std::uint8_t>{0, 128}));
+  EXPECT_FALSE(grey->alpha);
+  const auto colour = decode_xfa_image(testing::gif_file(255, 0, 0));
+  ASSERT_TRUE(colour) << colour.error();
+  EXPECT_EQ(colour->colour_space, "DeviceRGB");
+  EXPECT_EQ(colour->samples, (std::vector<std::uint8_t>{0, 0, 0, 255, 0, 0}));
+}
+
+TEST(DecodeXfaImage, RefusalsAreNotes) {
+  const std::string limit = "an image has more than 20 million pixels and is left out";
+  const std::string failure = "an image could not be decoded and is left out: ";
+  EXPECT_EQ(decode_error({}), failure + "unreadable header");
+  EXPECT_EQ(decode_error(png_header(0, 10)), failure + "unreadable header");
+  EXPECT_EQ(decode_error(png_header(5000, 4001)), limit);
+  EXPECT_EQ(decode_error(png_header(65536, 1)), limit);
+  EXPECT_EQ(decode_error(testing::jpeg_header_bytes(10, 10, 3, false)), failure + "not a PNG or GIF");
+  // 5000 x 4000 passes the limits and fails only on its missing data.
+  const std::string large = decode_error(png_header(5000, 4000));
+  EXPECT_NE(large, limit);
+  EXPECT_EQ(large.rfind(failure, 0), 0u) << large;
+  std::vector<std::uint8_t> gif = testing::gif_file(1, 2, 3);
+  gif.resize(13);
+  EXPECT_EQ(decode_error(gif).rfind(failure, 0), 0u);
+}
+
+}  // namespace
+}  // namespace quirelet::xfa
