@@ -240,6 +240,12 @@ TEST(XfaJavaScript, LimitsStopTheRun) {
   const XfaScriptResult deep = run("function f(n) { return f(n + 1) + 1; } f(0)", testing::sample_tree(), 1000, 64);
   EXPECT_EQ(deep.error, "the script nested calls more than 64 deep");
 
+  // Catching the call-depth error does not lift the loop limit.
+  const XfaScriptResult caught =
+      run("function f(n) { return f(n + 1) + 1; } try { f(0); } catch (e) {} while (true) {}", testing::sample_tree(),
+          1000, 64);
+  EXPECT_EQ(caught.error, "the script ran more than 1000 loop iterations");
+
   // A millisecond is far too short for a loop with this budget to end by itself, so the caller
   // abandons the run at its time limit.
   const XfaScriptResult endless = run("while (true) {}", testing::sample_tree(), 1'000'000'000'000, 64, 1ms);
