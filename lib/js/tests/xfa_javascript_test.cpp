@@ -177,6 +177,13 @@ TEST(XfaJavaScript, RecordsEffects) {
       {"var m = Address._Nothing || page1.instanceManager; [m.count, m.min, m.max, m.addInstance()].join()", {},
        "1,1,1,"},
       {"'use strict'; try { Table._Row.className = 'x'; } catch (e) { e.name }", {}, "TypeError"},
+      {"Table._Row.count === Table.Row.instanceManager.count && Table._Row !== Table._Row", {}, "true"},
+      // A node object of a removed instance still reads its fields and records presence.
+      {"var r = Table.nodes.item(2); Table._Row.removeInstance(2); r.presence = 'hidden'; r.name + r.Item.rawValue",
+       {effect(Kind::RemoveInstance, "form1[0].Table[0].Row[2]"),
+        effect(Kind::SetPresence, "form1[0].Table[0].Row[2]", "hidden")},
+       "Rowitem2"},
+      {"try { this.__xfaNode = 99; 'kept' } catch (e) { e.name }", {}, "TypeError"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -187,6 +194,16 @@ TEST(XfaJavaScript, RecordsEffects) {
       EXPECT_EQ(outcome(result), c.value);
     EXPECT_EQ(result.effects, c.effects);
   }
+}
+
+TEST(XfaJavaScript, AddInstanceStopsAtTheMaximum) {
+  xfa::ScriptNode tree = testing::sample_tree();
+  for (xfa::ScriptNode& row : tree.children[1].children) row.occur_max = 4;
+  const XfaScriptResult result =
+      run("var m = Table._Row; var added = m.addInstance(); [added.index, m.addInstance(), m.count, m.max].join()",
+          std::move(tree));
+  EXPECT_EQ(outcome(result), "3,,4,4");
+  EXPECT_EQ(result.effects, (std::vector<XfaScriptEffect>{effect(Kind::AddInstance, "form1[0].Table[0].Row[3]")}));
 }
 
 TEST(XfaJavaScript, DeclaresNodeNamesAlongTheAncestors) {
