@@ -2,13 +2,14 @@
 // fixed node tree with tight loop, recursion and time limits.
 // Invariants: every run ends with a result; a failure carries a non-empty text and no value;
 // the effect and console lists stay within their limits; only an abandoned run is timed out.
+#include "quirelet/js/xfa_javascript.hpp"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "formcalc_tree.hpp"
-#include "quirelet/js/xfa_javascript.hpp"
 
 namespace {
 

@@ -27,9 +27,9 @@ TEST(XfaJavaScriptCorpus, EventScriptsRunThroughTheWorker) {
       // what is tested is that every run ends by itself.
       const bool interactive = entry.activity == "exit" || entry.activity == "change" || entry.activity == "click" ||
                                entry.activity == "enter";
-      const XfaScriptResult result = run_xfa_javascript_worker(
-          entry.code, {entry.activity, entry.som_path, "", ""}, {"", 0, 1}, tree.root, interactive ? 1'000'000 : 100'000,
-          interactive ? 256 : 64, std::chrono::seconds(20));
+      const XfaScriptResult result = run_xfa_javascript_worker(entry.code, {entry.activity, entry.som_path, "", ""},
+                                                               {"", 0, 1}, tree.root, interactive ? 1'000'000 : 100'000,
+                                                               interactive ? 256 : 64, std::chrono::seconds(20));
       ++ran;
       EXPECT_FALSE(result.timed_out);
       if (result.error) {

@@ -1,12 +1,13 @@
 // XFA JavaScript as the engine runs it: a real worker thread and engine context over a small
 // node tree, read through node objects, SOM paths and the host objects, with the effects the
 // scripts record.
+#include "quirelet/js/xfa_javascript.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "formcalc_fixture.hpp"
-#include "quirelet/js/xfa_javascript.hpp"
 
 namespace quirelet::js {
 namespace {
@@ -174,7 +175,8 @@ TEST(XfaJavaScript, RecordsEffects) {
       {"var m = Table._Row; m.setInstances(1); [m.min, m.max, m.count, m.className].join()",
        {effect(Kind::RemoveInstance, "form1[0].Table[0].Row[2]"), effect(Kind::RemoveInstance, row1)},
        "1,-1,1,instanceManager"},
-      {"var m = Address._Nothing || page1.instanceManager; [m.count, m.min, m.max, m.addInstance()].join()", {},
+      {"var m = Address._Nothing || page1.instanceManager; [m.count, m.min, m.max, m.addInstance()].join()",
+       {},
        "1,1,1,"},
       {"'use strict'; try { Table._Row.className = 'x'; } catch (e) { e.name }", {}, "TypeError"},
       {"Table._Row.count === Table.Row.instanceManager.count && Table._Row !== Table._Row", {}, "true"},
@@ -212,24 +214,24 @@ TEST(XfaJavaScript, DeclaresNodeNamesAlongTheAncestors) {
   xfa::ScriptNode here = field("here", "r[0].s[0].here[0]", "h");
   xfa::ScriptNode repeated = subform("Rep", "r[0].s[0].Rep[0]", {});
   repeated.repeatable = true;
-  xfa::ScriptNode tree = subform(
-      "r", "r[0]",
-      {subform("s", "r[0].s[0]",
-               {std::move(here), field("twin", "r[0].s[0].twin[0]", "first"), field("twin", "r[0].s[0].twin[1]", "second"),
-                field("Math", "r[0].s[0].Math[0]"), field("if", "r[0].s[0].if[0]"), field("9x", "r[0].s[0].9x[0]"),
-                field("a-b", "r[0].s[0].a-b[0]"), field("é", "r[0].s[0].é[0]"), std::move(repeated)}),
-       field("twin", "r[0].twin[0]", "outer"), field("outerOnly", "r[0].outerOnly[0]", "o")});
+  xfa::ScriptNode tree =
+      subform("r", "r[0]",
+              {subform("s", "r[0].s[0]",
+                       {std::move(here), field("twin", "r[0].s[0].twin[0]", "first"),
+                        field("twin", "r[0].s[0].twin[1]", "second"), field("Math", "r[0].s[0].Math[0]"),
+                        field("if", "r[0].s[0].if[0]"), field("9x", "r[0].s[0].9x[0]"),
+                        field("a-b", "r[0].s[0].a-b[0]"), field("é", "r[0].s[0].é[0]"), std::move(repeated)}),
+               field("twin", "r[0].twin[0]", "outer"), field("outerOnly", "r[0].outerOnly[0]", "o")});
   const std::pair<const char*, const char*> cases[] = {
-      {"twin.rawValue + ' ' + outerOnly.rawValue + ' ' + here.rawValue + ' ' + s.name + ' ' + r.name",
-       "first o h s r"},
+      {"twin.rawValue + ' ' + outerOnly.rawValue + ' ' + here.rawValue + ' ' + s.name + ' ' + r.name", "first o h s r"},
       {"typeof Math.max + ' ' + typeof _Rep.count + ' ' + typeof _twin", "function number undefined"},
       {"[typeof this['9x'], typeof this['a-b'], typeof globalThis['é'], typeof globalThis['if']].join()",
        "undefined,undefined,undefined,undefined"},
   };
   for (const auto& [source, expected] : cases) {
     SCOPED_TRACE(source);
-    const XfaScriptResult result = run_xfa_javascript_worker(source, {"enter", "r[0].s[0].here[0]", "", ""}, {},
-                                                             tree, 100'000, 64, 30s);
+    const XfaScriptResult result =
+        run_xfa_javascript_worker(source, {"enter", "r[0].s[0].here[0]", "", ""}, {}, tree, 100'000, 64, 30s);
     EXPECT_EQ(outcome(result), expected);
   }
   EXPECT_TRUE(is_plain_identifier("$a_9"));

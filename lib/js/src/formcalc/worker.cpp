@@ -1,10 +1,9 @@
 // One FormCalc run on a worker thread of its own: the caller waits with a time limit and
 // abandons a run that passes it; the worker owns everything it was given.
-#include "quirelet/js/formcalc_worker.hpp"
-
-#include "quirelet/js/formcalc.hpp"
-#include "quirelet/platform/thread.hpp"
 #include "../xfa/worker_channel.hpp"
+#include "quirelet/js/formcalc.hpp"
+#include "quirelet/js/formcalc_worker.hpp"
+#include "quirelet/platform/thread.hpp"
 
 namespace quirelet::js {
 namespace {
@@ -22,7 +21,9 @@ struct FormCalcJob {
   ResultSender sender;
 };
 
-XfaScriptResult failure(std::string error) { return detail::failure_result(std::move(error)); }
+XfaScriptResult failure(std::string error) {
+  return detail::failure_result(std::move(error));
+}
 
 XfaScriptResult run_job(FormCalcJob& job) {
   if (job.source.size() > kMaxXfaScriptBytes)

@@ -43,7 +43,8 @@ XfaScriptResult await_worker_result(ResultChannel& channel, std::chrono::nanosec
   const auto deadline = deadline_after(time_limit);
   std::unique_lock lock(channel.mutex);
   auto arrived = [&] { return channel.result.has_value() || channel.closed; };
-  const bool done = deadline ? channel.ready.wait_until(lock, *deadline, arrived) : (channel.ready.wait(lock, arrived), true);
+  const bool done =
+      deadline ? channel.ready.wait_until(lock, *deadline, arrived) : (channel.ready.wait(lock, arrived), true);
   if (channel.result) return std::move(*channel.result);
   if (!done) {
     if (abandoned != nullptr) abandoned->store(true, std::memory_order_relaxed);

@@ -8,8 +8,8 @@
 namespace quirelet::js::detail {
 namespace {
 
-constexpr duk_uint_t kFixed = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_ENUMERABLE |
-                              DUK_DEFPROP_HAVE_CONFIGURABLE;
+constexpr duk_uint_t kFixed =
+    DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE;
 
 struct ManagerTarget {
   XfaNodeIndex parent = 0;

@@ -17,7 +17,9 @@ void record(duk_context* ctx, XfaScriptEffect effect) {
   record_effect(borrow.host(), std::move(effect));
 }
 
-void record_kind(duk_context* ctx, XfaEffectKind kind) { record(ctx, XfaScriptEffect{kind, {}, {}, {}}); }
+void record_kind(duk_context* ctx, XfaEffectKind kind) {
+  record(ctx, XfaScriptEffect{kind, {}, {}, {}});
+}
 
 template <typename Read>
 duk_ret_t push_page_figure(duk_context* ctx, Read read) {

@@ -13,19 +13,21 @@ namespace {
 
 constexpr const char* kNodeKey = "__xfaNode";
 constexpr const char* kCaptureKey = DUK_HIDDEN_SYMBOL("capture");
-constexpr duk_uint_t kFixed = DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_ENUMERABLE |
-                              DUK_DEFPROP_HAVE_CONFIGURABLE;
+constexpr duk_uint_t kFixed =
+    DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_ENUMERABLE | DUK_DEFPROP_HAVE_CONFIGURABLE;
 
 constexpr std::array<std::string_view, 12> kInertMethods{
-    "clone",         "loadXML",       "saveXML",    "execEvent",  "execInitialize", "execCalculate",
-    "execValidate",  "getElement",    "setElement", "getAttribute", "setAttribute", "isPropertySpecified"};
+    "clone",        "loadXML",    "saveXML",    "execEvent",    "execInitialize", "execCalculate",
+    "execValidate", "getElement", "setElement", "getAttribute", "setAttribute",   "isPropertySpecified"};
 
 template <std::size_t N>
 bool one_of(const std::array<std::string_view, N>& names, std::string_view name) {
   return std::ranges::find(names, name) != names.end();
 }
 
-bool refused_number(double number) { return std::isnan(number) || std::isinf(number) || number < 0; }
+bool refused_number(double number) {
+  return std::isnan(number) || std::isinf(number) || number < 0;
+}
 
 // What a read needs of a node, copied so that nothing is created while the host is held.
 struct NodeCopy {
@@ -148,7 +150,7 @@ duk_ret_t node_get(duk_context* ctx) {
     const auto& nodes = borrow.host().nodes;
     if (index >= nodes.size()) return 0;
     const XfaHostNode& node = nodes[index];
-    copy = NodeCopy{node.name,   node.som,    node.value,          node.presence,   node.access,
+    copy = NodeCopy{node.name,     node.som,    node.value,          node.presence,   node.access,
                     node.children, node.parent, node.instance_index, node.node_class, node.numeric};
   }
   return answer_read(ctx, index, copy, name) ? 1 : 0;
@@ -304,14 +306,18 @@ void push_own_capture(duk_context* ctx) {
   duk_remove(ctx, -2);
 }
 
-void push_plain_function(duk_context* ctx, duk_c_function function) { duk_push_c_function(ctx, function, DUK_VARARGS); }
+void push_plain_function(duk_context* ctx, duk_c_function function) {
+  duk_push_c_function(ctx, function, DUK_VARARGS);
+}
 
 duk_ret_t always_true_trap(duk_context* ctx) {
   duk_push_true(ctx);
   return 1;
 }
 
-duk_ret_t do_nothing(duk_context*) { return 0; }
+duk_ret_t do_nothing(duk_context*) {
+  return 0;
+}
 
 duk_ret_t return_zero(duk_context* ctx) {
   duk_push_int(ctx, 0);

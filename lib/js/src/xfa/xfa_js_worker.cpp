@@ -71,17 +71,26 @@ struct NamedNative {
 };
 
 void define_functions(duk_context* ctx, duk_idx_t object, std::initializer_list<NamedNative> natives) {
-  for (const NamedNative& native : natives) define_function(ctx, object, native.name, native.function, native.length, kMethod);
+  for (const NamedNative& native : natives)
+    define_function(ctx, object, native.name, native.function, native.length, kMethod);
 }
 
 duk_idx_t push_host_object(duk_context* ctx, const XfaPageInfo& page) {
   using namespace detail;
   const duk_idx_t host = duk_push_object(ctx);
   define_functions(ctx, host,
-                   {{"messageBox", host_message_box, 4}, {"resetData", host_reset_data, 1}, {"print", host_print, 8},
-                    {"beep", host_beep, 1}, {"gotoURL", host_goto_url, 2}, {"setFocus", host_set_focus, 1},
-                    {"response", return_null, 4}, {"openList", do_nothing, 1}, {"exportData", do_nothing, 2},
-                    {"importData", do_nothing, 1}, {"pageDown", do_nothing, 0}, {"pageUp", do_nothing, 0},
+                   {{"messageBox", host_message_box, 4},
+                    {"resetData", host_reset_data, 1},
+                    {"print", host_print, 8},
+                    {"beep", host_beep, 1},
+                    {"gotoURL", host_goto_url, 2},
+                    {"setFocus", host_set_focus, 1},
+                    {"response", return_null, 4},
+                    {"openList", do_nothing, 1},
+                    {"exportData", do_nothing, 2},
+                    {"importData", do_nothing, 1},
+                    {"pageDown", do_nothing, 0},
+                    {"pageUp", do_nothing, 0},
                     {"getFocus", do_nothing, 0}});
   put_number(ctx, host, "currentPage", static_cast<double>(page.current_page), kReadOnly);
   put_number(ctx, host, "numPages", static_cast<double>(page.page_count), kReadOnly);
@@ -101,10 +110,17 @@ duk_idx_t push_layout_object(duk_context* ctx) {
   using namespace detail;
   const duk_idx_t layout = duk_push_object(ctx);
   define_functions(ctx, layout,
-                   {{"page", layout_page, 1}, {"absPage", layout_abs_page, 1}, {"pageCount", layout_page_count, 0},
-                    {"absPageCount", layout_page_count, 0}, {"relayout", request_relayout, 0},
-                    {"relayoutPageArea", request_relayout, 0}, {"h", return_zero, 2}, {"w", return_zero, 2},
-                    {"x", return_zero, 2}, {"y", return_zero, 2}, {"pageSpan", return_zero, 1}});
+                   {{"page", layout_page, 1},
+                    {"absPage", layout_abs_page, 1},
+                    {"pageCount", layout_page_count, 0},
+                    {"absPageCount", layout_page_count, 0},
+                    {"relayout", request_relayout, 0},
+                    {"relayoutPageArea", request_relayout, 0},
+                    {"h", return_zero, 2},
+                    {"w", return_zero, 2},
+                    {"x", return_zero, 2},
+                    {"y", return_zero, 2},
+                    {"pageSpan", return_zero, 1}});
   put_boolean(ctx, layout, "ready", true, kFixedValue);
   return layout;
 }
@@ -130,9 +146,14 @@ void install_app_console_util(duk_context* ctx, duk_idx_t global) {
   using namespace detail;
   const duk_idx_t app = duk_push_object(ctx);
   define_functions(ctx, app,
-                   {{"alert", host_message_box, 4}, {"beep", host_beep, 1}, {"response", return_null, 1},
-                    {"launchURL", host_goto_url, 2}, {"execMenuItem", app_exec_menu_item, 1},
-                    {"setTimeOut", do_nothing, 2}, {"setInterval", do_nothing, 2}, {"clearTimeOut", do_nothing, 1},
+                   {{"alert", host_message_box, 4},
+                    {"beep", host_beep, 1},
+                    {"response", return_null, 1},
+                    {"launchURL", host_goto_url, 2},
+                    {"execMenuItem", app_exec_menu_item, 1},
+                    {"setTimeOut", do_nothing, 2},
+                    {"setInterval", do_nothing, 2},
+                    {"clearTimeOut", do_nothing, 1},
                     {"clearInterval", do_nothing, 1}});
   put_text(ctx, app, "viewerType", "Exchange-Pro", kFixedValue);
   put_text(ctx, app, "viewerVariation", "Full", kFixedValue);
@@ -142,9 +163,9 @@ void install_app_console_util(duk_context* ctx, duk_idx_t global) {
   put(ctx, global, "app", kReadOnly);
 
   const duk_idx_t console = duk_push_object(ctx);
-  define_functions(ctx, console,
-                   {{"println", console_println, 1}, {"show", do_nothing, 0}, {"hide", do_nothing, 0},
-                    {"clear", do_nothing, 0}});
+  define_functions(
+      ctx, console,
+      {{"println", console_println, 1}, {"show", do_nothing, 0}, {"hide", do_nothing, 0}, {"clear", do_nothing, 0}});
   put(ctx, global, "console", kReadOnly);
   push_util_object(ctx);
   put(ctx, global, "util", kReadOnly);
@@ -156,10 +177,12 @@ struct ChildEntry {
   bool repeatable = false;
 };
 
-std::vector<ChildEntry> child_entries(const std::vector<XfaNodeIndex>& children, const std::vector<XfaHostNode>& nodes) {
+std::vector<ChildEntry> child_entries(const std::vector<XfaNodeIndex>& children,
+                                      const std::vector<XfaHostNode>& nodes) {
   std::vector<ChildEntry> entries;
   for (const XfaNodeIndex child : children)
-    if (child < nodes.size()) entries.push_back({nodes[child].name, child, nodes[child].repeatable && !nodes[child].removed});
+    if (child < nodes.size())
+      entries.push_back({nodes[child].name, child, nodes[child].repeatable && !nodes[child].removed});
   return entries;
 }
 
@@ -252,8 +275,9 @@ bool is_plain_identifier(std::string_view text) noexcept {
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$'; };
   if (!letter(text.front())) return false;
   if (!std::ranges::all_of(text.substr(1), [&](char c) { return letter(c) || (c >= '0' && c <= '9'); })) return false;
-  constexpr std::string_view kReserved[] = {"if",    "var",   "let",    "for",    "new",      "else",     "null", "true",
-                                            "const", "while", "false", "return", "typeof", "function", "undefined"};
+  constexpr std::string_view kReserved[] = {"if",    "var",    "let",    "for",      "new",
+                                            "else",  "null",   "true",   "const",    "while",
+                                            "false", "return", "typeof", "function", "undefined"};
   return std::ranges::find(kReserved, text) == std::end(kReserved);
 }
 
@@ -296,20 +320,20 @@ XfaScriptResult xfa_script_host(std::string_view source, const XfaEventTexts& ev
 }
 
 XfaScriptResult run_xfa_javascript_worker(std::string_view source, const XfaEventTexts& event, const XfaPageInfo& page,
-                                          xfa::ScriptNode tree, std::uint64_t loop_limit,
-                                          std::uint64_t recursion_limit, std::chrono::nanoseconds time_limit) {
+                                          xfa::ScriptNode tree, std::uint64_t loop_limit, std::uint64_t recursion_limit,
+                                          std::chrono::nanoseconds time_limit) {
   if (auto refused = check_script_source(source)) return detail::failure_result(std::move(*refused));
   auto channel = std::make_shared<detail::ResultChannel>();
   auto abandoned = std::make_shared<std::atomic<bool>>(false);
-  auto job = std::make_shared<XfaJavaScriptJob>(XfaJavaScriptJob{std::move(tree), std::string(source), event, page,
-                                                                 loop_limit, recursion_limit,
-                                                                 detail::ResultSender(channel), abandoned});
+  auto job =
+      std::make_shared<XfaJavaScriptJob>(XfaJavaScriptJob{std::move(tree), std::string(source), event, page, loop_limit,
+                                                          recursion_limit, detail::ResultSender(channel), abandoned});
   auto thread = platform::Thread::spawn("Quirelet-xfa-js", detail::kXfaWorkerStack, [job]() mutable {
     XfaJavaScriptJob owned = std::move(*job);
     job.reset();
     try {
-      owned.sender.send(xfa_script_host(owned.source, owned.event, owned.page, std::move(owned.tree),
-                                        owned.loop_limit, owned.recursion_limit, owned.abandoned));
+      owned.sender.send(xfa_script_host(owned.source, owned.event, owned.page, std::move(owned.tree), owned.loop_limit,
+                                        owned.recursion_limit, owned.abandoned));
     } catch (...) {
       // A crash of the run: dropping the job closes the channel without a result.
     }
