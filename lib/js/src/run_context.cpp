@@ -171,8 +171,10 @@ void throw_type_error(duk_context* ctx, std::string_view message) {
 // The hooks the patched engine calls.
 extern "C" int quirelet_js_count_loop(void* udata) {
   auto& run = *static_cast<quirelet::js::detail::RunContext*>(udata);
+  using quirelet::js::detail::LimitHit;
   if (++run.loops <= run.limits.loop_iterations) return 0;
-  if (run.hit == quirelet::js::detail::LimitHit::None) run.hit = quirelet::js::detail::LimitHit::Loops;
+  // A call-depth error the script caught does not end the run; the loop limit then must.
+  if (run.hit == LimitHit::None || run.hit == LimitHit::Calls) run.hit = LimitHit::Loops;
   return 1;
 }
 

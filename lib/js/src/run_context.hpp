@@ -15,6 +15,7 @@
 
 #include "duktape.h"
 #include "quirelet/js/script_records.hpp"
+#include "quirelet/js/xfa_host.hpp"
 
 namespace quirelet::js::detail {
 
@@ -43,9 +44,11 @@ struct RunContext {
   // Set by the waiting caller when it gives the run up.
   std::shared_ptr<std::atomic<bool>> cancelled;
   std::optional<ScriptHostState> state;
+  // The form nodes and effects of an XFA JavaScript run, in place of the document state.
+  std::optional<XfaScriptHost> xfa_host;
   // A native found the state in a use that cannot happen; the run ends as an internal error.
   bool internal_failure = false;
-  // Borrows of the state: readers count up, a writer holds -1.
+  // Borrows of the state (or of the XFA host): readers count up, a writer holds -1.
   int borrows = 0;
 };
 

@@ -11,20 +11,6 @@ namespace {
 
 constexpr const char* kEventKey = "event";
 
-// Runs `step` as a protected call; false with the error on top of the stack when it throws.
-bool protected_step(duk_context* ctx, const std::function<void()>& step) {
-  auto trampoline = [](duk_context*, void* udata) -> duk_ret_t {
-    (*static_cast<const std::function<void()>*>(udata))();
-    return 0;
-  };
-  const duk_int_t rc = duk_safe_call(ctx, trampoline, const_cast<std::function<void()>*>(&step), 0, 1);
-  if (rc == DUK_EXEC_SUCCESS) {
-    duk_pop(ctx);
-    return true;
-  }
-  return false;
-}
-
 void put_value(duk_context* ctx, const char* name) { duk_put_prop_string(ctx, -2, name); }
 
 void push_event(duk_context* ctx, const ScriptEvent& event) {
@@ -68,7 +54,21 @@ void evaluate(duk_context* ctx, const std::string& source, bool keep_result) {
   if (!keep_result) duk_pop(ctx);
 }
 
-// The engine's text of the error on top of the stack, in our words when a limit ended the run.
+}  // namespace
+
+bool protected_step(duk_context* ctx, const std::function<void()>& step) {
+  auto trampoline = [](duk_context*, void* udata) -> duk_ret_t {
+    (*static_cast<const std::function<void()>*>(udata))();
+    return 0;
+  };
+  const duk_int_t rc = duk_safe_call(ctx, trampoline, const_cast<std::function<void()>*>(&step), 0, 1);
+  if (rc == DUK_EXEC_SUCCESS) {
+    duk_pop(ctx);
+    return true;
+  }
+  return false;
+}
+
 std::string error_text(duk_context* ctx, const RunContext& run) {
   const std::string text = cesu_to_utf8(duk_safe_to_string(ctx, -1));
   const bool interrupted = text.find("execution timeout") != std::string::npos;
@@ -87,7 +87,6 @@ std::string error_text(duk_context* ctx, const RunContext& run) {
   return text;
 }
 
-}  // namespace
 
 ScriptOutcome failure_outcome(const ScriptEvent& event, std::string error) {
   ScriptOutcome outcome;

@@ -1,12 +1,14 @@
 #pragma once
 // The body of the worker thread: one run in a fresh engine context.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "quirelet/js/script_records.hpp"
+#include "run_context.hpp"
 
 namespace quirelet::js::detail {
 
@@ -20,6 +22,11 @@ struct ScriptJob {
   // Set by the caller when it stops waiting; the run then ends at its next check.
   std::shared_ptr<std::atomic<bool>> cancelled;
 };
+
+// Runs `step` as a protected call; false with the error on top of the stack when it throws.
+bool protected_step(duk_context* ctx, const std::function<void()>& step);
+// The engine's text of the error on top of the stack, in our words when a limit ended the run.
+[[nodiscard]] std::string error_text(duk_context* ctx, const RunContext& run);
 
 [[nodiscard]] ScriptOutcome run_script_job(const ScriptJob& job);
 // A failure outcome: the event's value and change, empty lists, the error, rc true.

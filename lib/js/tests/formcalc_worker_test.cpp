@@ -59,10 +59,11 @@ TEST(FormCalcWorker, AnEndlessLoopEndsAtTheTimeLimit) {
   ASSERT_TRUE(result.error);
   if (result.timed_out) {
     EXPECT_EQ(result.error, "the script ran longer than 0.0 s and was abandoned");
+    EXPECT_TRUE(result.effects.empty());
   } else {
+    // A run that stopped itself keeps what it recorded before.
     EXPECT_EQ(result.error, "the script ran too long");
   }
-  EXPECT_TRUE(result.effects.empty());
 }
 
 TEST(FormCalcWorker, CutsALongResult) {

@@ -241,6 +241,8 @@ TEST(XfaHost, InstanceManagersFromFormCalc) {
       {"_Row.removeInstance(-1)", 3},
       {"_Row.insertInstance(0, zz)", 4},
       {"Row.instanceManager.addInstance().Item = \"x\"", 4},
+      // Moving is not modelled: the call gives null and changes nothing.
+      {"if (_Row.moveInstance(0, 2) == null) then _Row.removeInstance(0) endif", 2},
   };
   for (const Case& c : cases) {
     auto run = run_script(c.source, in_table);

@@ -2,32 +2,12 @@
 // expression, and its FormCalc scripts parsed and run against the tree.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "quirelet/js/formcalc.hpp"
 #include "quirelet/js/formcalc_worker.hpp"
-#include "quirelet/testing/testing.hpp"
-#include "quirelet/xfa/data.hpp"
-#include "quirelet/xfa/packets.hpp"
-#include "quirelet/xfa/script_nodes.hpp"
+#include "xfa_corpus_fixture.hpp"
 
 namespace quirelet::js {
 namespace {
-
-std::vector<std::string> xfa_corpus_files() {
-  std::vector<std::string> files;
-  std::ifstream manifest(*quirelet::testing::corpus_dir() / "manifest.tsv");
-  std::string line;
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> cells;
-    std::stringstream row(line);
-    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-    if (cells.size() < 6) continue;
-    if (("," + cells[5] + ",").find(",xfa,") != std::string::npos) files.push_back(cells[0]);
-  }
-  return files;
-}
 
 // Whether the node's SOM expression is the chain of its ancestors' names and indexes, so that a
 // resolution from the root can follow it (unnamed subforms and page-area paths cannot be).
@@ -44,21 +24,10 @@ bool named_chain(const XfaScriptHost& host, XfaNodeIndex index) {
 
 TEST(XfaSomCorpus, NodesResolveByTheirSomAndScriptsRun) {
   QUIRELET_REQUIRE_CORPUS();
-  const auto files = xfa_corpus_files();
-  ASSERT_FALSE(files.empty());
+  ASSERT_FALSE(testing::xfa_corpus_files().empty());
   std::size_t trees = 0, resolved = 0, scripts = 0, parsed = 0, ran = 0;
-  for (const std::string& file : files) {
+  testing::for_each_xfa_corpus_tree([&](const std::string& file, const xfa::ScriptNodeTree& tree) {
     SCOPED_TRACE(file);
-    const auto bytes = quirelet::testing::read_file(*quirelet::testing::corpus_dir() / file);
-    auto document = cos::load_document(base::SharedBytes(bytes), std::nullopt, cos::kMaxDocumentDecodeLimit);
-    if (!document) continue;
-    const auto packets = xfa::read_xfa_packets(*document);
-    if (!packets || !*packets || (*packets)->xml.empty()) continue;
-    const auto parsed_template = xfa::parse_xfa_template((*packets)->xml);
-    if (!parsed_template) continue;
-    const auto data = xfa::parse_xfa_datasets((*packets)->xml);
-    const xfa::ScriptNodeTree tree =
-        xfa::build_script_node_tree(parsed_template->xfa_template, data ? &*data : nullptr, {});
     ++trees;
 
     const XfaScriptHost host = new_xfa_script_host(tree.root, "", {});
@@ -85,7 +54,7 @@ TEST(XfaSomCorpus, NodesResolveByTheirSomAndScriptsRun) {
       }
       ++ran;
     }
-  }
+  });
   EXPECT_GT(trees, 0u);
   EXPECT_GT(resolved, 0u);
   std::printf("trees %zu, nodes resolved %zu, FormCalc scripts %zu, parsed %zu, run %zu\n", trees, resolved, scripts,

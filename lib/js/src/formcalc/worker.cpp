@@ -1,49 +1,14 @@
 // One FormCalc run on a worker thread of its own: the caller waits with a time limit and
 // abandons a run that passes it; the worker owns everything it was given.
-#include "quirelet/js/formcalc_worker.hpp"
-
-#include <condition_variable>
-#include <cstdio>
-#include <mutex>
-
+#include "../xfa/worker_channel.hpp"
 #include "quirelet/js/formcalc.hpp"
+#include "quirelet/js/formcalc_worker.hpp"
 #include "quirelet/platform/thread.hpp"
 
 namespace quirelet::js {
 namespace {
 
-constexpr std::size_t kWorkerStack = std::size_t{1} << 30;
-
-// A one-shot hand-over of one result; the worker's end closes it when dropped.
-struct ResultChannel {
-  std::mutex mutex;
-  std::condition_variable ready;
-  std::optional<XfaScriptResult> result;
-  bool closed = false;
-};
-
-class ResultSender {
- public:
-  explicit ResultSender(std::shared_ptr<ResultChannel> channel) : channel_(std::move(channel)) {}
-  ResultSender(ResultSender&&) noexcept = default;
-  ResultSender& operator=(ResultSender&&) noexcept = default;
-  ResultSender(const ResultSender&) = delete;
-  ResultSender& operator=(const ResultSender&) = delete;
-  ~ResultSender() {
-    if (!channel_) return;
-    const std::lock_guard lock(channel_->mutex);
-    channel_->closed = true;
-    channel_->ready.notify_all();
-  }
-  void send(XfaScriptResult result) {
-    const std::lock_guard lock(channel_->mutex);
-    channel_->result = std::move(result);
-    channel_->ready.notify_all();
-  }
-
- private:
-  std::shared_ptr<ResultChannel> channel_;
-};
+using detail::ResultSender;
 
 struct FormCalcJob {
   xfa::ScriptNode tree;
@@ -57,15 +22,7 @@ struct FormCalcJob {
 };
 
 XfaScriptResult failure(std::string error) {
-  XfaScriptResult result;
-  result.error = std::move(error);
-  return result;
-}
-
-std::optional<std::chrono::steady_clock::time_point> deadline_after(std::chrono::nanoseconds limit) {
-  const auto now = std::chrono::steady_clock::now();
-  if (limit > std::chrono::steady_clock::time_point::max() - now) return std::nullopt;
-  return now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+  return detail::failure_result(std::move(error));
 }
 
 XfaScriptResult run_job(FormCalcJob& job) {
@@ -76,7 +33,7 @@ XfaScriptResult run_job(FormCalcJob& job) {
   if (!script) return failure(std::move(script.error()));
   XfaScriptHost host = new_xfa_script_host(std::move(job.tree), job.event.node_som, job.page);
   FormCalcContext context =
-      new_formcalc_context(host, job.event, job.loop_limit, job.nesting_limit, deadline_after(job.time_limit));
+      new_formcalc_context(host, job.event, job.loop_limit, job.nesting_limit, detail::deadline_after(job.time_limit));
   XfaScriptResult result;
   auto flow = formcalc_eval(context, script->statements);
   if (!flow) {
@@ -93,12 +50,6 @@ XfaScriptResult run_job(FormCalcJob& job) {
   return result;
 }
 
-std::string seconds_text(std::chrono::nanoseconds limit) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.1f", std::chrono::duration<double>(limit).count());
-  return buffer;
-}
-
 }  // namespace
 
 void cut_result_text(XfaScriptResult& result) {
@@ -113,10 +64,10 @@ void cut_result_text(XfaScriptResult& result) {
 XfaScriptResult run_formcalc_worker(std::string_view source, const XfaEventTexts& event, const XfaPageInfo& page,
                                     xfa::ScriptNode tree, std::uint64_t loop_limit, std::uint64_t nesting_limit,
                                     std::chrono::nanoseconds time_limit) {
-  auto channel = std::make_shared<ResultChannel>();
+  auto channel = std::make_shared<detail::ResultChannel>();
   auto job = std::make_shared<FormCalcJob>(FormCalcJob{std::move(tree), std::string(source), event, page, time_limit,
                                                        loop_limit, nesting_limit, ResultSender(channel)});
-  auto thread = platform::Thread::spawn("Quirelet-formcalc", kWorkerStack, [job]() mutable {
+  auto thread = platform::Thread::spawn("Quirelet-formcalc", detail::kXfaWorkerStack, [job]() mutable {
     FormCalcJob owned = std::move(*job);
     job.reset();
     try {
@@ -129,17 +80,7 @@ XfaScriptResult run_formcalc_worker(std::string_view source, const XfaEventTexts
   job.reset();
   thread->detach();
 
-  const auto deadline = deadline_after(time_limit);
-  std::unique_lock lock(channel->mutex);
-  auto arrived = [&] { return channel->result.has_value() || channel->closed; };
-  const bool done = deadline ? channel->ready.wait_until(lock, *deadline, arrived) : (channel->ready.wait(lock, arrived), true);
-  if (channel->result) return std::move(*channel->result);
-  if (!done) {
-    XfaScriptResult result = failure("the script ran longer than " + seconds_text(time_limit) + " s and was abandoned");
-    result.timed_out = true;
-    return result;
-  }
-  return failure("the script stopped with an internal error");
+  return detail::await_worker_result(*channel, time_limit, nullptr);
 }
 
 }  // namespace quirelet::js

@@ -1,4 +1,5 @@
 // Recording what a script changed and asked for, within the run's limits.
+#include <algorithm>
 #include <functional>
 
 #include "quirelet/js/xfa_host.hpp"
@@ -91,6 +92,21 @@ bool set_field_value(XfaScriptHost& host, XfaNodeIndex index, std::string text) 
   node.value = value;
   // The text is already cut: recording it does not count it again.
   record_effect(host, XfaScriptEffect{XfaEffectKind::SetValue, node.som, std::move(value), {}});
+  return true;
+}
+
+bool set_presence_or_access(XfaScriptHost& host, XfaNodeIndex index, std::string_view property, std::string text) {
+  if (index >= host.nodes.size()) return false;
+  const bool presence = property == "presence";
+  if (!presence && property != "access") return false;
+  constexpr std::string_view kPresences[] = {"visible", "hidden", "invisible", "inactive"};
+  constexpr std::string_view kAccesses[] = {"open", "readOnly", "protected", "nonInteractive"};
+  const auto* words = presence ? kPresences : kAccesses;
+  if (std::find(words, words + 4, text) == words + 4) return false;
+  XfaHostNode& node = host.nodes[index];
+  (presence ? node.presence : node.access) = text;
+  record_effect(host, XfaScriptEffect{presence ? XfaEffectKind::SetPresence : XfaEffectKind::SetAccess, node.som,
+                                      std::move(text), {}});
   return true;
 }
 

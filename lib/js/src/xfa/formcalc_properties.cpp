@@ -11,13 +11,6 @@ namespace {
 
 using Unexpected = std::unexpected<std::string>;
 
-constexpr std::array<std::string_view, 38> kUnmodelledProperties{
-    "h",         "w",          "x",        "y",          "ui",          "font",         "para",     "bind",
-    "keep",      "minH",       "maxH",     "minW",       "maxW",        "desc",         "items",    "model",
-    "event",     "border",     "margin",   "assist",     "format",      "layout",       "locale",   "extras",
-    "caption",   "colSpan",    "validate", "relevant",   "dataNode",    "fillColor",    "fontColor", "editValue",
-    "calculate", "traversal",  "oneOfChild", "borderColor", "defaultValue", "selectedIndex"};
-
 FormCalcValue opaque() { return FormCalcValue::of_kind(FormCalcValueKind::Opaque); }
 FormCalcValue number(double n) { return FormCalcValue::of_number(n); }
 
@@ -121,15 +114,7 @@ FormCalcResult<void> set_node_property(FormCalcContext& context, XfaNodeIndex in
     return {};
   }
   if (name == "presence" || name == "access") {
-    const std::string text = formcalc_to_text(context, value);
-    const bool presence = name == "presence";
-    constexpr std::string_view kPresences[] = {"visible", "hidden", "invisible", "inactive"};
-    constexpr std::string_view kAccesses[] = {"open", "readOnly", "protected", "nonInteractive"};
-    const auto* words = presence ? kPresences : kAccesses;
-    if (std::find(words, words + 4, text) == words + 4) return {};
-    (presence ? host.nodes[index].presence : host.nodes[index].access) = text;
-    record_effect(host, XfaScriptEffect{presence ? XfaEffectKind::SetPresence : XfaEffectKind::SetAccess,
-                                        host.nodes[index].som, text, {}});
+    (void)set_presence_or_access(host, index, name, formcalc_to_text(context, value));
     return {};
   }
   if (name.starts_with('_')) {

@@ -2,6 +2,7 @@
 // The state of one XFA script run: a flat array of form nodes built from the script node tree,
 // the page figures the run was given, and the effects the script recorded for the engine to
 // apply afterwards. SOM resolution and instance managers work on it.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,14 @@ inline constexpr std::size_t kMaxMessageChars = 4'096;
 inline constexpr std::uint64_t kMaxInstancesAdded = 1'000;
 
 using XfaNodeIndex = std::size_t;
+
+// Known XFA properties that this model does not hold; scripts read a stand-in object for them.
+inline constexpr std::array<std::string_view, 38> kUnmodelledProperties{
+    "h",         "w",          "x",        "y",          "ui",          "font",         "para",     "bind",
+    "keep",      "minH",       "maxH",     "minW",       "maxW",        "desc",         "items",    "model",
+    "event",     "border",     "margin",   "assist",     "format",      "layout",       "locale",   "extras",
+    "caption",   "colSpan",    "validate", "relevant",   "dataNode",    "fillColor",    "fontColor", "editValue",
+    "calculate", "traversal",  "oneOfChild", "borderColor", "defaultValue", "selectedIndex"};
 
 enum class XfaNodeClass : std::uint8_t { Form = 0, Subform = 1, Field = 2, ExclGroup = 3, Draw = 4, Area = 5 };
 // "form", "subform", "field", "exclGroup", "draw", "area".
@@ -138,6 +147,9 @@ std::optional<XfaNodeIndex> build_host_nodes(const xfa::ScriptNode& node, std::o
 // Appends or replaces; never fails, counts what it refuses.
 void record_effect(XfaScriptHost& host, XfaScriptEffect effect);
 [[nodiscard]] bool set_field_value(XfaScriptHost& host, XfaNodeIndex index, std::string text);
+// Assigns "presence" or "access" when the text is one of its words, recording the change; any
+// other text or property changes nothing (false).
+bool set_presence_or_access(XfaScriptHost& host, XfaNodeIndex index, std::string_view property, std::string text);
 // Keeps a console line, cut like a message; lines past the 1000th are counted, not kept.
 void record_console_line(XfaScriptHost& host, std::string text);
 // The notes about the run's limits, in their fixed order.

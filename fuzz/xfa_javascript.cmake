@@ -1,0 +1,1 @@
+quirelet_fuzz_target(xfa_javascript LINKS quirelet_js quirelet_xfa)
