@@ -29,10 +29,11 @@ struct RgbImage {
   }
 };
 
-inline std::optional<RgbImage> render_ours(const std::vector<std::uint8_t>& file) {
+// The page at `page_index` (the first unless asked) drawn by our rasteriser at 72 dpi.
+inline std::optional<RgbImage> render_ours(const std::vector<std::uint8_t>& file, std::size_t page_index = 0) {
   auto document = pdf_syntax::SyntaxDocument::open(base::SharedBytes(file), {});
-  if (!document || document->pages().empty()) return std::nullopt;
-  const auto& page = document->pages().front();
+  if (!document || document->pages().size() <= page_index) return std::nullopt;
+  const auto& page = document->pages()[page_index];
   pdf_raster::RasterSettings raster;
   const auto [width, height] = pdf_raster::output_size(page, raster);
   std::vector<std::uint8_t> pixels(std::size_t{width} * height * 4);

@@ -173,9 +173,10 @@ TEST(ReadXfaLayoutRecord, BoundsWhatItReads) {
 }
 
 TEST(RelayoutXfaForm, OverridesChangeThePagesAndReplaceGeneratedFields) {
-  cos::CosDocument document = testing::load(
-      testing::order_form_file(40, "/NeedsRendering true /Fields [99 0 R]", testing::order_template(kFooter)));
-  // A field of the document's own that a re-layout must keep.
+  cos::CosDocument document = testing::load(testing::order_form_file(
+      40, "/NeedsRendering true /Fields [99 0 R << /T (direct) /QZSom (x) >>]", testing::order_template(kFooter)));
+  // Fields of the document's own that a re-layout must keep: only references to generated
+  // fields are removed, a direct element stays even with a SOM path.
   document.set_object({99, 0}, cos::CosObject(cos::CosDictionary{}));
   auto first = XfaLayoutForm(document);
   ASSERT_TRUE(first) << first.error().fmt();
@@ -195,9 +196,10 @@ TEST(RelayoutXfaForm, OverridesChangeThePagesAndReplaceGeneratedFields) {
   EXPECT_EQ(again->fields, 4u);
   EXPECT_GT(again->packet_bytes, 0u);
   const cos::CosArray& fields = *dict_of(testing::acroform_of(document)).get("Fields")->as_array();
-  ASSERT_EQ(fields.size(), 5u);
+  ASSERT_EQ(fields.size(), 6u);
   EXPECT_EQ(fields[0].as_reference()->number, 99u);
-  const cos::CosDictionary& customer = dict_of(document.resolve(fields[1]));
+  ASSERT_NE(fields[1].as_dictionary(), nullptr);
+  const cos::CosDictionary& customer = dict_of(document.resolve(fields[2]));
   EXPECT_EQ(customer.get_integer("Ff"), 1);
 
   const std::string saved = testing::save(document);

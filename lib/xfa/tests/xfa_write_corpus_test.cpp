@@ -1,7 +1,8 @@
 // Every dynamic XFA form of the corpus laid out into real pages: the written document passes
-// qpdf's check, its pages draw in mutool, and its fields are real fields on those pages.
+// qpdf's check, and its pages draw alike in our rasteriser, mutool and pdftoppm.
 #include <gtest/gtest.h>
 
+#include "page_images.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/xfa/layout_driver.hpp"
 #include "quirelet/xfa/template.hpp"
@@ -10,6 +11,23 @@
 
 namespace quirelet::xfa {
 namespace {
+
+constexpr double kRequiredAgreement = 0.98;
+constexpr std::uint64_t kComparedPages = 3;
+
+// Renderers round a fractional page size either way: the larger picture is cut to the common
+// size when the two differ by at most a pixel on each side.
+annot::test::RgbImage cut_to(const annot::test::RgbImage& image, std::uint32_t width, std::uint32_t height) {
+  if (image.width < width || image.height < height || image.width > width + 1 || image.height > height + 1) {
+    return image;
+  }
+  annot::test::RgbImage out{width, height, {}};
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = image.at(0, y);
+    out.rgb.insert(out.rgb.end(), row, row + std::size_t{width} * 3);
+  }
+  return out;
+}
 
 TEST(XfaWriteCorpus, EveryDynamicFormLaysOutIntoCheckedPages) {
   QUIRELET_REQUIRE_CORPUS();
@@ -40,12 +58,20 @@ TEST(XfaWriteCorpus, EveryDynamicFormLaysOutIntoCheckedPages) {
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->pages, record->pages);
     EXPECT_EQ(stored->fields, record->fields);
-    if (testing::tool_installed("/usr/bin/mutool")) {
-      testing::TempFolder folder;
-      const auto file = folder.write("laid-out.pdf", std::string(saved->begin(), saved->end()));
-      const auto drawn = quirelet::testing::run_shell("mutool draw -q -r 36 -o '" + (folder.path / "p%d.png").string() +
-                                                      "' '" + file.string() + "' 2>&1; echo rc=$?");
-      EXPECT_NE(drawn.output.find("rc=0"), std::string::npos) << drawn.output;
+    // The first pages drawn by our rasteriser agree with the other renderers at 72 dpi.
+    for (std::size_t page = 0; page < std::min<std::uint64_t>(record->pages, kComparedPages); ++page) {
+      SCOPED_TRACE("page " + std::to_string(page + 1));
+      const auto ours = annot::test::render_ours(*saved, page);
+      ASSERT_TRUE(ours);
+      for (const std::string tool : {"pdftoppm", "mutool"}) {
+        const auto drawn = annot::test::render_with(tool, *saved, static_cast<int>(page + 1));
+        if (!drawn) continue;  // the tool is not installed
+        const std::uint32_t width = std::min(ours->width, drawn->width);
+        const std::uint32_t height = std::min(ours->height, drawn->height);
+        const auto mine = cut_to(*ours, width, height);
+        const auto theirs = cut_to(*drawn, width, height);
+        EXPECT_GE(annot::test::agreement(mine, theirs, 0, 0, width, height), kRequiredAgreement) << tool;
+      }
     }
   }
   EXPECT_GT(laid_out, 0u);
