@@ -2,7 +2,10 @@
 // writes the summary of comments; a refused call prints the tool's message.
 #include <nlohmann/json.hpp>
 
+#include "pdf_oracles.hpp"
+#include "printed_steps.hpp"
 #include "program_folder.hpp"
+#include "test_documents.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -19,6 +22,7 @@ std::string one_page() {
   return pdf.build("/Root 1 0 R");
 }
 
+using Json = nlohmann::json;
 using CommentCommands = ProgramFolder;
 
 TEST_F(CommentCommands, ScriptAddsReviewsListsAndSummarises) {
@@ -46,6 +50,47 @@ TEST_F(CommentCommands, RefusedCallsPrintTheToolsMessage) {
   const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_NE(run.err.find("a line or polyline needs two endings, the start and the end"), std::string::npos) << run.err;
+}
+
+// A stamp made from a picture file sits centred on the click, at most 200 points on its longer
+// side; one made from a PDF page shows that page; both are one undo step each.
+TEST_F(CommentCommands, CustomStampsFromPicturesAndPages) {
+  write("a.pdf", one_page());
+  write("mark.pdf", text_document({"APPROVED"}));
+  make_jpeg(folder_, "seal.jpg");
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},
+    {"tool": "stamp_custom", "args": {"doc": 1, "page": 1, "path": "seal.jpg", "at": [300, 400]}},
+    {"tool": "stamp_custom", "args": {"doc": 1, "page": 1, "path": "mark.pdf", "at": [300, 100], "name": "Approved",
+                                      "author": "Reviewer"}},
+    {"tool": "comment_list", "args": {"doc": 1}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "stamped.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 5u) << run.out;
+  EXPECT_EQ(steps[1].at("undo"), "Add stamp");
+  const Json& comments = steps[3].at("comments");
+  ASSERT_EQ(comments.size(), 2u) << comments.dump();
+  const auto named = [&](const char* contents) {
+    for (const Json& comment : comments)
+      if (comment.at("contents") == contents) return comment;
+    return Json();
+  };
+  const Json seal = named("seal");
+  const Json approved = named("Approved");
+  ASSERT_TRUE(seal.is_object() && approved.is_object()) << comments.dump();
+  EXPECT_EQ(seal.at("type"), "Stamp");
+  // The 32 x 20 picture keeps its size, centred on the click (displayed coordinates).
+  EXPECT_EQ(seal.at("rect"), Json::array({284, 390, 316, 410})) << seal;
+  EXPECT_EQ(seal.at("author"), "Vellumor");
+  // The Letter page shrinks to 200 points high.
+  EXPECT_EQ(approved.at("rect").at(3).get<double>() - approved.at("rect").at(1).get<double>(), 200) << approved;
+  EXPECT_EQ(approved.at("author"), "Reviewer");
+  const std::string saved = path("stamped.pdf");
+  EXPECT_TRUE(qpdf_checks(saved));
+  const std::vector<std::string> pages = pdftotext_pages(saved);
+  ASSERT_FALSE(pages.empty());
+  EXPECT_NE(pages[0].find("APPROVED"), std::string::npos) << pages[0];
 }
 
 }  // namespace

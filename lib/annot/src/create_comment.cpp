@@ -243,10 +243,9 @@ std::expected<void, AnnotError> kind_keys(cos::CosDocument& doc, cos::CosDiction
             d.set("QZPictureImage", cos::CosObject(k.image == 1));
             const std::array<double, 2> size{k.picture_width, k.picture_height};
             d.set("QZPictureSize", number_array(size));
-            if (k.image == 1 && (filtered == "Initials" || filtered == "Signature")) {
-              const int rotation = signature_page_rotation(doc, page);
-              if (rotation != 0) d.set("QZPictureRotate", cos::CosObject(rotation));
-            }
+            const bool signature = k.image == 1 && (filtered == "Initials" || filtered == "Signature");
+            const int rotation = k.rotation ? *k.rotation : (signature ? signature_page_rotation(doc, page) : 0);
+            if (rotation != 0) d.set("QZPictureRotate", cos::CosObject(rotation));
             if (k.image == 1 && (k.name == "Initials" || k.name == "Signature")) set_fill_sign(d);
             return {};
           },

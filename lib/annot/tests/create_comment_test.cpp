@@ -89,10 +89,10 @@ TEST(CreateComment, GeometryChecksAndRectangles) {
   const std::vector<GeometryCase> cases{
       {"rectangle too small", test::styled(Rectangle{{50, 50}, {50.5, 80}}), "invalid rectangle (too small)"},
       {"picture stamp narrow",
-       test::styled(PointStamp{1, {50, 50}, {50.5, 80}, {1, 0}, 1, 1, "x"}),
+       test::styled(PointStamp{1, {50, 50}, {50.5, 80}, {1, 0}, 1, 1, "x", std::nullopt}),
        "",
        {50, 50, 50.5, 80}},
-      {"picture stamp empty", test::styled(PointStamp{1, {50, 50}, {50, 80}, {1, 0}, 1, 1, "x"}),
+      {"picture stamp empty", test::styled(PointStamp{1, {50, 50}, {50, 80}, {1, 0}, 1, 1, "x", std::nullopt}),
        "invalid rectangle (empty)"},
       {"line too short", test::styled(Line{LineEnding::None, LineEnding::None, {0, 0}, {0.6, 0.6}}),
        "invalid line (too short)"},
@@ -170,18 +170,18 @@ TEST(CreateComment, FreeTextSizesStampsAndPictureNames) {
   EXPECT_EQ(annotation(doc, 0, *dynamic).get("Subj")->as_string()->view(), "Dynamic stamp");
   const cos::ObjectId picture = test::add_picture(doc);
   const auto hyphen1 =
-      create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature 1"}), kContext);
+      create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature 1", std::nullopt}), kContext);
   EXPECT_EQ(annotation(doc, 0, *hyphen1).get_name("Name"), "QZCustomSignature1");
   EXPECT_FALSE(annotation(doc, 0, *hyphen1).contains("QZFillSign"));
   EXPECT_FALSE(annotation(doc, 0, *hyphen1).contains("QZPictureRotate"));
   const auto hyphen =
-      create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature"}), kContext);
+      create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature", std::nullopt}), kContext);
   EXPECT_EQ(annotation(doc, 0, *hyphen).get_integer("QZPictureRotate"), 90);
   EXPECT_FALSE(annotation(doc, 0, *hyphen).contains("QZFillSign"));
   auto flat = new_document();
   const cos::ObjectId flat_picture = test::add_picture(flat);
   const auto signature =
-      create_comment(flat, test::styled(PointStamp{1, {0, 0}, {10, 10}, flat_picture, 1, 1, "Signature"}), kContext);
+      create_comment(flat, test::styled(PointStamp{1, {0, 0}, {10, 10}, flat_picture, 1, 1, "Signature", std::nullopt}), kContext);
   EXPECT_TRUE(annotation(flat, 0, *signature).contains("QZFillSign"));
   EXPECT_FALSE(annotation(flat, 0, *signature).contains("QZPictureRotate"));
 }

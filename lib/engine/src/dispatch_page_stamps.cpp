@@ -5,10 +5,8 @@
 
 #include "dispatch_families.hpp"
 #include "overloaded.hpp"
-#include "quirelet/create/image_pages.hpp"
 #include "quirelet/edit/page_stamps.hpp"
 #include "quirelet/edit/stamp_marks.hpp"
-#include "quirelet/organize/page_form.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "source_documents.hpp"
 
@@ -25,33 +23,6 @@ Result edited(const std::expected<T, edit::EditError>& result) {
 
 edit::Rgb rgb(const annot::RgbColor& color) {
   return {color.r, color.g, color.b};
-}
-
-// Whether "%PDF-" starts within the first 1024 bytes, as the object layer's header search reads.
-bool looks_like_pdf(std::span<const std::uint8_t> bytes) {
-  constexpr std::string_view kHeader = "%PDF-";
-  if (bytes.size() < kHeader.size()) return false;
-  const std::size_t last = std::min<std::size_t>(bytes.size(), 1024) - kHeader.size();
-  for (std::size_t at = 0; at <= last; ++at) {
-    if (std::equal(kHeader.begin(), kHeader.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) return true;
-  }
-  return false;
-}
-
-// The chosen picture stored in the document: a page of a PDF file becomes a form XObject, an
-// image file an image XObject.
-std::expected<edit::StampPicture, EngineError> place_stamp_source(cos::CosDocument& document,
-                                                                  const StampSource& source) {
-  if (!looks_like_pdf(source.bytes.span())) {
-    auto image = create::add_image_file_xobject(document, source.file_name, source.bytes.span());
-    if (!image) return std::unexpected(EngineError::CouldNotUse{image.error().describe()});
-    return edit::StampPicture{image->id, image->width, image->height, true};
-  }
-  auto loaded = cos::load_document(source.bytes, std::nullopt, 0x40000000);
-  if (!loaded) return std::unexpected(EngineError::CouldNotUse{source.file_name + ": " + loaded.error().describe()});
-  auto form = organize::import_page_as_form(document, *loaded, source.page);
-  if (!form) return std::unexpected(EngineError::Organize{{form.error().describe()}});
-  return edit::StampPicture{form->id, form->width, form->height, false};
 }
 
 std::vector<std::uint64_t> pages_of(const PageList& pages) {

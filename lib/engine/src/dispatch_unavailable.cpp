@@ -5,11 +5,6 @@
 
 namespace quirelet::engine::dispatch {
 
-// Placing a picture as a stamp needs the organiser's page import and the image embedding.
-Result stamps_as_comments(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Edit>("placing picture stamps"));
-}
-
 Result form_scripts(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Script>("running form scripts"));
 }

@@ -1,6 +1,11 @@
 #include "source_documents.hpp"
 
+#include <algorithm>
 #include <span>
+#include <string_view>
+
+#include "quirelet/create/image_pages.hpp"
+#include "quirelet/organize/page_form.hpp"
 
 #include "permission_bits.hpp"
 
@@ -10,6 +15,17 @@ namespace {
 using namespace permission_bits;
 
 constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
+
+// Whether "%PDF-" starts within the first 1024 bytes, as the object layer's header search reads.
+bool looks_like_pdf(std::span<const std::uint8_t> bytes) {
+  constexpr std::string_view kHeader = "%PDF-";
+  if (bytes.size() < kHeader.size()) return false;
+  const std::size_t last = std::min<std::size_t>(bytes.size(), 1024) - kHeader.size();
+  for (std::size_t at = 0; at <= last; ++at) {
+    if (std::equal(kHeader.begin(), kHeader.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at))) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -41,6 +57,22 @@ std::expected<cos::CosDocument, EngineError> open_source_document(const std::str
   auto loaded = load_source_document(bytes, password);
   if (!loaded) return std::unexpected(EngineError::could_not_use(file_name, loaded.error()));
   return std::move(*loaded);
+}
+
+// The chosen picture stored in the document: a page of a PDF file becomes a form XObject, an
+// image file an image XObject.
+std::expected<edit::StampPicture, EngineError> place_stamp_source(cos::CosDocument& document,
+                                                                  const StampSource& source) {
+  if (!looks_like_pdf(source.bytes.span())) {
+    auto image = create::add_image_file_xobject(document, source.file_name, source.bytes.span());
+    if (!image) return std::unexpected(EngineError::CouldNotUse{image.error().describe()});
+    return edit::StampPicture{image->id, image->width, image->height, true};
+  }
+  auto loaded = cos::load_document(source.bytes, std::nullopt, 0x40000000);
+  if (!loaded) return std::unexpected(EngineError::CouldNotUse{source.file_name + ": " + loaded.error().describe()});
+  auto form = organize::import_page_as_form(document, *loaded, source.page);
+  if (!form) return std::unexpected(EngineError::Organize{{form.error().describe()}});
+  return edit::StampPicture{form->id, form->width, form->height, false};
 }
 
 }  // namespace quirelet::engine

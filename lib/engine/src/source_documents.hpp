@@ -7,6 +7,8 @@
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/document.hpp"
+#include "quirelet/edit/page_stamps.hpp"
+#include "quirelet/engine/edit_payloads.hpp"
 #include "quirelet/engine/engine_error.hpp"
 
 namespace quirelet::engine {
@@ -21,5 +23,10 @@ namespace quirelet::engine {
 // The load failure as "couldn't use {file_name}: {reason}".
 [[nodiscard]] std::expected<cos::CosDocument, EngineError> open_source_document(
     const std::string& file_name, const base::SharedBytes& bytes, const std::optional<std::string>& password);
+
+// The chosen picture stored in the document: a page of a PDF file (one whose "%PDF-" starts in
+// its first 1024 bytes) becomes a form XObject, anything else an image XObject.
+[[nodiscard]] std::expected<edit::StampPicture, EngineError> place_stamp_source(cos::CosDocument& document,
+                                                                              const StampSource& source);
 
 }  // namespace quirelet::engine

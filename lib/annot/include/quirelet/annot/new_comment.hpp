@@ -72,6 +72,8 @@ struct PointStamp {
   cos::ObjectId picture;
   double picture_width = 0, picture_height = 0;
   std::string name;
+  // Degrees the picture is turned by; none: an image signature or initials follows its page.
+  std::optional<int> rotation;
 };
 struct RedactionMark {
   double font_size = 12;
