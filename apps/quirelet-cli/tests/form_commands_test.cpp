@@ -266,9 +266,6 @@ TEST_F(FormCommands, DetectionRefusals) {
   }
 }
 
-}  // namespace
-}  // namespace quirelet::cli
-
 TEST_F(FormCommands, ScriptChangesFieldPropertiesAndActions) {
   write("form.pdf", small_form());
   const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
@@ -405,3 +402,6 @@ TEST_F(FormCommands, FieldEditRefusals) {
     EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(message) + "\n");
   }
 }
+
+}  // namespace
+}  // namespace quirelet::cli
