@@ -1,6 +1,9 @@
 // The form tools on the real program: filling and listing in one script, and refusals.
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <fstream>
+
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
@@ -367,6 +370,30 @@ TEST_F(FormCommands, AnImageFieldShowsThePicture) {
   EXPECT_EQ(image.at("/Subtype"), "/Image");
   const Json& normal = objects.at("obj:" + std::string(photo.at("/AP").at("/N"))).at("stream").at("dict");
   EXPECT_TRUE(normal.at("/Resources").at("/XObject").contains("/Icon"));
+
+  // MuPDF shows the picture filling the button, its top row (red, white) at the top.
+  if (!std::filesystem::exists("/usr/bin/mutool")) return;
+  const std::string ppm = (folder_ / "photo.ppm").string();
+  const auto drawn = quirelet::testing::run_program({"/usr/bin/mutool", "draw", "-q", "-r", "72", "-o", ppm, saved, "1"});
+  ASSERT_EQ(drawn.exit_code, 0) << drawn.output;
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  in.get();
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+  in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+  ASSERT_EQ(magic, "P6");
+  auto at = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+  };
+  EXPECT_EQ(at(97, 97), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(at(147, 97), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(at(97, 147), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(at(147, 147), (std::array<int, 3>{0, 255, 0}));
 }
 
 TEST_F(FormCommands, FieldEditRefusals) {

@@ -1,6 +1,6 @@
 // Form-field edits through the session: filling each kind of field is one undo step, the saved
-// file holds the values for qpdf and for a fresh reading, and reset and tab order reach the
-// forms library.
+// file holds the values for qpdf and for a fresh reading, reset and tab order reach the forms
+// library, and property edits, copies onto pages and button pictures are one step each.
 #include <gtest/gtest.h>
 
 #include <algorithm>
