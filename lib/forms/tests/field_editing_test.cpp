@@ -211,6 +211,21 @@ TEST(EditFieldProperties, ALockedFieldWithNothingAskedRewritesItsFlags) {
   EXPECT_EQ(entry(doc, 11, "Ff"), "0");
 }
 
+TEST(EditFieldProperties, ATextSizeReachesKidsWithTheirOwnAppearanceText) {
+  cos::CosDocument doc = test::form_document(
+      "/Fields [5 0 R]", "[6 0 R 7 0 R]",
+      {"<< /FT /Tx /T (Kid) /DA (/Helv 10 Tf 0 g) /Kids [6 0 R 7 0 R] >>",
+       "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [0 0 100 20] /P 3 0 R /DA (/Cour 9 Tf 0.5 g) >>",
+       "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [0 30 100 50] /P 3 0 R >>"});
+  Props props;
+  props.font_size = 11;
+  ASSERT_TRUE(edit_field_properties(doc, "Kid", props));
+  // The look is read from the first widget's own text; the size is the one asked for.
+  EXPECT_EQ(entry(doc, 5, "DA"), "(/Cour 11 Tf 0.5 0.5 0.5 rg)");
+  EXPECT_EQ(entry(doc, 6, "DA"), "(/Cour 11 Tf 0.5 0.5 0.5 rg)");
+  EXPECT_EQ(entry(doc, 7, "DA"), "<absent>");
+}
+
 TEST(FieldActions, ListedActionsAreTheOnesWritten) {
   cos::CosDocument doc = sample_form();
   const std::vector<FieldAction> actions = {
