@@ -1,6 +1,9 @@
 // The form tools on the real program: filling and listing in one script, and refusals.
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <fstream>
+
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
@@ -257,6 +260,167 @@ TEST_F(FormCommands, DetectionRefusals) {
        "step 2 (form_detect_fields): add must be true or false"},
       {R"({"tool": "form_detect_fields", "args": {"doc": 1, "pages": [3]}}])",
        "step 2 (form_detect_fields): page 3 is out of range: the document has 1 pages"},
+  };
+  for (const auto& [step, message] : failures) {
+    const std::string script = write("bad.json", prefix + step);
+    const auto result = run({"run", "--script", script, "--root", folder_.string()});
+    EXPECT_EQ(result.exit_code, 1) << step;
+    EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(message) + "\n");
+  }
+}
+
+TEST_F(FormCommands, ScriptChangesFieldPropertiesAndActions) {
+  write("form.pdf", small_form());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
+    {"tool": "form_set_props", "args": {"doc": 1, "field": "Name", "name": " Full name ", "tooltip": "Your name",
+      "max_length": 10, "flags": {"comb": true}, "align": "center", "default": "Ann",
+      "appearance": {"border": "#ff0000", "width": 2, "style": "dashed"}}},
+    {"tool": "form_fill", "args": {"doc": 1, "values": {"Full name": "Bob"}}},
+    {"tool": "form_set_actions", "args": {"doc": 1, "field": "Agree", "actions": [
+      {"trigger": "mouse_up", "url": "https://example.org/"},
+      {"trigger": "on_focus", "page": 1},
+      {"trigger": "mouse_down", "hide": ["Full name"]}]}},
+    {"tool": "form_actions", "args": {"doc": 1, "field": "Agree"}},
+    {"tool": "form_set_props", "args": {"doc": 1, "field": "Agree", "locked": true, "rotation": 90}},
+    {"tool": "form_actions", "args": {"doc": 1, "field": "Nobody"}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "edited.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 8u) << run.out;
+  EXPECT_EQ(steps[1].at("undo"), "Change field properties");
+  EXPECT_EQ(steps[1].at("field"), "Full name");
+  const Json expected_actions = Json::array({{{"trigger", "mouse_up"}, {"url", "https://example.org/"}},
+                                             {{"trigger", "mouse_down"}, {"hide", {"Full name"}}},
+                                             {{"trigger", "on_focus"}, {"page", 1}}});
+  EXPECT_EQ(steps[3].at("actions"), expected_actions);
+  EXPECT_EQ(steps[3].at("field"), "Agree");
+  EXPECT_EQ(steps[4], steps[3]);
+  EXPECT_EQ(steps[6].at("actions"), Json::array());
+
+  const std::string saved = (folder_ / "edited.pdf").string();
+  EXPECT_TRUE(qpdf_checks(saved));
+  const Json objects = qpdf_objects(saved);
+  ASSERT_TRUE(objects.contains("trailer")) << "qpdf could not describe the file";
+  const Json& catalog = object_value(objects, objects.at("trailer").at("value").at("/Root"));
+  const Json& form = catalog.at("/AcroForm");
+  const Json& fields = form.is_string() ? object_value(objects, form).at("/Fields") : form.at("/Fields");
+  const Json& name = object_value(objects, fields[0]);
+  EXPECT_EQ(name.at("/T"), "u:Full name");
+  EXPECT_EQ(name.at("/TU"), "u:Your name");
+  EXPECT_EQ(name.at("/MaxLen"), 10);
+  EXPECT_EQ(name.at("/Ff"), 16777216);
+  EXPECT_EQ(name.at("/Q"), 1);
+  EXPECT_EQ(name.at("/DV"), "u:Ann");
+  EXPECT_EQ(name.at("/MK").at("/BC"), Json::array({1, 0, 0}));
+  EXPECT_EQ(name.at("/BS").at("/S"), "/D");
+  const Json& agree = object_value(objects, fields[1]);
+  EXPECT_EQ(agree.at("/F"), 128);
+  EXPECT_EQ(agree.at("/MK").at("/R"), 90);
+  EXPECT_EQ(object_value(objects, agree.at("/A")).at("/S"), "/URI");
+  EXPECT_EQ(object_value(objects, agree.at("/AA").at("/D")).at("/T"), Json::array({"u:Full name"}));
+  if (std::filesystem::exists("/usr/bin/pdftotext")) {
+    // The comb spreads the letters over ten cells.
+    const std::string text = pdftotext_pages(saved).at(0);
+    EXPECT_NE(text.find('B'), std::string::npos) << text;
+    EXPECT_NE(text.find('b'), std::string::npos) << text;
+  }
+}
+
+// A 2 by 2 pixel, 24-bit BMP: blue, green / red, white.
+std::string tiny_bmp() {
+  auto le = [](std::uint32_t v, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    return out;
+  };
+  const std::string pixels = std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8) +
+                             std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
+  return "BM" + le(54 + 16, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(2, 4) + le(2, 4) + le(1, 2) + le(24, 2) +
+         le(0, 4) + le(16, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4) + pixels;
+}
+
+TEST_F(FormCommands, AnImageFieldShowsThePicture) {
+  write("blank.pdf", blank_page());
+  write("pic.bmp", tiny_bmp());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "blank.pdf"}},
+    {"tool": "form_add_field", "args": {"doc": 1, "page": 1, "type": "image", "name": "Photo", "rect": [72, 72, 172, 172]}},
+    {"tool": "form_set_image", "args": {"doc": 1, "field": "Photo", "path": "pic.bmp"}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "photo.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 4u) << run.out;
+  EXPECT_EQ(steps[2].at("undo"), "Set the image of Photo");
+
+  const std::string saved = (folder_ / "photo.pdf").string();
+  EXPECT_TRUE(qpdf_checks(saved));
+  const Json objects = qpdf_objects(saved);
+  ASSERT_TRUE(objects.contains("trailer")) << "qpdf could not describe the file";
+  const Json& catalog = object_value(objects, objects.at("trailer").at("value").at("/Root"));
+  const Json& form = object_value(objects, catalog.at("/AcroForm"));
+  const Json& photo = object_value(objects, form.at("/Fields")[0]);
+  EXPECT_EQ(photo.at("/MK").at("/TP"), 1);
+  const Json& icon = objects.at("obj:" + std::string(photo.at("/MK").at("/I"))).at("stream").at("dict");
+  EXPECT_EQ(icon.at("/BBox"), Json::array({0, 0, 2, 2}));
+  const Json& image = objects.at("obj:" + std::string(icon.at("/Resources").at("/XObject").at("/Im0")))
+                          .at("stream")
+                          .at("dict");
+  EXPECT_EQ(image.at("/Width"), 2);
+  EXPECT_EQ(image.at("/Subtype"), "/Image");
+  const Json& normal = objects.at("obj:" + std::string(photo.at("/AP").at("/N"))).at("stream").at("dict");
+  EXPECT_TRUE(normal.at("/Resources").at("/XObject").contains("/Icon"));
+
+  // MuPDF shows the picture filling the button, its top row (red, white) at the top.
+  if (!std::filesystem::exists("/usr/bin/mutool")) return;
+  const std::string ppm = (folder_ / "photo.ppm").string();
+  const auto drawn = quirelet::testing::run_program({"/usr/bin/mutool", "draw", "-q", "-r", "72", "-o", ppm, saved, "1"});
+  ASSERT_EQ(drawn.exit_code, 0) << drawn.output;
+  std::ifstream in(ppm, std::ios::binary);
+  std::string magic;
+  int width = 0;
+  int height = 0;
+  int maxval = 0;
+  in >> magic >> width >> height >> maxval;
+  in.get();
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+  in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+  ASSERT_EQ(magic, "P6");
+  auto at = [&](int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+  };
+  EXPECT_EQ(at(97, 97), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(at(147, 97), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(at(97, 147), (std::array<int, 3>{0, 0, 255}));
+  EXPECT_EQ(at(147, 147), (std::array<int, 3>{0, 255, 0}));
+}
+
+TEST_F(FormCommands, FieldEditRefusals) {
+  write("form.pdf", small_form());
+  write("pic.bmp", tiny_bmp());
+  const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "form.pdf"}}, )";
+  const std::pair<const char*, const char*> failures[] = {
+      {R"({"tool": "form_set_props", "args": {"doc": 1, "field": "Name", "name": "Agree"}}])",
+       R"(step 2 (form_set_props): a field named "Agree" already exists)"},
+      {R"({"tool": "form_set_props", "args": {"doc": 1, "field": "Name", "flags": {"comb": true}}}])",
+       "step 2 (form_set_props): a comb of characters needs a character limit"},
+      {R"({"tool": "form_set_props", "args": {"doc": 1, "field": "Name", "check_style": "star"}}])",
+       "step 2 (form_set_props): only check boxes and radio buttons have a check style"},
+      {R"({"tool": "form_set_actions", "args": {"doc": 1, "field": "Name", "actions": [{"trigger": "Mouse_Up"}]}}])",
+       R"(step 2 (form_set_actions): unknown trigger "Mouse_Up")"},
+      {R"({"tool": "form_set_actions", "args": {"doc": 1, "field": "Name", "actions": [{"trigger": "on_blur", "page": "2"}]}}])",
+       "step 2 (form_set_actions): on_blur: give one action (javascript, url, reset, menu, page, show, hide or submit)"},
+      {R"({"tool": "form_set_actions", "args": {"doc": 1, "field": "Name", "actions": [{"trigger": "on_blur", "page": 2}]}}])",
+       "step 2 (form_set_actions): the document has no page 2"},
+      {R"({"tool": "form_set_actions", "args": {"doc": 1, "field": "Nobody", "actions": []}}])",
+       R"(step 2 (form_set_actions): there is no field named "Nobody")"},
+      {R"({"tool": "form_set_actions", "args": {"doc": 1, "field": "Name", "actions": {}}}])",
+       "step 2 (form_set_actions): actions must be an array"},
+      {R"({"tool": "form_set_image", "args": {"doc": 1, "field": "Name", "path": "pic.bmp"}}])",
+       "step 2 (form_set_image): Name is not a button or image field"},
+      {R"({"tool": "form_set_image", "args": {"doc": 1, "field": "Name", "path": "form.pdf"}}])",
+       "step 2 (form_set_image): use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image"},
   };
   for (const auto& [step, message] : failures) {
     const std::string script = write("bad.json", prefix + step);

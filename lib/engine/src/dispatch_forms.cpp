@@ -1,11 +1,15 @@
 // Form-field operations, carried out by the forms library. Filling runs the field's scripts
 // through the edit's script host when scripts are on, else with the runner that leaves script
 // events alone so that only the built-in number and date helpers act.
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "dispatch_families.hpp"
 #include "overloaded.hpp"
+#include "quirelet/create/image_pages.hpp"
 #include "quirelet/forms/field_authoring.hpp"
+#include "quirelet/forms/field_properties.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/forms/form_updates.hpp"
 
@@ -25,6 +29,31 @@ Result tab_order(cos::CosDocument& document, const Op::SetTabOrder& op) {
     return std::unexpected(EngineError::Forms{{"there is no tab order " + std::to_string(op.order)}});
   }
   return mapped(forms::set_tab_order(document, op.pages, static_cast<forms::TabOrder>(op.order)));
+}
+
+// The picture is stored first; the button takes it at its pixel size.
+Result button_image(cos::CosDocument& document, const Op::SetButtonImage& op) {
+  auto image = create::add_image_file_xobject(document, "", op.image.span());
+  if (!image) return std::unexpected(EngineError::Forms{{image.error().describe()}});
+  std::uint32_t size[2] = {1, 1};
+  const cos::ObjectRef stored = document.get_object(image->id.number);
+  if (const cos::CosDictionary* dict = stored->dictionary_of()) {
+    const char* keys[2] = {"Width", "Height"};
+    for (int i = 0; i < 2; ++i) {
+      const auto value = dict->get_integer(keys[i]);
+      if (value && *value > 0 && *value <= std::numeric_limits<std::uint32_t>::max())
+        size[i] = static_cast<std::uint32_t>(*value);
+    }
+  }
+  return mapped(forms::set_button_image(document, op.name, image->id, size[0], size[1]));
+}
+
+// Nothing added is a refusal, so that the history gains no empty step.
+Result duplicate(cos::CosDocument& document, const Op::DuplicateField& op) {
+  auto added = forms::duplicate_field(document, op.name, op.pages);
+  if (!added) return mapped(std::move(added));
+  if (*added == 0) return std::unexpected(EngineError::Forms{{op.name + " is already on those pages"}});
+  return {};
 }
 
 }  // namespace
@@ -47,9 +76,13 @@ Result form_fields(cos::CosDocument& document, const EditOperation& operation, E
                                                          op.name));
                         },
                         [&](const Op::DeleteField& op) { return mapped(forms::delete_field(document, op.name)); },
-                        // Restyling and copying fields are not part of the forms library yet.
+                        [&](const Op::SetFieldProperties& op) {
+                          return mapped(forms::edit_field_properties(document, op.name, op.properties));
+                        },
+                        [&](const Op::SetButtonImage& op) { return button_image(document, op); },
+                        [&](const Op::DuplicateField& op) { return duplicate(document, op); },
                         [](const auto&) -> Result {
-                          return std::unexpected(not_available<EngineError::Forms>("preparing form fields"));
+                          return std::unexpected(EngineError::Forms{{"not a form-field operation"}});
                         },
                     },
                     operation.kind);

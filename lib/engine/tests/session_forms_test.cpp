@@ -1,14 +1,16 @@
 // Form-field edits through the session: filling each kind of field is one undo step, the saved
-// file holds the values for qpdf and for a fresh reading, and reset and tab order reach the
-// forms library.
+// file holds the values for qpdf and for a fresh reading, reset and tab order reach the forms
+// library, and property edits, copies onto pages and button pictures are one step each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/field_detection.hpp"
+#include "quirelet/engine/page_image_encoding.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -43,6 +45,25 @@ base::SharedBytes small_form() {
   pdf.add("<< /FT /Tx /T (Locked) /Ff 1 /V (fixed) /Type /Annot /Subtype /Widget /Rect [72 580 272 600] /P 3 0 R >>");
   const std::string file = pdf.build("/Root 1 0 R");
   return base::SharedBytes(quirelet::testing::byte_vector(file));
+}
+
+// A 4 by 2 pixel red picture as a PNG file.
+base::SharedBytes png_bytes() {
+  std::vector<std::uint8_t> pixels;
+  for (int i = 0; i < 8; ++i) pixels.insert(pixels.end(), {255, 0, 0, 255});
+  return base::SharedBytes(encode_page_png(4, 2, pixels).value());
+}
+
+forms::FieldProperties turned(std::int64_t angle) {
+  forms::FieldProperties props;
+  props.rotation = angle;
+  return props;
+}
+
+forms::FieldProperties renamed(std::string name) {
+  forms::FieldProperties props;
+  props.name = std::move(name);
+  return props;
 }
 
 struct Fixture {
@@ -120,7 +141,12 @@ TEST(SessionForms, RefusedFillsLeaveNoStep) {
                         Case{Op::AddField{std::string("Name"), forms::NewCheckBox{}, 0, {10, 10, 40, 40}},
                              "a field named \"Name\" already exists"},
                         Case{Op::DeleteField{"name"}, "there is no field named \"name\""},
-                        Case{Op::SetButtonImage{}, "preparing form fields is not available in this build"}}) {
+                        Case{Op::SetButtonImage{"Name", png_bytes()}, "Name is not a button or image field"},
+                        Case{Op::SetButtonImage{"Name", {}}, "use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image"},
+                        Case{Op::DuplicateField{"Name", {0}}, "Name is already on those pages"},
+                        Case{Op::DuplicateField{"Name", {1}}, "page 2 does not exist"},
+                        Case{Op::SetFieldProperties{"Name", turned(45)}, "rotation must be 0, 90, 180 or 270 degrees"},
+                        Case{Op::SetFieldProperties{"Locked", renamed("Name")}, "a field named \"Name\" already exists"}}) {
     SCOPED_TRACE(c.text);
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);
     ASSERT_FALSE(failed);
@@ -149,6 +175,102 @@ TEST(SessionForms, FieldsAreAddedAndDeletedOneStepEach) {
   ASSERT_TRUE(f.engine.undo(f.id));
   EXPECT_EQ(forms::collect_fields(*f.session().document).size(), 4u);
   EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(opened));
+}
+
+const forms::FormField* field_named(const std::vector<forms::FormField>& fields, std::string_view name) {
+  for (const auto& field : fields)
+    if (field.name == name) return &field;
+  return nullptr;
+}
+
+TEST(SessionForms, PropertyEditsAreOneStepEachAndUndo) {
+  Fixture f(small_form());
+  const base::SharedBytes opened = f.engine.document_bytes(f.id).value();
+  forms::FieldProperties props = renamed("Full name");
+  props.tooltip = "Your name";
+  props.max_length = 20;
+  props.rotation = 90;
+  const auto applied = apply_session_edit(f.engine, f.id, Op::SetFieldProperties{"Name", props});
+  ASSERT_TRUE(applied) << applied.error().describe();
+  ASSERT_EQ(f.session().undo.size(), 1u);
+  EXPECT_EQ(f.session().undo.back().label, "Change field properties");
+
+  const cos::CosDocument reopened = saved_and_reopened(f.engine, f.id);
+  const auto fields = forms::collect_fields(reopened);
+  const forms::FormField* field = field_named(fields, "Full name");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->tooltip, "Your name");
+  EXPECT_EQ(field->max_len, 20u);
+  EXPECT_EQ(field->widgets.front().rotation, 90);
+  // 200 by 20 turned about its centre.
+  EXPECT_EQ(field->widgets.front().rect, (std::array<double, 4>{162, 610, 182, 810}));
+
+  EXPECT_EQ(f.engine.undo(f.id).value(), "Change field properties");
+  EXPECT_NE(field_named(forms::collect_fields(*f.session().document), "Name"), nullptr);
+  EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(opened));
+}
+
+// Two pages; "Name" is a text field merged with its widget on the first.
+base::SharedBytes two_page_form() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.add("<< /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) >>");
+  pdf.add("<< /FT /Tx /T (Name) /V (Ann) /Type /Annot /Subtype /Widget /Rect [72 700 272 720] /P 3 0 R >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  return base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R")));
+}
+
+TEST(SessionForms, DuplicatingAFieldIsOneStepThatUndoes) {
+  Fixture f(two_page_form());
+  const base::SharedBytes opened = f.engine.document_bytes(f.id).value();
+  const auto applied = apply_session_edit(f.engine, f.id, Op::DuplicateField{"Name", {0, 1}});
+  ASSERT_TRUE(applied) << applied.error().describe();
+  EXPECT_EQ(f.session().undo.back().label, "Duplicate field");
+  const cos::CosDocument reopened = saved_and_reopened(f.engine, f.id);
+  const auto fields = forms::collect_fields(reopened);
+  ASSERT_EQ(fields.size(), 1u);
+  ASSERT_EQ(fields[0].widgets.size(), 2u);
+  EXPECT_EQ(fields[0].widgets[0].page, 0u);
+  EXPECT_EQ(fields[0].widgets[1].page, 1u);
+  EXPECT_EQ(fields[0].values, (std::vector<std::string>{"Ann"}));
+
+  const auto again = apply_session_edit(f.engine, f.id, Op::DuplicateField{"Name", {1}});
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().describe(), "Name is already on those pages");
+  EXPECT_EQ(f.session().undo.size(), 1u);
+  ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(opened));
+}
+
+TEST(SessionForms, AButtonTakesAnImageInOneStep) {
+  Fixture f(small_form());
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::AddField{std::string("Photo"), forms::NewImageButton{}, 0,
+                                                              {300, 600, 400, 700}}));
+  const base::SharedBytes before = f.engine.document_bytes(f.id).value();
+  const auto applied = apply_session_edit(f.engine, f.id, Op::SetButtonImage{"Photo", png_bytes()});
+  ASSERT_TRUE(applied) << applied.error().describe();
+  EXPECT_EQ(f.session().undo.back().label, "Set the image of Photo");
+  const cos::CosDocument reopened = saved_and_reopened(f.engine, f.id);
+  const auto fields = forms::collect_fields(reopened);
+  const forms::FormField* photo = field_named(fields, "Photo");
+  ASSERT_NE(photo, nullptr);
+  const cos::ObjectRef widget_object = reopened.get_object(photo->widgets.front().id.number);
+  const cos::CosDictionary* widget = widget_object->dictionary_of();
+  ASSERT_NE(widget, nullptr);
+  const cos::ObjectRef mk = reopened.resolve(*widget->get("MK"));
+  const cos::ObjectId* icon = mk->dictionary_of()->get("I")->as_reference();
+  ASSERT_NE(icon, nullptr);
+  // The icon is a form drawing the 4 by 2 picture over its own pixel box.
+  const cos::ObjectRef form = reopened.get_object(icon->number);
+  ASSERT_NE(form->as_stream(), nullptr);
+  const cos::ObjectRef bbox = reopened.resolve(*form->as_stream()->dict.get("BBox"));
+  EXPECT_EQ(bbox->as_array()->at(2).as_number(), 4.0);
+  EXPECT_EQ(bbox->as_array()->at(3).as_number(), 2.0);
+  EXPECT_EQ(f.engine.undo(f.id).value(), "Set the image of Photo");
+  const auto after_undo = f.engine.document_bytes(f.id).value();
+  EXPECT_TRUE(std::ranges::equal(after_undo.span(), before.span()));
 }
 
 TEST(SessionForms, ClearFormPutsDefaultsBack) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "field_links.hpp"
+#include "field_lookup.hpp"
 #include "object_store.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/field_authoring.hpp"
@@ -59,19 +60,6 @@ cos::CosObject rgb_array(double r, double g, double b) {
 cos::CosObject literal(std::string_view bytes) { return cos::CosObject::new_string(bytes); }
 cos::CosObject text(std::string_view text) { return cos::CosObject(cos::CosString::from_text(text)); }
 
-cos::CosObject javascript_action(std::string_view script) {
-  cos::CosDictionary action;
-  action.set("S", cos::CosObject::new_name("JavaScript"));
-  action.set("JS", literal(script));
-  return cos::CosObject(std::move(action));
-}
-
-cos::CosObject option_array(const std::vector<std::string>& options) {
-  cos::CosArray items;
-  for (const std::string& option : options) items.push_back(text(option));
-  return cos::CosObject(std::move(items));
-}
-
 // Border and background for every kind; a push button is grey with its caption, an image
 // button shows its icon alone.
 cos::CosDictionary appearance_characteristics(const NewFieldKind& kind) {
@@ -121,8 +109,8 @@ void add_kind_entries(cos::CosDictionary& widget, const NewFieldKind& kind) {
           set_name("FT", "Tx");
           widget.set("DA", literal(kTextDa));
           cos::CosDictionary actions;
-          actions.set("F", javascript_action(kDateFormat));
-          actions.set("K", javascript_action(kDateKeystroke));
+          actions.set("F", detail::javascript_action(kDateFormat));
+          actions.set("K", detail::javascript_action(kDateKeystroke));
           widget.set("AA", cos::CosObject(std::move(actions)));
         } else if constexpr (std::is_same_v<K, NewCheckBox>) {
           set_name("FT", "Btn");
@@ -135,17 +123,17 @@ void add_kind_entries(cos::CosDictionary& widget, const NewFieldKind& kind) {
           set_name("FT", "Ch");
           widget.set("DA", literal(kTextDa));
           widget.set("Ff", cos::CosObject(spec.editable ? 393216 : 131072));
-          widget.set("Opt", option_array(spec.options));
+          widget.set("Opt", detail::text_string_array(spec.options));
         } else if constexpr (std::is_same_v<K, NewListBox>) {
           set_name("FT", "Ch");
           widget.set("DA", literal(kTextDa));
           widget.set("Ff", cos::CosObject(spec.multi_select ? 2097152 : 0));
-          widget.set("Opt", option_array(spec.options));
+          widget.set("Opt", detail::text_string_array(spec.options));
         } else if constexpr (std::is_same_v<K, NewPushButton> || std::is_same_v<K, NewImageButton>) {
           set_name("FT", "Btn");
           widget.set("Ff", cos::CosObject(65536));
           widget.set("DA", literal(kButtonDa));
-          if constexpr (std::is_same_v<K, NewImageButton>) widget.set("A", javascript_action(kImportIcon));
+          if constexpr (std::is_same_v<K, NewImageButton>) widget.set("A", detail::javascript_action(kImportIcon));
         } else {
           set_name("FT", "Sig");
         }

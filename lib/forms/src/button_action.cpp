@@ -38,8 +38,10 @@ ActivationAction hide(const cos::CosDocument& doc, const cos::CosDictionary& act
       result.fields.push_back(std::move(*name));
     }
   }
-  if (const cos::CosObject* h = action.get("H"))
-    if (const bool* flag = doc.resolve(*h)->as_bool()) result.hide = *flag;
+  if (const cos::CosObject* h = action.get("H")) {
+    const cos::ObjectRef flag = doc.resolve(*h);
+    if (const bool* value = flag->as_bool()) result.hide = *value;
+  }
   return result;
 }
 
@@ -71,8 +73,10 @@ ActivationAction set_ocg_state(const cos::CosDocument& doc, const cos::CosDictio
       }
     }
   }
-  if (const cos::CosObject* preserve = action.get("PreserveRB"))
-    if (const bool* flag = doc.resolve(*preserve)->as_bool()) result.preserve_rb = *flag;
+  if (const cos::CosObject* preserve = action.get("PreserveRB")) {
+    const cos::ObjectRef flag = doc.resolve(*preserve);
+    if (const bool* value = flag->as_bool()) result.preserve_rb = *value;
+  }
   return result;
 }
 

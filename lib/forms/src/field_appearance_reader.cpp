@@ -85,28 +85,44 @@ RgbColour text_colour_of(std::string_view operation) {
 
 }  // namespace
 
-std::optional<FieldAppearance> read_field_appearance(const cos::CosDocument& doc, const FormField& field) {
-  if (field.widgets.empty()) return std::nullopt;
+namespace detail {
+
+FieldAppearance field_look(const cos::CosDocument& doc, const FormField& field) {
   FieldAppearance appearance;
-  const cos::ObjectRef widget_object = doc.get_object(field.widgets.front().id.number);
-  if (const cos::CosDictionary* widget = widget_object->dictionary_of()) {
-    cos::ObjectRef mk_keep;
-    const cos::CosDictionary* mk = resolved_dictionary(doc, *widget, "MK", mk_keep);
-    appearance.border = colour_entry(doc, mk, "BC");
-    appearance.fill = colour_entry(doc, mk, "BG");
-    cos::ObjectRef bs_keep;
-    if (const cos::CosDictionary* bs = resolved_dictionary(doc, *widget, "BS", bs_keep)) {
-      if (const cos::CosObject* width = bs->get("W")) {
-        if (const auto number = doc.resolve(*width)->as_number(); number && std::isfinite(*number))
-          appearance.border_width = std::clamp(*number, 0.0, 12.0);
+  std::string da = field.default_appearance;
+  if (!field.widgets.empty()) {
+    const cos::ObjectRef widget_object = doc.get_object(field.widgets.front().id.number);
+    if (const cos::CosDictionary* widget = widget_object->dictionary_of()) {
+      cos::ObjectRef mk_keep;
+      const cos::CosDictionary* mk = resolved_dictionary(doc, *widget, "MK", mk_keep);
+      appearance.border = colour_entry(doc, mk, "BC");
+      appearance.fill = colour_entry(doc, mk, "BG");
+      cos::ObjectRef bs_keep;
+      if (const cos::CosDictionary* bs = resolved_dictionary(doc, *widget, "BS", bs_keep)) {
+        if (const cos::CosObject* width = bs->get("W")) {
+          if (const auto number = doc.resolve(*width)->as_number(); number && std::isfinite(*number))
+            appearance.border_width = std::clamp(*number, 0.0, 12.0);
+        }
+        appearance.style = border_style_of(bs->get_name("S"));
       }
-      appearance.style = border_style_of(bs->get_name("S"));
+      // A kid widget's own text wins over the one it would inherit.
+      if (const cos::CosObject* own = widget->get("DA")) {
+        const cos::ObjectRef resolved = doc.resolve(*own);
+        if (const cos::CosString* text = resolved->as_string()) da = cos::decode_text_string(*text);
+      }
     }
   }
-  const detail::DefaultAppearanceText da = detail::parse_da_text(field.default_appearance);
-  appearance.font = font_of(da.font);
-  appearance.text = text_colour_of(da.color);
+  const DefaultAppearanceText parsed = parse_da_text(da);
+  appearance.font = font_of(parsed.font);
+  appearance.text = text_colour_of(parsed.color);
   return appearance;
+}
+
+}  // namespace detail
+
+std::optional<FieldAppearance> read_field_appearance(const cos::CosDocument& doc, const FormField& field) {
+  if (field.widgets.empty()) return std::nullopt;
+  return detail::field_look(doc, field);
 }
 
 }  // namespace quirelet::forms

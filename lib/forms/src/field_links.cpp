@@ -18,7 +18,8 @@ std::expected<void, FormError> append_page_annot(cos::CosDocument& doc, cos::Obj
   const cos::CosObject reference(cos::ObjectId{widget, 0});
   if (annots != nullptr) {
     if (const cos::ObjectId* ref = annots->as_reference()) {
-      if (const cos::CosArray* shared = doc.get_object(ref->number)->as_array()) {
+      const cos::ObjectRef array = doc.get_object(ref->number);
+      if (const cos::CosArray* shared = array->as_array()) {
         cos::CosArray items = *shared;
         items.push_back(reference);
         set_object(doc, *ref, cos::CosObject(std::move(items)));

@@ -28,6 +28,13 @@ std::uint32_t add_object(cos::CosDocument& doc, cos::CosObject object) {
   return number;
 }
 
+cos::CosDictionary resolved_dictionary_copy(const cos::CosDocument& doc, const cos::CosObject* value) {
+  if (value == nullptr) return {};
+  const cos::ObjectRef resolved = doc.resolve(*value);
+  const cos::CosDictionary* dict = resolved->dictionary_of();
+  return dict != nullptr ? dict->clone() : cos::CosDictionary{};
+}
+
 std::optional<std::int64_t> integer_of(const cos::CosObject& value) noexcept {
   return value.integer_value();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "field_lookup.hpp"
 #include "object_store.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/field_authoring.hpp"
@@ -58,30 +59,6 @@ std::expected<void, FormError> set_widget_scripts(cos::CosDocument& doc, const F
       dict->remove("A");
     detail::set_object(doc, widget.id, std::move(object));
   }
-  return {};
-}
-
-std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos::ObjectId field, bool calculated) {
-  auto acroform_id = ensure_default_resources(doc);
-  if (!acroform_id) return std::unexpected(std::move(acroform_id.error()));
-  cos::CosObject acroform = detail::copy_object(doc, *acroform_id);
-  cos::CosDictionary* dict = detail::writable_dictionary(acroform);
-  if (dict == nullptr) return std::unexpected(FormError::not_dictionary(*acroform_id));
-  cos::CosArray order;
-  if (const cos::CosObject* co = dict->get("CO")) {
-    const cos::ObjectRef resolved = doc.resolve(*co);
-    if (const cos::CosArray* items = resolved->as_array()) order = *items;
-  }
-  std::erase_if(order, [&](const cos::CosObject& item) {
-    const cos::ObjectId* ref = item.as_reference();
-    return ref != nullptr && ref->number == field.number && ref->generation == field.generation;
-  });
-  if (calculated) order.emplace_back(field);
-  if (order.empty())
-    dict->remove("CO");
-  else
-    dict->set("CO", cos::CosObject(std::move(order)));
-  detail::set_object(doc, *acroform_id, std::move(acroform));
   return {};
 }
 
@@ -202,7 +179,7 @@ std::expected<void, FormError> set_field_script(cos::CosDocument& doc, std::stri
   else
     dict->set("AA", cos::CosObject(std::move(actions)));
   detail::set_object(doc, field->id, std::move(object));
-  if (slot->event == "calculate") return keep_calculation_order(doc, field->id, script.has_value());
+  if (slot->event == "calculate") return detail::keep_calculation_order(doc, field->id, script.has_value());
   return {};
 }
 

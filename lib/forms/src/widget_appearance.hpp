@@ -35,6 +35,10 @@ struct DefaultAppearanceText {
 };
 [[nodiscard]] DefaultAppearanceText parse_da_text(std::string_view da);
 
+// The look of the field's first widget; a field without widgets has the defaults with the font
+// and text colour of its default appearance text.
+[[nodiscard]] FieldAppearance field_look(const cos::CosDocument& doc, const FormField& field);
+
 // Width and height of the widget's own space, at least 1 by 1, rotation taken into account.
 [[nodiscard]] std::pair<double, double> widget_extent(const FieldWidget& widget);
 // A Form XObject of that size drawn upright and turned into the widget's rectangle.

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <tuple>
 
+#include "field_lookup.hpp"
 #include "object_store.hpp"
+#include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/values.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/forms/collect_fields.hpp"
@@ -152,9 +154,8 @@ cos::CosDictionary single_appearance(cos::CosDocument& doc, cos::CosObject strea
 }  // namespace
 
 std::expected<void, FormError> build_widget_appearance(cos::CosDocument& doc, std::string_view name) {
-  const std::vector<FormField> fields = collect_fields(doc);
-  const auto found = std::find_if(fields.begin(), fields.end(), [&](const FormField& f) { return f.name == name; });
-  if (found == fields.end()) return std::unexpected(FormError::no_such_field(std::string(name)));
+  auto found = detail::named_field(doc, name);
+  if (!found) return std::unexpected(std::move(found.error()));
   const FormField& field = *found;
   for (const FieldWidget& widget : field.widgets) {
     cos::CosDictionary appearance;
@@ -180,6 +181,39 @@ std::expected<void, FormError> build_widget_appearance(cos::CosDocument& doc, st
     detail::set_object(doc, widget.id, std::move(object));
   }
   return {};
+}
+
+std::expected<void, FormError> set_button_image(cos::CosDocument& doc, std::string_view name, cos::ObjectId image,
+                                                std::uint32_t width, std::uint32_t height) {
+  auto found = detail::named_field(doc, name);
+  if (!found) return std::unexpected(std::move(found.error()));
+  if (found->kind != FieldKind::PushButton)
+    return std::unexpected(FormError::message(std::string(name) + " is not a button or image field"));
+  const double iw = width == 0 ? 1.0 : static_cast<double>(width);
+  const double ih = height == 0 ? 1.0 : static_cast<double>(height);
+  cos::CosDictionary images;
+  images.set("Im0", cos::CosObject(image));
+  cos::CosDictionary resources;
+  resources.set("XObject", cos::CosObject(std::move(images)));
+  const std::string content =
+      "q " + annot::format_number(iw) + " 0 0 " + annot::format_number(ih) + " 0 0 cm /Im0 Do Q";
+  const cos::ObjectId icon{
+      detail::add_object(doc, annot::make_appearance_stream({0, 0, iw, ih}, content, std::move(resources))), 0};
+  for (const FieldWidget& widget : found->widgets) {
+    cos::CosDictionary mk;
+    {
+      const cos::ObjectRef object = doc.get_object(widget.id.number);
+      const cos::CosDictionary* dict = object->dictionary_of();
+      if (dict != nullptr) mk = detail::resolved_dictionary_copy(doc, dict->get("MK"));
+    }
+    mk.set("I", cos::CosObject(icon));
+    if (!mk.contains("TP")) mk.set("TP", cos::CosObject(1));
+    auto changed = detail::change_dictionary(doc, widget.id, [&](cos::CosDictionary& dict) {
+      dict.set("MK", cos::CosObject(std::move(mk)));
+    });
+    if (!changed) return changed;
+  }
+  return build_widget_appearance(doc, name);
 }
 
 }  // namespace quirelet::forms

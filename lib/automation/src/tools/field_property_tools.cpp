@@ -3,6 +3,7 @@
 #include <string>
 
 #include "handlers.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/automation/arguments/field_property_values.hpp"
 #include "quirelet/automation/records/document_records.hpp"
 #include "quirelet/automation/records/listing_records.hpp"
@@ -205,7 +206,14 @@ ToolResult handle_form_set_props(ToolSession& session, const Json& args) {
   props.rect = *rect;
   if (auto failed = read_properties(**document, *field, args, props)) return std::unexpected(std::move(*failed));
   if (props.empty()) return std::unexpected(ToolError::invalid("nothing to change"));
-  const std::string result_name = props.name.value_or(std::string(*field_name));
+  // The field editor trims the new partial name and keeps the parents' part of the full name.
+  std::string result_name(*field_name);
+  if (props.name) {
+    const std::string_view partial = base::trim_unicode_white_space(*props.name);
+    const std::size_t dot = result_name.rfind('.');
+    if (partial != result_name)
+      result_name = (dot == std::string::npos ? std::string() : result_name.substr(0, dot + 1)) + std::string(partial);
+  }
   auto summary = apply_document_edit(
       session, args, engine::EditOperation::SetFieldProperties{std::string(*field_name), std::move(props)});
   if (!summary) return std::unexpected(summary.error());

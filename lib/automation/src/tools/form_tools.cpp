@@ -8,6 +8,8 @@
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/form_field_record.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
+#include "quirelet/automation/session/input_files.hpp"
+#include "quirelet/automation/session/root_confinement.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -189,12 +191,27 @@ ToolResult handle_form_tab_order(ToolSession& session, const Json& args) {
   return ToolOutputs{std::move(*summary)};
 }
 
+// The picture file is read here; the engine checks that it is an image and the field a button.
+ToolResult handle_form_set_image(ToolSession& session, const Json& args) {
+  const auto text = require_str_arg(args, "path");
+  if (!text) return std::unexpected(text.error());
+  const auto path = resolve_tool_path(session, *text, false);
+  if (!path) return std::unexpected(path.error());
+  auto bytes = read_whole_file(*path);
+  if (!bytes) return std::unexpected(bytes.error());
+  const auto name = require_str_arg(args, "field");
+  if (!name) return std::unexpected(name.error());
+  return json_output(
+      apply_document_edit(session, args, EditOperation::SetButtonImage{std::string(*name), std::move(*bytes)}));
+}
+
 std::span<const HandlerRow> form_handler_rows() {
   static constexpr HandlerRow kRows[] = {
       {"form_fields", handle_form_fields},
       {"form_fill", handle_form_fill},
       {"form_reset", handle_form_reset},
       {"form_set_props", handle_form_set_props},
+      {"form_set_image", handle_form_set_image},
       {"form_add_field", handle_form_add_field},
       {"form_delete_field", handle_form_delete_field},
       {"form_tab_order", handle_form_tab_order},

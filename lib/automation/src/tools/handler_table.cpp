@@ -28,6 +28,7 @@ std::span<const HandlerRow> handler_table() {
              combine_handler_rows(),
              create_handler_rows(),
              form_handler_rows(),
+             field_action_handler_rows(),
              digital_id_handler_rows(),
              redact_handler_rows(),
              hidden_info_handler_rows(),

@@ -50,6 +50,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> image_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> create_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> form_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> field_action_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> digital_id_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> form_data_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> redact_handler_rows();

@@ -3,8 +3,10 @@
 // field out of the form, redrawing a field's widgets, and the interactive form dictionary with
 // the default fonts that the program's own appearances name.
 #include <array>
+#include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -71,5 +73,17 @@ using NewFieldKind = std::variant<NewTextField, NewDateField, NewCheckBox, NewRa
 
 // Redraws the normal appearance of every widget of the field named exactly so.
 [[nodiscard]] std::expected<void, FormError> build_widget_appearance(cos::CosDocument& doc, std::string_view name);
+
+// Makes the image XObject `image` (width by height pixels, 0 counting as 1) the icon of every
+// widget of the push button named so, shown without caption unless a text position is set,
+// and redraws the button.
+[[nodiscard]] std::expected<void, FormError> set_button_image(cos::CosDocument& doc, std::string_view name,
+                                                              cos::ObjectId image, std::uint32_t width,
+                                                              std::uint32_t height);
+
+// One copy of the field's first widget on each listed page (zero-based, in the order given)
+// that holds none of its widgets yet, as further kids of the same field; the number added.
+[[nodiscard]] std::expected<std::uint64_t, FormError> duplicate_field(cos::CosDocument& doc, std::string_view name,
+                                                                      std::span<const std::uint64_t> pages);
 
 }  // namespace quirelet::forms

@@ -3,13 +3,17 @@
 // the new state. The form tools build it from their arguments; the field editor applies it.
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/forms/field_actions.hpp"
 #include "quirelet/forms/field_model.hpp"
+#include "quirelet/forms/form_error.hpp"
 
 namespace quirelet::forms {
 
@@ -48,6 +52,8 @@ struct FieldFlagChange {
   friend bool operator==(const FieldFlagChange&, const FieldFlagChange&) = default;
 };
 
+// `rect` and `rotation` act on the field's first widget; every other member on the field or on
+// all of its widgets.
 struct FieldProperties {
   std::optional<std::array<double, 4>> rect;  // PDF user space, x0 <= x1, y0 <= y1
   std::optional<std::string> name;
@@ -68,6 +74,7 @@ struct FieldProperties {
   std::vector<FieldFlagChange> flags;
   std::optional<std::int64_t> rotation;  // 0, 90, 180 or 270
   std::optional<CheckStyle> check_style;
+  std::optional<std::vector<FieldAction>> actions;  // replaces every trigger action
 
   // True when no member asks for a change.
   [[nodiscard]] bool empty() const noexcept { return *this == FieldProperties{}; }
@@ -78,5 +85,15 @@ struct FieldProperties {
 // and style (/BS), and the font and text colour of its default appearance; none when the field
 // has no widget.
 [[nodiscard]] std::optional<FieldAppearance> read_field_appearance(const cos::CosDocument& doc, const FormField& field);
+
+// Applies the change to the field named exactly so and redraws its widgets; the field's full
+// name afterwards. Checks that need no writing come first; a later failure leaves the earlier
+// writes in the document, so callers edit a working copy.
+[[nodiscard]] std::expected<std::string, FormError> edit_field_properties(cos::CosDocument& doc,
+                                                                          std::string_view name,
+                                                                          const FieldProperties& props);
+
+// "/Helv 12 Tf 0 0 0 rg": the font's resource name, the size held within 0 to 100, the colour.
+[[nodiscard]] std::string default_appearance_text(FieldFont font, double size, const RgbColour& colour);
 
 }  // namespace quirelet::forms

@@ -1,0 +1,53 @@
+#pragma once
+// The actions a field's widgets run when the pointer or the keyboard focus meets them: read
+// from the first widget for the properties panel, written to every widget by a property edit.
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/forms/button_action.hpp"
+#include "quirelet/forms/form_error.hpp"
+
+namespace quirelet::forms {
+
+// Every loop over triggers visits them in this order.
+enum class ActionTrigger : std::uint8_t { MouseUp, MouseDown, MouseEnter, MouseExit, OnFocus, OnBlur };
+inline constexpr ActionTrigger kActionTriggers[] = {ActionTrigger::MouseUp,    ActionTrigger::MouseDown,
+                                                    ActionTrigger::MouseEnter, ActionTrigger::MouseExit,
+                                                    ActionTrigger::OnFocus,    ActionTrigger::OnBlur};
+
+// An action of a type these operations do not edit; writing it back leaves its trigger alone.
+struct OtherAction {
+  std::string type;
+  friend bool operator==(const OtherAction&, const OtherAction&) = default;
+};
+
+// JavaScript (its source), URI, ResetForm (full names; empty for every field; `exclude` is not
+// used here), Named, GoTo (a page index), Hide, SubmitForm and any other type; in this order.
+using ActionKind = std::variant<JavaScriptAction, UriAction, ResetFormAction, NamedAction, GoToPageAction, HideAction,
+                                SubmitFormAction, OtherAction>;
+
+struct FieldAction {
+  ActionTrigger trigger = ActionTrigger::MouseUp;
+  ActionKind action;
+  friend bool operator==(const FieldAction&, const FieldAction&) = default;
+};
+
+// At most one action per trigger, in trigger order, read from the field's first widget.
+[[nodiscard]] std::expected<std::vector<FieldAction>, FormError> list_field_actions(const cos::CosDocument& doc,
+                                                                                    std::string_view name);
+// Replaces the trigger actions of every widget of the field: the first record of a trigger
+// wins, a trigger without a record loses its action, an OtherAction keeps the stored one.
+[[nodiscard]] std::expected<void, FormError> set_field_actions(cos::CosDocument& doc, std::string_view name,
+                                                               std::span<const FieldAction> actions);
+// The field names of a Hide action's /T or a ResetForm action's /Fields: a text string or the
+// text strings of an array (references to field dictionaries are passed over).
+[[nodiscard]] std::vector<std::string> read_action_field_names(const cos::CosDocument& doc,
+                                                               const cos::CosObject& value);
+
+}  // namespace quirelet::forms

@@ -1,0 +1,60 @@
+#include "field_lookup.hpp"
+
+#include <algorithm>
+
+#include "object_store.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/forms/field_authoring.hpp"
+
+namespace quirelet::forms::detail {
+
+const FormField* find_named_field(std::span<const FormField> fields, std::string_view name) noexcept {
+  const auto found = std::ranges::find(fields, name, &FormField::name);
+  return found == fields.end() ? nullptr : &*found;
+}
+
+std::expected<FormField, FormError> named_field(const cos::CosDocument& doc, std::string_view name) {
+  const std::vector<FormField> fields = collect_fields(doc);
+  const FormField* field = find_named_field(fields, name);
+  if (field == nullptr) return std::unexpected(FormError::no_such_field(std::string(name)));
+  return field->clone();
+}
+
+cos::CosObject javascript_action(std::string_view script) {
+  cos::CosDictionary action;
+  action.set("S", cos::CosObject::new_name("JavaScript"));
+  action.set("JS", cos::CosObject::new_string(script));
+  return cos::CosObject(std::move(action));
+}
+
+cos::CosObject text_string_array(std::span<const std::string> texts) {
+  cos::CosArray items;
+  for (const std::string& text : texts) items.emplace_back(cos::CosString::from_text(text));
+  return cos::CosObject(std::move(items));
+}
+
+std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos::ObjectId field, bool calculated) {
+  auto acroform_id = ensure_default_resources(doc);
+  if (!acroform_id) return std::unexpected(std::move(acroform_id.error()));
+  cos::CosObject acroform = copy_object(doc, *acroform_id);
+  cos::CosDictionary* dict = writable_dictionary(acroform);
+  if (dict == nullptr) return std::unexpected(FormError::not_dictionary(*acroform_id));
+  cos::CosArray order;
+  if (const cos::CosObject* co = dict->get("CO")) {
+    const cos::ObjectRef resolved = doc.resolve(*co);
+    if (const cos::CosArray* items = resolved->as_array()) order = *items;
+  }
+  std::erase_if(order, [&](const cos::CosObject& item) {
+    const cos::ObjectId* ref = item.as_reference();
+    return ref != nullptr && ref->number == field.number && ref->generation == field.generation;
+  });
+  if (calculated) order.emplace_back(field);
+  if (order.empty())
+    dict->remove("CO");
+  else
+    dict->set("CO", cos::CosObject(std::move(order)));
+  set_object(doc, *acroform_id, std::move(acroform));
+  return {};
+}
+
+}  // namespace quirelet::forms::detail

@@ -1,0 +1,31 @@
+#pragma once
+// The field an authoring operation works on, found by its full name, the action entries the
+// authoring operations write, and the form's calculation order.
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/cos/object.hpp"
+#include "quirelet/forms/field_model.hpp"
+#include "quirelet/forms/form_error.hpp"
+
+namespace quirelet::forms::detail {
+
+// The first field listed whose full name equals `name` byte for byte; none when there is none.
+[[nodiscard]] const FormField* find_named_field(std::span<const FormField> fields, std::string_view name) noexcept;
+// The same read afresh from the document; NoSuchField when no field has that name.
+[[nodiscard]] std::expected<FormField, FormError> named_field(const cos::CosDocument& doc, std::string_view name);
+
+// << /S /JavaScript /JS (script) >> with the script's bytes as they are.
+[[nodiscard]] cos::CosObject javascript_action(std::string_view script);
+// One text string per text, in order.
+[[nodiscard]] cos::CosObject text_string_array(std::span<const std::string> texts);
+
+// Takes the field out of the form's calculation order (/CO) and, when `calculated`, appends it
+// at the end; an order left empty is removed. Adds the interactive form when there is none.
+[[nodiscard]] std::expected<void, FormError> keep_calculation_order(cos::CosDocument& doc, cos::ObjectId field,
+                                                                    bool calculated);
+
+}  // namespace quirelet::forms::detail
