@@ -2,8 +2,6 @@
 #include "quirelet/create/image_export.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <string>
 
 #include "whole_number.hpp"
@@ -41,16 +39,15 @@ std::optional<ImageExportResult> codec_result(const cos::CosStream& image, std::
   return std::nullopt;
 }
 
-// A Decode array whose first pair runs downward; a lone first number also counts, as the
-// opposite reading of an invalid array is no better.
+// A Decode array whose first pair runs downward. An array without a first pair of numbers is
+// not a Decode array and is ignored, as viewers ignore it.
 bool decode_inverts(const cos::CosDocument& document, const cos::CosDictionary& dict) {
   const cos::ObjectRef decode = followed(document, dict.get("Decode"));
   const cos::CosArray* array = decode != nullptr ? decode->as_array() : nullptr;
-  if (array == nullptr || array->empty()) return false;
-  const auto first = array->front().as_number();
-  if (!first) return false;
-  const auto second = array->size() >= 2 ? (*array)[1].as_number() : std::nullopt;
-  return !second || *first > *second;
+  if (array == nullptr || array->size() < 2) return false;
+  const auto first = (*array)[0].as_number();
+  const auto second = (*array)[1].as_number();
+  return first && second && *first > *second;
 }
 
 // The soft mask's samples as alpha, or none whenever anything about it does not fit.

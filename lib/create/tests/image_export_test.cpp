@@ -270,6 +270,12 @@ TEST(ImageExport, DecodeArraysAndStencilMasks) {
             (Bytes{255, 255, 255, 55, 55, 55}));
   EXPECT_EQ(export_to_pixels(doc, CosStream::make(with_decode(gray, zero_one), {0, 200})).pixels,
             (Bytes{0, 0, 0, 200, 200, 200}));
+  // An array without a first pair of numbers is not a Decode array.
+  EXPECT_EQ(export_to_pixels(doc, CosStream::make(with_decode(gray, CosArray{CosObject(1)}), {0, 200})).pixels,
+            (Bytes{0, 0, 0, 200, 200, 200}));
+  EXPECT_EQ(
+      export_to_pixels(doc, CosStream::make(with_decode(gray, CosArray{CosObject(1), name("X")}), {0, 200})).pixels,
+      (Bytes{0, 0, 0, 200, 200, 200}));
   // Inversion does not touch palette indices.
   const CosDictionary indexed =
       image_dict(CosObject(1), CosObject(1),
