@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/create/image_export.hpp"
+#include "quirelet/edit/page_images.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/export/export_writers.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -113,6 +115,26 @@ std::vector<std::vector<DisplayRun>> line_runs(const render::PageText& text) {
 
 }  // namespace
 
+std::vector<export_::ExportImage> export_page_pictures(const cos::CosDocument& document, std::size_t page_index) {
+  std::vector<export_::ExportImage> pictures;
+  const auto placements = edit::list_export_image_placements(document, page_index);
+  if (!placements) return pictures;
+  for (const edit::ImagePlacement& placement : *placements) {
+    if (!placement.object_id) continue;
+    auto image = create::extract_image_object(document, *placement.object_id);
+    if (!image || image->data.empty()) continue;
+    export_::ExportImage picture;
+    picture.data = std::move(image->data);
+    picture.format = image->extension == "jpg" ? "jpg" : "png";
+    picture.x0 = placement.bounds.x0;
+    picture.y0 = placement.bounds.y0;
+    picture.x1 = placement.bounds.x1;
+    picture.y1 = placement.bounds.y1;
+    pictures.push_back(std::move(picture));
+  }
+  return pictures;
+}
+
 std::optional<ExportFormat> export_format_from_extension(std::string_view extension) {
   std::string lower(extension);
   std::ranges::transform(lower, lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
@@ -171,6 +193,7 @@ std::vector<export_::ExportPage> build_export_model(const DocumentSession& sessi
     request.text = true;
     const render::RenderResult result = opened.run_job(request);
     if (!result.error && result.text) page.texts = export_text_runs(*result.text, page.width, page.height);
+    page.images = export_page_pictures(*session.document, index);
     pages.push_back(std::move(page));
   }
   return pages;

@@ -1,6 +1,6 @@
 // Exports that leave the document unchanged: doc_export_office (DOCX, HTML or RTF of the page
-// content), doc_export_text (reading-order page text) and doc_export_images (pages drawn as
-// PNG, JPEG or TIFF files).
+// content), doc_export_text (reading-order page text), doc_export_images (pages drawn as PNG,
+// JPEG or TIFF files) and doc_export_all_images (the image objects the pages use, as files).
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
 #include "quirelet/engine/document_export.hpp"
+#include "quirelet/engine/image_files.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -23,6 +24,8 @@ constexpr double kDefaultDpi = 150.0;
 constexpr double kLowestDpi = 18.0;
 constexpr double kHighestDpi = 1200.0;
 constexpr std::int64_t kDefaultQuality = 85;
+// The running number of an exported image is written with at least this many digits.
+constexpr std::size_t kImageNumberDigits = 4;
 
 enum class PageImageKind : std::uint8_t { Png, Jpeg, Tiff };
 
@@ -180,10 +183,51 @@ ToolResult handle_doc_export_images(ToolSession& session, const Json& args) {
   return ToolOutputs{Json{{"count", files.size()}, {"files", std::move(files)}}};
 }
 
+std::string image_number(std::size_t k) {
+  std::string digits = std::to_string(k);
+  if (digits.size() < kImageNumberDigits) digits.insert(0, kImageNumberDigits - digits.size(), '0');
+  return digits;
+}
+
+ToolResult handle_doc_export_all_images(ToolSession& session, const Json& args) {
+  const auto document = resolve_document(session.engine.sessions, args);
+  if (!document) return std::unexpected(document.error());
+  const auto pages = resolve_listed_or_all_pages(session.engine.sessions, args);
+  if (!pages) return std::unexpected(pages.error());
+  const auto folder = output_folder(session, args);
+  if (!folder) return std::unexpected(folder.error());
+  const auto min_size_arg = get_int_arg(args, "min_size");
+  if (!min_size_arg) return std::unexpected(min_size_arg.error());
+  const auto min_size = static_cast<std::uint32_t>(std::clamp<std::int64_t>(min_size_arg->value_or(0), 0, UINT32_MAX));
+
+  const std::vector<std::uint64_t> indices(pages->begin(), pages->end());
+  const auto gathered = engine::export_document_images(**document, indices, min_size);
+  if (!gathered) return std::unexpected(ToolError::failure(gathered.error()));
+  const std::string base = export_base_name((*document)->display_name);
+  Json files = Json::array();
+  std::size_t k = 0;
+  for (const create::PageImage& image : gathered->images) {
+    const std::string page_number = std::to_string(image.page_index + 1);
+    const std::filesystem::path target = join_sanitized_file_name(
+        *folder, base + "_Page_" + page_number + "_Image_" + image_number(++k) + "." + std::string(image.extension));
+    if (auto written = atomic_write(target, image.data); !written) return std::unexpected(written.error());
+    files.push_back(Json{{"height", image.height},
+                         {"page", image.page_index + 1},
+                         {"path", convert_path_to_text(target)},
+                         {"width", image.width}});
+  }
+  Json skipped = Json::array();
+  for (const create::SkippedPageImage& image : gathered->skipped) {
+    skipped.push_back(Json{{"object", image.object.number}, {"page", image.page_index + 1}, {"reason", image.reason}});
+  }
+  return ToolOutputs{Json{{"count", files.size()}, {"files", std::move(files)}, {"skipped", std::move(skipped)}}};
+}
+
 const HandlerRow kExportRows[] = {
     {"doc_export_office", handle_doc_export_office},
     {"doc_export_text", handle_doc_export_text},
     {"doc_export_images", handle_doc_export_images},
+    {"doc_export_all_images", handle_doc_export_all_images},
 };
 
 }  // namespace

@@ -34,6 +34,12 @@ struct ImagePlacement {
 [[nodiscard]] std::expected<std::vector<ImagePlacement>, EditError> list_page_images(const cos::CosDocument& document,
                                                                                      std::uint64_t page_index);
 
+// Every image the page paints, also inside forms nested up to 12 deep, with page-space bounds
+// of the unit square and no area test; only images stored as objects of their own are listed.
+// Only a page past the last fails.
+[[nodiscard]] std::expected<std::vector<ImagePlacement>, EditError> list_export_image_placements(
+    const cos::CosDocument& document, std::uint64_t page_index);
+
 struct ImageEdit {
   struct Transform {
     content::Matrix matrix;  // applied in page space after the current placement

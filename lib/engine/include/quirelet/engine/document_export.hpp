@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quirelet/cos/document.hpp"
 #include "quirelet/export/export_model.hpp"
 #include "quirelet/render/page_text.hpp"
 
@@ -31,8 +32,13 @@ enum class ExportFormat : std::uint8_t { Docx = 0, Html = 1, Rtf = 2 };
 [[nodiscard]] std::vector<export_::ExportText> export_text_runs(const render::PageText& text, double width,
                                                                 double height);
 
-// One page per page of the document, with the runs of its text; a page whose text cannot be
-// extracted has no runs.
+// The pictures a page paints, also inside forms, each as an image file placed at its box; an
+// image that cannot be exported is left out.
+[[nodiscard]] std::vector<export_::ExportImage> export_page_pictures(const cos::CosDocument& document,
+                                                                     std::size_t page_index);
+
+// One page per page of the document, with the runs of its text and its pictures; a page whose
+// text cannot be extracted has no runs.
 [[nodiscard]] std::vector<export_::ExportPage> build_export_model(const DocumentSession& session);
 
 // The document's Info title when present (even empty), else its display name without its

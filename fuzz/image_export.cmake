@@ -1,0 +1,1 @@
+quirelet_fuzz_target(image_export LINKS quirelet_create quirelet_pagetree)
