@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "quirelet/ui/control/control_bridge.hpp"
+#include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/script_player.hpp"
 #include "quirelet/ui/kit/ui.hpp"
@@ -13,7 +15,7 @@
 
 namespace quirelet::gui {
 
-class App : public ui::shell::Application {
+class App : public ui::shell::Application, public ui::control::AutomationTarget {
  public:
   explicit App(ui::shell::CreationContext& context);
 
@@ -26,7 +28,14 @@ class App : public ui::shell::Application {
   void set_status(std::string text) { status_ = std::move(text); }
   [[nodiscard]] const std::string& status() const noexcept { return status_; }
   void set_script(ui::kit::ScriptPlayer script) { script_.emplace(std::move(script)); }
-  void keep_control_file(std::string path) { control_file_ = std::move(path); }
+  // Starts the control server and publishes its port and token in `file`.
+  [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
+
+  nlohmann::json state_report() override;
+  nlohmann::json command_rows() override;
+  std::expected<void, std::string> run_command(const std::string& id) override;
+  std::expected<void, std::string> set_option(const std::string& key, const std::string& value) override;
+  std::expected<bool, std::string> open_path(const std::string& path) override;
 
  private:
   ui::kit::AccessRegistry registry_;
@@ -36,8 +45,9 @@ class App : public ui::shell::Application {
   bool drawn_once_ = false;
   std::string status_;
   std::optional<ui::kit::ScriptPlayer> script_;
-  // Where the control channel will publish its details once it exists.
-  std::optional<std::string> control_file_;
+  // Present only with --control FILE.
+  std::optional<ui::control::ControlBridge> control_;
+  ui::control::UiAutomation automation_{registry_, *this};
 };
 
 }  // namespace quirelet::gui

@@ -16,11 +16,10 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::Creatio
   *options.creator_started = true;
   auto app = std::make_unique<App>(context);
   if (options.control_file) {
-    // The control server is not part of this build yet: the window starts without it, as it
-    // does whenever the server cannot start.
-    app->keep_control_file(*options.control_file);
-    base::log(base::LogLevel::Error, kTarget,
-              "--control " + *options.control_file + ": the control channel is not available in this build");
+    // Without its channel the window still starts; the log says why.
+    if (auto started = app->start_control(*options.control_file); !started) {
+      base::log(base::LogLevel::Error, kTarget, "--control " + *options.control_file + ": " + started.error());
+    }
   }
   if (const auto& failure = portable_state().failure) {
     app->set_status("Portable mode is off: " + failure->folder.string() + " can't be written (" + failure->error +
