@@ -86,11 +86,10 @@ TEST_F(VellumorWindow, EachRunLogsIntoItsOwnFileAndKeepsTwoOlderOnes) {
               std::string::npos)
         << result.standard_error;
   }
-  const std::string log = read(data() / "logs" / "Quirelet.log");
-  EXPECT_NE(log.find("ERROR [main] Vellumor: --control " + out("control.json").string() +
-                     ": the control channel is not available in this build"),
-            std::string::npos)
-      << log;
+  // The control channel started and published itself.
+  auto control = ui::testing::read_json(out("control.json"));
+  ASSERT_TRUE(control.has_value());
+  EXPECT_TRUE((*control)["port"].is_number_unsigned());
   EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.1.log"));
   EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.2.log"));
   EXPECT_FALSE(fs::exists(data() / "logs" / "Quirelet.3.log"));

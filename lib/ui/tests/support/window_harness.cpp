@@ -167,6 +167,22 @@ std::expected<ProgramRun, std::string> run_program(const std::filesystem::path& 
   return run;
 }
 
+std::expected<RunningProgram, std::string> RunningProgram::start(const std::filesystem::path& program,
+                                                                const std::vector<std::string>& arguments,
+                                                                const std::map<std::string, std::string>& set,
+                                                                const std::filesystem::path& standard_error) {
+  auto pid = spawn(program, arguments, environment_with(set, {}), "/dev/null", standard_error.string());
+  if (!pid) return std::unexpected(pid.error());
+  return RunningProgram(*pid);
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+}
+
 std::array<std::uint8_t, 4> Picture::at(int x, int y) const {
   const std::size_t i =
       (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quirelet::ui::testing {
@@ -55,6 +56,23 @@ struct ProgramRun {
                                                                  const std::map<std::string, std::string>& set,
                                                                  const std::vector<std::string>& unset,
                                                                  std::chrono::milliseconds limit);
+
+// A program left running while the test talks to it; killed and reaped when the owner ends.
+class RunningProgram {
+ public:
+  [[nodiscard]] static std::expected<RunningProgram, std::string> start(
+      const std::filesystem::path& program, const std::vector<std::string>& arguments,
+      const std::map<std::string, std::string>& set, const std::filesystem::path& standard_error);
+  RunningProgram(RunningProgram&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+  RunningProgram& operator=(RunningProgram&&) = delete;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  ~RunningProgram();
+
+ private:
+  explicit RunningProgram(pid_t pid) : pid_(pid) {}
+  pid_t pid_ = -1;
+};
 
 struct Picture {
   int width = 0;
