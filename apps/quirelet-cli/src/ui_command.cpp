@@ -106,7 +106,7 @@ std::expected<nlohmann::json, std::string> control_exchange(const platform::Loop
   nlohmann::json response;
   try {
     response = nlohmann::json::parse(*line);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
     return std::unexpected(std::string(error.what()));
   }
   if (response.is_object() && response.contains("error")) {
@@ -133,7 +133,7 @@ CommandResult run_ui(Words words) {
   nlohmann::json file;
   try {
     file = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
     return std::unexpected(CliError::message(path + ": " + error.what()));
   }
   if (!file.is_object() || !file.contains("port") || !file["port"].is_number_unsigned())

@@ -17,7 +17,6 @@ void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch&) {
 void App::update(ui::shell::Context& context) {
   // The first frame only settles the window; drawing starts with the second.
   if (++frames_ >= 2) drawn_once_ = true;
-  if (script_) script_->advance(context, *registry_.latest());
   if (control_) {
     control_->run(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
       return automation_.handle(call, frame);

@@ -1,7 +1,7 @@
 #pragma once
 // The window program's application object, as far as the window's foundation goes: it owns the
-// widget kit's state, draws the home area, carries the status notice and replays a test script
-// when one is given.
+// widget kit's state, draws the home area, carries the status notice and, with --control FILE,
+// answers the control channel.
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +9,6 @@
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/access.hpp"
-#include "quirelet/ui/kit/script_player.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 
@@ -27,7 +26,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // The one status notice; a new one replaces the last.
   void set_status(std::string text) { status_ = std::move(text); }
   [[nodiscard]] const std::string& status() const noexcept { return status_; }
-  void set_script(ui::kit::ScriptPlayer script) { script_.emplace(std::move(script)); }
   // Starts the control server and publishes its port and token in `file`.
   [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
 
@@ -44,7 +42,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::uint64_t frames_ = 0;
   bool drawn_once_ = false;
   std::string status_;
-  std::optional<ui::kit::ScriptPlayer> script_;
   // Present only with --control FILE.
   std::optional<ui::control::ControlBridge> control_;
   ui::control::UiAutomation automation_{registry_, *this};

@@ -1,7 +1,5 @@
 #include "create_app.hpp"
 
-#include <cstdlib>
-
 #include "portable.hpp"
 #include "quirelet/base/log.hpp"
 
@@ -30,13 +28,6 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::Creatio
   }
   for (const auto& [name, value] : options.commands) {
     base::log(base::LogLevel::Warn, kTarget, "--" + name + " " + value + ": unknown start-up option");
-  }
-  if (const char* script = std::getenv(kScriptVariable); script != nullptr && *script != '\0') {
-    if (auto player = ui::kit::ScriptPlayer::load(script)) {
-      app->set_script(std::move(*player));
-    } else {
-      base::log(base::LogLevel::Error, kTarget, std::string(kScriptVariable) + ": " + player.error());
-    }
   }
   return app;
 }

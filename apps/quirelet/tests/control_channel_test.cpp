@@ -253,6 +253,9 @@ TEST_F(ControlChannel, OnlyAnAuthenticatedConnectionReachesTheWindow) {
   EXPECT_EQ(parse["error"]["code"], -32700);
   EXPECT_EQ(parse["id"], nullptr);
   EXPECT_TRUE(parse["error"]["message"].get<std::string>().starts_with("parse error: "));
+  // A number beyond a double's range is a parse error too, not a fault of the window.
+  c.send("{\"id\":1e99999}\n");
+  EXPECT_EQ((*c.next())["error"]["code"], -32700);
   c.send(std::string(200, '[') + "\n");
   EXPECT_EQ((*c.next())["error"]["code"], -32700);
   // Blank lines get no answer; the next answer is the auth's.

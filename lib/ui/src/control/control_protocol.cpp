@@ -40,7 +40,7 @@ std::expected<nlohmann::json, std::string> parse_request(std::string_view line) 
   if (nested_too_deeply(line)) return std::unexpected("nesting deeper than " + std::to_string(kMaxNesting) + " levels");
   try {
     return nlohmann::json::parse(line);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
     // The reader's text without its "[json.exception.parse_error.101] " tag.
     const std::string_view what = error.what();
     const auto tag_end = what.find("] ");

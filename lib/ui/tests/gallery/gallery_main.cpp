@@ -16,7 +16,7 @@
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/containers.hpp"
-#include "quirelet/ui/kit/script_player.hpp"
+#include "script_player.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/shell/synthetic_input.hpp"

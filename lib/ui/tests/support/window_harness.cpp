@@ -176,6 +176,21 @@ std::expected<RunningProgram, std::string> RunningProgram::start(const std::file
   return RunningProgram(*pid);
 }
 
+std::expected<int, std::string> RunningProgram::wait(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (pid_ > 0) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return std::unexpected("ended by signal " + std::to_string(WTERMSIG(status)));
+    }
+    if (std::chrono::steady_clock::now() > deadline) return std::unexpected(std::string("still running"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::unexpected(std::string("not running"));
+}
+
 RunningProgram::~RunningProgram() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGKILL);

@@ -34,6 +34,8 @@ class XServer {
   [[nodiscard]] const std::string& display() const noexcept { return display_; }
   // Sets the server's Xft.dpi resource, which decides the windows' pixels per point (dpi / 96).
   [[nodiscard]] std::expected<void, std::string> set_dpi(int dpi) const;
+  // Asks every top-level window of this server to close, as its close button does.
+  [[nodiscard]] std::expected<void, std::string> close_windows() const;
 
  private:
   XServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
@@ -68,6 +70,8 @@ class RunningProgram {
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
   ~RunningProgram();
+  // Waits at most `limit` for the program to end by itself.
+  [[nodiscard]] std::expected<int, std::string> wait(std::chrono::milliseconds limit);
 
  private:
   explicit RunningProgram(pid_t pid) : pid_(pid) {}
