@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 #include "quirelet/platform/loopback_socket.hpp"
@@ -287,6 +288,28 @@ TEST_F(ControlChannel, OnlyAnAuthenticatedConnectionReachesTheWindow) {
   EXPECT_EQ((*c.next())["result"]["home"], true);
 }
 
+TEST_F(ControlChannel, ConnectionsBeyondTheLimitAreRefused) {
+  start(QUIRELET_GUI_PATH);
+  const json file = control_file();
+  const auto port = file["port"].get<std::uint16_t>();
+  const std::string auth = json{{"id", 1}, {"method", "auth"}, {"params", {{"token", file["token"]}}}}.dump() + "\n";
+  std::vector<std::unique_ptr<Connection>> open;
+  for (int i = 0; i < 16; ++i) {
+    open.push_back(std::make_unique<Connection>(port));
+    open.back()->send(auth);
+    // Answered, so the connection is being served.
+    EXPECT_EQ((*open.back()->next())["result"]["ok"], true);
+  }
+  Connection extra(port);
+  const auto refused = extra.next();
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ((*refused)["error"]["message"], "too many control connections (16)");
+  EXPECT_EQ(extra.next(), std::nullopt);
+  // The ones served go on.
+  open.front()->send("{\"id\":2,\"method\":\"ui.state\"}\n");
+  EXPECT_EQ((*open.front()->next())["result"]["home"], true);
+}
+
 TEST_F(ControlChannel, TheClientReportsAMissingOrStaleControlFile) {
   ui::testing::ScratchFolder folder;
   auto cli = [](std::vector<std::string> words) {
@@ -300,6 +323,10 @@ TEST_F(ControlChannel, TheClientReportsAMissingOrStaleControlFile) {
   EXPECT_EQ(cli({"ui", "--control", file.string(), "state"}), "Vellumor-cli: " + file.string() + ": no token\n");
   std::ofstream(file) << "{\"pid\":1,\"port\":1,\"token\":\"00\"}";
   EXPECT_TRUE(cli({"ui", "--control", file.string(), "state"}).starts_with("Vellumor-cli: can't reach the app on port 1: "));
+  // An option the command does not know takes the next word as its value.
+  EXPECT_EQ(cli({"ui", "--control", file.string(), "--verbose", "state"}),
+            "Vellumor-cli: ui: missing method (state, inspect, click, drag, type, key, command, commands, set, open, "
+            "screenshot)\n");
   EXPECT_EQ(cli({"ui", "--control", file.string()}),
             "Vellumor-cli: ui: missing method (state, inspect, click, drag, type, key, command, commands, set, open, "
             "screenshot)\n");

@@ -114,10 +114,7 @@ std::expected<std::uint64_t, std::string> read_widget_id(const nlohmann::json& v
   return id;
 }
 
-struct ClickTarget {
-  std::uint64_t id;
-  std::optional<std::string> label;
-};
+}  // namespace
 
 std::expected<ClickTarget, std::string> resolve_click_target(const kit::AccessTree& tree,
                                                              const nlohmann::json& params) {
@@ -150,6 +147,8 @@ std::expected<ClickTarget, std::string> resolve_click_target(const kit::AccessTr
                            ") is disabled");
   return ClickTarget{id, it->second.label};
 }
+
+namespace {
 
 ControlOutcome click(const ControlCall& call, shell::Context& context, const kit::AccessTree& tree) {
   const nlohmann::json* x = find(call.params, "x");

@@ -35,6 +35,16 @@ class AutomationTarget {
 [[nodiscard]] nlohmann::json inspect_widgets(const kit::AccessTree& tree, const std::optional<std::string>& query,
                                              const std::optional<std::string>& role, std::uint64_t limit);
 
+struct ClickTarget {
+  std::uint64_t id = 0;
+  std::optional<std::string> label;
+};
+
+// The widget ui.click names by "id" (a decimal text or an unsigned integer) or else by "label"
+// (the one enabled clickable widget so labelled, letter case aside), or the error text.
+[[nodiscard]] std::expected<ClickTarget, std::string> resolve_click_target(const kit::AccessTree& tree,
+                                                                           const nlohmann::json& params);
+
 class UiAutomation {
  public:
   UiAutomation(const kit::AccessRegistry& registry, AutomationTarget& target)
