@@ -37,7 +37,7 @@ const std::map<std::string, Command, std::less<>>& command_table() {
     std::map<std::string, Command, std::less<>> commands{
         {"help", print_usage}, {"-h", print_usage}, {"--help", print_usage}, {"--version", print_version}};
     for (const auto& [word, command] : available_commands()) commands.emplace(word, command);
-    for (const char* word : {"info", "render", "text", "tools", "run", "check", "check-one", "mcp", "ui"}) {
+    for (const char* word : {"info", "render", "text", "tools", "run", "check", "check-one", "mcp"}) {
       commands.emplace(word, not_in_this_build(word));
     }
     return commands;

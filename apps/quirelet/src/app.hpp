@@ -1,19 +1,20 @@
 #pragma once
 // The window program's application object, as far as the window's foundation goes: it owns the
-// widget kit's state, draws the home area, carries the status notice and replays a test script
-// when one is given.
+// widget kit's state, draws the home area, carries the status notice and, with --control FILE,
+// answers the control channel.
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "quirelet/ui/control/control_bridge.hpp"
+#include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/access.hpp"
-#include "quirelet/ui/kit/script_player.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 
 namespace quirelet::gui {
 
-class App : public ui::shell::Application {
+class App : public ui::shell::Application, public ui::control::AutomationTarget {
  public:
   explicit App(ui::shell::CreationContext& context);
 
@@ -25,8 +26,14 @@ class App : public ui::shell::Application {
   // The one status notice; a new one replaces the last.
   void set_status(std::string text) { status_ = std::move(text); }
   [[nodiscard]] const std::string& status() const noexcept { return status_; }
-  void set_script(ui::kit::ScriptPlayer script) { script_.emplace(std::move(script)); }
-  void keep_control_file(std::string path) { control_file_ = std::move(path); }
+  // Starts the control server and publishes its port and token in `file`.
+  [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
+
+  nlohmann::json state_report() override;
+  nlohmann::json command_rows() override;
+  std::expected<void, std::string> run_command(const std::string& id) override;
+  std::expected<void, std::string> set_option(const std::string& key, const std::string& value) override;
+  std::expected<bool, std::string> open_path(const std::string& path) override;
 
  private:
   ui::kit::AccessRegistry registry_;
@@ -35,9 +42,9 @@ class App : public ui::shell::Application {
   std::uint64_t frames_ = 0;
   bool drawn_once_ = false;
   std::string status_;
-  std::optional<ui::kit::ScriptPlayer> script_;
-  // Where the control channel will publish its details once it exists.
-  std::optional<std::string> control_file_;
+  // Present only with --control FILE.
+  std::optional<ui::control::ControlBridge> control_;
+  ui::control::UiAutomation automation_{registry_, *this};
 };
 
 }  // namespace quirelet::gui

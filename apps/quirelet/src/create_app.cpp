@@ -1,7 +1,5 @@
 #include "create_app.hpp"
 
-#include <cstdlib>
-
 #include "portable.hpp"
 #include "quirelet/base/log.hpp"
 
@@ -16,11 +14,10 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::Creatio
   *options.creator_started = true;
   auto app = std::make_unique<App>(context);
   if (options.control_file) {
-    // The control server is not part of this build yet: the window starts without it, as it
-    // does whenever the server cannot start.
-    app->keep_control_file(*options.control_file);
-    base::log(base::LogLevel::Error, kTarget,
-              "--control " + *options.control_file + ": the control channel is not available in this build");
+    // Without its channel the window still starts; the log says why.
+    if (auto started = app->start_control(*options.control_file); !started) {
+      base::log(base::LogLevel::Error, kTarget, "--control " + *options.control_file + ": " + started.error());
+    }
   }
   if (const auto& failure = portable_state().failure) {
     app->set_status("Portable mode is off: " + failure->folder.string() + " can't be written (" + failure->error +
@@ -31,13 +28,6 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::Creatio
   }
   for (const auto& [name, value] : options.commands) {
     base::log(base::LogLevel::Warn, kTarget, "--" + name + " " + value + ": unknown start-up option");
-  }
-  if (const char* script = std::getenv(kScriptVariable); script != nullptr && *script != '\0') {
-    if (auto player = ui::kit::ScriptPlayer::load(script)) {
-      app->set_script(std::move(*player));
-    } else {
-      base::log(base::LogLevel::Error, kTarget, std::string(kScriptVariable) + ": " + player.error());
-    }
   }
   return app;
 }

@@ -27,10 +27,6 @@ ui::shell::WindowOptions build_window_options(const std::optional<std::filesyste
   } else {
     base::log(base::LogLevel::Warn, "Vellumor", "app icon: " + icon.error());
   }
-  // Replayed scripts see the same frames every run: fades and timers advance by a fixed step.
-  if (const char* script = std::getenv(kScriptVariable); script != nullptr && *script != '\0') {
-    options.fixed_frame_time = 1.0 / 60.0;
-  }
   return options;
 }
 

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "window_harness.hpp"
 
@@ -21,6 +22,13 @@ std::string read(const fs::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+struct WindowRun {
+  int exit_code = -1;
+  std::string standard_error;
+  // The result of each client call, in order.
+  std::vector<json> results;
+};
+
 class VellumorWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,18 +37,42 @@ class VellumorWindow : public ::testing::Test {
     server_.emplace(std::move(*server));
   }
 
-  ui::testing::ProgramRun run(const fs::path& program, const std::vector<std::string>& args, json steps,
-                              std::map<std::string, std::string> env = {}) {
-    steps.push_back({{"close", true}});
-    const auto script = scratch_.path() / "script.json";
-    std::ofstream(script) << steps.dump();
+  // Starts `program` with a control channel, makes each call through Vellumor-cli ui, then
+  // closes the window as its close button would and waits for the program to end.
+  WindowRun run(const fs::path& program, std::vector<std::string> args,
+                const std::vector<std::vector<std::string>>& calls, std::map<std::string, std::string> env = {}) {
+    const fs::path control = out("control.json");
+    fs::remove(control);
+    args.insert(args.end(), {"--control", control.string()});
     env.insert(kChildSanitizers.begin(), kChildSanitizers.end());
     env["DISPLAY"] = server_->display();
-    env["QUIRELET_UI_SCRIPT"] = script.string();
     env.try_emplace("XDG_DATA_HOME", (scratch_.path() / "xdg").string());
-    auto result = ui::testing::run_program(program, args, env, {"QUIRELET_LOG"}, std::chrono::seconds(60));
-    EXPECT_TRUE(result.has_value());
-    return result ? *result : ui::testing::ProgramRun{};
+    env.try_emplace("QUIRELET_LOG", "info");
+    const fs::path errors = out("window.err");
+    WindowRun result;
+    auto window = ui::testing::RunningProgram::start(program, args, env, errors);
+    EXPECT_TRUE(window.has_value());
+    if (!window) return result;
+    for (int i = 0; i < 300 && !fs::exists(control); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(fs::exists(control));
+    for (std::vector<std::string> words : calls) {
+      words.insert(words.begin(), {"ui", "--control", control.string()});
+      auto call = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
+      EXPECT_TRUE(call && call->exit_code == 0) << (call ? call->standard_error : call.error());
+      result.results.push_back(call ? json::parse(call->standard_output, nullptr, false) : json());
+    }
+    // Closing works before the first frames too, so the window is known to have drawn first.
+    if (calls.empty()) {
+      auto settled = ui::testing::run_program(QUIRELET_CLI_PATH, {"ui", "--control", control.string(), "inspect"},
+                                              kChildSanitizers, {}, std::chrono::seconds(60));
+      EXPECT_TRUE(settled && settled->exit_code == 0);
+    }
+    EXPECT_TRUE(server_->close_windows().has_value());
+    auto ended = window->wait(std::chrono::seconds(30));
+    EXPECT_TRUE(ended.has_value()) << (ended ? "" : ended.error());
+    result.exit_code = ended ? *ended : -1;
+    result.standard_error = read(errors);
+    return result;
   }
 
   fs::path out(const std::string& name) const { return scratch_.path() / name; }
@@ -50,24 +82,25 @@ class VellumorWindow : public ::testing::Test {
   ui::testing::ScratchFolder scratch_;
 };
 
+bool has_label_starting(const json& inspected, const std::string& text) {
+  for (const json& w : inspected["widgets"]) {
+    if (w.value("label", "").starts_with(text)) return true;
+  }
+  return false;
+}
+
 TEST_F(VellumorWindow, OpensAtItsSizeDrawsTheHomeAreaAndEndsCleanly) {
   for (const double ppp : {1.0, 1.5}) {
     SCOPED_TRACE(ppp);
     if (ppp != 1.0) {
       ASSERT_TRUE(server_->set_dpi(static_cast<int>(96 * ppp)).has_value());
     }
-    const auto result = run(
-        QUIRELET_GUI_PATH, {},
-        json::array(
-            {{{"frames", 3}}, {{"inspect", out("tree.json").string()}}, {{"screenshot", out("home.png").string()}}}));
+    const auto result =
+        run(QUIRELET_GUI_PATH, {}, {{"inspect"}, {"screenshot", "--out", out("home.png").string()}});
     EXPECT_EQ(result.exit_code, 0) << result.standard_error;
-    EXPECT_FALSE(result.timed_out);
-    auto tree = ui::testing::read_json(out("tree.json"));
-    ASSERT_TRUE(tree.has_value());
-    EXPECT_EQ((*tree)["size"], json({1440.0, 920.0}));
-    bool home = false;
-    for (const json& w : (*tree)["widgets"]) home = home || w.value("label", "") == "Open a PDF document to start.";
-    EXPECT_TRUE(home);
+    ASSERT_EQ(result.results.size(), 2u);
+    EXPECT_TRUE(has_label_starting(result.results[0], "Open a PDF document to start."));
+    EXPECT_EQ(result.results[1]["pixels_per_point"], ppp);
     auto picture = ui::testing::read_png(out("home.png"));
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(picture->width, static_cast<int>(1440 * ppp));
@@ -78,19 +111,17 @@ TEST_F(VellumorWindow, OpensAtItsSizeDrawsTheHomeAreaAndEndsCleanly) {
 TEST_F(VellumorWindow, EachRunLogsIntoItsOwnFileAndKeepsTwoOlderOnes) {
   const std::map<std::string, std::string> env = {{"QUIRELET_LOG", "warn"}};
   for (int i = 0; i < 3; ++i) {
-    const auto result = run(QUIRELET_GUI_PATH, {"--zoom", "150", "--control", out("control.json").string()},
-                            json::array({{{"frames", 2}}}), env);
+    const auto result = run(QUIRELET_GUI_PATH, {"--zoom", "150"}, {}, env);
     EXPECT_EQ(result.exit_code, 0) << result.standard_error;
     // Every record also reaches standard error.
     EXPECT_NE(result.standard_error.find("WARN  [main] Vellumor: --zoom 150: unknown start-up option"),
               std::string::npos)
         << result.standard_error;
   }
-  const std::string log = read(data() / "logs" / "Quirelet.log");
-  EXPECT_NE(log.find("ERROR [main] Vellumor: --control " + out("control.json").string() +
-                     ": the control channel is not available in this build"),
-            std::string::npos)
-      << log;
+  // The control channel started and published itself.
+  auto control = ui::testing::read_json(out("control.json"));
+  ASSERT_TRUE(control.has_value());
+  EXPECT_TRUE((*control)["port"].is_number_unsigned());
   EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.1.log"));
   EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.2.log"));
   EXPECT_FALSE(fs::exists(data() / "logs" / "Quirelet.3.log"));
@@ -105,7 +136,7 @@ TEST_F(VellumorWindow, AMarkerBesideTheProgramKeepsEverythingNextToIt) {
   fs::create_directories(folder);
   fs::copy_file(QUIRELET_GUI_PATH, folder / "Vellumor");
   std::ofstream(folder / "Vellumor.portable");
-  const auto result = run(folder / "Vellumor", {}, json::array({{{"frames", 2}}}));
+  const auto result = run(folder / "Vellumor", {}, {});
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
   EXPECT_TRUE(fs::exists(folder / "VellumorData" / "logs" / "Quirelet.log"));
   EXPECT_TRUE(fs::exists(folder / "VellumorData" / "storage.json"));
@@ -121,8 +152,7 @@ TEST_F(VellumorWindow, AMarkerWhoseDataFolderCannotBeMadeFallsBackToTheUserFolde
   fs::copy_file(QUIRELET_GUI_PATH, folder / "Vellumor");
   std::ofstream(folder / "portable.txt");
   std::ofstream(folder / "VellumorData") << "a file where the folder should be";
-  const auto result =
-      run(folder / "Vellumor", {}, json::array({{{"frames", 3}}, {{"inspect", out("tree.json").string()}}}));
+  const auto result = run(folder / "Vellumor", {}, {{"inspect"}});
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
   EXPECT_NE(result.standard_error.find(
                 "WARN  [main] Quirelet_ui::portable: portable mode is off: " + (folder / "portable.txt").string() +
@@ -130,15 +160,9 @@ TEST_F(VellumorWindow, AMarkerWhoseDataFolderCannotBeMadeFallsBackToTheUserFolde
             std::string::npos)
       << result.standard_error;
   EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.log"));
-  auto tree = ui::testing::read_json(out("tree.json"));
-  ASSERT_TRUE(tree.has_value());
-  bool notice = false;
-  for (const json& w : (*tree)["widgets"]) {
-    notice = notice ||
-             w.value("label", "")
-                 .starts_with("Portable mode is off: " + (folder / "VellumorData").string() + " can't be written (");
-  }
-  EXPECT_TRUE(notice);
+  ASSERT_EQ(result.results.size(), 1u);
+  EXPECT_TRUE(has_label_starting(result.results[0],
+                                 "Portable mode is off: " + (folder / "VellumorData").string() + " can't be written ("));
 }
 
 TEST(VellumorStart, VersionPrintsAndEndsBeforeAnyWindowOrLog) {

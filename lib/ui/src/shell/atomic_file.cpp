@@ -38,13 +38,14 @@ std::string error_text(int code) {
 
 }  // namespace
 
-std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes) {
+std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
+                                                     unsigned mode) {
   if (!target.has_filename()) return std::unexpected(std::string("not a file name"));
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::filesystem::path temporary =
         folder / ("." + target.filename().string() + ".quirelet-" + random_hex16() + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return std::unexpected(temporary.string() + ": " + error_text(errno));

@@ -1,6 +1,7 @@
 // A window of every kit widget, for the window tests: they drive it with a script of synthetic
-// input (QUIRELET_UI_SCRIPT) and read back the widget tree and pictures it writes.
-//   ui_gallery [persistence folder]
+// input (QUIRELET_UI_SCRIPT) and read back the widget tree and pictures it writes, or through
+// the control channel, the same server the Vellumor window runs.
+//   ui_gallery [--control FILE] [persistence folder]
 #include <imgui.h>
 
 #include <array>
@@ -12,8 +13,10 @@
 
 #include "quirelet/base/log.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
+#include "quirelet/ui/control/control_server.hpp"
+#include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/containers.hpp"
-#include "quirelet/ui/kit/script_player.hpp"
+#include "script_player.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/shell/synthetic_input.hpp"
@@ -22,10 +25,21 @@ namespace {
 
 using namespace quirelet::ui;
 
-class Gallery : public shell::Application {
+class Gallery : public shell::Application, public control::AutomationTarget {
  public:
-  explicit Gallery(shell::CreationContext& context)
+  Gallery(shell::CreationContext& context, const std::optional<std::string>& control_file)
       : calls_(std::make_shared<control::ControlCalls>(context.handle)), bridge_(calls_) {
+    if (control_file) {
+      auto server_calls = std::make_shared<control::ControlCalls>(context.handle);
+      auto server = control::start_control_server(server_calls);
+      auto written = server ? control::write_control_file(*control_file, *server)
+                            : std::expected<void, std::string>(std::unexpected(server.error()));
+      if (written) {
+        server_.emplace(server_calls);
+      } else {
+        std::fprintf(stderr, "--control %s: %s\n", control_file->c_str(), written.error().c_str());
+      }
+    }
     if (context.storage != nullptr) {
       if (auto saved = context.storage->get_string("gallery.count")) count_ = std::atoi(saved->c_str());
     }
@@ -44,6 +58,33 @@ class Gallery : public shell::Application {
     bridge_.run(context, [](const control::ControlCall& call, shell::Context& frame) -> control::ControlOutcome {
       return handle(call, frame);
     });
+    if (server_) {
+      server_->run(context, [this](const control::ControlCall& call, shell::Context& frame) {
+        return automation_.handle(call, frame);
+      });
+    }
+  }
+
+  nlohmann::json state_report() override {
+    return {{"count", count_}, {"dialog", dialog_ ? nlohmann::json("dialog") : nlohmann::json(nullptr)},
+            {"name", name_}, {"closed_by", closed_by_}};
+  }
+  nlohmann::json command_rows() override {
+    return nlohmann::json::array({{{"enabled", true}, {"id", "gallery.reset"}, {"label", "Reset count"},
+                                   {"menu", "Gallery"}, {"shortcut", nullptr}}});
+  }
+  std::expected<void, std::string> run_command(const std::string& id) override {
+    if (id != "gallery.reset") return std::unexpected("unknown command " + control::debug_quoted(id) + " (see ui.commands)");
+    count_ = 0;
+    return {};
+  }
+  std::expected<void, std::string> set_option(const std::string& key, const std::string& value) override {
+    if (key != "name") return std::unexpected("unknown option " + key);
+    name_ = value;
+    return {};
+  }
+  std::expected<bool, std::string> open_path(const std::string& path) override {
+    return std::unexpected("couldn't open " + path);
   }
 
   // A handler of three methods, enough to exercise the bridge's ways of answering.
@@ -155,6 +196,8 @@ class Gallery : public shell::Application {
   std::optional<kit::ScriptPlayer> script_;
   std::shared_ptr<control::ControlCalls> calls_;
   control::ControlBridge bridge_;
+  std::optional<control::ControlBridge> server_;
+  control::UiAutomation automation_{registry_, *this};
   int count_ = 0;
   bool grid_ = true;
   bool hidden_ = false;
@@ -173,9 +216,15 @@ int main(int argc, char** argv) {
   shell::WindowOptions options;
   options.title = "Gallery";
   options.fixed_frame_time = 1.0 / 60.0;
-  if (argc > 1) options.persistence_folder = argv[1];
-  auto result = shell::run(options, [](shell::CreationContext& context) -> std::unique_ptr<shell::Application> {
-    return std::make_unique<Gallery>(context);
+  std::optional<std::string> control_file;
+  int next = 1;
+  if (argc > 2 && std::string(argv[1]) == "--control") {
+    control_file = argv[2];
+    next = 3;
+  }
+  if (argc > next) options.persistence_folder = argv[next];
+  auto result = shell::run(options, [&control_file](shell::CreationContext& context) -> std::unique_ptr<shell::Application> {
+    return std::make_unique<Gallery>(context, control_file);
   });
   if (!result) {
     std::fprintf(stderr, "Error: %s\n", result.error().message.c_str());

@@ -167,6 +167,37 @@ std::expected<ProgramRun, std::string> run_program(const std::filesystem::path& 
   return run;
 }
 
+std::expected<RunningProgram, std::string> RunningProgram::start(const std::filesystem::path& program,
+                                                                const std::vector<std::string>& arguments,
+                                                                const std::map<std::string, std::string>& set,
+                                                                const std::filesystem::path& standard_error) {
+  auto pid = spawn(program, arguments, environment_with(set, {}), "/dev/null", standard_error.string());
+  if (!pid) return std::unexpected(pid.error());
+  return RunningProgram(*pid);
+}
+
+std::expected<int, std::string> RunningProgram::wait(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (pid_ > 0) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return std::unexpected("ended by signal " + std::to_string(WTERMSIG(status)));
+    }
+    if (std::chrono::steady_clock::now() > deadline) return std::unexpected(std::string("still running"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::unexpected(std::string("not running"));
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+}
+
 std::array<std::uint8_t, 4> Picture::at(int x, int y) const {
   const std::size_t i =
       (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quirelet::ui::testing {
@@ -33,6 +34,8 @@ class XServer {
   [[nodiscard]] const std::string& display() const noexcept { return display_; }
   // Sets the server's Xft.dpi resource, which decides the windows' pixels per point (dpi / 96).
   [[nodiscard]] std::expected<void, std::string> set_dpi(int dpi) const;
+  // Asks every top-level window of this server to close, as its close button does.
+  [[nodiscard]] std::expected<void, std::string> close_windows() const;
 
  private:
   XServer(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
@@ -55,6 +58,25 @@ struct ProgramRun {
                                                                  const std::map<std::string, std::string>& set,
                                                                  const std::vector<std::string>& unset,
                                                                  std::chrono::milliseconds limit);
+
+// A program left running while the test talks to it; killed and reaped when the owner ends.
+class RunningProgram {
+ public:
+  [[nodiscard]] static std::expected<RunningProgram, std::string> start(
+      const std::filesystem::path& program, const std::vector<std::string>& arguments,
+      const std::map<std::string, std::string>& set, const std::filesystem::path& standard_error);
+  RunningProgram(RunningProgram&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+  RunningProgram& operator=(RunningProgram&&) = delete;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  ~RunningProgram();
+  // Waits at most `limit` for the program to end by itself.
+  [[nodiscard]] std::expected<int, std::string> wait(std::chrono::milliseconds limit);
+
+ private:
+  explicit RunningProgram(pid_t pid) : pid_(pid) {}
+  pid_t pid_ = -1;
+};
 
 struct Picture {
   int width = 0;

@@ -52,7 +52,8 @@ struct AnswerNow {
 struct FailNow {
   std::string error;
 };
-// Answer once `batches` more synthetic input batches (queued by the handler) have been fed.
+// Answer once `batches` more synthetic input batches (queued by the handler) have been fed and
+// one frame more has run, so the window has reacted to the last of them.
 struct AnswerAfterInput {
   nlohmann::json value;
   std::uint64_t batches = 0;
@@ -86,6 +87,7 @@ class ControlBridge {
   struct PendingInput {
     nlohmann::json value;
     std::uint64_t target;
+    std::uint64_t frame;
   };
   struct Pending {
     std::promise<ControlReply> reply;

@@ -8,9 +8,14 @@
 
 namespace quirelet::ui::shell {
 
+// File modes: readable by everyone, or by the owner only (secrets such as the control file).
+inline constexpr unsigned kEveryoneReads = 0644;
+inline constexpr unsigned kOwnerOnly = 0600;
+
 // Writes `bytes` to ".{name}.quirelet-{16 hex digits}.tmp" beside `target` and renames it over
 // `target`; on failure the temporary copy is removed and the error text returned.
 [[nodiscard]] std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
-                                                                     std::string_view bytes);
+                                                                     std::string_view bytes,
+                                                                     unsigned mode = kEveryoneReads);
 
 }  // namespace quirelet::ui::shell

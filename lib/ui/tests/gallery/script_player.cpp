@@ -1,4 +1,4 @@
-#include "quirelet/ui/kit/script_player.hpp"
+#include "script_player.hpp"
 
 #include <fstream>
 #include <iterator>

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(control_request LINKS quirelet_ui quirelet_base)

@@ -1,0 +1,121 @@
+#include "quirelet/ui/control/control_server.hpp"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <span>
+
+#include "quirelet/base/utf.hpp"
+#include "quirelet/platform/loopback_socket.hpp"
+#include "quirelet/platform/secure_random.hpp"
+#include "quirelet/platform/thread.hpp"
+#include "quirelet/ui/control/control_protocol.hpp"
+#include "quirelet/ui/shell/atomic_file.hpp"
+
+namespace quirelet::ui::control {
+namespace {
+
+constexpr auto kAnswerLimit = std::chrono::seconds(30);
+constexpr std::size_t kReadBuffer = 8192;
+
+std::optional<ControlReply> forward(ControlCalls& calls, std::string method, nlohmann::json params) {
+  std::future<ControlReply> reply = calls.send(std::move(method), std::move(params));
+  if (reply.wait_for(kAnswerLimit) != std::future_status::ready) return std::nullopt;
+  return reply.get();
+}
+
+bool valid_utf8(std::string_view line) {
+  return base::is_valid_utf8(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+}
+
+// Answers one line; false when the connection must end.
+bool serve_line(const platform::LoopbackSocket& stream, ControlSession& session, const std::string& line) {
+  // Text that is not UTF-8 is not a request of this protocol: the peer is dropped unanswered.
+  if (!valid_utf8(line)) return false;
+  const std::optional<std::string> response = session.answer(line);
+  return !response || stream.send_all(*response).has_value();
+}
+
+void serve_connection(platform::LoopbackSocket stream, const std::string& token,
+                      const std::shared_ptr<ControlCalls>& calls) {
+  ControlSession session(token, [&calls](std::string method, nlohmann::json params) {
+    return forward(*calls, std::move(method), std::move(params));
+  });
+  LineReader reader;
+  std::array<char, kReadBuffer> buffer{};
+  for (;;) {
+    const auto got = stream.receive(buffer);
+    if (!got || *got == 0) break;
+    reader.feed(std::string_view(buffer.data(), *got));
+    while (auto line = reader.next_line()) {
+      if (!serve_line(stream, session, *line)) return;
+    }
+    if (reader.overflowed()) {
+      (void)stream.send_all(oversized_line_response());
+      return;
+    }
+  }
+  if (auto last = reader.last_line()) (void)serve_line(stream, session, *last);
+}
+
+void accept_control_connections(const platform::LoopbackSocket& listener, const std::string& token,
+                                const std::shared_ptr<ControlCalls>& calls) {
+  auto open = std::make_shared<std::atomic<int>>(0);
+  for (;;) {
+    auto stream = listener.accept();
+    if (!stream) {
+      // A failed accept (a peer that gave up, descriptors running out) leaves the server up.
+      ::usleep(10'000);
+      continue;
+    }
+    if (open->load() >= kMaxConnections) {
+      (void)stream->send_all(response_line(control_error_response(
+          nullptr, kInvalidRequest, "too many control connections (" + std::to_string(kMaxConnections) + ")")));
+      continue;
+    }
+    open->fetch_add(1);
+    auto shared_stream = std::make_shared<platform::LoopbackSocket>(std::move(*stream));
+    auto thread = platform::Thread::spawn("Quirelet-control-conn", platform::Thread::kDefaultStackSize,
+                                          [shared_stream, token, calls, open] {
+                                            serve_connection(std::move(*shared_stream), token, calls);
+                                            open->fetch_sub(1);
+                                          });
+    if (thread) {
+      thread->detach();
+    } else {
+      open->fetch_sub(1);
+    }
+  }
+}
+
+}  // namespace
+
+std::expected<ControlServerInfo, std::string> start_control_server(std::shared_ptr<ControlCalls> calls) {
+  auto listener = platform::LoopbackSocket::listen();
+  if (!listener) return std::unexpected(listener.error().message());
+  auto port = listener->local_port();
+  if (!port) return std::unexpected(port.error().message());
+  std::array<std::uint8_t, 16> bytes{};
+  if (!platform::fill_secure_random(bytes)) return std::unexpected(std::string("unexpected situation"));
+  ControlServerInfo info{format_token(bytes), *port};
+  auto shared_listener = std::make_shared<platform::LoopbackSocket>(std::move(*listener));
+  auto thread = platform::Thread::spawn("Quirelet-control", platform::Thread::kDefaultStackSize,
+                                        [shared_listener, token = info.token, calls = std::move(calls)] {
+                                          accept_control_connections(*shared_listener, token, calls);
+                                        });
+  if (!thread) return std::unexpected(thread.error().message());
+  thread->detach();
+  return info;
+}
+
+std::expected<void, std::string> write_control_file(const std::filesystem::path& file,
+                                                    const ControlServerInfo& server) {
+  // Written by hand: the members go in the order "pid", "port", "token".
+  const std::string text = "{\"pid\":" + std::to_string(::getpid()) + ",\"port\":" + std::to_string(server.port) +
+                           ",\"token\":\"" + server.token + "\"}";
+  return shell::write_file_atomically(file, text, shell::kOwnerOnly);
+}
+
+}  // namespace quirelet::ui::control

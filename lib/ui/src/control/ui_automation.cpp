@@ -1,0 +1,325 @@
+#include "quirelet/ui/control/ui_automation.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "quirelet/ui/kit/tree_json.hpp"
+#include "quirelet/ui/shell/key_names.hpp"
+#include "quirelet/ui/shell/synthetic_input.hpp"
+#include "text_case.hpp"
+
+namespace quirelet::ui::control {
+namespace {
+
+constexpr std::uint64_t kDefaultLimit = 500;
+
+const nlohmann::json* find(const nlohmann::json& params, const char* name) {
+  if (!params.is_object()) return nullptr;
+  const auto it = params.find(name);
+  return it == params.end() ? nullptr : &*it;
+}
+
+std::expected<std::string, std::string> required_string(const ControlCall& call, const char* name) {
+  const nlohmann::json* value = find(call.params, name);
+  if (value == nullptr || !value->is_string())
+    return std::unexpected(call.method + ": missing string parameter " + name);
+  return value->get<std::string>();
+}
+
+std::optional<std::string> optional_string(const nlohmann::json& params, const char* name) {
+  const nlohmann::json* value = find(params, name);
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+std::expected<shell::PointerButton, std::string> read_mouse_button(const nlohmann::json& params,
+                                                                   std::string_view method) {
+  const auto name = optional_string(params, "button");
+  if (!name || *name == "primary" || *name == "left") return shell::PointerButton::Primary;
+  if (*name == "secondary" || *name == "right") return shell::PointerButton::Secondary;
+  if (*name == "middle") return shell::PointerButton::Middle;
+  return std::unexpected(std::string(method) + ": unknown button " + debug_quoted(*name) + " (primary, secondary, middle)");
+}
+
+std::expected<shell::Modifiers, std::string> read_modifiers(const nlohmann::json& params) {
+  shell::Modifiers m;
+  const nlohmann::json* list = find(params, "modifiers");
+  if (list == nullptr || !list->is_array()) return m;
+  for (const auto& element : *list) {
+    const std::string name = element.is_string() ? element.get<std::string>() : std::string();
+    if (name == "alt" || name == "option") {
+      m.alt = true;
+    } else if (name == "ctrl" || name == "control") {
+      m.ctrl = true;
+    } else if (name == "shift") {
+      m.shift = true;
+    } else if (name == "mac_cmd") {
+      m.mac_cmd = true;
+    } else if (name == "cmd" || name == "command") {
+      m.command = m.ctrl = true;
+    } else {
+      return std::unexpected("ui.key: unknown modifier " + debug_quoted(name) + " (command, shift, alt, ctrl)");
+    }
+  }
+  return m;
+}
+
+std::expected<std::array<float, 2>, std::string> read_point(const nlohmann::json& params, const char* name) {
+  const nlohmann::json* value = find(params, name);
+  std::vector<double> numbers;
+  if (value != nullptr && value->is_array()) {
+    for (const auto& element : *value) {
+      if (element.is_number()) numbers.push_back(element.get<double>());
+    }
+  }
+  if (numbers.size() != 2) return std::unexpected(std::string("ui.drag: ") + name + " must be [x, y] in points");
+  return std::array<float, 2>{static_cast<float>(numbers[0]), static_cast<float>(numbers[1])};
+}
+
+std::expected<float, std::string> read_coordinate(const nlohmann::json& params, const char* name) {
+  const nlohmann::json* value = find(params, name);
+  const float f = value != nullptr && value->is_number() ? static_cast<float>(value->get<double>()) : NAN;
+  if (!std::isfinite(f)) return std::unexpected(std::string("ui.move: ") + name + " must be a finite coordinate in points");
+  return f;
+}
+
+// A non-negative integer literal, or nothing.
+std::optional<std::uint64_t> read_count(const nlohmann::json& params, const char* name) {
+  const nlohmann::json* value = find(params, name);
+  if (value == nullptr || !value->is_number_unsigned()) return std::nullopt;
+  return value->get<std::uint64_t>();
+}
+
+ControlOutcome after_input(shell::Context& context, std::vector<shell::InputBatch> batches, nlohmann::json value) {
+  const std::uint64_t count = batches.size();
+  (void)context.synthetic_input()->queue(std::move(batches));
+  return AnswerAfterInput{std::move(value), count};
+}
+
+std::expected<std::uint64_t, std::string> read_widget_id(const nlohmann::json& value) {
+  const std::string error = "ui.click: id must be a widget id from ui.inspect";
+  if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+  if (!value.is_string()) return std::unexpected(error);
+  std::string_view text = value.get_ref<const std::string&>();
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; }))
+    return std::unexpected(error);
+  std::uint64_t id = 0;
+  const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (code != std::errc() || end != text.data() + text.size()) return std::unexpected(error);
+  return id;
+}
+
+}  // namespace
+
+std::expected<ClickTarget, std::string> resolve_click_target(const kit::AccessTree& tree,
+                                                             const nlohmann::json& params) {
+  std::uint64_t id = 0;
+  if (const nlohmann::json* given = find(params, "id")) {
+    auto read = read_widget_id(*given);
+    if (!read) return std::unexpected(read.error());
+    id = *read;
+  } else if (auto label = optional_string(params, "label")) {
+    const std::string wanted = lower_case(*label);
+    std::vector<std::uint64_t> found;
+    for (const auto& [key, node] : tree.nodes) {
+      if (node.clickable && !node.disabled && node.label && lower_case(*node.label) == wanted) found.push_back(key);
+    }
+    if (found.empty())
+      return std::unexpected("ui.click: no enabled clickable widget labelled " + debug_quoted(*label) +
+                             " (try ui.inspect with query)");
+    if (found.size() > 1)
+      return std::unexpected("ui.click: " + std::to_string(found.size()) + " widgets are labelled " + debug_quoted(*label) +
+                             "; click one by id");
+    id = found.front();
+  } else {
+    return std::unexpected(std::string("ui.click: pass id, label, or x and y"));
+  }
+  const auto it = tree.nodes.find(id);
+  if (it == tree.nodes.end())
+    return std::unexpected("ui.click: no widget with id " + std::to_string(id) + " on screen (run ui.inspect again)");
+  if (it->second.disabled)
+    return std::unexpected("ui.click: widget " + std::to_string(id) + " (" + it->second.label.value_or("unlabelled") +
+                           ") is disabled");
+  return ClickTarget{id, it->second.label};
+}
+
+namespace {
+
+ControlOutcome click(const ControlCall& call, shell::Context& context, const kit::AccessTree& tree) {
+  const nlohmann::json* x = find(call.params, "x");
+  const nlohmann::json* y = find(call.params, "y");
+  if (x != nullptr && y != nullptr && x->is_number() && y->is_number()) {
+    auto button = read_mouse_button(call.params, "ui.click");
+    if (!button) return FailNow{button.error()};
+    const double px = x->get<double>();
+    const double py = y->get<double>();
+    return after_input(context,
+                       shell::click_batches(static_cast<float>(px), static_cast<float>(py), *button),
+                       {{"clicked", {px, py}}});
+  }
+  auto target = resolve_click_target(tree, call.params);
+  if (!target) return FailNow{target.error()};
+  return after_input(context, shell::access_click_batches(target->id),
+                     {{"clicked", std::to_string(target->id)},
+                      {"label", target->label ? nlohmann::json(*target->label) : nlohmann::json(nullptr)}});
+}
+
+ControlOutcome drag(const ControlCall& call, shell::Context& context) {
+  auto from = read_point(call.params, "from");
+  if (!from) return FailNow{from.error()};
+  auto to = read_point(call.params, "to");
+  if (!to) return FailNow{to.error()};
+  const std::uint64_t steps = std::clamp<std::uint64_t>(read_count(call.params, "steps").value_or(8), 1, 200);
+  auto modifiers = read_modifiers(call.params);
+  if (!modifiers) return FailNow{modifiers.error()};
+  auto button = read_mouse_button(call.params, "ui.drag");
+  if (!button) return FailNow{button.error()};
+  nlohmann::json value = {{"dragged",
+                           {{static_cast<double>((*from)[0]), static_cast<double>((*from)[1])},
+                            {static_cast<double>((*to)[0]), static_cast<double>((*to)[1])}}}};
+  return after_input(context, shell::drag_batches(*from, *to, static_cast<int>(steps), *button, *modifiers),
+                     std::move(value));
+}
+
+ControlOutcome key(const ControlCall& call, shell::Context& context) {
+  auto name = required_string(call, "key");
+  if (!name) return FailNow{name.error()};
+  const auto code = shell::key_from_name(*name);
+  if (!code)
+    return FailNow{"ui.key: unknown key " + debug_quoted(*name) +
+                   " (use the toolkit's key names, such as A, Enter, Escape, ArrowDown, F5, …)"};
+  auto modifiers = read_modifiers(call.params);
+  if (!modifiers) return FailNow{modifiers.error()};
+  return after_input(context, shell::key_batches(*code, *modifiers), {{"key", *name}});
+}
+
+ControlOutcome screenshot(const ControlCall& call, shell::Context& context) {
+  const nlohmann::json* region = find(call.params, "region");
+  context.request_repaint();
+  if (region == nullptr || region->is_null()) return TakeScreenshot{};
+  std::vector<double> numbers;
+  if (region->is_array()) {
+    for (const auto& element : *region) {
+      if (element.is_number()) numbers.push_back(element.get<double>());
+    }
+  }
+  // Compared as the 32-bit values the region is kept in.
+  std::array<float, 4> r{};
+  if (numbers.size() == 4) {
+    for (std::size_t i = 0; i < 4; ++i) r[i] = static_cast<float>(numbers[i]);
+  }
+  if (numbers.size() != 4 || !(r[2] > r[0]) || !(r[3] > r[1]))
+    return FailNow{"region must be [x0, y0, x1, y1] in points"};
+  return TakeScreenshot{shell::PointRegion{r[0], r[1], r[2], r[3]}};
+}
+
+template <typename T>
+ControlOutcome reply(std::expected<T, std::string> outcome, nlohmann::json value) {
+  if (!outcome) return FailNow{outcome.error()};
+  return AnswerNow{std::move(value)};
+}
+
+}  // namespace
+
+std::string debug_quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\0': out += "\\0"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+          char escaped[12];
+          std::snprintf(escaped, sizeof escaped, "\\u{%x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          out += escaped;
+        } else {
+          out.push_back(c);
+        }
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
+nlohmann::json inspect_widgets(const kit::AccessTree& tree, const std::optional<std::string>& query,
+                               const std::optional<std::string>& role, std::uint64_t limit) {
+  const std::optional<std::string> wanted_query = query ? std::optional(lower_case(*query)) : std::nullopt;
+  const std::optional<std::string> wanted_role = role ? std::optional(lower_case(*role)) : std::nullopt;
+  nlohmann::json kept = nlohmann::json::array();
+  std::uint64_t count = 0;
+  for (nlohmann::json& entry : kit::widget_entries(tree)) {
+    if (wanted_role && lower_case(entry["role"].get<std::string>()) != *wanted_role) continue;
+    if (wanted_query) {
+      const std::string text = entry.value("label", std::string()) + " " + entry.value("value", std::string()) + " " +
+                               entry.value("description", std::string());
+      if (lower_case(text).find(*wanted_query) == std::string::npos) continue;
+    }
+    ++count;
+    if (kept.size() < limit) kept.push_back(std::move(entry));
+  }
+  const bool truncated = count > kept.size();
+  return nlohmann::json{{"widgets", std::move(kept)}, {"count", count}, {"truncated", truncated}};
+}
+
+ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& context) {
+  const std::string& method = call.method;
+  const nlohmann::json& params = call.params;
+  if (method == "ui.state") return AnswerNow{target_.state_report()};
+  if (method == "ui.inspect") {
+    return AnswerNow{inspect_widgets(*registry_.latest(), optional_string(params, "query"),
+                                     optional_string(params, "role"),
+                                     read_count(params, "limit").value_or(kDefaultLimit))};
+  }
+  if (method == "ui.click") return click(call, context, *registry_.latest());
+  if (method == "ui.move") {
+    auto x = read_coordinate(params, "x");
+    if (!x) return FailNow{x.error()};
+    auto y = read_coordinate(params, "y");
+    if (!y) return FailNow{y.error()};
+    return after_input(context, shell::move_batches(*x, *y),
+                       {{"moved", {static_cast<double>(*x), static_cast<double>(*y)}}});
+  }
+  if (method == "ui.drag") return drag(call, context);
+  if (method == "ui.type") {
+    auto text = required_string(call, "text");
+    if (!text) return FailNow{text.error()};
+    return after_input(context, shell::type_batches(*text), {{"typed", true}});
+  }
+  if (method == "ui.key") return key(call, context);
+  if (method == "ui.command") {
+    auto id = required_string(call, "id");
+    if (!id) return FailNow{id.error()};
+    return reply(target_.run_command(*id), {{"ran", *id}});
+  }
+  if (method == "ui.commands") return AnswerNow{{{"commands", target_.command_rows()}}};
+  if (method == "ui.set") {
+    const nlohmann::json* value = find(params, "value");
+    if (value == nullptr) return FailNow{"ui.set: missing parameter value"};
+    auto key_name = required_string(call, "key");
+    if (!key_name) return FailNow{key_name.error()};
+    const std::string text = value->is_string() ? value->get<std::string>() : value->dump();
+    return reply(target_.set_option(*key_name, text), {{"set", *key_name}, {"value", text}});
+  }
+  if (method == "ui.open") {
+    auto path = required_string(call, "path");
+    if (!path) return FailNow{path.error()};
+    auto opened = target_.open_path(*path);
+    if (!opened) return FailNow{opened.error()};
+    return AnswerNow{{{"opened", *path}, {"password_prompt", *opened}}};
+  }
+  if (method == "ui.screenshot") return screenshot(call, context);
+  return FailNow{"unknown method " + debug_quoted(method) +
+                 " (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, ui.key, ui.command, ui.commands, "
+                 "ui.set, ui.open, ui.screenshot)"};
+}
+
+}  // namespace quirelet::ui::control
