@@ -362,9 +362,9 @@ class Level {
   std::shared_ptr<const TextFont> font_named(std::string_view name);
   // Stores the new XObject, files it under a fresh name and points the Do at it.
   void redirect(Op op, std::vector<Op>& out, bool& changed, std::string_view old_name, cos::CosObject xobject);
-  // The image with the pixels under the areas blanked (its masks too); an empty stream when
-  // nothing is covered; none when it cannot be blanked.
-  std::optional<cos::CosStream> blank_image(const cos::CosStream& image);
+  // The image with the pixels under the areas blanked, its masks too; CannotBlank when the image
+  // or one of its masks cannot be.
+  ImageBlankResult blank_image(const cos::CosStream& image);
   bool mark_glyph(const Matrix& trm, double width) const;
 
   cos::CosDocument& document_;
@@ -598,10 +598,10 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
     const Rect box = content::transform_rect_bounds(state_.ctm, kUnitSquare);
     if (!overlaps_any(context_.areas, box) || context_.count_only) return keep();
     if (area_contains_rect(context_.areas, box)) return remove();
-    std::optional<cos::CosStream> blanked = blank_image(*stream);
-    if (!blanked) return remove();
-    if (blanked->dict.empty()) return keep();
-    return redirect(std::move(op), out, changed, *name, cos::CosObject(std::move(*blanked)));
+    ImageBlankResult blanked = blank_image(*stream);
+    if (blanked.kind == ImageBlankResult::Kind::CannotBlank) return remove();
+    if (blanked.kind == ImageBlankResult::Kind::Unchanged) return keep();
+    return redirect(std::move(op), out, changed, *name, cos::CosObject(std::move(blanked.image)));
   }
   if (subtype != "Form") return keep();
   Matrix form_matrix;
@@ -667,10 +667,10 @@ void Level::redirect(Op op, std::vector<Op>& out, bool& changed, std::string_vie
   out.push_back(std::move(op));
 }
 
-std::optional<cos::CosStream> Level::blank_image(const cos::CosStream& image) {
+ImageBlankResult Level::blank_image(const cos::CosStream& image) {
   ImageBlankResult result = redact_image_pixels(document_, image, state_.ctm, context_.areas);
-  if (result.kind == ImageBlankResult::Kind::CannotBlank) return std::nullopt;
-  if (result.kind == ImageBlankResult::Kind::Unchanged) result.image.dict = image.dict.clone();
+  if (result.kind == ImageBlankResult::Kind::CannotBlank) return result;
+  if (result.kind == ImageBlankResult::Kind::Unchanged) result.image = image;
   // The soft mask and an explicit mask are images of their own over the same unit square: left
   // as they were they would still hold the shape of what lay under the area (a signature drawn
   // as alpha over black, say), so they are blanked too, or the drawing goes.
@@ -683,18 +683,18 @@ std::optional<cos::CosStream> Level::blank_image(const cos::CosStream& image) {
     const cos::CosStream* mask = held ? held->as_stream() : nullptr;
     if (mask == nullptr) continue;
     ImageBlankResult blanked_mask = redact_image_pixels(document_, *mask, state_.ctm, context_.areas);
-    if (blanked_mask.kind == ImageBlankResult::Kind::CannotBlank) return std::nullopt;
+    if (blanked_mask.kind == ImageBlankResult::Kind::CannotBlank) return blanked_mask;
     if (blanked_mask.kind == ImageBlankResult::Kind::Unchanged) continue;
     const cos::ObjectId id = detail::add_object(document_, cos::CosObject(std::move(blanked_mask.image)));
     result.image.dict.set(std::string(key), cos::CosObject(id));
     masks_changed = true;
   }
-  if (result.kind == ImageBlankResult::Kind::Blanked) return std::move(result.image);
-  if (!masks_changed) return cos::CosStream{};
-  cos::CosStream copy = image;
-  copy.dict = std::move(result.image.dict);
-  copy.dict.remove("Length");
-  return copy;
+  if (result.kind == ImageBlankResult::Kind::Unchanged && masks_changed) {
+    // The image's own data stays as it was, filters and all, under the new dictionary.
+    result.image.dict.remove("Length");
+    result.kind = ImageBlankResult::Kind::Blanked;
+  }
+  return result;
 }
 
 }  // namespace
