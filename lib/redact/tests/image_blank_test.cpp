@@ -56,6 +56,9 @@ struct Case {
 TEST(ImageBlankTest, CoveredPixelsAreOverwrittenAndTheRestKept) {
   const std::string gray8 = "/Type /XObject /Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 8 ";
   const Bytes rgb16 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  // One row of two samples behind a PNG predictor byte, deflated, then hex-encoded.
+  const std::string predicted_text = hex(filters::filters_flate_encode(Bytes{0, 7, 9}));
+  const Bytes predicted(predicted_text.begin(), predicted_text.end());
   const Case cases[] = {
       {"gray, left half", gray8 + "/Width 4 /Height 2", {10, 20, 30, 40, 50, 60, 70, 80}, {4, 0, 0, 2, 0, 0},
        {{0, 0, 2, 2}}, Kind::Blanked, {0, 0, 30, 40, 0, 0, 70, 80}},
@@ -83,7 +86,7 @@ TEST(ImageBlankTest, CoveredPixelsAreOverwrittenAndTheRestKept) {
        {{0.5, 0, 1.2, 0.5}}, Kind::Blanked, {0, 8}},
       {"hex and flate with a predictor", gray8 + "/Width 2 /Height 1 /Filter [/AHx /Fl] "
        "/DecodeParms [null << /Predictor 12 /Columns 2 >>]",
-       {}, {2, 0, 0, 1, 0, 0}, {{0, 0, 1, 1}}, Kind::Blanked, {0, 9}},
+       predicted, {2, 0, 0, 1, 0, 0}, {{0, 0, 1, 1}}, Kind::Blanked, {0, 9}},
       {"longer data is cut to size", gray8 + "/Width 2 /Height 1", {5, 6, 7}, {2, 0, 0, 1, 0, 0}, {{0, 0, 2, 1}},
        Kind::Blanked, {0, 0}},
       {"rotated: a strip blanks the same columns of every row", gray8 + "/Width 4 /Height 2",
@@ -129,13 +132,7 @@ TEST(ImageBlankTest, CoveredPixelsAreOverwrittenAndTheRestKept) {
        {{0, 0, 1, 1}}, Kind::CannotBlank, {}},
   };
   for (const Case& c : cases) {
-    Bytes data = c.data;
-    if (std::string(c.name) == "hex and flate with a predictor") {
-      const Bytes flate = filters::filters_flate_encode(Bytes{0, 7, 9});
-      const std::string text = hex(flate);
-      data.assign(text.begin(), text.end());
-    }
-    const cos::CosDocument document = image_document(c.entries, data);
+    const cos::CosDocument document = image_document(c.entries, c.data);
     const ImageBlankResult result = blank(document, c.matrix, c.areas);
     ASSERT_EQ(result.kind, c.kind) << c.name;
     if (c.kind != Kind::Blanked) continue;
