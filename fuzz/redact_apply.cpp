@@ -1,9 +1,11 @@
-// Random marks over random lines of text, applied: afterwards no glyph may stand mostly inside a
-// mark. The glyphs left are found by a small interpreter of its own that knows only the few
-// operators the input is built from, so it does not share the rewriter's mistakes.
+// Random marks over random lines of text and a tiny image, applied: afterwards no glyph may stand
+// mostly inside a mark, and no pixel of an image still drawn may keep a sample where its centre
+// lies inside the mark. What is left is found by a small interpreter of its own that knows only
+// the few operators the input is built from, so it does not share the rewriter's mistakes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -111,12 +113,91 @@ std::vector<Box> shown_glyphs(std::span<const std::uint8_t> bytes) {
   return boxes;
 }
 
+struct Placement {
+  double a, b, c, d, e, f;
+};
+
+// Bytes 36 to 41 place an image of up to 8 × 8 gray samples, all non-zero, upright or turned a
+// quarter; shorter input draws none.
+constexpr std::size_t kImageAt = 36;
+
+std::optional<Placement> image_placement(std::span<const std::uint8_t> data) {
+  if (data.size() < kImageAt + 6) return std::nullopt;
+  const std::uint8_t* p = data.data() + kImageAt;
+  const double sx = 1 + p[2] % 128;
+  const double sy = 1 + p[3] % 128;
+  if (p[4] & 1) return Placement{0, sy, -sx, 0, p[0] * 2.0 + sx, p[1] * 3.0};
+  return Placement{sx, 0, 0, sy, p[0] * 2.0, p[1] * 3.0};
+}
+
+cos::CosStream test_image(std::uint64_t width, std::uint64_t height) {
+  cos::CosDictionary dict;
+  dict.set("Type", cos::CosObject::new_name("XObject"));
+  dict.set("Subtype", cos::CosObject::new_name("Image"));
+  dict.set("Width", cos::CosObject(static_cast<std::int64_t>(width)));
+  dict.set("Height", cos::CosObject(static_cast<std::int64_t>(height)));
+  dict.set("ColorSpace", cos::CosObject::new_name("DeviceGray"));
+  dict.set("BitsPerComponent", cos::CosObject(8));
+  std::vector<std::uint8_t> samples(width * height);
+  for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = static_cast<std::uint8_t>(0x80 | k);
+  return cos::CosStream::new_flate(std::move(dict), samples);
+}
+
+// Every image the content still draws (q, Q, cm and Do only): a sample left non-zero whose
+// pixel centre lies inside the mark is a leak.
+bool image_leaks(const cos::CosDocument& document, const cos::CosDictionary& xobjects,
+                 std::span<const std::uint8_t> bytes, const Box& mark) {
+  std::vector<Placement> stack;
+  Placement ctm{1, 0, 0, 1, 0, 0};
+  for (const content::ContentOperation& op : content::parse_content(bytes)) {
+    if (op.op == "q") stack.push_back(ctm);
+    if (op.op == "Q" && !stack.empty()) {
+      ctm = stack.back();
+      stack.pop_back();
+    }
+    if (op.op == "cm" && op.operands.size() == 6) {
+      double m[6];
+      for (int k = 0; k < 6; ++k) m[k] = op.operands[static_cast<std::size_t>(k)].as_number().value_or(0);
+      ctm = {m[0] * ctm.a + m[1] * ctm.c, m[0] * ctm.b + m[1] * ctm.d, m[2] * ctm.a + m[3] * ctm.c,
+             m[2] * ctm.b + m[3] * ctm.d, m[4] * ctm.a + m[5] * ctm.c + ctm.e, m[4] * ctm.b + m[5] * ctm.d + ctm.f};
+    }
+    if (op.op != "Do" || op.operands.empty() || !op.operands[0].name()) continue;
+    const cos::CosObject* entry = xobjects.get(*op.operands[0].name());
+    const cos::ObjectRef image = entry ? document.resolve(*entry) : nullptr;
+    if (image == nullptr || image->as_stream() == nullptr) continue;
+    const auto width = image->as_stream()->dict.get_integer("Width").value_or(0);
+    const auto height = image->as_stream()->dict.get_integer("Height").value_or(0);
+    const auto samples = image->as_stream()->decode(1 << 20);
+    if (!samples || samples->size() < static_cast<std::size_t>(width * height)) __builtin_trap();
+    for (std::int64_t y = 0; y < height; ++y) {
+      for (std::int64_t x = 0; x < width; ++x) {
+        const double u = (static_cast<double>(x) + 0.5) / static_cast<double>(width);
+        const double v = 1 - (static_cast<double>(y) + 0.5) / static_cast<double>(height);
+        const double px = ctm.a * u + ctm.c * v + ctm.e;
+        const double py = ctm.b * u + ctm.d * v + ctm.f;
+        // A centre within rounding of the edge may fall either way.
+        const double slack = 1e-6;
+        const bool inside =
+            mark.x0 + slack < px && px < mark.x1 - slack && mark.y0 + slack < py && py < mark.y1 - slack;
+        if (inside && (*samples)[static_cast<std::size_t>(y * width + x)] != 0) return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   const Box mark{data[0] * 2.0, data[1] * 3.0, data[0] * 2.0 + data[2] * 2.0 + 1, data[1] * 3.0 + data[3] * 2.0 + 1};
-  const std::string text = build_content(std::span(data + 4, size - 4));
+  std::string text = build_content(std::span(data + 4, std::min<std::size_t>(size, kImageAt) - 4));
+  const std::optional<Placement> placed = image_placement(std::span(data, size));
+  if (placed) {
+    const Placement& m = *placed;
+    text += "q " + std::to_string(m.a) + " " + std::to_string(m.b) + " " + std::to_string(m.c) + " " +
+            std::to_string(m.d) + " " + std::to_string(m.e) + " " + std::to_string(m.f) + " cm /Im1 Do Q\n";
+  }
 
   cos::CosDocument document = cos::CosDocument::create();
   const std::uint32_t font = document.add_object(test_font());
@@ -134,6 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fonts.set("F1", cos::CosObject(cos::ObjectId{font, 0}));
   cos::CosDictionary resources;
   resources.set("Font", cos::CosObject(std::move(fonts)));
+  if (placed) {
+    const std::uint8_t* p = data + kImageAt;
+    cos::CosDictionary xobjects;
+    xobjects.set("Im1", cos::CosObject(cos::ObjectId{document.add_object(cos::CosObject(
+                                                         test_image(1 + p[5] % 8, 1 + (p[5] >> 3) % 8))),
+                                                     0}));
+    resources.set("XObject", cos::CosObject(std::move(xobjects)));
+  }
   cos::CosDictionary page;
   page.set("Type", cos::CosObject::new_name("Page"));
   page.set("Parent", cos::CosObject(cos::ObjectId{1, 0}));
@@ -162,6 +251,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     joined.insert(joined.end(), contents->parts[k].begin(), contents->parts[k].end());
     joined.push_back('\n');
   }
+  const cos::ObjectRef page_resources = document.resolve(*entries.at(0).dict.get("Resources"));
+  const cos::CosDictionary xobjects =
+      page_resources && page_resources->dictionary_of() && page_resources->dictionary_of()->get("XObject")
+          ? document.resolve(*page_resources->dictionary_of()->get("XObject"))->dictionary_of()->clone()
+          : cos::CosDictionary{};
+  if (image_leaks(document, xobjects, joined, mark)) __builtin_trap();
   for (const Box& glyph : shown_glyphs(joined)) {
     const double overlap_x = std::min(glyph.x1, mark.x1) - std::max(glyph.x0, mark.x0);
     const double overlap_y = std::min(glyph.y1, mark.y1) - std::max(glyph.y0, mark.y0);

@@ -9,6 +9,7 @@
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/redact/rewrite.hpp"
+#include "quirelet/redact/structure_cleanup.hpp"
 
 namespace quirelet::redact {
 namespace {
@@ -36,6 +37,27 @@ std::expected<pagetree::PageEntry, RedactError> page_entry(const cos::CosDocumen
   std::vector<pagetree::PageEntry> pages = pagetree::flatten_page_tree(document);
   if (index >= pages.size()) return std::unexpected(RedactError::unreadable_content(index + 1));
   return std::move(pages[index]);
+}
+
+std::vector<std::uint8_t> joined_parts(std::span<const std::vector<std::uint8_t>> parts) {
+  std::vector<std::uint8_t> joined;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k != 0) joined.push_back('\n');
+    joined.insert(joined.end(), parts[k].begin(), parts[k].end());
+  }
+  return joined;
+}
+
+// The page as just stored is read back, so the structure tree is compared with what the saved
+// file will draw.
+std::expected<void, RedactError> clean_page_structure(cos::CosDocument& document, const pagetree::PageEntry& entry,
+                                                      std::uint64_t index,
+                                                      std::span<const std::vector<std::uint8_t>> before) {
+  const cos::ObjectRef stored = document.get_object(entry.id.number);
+  const cos::CosDictionary* stored_dict = stored ? stored->dictionary_of() : nullptr;
+  auto after = read_page_contents(document, stored_dict ? *stored_dict : cos::CosDictionary{}, index);
+  if (!after) return std::unexpected(after.error());
+  return clean_structure_tree(document, entry.id, joined_parts(before), joined_parts(after->parts));
 }
 
 std::expected<void, RedactError> rewrite_page(cos::CosDocument& document, std::uint64_t index,
@@ -80,7 +102,7 @@ std::expected<void, RedactError> rewrite_page(cos::CosDocument& document, std::u
   dict->set("Contents", cos::CosObject(std::move(contents->entries)));
   dict->set("Resources", cos::CosObject(std::move(resources)));
   detail::set_object(document, entry->id, std::move(page));
-  return {};
+  return clean_page_structure(document, *entry, index, contents->parts);
 }
 
 // Removes the page's marks, the annotations under the rectangles and their pop-ups, and notes

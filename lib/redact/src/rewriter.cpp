@@ -7,6 +7,7 @@
 
 #include "object_access.hpp"
 #include "quirelet/redact/hidden_info.hpp"
+#include "quirelet/redact/image_blank.hpp"
 #include "quirelet/redact/rewrite.hpp"
 #include "text_font.hpp"
 
@@ -359,7 +360,11 @@ class Level {
   void shading(Op op, std::vector<Op>& out, bool& changed);
   void draw_xobject(Op op, std::vector<Op>& out, bool& changed);
   std::shared_ptr<const TextFont> font_named(std::string_view name);
-  std::string next_redacted_name();
+  // Stores the new XObject, files it under a fresh name and points the Do at it.
+  void redirect(Op op, std::vector<Op>& out, bool& changed, std::string_view old_name, cos::CosObject xobject);
+  // The image with the pixels under the areas blanked, its masks too; CannotBlank when the image
+  // or one of its masks cannot be.
+  ImageBlankResult blank_image(const cos::CosStream& image);
   bool mark_glyph(const Matrix& trm, double width) const;
 
   cos::CosDocument& document_;
@@ -568,16 +573,6 @@ void Level::shading(Op op, std::vector<Op>& out, bool& changed) {
   out.push_back(std::move(op));
 }
 
-std::string Level::next_redacted_name() {
-  for (std::uint64_t n = 1;; ++n) {
-    std::string name = "QZRedacted" + std::to_string(n);
-    if (xobjects_.contains(name) || std::ranges::find(context_.issued_names, name) != context_.issued_names.end())
-      continue;
-    context_.issued_names.push_back(name);
-    return name;
-  }
-}
-
 void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
   const auto name = op.operands.empty() ? std::nullopt : op.operands[0].name();
   const auto keep = [&] { out.push_back(std::move(op)); };
@@ -602,9 +597,11 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
     if (context_.areas.empty()) return keep();
     const Rect box = content::transform_rect_bounds(state_.ctm, kUnitSquare);
     if (!overlaps_any(context_.areas, box) || context_.count_only) return keep();
-    // The pixels are not cut out one by one: an image reaching under a mark goes whole, so
-    // nothing of what it showed there can survive.
-    return remove();
+    if (area_contains_rect(context_.areas, box)) return remove();
+    ImageBlankResult blanked = blank_image(*stream);
+    if (blanked.kind == ImageBlankResult::Kind::CannotBlank) return remove();
+    if (blanked.kind == ImageBlankResult::Kind::Unchanged) return keep();
+    return redirect(std::move(op), out, changed, *name, cos::CosObject(std::move(blanked.image)));
   }
   if (subtype != "Form") return keep();
   Matrix form_matrix;
@@ -656,13 +653,48 @@ void Level::draw_xobject(Op op, std::vector<Op>& out, bool& changed) {
     form = *stream;
     form.dict = std::move(dict);
   }
-  const cos::ObjectId id = detail::add_object(document_, cos::CosObject(std::move(form)));
-  std::string new_name = next_redacted_name();
+  redirect(std::move(op), out, changed, *name, cos::CosObject(std::move(form)));
+}
+
+void Level::redirect(Op op, std::vector<Op>& out, bool& changed, std::string_view old_name, cos::CosObject xobject) {
+  const cos::ObjectId id = detail::add_object(document_, std::move(xobject));
+  std::string new_name = redact::next_redacted_name(context_.issued_names, xobjects_);
   xobjects_.set(new_name, cos::CosObject(id));
   added_.emplace_back(new_name, id);
-  retired_.emplace_back(*name);
+  retired_.emplace_back(old_name);
   changed = true;
-  out.push_back(Op::make("Do", {cos::CosObject::new_name(new_name)}));
+  op.operands = {cos::CosObject::new_name(new_name)};
+  out.push_back(std::move(op));
+}
+
+ImageBlankResult Level::blank_image(const cos::CosStream& image) {
+  ImageBlankResult result = redact_image_pixels(document_, image, state_.ctm, context_.areas);
+  if (result.kind == ImageBlankResult::Kind::CannotBlank) return result;
+  if (result.kind == ImageBlankResult::Kind::Unchanged) result.image = image;
+  // The soft mask and an explicit mask are images of their own over the same unit square: left
+  // as they were they would still hold the shape of what lay under the area (a signature drawn
+  // as alpha over black, say), so they are blanked too, or the drawing goes.
+  bool masks_changed = false;
+  for (const std::string_view key : {"SMask", "Mask"}) {
+    const cos::CosObject* value = image.dict.get(key);
+    const cos::ObjectId* ref = value ? value->as_reference() : nullptr;
+    if (ref == nullptr) continue;
+    const cos::ObjectRef held = document_.get_object(ref->number);
+    const cos::CosStream* mask = held ? held->as_stream() : nullptr;
+    if (mask == nullptr) continue;
+    ImageBlankResult blanked_mask = redact_image_pixels(document_, *mask, state_.ctm, context_.areas);
+    if (blanked_mask.kind == ImageBlankResult::Kind::CannotBlank) return blanked_mask;
+    if (blanked_mask.kind == ImageBlankResult::Kind::Unchanged) continue;
+    const cos::ObjectId id = detail::add_object(document_, cos::CosObject(std::move(blanked_mask.image)));
+    result.image.dict.set(std::string(key), cos::CosObject(id));
+    masks_changed = true;
+  }
+  if (result.kind == ImageBlankResult::Kind::Unchanged && masks_changed) {
+    // The image's own data stays as it was, filters and all, under the new dictionary.
+    result.image.dict.remove("Length");
+    result.kind = ImageBlankResult::Kind::Blanked;
+  }
+  return result;
 }
 
 }  // namespace
