@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -256,9 +257,11 @@ TEST_F(CheckCommand, ChildKilledBySignalIsACrashAndTheBatchGoesOn) {
   // While the batch waits on the stuck child, the child is killed. Not by SIGSEGV: once the
   // sanitizers are up they turn that into an abort, and whether they are up yet when the signal
   // lands depends on how fast the child starts.
+  // The killer looks for the child for as long as the batch runs, however slowly a loaded machine
+  // starts it; the child blocks on the pipe until it is killed or the batch's limit ends it.
+  std::atomic<bool> batch_done = false;
   std::thread killer([&] {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < give_up) {
+    while (!batch_done) {
       if (const auto pid = find_child_checking(stuck)) {
         ::kill(*pid, SIGKILL);
         return;
@@ -267,6 +270,7 @@ TEST_F(CheckCommand, ChildKilledBySignalIsACrashAndTheBatchGoesOn) {
     }
   });
   const ProgramStreams got = run({"check", folder_.string(), "--timeout", "60"});
+  batch_done = true;
   killer.join();
   ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(got.err, "[1/2] crash                        " + stuck +
