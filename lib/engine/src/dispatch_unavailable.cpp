@@ -10,10 +10,6 @@ Result stamps_as_comments(cos::CosDocument&, const EditOperation&, EditContext&)
   return std::unexpected(not_available<EngineError::Edit>("placing picture stamps"));
 }
 
-Result form_scripts(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Script>("running form scripts"));
-}
-
 Result added_items(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("adding text boxes and images"));
 }
