@@ -7,6 +7,7 @@
 #include <string>
 
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/form_scripts.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -176,6 +177,99 @@ TEST(XfaScripts, EndlessLoopStopsWithItsNoticeAndTheFormStaysUsable) {
   const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{b, forms::TextValue{"10"}});
   ASSERT_TRUE(filled) << filled.error().describe();
   EXPECT_EQ(value_of(*f.session().document, "total"), "11") << f.notices();
+}
+
+const std::string kChecked =
+    field_xml("checked", script_event("validate", "this.rawValue == \"ok\";", false));
+
+TEST(XfaScripts, RejectedNonBlankValuesGiveTheValidationMessage) {
+  Opened f(form_template(kChecked));
+  ASSERT_TRUE(f.session().document);
+  const std::string name = full_name(*f.session().document, "checked");
+  const std::pair<const char*, std::size_t> cases[] = {{"abc", 1}, {"  ", 1}, {"ok", 1}, {"no", 2}};
+  for (const auto& [value, messages] : cases) {
+    ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{name, forms::TextValue{value}}));
+    ASSERT_EQ(f.session().script_effects.messages.size(), messages) << value << "\n" << f.notices();
+    EXPECT_EQ(f.session().script_effects.messages.back(), name + ": the value is not valid");
+  }
+}
+
+// The runner itself, over the laid-out document of an opened form.
+struct Runner {
+  Opened opened{form_template()};
+  cos::CosDocument document = clone_cos_document(*opened.session().document);
+  PendingScriptEffects effects;
+  FormScriptContext context{effects, 2, std::nullopt, false};
+  FormScriptSession session =
+      make_form_script_session(document, *opened.session().xfa_script_state, context, kFormScriptBudgetMs);
+
+  xfa::XfaScriptEntry entry(const std::string& activity, const std::string& code) {
+    return {"form1[0].hide[0]", activity, code, std::nullopt, false};
+  }
+  std::vector<std::string> finish() {
+    EXPECT_TRUE(describe_script_outcome(std::move(session)));
+    return effects.notices;
+  }
+};
+
+TEST(XfaScriptRunner, LimitsSkipScriptsAndTheFinishStepSaysWhy) {
+  {
+    Runner r;
+    r.session.scripts_run = kMaxFormScriptRuns;
+    const auto ran = execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), "");
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(*ran);
+    EXPECT_EQ(r.finish(), std::vector<std::string>{"The form's scripts were stopped: more than 2000 scripts ran; 1 more "
+                                                   "were skipped"});
+  }
+  {
+    Runner r;
+    r.session.start -= std::chrono::seconds(4);
+    ASSERT_FALSE(*execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), ""));
+    ASSERT_FALSE(*execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), ""));
+    EXPECT_EQ(r.finish(), std::vector<std::string>{"The form's scripts were stopped: the scripts took more than 3 "
+                                                   "seconds; 2 more were skipped"});
+    EXPECT_TRUE(r.effects.requests.empty());
+  }
+}
+
+TEST(XfaScriptRunner, HostRequestsNeedAClickAndFullListsCountWhatTheyDrop) {
+  Runner r;
+  r.effects.messages.assign(kMaxScriptMessages, "earlier");
+  const std::string code = "xfa.host.messageBox(\"hi\"); xfa.host.print(); xfa.host.beep();";
+  ASSERT_TRUE(*execute_form_scripts(r.session, r.entry("click", code), ""));
+  ASSERT_TRUE(*execute_form_scripts(r.session, r.entry("change", code), ""));
+  EXPECT_EQ(r.effects.messages.size(), kMaxScriptMessages);
+  const std::vector<js::ScriptRequest> requests{js::PrintRequest{}, js::BeepRequest{}, js::BeepRequest{}};
+  EXPECT_EQ(r.effects.requests, requests);
+  EXPECT_EQ(r.effects.console_lines,
+            std::vector<std::string>{"form1[0].hide[0] (change): a script may only print when a button is clicked; "
+                                     "ignored"});
+  EXPECT_EQ(r.finish(), std::vector<std::string>{"The form's scripts produced too much output; 2 more messages were "
+                                                 "left out"});
+}
+
+TEST(XfaScriptRunner, AStoredPresenceIsNotChangedTwice) {
+  Runner r;
+  const auto hide = r.entry("click", "extra.presence = \"hidden\"");
+  ASSERT_TRUE(*execute_form_scripts(r.session, hide, ""));
+  ASSERT_TRUE(*execute_form_scripts(r.session, hide, ""));
+  EXPECT_EQ(r.session.objects_changed, 1u);
+  EXPECT_EQ(r.session.layouts_repeated, 1u);
+  EXPECT_EQ(r.session.overrides.presence.size(), 1u);
+}
+
+TEST(XfaScriptRunner, ListedSomPathsMatchRunsOfParts) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"b", "form1[0].a[0].b[0]", true},
+      {"a.b", "form1[0].a[2].b[0]", true},
+      {"xfa.form.form1.a", "form1[0].a[0]", true},
+      {"$form.a..b", "form1[0].a[0].b[0]", true},
+      {"a.c", "form1[0].a[0].b[0].c[0]", false},
+      {" [3]. ", "form1[0].a[0]", false},
+      {"form1[unclosed", "form1[0].a[0]", true},
+  };
+  for (const auto& [listed, entry, matches] : cases) EXPECT_EQ(match_som_paths(listed, entry), matches) << listed;
 }
 
 }  // namespace
