@@ -54,17 +54,17 @@ TEST_F(XfaScriptCommands, FillingAnInputUpdatesTheCalculatedTotal) {
     const std::string name = field.at("name");
     names[name.substr(name.rfind('.') + 1)] = name;
   }
-  ASSERT_TRUE(names.contains("a[0]")) << listed.out;
+  ASSERT_TRUE(names.contains("a")) << listed.out;
 
   const std::string fill = write("fill.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
-    {"tool": "form_fill", "args": {"doc": 1, "values": {")" + names["a[0]"] + R"(": "40"}}},
+    {"tool": "form_fill", "args": {"doc": 1, "values": {")" + names["a"] + R"(": "40"}}},
     {"tool": "doc_save", "args": {"doc": 1, "path": "filled.pdf", "full": true}}])");
   const auto filled = run({"run", "--script", fill, "--root", folder_.string()});
   ASSERT_EQ(filled.exit_code, 0) << filled.err;
   const std::string saved = (folder_ / "filled.pdf").string();
   const auto checked = quirelet::testing::run_program({"/usr/bin/qpdf", "--check", saved});
   EXPECT_EQ(checked.exit_code, 0) << checked.output;
-  // qpdf's own reading of the saved form fields.
+  // qpdf's own reading of the saved form fields (its JSON marks text values with "u:").
   const auto fields = quirelet::testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=acroform", saved});
   ASSERT_EQ(fields.exit_code, 0);
   std::map<std::string, std::string> values;
@@ -72,8 +72,8 @@ TEST_F(XfaScriptCommands, FillingAnInputUpdatesTheCalculatedTotal) {
   for (const Json& field : acroform.at("fields")) {
     values[field.at("fullname")] = field.at("value").is_string() ? field.at("value").get<std::string>() : "";
   }
-  EXPECT_EQ(values[names["a[0]"]], "40");
-  EXPECT_EQ(values[names["total[0]"]], "42") << fields.output;
+  EXPECT_EQ(values[names["a"]], "u:40");
+  EXPECT_EQ(values[names["total"]], "u:42") << fields.output;
 }
 
 }  // namespace
