@@ -19,9 +19,14 @@ std::string summing_form() {
       "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
       "<pageSet><pageArea name=\"P\"><contentArea x=\"36pt\" y=\"36pt\" w=\"540pt\" h=\"720pt\"/>"
       "<medium short=\"612pt\" long=\"792pt\"/></pageArea></pageSet>"
-      "<field name=\"a\" w=\"200pt\" h=\"20pt\">" + field + "</field>"
-      "<field name=\"b\" w=\"200pt\" h=\"20pt\">" + field + "</field>"
-      "<field name=\"total\" w=\"200pt\" h=\"20pt\">" + field +
+      "<field name=\"a\" w=\"200pt\" h=\"20pt\">" +
+      field +
+      "</field>"
+      "<field name=\"b\" w=\"200pt\" h=\"20pt\">" +
+      field +
+      "</field>"
+      "<field name=\"total\" w=\"200pt\" h=\"20pt\">" +
+      field +
       "<calculate><script contentType=\"application/x-formcalc\">a + b</script></calculate></field>"
       "</subform></template>";
   quirelet::testing::PdfBuilder pdf;
@@ -33,8 +38,9 @@ std::string summing_form() {
       "(postamble) 8 0 R] >>");
   pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
   pdf.add_stream("", xfa_template);
-  pdf.add_stream("", "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>"
-                     "<a>1</a><b>2</b></form1></xfa:data></xfa:datasets>");
+  pdf.add_stream("",
+                 "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>"
+                 "<a>1</a><b>2</b></form1></xfa:data></xfa:datasets>");
   pdf.add_stream("", "</xdp:xdp>");
   return pdf.build("/Root 1 0 R");
 }
@@ -57,7 +63,8 @@ TEST_F(XfaScriptCommands, FillingAnInputUpdatesTheCalculatedTotal) {
   ASSERT_TRUE(names.contains("a")) << listed.out;
 
   const std::string fill = write("fill.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
-    {"tool": "form_fill", "args": {"doc": 1, "values": {")" + names["a"] + R"(": "40"}}},
+    {"tool": "form_fill", "args": {"doc": 1, "values": {")" +
+                                                  names["a"] + R"(": "40"}}},
     {"tool": "doc_save", "args": {"doc": 1, "path": "filled.pdf", "full": true}}])");
   const auto filled = run({"run", "--script", fill, "--root", folder_.string()});
   ASSERT_EQ(filled.exit_code, 0) << filled.err;

@@ -2,7 +2,6 @@
 // edit that filled fields or cleared the form, and on request for one object and trigger.
 #include "xfa_script_glue.hpp"
 
-
 #include "quirelet/engine/engine.hpp"
 
 namespace quirelet::engine {
@@ -40,8 +39,8 @@ std::string event_value(FormScriptSession& session, const std::string& name) {
 }
 
 // Runs every script of the entry list; the first write-back error ends the runs.
-std::expected<void, std::string> run_entries(FormScriptSession& session, const std::vector<xfa::XfaScriptEntry>& entries,
-                                             std::string_view value) {
+std::expected<void, std::string> run_entries(FormScriptSession& session,
+                                             const std::vector<xfa::XfaScriptEntry>& entries, std::string_view value) {
   for (const xfa::XfaScriptEntry& entry : entries) {
     if (auto ran = execute_form_scripts(session, entry, value); !ran) return std::unexpected(ran.error());
   }
@@ -69,9 +68,8 @@ std::expected<void, std::string> run_field_events(FormScriptSession& session, co
     if (!*ran) continue;
     const bool rejected = (*ran)->error.has_value() || (*ran)->value_truth == false;
     if (!rejected || is_blank(value)) continue;
-    append_capped(session.context.effects.messages,
-                  entry.message.value_or(name + ": the value is not valid"), kMaxScriptMessages,
-                  session.texts_left_out);
+    append_capped(session.context.effects.messages, entry.message.value_or(name + ": the value is not valid"),
+                  kMaxScriptMessages, session.texts_left_out);
   }
   return {};
 }
@@ -135,14 +133,16 @@ std::expected<void, std::string> run_form_script(cos::CosDocument& document, con
 void run_edit_form_events(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
   if (!context.script_state || context.script_effects == nullptr) return;
   FormScriptContext scripts{*context.script_effects, context.page_count, std::nullopt, false};
-  if (context.xfa_state) scripts.datasets = cos::ObjectId{context.xfa_state->first,
-                                                          static_cast<std::uint16_t>(context.xfa_state->second)};
+  if (context.xfa_state)
+    scripts.datasets = cos::ObjectId{context.xfa_state->first, static_cast<std::uint16_t>(context.xfa_state->second)};
   try {
     run_form_events_after_edit(document, operation, *context.script_state, scripts);
   } catch (...) {
-    context.script_effects->notices.push_back("the form's scripts failed unexpectedly (" + engine_crash_message() + ")");
+    context.script_effects->notices.push_back("the form's scripts failed unexpectedly (" + engine_crash_message() +
+                                              ")");
   }
-  if (scripts.datasets) context.xfa_state = std::pair{scripts.datasets->number, std::uint32_t{scripts.datasets->generation}};
+  if (scripts.datasets)
+    context.xfa_state = std::pair{scripts.datasets->number, std::uint32_t{scripts.datasets->generation}};
   context.timed_out = context.timed_out || scripts.ran_too_long;
 }
 

@@ -31,8 +31,8 @@ RunLimits limits_for(std::string_view activity) {
 }
 
 bool budget_spent(const FormScriptSession& session) {
-  const auto elapsed = std::max(std::chrono::steady_clock::now() - session.start,
-                                std::chrono::steady_clock::duration::zero());
+  const auto elapsed =
+      std::max(std::chrono::steady_clock::now() - session.start, std::chrono::steady_clock::duration::zero());
   return elapsed >= std::chrono::milliseconds(session.budget_ms);
 }
 
@@ -67,8 +67,8 @@ const xfa::ScriptNode* find_instance_parent(const xfa::ScriptNode& node, std::st
 std::uint64_t count_instances(const xfa::ScriptNode& root, const InstancePath& path) {
   const xfa::ScriptNode* parent = path.parent.empty() ? &root : find_instance_parent(root, path.parent, 0);
   if (parent == nullptr) return 0;
-  return static_cast<std::uint64_t>(std::ranges::count_if(
-      parent->children, [&](const xfa::ScriptNode& child) { return child.name == path.name; }));
+  return static_cast<std::uint64_t>(
+      std::ranges::count_if(parent->children, [&](const xfa::ScriptNode& child) { return child.name == path.name; }));
 }
 
 using InstanceCounts = std::map<std::pair<std::string, std::string>, std::uint64_t>;
@@ -93,12 +93,11 @@ std::string filed_under(const xfa::XfaScriptEntry& entry, std::string_view text)
 }
 
 void append_console(FormScriptSession& session, std::string text) {
-  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines,
-                session.texts_left_out);
+  append_capped(session.context.effects.console_lines, std::move(text), kMaxScriptConsoleLines, session.texts_left_out);
 }
 
-void store_override(FormScriptSession& session, std::map<std::string, std::string>& map, const js::XfaScriptEffect& effect,
-                    bool& relayout) {
+void store_override(FormScriptSession& session, std::map<std::string, std::string>& map,
+                    const js::XfaScriptEffect& effect, bool& relayout) {
   auto [it, inserted] = map.try_emplace(effect.som, effect.text);
   if (!inserted) {
     if (it->second == effect.text) return;
@@ -117,7 +116,8 @@ void host_request(FormScriptSession& session, const xfa::XfaScriptEntry& entry, 
     if (effect.kind == XfaEffectKind::Print) what = "print";
     if (effect.kind == XfaEffectKind::Save) what = "save";
     if (effect.kind == XfaEffectKind::GotoUrl) what = "open a link";
-    append_console(session, filed_under(entry, "a script may only " + std::string(what) + " when a button is clicked; ignored"));
+    append_console(session,
+                   filed_under(entry, "a script may only " + std::string(what) + " when a button is clicked; ignored"));
     return;
   }
   auto& requests = session.context.effects.requests;
@@ -153,7 +153,8 @@ std::expected<void, std::string> apply_effects(FormScriptSession& session, const
         if (effect.kind == XfaEffectKind::AddInstance) {
           const std::uint64_t wanted = std::max(path->index + 1, count + 1);
           ++count;
-          record_data_change(session, xfa::XfaDataChangeSetInstances{std::move(path->parent_steps), path->name, wanted});
+          record_data_change(session,
+                             xfa::XfaDataChangeSetInstances{std::move(path->parent_steps), path->name, wanted});
         } else {
           if (count > 0) --count;
           path->parent_steps.push_back(xfa::SomPathStep{path->name, path->index});
@@ -202,8 +203,8 @@ FormScriptSession make_form_script_session(cos::CosDocument& document, const xfa
 
 const xfa::ScriptNodeTree& ensure_script_node_tree(FormScriptSession& session) {
   if (!session.node_tree) {
-    session.node_tree = xfa::build_script_node_tree(session.xfa_template, session.data ? &*session.data : nullptr,
-                                                    session.overrides);
+    session.node_tree =
+        xfa::build_script_node_tree(session.xfa_template, session.data ? &*session.data : nullptr, session.overrides);
     if (session.node_tree->truncated && !session.truncation_noticed) {
       session.truncation_noticed = true;
       append_capped(session.context.effects.notices,
@@ -237,12 +238,10 @@ std::expected<std::optional<js::XfaScriptResult>, std::string> execute_form_scri
   for (const std::string& line : outcome.console_lines) append_console(session, line);
   auto& notices = session.context.effects.notices;
   for (const std::string& note : outcome.notes) {
-    append_capped(notices, filed_under(entry, note), kMaxScriptNotices,
-                  session.texts_left_out);
+    append_capped(notices, filed_under(entry, note), kMaxScriptNotices, session.texts_left_out);
   }
   if (outcome.error) {
-    append_capped(notices, filed_under(entry, *outcome.error),
-                  kMaxScriptNotices, session.texts_left_out);
+    append_capped(notices, filed_under(entry, *outcome.error), kMaxScriptNotices, session.texts_left_out);
     return outcome;
   }
   if (auto applied = apply_effects(session, entry, outcome); !applied) return std::unexpected(applied.error());
@@ -293,9 +292,8 @@ std::expected<ScriptChangeCounts, std::string> describe_script_outcome(FormScrip
     } else {
       reason = "the scripts took more than " + std::to_string(session.budget_ms / 1000) + " seconds";
     }
-    notices.push_back(
-        "The form's scripts were stopped: " + reason + "; " + std::to_string(session.scripts_skipped) +
-        " more were skipped");
+    notices.push_back("The form's scripts were stopped: " + reason + "; " + std::to_string(session.scripts_skipped) +
+                      " more were skipped");
   }
   if (session.texts_left_out != 0) {
     notices.push_back("The form's scripts produced too much output; " + std::to_string(session.texts_left_out) +

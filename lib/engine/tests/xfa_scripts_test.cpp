@@ -58,8 +58,9 @@ std::string xfa_form(const std::string& template_text) {
       "(postamble) 8 0 R] >>");
   pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
   pdf.add_stream("", template_text);
-  pdf.add_stream("", "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>"
-                     "<a>1</a><b>2</b></form1></xfa:data></xfa:datasets>");
+  pdf.add_stream("",
+                 "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>"
+                 "<a>1</a><b>2</b></form1></xfa:data></xfa:datasets>");
   pdf.add_stream("", "</xdp:xdp>");
   return pdf.build("/Root 1 0 R");
 }
@@ -95,8 +96,8 @@ struct Opened {
   Engine engine;
   std::uint64_t id = 0;
   explicit Opened(const std::string& template_text) {
-    auto opened = engine.open_bytes("form.pdf", base::SharedBytes(testing::byte_vector(xfa_form(template_text))),
-                                    std::nullopt);
+    auto opened =
+        engine.open_bytes("form.pdf", base::SharedBytes(testing::byte_vector(xfa_form(template_text))), std::nullopt);
     EXPECT_TRUE(opened) << (opened ? "" : opened.error().describe());
     if (opened) id = *opened;
   }
@@ -160,8 +161,8 @@ TEST(XfaScripts, ClickScriptHidingASubformLaysThePagesOutAgain) {
 TEST(XfaScripts, RunFormScriptNeedsAScriptedXfaForm) {
   Engine engine;
   engine.javascript_off = true;
-  auto opened = engine.open_bytes("form.pdf", base::SharedBytes(testing::byte_vector(xfa_form(form_template()))),
-                                  std::nullopt);
+  auto opened =
+      engine.open_bytes("form.pdf", base::SharedBytes(testing::byte_vector(xfa_form(form_template()))), std::nullopt);
   ASSERT_TRUE(opened);
   EXPECT_EQ(value_of(*engine.find(*opened)->document, "greeting"), "");
   const auto ran = apply_session_edit(engine, *opened, Op::RunFormScript{"form1[0].hide[0]", "click"});
@@ -179,8 +180,7 @@ TEST(XfaScripts, EndlessLoopStopsWithItsNoticeAndTheFormStaysUsable) {
   EXPECT_EQ(value_of(*f.session().document, "total"), "11") << f.notices();
 }
 
-const std::string kChecked =
-    field_xml("checked", script_event("validate", "this.rawValue == \"ok\";", false));
+const std::string kChecked = field_xml("checked", script_event("validate", "this.rawValue == \"ok\";", false));
 
 TEST(XfaScripts, RejectedNonBlankValuesGiveTheValidationMessage) {
   Opened f(form_template(kChecked));
@@ -219,8 +219,9 @@ TEST(XfaScriptRunner, LimitsSkipScriptsAndTheFinishStepSaysWhy) {
     const auto ran = execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), "");
     ASSERT_TRUE(ran);
     EXPECT_FALSE(*ran);
-    EXPECT_EQ(r.finish(), std::vector<std::string>{"The form's scripts were stopped: more than 2000 scripts ran; 1 more "
-                                                   "were skipped"});
+    EXPECT_EQ(r.finish(),
+              std::vector<std::string>{"The form's scripts were stopped: more than 2000 scripts ran; 1 more "
+                                       "were skipped"});
   }
   {
     Runner r;
@@ -261,12 +262,9 @@ TEST(XfaScriptRunner, AStoredPresenceIsNotChangedTwice) {
 
 TEST(XfaScriptRunner, ListedSomPathsMatchRunsOfParts) {
   const std::tuple<const char*, const char*, bool> cases[] = {
-      {"b", "form1[0].a[0].b[0]", true},
-      {"a.b", "form1[0].a[2].b[0]", true},
-      {"xfa.form.form1.a", "form1[0].a[0]", true},
-      {"$form.a..b", "form1[0].a[0].b[0]", true},
-      {"a.c", "form1[0].a[0].b[0].c[0]", false},
-      {" [3]. ", "form1[0].a[0]", false},
+      {"b", "form1[0].a[0].b[0]", true},           {"a.b", "form1[0].a[2].b[0]", true},
+      {"xfa.form.form1.a", "form1[0].a[0]", true}, {"$form.a..b", "form1[0].a[0].b[0]", true},
+      {"a.c", "form1[0].a[0].b[0].c[0]", false},   {" [3]. ", "form1[0].a[0]", false},
       {"form1[unclosed", "form1[0].a[0]", true},
   };
   for (const auto& [listed, entry, matches] : cases) EXPECT_EQ(match_som_paths(listed, entry), matches) << listed;
