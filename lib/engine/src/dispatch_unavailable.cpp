@@ -5,10 +5,6 @@
 
 namespace quirelet::engine::dispatch {
 
-Result form_scripts(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Script>("running form scripts"));
-}
-
 Result added_items(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Edit>("adding text boxes and images"));
 }

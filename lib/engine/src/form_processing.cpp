@@ -1,6 +1,7 @@
 // Bringing an XFA form up to date while it is opened: a dynamic form that this program has not
-// laid out yet is laid out into real pages on a copy of the document, which replaces the open's
-// state once it has been saved and read again. Nothing here makes the open fail.
+// laid out yet is laid out into real pages on a copy of the document, and a laid-out form runs its
+// opening scripts on a copy; a changed copy replaces the open's state once it has been saved and
+// read again. Nothing here makes the open fail.
 #include <span>
 
 #include "quirelet/cos/writer.hpp"
@@ -8,6 +9,8 @@
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/xfa/layout_driver.hpp"
+#include "quirelet/xfa/overrides.hpp"
+#include "xfa_script_glue.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -75,6 +78,52 @@ void lay_out_dynamic_form(FormProcessing& forms, const cos::CosDocument& documen
   forms.xfa_layout = std::move(laid_out->record);
 }
 
+std::expected<ScriptChangeCounts, std::string> run_scripts_on_copy(cos::CosDocument& copy,
+                                                                   const xfa::XfaTemplate& xfa_template,
+                                                                   FormScriptContext& context) {
+  try {
+    return run_opening_scripts(copy, xfa_template, context);
+  } catch (...) {
+    return std::unexpected("its scripts failed unexpectedly (" + engine_crash_message() + ")");
+  }
+}
+
+// The initialize, docReady and calculate scripts of a laid-out form, run on a copy that becomes
+// the open's state when they changed it.
+void run_opening_form_scripts(FormProcessing& forms) {
+  const auto* document = std::get_if<cos::CosDocument>(&forms.state.document);
+  if (!forms.xfa_layout || document == nullptr) return;
+  auto xfa_template = xfa::read_xfa_template(*document);
+  if (!xfa_template || !xfa::template_has_scripts(*xfa_template)) return;
+  auto shared = std::make_shared<const xfa::XfaTemplate>(std::move(*xfa_template));
+  forms.script_state = shared;
+  if (forms.javascript_off) return;
+
+  cos::CosDocument copy = clone_cos_document(*document);
+  PendingScriptEffects effects;
+  FormScriptContext context{effects, forms.state.inspection.pages.size(), std::nullopt, false};
+  auto counts = run_scripts_on_copy(copy, *shared, context);
+  forms.script_abandoned = context.ran_too_long;
+  for (std::string& notice : effects.notices) forms.script_messages.push_back(std::move(notice));
+  for (std::string& message : effects.messages) forms.script_messages.push_back(std::move(message));
+  if (!counts) {
+    forms.script_messages.push_back("The form's scripts could not run: " + counts.error());
+    return;
+  }
+  if (copy.changes.size() == document->changes.size()) return;
+  auto reopened = reopen_with_notices(copy, forms);
+  if (!reopened) {
+    forms.script_messages.push_back("The form's scripts could not be applied: " + reopened.error());
+    return;
+  }
+  forms.state = std::move(*reopened);
+  if (counts->values != 0 || counts->rows != 0 || counts->objects != 0) {
+    forms.state.inspection.warnings.push_back("This form's scripts changed it on opening (" +
+                                              xfa::xfa_change_summary(counts->values, counts->rows, counts->objects) +
+                                              "); saving keeps those changes");
+  }
+}
+
 }  // namespace
 
 void process_forms_on_open(FormProcessing& forms) {
@@ -89,9 +138,10 @@ void process_forms_on_open(FormProcessing& forms) {
   }
   if (*forms.state.inspection.xfa && !record) {
     lay_out_dynamic_form(forms, *document);
-    return;
+  } else {
+    forms.xfa_layout = std::move(record);
   }
-  forms.xfa_layout = std::move(record);
+  run_opening_form_scripts(forms);
 }
 
 }  // namespace quirelet::engine

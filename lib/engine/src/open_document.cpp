@@ -61,7 +61,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   std::optional<std::string> modification_date;
   if (const auto now = engine.current_time()) modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
   FormProcessing forms{state, std::move(modification_date), view_password, password, engine.javascript_off, {}, false,
-                       {}};
+                       {}, {}};
   if (engine.stages.process_forms) engine.stages.process_forms(forms);
 
   // Only an XFA form's opening warnings are worth keeping across rebuilds.
@@ -93,6 +93,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   session.reload_password = view_password;
   session.script_messages = std::move(forms.script_messages);
   session.xfa_layout = std::move(forms.xfa_layout);
+  if (!forms.script_abandoned) session.xfa_script_state = std::move(forms.script_state);
   if (forms.script_abandoned) {
     session.script_messages.emplace_back(
         "A script of this form ran too long and was abandoned; the form's scripts are off for this document "

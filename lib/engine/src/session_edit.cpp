@@ -8,6 +8,7 @@
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/script_host.hpp"
 #include "quirelet/platform/local_time.hpp"
+#include "xfa_script_glue.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -68,6 +69,9 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
     script_host.emplace(clone_cos_document(current), session->display_name, context.page_count);
     context.script_runner = &*script_host;
   }
+  PendingScriptEffects xfa_effects;
+  if (!engine.javascript_off) context.script_state = session->xfa_script_state;
+  context.script_effects = &xfa_effects;
   if (current.security) {
     const DocumentPermissions permissions{static_cast<std::uint32_t>(current.security->dict.p),
                                           !current.security->opened_as_user};
@@ -81,6 +85,8 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   cos::CosDocument work = clone_cos_document(current);
   try {
     if (auto applied = apply_edit_operation(work, operation, context); !applied) return applied;
+    // The form's own scripts react to the fields this edit filled, within the same undo step.
+    run_edit_form_events(work, operation, context);
   } catch (...) {
     return std::unexpected(EngineError::Script{label + " failed unexpectedly (" + engine_crash_message() +
                                                "); the document was not changed"});
@@ -111,6 +117,9 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   session->modified = true;
   ++session->revision;
   if (script_host) session->script_effects.append(script_host->take_effects());
+  session->script_effects.append(std::move(xfa_effects));
+  // A script that had to be abandoned turns the form's scripts off for this document.
+  if (context.timed_out) session->xfa_script_state.reset();
   add_unique_messages(session->inspection.warnings, std::vector<std::string>(session->notices));
   return {};
 }

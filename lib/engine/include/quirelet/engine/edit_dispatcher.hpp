@@ -4,6 +4,7 @@
 // session edit hands it a private copy and keeps or drops that copy by the result.
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,7 +13,9 @@
 #include "quirelet/engine/edit_operation.hpp"
 #include "quirelet/engine/engine_clock.hpp"
 #include "quirelet/engine/engine_error.hpp"
+#include "quirelet/engine/script_effects.hpp"
 #include "quirelet/forms/script_runner.hpp"
+#include "quirelet/xfa/template.hpp"
 
 namespace quirelet::engine {
 
@@ -30,6 +33,10 @@ struct EditContext {
   bool timed_out = false;
   // The document's script host while scripts may run in this edit; none runs no field script.
   forms::FormScriptRunner* script_runner = nullptr;
+  // The form's XFA template while its form scripts may run; none runs no XFA script.
+  std::shared_ptr<const xfa::XfaTemplate> script_state;
+  // Where XFA scripts of this edit leave what they ask of the window program.
+  PendingScriptEffects* script_effects = nullptr;
 
   // The next 64 random bits of the generator.
   [[nodiscard]] std::uint64_t next_random();

@@ -47,6 +47,8 @@ struct FormProcessing {
   bool script_abandoned = false;
   // What the layout of a dynamic XFA form produced, now or when it was laid out before.
   std::optional<xfa::XfaLayoutRecord> xfa_layout;
+  // The laid-out form's template when it holds scripts.
+  std::shared_ptr<const xfa::XfaTemplate> script_state;
 };
 
 // The stage every engine starts with: lays out a dynamic XFA form that was never laid out, on a

@@ -85,8 +85,11 @@ struct SetFocusRequest {
 struct BeepRequest {
   friend bool operator==(const BeepRequest&, const BeepRequest&) = default;
 };
+struct SaveRequest {
+  friend bool operator==(const SaveRequest&, const SaveRequest&) = default;
+};
 using ScriptRequest = std::variant<ResetFormRequest, PrintRequest, GoToPageRequest, LaunchUrlRequest,
-                                   SubmitFormRequest, SetFocusRequest, BeepRequest>;
+                                   SubmitFormRequest, SetFocusRequest, BeepRequest, SaveRequest>;
 
 struct ScriptOutcome {
   std::string value;

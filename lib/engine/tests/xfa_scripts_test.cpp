@@ -1,0 +1,274 @@
+// XFA form scripts through the engine: calculations in FormCalc and JavaScript follow filled
+// fields into the saved file, opening runs initialize scripts, a button's click script hiding a
+// subform lays the pages out again, and a runaway script stops with its notice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/form_scripts.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "quirelet/xfa/overrides.hpp"
+
+namespace quirelet::engine {
+namespace {
+
+using Op = EditOperation;
+
+std::string field_xml(const std::string& name, const std::string& extra = "") {
+  return "<field name=\"" + name + "\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui>" + extra + "</field>";
+}
+
+std::string script_event(const std::string& activity, const std::string& code, bool formcalc) {
+  const std::string type = formcalc ? "application/x-formcalc" : "application/x-javascript";
+  return "<event activity=\"" + activity + "\"><script contentType=\"" + type + "\">" + code + "</script></event>";
+}
+
+std::string calculate(const std::string& code, bool formcalc) {
+  const std::string type = formcalc ? "application/x-formcalc" : "application/x-javascript";
+  return "<calculate><script contentType=\"" + type + "\">" + code + "</script></calculate>";
+}
+
+// A one-page form with two inputs, their FormCalc and JavaScript totals, a greeting set on
+// initialize, a button and a tall subform that pushes a second page.
+std::string form_template(const std::string& extra_fields = "") {
+  return "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
+         "<pageSet><pageArea name=\"P\"><contentArea x=\"36pt\" y=\"36pt\" w=\"540pt\" h=\"720pt\"/>"
+         "<medium short=\"612pt\" long=\"792pt\"/></pageArea></pageSet>" +
+         field_xml("a") + field_xml("b") + field_xml("total", calculate("a + b", true)) +
+         field_xml("twice", calculate("a.rawValue * 2", false)) +
+         field_xml("greeting", script_event("initialize", "this.rawValue = \"hello\";", false)) +
+         "<field name=\"hide\" w=\"80pt\" h=\"20pt\"><ui><button/></ui>" +
+         script_event("click", "extra.presence = \"hidden\"", true) + "</field>" + extra_fields +
+         "<subform name=\"extra\" layout=\"tb\" w=\"540pt\"><draw name=\"tall\" w=\"300pt\" h=\"700pt\">"
+         "<value><text>Appendix</text></value></draw></subform>"
+         "</subform></template>";
+}
+
+std::string xfa_form(const std::string& template_text) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.add(
+      "<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (datasets) 7 0 R "
+      "(postamble) 8 0 R] >>");
+  pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
+  pdf.add_stream("", template_text);
+  pdf.add_stream("",
+                 "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>"
+                 "<a>1</a><b>2</b></form1></xfa:data></xfa:datasets>");
+  pdf.add_stream("", "</xdp:xdp>");
+  return pdf.build("/Root 1 0 R");
+}
+
+std::string value_of(const cos::CosDocument& document, const std::string& leaf) {
+  for (const forms::FormField& field : forms::collect_fields(document)) {
+    if (field.name == leaf || field.name.ends_with("." + leaf)) {
+      return field.values.empty() ? std::string() : field.values.front();
+    }
+  }
+  return "<none>";
+}
+
+std::string full_name(const cos::CosDocument& document, const std::string& leaf) {
+  for (const forms::FormField& field : forms::collect_fields(document)) {
+    if (field.name == leaf || field.name.ends_with("." + leaf)) return field.name;
+  }
+  return leaf;
+}
+
+cos::CosDocument saved_and_checked(Engine& engine, std::uint64_t id) {
+  const base::SharedBytes saved = engine.document_bytes(id).value();
+  if (testing::qpdf_available()) {
+    const auto checked = testing::run_qpdf("--check", saved.span(), testing::QpdfOutput::None);
+    EXPECT_EQ(checked.exit_code, 0) << checked.messages;
+  }
+  auto reopened = cos::load_document(saved, std::nullopt, cos::kMaxDocumentDecodeLimit);
+  EXPECT_TRUE(reopened);
+  return reopened ? std::move(*reopened) : cos::CosDocument::create();
+}
+
+struct Opened {
+  Engine engine;
+  std::uint64_t id = 0;
+  explicit Opened(const std::string& template_text) {
+    auto opened =
+        engine.open_bytes("form.pdf", base::SharedBytes(testing::byte_vector(xfa_form(template_text))), std::nullopt);
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().describe());
+    if (opened) id = *opened;
+  }
+  DocumentSession& session() { return *engine.find(id); }
+  std::string notices() {
+    std::string all;
+    for (const auto& text : session().script_effects.notices) all += text + "\n";
+    for (const auto& text : session().script_messages) all += text + "\n";
+    return all;
+  }
+};
+
+TEST(XfaScripts, OpeningRunsInitializeAndCalculateScripts) {
+  Opened f(form_template());
+  ASSERT_TRUE(f.session().document);
+  ASSERT_TRUE(f.session().xfa_script_state) << f.notices();
+  const cos::CosDocument& document = *f.session().document;
+  EXPECT_EQ(value_of(document, "greeting"), "hello") << f.notices();
+  EXPECT_EQ(value_of(document, "total"), "3") << f.notices();
+  EXPECT_EQ(value_of(document, "twice"), "2") << f.notices();
+  EXPECT_FALSE(f.session().modified);
+}
+
+TEST(XfaScripts, FillingAnInputUpdatesBothTotalsInTheSavedFileAsOneStep) {
+  Opened f(form_template());
+  ASSERT_TRUE(f.session().document);
+  const std::string a = full_name(*f.session().document, "a");
+  const std::size_t steps = f.session().undo.size();
+  const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{a, forms::TextValue{"5"}});
+  ASSERT_TRUE(filled) << filled.error().describe();
+  EXPECT_EQ(f.session().undo.size(), steps + 1);
+  const cos::CosDocument saved = saved_and_checked(f.engine, f.id);
+  EXPECT_EQ(value_of(saved, "total"), "7") << f.notices();
+  EXPECT_EQ(value_of(saved, "twice"), "10") << f.notices();
+
+  ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_EQ(value_of(*f.session().document, "total"), "3");
+}
+
+TEST(XfaScripts, ClickScriptHidingASubformLaysThePagesOutAgain) {
+  Opened f(form_template());
+  ASSERT_TRUE(f.session().document);
+  EXPECT_EQ(f.session().inspection.pages.size(), 2u);
+  const auto missing = apply_session_edit(f.engine, f.id, Op::RunFormScript{"form1[0].nothing[0]", "click"});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().describe(), "form1[0].nothing[0] has no click script");
+
+  std::string button;
+  for (const auto& [som, name] : xfa::map_fields_by_som(*f.session().document)) {
+    if (name.ends_with("hide")) button = som;
+  }
+  ASSERT_FALSE(button.empty());
+  const auto ran = apply_session_edit(f.engine, f.id, Op::RunFormScript{button, "click"});
+  ASSERT_TRUE(ran) << ran.error().describe() << "\n" << f.notices();
+  EXPECT_EQ(f.session().inspection.pages.size(), 1u) << f.notices();
+  EXPECT_EQ(saved_and_checked(f.engine, f.id).object_numbers().empty(), false);
+  // The values survive the new layout.
+  EXPECT_EQ(value_of(*f.session().document, "total"), "3");
+}
+
+TEST(XfaScripts, RunFormScriptNeedsAScriptedXfaForm) {
+  Engine engine;
+  engine.javascript_off = true;
+  auto opened =
+      engine.open_bytes("form.pdf", base::SharedBytes(testing::byte_vector(xfa_form(form_template()))), std::nullopt);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(value_of(*engine.find(*opened)->document, "greeting"), "");
+  const auto ran = apply_session_edit(engine, *opened, Op::RunFormScript{"form1[0].hide[0]", "click"});
+  ASSERT_FALSE(ran);
+  EXPECT_EQ(ran.error().describe(), "this is not a laid-out XFA form, or JavaScript is off");
+}
+
+TEST(XfaScripts, EndlessLoopStopsWithItsNoticeAndTheFormStaysUsable) {
+  Opened f(form_template(field_xml("spin", calculate("while (1) do endwhile", true))));
+  ASSERT_TRUE(f.session().document);
+  EXPECT_NE(f.notices().find("(calculate): "), std::string::npos) << f.notices();
+  const std::string b = full_name(*f.session().document, "b");
+  const auto filled = apply_session_edit(f.engine, f.id, Op::FillField{b, forms::TextValue{"10"}});
+  ASSERT_TRUE(filled) << filled.error().describe();
+  EXPECT_EQ(value_of(*f.session().document, "total"), "11") << f.notices();
+}
+
+const std::string kChecked = field_xml("checked", script_event("validate", "this.rawValue == \"ok\";", false));
+
+TEST(XfaScripts, RejectedNonBlankValuesGiveTheValidationMessage) {
+  Opened f(form_template(kChecked));
+  ASSERT_TRUE(f.session().document);
+  const std::string name = full_name(*f.session().document, "checked");
+  const std::pair<const char*, std::size_t> cases[] = {{"abc", 1}, {"  ", 1}, {"ok", 1}, {"no", 2}};
+  for (const auto& [value, messages] : cases) {
+    ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::FillField{name, forms::TextValue{value}}));
+    ASSERT_EQ(f.session().script_effects.messages.size(), messages) << value << "\n" << f.notices();
+    EXPECT_EQ(f.session().script_effects.messages.back(), name + ": the value is not valid");
+  }
+}
+
+// The runner itself, over the laid-out document of an opened form.
+struct Runner {
+  Opened opened{form_template()};
+  cos::CosDocument document = clone_cos_document(*opened.session().document);
+  PendingScriptEffects effects;
+  FormScriptContext context{effects, 2, std::nullopt, false};
+  FormScriptSession session =
+      make_form_script_session(document, *opened.session().xfa_script_state, context, kFormScriptBudgetMs);
+
+  xfa::XfaScriptEntry entry(const std::string& activity, const std::string& code) {
+    return {"form1[0].hide[0]", activity, code, std::nullopt, false};
+  }
+  std::vector<std::string> finish() {
+    EXPECT_TRUE(describe_script_outcome(std::move(session)));
+    return effects.notices;
+  }
+};
+
+TEST(XfaScriptRunner, LimitsSkipScriptsAndTheFinishStepSaysWhy) {
+  {
+    Runner r;
+    r.session.scripts_run = kMaxFormScriptRuns;
+    const auto ran = execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), "");
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(*ran);
+    EXPECT_EQ(r.finish(),
+              std::vector<std::string>{"The form's scripts were stopped: more than 2000 scripts ran; 1 more "
+                                       "were skipped"});
+  }
+  {
+    Runner r;
+    r.session.start -= std::chrono::seconds(4);
+    ASSERT_FALSE(*execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), ""));
+    ASSERT_FALSE(*execute_form_scripts(r.session, r.entry("click", "xfa.host.beep();"), ""));
+    EXPECT_EQ(r.finish(), std::vector<std::string>{"The form's scripts were stopped: the scripts took more than 3 "
+                                                   "seconds; 2 more were skipped"});
+    EXPECT_TRUE(r.effects.requests.empty());
+  }
+}
+
+TEST(XfaScriptRunner, HostRequestsNeedAClickAndFullListsCountWhatTheyDrop) {
+  Runner r;
+  r.effects.messages.assign(kMaxScriptMessages, "earlier");
+  const std::string code = "xfa.host.messageBox(\"hi\"); xfa.host.print(); xfa.host.beep();";
+  ASSERT_TRUE(*execute_form_scripts(r.session, r.entry("click", code), ""));
+  ASSERT_TRUE(*execute_form_scripts(r.session, r.entry("change", code), ""));
+  EXPECT_EQ(r.effects.messages.size(), kMaxScriptMessages);
+  const std::vector<js::ScriptRequest> requests{js::PrintRequest{}, js::BeepRequest{}, js::BeepRequest{}};
+  EXPECT_EQ(r.effects.requests, requests);
+  EXPECT_EQ(r.effects.console_lines,
+            std::vector<std::string>{"form1[0].hide[0] (change): a script may only print when a button is clicked; "
+                                     "ignored"});
+  EXPECT_EQ(r.finish(), std::vector<std::string>{"The form's scripts produced too much output; 2 more messages were "
+                                                 "left out"});
+}
+
+TEST(XfaScriptRunner, AStoredPresenceIsNotChangedTwice) {
+  Runner r;
+  const auto hide = r.entry("click", "extra.presence = \"hidden\"");
+  ASSERT_TRUE(*execute_form_scripts(r.session, hide, ""));
+  ASSERT_TRUE(*execute_form_scripts(r.session, hide, ""));
+  EXPECT_EQ(r.session.objects_changed, 1u);
+  EXPECT_EQ(r.session.layouts_repeated, 1u);
+  EXPECT_EQ(r.session.overrides.presence.size(), 1u);
+}
+
+TEST(XfaScriptRunner, ListedSomPathsMatchRunsOfParts) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"b", "form1[0].a[0].b[0]", true},           {"a.b", "form1[0].a[2].b[0]", true},
+      {"xfa.form.form1.a", "form1[0].a[0]", true}, {"$form.a..b", "form1[0].a[0].b[0]", true},
+      {"a.c", "form1[0].a[0].b[0].c[0]", false},   {" [3]. ", "form1[0].a[0]", false},
+      {"form1[unclosed", "form1[0].a[0]", true},
+  };
+  for (const auto& [listed, entry, matches] : cases) EXPECT_EQ(match_som_paths(listed, entry), matches) << listed;
+}
+
+}  // namespace
+}  // namespace quirelet::engine
