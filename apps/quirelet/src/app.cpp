@@ -29,8 +29,10 @@ constexpr float kPageMargin = 16;
 
 App::App(ui::shell::CreationContext& context) : handle_(context.handle) {}
 
-void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch&) {
+void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) {
   if (!context.dropped_files().empty()) context.request_repaint();
+  auto taken = take_window_keys(input, pending_close_.has_value(), ImGui::GetIO().WantTextInput);
+  key_actions_.insert(key_actions_.end(), taken.begin(), taken.end());
 }
 
 void App::update(ui::shell::Context& context) {
@@ -40,6 +42,13 @@ void App::update(ui::shell::Context& context) {
   if (context.close_requested() && !close_confirmed_ && first_unsaved_tab()) {
     context.cancel_close();
     pending_close_ = PendingClose{CloseKind::Window, 0};
+  }
+  for (const WindowKeyAction& action : std::exchange(key_actions_, {})) {
+    if (const auto* choice = std::get_if<CloseChoice>(&action)) {
+      if (pending_close_) resolve_pending_close(&context, *choice);
+    } else {
+      (void)dispatch_command(std::get<std::string_view>(action));
+    }
   }
   if (control_) {
     control_->run(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document_tab.hpp"
+#include "window_keys.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -97,6 +98,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::vector<DocumentTab> tabs_;
   std::optional<std::size_t> active_tab_;
   std::optional<PendingClose> pending_close_;
+  // Window keys of this frame's input, carried out by the update step.
+  std::vector<WindowKeyAction> key_actions_;
   bool close_confirmed_ = false;
   // Present only with --control FILE.
   std::optional<ui::control::ControlBridge> control_;

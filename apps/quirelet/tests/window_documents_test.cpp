@@ -273,5 +273,58 @@ TEST_F(WindowDocuments, TheCommandTableIsListedWithAvailabilityAndRunByExactId) 
   EXPECT_EQ(save(rows)["enabled"], true);
 }
 
+TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion) {
+  open_file();
+  state_with_page();
+  command("page.rotate");
+  struct Case {
+    std::string key;
+    std::string modifiers;
+    std::string notice;  // the notice the command leaves
+    bool dirty;
+    bool prompt;
+  };
+  // Ctrl+Shift+S is Save as (which needs the save dialog), never Save.
+  const Case cases[] = {
+      {"S", R"(["command","shift"])", "Save as… isn't available in this version yet", true, false},
+      // Undo and redo are changes too: the document counts as changed after either.
+      {"Z", R"(["command"])", "Undid Rotate page", true, false},
+      {"Z", R"(["command","shift"])", "Redid Rotate page", true, false},
+      {"S", R"(["command"])", "Saved page.pdf", false, false},
+      {"Z", R"(["command"])", "Undid Rotate page", true, false},
+      {"W", R"(["command"])", "Undid Rotate page", true, true},
+      // With the question open only its keys count: Ctrl+S does nothing, Escape cancels.
+      {"S", R"(["command"])", "Undid Rotate page", true, true},
+      {"Escape", "[]", "Undid Rotate page", true, false},
+      {"W", R"(["command"])", "Undid Rotate page", true, true},
+      {"Enter", "[]", "Saved page.pdf", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + " " + c.modifiers);
+    ok({"key", "key=" + c.key, "modifiers=" + c.modifiers});
+    const json state = ok({"state"});
+    EXPECT_EQ(state["notice"], c.notice);
+    EXPECT_EQ(state["close_prompt"], c.prompt);
+    if (c.notice == "Saved page.pdf" && c.key == "Enter") {
+      EXPECT_EQ(state["documents"].size(), 0u);
+    } else {
+      ASSERT_EQ(state["documents"].size(), 1u);
+      EXPECT_EQ(state["documents"][0]["dirty"], c.dirty);
+    }
+  }
+  // Saved with the turn undone: the file has no rotation.
+  EXPECT_EQ(saved_json().find("\"/Rotate\": 90"), std::string::npos);
+  const auto check = testing::run_program({"/usr/bin/qpdf", "--check", file().string()}, true);
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+
+  open_file();
+  command("page.rotate");
+  ok({"key", "key=W", R"(modifiers=["command"])"});
+  ok({"key", "key=N", R"(modifiers=["alt"])"});
+  const json state = ok({"state"});
+  EXPECT_EQ(state["documents"].size(), 0u);
+  EXPECT_EQ(saved_json().find("\"/Rotate\": 90"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quirelet::gui
