@@ -88,8 +88,8 @@ nlohmann::json App::state_report() {
     }
     active = {{"doc", tab->document_id},
               {"page", tab->current_page + 1},
-              {"zoom_percent", tab->page_image ? json(std::round(static_cast<double>(tab->image_scale) * 100))
-                                               : json(nullptr)},
+              {"zoom_percent",
+               tab->page_image ? json(std::round(static_cast<double>(tab->image_scale) * 100)) : json(nullptr)},
               {"fit", "Width"},
               {"layout", "Single"},
               {"viewport", rect_json(tab->viewport)},
@@ -132,7 +132,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const ImVec2 avail = ImGui::GetContentRegionAvail();
   tab.viewport = std::array<float, 4>{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
-  const auto& page = session->inspection.pages[std::min<std::size_t>(tab.current_page, session->inspection.pages.size() - 1)];
+  const auto& page =
+      session->inspection.pages[std::min<std::size_t>(tab.current_page, session->inspection.pages.size() - 1)];
   // Fit to width in whole pixels, so that the image is drawn pixel for pixel.
   const float width_px = std::floor((avail.x - 2 * kPageMargin) * ppp);
   if (width_px < 1 || page.width <= 0) return;
@@ -153,8 +154,8 @@ void App::draw_page_view(ui::shell::Context& context) {
 
 void App::draw_close_prompt(ui::shell::Context& context) {
   if (!pending_close_) return;
-  std::optional<std::size_t> target = pending_close_->kind == CloseKind::Tab ? tab_of(pending_close_->document_id)
-                                                                              : first_unsaved_tab();
+  std::optional<std::size_t> target =
+      pending_close_->kind == CloseKind::Tab ? tab_of(pending_close_->document_id) : first_unsaved_tab();
   if (!target) {
     resolve_pending_close(&context, CloseChoice::DontSave);
     return;

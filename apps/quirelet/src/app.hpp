@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "document_tab.hpp"
-#include "window_keys.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/shell.hpp"
+#include "window_keys.hpp"
 
 namespace quirelet::gui {
 
@@ -53,8 +53,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
   // Documents (app_documents.cpp).
   // Opens `bytes` in a new tab; the error is the engine's reason.
-  std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path,
-                                             base::SharedBytes bytes, bool activate);
+  std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
+                                             bool activate);
   void close_tab(std::size_t index);
   void request_close_tab(std::size_t index);
   void request_close_all_tabs();

@@ -5,8 +5,8 @@
 namespace quirelet::gui {
 namespace {
 
-using engine::EnablementClass;
 using engine::EditOperation;
+using engine::EnablementClass;
 
 std::string refusal_notice(EnablementClass kind, bool tab_active, std::optional<edit::StampKind> stamp) {
   if (kind == EnablementClass::CanUndo) return "Nothing to undo";

@@ -7,8 +7,8 @@ bool DocumentTab::refresh_page_image(engine::DocumentSession& session, float sca
   if (current_page >= session.inspection.pages.size()) current_page = session.inspection.pages.size() - 1;
   const bool current = (page_image || render_error) && image_revision == session.revision && image_scale == scale;
   if (current) return false;
-  const bool asked = pending && pending_revision == session.revision && pending->scale == scale &&
-                     pending->page == current_page;
+  const bool asked =
+      pending && pending_revision == session.revision && pending->scale == scale && pending->page == current_page;
   if (!asked) {
     // The zoom key tells revisions apart, so a result drawn before an edit is never taken for
     // the edited page.

@@ -33,11 +33,14 @@ std::vector<Shortcut> shortcuts() {
     list.push_back({row.id, *key, ctrl, row.shortcut->shift, row.while_typing,
                     int(row.shortcut->command) + int(row.shortcut->ctrl) + int(row.shortcut->shift)});
   }
-  std::ranges::stable_sort(list, [](const Shortcut& a, const Shortcut& b) { return a.modifier_count > b.modifier_count; });
+  std::ranges::stable_sort(list,
+                           [](const Shortcut& a, const Shortcut& b) { return a.modifier_count > b.modifier_count; });
   return list;
 }
 
-bool ctrl_held(const ui::shell::Modifiers& m) { return m.ctrl || m.command; }
+bool ctrl_held(const ui::shell::Modifiers& m) {
+  return m.ctrl || m.command;
+}
 
 // Shift or Alt held beyond what the shortcut asks still match it; Ctrl must agree.
 bool matches(const Shortcut& shortcut, const ui::shell::KeyEvent& key) {

@@ -178,7 +178,8 @@ TEST_F(WindowDocuments, PageCommandsUndoRedoAndSaveGoThroughTheEngine) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   const json turned = state["active"]["pages_on_screen"][0]["rect"];
-  EXPECT_NEAR(turned[3].get<double>() - turned[1].get<double>(), 1.5 * (turned[2].get<double>() - turned[0].get<double>()), 2);
+  EXPECT_NEAR(turned[3].get<double>() - turned[1].get<double>(),
+              1.5 * (turned[2].get<double>() - turned[0].get<double>()), 2);
 
   const json rows = ok({"commands"})["commands"];
   const auto undo_row = std::ranges::find_if(rows, [](const json& r) { return r["id"] == "edit.undo"; });
@@ -246,8 +247,9 @@ TEST_F(WindowDocuments, TheCommandTableIsListedWithAvailabilityAndRunByExactId) 
   ASSERT_EQ(rows.size(), 183u);
   const auto open = std::ranges::find_if(rows, [](const json& r) { return r["id"] == "file.open"; });
   ASSERT_NE(open, rows.end());
-  EXPECT_EQ(*open, json({{"id", "file.open"}, {"label", "Open…"}, {"menu", "File"}, {"enabled", true},
-                         {"shortcut", "Ctrl+O"}}));
+  EXPECT_EQ(
+      *open,
+      json({{"id", "file.open"}, {"label", "Open…"}, {"menu", "File"}, {"enabled", true}, {"shortcut", "Ctrl+O"}}));
   const auto save = [](const json& list) {
     return *std::ranges::find_if(list, [](const json& r) { return r["id"] == "file.save"; });
   };
@@ -324,6 +326,46 @@ TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion
   const json state = ok({"state"});
   EXPECT_EQ(state["documents"].size(), 0u);
   EXPECT_EQ(saved_json().find("\"/Rotate\": 90"), std::string::npos);
+}
+
+TEST_F(WindowDocuments, ClosingTheWindowAsksAboutAChangedDocumentAndSavingLetsItEnd) {
+  open_file();
+  command("page.rotate");
+  ASSERT_TRUE(server_->close_windows().has_value());
+  json state = json::object();
+  for (int i = 0; i < 100 && state.value("close_prompt", false) != true; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state = ok({"state"});
+  }
+  EXPECT_EQ(state["close_prompt"], true);
+  EXPECT_EQ(state["documents"].size(), 1u);
+  // The window may end before the click's answer is sent, so the answer is not checked.
+  (void)ui({"click", "label=Save"});
+  const auto ended = window_->wait(std::chrono::seconds(20));
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  EXPECT_EQ(*ended, 0);
+  EXPECT_NE(saved_json().find("\"/Rotate\": 90"), std::string::npos);
+}
+
+TEST_F(WindowDocuments, CloseAllClosesUnchangedTabsAtOnceThenAsksAboutTheChangedOne) {
+  open_file();
+  open_file();
+  open_file();
+  // The middle tab is the only changed one.
+  ok({"click", "label=page.pdf", "id=" + ok({"inspect", "query=page.pdf"})["widgets"][1]["id"].get<std::string>()});
+  json state = ok({"state"});
+  ASSERT_EQ(state["documents"][1]["active"], true) << state.dump();
+  command("page.rotate");
+  command("file.close_all");
+  state = ok({"state"});
+  ASSERT_EQ(state["documents"].size(), 1u);
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  EXPECT_EQ(state["close_prompt"], true);
+  ok({"click", "label=Don't save"});
+  state = ok({"state"});
+  EXPECT_EQ(state["documents"].size(), 0u);
+  EXPECT_EQ(state["close_prompt"], false);
+  EXPECT_EQ(state["home"], true);
 }
 
 }  // namespace
