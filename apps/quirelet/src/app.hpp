@@ -66,6 +66,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void apply_edit(const engine::EditOperation& operation);
   void undo();
   void redo();
+  // Throws every change of the active document away, back to the bytes it was last saved as.
+  void revert_to_saved();
 
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const;

@@ -217,4 +217,14 @@ void App::redo() {
   }
 }
 
+void App::revert_to_saved() {
+  const auto id = active_document();
+  if (!id) return;
+  if (auto reverted = engine_.revert_to_saved(*id); !reverted) {
+    set_status(reverted.error().describe());
+    return;
+  }
+  set_status("Reverted to the last saved version");
+}
+
 }  // namespace quirelet::gui

@@ -99,6 +99,8 @@ bool App::run_action(const engine::CommandSpec& command) {
     undo();
   } else if (id == "edit.redo") {
     redo();
+  } else if (id == "file.revert") {
+    revert_to_saved();
   } else if (id == "page.rotate") {
     apply_edit(EditOperation::RotatePages{target_pages(), 90});
   } else if (id == "page.rotate_ccw") {

@@ -329,6 +329,9 @@ TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion
 }
 
 TEST_F(WindowDocuments, ClosingTheWindowAsksAboutAChangedDocumentAndSavingLetsItEnd) {
+  // An unchanged tab with its page drawn stays open to the end and needs no answer.
+  open_file();
+  state_with_page();
   open_file();
   command("page.rotate");
   ASSERT_TRUE(server_->close_windows().has_value());
@@ -338,7 +341,7 @@ TEST_F(WindowDocuments, ClosingTheWindowAsksAboutAChangedDocumentAndSavingLetsIt
     state = ok({"state"});
   }
   EXPECT_EQ(state["close_prompt"], true);
-  EXPECT_EQ(state["documents"].size(), 1u);
+  EXPECT_EQ(state["documents"].size(), 2u);
   // The window may end before the click's answer is sent, so the answer is not checked.
   (void)ui({"click", "label=Save"});
   const auto ended = window_->wait(std::chrono::seconds(20));
@@ -366,6 +369,31 @@ TEST_F(WindowDocuments, CloseAllClosesUnchangedTabsAtOnceThenAsksAboutTheChanged
   EXPECT_EQ(state["documents"].size(), 0u);
   EXPECT_EQ(state["close_prompt"], false);
   EXPECT_EQ(state["home"], true);
+}
+
+TEST_F(WindowDocuments, RevertThrowsTheChangesAwayAndAFailedSaveKeepsThem) {
+  open_file();
+  command("page.rotate");
+  command("page.rotate");
+  command("file.revert");
+  json state = ok({"state"});
+  EXPECT_EQ(state["notice"], "Reverted to the last saved version");
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
+  EXPECT_NE(ui({"command", "id=edit.undo"}).error.find("edit.undo is disabled right now"), std::string::npos);
+
+  // A save whose folder has gone leaves its reason and the document still changed.
+  const fs::path folder = scratch_.path() / "gone";
+  fs::create_directory(folder);
+  fs::copy_file(file(), folder / "page.pdf");
+  command("file.close");
+  EXPECT_EQ(ok({"open", "path=" + (folder / "page.pdf").string()})["opened"], (folder / "page.pdf").string());
+  command("page.rotate");
+  fs::remove_all(folder);
+  command("file.save");
+  state = ok({"state"});
+  EXPECT_TRUE(state["notice"].get<std::string>().starts_with("Couldn't save page.pdf: ")) << state.dump();
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 }  // namespace
