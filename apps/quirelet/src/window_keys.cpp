@@ -61,7 +61,6 @@ std::optional<CloseChoice> prompt_answer(const ui::shell::KeyEvent& key) {
 }  // namespace
 
 std::vector<WindowKeyAction> take_window_keys(ui::shell::InputBatch& input, bool close_prompt_open, bool typing) {
-  static_assert(sizeof(CloseChoice) == 1);
   std::vector<WindowKeyAction> actions;
   const std::vector<Shortcut> table = close_prompt_open ? std::vector<Shortcut>{} : shortcuts();
   std::erase_if(input, [&](const ui::shell::InputEvent& event) {

@@ -2,6 +2,7 @@
 // The keys that belong to the whole window: the answers of the unsaved-changes question and the
 // shortcuts of the command table. Matching presses are taken out of the frame's input, so each
 // acts once and no widget sees it afterwards.
+#include <cstdint>
 #include <string_view>
 #include <variant>
 #include <vector>
