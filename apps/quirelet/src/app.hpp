@@ -82,6 +82,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // Carries out a command that passed the gate; false when this build has no action for it.
   bool run_action(const engine::CommandSpec& command);
   void refuse(const engine::CommandSpec& command);
+  void insert_blank_page();
   [[nodiscard]] std::optional<std::size_t> tab_of(std::uint64_t document_id) const;
   [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
   void continue_close(PendingClose request, ui::shell::Context* context);

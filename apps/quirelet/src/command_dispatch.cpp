@@ -1,4 +1,7 @@
 // The one way every command runs: look the row up, check that it applies now, then act.
+#include <algorithm>
+#include <cmath>
+
 #include "app.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 
@@ -109,10 +112,26 @@ bool App::run_action(const engine::CommandSpec& command) {
     apply_edit(EditOperation::DeletePages{target_pages()});
   } else if (id == "page.duplicate") {
     apply_edit(EditOperation::DuplicatePages{target_pages()});
+  } else if (id == "page.insert_blank") {
+    insert_blank_page();
   } else {
     return false;
   }
   return true;
+}
+
+// A blank page after the last target page, of that page's size as the view shows it.
+void App::insert_blank_page() {
+  const std::vector<std::uint64_t> pages = target_pages();
+  const auto id = active_document();
+  const engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
+  if (pages.empty() || session == nullptr) return;
+  const std::uint64_t last = pages.back();
+  if (last >= session->inspection.pages.size()) return;
+  const auto& page = session->inspection.pages[last];
+  const engine::PageSize size{std::max(1.0, std::abs(double(page.width))),
+                              std::max(1.0, std::abs(double(page.height)))};
+  apply_edit(EditOperation::InsertBlankPage{last + 1, size});
 }
 
 nlohmann::json App::command_rows() {
