@@ -2,21 +2,54 @@
 
 #include <imgui.h>
 
+#include <cmath>
+
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 
 namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+json rect_json(const std::optional<std::array<float, 4>>& rect) {
+  json out = json::array();
+  for (int i = 0; i < 4; ++i) {
+    const float v = rect ? (*rect)[static_cast<std::size_t>(i)] : NAN;
+    out.push_back(std::isfinite(v) ? json(static_cast<double>(v)) : json(nullptr));
+  }
+  return out;
+}
+
+// The margin left and right of the page in the page view, in points.
+constexpr float kPageMargin = 16;
+
+}  // namespace
 
 App::App(ui::shell::CreationContext& context) : handle_(context.handle) {}
 
-void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch&) {
+void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) {
   if (!context.dropped_files().empty()) context.request_repaint();
+  auto taken = take_window_keys(input, pending_close_.has_value(), ImGui::GetIO().WantTextInput);
+  key_actions_.insert(key_actions_.end(), taken.begin(), taken.end());
 }
 
 void App::update(ui::shell::Context& context) {
   // The first frame only settles the window; drawing starts with the second.
   if (++frames_ >= 2) drawn_once_ = true;
+  // Closing the window with unsaved documents asks about them first.
+  if (context.close_requested() && !close_confirmed_ && first_unsaved_tab()) {
+    context.cancel_close();
+    pending_close_ = PendingClose{CloseKind::Window, 0};
+  }
+  for (const WindowKeyAction& action : std::exchange(key_actions_, {})) {
+    if (const auto* choice = std::get_if<CloseChoice>(&action)) {
+      if (pending_close_) resolve_pending_close(&context, *choice);
+    } else {
+      (void)dispatch_command(std::get<std::string_view>(action));
+    }
+  }
   if (control_) {
     control_->run(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
       return automation_.handle(call, frame);
@@ -32,32 +65,117 @@ std::expected<void, std::string> App::start_control(const std::string& file) {
   return ui::control::write_control_file(file, *server);
 }
 
-// The window of this build has no documents, dialogs or prompts yet: the report says so.
 nlohmann::json App::state_report() {
-  return nlohmann::json{{"active", nullptr},
-                        {"close_prompt", false},
-                        {"dialog", nullptr},
-                        {"documents", nlohmann::json::array()},
-                        {"home", true},
-                        {"notice", status_.empty() ? nlohmann::json(nullptr) : nlohmann::json(status_)},
-                        {"palette_open", false},
-                        {"password_prompt", false},
-                        {"progress", nullptr}};
-}
-
-// The command table is empty in this build, so every id is unknown.
-nlohmann::json App::command_rows() { return nlohmann::json::array(); }
-
-std::expected<void, std::string> App::run_command(const std::string& id) {
-  return std::unexpected("unknown command " + ui::control::debug_quoted(id) + " (see ui.commands)");
+  json documents = json::array();
+  for (std::size_t i = 0; i < tabs_.size(); ++i) {
+    const engine::DocumentSession* session = engine_.find(tabs_[i].document_id);
+    if (session == nullptr) continue;
+    documents.push_back({{"tab", i},
+                         {"doc", session->id},
+                         {"name", session->display_name},
+                         {"path", session->path ? json(session->path->string()) : json(nullptr)},
+                         {"pages", session->inspection.pages.size()},
+                         {"dirty", session->modified},
+                         {"active", active_tab_ == i}});
+  }
+  json active = nullptr;
+  if (const DocumentTab* tab = active_tab()) {
+    json errors = json::array();
+    if (tab->render_error) errors.push_back({{"page", tab->current_page + 1}, {"error", *tab->render_error}});
+    json on_screen = json::array();
+    if (tab->page_rect && tab->page_image) {
+      on_screen.push_back({{"page", tab->current_page + 1}, {"rect", rect_json(tab->page_rect)}});
+    }
+    active = {{"doc", tab->document_id},
+              {"page", tab->current_page + 1},
+              {"zoom_percent",
+               tab->page_image ? json(std::round(static_cast<double>(tab->image_scale) * 100)) : json(nullptr)},
+              {"fit", "Width"},
+              {"layout", "Single"},
+              {"viewport", rect_json(tab->viewport)},
+              {"page_errors", std::move(errors)},
+              {"pages_on_screen", std::move(on_screen)}};
+  }
+  return json{{"active", std::move(active)},
+              {"close_prompt", pending_close_.has_value()},
+              {"dialog", nullptr},
+              {"documents", std::move(documents)},
+              {"home", !active_tab_.has_value()},
+              {"notice", status_.empty() ? json(nullptr) : json(status_)},
+              {"palette_open", false},
+              {"password_prompt", false},
+              {"progress", nullptr}};
 }
 
 std::expected<void, std::string> App::set_option(const std::string& key, const std::string&) {
   return std::unexpected("unknown option " + key);
 }
 
-std::expected<bool, std::string> App::open_path(const std::string& path) {
-  return std::unexpected("couldn't open " + path + ": opening documents is not available in this build");
+void App::draw_tab_bar() {
+  for (std::size_t i = 0; i < tabs_.size(); ++i) {
+    const engine::DocumentSession* session = engine_.find(tabs_[i].document_id);
+    if (session == nullptr) continue;
+    if (i > 0) ImGui::SameLine();
+    const std::string title = session->display_name + (session->modified ? " •" : "");
+    if (ui::kit::selectable_label(ui_, active_tab_ == i, title, {.id = "tab" + std::to_string(session->id)}).clicked) {
+      active_tab_ = i;
+    }
+  }
+}
+
+void App::draw_page_view(ui::shell::Context& context) {
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
+  DocumentTab& tab = tabs_[*active_tab_];
+  engine::DocumentSession* session = engine_.find(tab.document_id);
+  if (session == nullptr || session->inspection.pages.empty()) return;
+  const float ppp = context.pixels_per_point();
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  tab.viewport = std::array<float, 4>{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
+  const auto& page =
+      session->inspection.pages[std::min<std::size_t>(tab.current_page, session->inspection.pages.size() - 1)];
+  // Fit to width in whole pixels, so that the image is drawn pixel for pixel.
+  const float width_px = std::floor((avail.x - 2 * kPageMargin) * ppp);
+  if (width_px < 1 || page.width <= 0) return;
+  const float scale = width_px / page.width;
+  if (tab.refresh_page_image(*session, scale)) context.request_repaint_after(0.02);
+  if (tab.render_error) {
+    ui::kit::label(ui_, "Page " + std::to_string(tab.current_page + 1) + " couldn't be drawn: " + *tab.render_error);
+    return;
+  }
+  if (!tab.page_image) return;
+  const ImVec2 at(std::floor((origin.x + kPageMargin) * ppp) / ppp, std::floor(origin.y * ppp) / ppp);
+  ImGui::SetCursorScreenPos(at);
+  const ImVec2 size(static_cast<float>(tab.page_image->width()) / ppp,
+                    static_cast<float>(tab.page_image->height()) / ppp);
+  ImGui::Image(tab.page_image->handle(), size);
+  tab.page_rect = std::array<float, 4>{at.x, at.y, at.x + size.x, at.y + size.y};
+}
+
+void App::draw_close_prompt(ui::shell::Context& context) {
+  if (!pending_close_) return;
+  std::optional<std::size_t> target =
+      pending_close_->kind == CloseKind::Tab ? tab_of(pending_close_->document_id) : first_unsaved_tab();
+  if (!target) {
+    resolve_pending_close(&context, CloseChoice::DontSave);
+    return;
+  }
+  const engine::DocumentSession* session = engine_.find(tabs_[*target].document_id);
+  const std::string name = session != nullptr ? session->display_name : std::string();
+  std::optional<CloseChoice> choice;
+  bool open = true;
+  {
+    const ui::kit::ModalScope modal(ui_, "unsaved_changes", "Unsaved changes", open);
+    ui::kit::label(ui_, "Save changes to \u201c" + name + "\u201d before closing?");
+    ui::kit::label(ui_, "Your changes will be lost if you don't save them.");
+    if (ui::kit::button(ui_, "Save").clicked) choice = CloseChoice::Save;
+    ImGui::SameLine();
+    if (ui::kit::button(ui_, "Cancel").clicked) choice = CloseChoice::Cancel;
+    ImGui::SameLine(0, 24);
+    if (ui::kit::button(ui_, "Don't save").clicked) choice = CloseChoice::DontSave;
+    if (!choice && modal.closed_by() != ui::kit::ModalClose::None) choice = CloseChoice::Cancel;
+  }
+  if (choice) resolve_pending_close(&context, *choice);
 }
 
 void App::layout(ui::shell::Context& context) {
@@ -66,23 +184,33 @@ void App::layout(ui::shell::Context& context) {
     ui::kit::Panels panels(ui_);
     {
       const auto top = panels.top("top_bar", 40);
-      ui::kit::label(ui_, "Vellumor");
+      if (tabs_.empty()) {
+        ui::kit::label(ui_, "Vellumor");
+      } else {
+        draw_tab_bar();
+      }
     }
     {
       const auto bottom = panels.bottom("status_bar", 28);
       if (!status_.empty()) ui::kit::label(ui_, status_);
     }
-    const auto home = panels.central("home");
-    const ui::kit::FrameScope card(ui_, {.fill = IM_COL32(255, 255, 255, 255),
-                                         .stroke = IM_COL32(220, 223, 228, 255),
-                                         .stroke_width = 1,
-                                         .radius = 8,
-                                         .inner_margin = 16,
-                                         .outer_margin = 24,
-                                         .shadow = {0, 8, IM_COL32(0, 0, 0, 40)}});
-    const ui::kit::StyleColorGuard text(ImGuiCol_Text, IM_COL32(30, 32, 36, 255));
-    ui::kit::label(ui_, "Home");
-    ui::kit::label(ui_, "Open a PDF document to start.");
+    if (active_tab_) {
+      const auto view = panels.central("page_view");
+      draw_page_view(context);
+    } else {
+      const auto home = panels.central("home");
+      const ui::kit::FrameScope card(ui_, {.fill = IM_COL32(255, 255, 255, 255),
+                                           .stroke = IM_COL32(220, 223, 228, 255),
+                                           .stroke_width = 1,
+                                           .radius = 8,
+                                           .inner_margin = 16,
+                                           .outer_margin = 24,
+                                           .shadow = {0, 8, IM_COL32(0, 0, 0, 40)}});
+      const ui::kit::StyleColorGuard text(ImGuiCol_Text, IM_COL32(30, 32, 36, 255));
+      ui::kit::label(ui_, "Home");
+      ui::kit::label(ui_, "Open a PDF document to start.");
+    }
+    draw_close_prompt(context);
   }
   ui_.end_frame();
 }

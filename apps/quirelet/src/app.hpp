@@ -1,18 +1,34 @@
 #pragma once
-// The window program's application object, as far as the window's foundation goes: it owns the
-// widget kit's state, draws the home area, carries the status notice and, with --control FILE,
-// answers the control channel.
+// The window program's application object: it owns the widget kit's state and the engine with
+// the open documents, one tab each, draws the tab bar, the page view and the status notice,
+// carries out the commands of the command table and, with --control FILE, answers the control
+// channel.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "document_tab.hpp"
+#include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/shell.hpp"
+#include "window_keys.hpp"
 
 namespace quirelet::gui {
+
+// The answer to the unsaved-changes question.
+enum class CloseChoice : std::uint8_t { DontSave = 0, Save = 1, Cancel = 2 };
+
+// A close that waits for the unsaved-changes question: one tab, the window, or all tabs.
+enum class CloseKind : std::uint8_t { Tab = 0, Window = 1, AllTabs = 2 };
+struct PendingClose {
+  CloseKind kind = CloseKind::Tab;
+  std::uint64_t document_id = 0;
+};
 
 class App : public ui::shell::Application, public ui::control::AutomationTarget {
  public:
@@ -35,16 +51,65 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::expected<void, std::string> set_option(const std::string& key, const std::string& value) override;
   std::expected<bool, std::string> open_path(const std::string& path) override;
 
+  // Documents (app_documents.cpp).
+  // Opens `bytes` in a new tab; the error is the engine's reason.
+  std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
+                                             bool activate);
+  void close_tab(std::size_t index);
+  void request_close_tab(std::size_t index);
+  void request_close_all_tabs();
+  void resolve_pending_close(ui::shell::Context* context, CloseChoice choice);
+  [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
+  bool save_document_to(std::uint64_t document_id, const std::string& path);
+  bool save_tab(std::size_t index, bool save_as);
+  // Applies one edit to the active document; a failure becomes "{label} failed: {e}".
+  void apply_edit(const engine::EditOperation& operation);
+  void undo();
+  void redo();
+  // Throws every change of the active document away, back to the bytes it was last saved as.
+  void revert_to_saved();
+
+  // Commands (command_dispatch.cpp).
+  [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const;
+  // Runs a command as a menu choice does; false when no row has the id or the gate refused it.
+  bool dispatch_command(std::string_view id);
+
  private:
+  [[nodiscard]] const DocumentTab* active_tab() const;
+  [[nodiscard]] std::optional<std::uint64_t> active_document() const;
+  // The active tab's pages the page commands act on.
+  [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
+  // Carries out a command that passed the gate; false when this build has no action for it.
+  bool run_action(const engine::CommandSpec& command);
+  void refuse(const engine::CommandSpec& command);
+  void insert_blank_page();
+  [[nodiscard]] std::optional<std::size_t> tab_of(std::uint64_t document_id) const;
+  [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
+  void continue_close(PendingClose request, ui::shell::Context* context);
+
+  void draw_tab_bar();
+  void draw_page_view(ui::shell::Context& context);
+  void draw_close_prompt(ui::shell::Context& context);
+
   ui::kit::AccessRegistry registry_;
   ui::kit::Ui ui_{registry_};
   std::shared_ptr<ui::shell::UiHandle> handle_;
   std::uint64_t frames_ = 0;
   bool drawn_once_ = false;
   std::string status_;
+  engine::Engine engine_;
+  std::vector<DocumentTab> tabs_;
+  std::optional<std::size_t> active_tab_;
+  std::optional<PendingClose> pending_close_;
+  // Window keys of this frame's input, carried out by the update step.
+  std::vector<WindowKeyAction> key_actions_;
+  bool close_confirmed_ = false;
   // Present only with --control FILE.
   std::optional<ui::control::ControlBridge> control_;
   ui::control::UiAutomation automation_{registry_, *this};
 };
+
+// The name shown for a file: its last path component, or the whole path when it has none.
+[[nodiscard]] std::string display_file_name(const std::string& path);
 
 }  // namespace quirelet::gui

@@ -24,7 +24,8 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::Creatio
                     "). Settings are kept in your user folder instead.");
   }
   for (const std::string& path : options.paths) {
-    base::log(base::LogLevel::Warn, kTarget, path + ": opening documents is not available in this build");
+    // A file that can't be opened leaves its notice on the status line.
+    if (auto opened = app->open_path(path); !opened) base::log(base::LogLevel::Warn, kTarget, opened.error());
   }
   for (const auto& [name, value] : options.commands) {
     base::log(base::LogLevel::Warn, kTarget, "--" + name + " " + value + ": unknown start-up option");
