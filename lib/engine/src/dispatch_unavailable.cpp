@@ -14,8 +14,4 @@ Result form_scripts(cos::CosDocument&, const EditOperation&, EditContext&) {
   return std::unexpected(not_available<EngineError::Script>("running form scripts"));
 }
 
-Result added_items(cos::CosDocument&, const EditOperation&, EditContext&) {
-  return std::unexpected(not_available<EngineError::Edit>("adding text boxes and images"));
-}
-
 }  // namespace quirelet::engine::dispatch

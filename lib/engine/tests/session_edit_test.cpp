@@ -136,8 +136,7 @@ TEST(SessionEdit, OperationsOfSubsystemsNotBuiltSayTheyAreNotAvailable) {
     Op operation;
     std::string text;
   };
-  for (const Case& c : {Case{Op::SetButtonImage{}, "preparing form fields is not available in this build"},
-                        Case{Op::AddImage{}, "adding text boxes and images is not available in this build"}}) {
+  for (const Case& c : {Case{Op::SetButtonImage{}, "preparing form fields is not available in this build"}}) {
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().describe(), c.text);

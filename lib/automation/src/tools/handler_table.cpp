@@ -48,6 +48,7 @@ std::span<const HandlerRow> handler_table() {
              ocr_handler_rows(),
              action_handler_rows(),
              measure_handler_rows(),
+             added_item_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }
