@@ -21,8 +21,6 @@ using cos::CosDictionary;
 using cos::CosObject;
 using content::Matrix;
 
-constexpr std::uint64_t kDecodeLimit = 1ull << 30;
-
 using Collected = std::vector<std::pair<std::string, std::vector<std::pair<std::string, CosObject>>>>;
 
 void collect(Collected& resources, std::string_view category, std::string name, CosObject value) {
