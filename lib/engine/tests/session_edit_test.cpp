@@ -136,7 +136,7 @@ TEST(SessionEdit, OperationsOfSubsystemsNotBuiltSayTheyAreNotAvailable) {
     Op operation;
     std::string text;
   };
-  for (const Case& c : {Case{Op::AddImage{}, "adding text boxes and images is not available in this build"}}) {
+  for (const Case& c : {Case{Op::EditParagraph{}, "editing paragraphs is not available in this build"}}) {
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().describe(), c.text);

@@ -287,7 +287,7 @@ struct EditOperation {
     std::uint64_t page = 0;
   };
   struct EditAddedItem {
-    TextBoxSpec description;
+    AddedItemDescription description;
     AddedItemRef item;
   };
   struct DeleteAddedItem {

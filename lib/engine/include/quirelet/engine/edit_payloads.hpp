@@ -15,6 +15,7 @@
 #include "quirelet/annot/links.hpp"
 #include "quirelet/annot/web_links.hpp"
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/edit/added_items.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/field_properties.hpp"
 #include "quirelet/forms/form_error.hpp"
@@ -164,17 +165,12 @@ struct BackgroundOptions {
   double scale = 1;
 };
 
-// The added-items subsystem's text box (the text is optional when an item is edited).
-struct TextBoxSpec {
-  std::optional<std::string> text;
-  PdfRect rect;
-  double font_size = 12;
-  annot::RgbColor color;
-  std::uint8_t alignment = 0;
-  std::uint8_t style = 0;
-};
+// The added-items subsystem's descriptions: a text box, or either kind of item when one is
+// changed (the image of an image item stays unless ReplaceAddedImage names a new file).
+using TextBoxSpec = edit::AddedItemKind::Text;
+using AddedItemDescription = edit::AddedItemContent;
 
-// Which added item: its page and the identity of the stream that holds it.
+// Which added item: its page and the object number of the stream that holds it.
 struct AddedItemRef {
   std::uint64_t page = 0;
   std::uint32_t stream = 0;

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(added_items LINKS quirelet_edit quirelet_cos quirelet_pagetree)
