@@ -50,6 +50,7 @@ std::span<const HandlerRow> handler_table() {
              action_handler_rows(),
              measure_handler_rows(),
              image_save_handler_rows(),
+             fill_sign_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }
