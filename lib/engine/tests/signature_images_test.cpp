@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <variant>
 
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
+#include "quirelet/engine/signature_drag.hpp"
 #include "quirelet/engine/typed_signatures.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -251,6 +253,68 @@ TEST(TypedSignatures, NothingToDrawOrABadHeightGivesNone) {
   EXPECT_FALSE(typed_signature_strokes("Jane", {0, 0}, 0, 0));
   EXPECT_FALSE(typed_signature_strokes("Jane", {0, 0}, -3, 0));
   EXPECT_FALSE(typed_signature_strokes("Jane", {0, 0}, std::nan(""), 0));
+}
+
+std::string one_page(std::string_view extra) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] " + std::string(extra) + ">>");
+  return pdf.build("/Root 1 0 R");
+}
+
+TEST(SignatureDrag, APlacedPictureIsLiftedWithThePageBehindIt) {
+  Engine engine;
+  const auto id =
+      engine.open_bytes("page.pdf", base::SharedBytes(testing::byte_vector(one_page("/Rotate 90"))), std::nullopt);
+  ASSERT_TRUE(id) << id.error().describe();
+  const auto image = load_signature_image(png_file(300, 60));
+  ASSERT_TRUE(image);
+  const auto operation = signature_stamp_operation(*image, 0, turned(90), 50, 20, false, "Ann");
+  ASSERT_TRUE(operation);
+  ASSERT_TRUE(apply_session_edit(engine, *id, *operation));
+  const DocumentSession& session = *engine.find(*id);
+
+  const auto drag = prepare_signature_drag(session, 0, 0);
+  ASSERT_TRUE(drag) << drag.error();
+  ASSERT_TRUE(*drag);
+  EXPECT_EQ((*drag)->image.width, 300u);
+  EXPECT_EQ((*drag)->image.height, 60u);
+  EXPECT_EQ((*drag)->rotation, 90u);  // turned with its page
+  EXPECT_FLOAT_EQ((*drag)->opacity, 1.0f);
+  // The background has no comment left on its page.
+  const auto behind = engine.open_bytes("behind.pdf", (*drag)->background, std::nullopt);
+  ASSERT_TRUE(behind) << behind.error().describe();
+  EXPECT_FALSE(prepare_signature_drag(*engine.find(*behind), 0, 0));
+  EXPECT_EQ(engine.find(*id)->undo.size(), 1u);  // the session is left as it was
+
+  const auto drawn = render_preview_at_scale(**drag, 1);
+  ASSERT_TRUE(drawn) << drawn.error();
+  EXPECT_EQ(drawn->width, 100u);  // the page as displayed, a quarter turn
+  EXPECT_EQ(drawn->height, 200u);
+  for (const float scale : {0.0f, -1.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+    EXPECT_EQ(render_preview_at_scale(**drag, scale).error(), "preview scale must be finite and positive");
+  }
+
+  const auto missing = prepare_signature_drag(*engine.find(*id), 0, 3);
+  ASSERT_FALSE(missing);
+  EXPECT_FALSE(missing.error().empty());
+}
+
+TEST(SignatureDrag, OtherCommentsGiveNone) {
+  Engine engine;
+  const auto id = engine.open_bytes(
+      "page.pdf",
+      base::SharedBytes(testing::byte_vector(one_page(
+          "/Annots [<< /Type /Annot /Subtype /Stamp /Name /QZCustomSignature /Rect [0 0 10 10] >> "
+          "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] >>]"))),
+      std::nullopt);
+  ASSERT_TRUE(id) << id.error().describe();
+  for (const std::uint64_t comment : {0u, 1u}) {
+    const auto drag = prepare_signature_drag(*engine.find(*id), 0, comment);
+    ASSERT_TRUE(drag) << drag.error();
+    EXPECT_FALSE(*drag) << comment;
+  }
 }
 
 }  // namespace
