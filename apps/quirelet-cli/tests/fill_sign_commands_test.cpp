@@ -54,7 +54,9 @@ class FillSignCommands : public ProgramFolder {
   }
 };
 
-std::vector<double> rect_of(const Json& comment) { return comment.at("rect").get<std::vector<double>>(); }
+std::vector<double> rect_of(const Json& comment) {
+  return comment.at("rect").get<std::vector<double>>();
+}
 
 TEST_F(FillSignCommands, EveryTypePlacesOneCommentAsOneStep) {
   write("in.pdf", text_document({"Alpha"}));
@@ -142,6 +144,7 @@ TEST_F(FillSignCommands, RefusalsChangeNothingAndSayWhy) {
   png("huge.png", 4096, 1025);
   write("anim.gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;");
   write("bad.jpg", "\xff\xd8\xff\xe0 broken");
+  write("big.png", std::string(4'194'305, '\0'));
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "in.pdf"}}, )";
   const std::pair<std::string, std::string> failures[] = {
       // The missing point is reported before the unknown type.
@@ -152,8 +155,11 @@ TEST_F(FillSignCommands, RefusalsChangeNothingAndSayWhy) {
        "path is only for an image signature or initials; pass either path or text"},
       {R"({"doc": 1, "page": 1, "type": "check", "at": [1, 1], "path": "sig.png"})",
        "path is only for an image signature or initials; pass either path or text"},
-      {R"({"doc": 1, "page": 1, "type": "signature", "at": [1, 1], "path": "anim.gif"})", "Choose a PNG or JPEG image."},
+      {R"({"doc": 1, "page": 1, "type": "signature", "at": [1, 1], "path": "anim.gif"})",
+       "Choose a PNG or JPEG image."},
       {R"({"doc": 1, "page": 1, "type": "signature", "at": [1, 1], "path": "huge.png"})",
+       "Choose an image smaller than 4 MiB and 4 megapixels (at most 4096 pixels per side)."},
+      {R"({"doc": 1, "page": 1, "type": "initials", "at": [1, 1], "path": "big.png"})",
        "Choose an image smaller than 4 MiB and 4 megapixels (at most 4096 pixels per side)."},
       {R"({"doc": 1, "page": 1, "type": "signature", "at": [1, 1], "text": "   "})", "text has nothing to draw"},
       {R"({"doc": 1, "page": 1, "type": "text", "at": [1, 1]})", "missing argument text"},
@@ -165,28 +171,28 @@ TEST_F(FillSignCommands, RefusalsChangeNothingAndSayWhy) {
     EXPECT_EQ(ran.exit_code, 1) << args;
     EXPECT_EQ(ran.err, "Vellumor-cli: step 2 (fill_sign_add): " + message + "\n") << args;
   }
-  const Ran broken = run_steps(
-      prefix + R"({"tool": "fill_sign_add", "args": {"doc": 1, "page": 1, "type": "initials", "at": [1, 1],
+  const Ran broken =
+      run_steps(prefix + R"({"tool": "fill_sign_add", "args": {"doc": 1, "page": 1, "type": "initials", "at": [1, 1],
                                                      "path": "bad.jpg"}}])");
   EXPECT_EQ(broken.exit_code, 1);
   EXPECT_TRUE(broken.err.starts_with("Vellumor-cli: step 2 (fill_sign_add): Couldn't decode the signature image: "))
       << broken.err;
-  const Ran missing = run_steps(
-      prefix + R"({"tool": "fill_sign_add", "args": {"doc": 1, "page": 1, "type": "signature", "at": [1, 1],
+  const Ran missing =
+      run_steps(prefix + R"({"tool": "fill_sign_add", "args": {"doc": 1, "page": 1, "type": "signature", "at": [1, 1],
                                                      "path": "none.png"}}])");
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.err.find("none.png: No such file or directory"), std::string::npos) << missing.err;
   // A month name Western European text cannot hold.
-  const Ran russian = run_steps(
-      prefix + R"({"tool": "fill_sign_add", "args": {"doc": 1, "page": 1, "type": "date", "at": [1, 1],
+  const Ran russian =
+      run_steps(prefix + R"({"tool": "fill_sign_add", "args": {"doc": 1, "page": 1, "type": "date", "at": [1, 1],
                                                      "format": "d mmmm yyyy", "language": "ru"}}])");
   EXPECT_EQ(russian.exit_code, 1);
   EXPECT_NE(russian.err.find("can't be written into the PDF yet: Fill & Sign text is Western European only"),
             std::string::npos)
       << russian.err;
   // The same language with a numeric pattern works, and nothing was placed before.
-  const Ran numeric = run_steps(
-      prefix + R"({"tool": "fill_sign_add", "args": {"doc": 1, "page": 1, "type": "date", "at": [1, 1],
+  const Ran numeric =
+      run_steps(prefix + R"({"tool": "fill_sign_add", "args": {"doc": 1, "page": 1, "type": "date", "at": [1, 1],
                                                      "format": "dd.mm.yyyy", "language": "ru"}},
       {"tool": "comment_list", "args": {"doc": 1}}])");
   ASSERT_EQ(numeric.exit_code, 0) << numeric.err;

@@ -46,7 +46,9 @@ bool too_many_pixels(std::uint32_t width, std::uint32_t height) {
   return width == 0 || height == 0 || std::uint64_t{width} * height > kMaxSignaturePixels;
 }
 
-Error decode_error(std::string text) { return Error{Error::Decode{std::move(text)}}; }
+Error decode_error(std::string text) {
+  return Error{Error::Decode{std::move(text)}};
+}
 
 // The simplified libpng reader keeps its state in the png_image, freed on every path.
 struct PngImage {
@@ -138,10 +140,8 @@ DecodeResult decode_jpeg(std::span<const std::uint8_t> bytes) {
   switch (read_jpeg(bytes, errors, rgb, decoded.width, decoded.height)) {
     case JpegOutcome::Failed:
       return std::unexpected(decode_error(errors.message[0] != '\0' ? errors.message : "unknown error"));
-    case JpegOutcome::TooLarge:
-      return std::unexpected(Error{Error::TooLarge{}});
-    case JpegOutcome::Done:
-      break;
+    case JpegOutcome::TooLarge: return std::unexpected(Error{Error::TooLarge{}});
+    case JpegOutcome::Done: break;
   }
   decoded.rgba.resize(rgb.size() / 3 * 4);
   for (std::size_t source = 0, target = 0; source + 2 < rgb.size(); source += 3, target += 4) {
@@ -200,8 +200,8 @@ Loaded load_signature_image(std::span<const std::uint8_t> bytes) {
   if (!decoded) return std::unexpected(decoded.error());
   auto png = encode_png(*decoded);
   if (!png) return std::unexpected(png.error());
-  return SignatureImage{base::SharedBytes(std::move(*png)), base::SharedBytes(std::move(decoded->rgba)),
-                        decoded->width, decoded->height};
+  return SignatureImage{base::SharedBytes(std::move(*png)), base::SharedBytes(std::move(decoded->rgba)), decoded->width,
+                        decoded->height};
 }
 
 }  // namespace quirelet::engine

@@ -22,20 +22,16 @@ std::optional<PlacementRect> signature_placement_rect(const SignatureImage& imag
   const double h = scale * image.height;
   if (!std::isfinite(w) || !std::isfinite(h)) return std::nullopt;
   switch (page.rotation) {
-    case 90:
-      return PlacementRect{x - h / 2, y, x + h / 2, y + w};
-    case 180:
-      return PlacementRect{x - w, y - h / 2, x, y + h / 2};
-    case 270:
-      return PlacementRect{x - h / 2, y - w, x + h / 2, y};
-    default:
-      return PlacementRect{x, y - h / 2, x + w, y + h / 2};
+    case 90: return PlacementRect{x - h / 2, y, x + h / 2, y + w};
+    case 180: return PlacementRect{x - w, y - h / 2, x, y + h / 2};
+    case 270: return PlacementRect{x - h / 2, y - w, x + h / 2, y};
+    default: return PlacementRect{x, y - h / 2, x + w, y + h / 2};
   }
 }
 
 std::optional<EditOperation> signature_stamp_operation(const SignatureImage& image, std::uint64_t page_index,
-                                                       const render::PageInfo& page, double x, double y,
-                                                       bool initials, std::string text) {
+                                                       const render::PageInfo& page, double x, double y, bool initials,
+                                                       std::string text) {
   const auto rect = signature_placement_rect(image, page, x, y, initials);
   if (!rect) return std::nullopt;
   EditOperation::AddStamp stamp{initials ? "Initials" : "Signature",

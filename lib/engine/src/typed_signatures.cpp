@@ -29,14 +29,10 @@ std::optional<std::vector<annot::Stroke>> typed_signature_strokes(std::string_vi
   const double middle_y = (min_y + max_y) / 2;
   const auto turn = [rotation](double u, double v) -> annot::Point {
     switch (rotation % 360) {
-      case 90:
-        return {-v, u};
-      case 180:
-        return {-u, -v};
-      case 270:
-        return {v, -u};
-      default:
-        return {u, v};
+      case 90: return {-v, u};
+      case 180: return {-u, -v};
+      case 270: return {v, -u};
+      default: return {u, v};
     }
   };
   std::vector<annot::Stroke> strokes;

@@ -128,11 +128,8 @@ TEST(SignaturePlacement, TheClickIsTheMiddleOfTheLeftEdgeAsSeen) {
   };
   // A 600 × 200 picture fits as 96 × 32 points.
   const Case cases[] = {
-      {0, {100, 184, 196, 216}},
-      {90, {84, 200, 116, 296}},
-      {180, {4, 184, 100, 216}},
-      {270, {84, 104, 116, 200}},
-      {45, {100, 184, 196, 216}},
+      {0, {100, 184, 196, 216}},  {90, {84, 200, 116, 296}},  {180, {4, 184, 100, 216}},
+      {270, {84, 104, 116, 200}}, {45, {100, 184, 196, 216}},
   };
   for (const Case& c : cases) {
     const auto rect = signature_placement_rect(picture(600, 200), turned(c.rotation), 100, 200, false);
@@ -151,9 +148,8 @@ TEST(SignaturePlacement, SizesFitTheBoxOfSignatureOrInitials) {
     double w, h;
   };
   const Case cases[] = {
-      {600, 200, false, 96, 32}, {3000, 100, false, 150, 5}, {600, 200, true, 72, 24},
-      {3000, 100, true, 150, 5}, {300, 60, false, 150, 30},  {300, 60, true, 120, 24},
-      {0, 200, false, 0, 32},
+      {600, 200, false, 96, 32}, {3000, 100, false, 150, 5}, {600, 200, true, 72, 24}, {3000, 100, true, 150, 5},
+      {300, 60, false, 150, 30}, {300, 60, true, 120, 24},   {0, 200, false, 0, 32},
   };
   for (const Case& c : cases) {
     const auto rect = signature_placement_rect(picture(c.width, c.height), turned(0), 0, 0, c.initials);
@@ -189,8 +185,8 @@ TEST(SignaturePlacement, TheStampOperationIsOneLabelledStep) {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
   Engine engine;
-  const auto id = engine.open_bytes("page.pdf", base::SharedBytes(testing::byte_vector(pdf.build("/Root 1 0 R"))),
-                                    std::nullopt);
+  const auto id =
+      engine.open_bytes("page.pdf", base::SharedBytes(testing::byte_vector(pdf.build("/Root 1 0 R"))), std::nullopt);
   ASSERT_TRUE(id) << id.error().describe();
   const auto applied = apply_session_edit(engine, *id, *operation);
   ASSERT_TRUE(applied) << applied.error().describe();
@@ -303,12 +299,12 @@ TEST(SignatureDrag, APlacedPictureIsLiftedWithThePageBehindIt) {
 
 TEST(SignatureDrag, OtherCommentsGiveNone) {
   Engine engine;
-  const auto id = engine.open_bytes(
-      "page.pdf",
-      base::SharedBytes(testing::byte_vector(one_page(
-          "/Annots [<< /Type /Annot /Subtype /Stamp /Name /QZCustomSignature /Rect [0 0 10 10] >> "
-          "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] >>]"))),
-      std::nullopt);
+  const auto id =
+      engine.open_bytes("page.pdf",
+                        base::SharedBytes(testing::byte_vector(one_page(
+                            "/Annots [<< /Type /Annot /Subtype /Stamp /Name /QZCustomSignature /Rect [0 0 10 10] >> "
+                            "<< /Type /Annot /Subtype /Text /Rect [0 0 10 10] >>]"))),
+                        std::nullopt);
   ASSERT_TRUE(id) << id.error().describe();
   for (const std::uint64_t comment : {0u, 1u}) {
     const auto drag = prepare_signature_drag(*engine.find(*id), 0, comment);

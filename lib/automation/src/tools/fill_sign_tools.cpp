@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "handlers.hpp"
@@ -28,7 +29,7 @@ using Op = engine::EditOperation;
 constexpr std::string_view kDefaultAuthor = "Vellumor";
 constexpr std::string_view kDefaultPattern = "m/d/yyyy";
 constexpr std::string_view kPresets[] = {
-    "m/d/yyyy",   "mm/dd/yyyy", "d/m/yyyy",    "dd/mm/yyyy",   "dd.mm.yyyy",    "yyyy-mm-dd",
+    "m/d/yyyy",    "mm/dd/yyyy", "d/m/yyyy",    "dd/mm/yyyy",  "dd.mm.yyyy",   "yyyy-mm-dd",
     "yyyy.mm.dd.", "d mmm yyyy", "d mmmm yyyy", "mmm d, yyyy", "mmmm d, yyyy", "dddd, mmmm d, yyyy",
 };
 
@@ -52,24 +53,24 @@ struct FillContext {
 Placed mark(const FillContext& fill, std::uint8_t shape) {
   const double half_width = shape == 3 ? 18 : 6;
   const double half_height = shape == 3 ? 2 : 6;
-  return Placed{annot::Mark{shape,
-                            {fill.at.x - half_width, fill.at.y - half_height},
-                            {fill.at.x + half_width, fill.at.y + half_height}},
-                shape, {}};
+  return Placed{
+      annot::Mark{
+          shape, {fill.at.x - half_width, fill.at.y - half_height}, {fill.at.x + half_width, fill.at.y + half_height}},
+      shape,
+      {}};
 }
 
 Placed typed_text(const FillContext& fill, std::string text) {
   const double width = std::clamp(fonts::standard_font_text_width(text, 10) + 8, 20.0, 600.0);
-  return Placed{annot::Typewriter{10, {fill.at.x, fill.at.y - 18}, {fill.at.x + width, fill.at.y}}, 0,
-                std::move(text)};
+  return Placed{annot::Typewriter{10, {fill.at.x, fill.at.y - 18}, {fill.at.x + width, fill.at.y}}, 0, std::move(text)};
 }
 
 ArgResult<Placed> dated_text(const FillContext& fill) {
   const auto language = get_str_arg(fill.args, "language");
   if (!language) return std::unexpected(language.error());
   if (*language && engine::find_date_locale(**language) == nullptr) {
-    return std::unexpected(ToolError::invalid("unknown date language " + quote_text(**language) +
-                                              " (see fill_sign_date_format)"));
+    return std::unexpected(
+        ToolError::invalid("unknown date language " + quote_text(**language) + " (see fill_sign_date_format)"));
   }
   const auto format = get_str_arg(fill.args, "format");
   if (!format) return std::unexpected(format.error());
@@ -89,8 +90,7 @@ ArgResult<Placed> typed_signature(const FillContext& fill, bool initials) {
   if (!strokes) return std::unexpected(ToolError::invalid("text has nothing to draw"));
   const auto bounds = annot::strokes_bounds(*strokes);
   if (!bounds) return std::unexpected(ToolError::invalid("text has nothing to draw"));
-  return Placed{annot::PlacedSignature{{bounds->x0, bounds->y0}, {bounds->x1, bounds->y1}, std::move(*strokes)}, 0,
-                {}};
+  return Placed{annot::PlacedSignature{{bounds->x0, bounds->y0}, {bounds->x1, bounds->y1}, std::move(*strokes)}, 0, {}};
 }
 
 ArgResult<Placed> build_item(const FillContext& fill) {
@@ -118,6 +118,13 @@ ToolResult place_image(const FillContext& fill, std::string_view path_text) {
   }
   const auto path = resolve_tool_path(fill.session, path_text, false);
   if (!path) return std::unexpected(path.error());
+  // A file past the size limit is refused before it is read into memory.
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(*path, size_error);
+  if (!size_error && size > engine::kMaxSignatureFileBytes) {
+    return std::unexpected(
+        ToolError::invalid(engine::SignatureImageError{engine::SignatureImageError::TooLarge{}}.describe()));
+  }
   const auto bytes = read_whole_file(*path);
   if (!bytes) return std::unexpected(bytes.error());
   const auto image = engine::load_signature_image(bytes->span());
@@ -146,8 +153,8 @@ ToolResult handle_fill_sign_add(ToolSession& session, const Json& args) {
   const auto path = get_str_arg(args, "path");
   if (!path) return std::unexpected(path.error());
 
-  const FillContext fill{session,           args, *page, info, {pdf[0], pdf[1]},
-                         *type, std::string(author->value_or(kDefaultAuthor))};
+  const FillContext fill{
+      session, args, *page, info, {pdf[0], pdf[1]}, *type, std::string(author->value_or(kDefaultAuthor))};
   if (*path) return place_image(fill, **path);
   auto placed = build_item(fill);
   if (!placed) return std::unexpected(placed.error());
