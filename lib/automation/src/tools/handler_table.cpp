@@ -51,6 +51,7 @@ std::span<const HandlerRow> handler_table() {
              measure_handler_rows(),
              image_save_handler_rows(),
              added_item_handler_rows(),
+             fill_sign_handler_rows(),
          }) {
       all.insert(all.end(), feature.begin(), feature.end());
     }

@@ -70,6 +70,7 @@ struct HandlerRow {
 [[nodiscard]] std::span<const HandlerRow> measure_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> image_save_handler_rows();
 [[nodiscard]] std::span<const HandlerRow> added_item_handler_rows();
+[[nodiscard]] std::span<const HandlerRow> fill_sign_handler_rows();
 
 // A handler's single JSON answer as an output list.
 [[nodiscard]] inline ToolResult json_output(std::expected<Json, ToolError> value) {

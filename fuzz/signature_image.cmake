@@ -1,0 +1,1 @@
+quirelet_fuzz_target(signature_image LINKS quirelet_engine)

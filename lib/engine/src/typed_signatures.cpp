@@ -1,0 +1,52 @@
+// Page rotations turn the displayed page clockwise, so the strokes are turned the other way in
+// PDF space; the anchor matches where an image signature is placed for the same click.
+#include "quirelet/engine/typed_signatures.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "quirelet/fonts/glyph_outline.hpp"
+
+namespace quirelet::engine {
+
+std::optional<std::vector<annot::Stroke>> typed_signature_strokes(std::string_view text, annot::Point origin,
+                                                                  double height, std::uint32_t rotation) {
+  if (!std::isfinite(height) || height <= 0) return std::nullopt;
+  const fonts::SignatureOutline outline = fonts::draw_signature_text_outlines(text);
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double min_x = kInf, min_y = kInf, max_x = -kInf, max_y = -kInf;
+  for (const fonts::Contour& contour : outline.contours) {
+    for (const fonts::OutlinePoint& point : contour) {
+      min_x = std::min(min_x, point.x);
+      max_x = std::max(max_x, point.x);
+      min_y = std::min(min_y, point.y);
+      max_y = std::max(max_y, point.y);
+    }
+  }
+  if (!(max_x - min_x > 0) || !(max_y - min_y > 0)) return std::nullopt;
+  const double scale = height / (max_y - min_y);
+  const double middle_y = (min_y + max_y) / 2;
+  const auto turn = [rotation](double u, double v) -> annot::Point {
+    switch (rotation % 360) {
+      case 90: return {-v, u};
+      case 180: return {-u, -v};
+      case 270: return {v, -u};
+      default: return {u, v};
+    }
+  };
+  std::vector<annot::Stroke> strokes;
+  strokes.reserve(outline.contours.size());
+  for (const fonts::Contour& contour : outline.contours) {
+    annot::Stroke stroke;
+    stroke.reserve(contour.size());
+    for (const fonts::OutlinePoint& point : contour) {
+      const annot::Point turned = turn((point.x - min_x) * scale, (point.y - middle_y) * scale);
+      stroke.push_back({origin.x + turned.x, origin.y + turned.y});
+    }
+    strokes.push_back(std::move(stroke));
+  }
+  return strokes;
+}
+
+}  // namespace quirelet::engine
