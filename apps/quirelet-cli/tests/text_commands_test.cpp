@@ -105,6 +105,27 @@ TEST_F(TextCommands, AParagraphIsRewrittenAndReflowedAtItsWidth) {
   for (const char* word : {"meeting", "moves", "blue", "Friday"}) EXPECT_EQ(pages[0].find(word), std::string::npos) << pages[0];
 }
 
+TEST_F(TextCommands, ParagraphFormattingArgumentsReachTheEdit) {
+  write("in.pdf", letter());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
+    {"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 1, "font": "times", "bold": true,
+      "size": 10, "align": "right", "width": 300, "color": "red"}},
+    {"tool": "text_lines", "args": {"doc": 1, "page": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 3u) << run.out;
+  EXPECT_EQ(steps[1].at("paragraph").at("text"), "Dear reader");
+  EXPECT_EQ(steps[1].at("paragraph").at("font"), "Times-Bold");
+  const Json& heading = steps[2].at("lines").at(0);
+  EXPECT_EQ(heading.at("text"), "Dear reader");
+  EXPECT_EQ(heading.at("size"), 10);
+  // Placed by the standard-width estimate, measured back with the real Times-Bold widths.
+  EXPECT_NEAR(heading.at("rect").at(2).get<double>(), 372, 6) << "right-aligned in 300 points from 72";
+  EXPECT_GT(heading.at("rect").at(0).get<double>(), 250);
+  EXPECT_EQ(steps[2].at("lines").at(1).at("text"), "The meeting moves to");
+}
+
 TEST_F(TextCommands, RefusalsNameTheNumbersAndTheEnginesReason) {
   write("in.pdf", letter());
   write("blank.pdf", text_document({""}));
