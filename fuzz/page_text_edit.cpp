@@ -1,14 +1,16 @@
 // Page text analysis and text replacement on arbitrary files. The bytes are loaded as a PDF; the
 // lines and paragraphs of its first pages are analysed, every line's font is asked to encode the
-// file's first bytes, and the first line of the first page is replaced by them (which may reach
-// the standard substitute or the Japanese fallback font). Nothing may crash, hang or run away
-// with memory.
+// file's first bytes, the first line of the first page is replaced by them (which may reach
+// the standard substitute or the Japanese fallback font), and the first paragraph is rewritten
+// with them under formatting taken from the next bytes. Nothing may crash, hang or run away with
+// memory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/edit/edit_paragraph.hpp"
 #include "quirelet/edit/replace_text.hpp"
 #include "quirelet/edit/text_fallback.hpp"
 #include "quirelet/edit/text_lines.hpp"
@@ -47,5 +49,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   (void)edit::replace_text_run(doc, 0, 0, head);
   (void)edit::analyze_page_lines(doc, 0);
+
+  // Formatting from bytes 12 to 15; the text stays short so the line breaking stays cheap.
+  const auto byte_at = [&](std::size_t i) { return i < size ? data[i] : std::uint8_t{0}; };
+  edit::ParagraphChanges changes;
+  changes.align = static_cast<edit::ParagraphAlign>(byte_at(12) % 5);
+  changes.underline = (byte_at(13) & 1) != 0;
+  if (byte_at(13) & 2) changes.width = static_cast<double>(byte_at(14)) - 20;
+  if (byte_at(13) & 4) changes.size = static_cast<double>(byte_at(15)) / 4;
+  if (byte_at(13) & 8) changes.move_by = std::pair{static_cast<double>(byte_at(14)), -static_cast<double>(byte_at(15))};
+  if (byte_at(13) & 16) changes.font = edit::FontChoice{static_cast<fonts::FontFamilyClass>(byte_at(14) % 3), true, false};
+  if (byte_at(13) & 32) changes.line_spacing = static_cast<double>(byte_at(15)) / 16;
+  if (byte_at(13) & 64) changes.horizontal_scale = static_cast<double>(byte_at(14)) * 2;
+  (void)edit::edit_paragraph(doc, 0, 0, head, changes);
+  (void)edit::list_page_paragraphs(doc, 0);
   return 0;
 }

@@ -1,6 +1,6 @@
 // The page text tools on the real program: lines and paragraphs as the editor numbers them, a
-// line's text replaced as one undo step, checked with qpdf, pdftotext and mutool, and the
-// refusals with their messages.
+// line's text replaced and a paragraph rewritten as one undo step each, checked with qpdf,
+// pdftotext and mutool, and the refusals with their messages.
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
@@ -67,6 +67,65 @@ TEST_F(TextCommands, LinesAndParagraphsAreListedAndALineIsReplaced) {
   EXPECT_EQ(drawn.exit_code, 0);
 }
 
+TEST_F(TextCommands, AParagraphIsRewrittenAndReflowedAtItsWidth) {
+  write("in.pdf", letter());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
+    {"tool": "text_paragraphs", "args": {"doc": 1, "page": 1}},
+    {"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 2,
+      "text": "The whole team now gathers in the large green hall downstairs every Monday at nine."}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "out.pdf"}},
+    {"tool": "text_lines", "args": {"doc": 1, "page": 1}},
+    {"tool": "edit_undo", "args": {"doc": 1}},
+    {"tool": "text_paragraphs", "args": {"doc": 1, "page": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 7u) << run.out;
+  const double right_edge = steps[1].at("paragraphs").at(1).at("rect").at(2).get<double>();
+  EXPECT_EQ(steps[2].at("undo"), "Edit text");
+  const Json& edited = steps[2].at("paragraph");
+  EXPECT_EQ(edited.at("text"), "The whole team now gathers in the large green hall downstairs every Monday at nine.");
+  EXPECT_EQ(edited.at("font"), "Helvetica");
+  EXPECT_GT(edited.at("lines").get<int>(), 2) << "the longer text takes more lines at the same width";
+  const Json& lines = steps[4].at("lines");
+  EXPECT_EQ(lines.at(0).at("text"), "Dear reader");
+  EXPECT_EQ(lines.at(0).at("size"), 20);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines.at(i).at("size"), 12);
+    EXPECT_EQ(lines.at(i).at("rect").at(0), 72);
+    EXPECT_LE(lines.at(i).at("rect").at(2).get<double>(), right_edge + 0.5) << lines.at(i).at("text");
+  }
+  EXPECT_EQ(steps[6].at("paragraphs").at(1).at("text"), "The meeting moves to the blue room on Friday.");
+
+  EXPECT_TRUE(qpdf_checks(path("out.pdf")));
+  const auto pages = pdftotext_pages(path("out.pdf"));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_NE(pages[0].find("Dear reader"), std::string::npos) << pages[0];
+  for (const char* word : {"whole", "gathers", "downstairs", "Monday", "nine."}) EXPECT_NE(pages[0].find(word), std::string::npos) << pages[0];
+  for (const char* word : {"meeting", "moves", "blue", "Friday"}) EXPECT_EQ(pages[0].find(word), std::string::npos) << pages[0];
+}
+
+TEST_F(TextCommands, ParagraphFormattingArgumentsReachTheEdit) {
+  write("in.pdf", letter());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
+    {"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 1, "font": "times", "bold": true,
+      "size": 10, "align": "right", "width": 300, "color": "red"}},
+    {"tool": "text_lines", "args": {"doc": 1, "page": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 3u) << run.out;
+  EXPECT_EQ(steps[1].at("paragraph").at("text"), "Dear reader");
+  EXPECT_EQ(steps[1].at("paragraph").at("font"), "Times-Bold");
+  const Json& heading = steps[2].at("lines").at(0);
+  EXPECT_EQ(heading.at("text"), "Dear reader");
+  EXPECT_EQ(heading.at("size"), 10);
+  // Placed by the standard-width estimate, measured back with the real Times-Bold widths.
+  EXPECT_NEAR(heading.at("rect").at(2).get<double>(), 372, 6) << "right-aligned in 300 points from 72";
+  EXPECT_GT(heading.at("rect").at(0).get<double>(), 250);
+  EXPECT_EQ(steps[2].at("lines").at(1).at("text"), "The meeting moves to");
+}
+
 TEST_F(TextCommands, RefusalsNameTheNumbersAndTheEnginesReason) {
   write("in.pdf", letter());
   write("blank.pdf", text_document({""}));
@@ -78,8 +137,12 @@ TEST_F(TextCommands, RefusalsNameTheNumbersAndTheEnginesReason) {
        "step 2 (text_edit): line 0 is out of range: page 1 has 3 lines"},
       {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 0}}])",
        "step 2 (text_edit): paragraph 0 is out of range: page 1 has 2 paragraphs"},
-      {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 2, "text": "x"}}])",
-       "step 2 (text_edit): editing paragraphs is not available in this build"},
+      {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 2, "font": "arial"}}])",
+       "step 2 (text_edit): unknown font arial (helvetica, times, courier)"},
+      {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 2, "align": "middle"}}])",
+       "step 2 (text_edit): unknown align middle"},
+      {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "paragraph": 2, "text": "\u0915"}}])",
+       "step 2 (text_edit): no fallback font has a glyph for U+0915"},
       {R"({"tool": "text_edit", "args": {"doc": 1, "page": 1, "line": 1, "text": "\u0915"}}])",
        "step 2 (text_edit): no fallback font has a glyph for U+0915"},
   };

@@ -21,33 +21,6 @@ std::string normalised(std::string_view text) {
   return out;
 }
 
-bool is_pdf_space(std::uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
-}
-
-cos::CosObject string_operand(const std::vector<std::uint8_t>& bytes) {
-  return cos::CosObject(cos::CosString{bytes, false});
-}
-
-std::optional<fonts::PdfFont> own_font(const cos::CosDocument& document, const cos::CosDictionary& font_dictionary,
-                                       std::string_view resource) {
-  const cos::CosObject* value = font_dictionary.get(resource);
-  if (value == nullptr) return std::nullopt;
-  const cos::ObjectRef resolved = document.resolve(*value);
-  const cos::CosDictionary* dict = resolved->dictionary_of();
-  if (dict == nullptr) return std::nullopt;
-  return fonts::load_pdf_font(document, *dict);
-}
-
-cos::CosDictionary substitute_font_dictionary(std::string_view base_font) {
-  cos::CosDictionary dict;
-  dict.set("Type", cos::CosObject::new_name("Font"));
-  dict.set("Subtype", cos::CosObject::new_name("Type1"));
-  dict.set("BaseFont", cos::CosObject::new_name(base_font));
-  dict.set("Encoding", cos::CosObject::new_name("WinAnsiEncoding"));
-  return dict;
-}
-
 // Replays the effects a quote operator has besides showing its string.
 void quote_effects(const ContentOperation& run, std::vector<ContentOperation>& ops) {
   if (run.op == "\"") {
@@ -70,6 +43,33 @@ double give_way(double line_value, double rect_value) {
 }
 
 }  // namespace
+
+bool is_pdf_space(std::uint8_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+cos::CosObject string_operand(const std::vector<std::uint8_t>& bytes) {
+  return cos::CosObject(cos::CosString{bytes, false});
+}
+
+std::optional<fonts::PdfFont> resource_font(const cos::CosDocument& document, const cos::CosDictionary& font_dictionary,
+                                       std::string_view resource) {
+  const cos::CosObject* value = font_dictionary.get(resource);
+  if (value == nullptr) return std::nullopt;
+  const cos::ObjectRef resolved = document.resolve(*value);
+  const cos::CosDictionary* dict = resolved->dictionary_of();
+  if (dict == nullptr) return std::nullopt;
+  return fonts::load_pdf_font(document, *dict);
+}
+
+cos::CosDictionary substitute_font_dictionary(std::string_view base_font) {
+  cos::CosDictionary dict;
+  dict.set("Type", cos::CosObject::new_name("Font"));
+  dict.set("Subtype", cos::CosObject::new_name("Type1"));
+  dict.set("BaseFont", cos::CosObject::new_name(base_font));
+  dict.set("Encoding", cos::CosObject::new_name("WinAnsiEncoding"));
+  return dict;
+}
 
 cos::CosObject number_operand(double value) {
   if (std::isfinite(value) && std::abs(value) < 1e15 && value == std::trunc(value))
@@ -174,7 +174,7 @@ std::expected<std::optional<std::string>, EditError> replace_text_run(cos::CosDo
   const auto size_operand = [&] {
     return number_operand(last_font_size_before(read->operations, run_index).value_or(line.size));
   };
-  const auto own = own_font(document, read->fonts, line.font_resource);
+  const auto own = resource_font(document, read->fonts, line.font_resource);
   const auto own_bytes = own ? own->encode_text(new_text) : std::nullopt;
   if (own_bytes) {
     ops.push_back(ContentOperation::make("Tj", {string_operand(*own_bytes)}));

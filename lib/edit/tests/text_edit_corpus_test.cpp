@@ -22,17 +22,9 @@ constexpr const char* kSample[] = {
     "text/deb-octave_liboctave.pdf", "text/pdfbox_cweb.pdf", "text/deb-tl-latex-recommended_lnosuppl.pdf",
 };
 
-// Ligature characters count as the letters they join: a reader may give either.
-std::string without_ligatures(std::string text) {
-  for (const auto& [ligature, letters] : {std::pair{"\uFB00", "ff"}, {"\uFB01", "fi"}, {"\uFB02", "fl"}}) {
-    for (std::size_t at; (at = text.find(ligature)) != std::string::npos;) text.replace(at, 3, letters);
-  }
-  return text;
-}
-
 std::map<std::string, int> word_counts(const std::string& text) {
   std::map<std::string, int> counts;
-  std::istringstream words(without_ligatures(text));
+  std::istringstream words(test::without_ligatures(text));
   for (std::string word; words >> word;) ++counts[word];
   return counts;
 }

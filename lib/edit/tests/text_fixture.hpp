@@ -46,6 +46,14 @@ inline std::string build_text_pdf(const TextPage& layout) {
   return pdf.build("/Root 1 0 R");
 }
 
+// Ligature characters count as the letters they join: a reader may give either.
+inline std::string without_ligatures(std::string text) {
+  for (const auto& [ligature, letters] : {std::pair{"\uFB00", "ff"}, {"\uFB01", "fi"}, {"\uFB02", "fl"}}) {
+    for (std::size_t at; (at = text.find(ligature)) != std::string::npos;) text.replace(at, 3, letters);
+  }
+  return text;
+}
+
 inline cos::CosDocument load(const std::string& file) {
   auto loaded = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())),
                                    std::nullopt, cos::kMaxDocumentDecodeLimit);

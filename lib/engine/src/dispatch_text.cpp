@@ -1,10 +1,11 @@
 // Editing what is already on a page: a line's text is replaced in place, and a placed picture is
-// moved, turned, flipped, replaced or removed by the edit library. Paragraph editing is not part
-// of this build and answers so.
+// moved, turned, flipped, replaced or removed by the edit library, and a paragraph is drawn
+// again with its new text re-flowed.
 #include <algorithm>
 
 #include "dispatch_families.hpp"
 #include "quirelet/create/image_pages.hpp"
+#include "quirelet/edit/edit_paragraph.hpp"
 #include "quirelet/edit/page_images.hpp"
 #include "quirelet/edit/replace_text.hpp"
 
@@ -69,7 +70,12 @@ Result text_and_images(cos::CosDocument& document, const EditOperation& operatio
     return {};
   }
   if (const auto* op = operation.get_if<EditOperation::ImageOperation>()) return image_operation(document, *op);
-  return std::unexpected(not_available<EngineError::Edit>("editing paragraphs"));
+  if (const auto* op = operation.get_if<EditOperation::EditParagraph>()) {
+    const auto edited = edit::edit_paragraph(document, op->page, op->paragraph, op->text, op->edit);
+    if (!edited) return edit_failure(edited.error());
+    return {};
+  }
+  return std::unexpected(EngineError::Edit{{"this edit is not one of the page text edits"}});
 }
 
 }  // namespace quirelet::engine::dispatch

@@ -130,21 +130,6 @@ TEST(SessionEdit, AFailedRebuildRollsTheEditBack) {
   EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(before));
 }
 
-TEST(SessionEdit, OperationsOfSubsystemsNotBuiltSayTheyAreNotAvailable) {
-  Fixture f(shared(document(2)));
-  struct Case {
-    Op operation;
-    std::string text;
-  };
-  for (const Case& c : {Case{Op::EditParagraph{}, "editing paragraphs is not available in this build"}}) {
-    const auto failed = apply_session_edit(f.engine, f.id, c.operation);
-    ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error().describe(), c.text);
-  }
-  EXPECT_TRUE(f.session().undo.empty());
-  EXPECT_EQ(f.session().revision, 0u);
-}
-
 TEST(SessionEdit, RedactionWithoutMarksFailsAndLeavesNoUndoStep) {
   Fixture f(shared(document(2)));
   for (const auto& operation : {Op{Op::ApplyRedactions{}}, Op{Op::RemoveRedactionMarks{}}}) {

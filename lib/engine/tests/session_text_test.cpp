@@ -1,6 +1,8 @@
-// Replacing a line's text on an open document: one undo step labelled "Edit text", refusals that
-// leave the document as it was, and the operations of the family that this build refuses.
+// Replacing a line's text and editing a paragraph on an open document: one undo step labelled
+// "Edit text" each, and refusals that leave the document as it was.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "quirelet/edit/text_lines.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -54,6 +56,21 @@ TEST(SessionText, ReplacingALineIsOneUndoStep) {
   EXPECT_EQ(f.lines(), (std::vector<std::string>{"First line", "Changed words"}));
 }
 
+TEST(SessionText, EditingAParagraphIsOneUndoStep) {
+  Fixture f;
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::EditParagraph{{}, "Rewritten words", 0, 0}));
+  const auto paragraphs = edit::list_page_paragraphs(*f.engine.find(f.id)->document, 0);
+  ASSERT_TRUE(paragraphs.has_value());
+  ASSERT_FALSE(paragraphs->empty());
+  EXPECT_EQ(paragraphs->front().text, "Rewritten words");
+  const auto lines = f.lines();
+  EXPECT_EQ(std::ranges::find(lines, "First line"), lines.end());
+  ASSERT_EQ(f.engine.find(f.id)->undo.size(), 1u);
+  EXPECT_EQ(f.engine.find(f.id)->undo.back().label, "Edit text");
+  ASSERT_TRUE(f.engine.undo(f.id));
+  EXPECT_EQ(f.lines(), (std::vector<std::string>{"First line", "Second line"}));
+}
+
 TEST(SessionText, RefusalsChangeNothing) {
   Fixture f;
   struct Case {
@@ -62,7 +79,7 @@ TEST(SessionText, RefusalsChangeNothing) {
   };
   for (const Case& c : {Case{Op::ReplaceText{"x", 0, 2}, "page 1 has no line 3"},
                         Case{Op::ReplaceText{"x", 1, 0}, "page 1 does not exist"},
-                        Case{Op::EditParagraph{{}, "x", 0, 0}, "editing paragraphs is not available in this build"},
+                        Case{Op::EditParagraph{{}, "x", 0, 5}, "page 1 has no paragraph 6"},
                         Case{Op::ImageOperation{}, "page 1 has no image 1"}}) {
     const auto result = apply_session_edit(f.engine, f.id, c.op);
     ASSERT_FALSE(result);

@@ -1,12 +1,16 @@
 // text_lines, text_paragraphs and text_edit: the lines and paragraphs of a page as the text
-// editor sees them, numbered from 1, and replacing the text of one of them as one undo step.
+// editor sees them, numbered from 1, and replacing the text of a line or rewriting a paragraph
+// as one undo step.
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
+#include "quirelet/edit/edit_paragraph.hpp"
 #include "quirelet/edit/text_lines.hpp"
 
 namespace quirelet::automation {
@@ -109,18 +113,105 @@ std::expected<Json, ToolError> edit_line(ToolSession& session, const Json& args,
   return summary;
 }
 
-// Paragraph changes go to the engine's paragraph edit, which this build refuses with its own
-// message; the numbering is checked first so a wrong number reads as such.
+// Reads an optional argument into a field of the changes; the first failing reader wins.
+template <typename Value, typename Reader>
+std::expected<void, ToolError> read_into(std::optional<Value>& field, const Json& args, std::string_view key,
+                                         Reader reader) {
+  const auto value = reader(args, key);
+  if (!value) return std::unexpected(value.error());
+  if (*value) field = static_cast<Value>(**value);
+  return {};
+}
+
+ArgResult<std::optional<edit::FontChoice>> font_choice(const Json& args) {
+  const auto name = get_str_arg(args, "font");
+  if (!name) return std::unexpected(name.error());
+  if (!*name) return std::optional<edit::FontChoice>{};
+  static constexpr std::pair<std::string_view, fonts::FontFamilyClass> kFamilies[] = {
+      {"helvetica", fonts::FontFamilyClass::Sans},
+      {"times", fonts::FontFamilyClass::Serif},
+      {"courier", fonts::FontFamilyClass::Monospace}};
+  const auto family = std::ranges::find(kFamilies, **name, &std::pair<std::string_view, fonts::FontFamilyClass>::first);
+  if (family == std::end(kFamilies))
+    return std::unexpected(ToolError::invalid("unknown font " + std::string(**name) + " (helvetica, times, courier)"));
+  const auto bold = get_bool_arg(args, "bold");
+  if (!bold) return std::unexpected(bold.error());
+  const auto italic = get_bool_arg(args, "italic");
+  if (!italic) return std::unexpected(italic.error());
+  return edit::FontChoice{family->second, bold->value_or(false), italic->value_or(false)};
+}
+
+ArgResult<edit::ParagraphAlign> paragraph_align(const Json& args) {
+  const auto align = get_str_arg(args, "align");
+  if (!align) return std::unexpected(align.error());
+  if (!*align) return edit::ParagraphAlign::Left;
+  static constexpr std::pair<std::string_view, edit::ParagraphAlign> kAligns[] = {
+      {"left", edit::ParagraphAlign::Left},
+      {"center", edit::ParagraphAlign::Center},
+      {"right", edit::ParagraphAlign::Right},
+      {"justify", edit::ParagraphAlign::Justify}};
+  const auto found = std::ranges::find(kAligns, **align, &std::pair<std::string_view, edit::ParagraphAlign>::first);
+  if (found == std::end(kAligns)) return std::unexpected(ToolError::invalid("unknown align " + std::string(**align)));
+  return found->second;
+}
+
+// The formatting arguments in the order they are read; absent ones leave the paragraph as it is.
+ArgResult<edit::ParagraphChanges> paragraph_changes(const Json& args) {
+  edit::ParagraphChanges changes;
+  std::optional<bool> underline;
+  std::optional<double> dx, dy;
+  for (const auto& read : {
+           read_into(changes.bold, args, "bold", get_bool_arg),
+           read_into(changes.size, args, "size", get_number_arg),
+           read_into(underline, args, "underline", get_bool_arg),
+           read_into(changes.line_spacing, args, "line_spacing", get_number_arg),
+           read_into(changes.char_spacing, args, "char_spacing", get_number_arg),
+           read_into(changes.horizontal_scale, args, "scale", get_number_arg),
+           read_into(changes.width, args, "width", get_number_arg),
+           read_into(dx, args, "dx", get_number_arg),
+           read_into(dy, args, "dy", get_number_arg),
+       }) {
+    if (!read) return std::unexpected(read.error());
+  }
+  changes.underline = underline.value_or(false);
+  if (dx || dy) changes.move_by = std::pair{dx.value_or(0), dy.value_or(0)};
+  auto font = font_choice(args);
+  if (!font) return std::unexpected(font.error());
+  changes.font = *font;
+  const auto colour = get_str_arg(args, "color");
+  if (!colour) return std::unexpected(colour.error());
+  if (*colour) {
+    const auto parsed = parse_colour(**colour);
+    if (!parsed) return std::unexpected(parsed.error());
+    changes.color = *parsed;
+  }
+  const auto align = paragraph_align(args);
+  if (!align) return std::unexpected(align.error());
+  changes.align = *align;
+  return changes;
+}
+
 std::expected<Json, ToolError> edit_paragraph(ToolSession& session, const Json& args, const PageText& before) {
   const auto index = numbered_item(args, "paragraph", "paragraphs", before.page, before.paragraphs.size());
   if (!index) return std::unexpected(index.error());
   const auto text = get_str_arg(args, "text");
   if (!text) return std::unexpected(text.error());
+  auto changes = paragraph_changes(args);
+  if (!changes) return std::unexpected(changes.error());
   Op::EditParagraph op;
   op.text = *text ? std::string(**text) : before.paragraphs[*index].text;
   op.page = before.page;
   op.paragraph = *index;
-  return apply_document_edit(session, args, Op(std::move(op)));
+  op.edit = std::move(*changes);
+  auto summary = apply_document_edit(session, args, Op(std::move(op)));
+  if (!summary) return std::unexpected(summary.error());
+  const auto after = page_text(session, args);
+  if (after && *index < after->paragraphs.size()) {
+    const edit::TextParagraph& paragraph = after->paragraphs[*index];
+    (*summary)["paragraph"] =
+        Json{{"font", paragraph.font_name}, {"lines", paragraph.line_indices.size()}, {"text", paragraph.text}};
+  }
+  return summary;
 }
 
 std::expected<Json, ToolError> edit_text(ToolSession& session, const Json& args) {

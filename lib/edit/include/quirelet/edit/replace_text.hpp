@@ -16,6 +16,7 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/edit/edit_error.hpp"
 #include "quirelet/edit/text_lines.hpp"
+#include "quirelet/fonts/page_font.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 
 namespace quirelet::edit {
@@ -50,5 +51,20 @@ namespace quirelet::edit {
 // An Integer for whole values below 10^15, else a Real rounded half away from zero to four
 // decimals: how the text edits write their numbers.
 [[nodiscard]] cos::CosObject number_operand(double value);
+
+// The font a font resource names, read from the page's font dictionary; none when the entry is
+// missing or not a dictionary.
+[[nodiscard]] std::optional<fonts::PdfFont> resource_font(const cos::CosDocument& document,
+                                                          const cos::CosDictionary& font_dictionary,
+                                                          std::string_view resource);
+
+// A standard Type1 font in WinAnsiEncoding.
+[[nodiscard]] cos::CosDictionary substitute_font_dictionary(std::string_view base_font);
+
+// White space between content tokens.
+[[nodiscard]] bool is_pdf_space(std::uint8_t c);
+
+// A literal String of the bytes.
+[[nodiscard]] cos::CosObject string_operand(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace quirelet::edit

@@ -16,6 +16,7 @@
 #include "quirelet/annot/web_links.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/edit/added_items.hpp"
+#include "quirelet/edit/edit_paragraph.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/field_properties.hpp"
 #include "quirelet/forms/form_error.hpp"
@@ -125,16 +126,9 @@ struct PlacedWord {
   PdfPoint up;
 };
 
-// The text editor's paragraph edit.
-struct ParagraphEdit {
-  PdfRect rect;
-  std::string font;
-  double font_size = 12;
-  annot::RgbColor color;
-  std::uint8_t alignment = 0;
-  std::uint8_t style = 0;
-  double line_spacing = 1;
-};
+// The text editor's paragraph edit: what it changes besides the text; nothing set keeps the
+// paragraph as it is.
+using ParagraphEdit = edit::ParagraphChanges;
 
 enum class StampKind : std::uint8_t { HeaderFooter = 0, Watermark = 1, Background = 2 };
 

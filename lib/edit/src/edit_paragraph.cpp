@@ -1,0 +1,271 @@
+#include "quirelet/edit/edit_paragraph.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "object_store.hpp"
+#include "quirelet/edit/replace_text.hpp"
+#include "quirelet/edit/text_lines.hpp"
+#include "quirelet/pagetree/page_geometry.hpp"
+
+namespace quirelet::edit {
+namespace {
+
+using content::ContentOperation;
+using content::Matrix;
+using Operations = std::vector<ContentOperation>;
+using Encoder = std::function<std::optional<std::vector<std::uint8_t>>(std::string_view)>;
+
+ContentOperation op_with_numbers(std::string name, std::initializer_list<double> values) {
+  std::vector<cos::CosObject> operands;
+  for (const double v : values) operands.push_back(number_operand(v));
+  return ContentOperation::make(std::move(name), std::move(operands));
+}
+
+ContentOperation matrix_op(std::string name, const Matrix& m) {
+  return op_with_numbers(std::move(name), {m.a, m.b, m.c, m.d, m.e, m.f});
+}
+
+// The stroking twin of each fill colour operation, so the underline has the text's colour.
+Operations stroking_color_operations(const Operations& fill) {
+  Operations out;
+  for (const ContentOperation& op : fill) {
+    static constexpr std::pair<std::string_view, std::string_view> kTwins[] = {
+        {"rg", "RG"}, {"g", "G"}, {"k", "K"}, {"cs", "CS"}, {"sc", "SC"}, {"scn", "SCN"}};
+    for (const auto& [fill_name, stroke_name] : kTwins) {
+      if (op.op == fill_name) out.push_back(ContentOperation::make(std::string(stroke_name), op.operands));
+    }
+  }
+  return out;
+}
+
+bool is_text_show(const ContentOperation& op) {
+  return op.op == "Tj" || op.op == "TJ" || op.op == "'" || op.op == "\"";
+}
+
+struct ChosenFont {
+  std::string resource;
+  Encoder encode;
+  std::optional<FallbackFont> fallback;
+  fonts::FontFamilyClass family = fonts::FontFamilyClass::Sans;
+  bool bold = false;
+  bool reused = false;
+  std::optional<std::string> result;
+};
+
+std::expected<ChosenFont, EditError> choose_font(cos::CosDocument& document, cos::CosDictionary& font_resources,
+                                                 const TextParagraph& paragraph, const OperationSpan& span,
+                                                 const std::optional<fonts::PdfFont>& page_font,
+                                                 const std::string& text, const ParagraphChanges& changes) {
+  ChosenFont chosen;
+  if (!changes.font && !changes.bold && page_font && page_font->encode_text(text)) {
+    chosen.reused = true;
+    chosen.resource = *span.font_resource;
+    chosen.encode = [font = *page_font](std::string_view t) { return font.encode_text(t); };
+    chosen.family = classify_font_family(paragraph.font_name);
+    chosen.bold = paragraph.bold;
+    return chosen;
+  }
+  FontChoice choice = changes.font.value_or(
+      FontChoice{classify_font_family(paragraph.font_name), paragraph.bold, paragraph.italic});
+  if (changes.bold) choice.bold = *changes.bold;
+  chosen.family = choice.family;
+  chosen.bold = choice.bold;
+  if (!text.empty() && has_non_winansi_char(text)) {
+    auto fallback = replace_text_with_fallback_font(document, font_resources, text, choice.family, choice.bold);
+    if (!fallback) return std::unexpected(fallback.error());
+    chosen.resource = fallback->resource_name;
+    chosen.encode = [glyphs = fallback->glyphs](std::string_view t) { return encode_text_with_table(glyphs, t); };
+    chosen.result = std::string(fallback->face_name) + " Type3";
+    chosen.fallback = std::move(*fallback);
+    return chosen;
+  }
+  const std::string base(fonts::standard_font_base_name(choice.family, choice.bold, choice.italic));
+  chosen.resource = changes.font ? "QZEd" + strip_ascii_char(base, '-') : std::string("QZEdHelv");
+  font_resources.set(chosen.resource, cos::CosObject(substitute_font_dictionary(base)));
+  chosen.encode = [](std::string_view t) { return std::optional(fonts::encode_single_byte_text(t)); };
+  if (!changes.font) chosen.result = base;
+  return chosen;
+}
+
+double floor_y_scale(double y_scale) { return y_scale >= 0.000001 ? y_scale : 0.000001; }
+
+}  // namespace
+
+Operations text_state_operations(const OperationSpan& span) {
+  Operations ops;
+  if (span.font_resource)
+    ops.push_back(ContentOperation::make(
+        "Tf", {cos::CosObject::new_name(*span.font_resource), number_operand(span.font_size)}));
+  ops.push_back(op_with_numbers("Tc", {span.char_spacing}));
+  ops.push_back(op_with_numbers("Tw", {span.word_spacing}));
+  ops.push_back(op_with_numbers("Tz", {span.horizontal_scale * 100}));
+  ops.push_back(op_with_numbers("TL", {span.leading}));
+  ops.push_back(op_with_numbers("Ts", {span.rise}));
+  ops.insert(ops.end(), span.fill_ops.begin(), span.fill_ops.end());
+  return ops;
+}
+
+bool shows_unremoved_text(const Operations& operations, std::size_t first, std::size_t end,
+                          const std::set<std::size_t>& removed) {
+  if (end < first || end > operations.size()) return false;
+  for (std::size_t i = first; i < end; ++i) {
+    if (is_text_show(operations[i]) && !removed.contains(i)) return true;
+  }
+  return false;
+}
+
+std::vector<std::vector<std::uint8_t>> paragraph_line_edits(const JoinedLines& joined, const Operations& operations,
+                                                            std::size_t insertion, const Operations& block,
+                                                            const std::set<std::size_t>& removed) {
+  std::vector<LineEdit> edits;
+  for (std::size_t i = 0; i < operations.size(); ++i) {
+    const ContentOperation& op = operations[i];
+    if (i == insertion) {
+      LineEdit edit{op.start, removed.contains(i) ? op.end : op.start, {}};
+      if (op.start != 0 && op.start <= joined.text.size() && !is_pdf_space(joined.text[op.start - 1]))
+        edit.replacement.push_back('\n');
+      for (const ContentOperation& made : block) made.write(edit.replacement);
+      edits.push_back(std::move(edit));
+    } else if (removed.contains(i)) {
+      edits.push_back({op.start, op.end, {}});
+    }
+  }
+  return apply_line_edits(joined, std::move(edits));
+}
+
+std::expected<std::optional<std::string>, EditError> edit_paragraph(cos::CosDocument& document,
+                                                                   std::uint64_t page_index,
+                                                                   std::uint64_t paragraph_index,
+                                                                   const std::optional<std::string>& new_text,
+                                                                   const ParagraphChanges& changes) {
+  const auto lines = analyze_page_lines(document, page_index);
+  if (!lines) return std::unexpected(lines.error());
+  const std::vector<TextParagraph> paragraphs = group_lines_into_paragraphs(*lines);
+  if (paragraph_index >= paragraphs.size())
+    return std::unexpected(EditError::message("page " + std::to_string(page_index + 1) + " has no paragraph " +
+                                              std::to_string(paragraph_index + 1)));
+  const TextParagraph& paragraph = paragraphs[paragraph_index];
+  std::vector<const TextLine*> own_lines;
+  for (const std::size_t i : paragraph.line_indices) {
+    if (i < lines->size()) own_lines.push_back(&(*lines)[i]);
+  }
+  if (own_lines.empty()) return std::unexpected(EditError::message("the page's content changed"));
+  const TextLine& first = *own_lines.front();
+  auto read = read_page_text_content(document, page_index);
+  if (!read) return std::unexpected(read.error());
+
+  const std::string text = normalise_paragraph_text(new_text.value_or(paragraph.text));
+  if (!first.span.font_resource) return std::unexpected(EditError::message("the paragraph has no font"));
+  const double y_scale = floor_y_scale(first.y_scale);
+  OperationSpan state = first.span;
+  if (changes.size) {
+    const double size = *changes.size / y_scale;
+    state.font_size = std::isnan(size) ? 0.1 : std::max(size, 0.1);
+  }
+  if (changes.char_spacing) state.char_spacing = *changes.char_spacing / y_scale;
+  if (changes.horizontal_scale) state.horizontal_scale = std::min(10.0, std::max(0.1, *changes.horizontal_scale / 100));
+
+  const std::optional<fonts::PdfFont> page_font = resource_font(document, read->fonts, *first.span.font_resource);
+  auto chosen = choose_font(document, read->fonts, paragraph, first.span, page_font, text, changes);
+  if (!chosen) return std::unexpected(chosen.error());
+
+  const auto [dx, dy] = changes.move_by.value_or(std::pair{0.0, 0.0});
+  if (!std::isfinite(dx) || !std::isfinite(dy))
+    return std::unexpected(EditError::message("the paragraph can't be moved that far"));
+  if (changes.width && !std::isfinite(*changes.width))
+    return std::unexpected(EditError::message("the paragraph's width must be a number"));
+
+  const LineMeasure measure{page_font,        chosen->reused,   state.font_size, state.char_spacing,
+                            first.span.word_spacing, state.horizontal_scale, chosen->fallback, chosen->family,
+                            chosen->bold,     y_scale};
+  const double wrap = paragraph_wrap_width(changes.width, state.font_size, y_scale, paragraph.bbox, own_lines.size(),
+                                           dx, pagetree::page_visible_box(document, read->page.dict));
+  const double second_baseline = own_lines.size() > 1 ? own_lines[1]->baseline_y : first.baseline_y;
+  const double leading = paragraph_leading(changes.line_spacing, state.font_size, own_lines.size(),
+                                           first.span.leading, first.span.font_size, first.baseline_y,
+                                           second_baseline, y_scale);
+  const bool justify = changes.align == ParagraphAlign::Justify && !(chosen->reused && page_font->composite);
+  const std::vector<LaidOutLine> laid =
+      place_paragraph_lines(wrap_paragraph_words(text, wrap, measure), wrap, changes.align, justify, leading, measure);
+
+  Operations block{ContentOperation::make("q", {})};
+  if (dx != 0 || dy != 0) {
+    const auto inverse = content::invert(Matrix{first.ctm.a, first.ctm.b, first.ctm.c, first.ctm.d, 0, 0});
+    if (!inverse) return std::unexpected(EditError::message("the paragraph is drawn in a space it can't be moved in"));
+    block.push_back(ContentOperation::make(
+        "cm", {cos::CosObject(std::int64_t{1}), cos::CosObject(std::int64_t{0}), cos::CosObject(std::int64_t{0}),
+               cos::CosObject(std::int64_t{1}), number_operand(inverse->a * dx + inverse->c * dy),
+               number_operand(inverse->b * dx + inverse->d * dy)}));
+  }
+  block.push_back(ContentOperation::make("BT", {}));
+  state.word_spacing = 0;
+  state.font_resource = chosen->resource;
+  if (changes.color) {
+    const auto& [r, g, b] = *changes.color;
+    state.fill_ops = {op_with_numbers("rg", {r, g, b})};
+  }
+  const Operations state_ops = text_state_operations(state);
+  block.insert(block.end(), state_ops.begin(), state_ops.end());
+  block.push_back(matrix_op("Tm", first.text_matrix));
+  double previous_offset = 0;
+  double written_spacing = 0;
+  for (std::size_t i = 0; i < laid.size(); ++i) {
+    const LaidOutLine& line = laid[i];
+    if (i > 0 || line.offset != 0) block.push_back(op_with_numbers("Td", {line.offset - previous_offset, i == 0 ? 0 : -leading}));
+    previous_offset = line.offset;
+    if (line.word_spacing != written_spacing) {
+      block.push_back(op_with_numbers("Tw", {line.word_spacing}));
+      written_spacing = line.word_spacing;
+    }
+    block.push_back(ContentOperation::make("Tj", {string_operand(chosen->encode(line.text).value_or(std::vector<std::uint8_t>{}))}));
+  }
+  block.push_back(ContentOperation::make("ET", {}));
+  if (changes.underline) {
+    block.push_back(ContentOperation::make("q", {}));
+    block.push_back(matrix_op("cm", first.text_matrix));
+    const Operations strokes = stroking_color_operations(state.fill_ops);
+    block.insert(block.end(), strokes.begin(), strokes.end());
+    block.push_back(op_with_numbers("w", {0.06 * state.font_size}));
+    for (const LaidOutLine& line : laid) {
+      block.push_back(op_with_numbers("m", {line.underline_x0, line.underline_y}));
+      block.push_back(op_with_numbers("l", {line.underline_x1, line.underline_y}));
+    }
+    block.push_back(ContentOperation::make("S", {}));
+    block.push_back(ContentOperation::make("Q", {}));
+  }
+  block.push_back(ContentOperation::make("Q", {}));
+
+  std::vector<Box> boxes;
+  std::set<std::size_t> removed;
+  for (const TextLine* line : own_lines) {
+    boxes.push_back(line->bbox);
+    removed.insert(line->op_indices.begin(), line->op_indices.end());
+  }
+  removed.merge(overlapping_line_operations(*lines, boxes));
+  const std::size_t first_op = first.op_indices.empty() ? first.bt_index : first.op_indices.front();
+  const bool other_text = shows_unremoved_text(read->operations, first.bt_index, first_op, removed);
+  const Operations restore = text_state_operations(other_text ? first.span : first.text_object_span);
+  block.insert(block.end(), restore.begin(), restore.end());
+  if (other_text) {
+    block.insert(block.begin(), ContentOperation::make("ET", {}));
+    block.push_back(ContentOperation::make("BT", {}));
+    block.push_back(matrix_op("Tm", first.line_matrix));
+  }
+  const std::size_t insertion = other_text ? first_op : first.bt_index;
+
+  const auto buffers = paragraph_line_edits(read->joined, read->operations, insertion, block, removed);
+  cos::CosObject contents = store_page_content_streams(document, read->entries, buffers);
+  if (!chosen->reused) read->resources.set("Font", cos::CosObject(read->fonts.clone()));
+  const cos::CosDictionary& resources = read->resources;
+  const bool fonts_changed = !chosen->reused;
+  auto rewritten = detail::rewrite_page(document, read->page.id, [&](cos::CosDictionary& page) {
+    page.set("Contents", std::move(contents));
+    if (fonts_changed) page.set("Resources", cos::CosObject(resources.clone()));
+  });
+  if (!rewritten) return std::unexpected(rewritten.error());
+  return chosen->result;
+}
+
+}  // namespace quirelet::edit
