@@ -45,8 +45,7 @@ class ControlChannel : public ::testing::Test {
     auto running = ui::testing::RunningProgram::start(program, args, env, scratch_.path() / "window.err");
     ASSERT_TRUE(running.has_value()) << running.error();
     window_.emplace(std::move(*running));
-    for (int i = 0; i < 300 && !fs::exists(control()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(control()));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
     // The first frames settle the window before the widgets are drawn.
     ui({"inspect"});
   }

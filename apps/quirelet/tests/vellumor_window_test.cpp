@@ -53,8 +53,7 @@ class VellumorWindow : public ::testing::Test {
     auto window = ui::testing::RunningProgram::start(program, args, env, errors);
     EXPECT_TRUE(window.has_value());
     if (!window) return result;
-    for (int i = 0; i < 300 && !fs::exists(control); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(fs::exists(control));
+    EXPECT_TRUE(ui::testing::wait_for_file(control));
     for (std::vector<std::string> words : calls) {
       words.insert(words.begin(), {"ui", "--control", control.string()});
       auto call = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));

@@ -52,8 +52,7 @@ class WindowDocuments : public ::testing::Test {
     auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, args, env, scratch_.path() / "window.err");
     ASSERT_TRUE(running.has_value()) << running.error();
     window_.emplace(std::move(*running));
-    for (int i = 0; i < 300 && !fs::exists(control()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(control()));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
     ui({"inspect"});
   }
 

@@ -73,10 +73,10 @@ std::expected<std::vector<std::string>, EngineError> detect_form_fields_edit(Eng
   std::vector<EditOperation> additions;
   for (FieldCandidate& candidate : candidates) {
     names.push_back(candidate.name);
-    NewFieldSpec spec = forms::NewCheckBox{};
-    if (candidate.kind == 0) spec = forms::NewTextField{candidate.rect.y1 - candidate.rect.y0 > 30};
+    NewFieldSpec kind = forms::NewCheckBox{};
+    if (candidate.kind == 0) kind = forms::NewTextField{candidate.rect.y1 - candidate.rect.y0 > 30};
     additions.emplace_back(
-        EditOperation::AddField{std::move(candidate.name), std::move(spec), candidate.page, candidate.rect});
+        EditOperation::AddField{std::move(candidate.name), std::move(kind), candidate.page, candidate.rect});
   }
   const auto applied = apply_session_edit(engine, id, EditOperation::Batch{"Detect form fields", std::move(additions)});
   if (!applied) return std::unexpected(applied.error());

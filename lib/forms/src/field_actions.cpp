@@ -115,10 +115,10 @@ std::expected<cos::CosObject, FormError> action_dictionary(const Pages& pages, c
     action.set("H", cos::CosObject(hide->hide));
   } else if (const auto* submit = std::get_if<SubmitFormAction>(&kind)) {
     type("SubmitForm");
-    cos::CosDictionary spec;
-    spec.set("FS", cos::CosObject::new_name("URL"));
-    spec.set("F", literal_utf8(submit->url));
-    action.set("F", cos::CosObject(std::move(spec)));
+    cos::CosDictionary address;
+    address.set("FS", cos::CosObject::new_name("URL"));
+    address.set("F", literal_utf8(submit->url));
+    action.set("F", cos::CosObject(std::move(address)));
     action.set("Flags", cos::CosObject(4));
   }
   return cos::CosObject(std::move(action));

@@ -14,19 +14,7 @@
 
 namespace quirelet::js::testing {
 
-inline std::vector<std::string> xfa_corpus_files() {
-  std::vector<std::string> files;
-  std::ifstream manifest(*quirelet::testing::corpus_dir() / "manifest.tsv");
-  std::string line;
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> cells;
-    std::stringstream row(line);
-    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-    if (cells.size() < 6) continue;
-    if (("," + cells[5] + ",").find(",xfa,") != std::string::npos) files.push_back(cells[0]);
-  }
-  return files;
-}
+inline std::vector<std::string> xfa_corpus_files() { return quirelet::testing::corpus_files_with_theme("xfa"); }
 
 // Calls `visit` with the file name and the tree of every corpus form whose template parses.
 inline void for_each_xfa_corpus_tree(const std::function<void(const std::string&, const xfa::ScriptNodeTree&)>& visit) {

@@ -14,19 +14,7 @@
 namespace quirelet::xfa {
 namespace {
 
-std::vector<std::string> xfa_corpus_files() {
-  std::vector<std::string> files;
-  std::ifstream manifest(*quirelet::testing::corpus_dir() / "manifest.tsv");
-  std::string line;
-  while (std::getline(manifest, line)) {
-    std::vector<std::string> cells;
-    std::stringstream row(line);
-    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
-    if (cells.size() < 6) continue;
-    if (("," + cells[5] + ",").find(",xfa,") != std::string::npos) files.push_back(cells[0]);
-  }
-  return files;
-}
+std::vector<std::string> xfa_corpus_files() { return quirelet::testing::corpus_files_with_theme("xfa"); }
 
 TEST(XfaLayoutCorpus, EveryDynamicFormLaysOut) {
   QUIRELET_REQUIRE_CORPUS();

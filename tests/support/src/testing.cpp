@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <iterator>
 #include <string_view>
 #include <thread>
@@ -163,6 +164,22 @@ std::vector<std::filesystem::path> corpus_pdfs() {
     if (ext == ".pdf") files.push_back(entry.path());
   }
   std::ranges::sort(files);
+  return files;
+}
+
+std::vector<std::string> corpus_files_with_theme(std::string_view theme) {
+  std::vector<std::string> files;
+  const auto dir = corpus_dir();
+  if (!dir) return files;
+  const std::string wanted = "," + std::string(theme) + ",";
+  std::ifstream manifest(*dir / "manifest.tsv");
+  for (std::string line; std::getline(manifest, line);) {
+    std::vector<std::string> cells;
+    std::stringstream row(line);
+    for (std::string cell; std::getline(row, cell, '\t');) cells.push_back(cell);
+    if (cells.size() < 6) continue;
+    if (("," + cells[5] + ",").find(wanted) != std::string::npos) files.push_back(cells[0]);
+  }
   return files;
 }
 

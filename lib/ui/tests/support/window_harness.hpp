@@ -87,6 +87,9 @@ struct Picture {
 
 [[nodiscard]] std::expected<Picture, std::string> read_png(const std::filesystem::path& file);
 [[nodiscard]] std::expected<nlohmann::json, std::string> read_json(const std::filesystem::path& file);
+// Waits until the file exists, for at most a minute: a window started under a loaded machine's
+// sanitizers can take long to write its control file. True when it exists.
+[[nodiscard]] bool wait_for_file(const std::filesystem::path& file);
 
 // A fresh empty folder under the system's temporary folder, removed with its contents at the
 // end of the owner's life.

@@ -25,6 +25,8 @@ std::optional<std::filesystem::path> corpus_dir();
 
 // Every PDF file below the corpus folder, sorted; empty without a corpus.
 std::vector<std::filesystem::path> corpus_pdfs();
+// The paths, relative to the corpus, of the manifest rows whose themes list `theme`.
+std::vector<std::string> corpus_files_with_theme(std::string_view theme);
 // The open passwords the corpus manifest records in its notes ("password that opens it: \"…\""),
 // by path relative to the corpus; empty without a corpus.
 std::map<std::string, std::string> corpus_passwords();
