@@ -22,9 +22,6 @@ json rect_json(const std::optional<std::array<float, 4>>& rect) {
   return out;
 }
 
-// The margin left and right of the page in the page view, in points.
-constexpr float kPageMargin = 16;
-
 }  // namespace
 
 App::App(ui::shell::CreationContext& context) : handle_(context.handle) {}
@@ -111,47 +108,6 @@ std::expected<void, std::string> App::set_option(const std::string& key, const s
   return std::unexpected("unknown option " + key);
 }
 
-void App::draw_tab_bar() {
-  for (std::size_t i = 0; i < tabs_.size(); ++i) {
-    const engine::DocumentSession* session = engine_.find(tabs_[i].document_id);
-    if (session == nullptr) continue;
-    if (i > 0) ImGui::SameLine();
-    const std::string title = session->display_name + (session->modified ? " •" : "");
-    if (ui::kit::selectable_label(ui_, active_tab_ == i, title, {.id = "tab" + std::to_string(session->id)}).clicked) {
-      active_tab_ = i;
-    }
-  }
-}
-
-void App::draw_page_view(ui::shell::Context& context) {
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
-  DocumentTab& tab = tabs_[*active_tab_];
-  engine::DocumentSession* session = engine_.find(tab.document_id);
-  if (session == nullptr || session->inspection.pages.empty()) return;
-  const float ppp = context.pixels_per_point();
-  const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const ImVec2 avail = ImGui::GetContentRegionAvail();
-  tab.viewport = std::array<float, 4>{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
-  const auto& page =
-      session->inspection.pages[std::min<std::size_t>(tab.current_page, session->inspection.pages.size() - 1)];
-  // Fit to width in whole pixels, so that the image is drawn pixel for pixel.
-  const float width_px = std::floor((avail.x - 2 * kPageMargin) * ppp);
-  if (width_px < 1 || page.width <= 0) return;
-  const float scale = width_px / page.width;
-  if (tab.refresh_page_image(*session, scale)) context.request_repaint_after(0.02);
-  if (tab.render_error) {
-    ui::kit::label(ui_, "Page " + std::to_string(tab.current_page + 1) + " couldn't be drawn: " + *tab.render_error);
-    return;
-  }
-  if (!tab.page_image) return;
-  const ImVec2 at(std::floor((origin.x + kPageMargin) * ppp) / ppp, std::floor(origin.y * ppp) / ppp);
-  ImGui::SetCursorScreenPos(at);
-  const ImVec2 size(static_cast<float>(tab.page_image->width()) / ppp,
-                    static_cast<float>(tab.page_image->height()) / ppp);
-  ImGui::Image(tab.page_image->handle(), size);
-  tab.page_rect = std::array<float, 4>{at.x, at.y, at.x + size.x, at.y + size.y};
-}
-
 void App::draw_close_prompt(ui::shell::Context& context) {
   if (!pending_close_) return;
   std::optional<std::size_t> target =
@@ -178,6 +134,18 @@ void App::draw_close_prompt(ui::shell::Context& context) {
   if (choice) resolve_pending_close(&context, *choice);
 }
 
+void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
+  // Screens that take the whole central area come first.
+
+  if (active_tab_) {
+    const auto view = panels.central("page_view");
+    draw_page_view(context);
+  } else {
+    const auto home = panels.central("home");
+    draw_home(context);
+  }
+}
+
 void App::layout(ui::shell::Context& context) {
   ui_.begin_frame(context, "Vellumor");
   if (drawn_once_) {
@@ -194,22 +162,11 @@ void App::layout(ui::shell::Context& context) {
       const auto bottom = panels.bottom("status_bar", 28);
       if (!status_.empty()) ui::kit::label(ui_, status_);
     }
-    if (active_tab_) {
-      const auto view = panels.central("page_view");
-      draw_page_view(context);
-    } else {
-      const auto home = panels.central("home");
-      const ui::kit::FrameScope card(ui_, {.fill = IM_COL32(255, 255, 255, 255),
-                                           .stroke = IM_COL32(220, 223, 228, 255),
-                                           .stroke_width = 1,
-                                           .radius = 8,
-                                           .inner_margin = 16,
-                                           .outer_margin = 24,
-                                           .shadow = {0, 8, IM_COL32(0, 0, 0, 40)}});
-      const ui::kit::StyleColorGuard text(ImGuiCol_Text, IM_COL32(30, 32, 36, 255));
-      ui::kit::label(ui_, "Home");
-      ui::kit::label(ui_, "Open a PDF document to start.");
-    }
+    // Side panels.
+
+    draw_central(panels, context);
+    // Windows and dialogs over the page.
+
     draw_close_prompt(context);
   }
   ui_.end_frame();

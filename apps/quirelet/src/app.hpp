@@ -14,6 +14,7 @@
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/access.hpp"
+#include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 #include "window_keys.hpp"
@@ -81,15 +82,33 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
   // Carries out a command that passed the gate; false when this build has no action for it.
   bool run_action(const engine::CommandSpec& command);
+  // The commands of documents, history and pages; false when the id is not one of them.
+  bool run_document_command(const engine::CommandSpec& command);
   void refuse(const engine::CommandSpec& command);
   void insert_blank_page();
   [[nodiscard]] std::optional<std::size_t> tab_of(std::uint64_t document_id) const;
   [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
   void continue_close(PendingClose request, ui::shell::Context* context);
 
+  // Each area of the window draws itself from its own files; the central area shows one screen.
+  void draw_central(ui::kit::Panels& panels, ui::shell::Context& context);
+
+  // Title bar, status line, menus, palette, tool rail, side panels and find bar (title_bar.cpp, chrome_*.cpp).
   void draw_tab_bar();
+
+  // The page view (page_view*.cpp).
   void draw_page_view(ui::shell::Context& context);
+
+  // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
+  void draw_home(ui::shell::Context& context);
+
+  // Dialogs (dialog_*.cpp).
   void draw_close_prompt(ui::shell::Context& context);
+
+  // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
+
+  // Review panels and screens: comments, forms and signing (review_*.cpp).
+
 
   ui::kit::AccessRegistry registry_;
   ui::kit::Ui ui_{registry_};

@@ -88,6 +88,20 @@ bool App::dispatch_command(std::string_view id) {
 }
 
 bool App::run_action(const engine::CommandSpec& command) {
+  // Each area carries out its own commands; the first that knows the id acts.
+  if (run_document_command(command)) return true;
+  // View commands.
+
+  // Dialog commands.
+
+  // Organizer, combine and action wizard commands.
+
+  // Review commands.
+
+  return false;
+}
+
+bool App::run_document_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "file.close") {
     if (active_tab_) request_close_tab(*active_tab_);
