@@ -7,6 +7,7 @@
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -33,8 +34,9 @@ void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& inp
 }
 
 void App::update(ui::shell::Context& context) {
-  // The first frame only settles the window; drawing starts with the second.
-  if (++frames_ >= 2) drawn_once_ = true;
+  // The first frame only settles the window and installs the fonts; drawing starts with the second.
+  if (++frames_ == 1) context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
+  if (frames_ >= 2) drawn_once_ = true;
   // Closing the window with unsaved documents asks about them first.
   if (context.close_requested() && !close_confirmed_ && first_unsaved_tab()) {
     context.cancel_close();
@@ -47,7 +49,9 @@ void App::update(ui::shell::Context& context) {
       (void)dispatch_command(std::get<std::string_view>(action));
     }
   }
-  if (control_) {
+  // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
+  if (control_ && frames_ <= 2) context.request_repaint_after(0.01);
+  if (control_ && frames_ > 2) {
     control_->run(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
       return automation_.handle(call, frame);
     });

@@ -60,6 +60,22 @@ std::span<const JapaneseFallbackFont> builtin_japanese_faces() noexcept {
   return face_table();
 }
 
+std::vector<const JapaneseFallbackFont*> ui_cjk_face(bool prefer_simplified_chinese,
+                                                     std::span<const JapaneseFallbackFont> table) {
+  std::vector<const JapaneseFallbackFont*> list;
+  for (const auto& face : table) {
+    if (face.covers("Hans") || face.covers("Jpan")) list.push_back(&face);
+  }
+  const std::string_view preferred = prefer_simplified_chinese ? "Hans" : "Jpan";
+  std::ranges::stable_sort(list, [&](const JapaneseFallbackFont* a, const JapaneseFallbackFont* b) {
+    const auto key = [&](const JapaneseFallbackFont* face) {
+      return std::pair{!face->covers(preferred), face->family != "BIZ UDPGothic"};
+    };
+    return key(a) < key(b);
+  });
+  return list;
+}
+
 std::vector<const JapaneseFallbackFont*> choose_fallback_face(bool serif, bool bold,
                                                               std::span<const JapaneseFallbackFont> table) {
   std::vector<const JapaneseFallbackFont*> list;

@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,23 @@ TEST(JapaneseFaces, ChoiceFromAReducedTableKeepsTableOrderForWhatIsLeft) {
   const std::vector<JapaneseFallbackFont> latin_only{{"Latin Face", "Regular", {}, {}}};
   EXPECT_TRUE(choose_fallback_face(true, false, latin_only).empty());
   EXPECT_TRUE(choose_fallback_face(false, false, {}).empty());
+}
+
+TEST(JapaneseFaces, InterfaceListPutsThePreferredScriptFirstThenBizUdpGothic) {
+  const std::vector<std::string> built_in{"BIZ UDPGothic Regular", "BIZ UDPGothic Bold", "Shippori Mincho Regular",
+                                          "BIZ UDMincho Regular"};
+  // Without any Simplified Chinese face both wishes give the same list.
+  EXPECT_EQ(labels(ui_cjk_face(false)), built_in);
+  EXPECT_EQ(labels(ui_cjk_face(true)), built_in);
+  static constexpr std::array<std::string_view, 1> kHans{"Hans"};
+  static constexpr std::array<std::string_view, 1> kLatin{"Latn"};
+  const auto all = builtin_japanese_faces();
+  const std::vector<JapaneseFallbackFont> mixed{all[0], {"Noto Sans SC", "Regular", kHans, {}},
+                                                {"Latin Face", "Regular", kLatin, {}}, all[1]};
+  EXPECT_EQ(labels(ui_cjk_face(true, mixed)),
+            (std::vector<std::string>{"Noto Sans SC Regular", "BIZ UDPGothic Regular", "Shippori Mincho Regular"}));
+  EXPECT_EQ(labels(ui_cjk_face(false, mixed)),
+            (std::vector<std::string>{"BIZ UDPGothic Regular", "Shippori Mincho Regular", "Noto Sans SC Regular"}));
 }
 
 TEST(JapaneseFaces, EveryProgramOpensAndDrawsKanjiKanaAndLatin) {

@@ -4,8 +4,27 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <set>
+
+#include "quirelet/base/utf.hpp"
 
 namespace quirelet::ui::kit {
+
+std::set<char32_t> glyphs_missing_from(const AccessTree& tree, const ImFont& font) {
+  std::set<char32_t> missing;
+  const auto scan = [&](const std::optional<std::string>& text) {
+    if (!text) return;
+    base::for_each_code_point(*text, [&](char32_t c) {
+      if (c >= 0x80 && c <= 0xFFFF && font.FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr) missing.insert(c);
+    });
+  };
+  for (const auto& [id, node] : tree.nodes) {
+    scan(node.label);
+    scan(node.value);
+    scan(node.description);
+  }
+  return missing;
+}
 
 void Ui::begin_frame(shell::Context& context, std::string window_label) {
   context_ = &context;
@@ -22,6 +41,11 @@ void Ui::end_frame() {
   for (ImGuiWindow* w : foreground_) ImGui::BringWindowToDisplayFront(w);
   for (ImGuiWindow* w : tooltip_layer_) ImGui::BringWindowToDisplayFront(w);
   registry_.end_frame();
+  const ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  if (context_ != nullptr && atlas != nullptr && !atlas->Fonts.empty()) {
+    const std::set<char32_t> missing = glyphs_missing_from(*registry_.latest(), *atlas->Fonts[0]);
+    if (!missing.empty()) context_->request_glyphs(missing);
+  }
   // A click for a widget that is no longer drawn is dropped with the frame.
   clicks_.clear();
 }

@@ -14,11 +14,15 @@
 #include "cursors.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/ui/shell/font_atlas.hpp"
 #include "quirelet/ui/shell/input_apply.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 
 namespace quirelet::ui::shell {
 namespace {
+
+// The size of body text in points, that of the toolkit's default font.
+constexpr float kBodyTextSize = 13;
 
 constexpr std::string_view kTarget = "Quirelet_ui::shell";
 
@@ -239,20 +243,32 @@ class Window {
   }
 
   // Fonts are rasterised at their size in pixels and drawn scaled back to points, so text stays
-  // crisp at any pixels per point.
+  // crisp at any pixels per point. The toolkit's first font is its default: the proportional
+  // family at body size.
   void build_fonts() {
     ImGuiIO& io = ImGui::GetIO();
-    io.Fonts->Clear();
-    ImFontConfig config;
-    config.SizePixels = 13.0f * ppp_;
-    io.Fonts->AddFontDefault(&config);
+    if (context_.font_set_) {
+      std::vector<FontRequest> requests{{std::string(kProportionalFamily), kBodyTextSize}};
+      for (const auto& [key, font] : context_.fonts_) requests.push_back({key.first, key.second});
+      glyph_ranges_ = glyph_ranges(context_.glyphs_);
+      const std::vector<ImFont*> baked = bake_fonts(*io.Fonts, *context_.font_set_, requests, glyph_ranges_, ppp_);
+      std::size_t i = 1;
+      for (auto& [key, font] : context_.fonts_) font = baked[i++];
+    } else {
+      io.Fonts->Clear();
+      ImFontConfig config;
+      config.SizePixels = kBodyTextSize * ppp_;
+      io.Fonts->AddFontDefault(&config);
+      for (auto& [key, font] : context_.fonts_) font = nullptr;
+    }
     io.FontGlobalScale = 1.0f / ppp_;
     fonts_stale_ = false;
+    context_.fonts_changed_ = false;
   }
 
   void frame(Application& app) {
     ImGuiIO& io = ImGui::GetIO();
-    if (fonts_stale_) {
+    if (fonts_stale_ || context_.fonts_changed_) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
       build_fonts();
       ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -347,6 +363,8 @@ class Window {
   GLFWwindow* window_;
   float ppp_;
   bool fonts_stale_ = false;
+  // The character ranges the atlas was baked with; the toolkit reads them while drawing.
+  std::vector<ImWchar> glyph_ranges_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point last_frame_ = std::chrono::steady_clock::now();
   Context context_;

@@ -30,6 +30,12 @@ struct JapaneseFallbackFont {
 [[nodiscard]] std::vector<const JapaneseFallbackFont*> choose_fallback_face(
     bool serif, bool bold, std::span<const JapaneseFallbackFont> table = builtin_japanese_faces());
 
+// The faces the window program adds behind its interface fonts: those for Chinese or Japanese,
+// the preferred script's first ("Hans" when Simplified Chinese is preferred, "Jpan" otherwise),
+// and among equals BIZ UDPGothic before the others, in table order otherwise.
+[[nodiscard]] std::vector<const JapaneseFallbackFont*> ui_cjk_face(
+    bool prefer_simplified_chinese, std::span<const JapaneseFallbackFont> table = builtin_japanese_faces());
+
 // The program bytes of a face as shared bytes. A compiled-in program is wrapped once, on first
 // use, and that one buffer is shared by every caller afterwards; the data of any other face
 // is copied into a buffer of its own.

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 
+struct ImFont;
 struct ImGuiWindow;
 
 namespace quirelet::ui::kit {
@@ -53,5 +55,10 @@ class Ui {
   std::optional<std::uint64_t> modal_this_frame_;
   std::optional<std::uint64_t> modal_last_frame_;
 };
+
+// The characters of a frame's texts (labels, values, descriptions) that `font` has no glyph for.
+// Every widget's text is in the tree, so the fonts learn each character the interface shows,
+// whatever the language; the frame's end asks the shell for them.
+[[nodiscard]] std::set<char32_t> glyphs_missing_from(const AccessTree& tree, const ImFont& font);
 
 }  // namespace quirelet::ui::kit

@@ -11,15 +11,21 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "quirelet/ui/shell/cursor.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/shell/input.hpp"
 #include "quirelet/ui/shell/persistence.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
+
+struct ImFont;
 
 namespace quirelet::ui::shell {
 
@@ -92,6 +98,16 @@ class Context {
   [[nodiscard]] const std::vector<std::string>& dropped_files() const noexcept { return dropped_files_; }
 
   void set_cursor(CursorShape shape) noexcept { cursor_ = shape; }
+
+  // The interface fonts: a set installed now draws from the next frame on. Without one the
+  // toolkit's own font draws everything.
+  void install_fonts(std::shared_ptr<const FontSet> set);
+  // The font of `family` at `size` points; null until the frame after it was first asked for.
+  [[nodiscard]] ImFont* font(std::string_view family, float size);
+  // Characters some text needed that the fonts lack; from the next frame on the fonts hold
+  // those any font of the set covers. Each character is asked for once.
+  void request_glyphs(const std::set<char32_t>& characters);
+
   // Closing: the window's close button asks; the application confirms with `close()` or lets
   // the request stand. `close()` also ends the window from code.
   [[nodiscard]] bool close_requested() const noexcept { return close_requested_; }
@@ -112,6 +128,10 @@ class Context {
   std::vector<std::pair<std::uint64_t, Image>> screenshots_;
   std::vector<std::string> dropped_files_;
   std::optional<CursorShape> cursor_;
+  std::shared_ptr<const FontSet> font_set_;
+  std::map<std::pair<std::string, float>, ImFont*> fonts_;
+  std::set<char32_t> glyphs_;
+  bool fonts_changed_ = false;
   bool close_requested_ = false;
   bool close_ = false;
 };

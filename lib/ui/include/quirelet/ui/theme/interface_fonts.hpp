@@ -1,0 +1,46 @@
+#pragma once
+// The interface's fonts: Inter in three weights for text and JetBrains Mono for code, both
+// compiled in, then the compiled-in CJK faces, then one font of the system for the scripts none
+// of those cover (Arabic above all).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quirelet/ui/shell/font_set.hpp"
+
+namespace quirelet::ui::theme {
+
+// The compiled-in fonts and families, without the system fallback.
+[[nodiscard]] shell::FontSet build_font_definitions(bool prefer_simplified_chinese);
+
+// The complete set: the compiled-in one, plus "system-fallback" at the end of every family when
+// the system has a usable font.
+[[nodiscard]] shell::FontSet interface_fonts(bool prefer_simplified_chinese);
+
+struct SystemFont {
+  std::filesystem::path path;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  int face_index = 0;
+};
+
+// Where the system fallback is looked for: the environment (QUIRELET_SYSTEM_FONTS, WINDIR,
+// SystemRoot) and the platform's own font chooser.
+struct SystemFontPlaces {
+  std::function<std::optional<std::string>(const char*)> environment;
+  // The font the platform picks for Arabic text, when it has a chooser.
+  std::function<std::optional<std::filesystem::path>()> platform_choice;
+};
+
+// The system fallback font, searched once per process and kept.
+class SystemFontLoader {
+ public:
+  [[nodiscard]] static const std::optional<SystemFont>& font();
+  // One search, as `font()` makes it, in the given places.
+  [[nodiscard]] static std::optional<SystemFont> search(const SystemFontPlaces& places);
+};
+
+}  // namespace quirelet::ui::theme

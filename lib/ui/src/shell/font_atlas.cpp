@@ -1,0 +1,78 @@
+#include "quirelet/ui/shell/font_atlas.hpp"
+
+#include <imgui_freetype.h>
+
+#include <array>
+
+namespace quirelet::ui::shell {
+namespace {
+
+// Latin with its extensions, IPA and spacing marks, combining marks, Greek, Cyrillic, general
+// punctuation, super- and subscripts, currency, letter-like symbols, arrows, mathematical
+// operators, technical symbols, box drawing, geometric shapes, miscellaneous symbols and dingbats.
+constexpr std::array<ImWchar, 17> kBaseRanges{0x0020, 0x036F, 0x0370, 0x052F, 0x1E00, 0x1FFF, 0x2000, 0x206F,
+                                              0x2070, 0x20CF, 0x2100, 0x23FF, 0x2500, 0x27BF, 0xFFFD, 0xFFFD, 0};
+
+const std::vector<std::string>* family_of(const FontSet& set, std::string_view family) {
+  auto found = set.families.find(family);
+  if (found == set.families.end()) found = set.families.find(kProportionalFamily);
+  return found == set.families.end() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+std::vector<ImWchar> glyph_ranges(const std::set<char32_t>& extra) {
+  ImFontGlyphRangesBuilder builder;
+  builder.AddRanges(kBaseRanges.data());
+  for (const char32_t c : extra) {
+    if (c > 0 && c <= 0xFFFF) builder.AddChar(static_cast<ImWchar>(c));
+  }
+  ImVector<ImWchar> built;
+  builder.BuildRanges(&built);
+  return {built.begin(), built.end()};
+}
+
+std::vector<ImFont*> bake_fonts(ImFontAtlas& atlas, const FontSet& set, std::span<const FontRequest> requests,
+                                const std::vector<ImWchar>& ranges, float pixels_per_point) {
+  atlas.Clear();
+  atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
+  // CJK glyphs for a few sizes outgrow a narrow atlas quickly; a wide one packs them in fewer rows.
+  atlas.TexDesiredWidth = 2048;
+  std::vector<ImFont*> fonts;
+  for (const FontRequest& request : requests) {
+    ImFont* baked = nullptr;
+    if (const std::vector<std::string>* names = family_of(set, request.family)) {
+      for (const std::string& name : *names) {
+        const auto data = set.fonts.find(name);
+        if (data == set.fonts.end()) continue;
+        ImFontConfig config;
+        config.SizePixels = request.size * pixels_per_point;
+        config.MergeMode = baked != nullptr;
+        config.GlyphRanges = ranges.data();
+        config.FontNo = static_cast<unsigned>(data->second.face_index);
+        config.FontDataOwnedByAtlas = false;
+        ImFont* added = nullptr;
+        if (data->second.bytes.empty()) {
+          added = atlas.AddFontDefault(&config);
+        } else {
+          // The atlas reads the program but never writes or frees it.
+          void* program = const_cast<std::uint8_t*>(data->second.bytes.data());
+          added = atlas.AddFontFromMemoryTTF(program, static_cast<int>(data->second.bytes.size()), config.SizePixels,
+                                             &config, ranges.data());
+        }
+        if (baked == nullptr) baked = added;
+      }
+    }
+    fonts.push_back(baked);
+  }
+  if (atlas.Build()) return fonts;
+  // A program FreeType refuses fails the whole atlas; the toolkit's own font still draws text.
+  atlas.Clear();
+  ImFontConfig config;
+  config.SizePixels = 13 * pixels_per_point;
+  ImFont* fallback = atlas.AddFontDefault(&config);
+  atlas.Build();
+  return std::vector<ImFont*>(fonts.size(), fallback);
+}
+
+}  // namespace quirelet::ui::shell

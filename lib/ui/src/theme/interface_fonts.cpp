@@ -1,0 +1,80 @@
+#include "quirelet/ui/theme/interface_fonts.hpp"
+
+#include <algorithm>
+#include <span>
+
+#include "quirelet/fonts/japanese_faces.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
+// The compiled-in interface fonts, placed by the generated assembler file.
+extern "C" {
+extern const std::uint8_t quirelet_ui_font_inter_regular[];
+extern const std::uint8_t quirelet_ui_font_inter_regular_end[];
+extern const std::uint8_t quirelet_ui_font_inter_medium[];
+extern const std::uint8_t quirelet_ui_font_inter_medium_end[];
+extern const std::uint8_t quirelet_ui_font_inter_semibold[];
+extern const std::uint8_t quirelet_ui_font_inter_semibold_end[];
+extern const std::uint8_t quirelet_ui_font_jetbrains_mono_regular[];
+extern const std::uint8_t quirelet_ui_font_jetbrains_mono_regular_end[];
+}
+
+namespace quirelet::ui::theme {
+namespace {
+
+std::span<const std::uint8_t> program(const std::uint8_t* begin, const std::uint8_t* end) {
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+std::vector<std::string>& family(shell::FontSet& set, std::string_view name) {
+  return set.families.try_emplace(std::string(name)).first->second;
+}
+
+}  // namespace
+
+shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
+  shell::FontSet set;
+  // The toolkit's own font stands behind ours in both of its families.
+  set.fonts.emplace(std::string(shell::kToolkitDefaultFont), shell::FontData{});
+  family(set, shell::kProportionalFamily).emplace_back(shell::kToolkitDefaultFont);
+  family(set, shell::kMonospaceFamily).emplace_back(shell::kToolkitDefaultFont);
+
+  shell::register_font(set, std::string(kInterFont),
+                       program(quirelet_ui_font_inter_regular, quirelet_ui_font_inter_regular_end));
+  shell::register_font(set, std::string(kInterMediumFont),
+                       program(quirelet_ui_font_inter_medium, quirelet_ui_font_inter_medium_end));
+  shell::register_font(set, std::string(kInterSemiBoldFont),
+                       program(quirelet_ui_font_inter_semibold, quirelet_ui_font_inter_semibold_end));
+  shell::register_font(set, std::string(kMonospaceFont),
+                       program(quirelet_ui_font_jetbrains_mono_regular, quirelet_ui_font_jetbrains_mono_regular_end));
+  auto& proportional = family(set, shell::kProportionalFamily);
+  proportional.insert(proportional.begin(), std::string(kInterFont));
+  auto& monospace = family(set, shell::kMonospaceFamily);
+  monospace.insert(monospace.begin(), std::string(kMonospaceFont));
+
+  for (const fonts::JapaneseFallbackFont* face : fonts::ui_cjk_face(prefer_simplified_chinese)) {
+    std::string name = std::string(face->family) + " " + std::string(face->style);
+    if (!set.fonts.contains(name)) shell::register_font(set, name, face->data);
+    family(set, shell::kProportionalFamily).push_back(name);
+    family(set, shell::kMonospaceFamily).push_back(std::move(name));
+  }
+
+  const std::vector<std::string> base = set.families.at(std::string(shell::kProportionalFamily));
+  for (const auto& [named, first] : {std::pair{kMediumFamily, kInterMediumFont}, std::pair{kSemiboldFamily, kInterSemiBoldFont}}) {
+    std::vector<std::string> list{std::string(first)};
+    list.insert(list.end(), base.begin(), base.end());
+    set.families.insert_or_assign(std::string(named), std::move(list));
+  }
+  return set;
+}
+
+shell::FontSet interface_fonts(bool prefer_simplified_chinese) {
+  shell::FontSet set = build_font_definitions(prefer_simplified_chinese);
+  if (const auto& system = SystemFontLoader::font()) {
+    set.fonts.insert_or_assign(std::string(kSystemFallbackFont),
+                               shell::FontData{*system->bytes, system->face_index, system->bytes});
+    for (auto& [name, list] : set.families) list.emplace_back(kSystemFallbackFont);
+  }
+  return set;
+}
+
+}  // namespace quirelet::ui::theme

@@ -1,0 +1,98 @@
+// The one font of the system the interface falls back to: the first face of the first usable
+// file that maps ARABIC LETTER ALEF, the script the built-in fonts lack most visibly.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "quirelet/base/log.hpp"
+#include "quirelet/platform/system_fonts.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
+
+namespace quirelet::ui::theme {
+namespace {
+
+constexpr std::uintmax_t kLargestFontFile = 32U * 1024 * 1024;
+constexpr int kFacesTried = 16;
+constexpr char32_t kArabicAlef = 0x0627;
+constexpr FT_ULong kCmapTag = FT_MAKE_TAG('c', 'm', 'a', 'p');
+
+std::optional<std::vector<std::uint8_t>> read_font_file(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status) ||
+      std::filesystem::is_symlink(status)) {
+    return std::nullopt;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kLargestFontFile) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// The first face of the file that parses, has a character map and maps the Arabic alef.
+std::optional<int> qualifying_face(const std::vector<std::uint8_t>& bytes) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return std::nullopt;
+  std::optional<int> found;
+  for (int index = 0; index < kFacesTried && !found; ++index) {
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), index, &face) != 0) continue;
+    FT_ULong cmap_length = 0;
+    const bool has_cmap = FT_Load_Sfnt_Table(face, kCmapTag, 0, nullptr, &cmap_length) == 0 && cmap_length >= 4;
+    if (has_cmap && FT_Get_Char_Index(face, kArabicAlef) != 0) found = index;
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return found;
+}
+
+std::vector<std::filesystem::path> candidates(const SystemFontPlaces& places) {
+  const std::string windows =
+      places.environment("WINDIR").or_else([&] { return places.environment("SystemRoot"); }).value_or("C:\\Windows");
+  const std::filesystem::path fonts = std::filesystem::path(windows) / "Fonts";
+  std::vector<std::filesystem::path> list{fonts / "segoeui.ttf", fonts / "tahoma.ttf", fonts / "arial.ttf"};
+  // Without a Windows folder the platform's font configuration names the font it would use.
+  if (places.platform_choice) {
+    if (auto chosen = places.platform_choice()) list.push_back(std::move(*chosen));
+  }
+  return list;
+}
+
+std::optional<std::string> process_environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+}  // namespace
+
+std::optional<SystemFont> SystemFontLoader::search(const SystemFontPlaces& places) {
+  if (places.environment("QUIRELET_SYSTEM_FONTS") == "0") return std::nullopt;
+  for (const std::filesystem::path& path : candidates(places)) {
+    auto bytes = read_font_file(path);
+    if (!bytes) continue;
+    if (const auto face = qualifying_face(*bytes)) {
+      return SystemFont{path, std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes)), *face};
+    }
+  }
+  return std::nullopt;
+}
+
+const std::optional<SystemFont>& SystemFontLoader::font() {
+  static std::once_flag once;
+  static std::optional<SystemFont> found;
+  std::call_once(once, [] {
+    found = search({process_environment, [] { return platform::installed_font_for(kArabicAlef); }});
+    if (found) base::log(base::LogLevel::Info, "system_fonts", "interface font fallback: " + found->path.string());
+  });
+  return found;
+}
+
+}  // namespace quirelet::ui::theme

@@ -1,0 +1,230 @@
+// The interface fonts: the families and their fallback order, the search for the system's
+// fallback font, and the toolkit fonts baked from the set, which must really hold the glyphs of
+// every script the interface shows.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "quirelet/ui/kit/ui.hpp"
+#include "quirelet/ui/shell/font_atlas.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::ui::theme {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu";
+
+const Names kCjk{"BIZ UDPGothic Regular", "BIZ UDPGothic Bold", "Shippori Mincho Regular", "BIZ UDMincho Regular"};
+
+Names with(Names front, const Names& back) {
+  front.insert(front.end(), back.begin(), back.end());
+  return front;
+}
+
+TEST(InterfaceFonts, FamiliesFallBackFromOurFontsToTheToolkitsAndTheCjkFaces) {
+  const shell::FontSet set = build_font_definitions(false);
+  const Names proportional = with({"Inter", "toolkit-default"}, kCjk);
+  EXPECT_EQ(set.families.at("proportional"), proportional);
+  EXPECT_EQ(set.families.at("monospace"), with({"JetBrainsMono", "toolkit-default"}, kCjk));
+  EXPECT_EQ(set.families.at("medium"), with({"Inter-Medium"}, proportional));
+  EXPECT_EQ(set.families.at("semibold"), with({"Inter-SemiBold"}, proportional));
+  for (const auto& [family, names] : set.families) {
+    for (const std::string& name : names) {
+      ASSERT_TRUE(set.fonts.contains(name)) << family << " lists " << name;
+      if (name != "toolkit-default") {
+        EXPECT_GT(set.fonts.at(name).bytes.size(), 100'000U) << name;
+      }
+    }
+  }
+  // Only the CJK faces depend on the preference, and none of ours is Simplified Chinese.
+  EXPECT_EQ(build_font_definitions(true).families, set.families);
+}
+
+TEST(InterfaceFonts, TheSystemFallbackEndsEveryFamilyWhenThereIsOne) {
+  const shell::FontSet set = interface_fonts(false);
+  const bool found = SystemFontLoader::font().has_value();
+  for (const auto& [family, names] : set.families) {
+    EXPECT_EQ(names.back() == kSystemFallbackFont, found) << family;
+  }
+  EXPECT_EQ(set.fonts.contains(std::string(kSystemFallbackFont)), found);
+}
+
+// A font collection made of whole font files: each file's table offsets move by its place.
+std::vector<std::uint8_t> collection_of(const std::vector<std::vector<std::uint8_t>>& faces) {
+  const auto put32 = [](std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  const auto get32 = [](const std::vector<std::uint8_t>& in, std::size_t at) {
+    return std::uint32_t{in[at]} << 24 | std::uint32_t{in[at + 1]} << 16 | std::uint32_t{in[at + 2]} << 8 | in[at + 3];
+  };
+  std::vector<std::uint8_t> out(12 + 4 * faces.size());
+  std::memcpy(out.data(), "ttcf", 4);
+  put32(out, 4, 0x00010000);
+  put32(out, 8, static_cast<std::uint32_t>(faces.size()));
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    while (out.size() % 4 != 0) out.push_back(0);
+    const std::size_t base = out.size();
+    put32(out, 12 + 4 * f, static_cast<std::uint32_t>(base));
+    out.insert(out.end(), faces[f].begin(), faces[f].end());
+    const std::size_t tables = std::size_t{faces[f][4]} << 8 | faces[f][5];
+    for (std::size_t t = 0; t < tables; ++t) {
+      const std::size_t record = base + 12 + 16 * t + 8;
+      put32(out, record, get32(out, record) + static_cast<std::uint32_t>(base));
+    }
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+}
+
+struct SearchCase {
+  std::string name;
+  std::map<std::string, std::string> environment;  // "@" stands for the scratch folder
+  // Files under the scratch folder: "arabic" (a face with the alef), "latin" (one without it),
+  // "collection" (latin, latin, arabic), "folder" (a directory of that name), "link" (a link
+  // to the arabic font).
+  std::map<std::string, std::string> files;
+  bool platform_offers_arabic = false;
+  std::optional<std::string> found;  // file name under the scratch folder, or "platform"
+  int face_index = 0;
+};
+
+class SystemFontSearch : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(SystemFontSearch, FindsTheFirstUsableFaceWithTheAlef) {
+  if (!fs::exists(kDejaVu / "DejaVuSans.ttf") || !fs::exists(kDejaVu / "DejaVuSerif.ttf")) {
+    GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  }
+  const SearchCase& c = GetParam();
+  const ui::testing::ScratchFolder scratch;
+  const fs::path root = scratch.path();
+  const auto arabic = file_bytes(kDejaVu / "DejaVuSans.ttf");
+  const auto latin = file_bytes(kDejaVu / "DejaVuSerif.ttf");
+  for (const auto& [path, kind] : c.files) {
+    const fs::path file = root / path;
+    if (kind == "arabic") write_file(file, arabic);
+    if (kind == "latin") write_file(file, latin);
+    if (kind == "collection") write_file(file, collection_of({latin, latin, arabic}));
+    if (kind == "folder") fs::create_directories(file);
+    if (kind == "link") {
+      write_file(root / "elsewhere.ttf", arabic);
+      fs::create_directories(file.parent_path());
+      fs::create_symlink(root / "elsewhere.ttf", file);
+    }
+  }
+  const fs::path platform_font = kDejaVu / "DejaVuSans.ttf";
+  SystemFontPlaces places{[&](const char* name) -> std::optional<std::string> {
+                            const auto found = c.environment.find(name);
+                            if (found == c.environment.end()) return std::nullopt;
+                            std::string value = found->second;
+                            if (value.starts_with("@")) value = (root / value.substr(1)).string();
+                            return value;
+                          },
+                          [&]() -> std::optional<fs::path> {
+                            if (c.platform_offers_arabic) return platform_font;
+                            return std::nullopt;
+                          }};
+  const auto font = SystemFontLoader::search(places);
+  if (!c.found) {
+    EXPECT_FALSE(font.has_value()) << font->path;
+    return;
+  }
+  ASSERT_TRUE(font.has_value());
+  EXPECT_EQ(font->path, *c.found == "platform" ? platform_font : root / *c.found);
+  EXPECT_EQ(font->face_index, c.face_index);
+  EXPECT_FALSE(font->bytes->empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SystemFontSearch,
+    ::testing::Values(
+        SearchCase{"SegoeFirst", {{"WINDIR", "@win"}}, {{"win/Fonts/segoeui.ttf", "arabic"}, {"win/Fonts/tahoma.ttf", "arabic"}}, false, "win/Fonts/segoeui.ttf"},
+        SearchCase{"TahomaWhenNoSegoe", {{"WINDIR", "@win"}}, {{"win/Fonts/tahoma.ttf", "arabic"}}, false, "win/Fonts/tahoma.ttf"},
+        SearchCase{"SkipsAFaceWithoutTheAlef", {{"WINDIR", "@win"}}, {{"win/Fonts/segoeui.ttf", "latin"}, {"win/Fonts/arial.ttf", "arabic"}}, false, "win/Fonts/arial.ttf"},
+        SearchCase{"SystemRootWhenNoWindir", {{"SystemRoot", "@D/Windows"}}, {{"D/Windows/Fonts/arial.ttf", "arabic"}}, false, "D/Windows/Fonts/arial.ttf"},
+        SearchCase{"WindirBeforeSystemRoot", {{"WINDIR", "@win"}, {"SystemRoot", "@other"}}, {{"other/Fonts/arial.ttf", "arabic"}}, false, std::nullopt},
+        SearchCase{"ThirdFaceOfACollection", {{"WINDIR", "@win"}}, {{"win/Fonts/segoeui.ttf", "collection"}}, false, "win/Fonts/segoeui.ttf", 2},
+        SearchCase{"DirectoriesAndLinksAreSkipped", {{"WINDIR", "@win"}}, {{"win/Fonts/segoeui.ttf", "folder"}, {"win/Fonts/tahoma.ttf", "link"}}, false, std::nullopt},
+        SearchCase{"ThePlatformsChoiceComesLast", {{"WINDIR", "@win"}}, {{"win/Fonts/arial.ttf", "latin"}}, true, "platform"},
+        SearchCase{"TurnedOffByTheEnvironment", {{"WINDIR", "@win"}, {"QUIRELET_SYSTEM_FONTS", "0"}}, {{"win/Fonts/segoeui.ttf", "arabic"}}, true, std::nullopt},
+        SearchCase{"AnyOtherValueSearches", {{"WINDIR", "@win"}, {"QUIRELET_SYSTEM_FONTS", "00"}}, {{"win/Fonts/segoeui.ttf", "arabic"}}, false, "win/Fonts/segoeui.ttf"},
+        SearchCase{"NothingAnywhere", {}, {}, false, std::nullopt}),
+    [](const auto& info) { return info.param.name; });
+
+class BakedFonts : public ::testing::Test {
+ protected:
+  ImFontAtlas atlas;
+};
+
+TEST_F(BakedFonts, TheFamiliesDrawLatinJapaneseAndAskedForCharacters) {
+  const shell::FontSet set = interface_fonts(false);
+  const std::vector<shell::FontRequest> requests{{"proportional", 13}, {"monospace", 13}, {"semibold", 17}, {"nothing such", 11}, {"proportional", 11}};
+  const auto ranges = shell::glyph_ranges({U'請', U'あ', U'ا', U'\U0001F600'});
+  const auto fonts = shell::bake_fonts(atlas, set, requests, ranges, 1.5f);
+  ASSERT_EQ(fonts.size(), requests.size());
+  for (ImFont* font : fonts) {
+    ASSERT_NE(font, nullptr);
+    for (const ImWchar c : {ImWchar{'A'}, ImWchar{0x00E9}, ImWchar{0x0416}, ImWchar{0x03A9}, ImWchar{u'請'}, ImWchar{u'あ'}}) {
+      EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+    }
+    // Characters nobody asked for are not baked: whole CJK ranges would not fit the atlas.
+    EXPECT_EQ(font->FindGlyphNoFallback(u'書'), nullptr);
+    EXPECT_EQ(font->FindGlyphNoFallback(u'ا') != nullptr, SystemFontLoader::font().has_value());
+  }
+  // Rasterised at size × pixels per point; monospace first from JetBrains Mono, the others from Inter.
+  EXPECT_FLOAT_EQ(fonts[0]->FontSize, 13 * 1.5f);
+  EXPECT_FLOAT_EQ(fonts[2]->FontSize, 17 * 1.5f);
+  EXPECT_FLOAT_EQ(fonts[1]->FindGlyph('i')->AdvanceX, fonts[1]->FindGlyph('W')->AdvanceX);
+  EXPECT_LT(fonts[0]->FindGlyph('i')->AdvanceX, fonts[0]->FindGlyph('W')->AdvanceX);
+  // An unknown family is drawn as the proportional one.
+  EXPECT_FLOAT_EQ(fonts[3]->FindGlyph('W')->AdvanceX, fonts[4]->FindGlyph('W')->AdvanceX);
+  EXPECT_NE(fonts[3]->FindGlyph('W')->AdvanceX, fonts[1]->FindGlyph('W')->AdvanceX * 11 / 13);
+}
+
+TEST_F(BakedFonts, AProgramFreeTypeRefusesLeavesTheToolkitsFont) {
+  static const std::vector<std::uint8_t> kGarbage(4096, 0x5A);
+  shell::FontSet set;
+  shell::register_font(set, "broken", kGarbage);
+  set.families["proportional"] = {"broken"};
+  const auto ranges = shell::glyph_ranges({});
+  const auto fonts = shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", 13}}, ranges, 1);
+  ASSERT_EQ(fonts.size(), 1U);
+  ASSERT_NE(fonts[0], nullptr);
+  EXPECT_NE(fonts[0]->FindGlyphNoFallback('A'), nullptr);
+  EXPECT_TRUE(atlas.IsBuilt());
+}
+
+TEST_F(BakedFonts, TheFrameAsksForTheCharactersItsTextsLackUntilTheFontsHaveThem) {
+  const shell::FontSet set = build_font_definitions(false);
+  kit::AccessTree tree;
+  tree.nodes[1].label = "Save \u201cinvoice\u201d";
+  tree.nodes[2].value = "請求書.pdf";
+  tree.nodes[3].description = "ASCII only";
+  auto ranges = shell::glyph_ranges({});
+  auto fonts = shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", 13}}, ranges, 1);
+  EXPECT_EQ(kit::glyphs_missing_from(tree, *fonts[0]), (std::set<char32_t>{U'請', U'求', U'書'}));
+  ranges = shell::glyph_ranges(kit::glyphs_missing_from(tree, *fonts[0]));
+  fonts = shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", 13}}, ranges, 1);
+  EXPECT_TRUE(kit::glyphs_missing_from(tree, *fonts[0]).empty());
+}
+
+}  // namespace
+}  // namespace quirelet::ui::theme
