@@ -1,7 +1,8 @@
 // Bringing an XFA form up to date while it is opened: a dynamic form that this program has not
-// laid out yet is laid out into real pages on a copy of the document, and a laid-out form runs its
-// opening scripts on a copy; a changed copy replaces the open's state once it has been saved and
-// read again. Nothing here makes the open fail.
+// laid out yet is laid out into real pages on a copy of the document, values another viewer left
+// in the form's XFA data are taken over, and a laid-out form runs its opening scripts on a copy;
+// a changed copy replaces the open's state once it has been saved and read again. Nothing here
+// makes the open fail.
 #include <span>
 
 #include "quirelet/cos/writer.hpp"
@@ -9,6 +10,7 @@
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/xfa/layout_driver.hpp"
+#include "form_processing_steps.hpp"
 #include "quirelet/xfa/overrides.hpp"
 #include "xfa_script_glue.hpp"
 
@@ -22,8 +24,8 @@ std::optional<std::span<const std::uint8_t>> password_span(const std::optional<s
   return std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
 }
 
-// The copy saved, inspected with the view password and loaded with the password as given; the
-// warnings shown so far stay with the new inspection.
+}  // namespace
+
 std::expected<OpenState, std::string> reopen_with_notices(const cos::CosDocument& copy, const FormProcessing& forms) {
   auto saved = cos::save(copy, cos::SaveOptions{.modification_date = forms.modification_date});
   if (!saved) return std::unexpected(saved.error().describe());
@@ -37,6 +39,9 @@ std::expected<OpenState, std::string> reopen_with_notices(const cos::CosDocument
   inspection->warnings = std::move(warnings);
   return OpenState{std::move(*inspection), std::move(*loaded), std::move(bytes)};
 }
+
+namespace {
+
 
 // Every field of the laid-out copy gets its widget appearance, so other viewers show the values.
 std::expected<void, std::string> build_field_appearances(cos::CosDocument& copy) {
@@ -140,6 +145,7 @@ void process_forms_on_open(FormProcessing& forms) {
     lay_out_dynamic_form(forms, *document);
   } else {
     forms.xfa_layout = std::move(record);
+    take_over_xfa_data(forms, *document);
   }
   run_opening_form_scripts(forms);
 }

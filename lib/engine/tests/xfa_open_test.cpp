@@ -104,3 +104,126 @@ TEST(XfaOpen, DocumentsWithoutXfaAreLeftAlone) {
 
 }  // namespace
 }  // namespace quirelet::engine
+
+namespace quirelet::engine {
+namespace {
+
+// One field of a static XFA form: its dictionary entries and its element in the XFA data.
+struct StaticField {
+  std::string entries;  // after /T, e.g. "/FT /Tx /V (Bob)"
+  std::string name;     // the partial name, e.g. "name[0]"
+  std::string data;     // e.g. "<name>Alice</name>"; empty for none
+};
+
+// A static form: AcroForm fields under "form1[0]" beside an XFA template and data.
+std::string static_form(const std::vector<StaticField>& fields) {
+  testing::PdfBuilder pdf;
+  const std::size_t first_field = 7;  // after the catalog, pages, page, AcroForm, root field and XFA
+  std::string kids;
+  std::string data = "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1>";
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    kids += std::to_string(first_field + i) + " 0 R ";
+    data += fields[i].data;
+  }
+  data += "</form1></xfa:data></xfa:datasets>";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [" + kids + "] >>");
+  pdf.add("<< /Fields [5 0 R] /XFA 6 0 R >>");
+  pdf.add("<< /T (form1[0]) /Kids [" + kids + "] >>");
+  pdf.add_stream("",
+                 "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+                 "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\"></subform></template>" +
+                     data + "</xdp:xdp>");
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::string y = std::to_string(700 - 30 * static_cast<int>(i));
+    pdf.add("<< /Type /Annot /Subtype /Widget /P 3 0 R /Parent 5 0 R /Rect [50 " + y + " 250 " + y +
+            "] /T (" + fields[i].name + ") " + fields[i].entries + " >>");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+std::vector<std::string> values_of(const DocumentSession& session, const std::string& name) {
+  for (const forms::FormField& field : forms::collect_fields(*session.document)) {
+    if (field.name == name) return field.values;
+  }
+  return {"(no field " + name + ")"};
+}
+
+std::vector<std::string> warnings_with(const DocumentSession& session, std::string_view part) {
+  std::vector<std::string> found;
+  for (const std::string& notice : session.notices) {
+    if (notice.find(part) != std::string::npos) found.push_back(notice);
+  }
+  return found;
+}
+
+const std::string kCheckBox =
+    "/FT /Btn /V /Off /AS /Off /AP << /N << /1 << >> /Off << >> >> >>";
+
+TEST(XfaOpen, ValuesFilledInOnlyIntoTheXfaDataAreTakenOver) {
+  Engine engine;
+  const std::string file = static_form({
+      {"/FT /Tx /V (Bob)", "name[0]", "<name>Alice</name>"},
+      {kCheckBox, "member[0]", "<member>1</member>"},
+      {"/FT /Ch /Ff 2097152 /Opt [[(1) (One)] [(2) (Two)] [(3) (Three)]]", "colours[0]",
+       "<colours> One \n\n Two </colours>"},
+      {"/FT /Ch /Ff 131072 /Opt [(S) (M) (L)] /V (M)", "size[0]", "<size>M</size>"},
+      {"/FT /Tx /V (kept)", "note[0]", ""},
+  });
+  const auto id = engine.open_bytes("filled.pdf", shared(file), std::nullopt);
+  ASSERT_TRUE(id) << id.error().describe();
+  const DocumentSession& session = *engine.find(*id);
+  EXPECT_EQ(values_of(session, "form1[0].name[0]"), std::vector<std::string>{"Alice"});
+  EXPECT_EQ(values_of(session, "form1[0].member[0]"), std::vector<std::string>{"1"});
+  EXPECT_EQ(values_of(session, "form1[0].colours[0]"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(values_of(session, "form1[0].size[0]"), std::vector<std::string>{"M"});
+  EXPECT_EQ(values_of(session, "form1[0].note[0]"), std::vector<std::string>{"kept"});
+  EXPECT_EQ(warnings_with(session, "XFA data"),
+            std::vector<std::string>{"3 form field values were taken from this form's XFA data (filled in by another "
+                                     "viewer): form1[0].name[0], form1[0].member[0], form1[0].colours[0]"});
+  // Taken over while opening, not an edit of the user's.
+  EXPECT_FALSE(session.modified);
+  EXPECT_TRUE(session.undo.empty());
+
+  // The file as now written agrees with its data: opening it again changes nothing.
+  const base::SharedBytes taken = session.file_bytes;
+  const auto again = engine.open_bytes("again.pdf", taken, std::nullopt);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(engine.find(*again)->file_bytes.same_block(taken));
+  EXPECT_TRUE(warnings_with(*engine.find(*again), "XFA data").empty());
+}
+
+TEST(XfaOpen, TheWarningListsFiveNamesAndCountsTheRest) {
+  std::vector<StaticField> fields;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string n = "f" + std::to_string(i);
+    fields.push_back({"/FT /Tx /V (old)", n + "[0]", "<" + n + ">new " + n + "</" + n + ">"});
+  }
+  Engine engine;
+  const auto id = engine.open_bytes("seven.pdf", shared(static_form(fields)), std::nullopt);
+  ASSERT_TRUE(id);
+  EXPECT_EQ(warnings_with(*engine.find(*id), "XFA data"),
+            std::vector<std::string>{"7 form field values were taken from this form's XFA data (filled in by another "
+                                     "viewer): form1[0].f1[0], form1[0].f2[0], form1[0].f3[0], form1[0].f4[0], "
+                                     "form1[0].f5[0] and 2 more"});
+  EXPECT_EQ(values_of(*engine.find(*id), "form1[0].f7[0]"), std::vector<std::string>{"new f7"});
+}
+
+TEST(XfaOpen, DataThatAgreesWithTheFieldsOrNamesNoFieldLeavesTheFileAlone) {
+  Engine engine;
+  const base::SharedBytes bytes = shared(static_form({
+      {"/FT /Tx /V (Same)", "name[0]", "<name>Same</name><ghost>nobody</ghost>"},
+      {kCheckBox, "member[0]", "<member>0</member>"},
+      // A read-only field refuses the value: it is skipped, not an error.
+      {"/FT /Tx /Ff 1 /V (locked)", "fixed[0]", "<fixed>changed</fixed>"},
+  }));
+  const auto id = engine.open_bytes("same.pdf", bytes, std::nullopt);
+  ASSERT_TRUE(id);
+  EXPECT_TRUE(engine.find(*id)->file_bytes.same_block(bytes));
+  EXPECT_TRUE(warnings_with(*engine.find(*id), "XFA data").empty());
+  EXPECT_EQ(values_of(*engine.find(*id), "form1[0].fixed[0]"), std::vector<std::string>{"locked"});
+}
+
+}  // namespace
+}  // namespace quirelet::engine
