@@ -60,3 +60,27 @@ function(quirelet_glob_tests folder)
     quirelet_test(${name}_corpus_test SOURCES ${corpus_tests} LINKS ${ARG_LINKS} LABELS corpus)
   endif()
 endfunction()
+
+# Compiles files into the program: an assembler file with .incbin puts each file's bytes between
+# the symbols <prefix><name> and <prefix><name>_end, so that megabytes of data cost no compile
+# time. Arguments after the output variable and the prefix are name/path pairs; the variable
+# receives the assembler file to add to a target's sources.
+function(quirelet_embed_files output prefix)
+  set(assembly "  .section .rodata.${prefix},\"a\"\n")
+  set(files)
+  set(pairs ${ARGN})
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    list(APPEND files ${path})
+    string(APPEND assembly
+      "  .balign 16\n  .global ${prefix}${name}\n${prefix}${name}:\n  .incbin \"${path}\"\n"
+      "  .global ${prefix}${name}_end\n${prefix}${name}_end:\n")
+  endwhile()
+  string(APPEND assembly "  .section .note.GNU-stack,\"\",@progbits\n")
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${prefix}embedded.S)
+  file(CONFIGURE OUTPUT ${source} CONTENT "${assembly}")
+  # The assembler sees no C++ warnings options worth having.
+  set_source_files_properties(${source} PROPERTIES OBJECT_DEPENDS "${files}"
+                              COMPILE_OPTIONS "-Wno-unused-command-line-argument")
+  set(${output} ${source} PARENT_SCOPE)
+endfunction()

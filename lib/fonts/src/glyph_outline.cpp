@@ -8,12 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/base/embedded_bytes.hpp"
 #include "quirelet/base/utf.hpp"
 
-extern "C" {
-extern const std::uint8_t quirelet_face_dancing_script_regular[];
-extern const std::uint8_t quirelet_face_dancing_script_regular_end[];
-}
+QUIRELET_EMBEDDED_FILE(quirelet_face_dancing_script_regular)
 
 namespace quirelet::fonts {
 
@@ -217,8 +215,7 @@ std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const Japa
 }
 
 std::span<const std::uint8_t> signature_face_program() noexcept {
-  return {quirelet_face_dancing_script_regular,
-          static_cast<std::size_t>(quirelet_face_dancing_script_regular_end - quirelet_face_dancing_script_regular)};
+  return QUIRELET_EMBEDDED_BYTES(quirelet_face_dancing_script_regular);
 }
 
 SignatureOutline draw_signature_text_outlines(std::string_view text) {

@@ -4,37 +4,28 @@
 #include <array>
 #include <mutex>
 
-// Start and end of each compiled-in font program, placed by the generated assembler file.
-extern "C" {
-extern const std::uint8_t quirelet_face_shippori_mincho_regular[];
-extern const std::uint8_t quirelet_face_shippori_mincho_regular_end[];
-extern const std::uint8_t quirelet_face_biz_udpgothic_regular[];
-extern const std::uint8_t quirelet_face_biz_udpgothic_regular_end[];
-extern const std::uint8_t quirelet_face_biz_udpgothic_bold[];
-extern const std::uint8_t quirelet_face_biz_udpgothic_bold_end[];
-extern const std::uint8_t quirelet_face_biz_udmincho_regular[];
-extern const std::uint8_t quirelet_face_biz_udmincho_regular_end[];
-}
+#include "quirelet/base/embedded_bytes.hpp"
+
+QUIRELET_EMBEDDED_FILE(quirelet_face_shippori_mincho_regular)
+QUIRELET_EMBEDDED_FILE(quirelet_face_biz_udpgothic_regular)
+QUIRELET_EMBEDDED_FILE(quirelet_face_biz_udpgothic_bold)
+QUIRELET_EMBEDDED_FILE(quirelet_face_biz_udmincho_regular)
 
 namespace quirelet::fonts {
 namespace {
 
 constexpr std::array<std::string_view, 2> kJapaneseAndLatin{"Jpan", "Latn"};
 
-std::span<const std::uint8_t> program(const std::uint8_t* begin, const std::uint8_t* end) {
-  return {begin, static_cast<std::size_t>(end - begin)};
-}
-
 const std::array<JapaneseFallbackFont, 4>& face_table() {
   static const std::array<JapaneseFallbackFont, 4> kFaces{{
       {"Shippori Mincho", "Regular", kJapaneseAndLatin,
-       program(quirelet_face_shippori_mincho_regular, quirelet_face_shippori_mincho_regular_end)},
+       QUIRELET_EMBEDDED_BYTES(quirelet_face_shippori_mincho_regular)},
       {"BIZ UDPGothic", "Regular", kJapaneseAndLatin,
-       program(quirelet_face_biz_udpgothic_regular, quirelet_face_biz_udpgothic_regular_end)},
+       QUIRELET_EMBEDDED_BYTES(quirelet_face_biz_udpgothic_regular)},
       {"BIZ UDPGothic", "Bold", kJapaneseAndLatin,
-       program(quirelet_face_biz_udpgothic_bold, quirelet_face_biz_udpgothic_bold_end)},
+       QUIRELET_EMBEDDED_BYTES(quirelet_face_biz_udpgothic_bold)},
       {"BIZ UDMincho", "Regular", kJapaneseAndLatin,
-       program(quirelet_face_biz_udmincho_regular, quirelet_face_biz_udmincho_regular_end)},
+       QUIRELET_EMBEDDED_BYTES(quirelet_face_biz_udmincho_regular)},
   }};
   return kFaces;
 }

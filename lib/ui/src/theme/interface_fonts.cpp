@@ -3,27 +3,17 @@
 #include <algorithm>
 #include <span>
 
+#include "quirelet/base/embedded_bytes.hpp"
 #include "quirelet/fonts/japanese_faces.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 
-// The compiled-in interface fonts, placed by the generated assembler file.
-extern "C" {
-extern const std::uint8_t quirelet_ui_font_inter_regular[];
-extern const std::uint8_t quirelet_ui_font_inter_regular_end[];
-extern const std::uint8_t quirelet_ui_font_inter_medium[];
-extern const std::uint8_t quirelet_ui_font_inter_medium_end[];
-extern const std::uint8_t quirelet_ui_font_inter_semibold[];
-extern const std::uint8_t quirelet_ui_font_inter_semibold_end[];
-extern const std::uint8_t quirelet_ui_font_jetbrains_mono_regular[];
-extern const std::uint8_t quirelet_ui_font_jetbrains_mono_regular_end[];
-}
+QUIRELET_EMBEDDED_FILE(quirelet_ui_font_inter_regular)
+QUIRELET_EMBEDDED_FILE(quirelet_ui_font_inter_medium)
+QUIRELET_EMBEDDED_FILE(quirelet_ui_font_inter_semibold)
+QUIRELET_EMBEDDED_FILE(quirelet_ui_font_jetbrains_mono_regular)
 
 namespace quirelet::ui::theme {
 namespace {
-
-std::span<const std::uint8_t> program(const std::uint8_t* begin, const std::uint8_t* end) {
-  return {begin, static_cast<std::size_t>(end - begin)};
-}
 
 std::vector<std::string>& family(shell::FontSet& set, std::string_view name) {
   return set.families.try_emplace(std::string(name)).first->second;
@@ -39,13 +29,13 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
   family(set, shell::kMonospaceFamily).emplace_back(shell::kToolkitDefaultFont);
 
   shell::register_font(set, std::string(kInterFont),
-                       program(quirelet_ui_font_inter_regular, quirelet_ui_font_inter_regular_end));
+                       QUIRELET_EMBEDDED_BYTES(quirelet_ui_font_inter_regular));
   shell::register_font(set, std::string(kInterMediumFont),
-                       program(quirelet_ui_font_inter_medium, quirelet_ui_font_inter_medium_end));
+                       QUIRELET_EMBEDDED_BYTES(quirelet_ui_font_inter_medium));
   shell::register_font(set, std::string(kInterSemiBoldFont),
-                       program(quirelet_ui_font_inter_semibold, quirelet_ui_font_inter_semibold_end));
+                       QUIRELET_EMBEDDED_BYTES(quirelet_ui_font_inter_semibold));
   shell::register_font(set, std::string(kMonospaceFont),
-                       program(quirelet_ui_font_jetbrains_mono_regular, quirelet_ui_font_jetbrains_mono_regular_end));
+                       QUIRELET_EMBEDDED_BYTES(quirelet_ui_font_jetbrains_mono_regular));
   auto& proportional = family(set, shell::kProportionalFamily);
   proportional.insert(proportional.begin(), std::string(kInterFont));
   auto& monospace = family(set, shell::kMonospaceFamily);
