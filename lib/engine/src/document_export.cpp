@@ -5,7 +5,9 @@
 
 #include "quirelet/create/image_export.hpp"
 #include "quirelet/edit/page_images.hpp"
+#include "quirelet/edit/text_lines.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/page_words.hpp"
 #include "quirelet/export/export_writers.hpp"
 #include "quirelet/render/render_document.hpp"
 #include "unicode_text.hpp"
@@ -113,7 +115,53 @@ std::vector<std::vector<DisplayRun>> line_runs(const render::PageText& text) {
   return lines;
 }
 
+bool contains_any(std::string_view text, std::initializer_list<std::string_view> words) {
+  return std::ranges::any_of(words, [&](std::string_view word) { return text.find(word) != std::string_view::npos; });
+}
+
+double overlap(const edit::Box& a, const edit::Box& b) {
+  const double w = std::min(a[2], b[2]) - std::max(a[0], b[0]);
+  const double h = std::min(a[3], b[3]) - std::max(a[1], b[1]);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
 }  // namespace
+
+void style_export_runs(std::vector<export_::ExportText>& runs, const std::vector<edit::TextLine>& lines,
+                       const render::PageGeometry& geometry) {
+  // Lines by their lower edge, so that a run looks only at the lines that can reach it.
+  std::vector<const edit::TextLine*> by_bottom;
+  double tallest = 0;
+  for (const edit::TextLine& line : lines) {
+    if (!(line.bbox[3] > line.bbox[1]) || !(line.bbox[2] > line.bbox[0])) continue;
+    by_bottom.push_back(&line);
+    tallest = std::max(tallest, line.bbox[3] - line.bbox[1]);
+  }
+  std::ranges::sort(by_bottom, {}, [](const edit::TextLine* line) { return line->bbox[1]; });
+  const double height = geometry.display_size[1];
+  for (export_::ExportText& run : runs) {
+    const auto [ax, ay] = display_to_user(static_cast<float>(run.x0), static_cast<float>(height - run.y1), geometry);
+    const auto [bx, by] = display_to_user(static_cast<float>(run.x1), static_cast<float>(height - run.y0), geometry);
+    const edit::Box box{std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+    const auto first = std::ranges::lower_bound(by_bottom, box[1] - tallest, {},
+                                                [](const edit::TextLine* line) { return line->bbox[1]; });
+    const edit::TextLine* best = nullptr;
+    double best_overlap = 0;
+    for (auto it = first; it != by_bottom.end() && (*it)->bbox[1] < box[3]; ++it) {
+      if (const double area = overlap(box, (*it)->bbox); area > best_overlap) {
+        best = *it;
+        best_overlap = area;
+      }
+    }
+    if (best == nullptr) continue;
+    std::string font;
+    std::ranges::transform(best->base_font, std::back_inserter(font),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    run.bold = contains_any(font, {"bold", "black", "heavy"});
+    run.italic = contains_any(font, {"italic", "oblique"});
+    run.color = {best->color[0], best->color[1], best->color[2]};
+  }
+}
 
 std::vector<export_::ExportImage> export_page_pictures(const cos::CosDocument& document, std::size_t page_index) {
   std::vector<export_::ExportImage> pictures;
@@ -193,6 +241,9 @@ std::vector<export_::ExportPage> build_export_model(const DocumentSession& sessi
     request.text = true;
     const render::RenderResult result = opened.run_job(request);
     if (!result.error && result.text) page.texts = export_text_runs(*result.text, page.width, page.height);
+    if (auto lines = edit::analyze_page_lines(*session.document, index)) {
+      style_export_runs(page.texts, *lines, render::page_geometry(info));
+    }
     page.images = export_page_pictures(*session.document, index);
     pages.push_back(std::move(page));
   }

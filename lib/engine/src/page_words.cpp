@@ -22,23 +22,6 @@ float widen(float current, float other, bool lower) {
   return lower ? std::min(current, other) : std::max(current, other);
 }
 
-std::pair<double, double> to_pdf(float x, float y, const render::PageGeometry& geometry) {
-  const double width = std::max(geometry.display_size[0], 0.001F);
-  const double height = std::max(geometry.display_size[1], 0.001F);
-  const double nx = x / width;
-  const double ny = y / height;
-  double u = nx;
-  double v = ny;
-  switch (geometry.rotation) {
-    case 90: u = ny, v = 1 - nx; break;
-    case 180: u = 1 - nx, v = 1 - ny; break;
-    case 270: u = 1 - ny, v = nx; break;
-    default: break;
-  }
-  const auto& box = geometry.page_box;
-  return {box[0] + u * (box[2] - box[0]), box[3] - v * (box[3] - box[1])};
-}
-
 // Characters joined into pieces on one line; with `whole_lines` the words of a line stay in one
 // piece, a space between them. Runs of underscores are always pieces of their own.
 std::vector<PageWord> group_characters(const render::PageText& text, const render::PageGeometry& geometry,
@@ -76,8 +59,8 @@ std::vector<PageWord> group_characters(const render::PageText& text, const rende
   std::vector<PageWord> result;
   result.reserve(words.size());
   for (const Building& word : words) {
-    const auto [ax, ay] = to_pdf(word.box.x0, word.box.y0, geometry);
-    auto [bx, by] = to_pdf(word.box.x1, word.box.y1, geometry);
+    const auto [ax, ay] = display_to_user(word.box.x0, word.box.y0, geometry);
+    auto [bx, by] = display_to_user(word.box.x1, word.box.y1, geometry);
     if (std::isnan(bx)) bx = ax;
     if (std::isnan(by)) by = ay;
     result.push_back({word.text, std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)});
@@ -86,6 +69,23 @@ std::vector<PageWord> group_characters(const render::PageText& text, const rende
 }
 
 }  // namespace
+
+std::pair<double, double> display_to_user(float x, float y, const render::PageGeometry& geometry) {
+  const double width = std::max(geometry.display_size[0], 0.001F);
+  const double height = std::max(geometry.display_size[1], 0.001F);
+  const double nx = x / width;
+  const double ny = y / height;
+  double u = nx;
+  double v = ny;
+  switch (geometry.rotation) {
+    case 90: u = ny, v = 1 - nx; break;
+    case 180: u = 1 - nx, v = 1 - ny; break;
+    case 270: u = 1 - ny, v = nx; break;
+    default: break;
+  }
+  const auto& box = geometry.page_box;
+  return {box[0] + u * (box[2] - box[0]), box[3] - v * (box[3] - box[1])};
+}
 
 std::vector<PageWord> page_words(const render::PageText& text, const render::PageGeometry& geometry) {
   return group_characters(text, geometry, false);

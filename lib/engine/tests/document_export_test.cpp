@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/testing/testing.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -110,6 +111,69 @@ TEST(ExportTitle, InfoTitleElseTheNameWithoutItsPdfSuffixes) {
   session.inspection.title = "";
   EXPECT_EQ(export_title(session), "");
   EXPECT_TRUE(build_export_model(session).empty());  // no document loaded
+}
+
+// Each run takes the weight, slant and colour of the page's own text, on a turned page whose
+// boxes do not start at the origin, so the runs' display boxes must be mapped back to find it.
+TEST(ExportModel, RunsCarryTheFontWeightSlantAndColourOfThePageText) {
+  for (const int rotation : {0, 90}) {
+    SCOPED_TRACE(rotation);
+    testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [100 100 712 892] /Rotate " + std::to_string(rotation) +
+            " /Resources << /Font << /F1 4 0 R /F2 5 0 R >> >> /Contents 6 0 R >>");
+    pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-BoldOblique >>");
+    pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>");
+    pdf.add_stream("",
+                   "BT /F1 24 Tf 1 0 0 rg 172 800 Td (Quarterly Title) Tj ET "
+                   "BT /F2 12 Tf 0 0 1 rg 172 600 Td (The body text of the report stays upright.) Tj ET");
+    Engine engine;
+    const auto id = engine.open_bytes("styled.pdf",
+                                      base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))),
+                                      std::nullopt);
+    ASSERT_TRUE(id) << id.error().describe();
+    const auto pages = build_export_model(*engine.find(*id));
+    ASSERT_EQ(pages.size(), 1U);
+    ASSERT_EQ(pages[0].texts.size(), 2U) << ::testing::PrintToString(texts_of(pages[0].texts));
+    const auto& title = pages[0].texts[0];
+    const auto& body = pages[0].texts[1];
+    EXPECT_EQ(title.text, "Quarterly Title");
+    EXPECT_TRUE(title.bold);
+    EXPECT_TRUE(title.italic);
+    EXPECT_EQ(title.color, (export_::Rgb{1, 0, 0}));
+    EXPECT_FALSE(body.bold);
+    EXPECT_FALSE(body.italic);
+    EXPECT_EQ(body.color, (export_::Rgb{0, 0, 1}));
+  }
+}
+
+TEST(ExportModel, FontNamesGiveBoldAndItalicWhateverTheirCase) {
+  struct Case {
+    std::string font;
+    bool bold, italic;
+  };
+  for (const Case& c : std::vector<Case>{{"Helvetica-BoldOblique", true, true},
+                                         {"Arial-Black", true, false},
+                                         {"ABCDEF+MINION-HEAVYITALIC", true, true},
+                                         {"Times-Roman", false, false}}) {
+    edit::TextLine line;
+    line.base_font = c.font;
+    line.bbox = {0, 0, 100, 20};
+    line.color = {0.5, 0.25, 0};
+    std::vector<export_::ExportText> runs(1);
+    runs[0].text = "x";
+    runs[0].x0 = 10, runs[0].x1 = 50, runs[0].y0 = 5, runs[0].y1 = 15;
+    // A run nowhere near a line keeps its style.
+    runs.push_back(runs[0]);
+    runs[1].y0 = 500, runs[1].y1 = 510;
+    style_export_runs(runs, {line}, render::PageGeometry{{0, 0, 612, 792}, {612, 792}, 0});
+    EXPECT_EQ(runs[0].bold, c.bold) << c.font;
+    EXPECT_EQ(runs[0].italic, c.italic) << c.font;
+    EXPECT_EQ(runs[0].color, (export_::Rgb{0.5, 0.25, 0})) << c.font;
+    EXPECT_FALSE(runs[1].bold);
+    EXPECT_EQ(runs[1].color, (export_::Rgb{0, 0, 0}));
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/edit/text_lines.hpp"
 #include "quirelet/export/export_model.hpp"
 #include "quirelet/render/page_text.hpp"
 
@@ -27,10 +28,17 @@ enum class ExportFormat : std::uint8_t { Docx = 0, Html = 1, Rtf = 2 };
 // font size separates words (so table cells stay apart), and single-piece lines that follow each
 // other closely at one size and overlapping edges joined into paragraphs when the line before is
 // at least twelve font sizes wide; a word hyphenated across two joined lines is made whole.
-// Runs that are empty after trimming are left out. The renderer's text carries no font names or colours: every run
-// is black, neither bold nor italic, and its size is the median height of its characters.
+// Runs that are empty after trimming are left out. The renderer's text carries no font names or
+// colours: every run comes out black, neither bold nor italic, and its size is the median height
+// of its characters; `style_export_runs` then gives it the style of the page's own text.
 [[nodiscard]] std::vector<export_::ExportText> export_text_runs(const render::PageText& text, double width,
                                                                 double height);
+
+// Each run takes the bold and italic of the font name (bold: "bold", "black" or "heavy"; italic:
+// "italic" or "oblique", case ignored) and the fill colour of the page's text line that covers
+// most of it; a run no line covers keeps its style. `lines` are those of the page's own content.
+void style_export_runs(std::vector<export_::ExportText>& runs, const std::vector<edit::TextLine>& lines,
+                       const render::PageGeometry& geometry);
 
 // The pictures a page paints, also inside forms, each as an image file placed at its box; an
 // image that cannot be exported is left out.
