@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
+#include "quirelet/fonts/arabic_face.hpp"
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
 #include "test_documents.hpp"
@@ -77,6 +78,26 @@ TEST_F(AddedItemCommands, AddListUpdateDeleteAndSave) {
     const auto images = quirelet::testing::run_program({"/usr/bin/pdfimages", "-list", saved});
     EXPECT_NE(images.output.find("jpeg"), std::string::npos) << images.output;
   }
+}
+
+TEST_F(AddedItemCommands, ArabicTextBoxesAreShapedAndReadBackInTheirOwnWords) {
+  if (!fonts::has_arabic_face()) GTEST_SKIP() << "this build has no Arabic face (fonts-hosny-amiri)";
+  write("plain.pdf", text_document({"Original line"}));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "plain.pdf"}},
+    {"tool": "page_add_text", "args": {"doc": 1, "page": 1, "rect": [72, 400, 400, 460], "size": 20,
+                                       "text": "\u0645\u0631\u062d\u0628\u0627 2024", "align": "right"}},
+    {"tool": "content_list", "args": {"doc": 1}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "arabic.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 4u) << run.out;
+  EXPECT_EQ(steps[2].at("items")[0].at("text"), "\u0645\u0631\u062d\u0628\u0627 2024");
+  const std::string saved = (folder_ / "arabic.pdf").string();
+  EXPECT_TRUE(qpdf_checks(saved));
+  const std::string found = text_in(saved, 60, 390, 360, 40);
+  EXPECT_NE(found.find("2024"), std::string::npos) << found;
+  EXPECT_NE(found.find("\u0645"), std::string::npos) << found;
 }
 
 TEST_F(AddedItemCommands, Refusals) {

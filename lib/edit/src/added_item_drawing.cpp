@@ -7,6 +7,7 @@
 #include "object_store.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/edit/added_items.hpp"
+#include "quirelet/edit/arabic_text.hpp"
 #include "quirelet/edit/stamp_marks.hpp"
 #include "quirelet/edit/stamp_resources.hpp"
 #include "quirelet/edit/text_lines.hpp"
@@ -56,7 +57,10 @@ std::optional<EditError> check_item(const AddedItemContent& item) {
     return EditError::message("the font size must be between 1 and 500 points");
   }
   if (std::fabs(r.x1 - r.x0) < 1) return EditError::message("the text box is too narrow");
-  if (const auto refused = first_undrawable_char(*text)) return undrawable_character(*refused);
+  // Text holding Arabic is drawn by the Arabic face and the standard font together: only what is
+  // not an Arabic letter needs a WinAnsi code.
+  const auto refused = holds_arabic_letter(text->text) ? first_non_winansi_char(text->text) : first_undrawable_char(*text);
+  if (refused) return undrawable_character(*refused);
   return std::nullopt;
 }
 
@@ -90,7 +94,8 @@ bool ascii_only(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-void draw_text(const AddedItemKind::Text& item, std::vector<std::uint8_t>& buffer, Collected& resources) {
+// The item's standard font collected under its QZF name; gives the name.
+std::string collect_standard_font(const AddedItemKind::Text& item, Collected& resources) {
   const std::string base_font = standard_font_name(item.family, item.bold, item.italic);
   std::string name = "QZF" + base_font;
   std::erase(name, '-');
@@ -102,7 +107,10 @@ void draw_text(const AddedItemKind::Text& item, std::vector<std::uint8_t>& buffe
     font.set("Encoding", CosObject::new_name("WinAnsiEncoding"));
   }
   collect(resources, "Font", name, CosObject(std::move(font)));
+  return name;
+}
 
+void draw_text(const AddedItemKind::Text& item, const std::string& name, std::vector<std::uint8_t>& buffer) {
   const std::vector<std::string> lines = wrapped_line_texts(item);
   const double left = std::min(item.rect.x0, item.rect.x1), right = std::max(item.rect.x0, item.rect.x1);
   const double top = std::max(item.rect.y0, item.rect.y1);
@@ -139,6 +147,39 @@ void merge_resources(const cos::CosDocument& document, CosDictionary& working, C
 
 }  // namespace
 
+std::vector<std::string> stream_arabic_font_names(const cos::CosDocument& document, cos::ObjectId stream) {
+  std::vector<std::string> names;
+  const cos::ObjectRef object = document.get_object(stream.number);
+  const cos::CosStream* content = object ? object->as_stream() : nullptr;
+  if (content == nullptr) return names;
+  const auto decoded = content->decode(1ULL << 30);
+  if (!decoded) return names;
+  const std::string_view text(reinterpret_cast<const char*>(decoded->data()), decoded->size());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t start = text.find_first_not_of(" \t\n\f\r", at);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" \t\n\f\r", start), text.size());
+    const std::string_view token = text.substr(start, end - start);
+    if (token.starts_with("/QZAr")) names.emplace_back(token.substr(1));
+    at = end;
+  }
+  return names;
+}
+
+void remove_font_resources(const cos::CosDocument& document, CosDictionary& resources,
+                           const std::vector<std::string>& names) {
+  if (names.empty() || resources.empty()) return;
+  const CosObject* entry = resources.get("Font");
+  if (entry == nullptr) return;
+  const cos::ObjectRef fonts = document.resolve(*entry);
+  const CosDictionary* dict = fonts ? fonts->dictionary_of() : nullptr;
+  if (dict == nullptr) return;
+  CosDictionary copy = *dict;
+  for (const std::string& name : names) copy.remove(name);
+  resources.set("Font", CosObject(std::move(copy)));
+}
+
 std::expected<cos::ObjectId, EditError> add_or_update_item(cos::CosDocument& document, std::uint64_t page_index,
                                                            const AddedItemContent& item,
                                                            std::optional<cos::ObjectId> existing) {
@@ -150,13 +191,24 @@ std::expected<cos::ObjectId, EditError> add_or_update_item(cos::CosDocument& doc
   std::vector<std::uint8_t> buffer;
   append(buffer, "q " + numbers({display.a, display.b, display.c, display.d, display.e, display.f}) + " cm\n");
   CosDictionary resources = detail::dictionary_copy(document, page->dict.get("Resources"));
+  // The Type3 fonts of the text being replaced go with it.
+  if (existing) remove_font_resources(document, resources, stream_arabic_font_names(document, *existing));
   Collected collected;
   std::size_t line_count = 1;
   if (const auto* image = std::get_if<AddedItemKind::Image>(&item)) {
     if (auto drawn = draw_image(document, *image, buffer, collected); !drawn) return std::unexpected(drawn.error());
   } else {
     const auto& text = std::get<AddedItemKind::Text>(item);
-    draw_text(text, buffer, collected);
+    const std::string font = collect_standard_font(text, collected);
+    if (holds_arabic_letter(text.text)) {
+      const CosDictionary existing_fonts = detail::dictionary_copy(document, resources.get("Font"));
+      auto& box_fonts = std::ranges::find(collected, std::string("Font"), &Collected::value_type::first)->second;
+      if (auto drawn = draw_arabic_text(document, text, font, existing_fonts, box_fonts, buffer); !drawn) {
+        return std::unexpected(drawn.error());
+      }
+    } else {
+      draw_text(text, font, buffer);
+    }
     line_count = wrapped_line_texts(text).size();
   }
   append(buffer, "Q\n");
@@ -220,8 +272,19 @@ std::expected<void, EditError> delete_added_item(cos::CosDocument& document, std
     const cos::ObjectId* ref = entry.as_reference();
     return ref != nullptr && *ref == old->stream_id;
   });
+  // The page's Arabic fonts go with the item, when the page holds its resources itself.
+  std::optional<CosDictionary> resources;
+  const std::vector<std::string> names = stream_arabic_font_names(document, old->stream_id);
+  const cos::ObjectRef page_object = document.get_object(page->id.number);
+  const CosDictionary* own = page_object ? page_object->dictionary_of() : nullptr;
+  const CosObject* own_resources = own != nullptr ? own->get("Resources") : nullptr;
+  if (own_resources != nullptr && own_resources->as_dictionary() != nullptr && !names.empty()) {
+    resources = *own_resources->as_dictionary();
+    remove_font_resources(document, *resources, names);
+  }
   return detail::rewrite_page(document, page->id, [&](CosDictionary& dict) {
     dict.set("Contents", CosObject(std::move(*refs)));
+    if (resources) dict.set("Resources", CosObject(std::move(*resources)));
   });
 }
 

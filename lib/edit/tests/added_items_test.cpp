@@ -136,8 +136,9 @@ TEST(AddedItems, RefusedItemsLeaveTheDocumentAlone) {
       {text([](Text& t) { t.rect = {100, 700, 100.5, 650}; }), "the text box is too narrow"},
       {text([](Text& t) { t.text = "line\r\nnext"; }),
        "the standard fonts can't draw \"\r\" (U+000D); only Western European characters can be added as text for now"},
-      {text([](Text& t) { t.text = "Hi \u0645"; }),
-       "the standard fonts can't draw \"\u0645\" (U+0645); only Western European characters can be added as text "
+      // Beside Arabic letters every other character still needs a WinAnsi code.
+      {text([](Text& t) { t.text = "\u0645 \u2713"; }),
+       "the standard fonts can't draw \"\u2713\" (U+2713); only Western European characters can be added as text "
        "for now"},
       {text([](Text& t) { t.text = "\u4e2d"; }),
        "the standard fonts can't draw \"\u4e2d\" (U+4E2D); only Western European characters can be added as text "

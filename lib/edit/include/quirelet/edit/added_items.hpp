@@ -64,15 +64,24 @@ struct AddedItem {
 [[nodiscard]] std::string standard_font_name(StandardFamily family, bool bold, bool italic);
 
 // The text broken into the lines a text box draws: paragraphs at line feeds, words at spaces,
-// within the larger of the box width and the font size.
+// within the larger of the box width and the font size (the texts of `wrap_text_box`).
 [[nodiscard]] std::vector<std::string> wrapped_line_texts(const AddedItemKind::Text& item);
 
 // The width of a line in the item's standard font at its size.
 [[nodiscard]] double standard_family_width(const AddedItemKind::Text& item, std::string_view text);
 
-// The first character of the text that the standard fonts cannot draw, or none. Arabic letters
-// count as undrawable: the program carries no Arabic face.
+// The first character of the text that cannot be drawn, or none: an Arabic letter the Arabic face
+// lacks, else any character without a WinAnsi code (tabs and line feeds aside), Arabic letters
+// included, so that text holding Arabic is checked with `first_non_winansi_char` instead.
 [[nodiscard]] std::optional<char32_t> first_undrawable_char(const AddedItemKind::Text& item);
+
+// The names of the Arabic Type3 fonts (/QZAr...) a content stream uses, in content order.
+[[nodiscard]] std::vector<std::string> stream_arabic_font_names(const cos::CosDocument& document,
+                                                                cos::ObjectId stream);
+// Removes the names from the resources' /Font, which becomes a direct copy (a shared font
+// dictionary stays as it is).
+void remove_font_resources(const cos::CosDocument& document, cos::CosDictionary& resources,
+                           const std::vector<std::string>& names);
 
 // Checks, draws and stores an item: as a new stream on top of the page, or in place of
 // `existing`, which keeps its place in /Contents. Gives the stored stream.

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(arabic_text LINKS quirelet_edit quirelet_cos)
