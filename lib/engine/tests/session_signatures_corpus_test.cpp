@@ -17,8 +17,7 @@ using Op = EditOperation;
 
 std::vector<sign::SignatureReport> validated_afresh(const Engine& engine, const DocumentSession& session) {
   sign::ValidationCache cache;
-  return sign::validate_signatures(*session.document, session.file_bytes.span(), engine.trusted_certificates(),
-                                   cache);
+  return sign::validate_signatures(*session.document, session.file_bytes.span(), engine.trusted_certificates(), cache);
 }
 
 TEST(SessionSignaturesCorpus, RevalidatingWithTheSessionCacheGivesTheReportsOfAFreshValidation) {

@@ -2,11 +2,11 @@
 // Looking at every live object is costly, so what a search found is kept with the numbers that
 // were changed then; a later search of the same loaded file only reads the numbers changed at
 // either time, and takes the earlier findings for all the others, which still read as loaded.
+#include "quirelet/sign/timestamp_search.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
-
-#include "quirelet/sign/timestamp_search.hpp"
 
 namespace quirelet::sign {
 namespace {
@@ -53,8 +53,7 @@ std::optional<std::vector<cos::ObjectId>> search_from_state(const cos::CosDocume
   return candidates;
 }
 
-std::vector<cos::ObjectId> search_with_slot(const cos::CosDocument& document,
-                                            std::optional<TimestampScanState>& slot) {
+std::vector<cos::ObjectId> search_with_slot(const cos::CosDocument& document, std::optional<TimestampScanState>& slot) {
   const std::optional<TimestampScanState> previous = std::exchange(slot, std::nullopt);
   std::vector<std::uint32_t> changed = document.changed_numbers();
   if (!shortcut_allowed(document, changed.size())) return scan_every_object(document).found;

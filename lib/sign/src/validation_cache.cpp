@@ -1,11 +1,12 @@
 // The two cached operations of validation: byte-range digests and signed revisions, each looked
 // up and stored under its own lock but computed outside it, so a slow digest or load never
 // blocks another validation of the same document.
+#include "quirelet/sign/validation_cache.hpp"
+
 #include <array>
 #include <utility>
 
 #include "quirelet/cos/locked_cache.hpp"
-#include "quirelet/sign/validation_cache.hpp"
 
 namespace quirelet::sign {
 namespace {

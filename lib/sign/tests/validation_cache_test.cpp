@@ -2,6 +2,8 @@
 // signed revisions with their emptying rules, the document time-stamp search and when it may
 // trust what an earlier search stored, parts of the cache broken by a failed run, and a signed
 // document validated twice with one cache.
+#include "quirelet/sign/validation_cache.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +13,6 @@
 #include "pdf_fixture.hpp"
 #include "quirelet/sign/signature_validation.hpp"
 #include "quirelet/sign/timestamp_search.hpp"
-#include "quirelet/sign/validation_cache.hpp"
 
 namespace quirelet::sign::test {
 namespace {
@@ -30,7 +31,9 @@ std::vector<std::uint8_t> sha256_of_joined(const std::vector<std::vector<std::ui
   return compute_digest(DigestAlgorithm::Sha256, joined);
 }
 
-std::vector<std::uint8_t> as_vector(const Fingerprint& fingerprint) { return {fingerprint.begin(), fingerprint.end()}; }
+std::vector<std::uint8_t> as_vector(const Fingerprint& fingerprint) {
+  return {fingerprint.begin(), fingerprint.end()};
+}
 
 std::size_t digest_count(ValidationCache& cache) {
   std::size_t count = 0;
@@ -206,8 +209,8 @@ TEST(TimestampFinders, CheckedNumbersAreDictionariesOrAbsentInBothStates) {
     std::vector<std::uint32_t> numbers;
     std::optional<Ids> expected;
   };
-  for (const Case& c : {Case{{4, 5}, Ids{{4, 0}}}, Case{{5, 99}, Ids{}}, Case{{4, 6}, std::nullopt},
-                        Case{{7, 4}, std::nullopt}}) {
+  for (const Case& c :
+       {Case{{4, 5}, Ids{{4, 0}}}, Case{{5, 99}, Ids{}}, Case{{4, 6}, std::nullopt}, Case{{7, 4}, std::nullopt}}) {
     EXPECT_EQ(find_document_timestamps(document, c.numbers), c.expected) << c.numbers.front();
   }
   cos::CosDocument edited = document;
