@@ -3,6 +3,7 @@
 // blocks another validation of the same document.
 #include "quirelet/sign/validation_cache.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -44,6 +45,11 @@ std::size_t ValidationKeyHash::operator()(const RevisionKey& key) const noexcept
 std::vector<std::uint8_t> digest_byte_ranges(ValidationCache& cache, DigestAlgorithm algorithm,
                                              std::span<const std::uint8_t> file, std::uint64_t l1, std::uint64_t o2,
                                              std::uint64_t end) {
+  // Callers check the range against the file first; out-of-order offsets are only pulled back
+  // inside it so that no read can leave the file.
+  end = std::min<std::uint64_t>(end, file.size());
+  o2 = std::min(o2, end);
+  l1 = std::min(l1, o2);
   const DigestKey key{l1, o2, end, algorithm, sampled_fingerprint(file.first(end))};
   std::optional<std::vector<std::uint8_t>> cached;
   cache.digests.with([&](DigestMap& map) {

@@ -100,7 +100,8 @@ struct ValidationCache {
   LockedPart<RevisionMap> revisions;
 };
 
-// The digest of file[0, l1) followed by file[o2, end). Requires l1 <= o2 <= end <= file size.
+// The digest of file[0, l1) followed by file[o2, end), for l1 <= o2 <= end <= file size (offsets
+// out of that order are pulled back inside the file, never read beyond it).
 [[nodiscard]] std::vector<std::uint8_t> digest_byte_ranges(ValidationCache& cache, DigestAlgorithm algorithm,
                                                            std::span<const std::uint8_t> file, std::uint64_t l1,
                                                            std::uint64_t o2, std::uint64_t end);
