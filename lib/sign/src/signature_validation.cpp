@@ -198,6 +198,21 @@ void report_unnamed_timestamp(const ValidationInput& input, cos::DocumentSnapsho
   reports.push_back(std::move(report));
 }
 
+// A time-stamp of the file as written stands in its bytes uncompressed, subfilter name included:
+// its byte range must leave out its own /Contents. A file whose bytes never name the subfilter
+// can hold one only among the objects changed since it was read, so the walk over every object,
+// seconds on a large file, is kept for the files that can have one.
+std::vector<cos::ObjectId> unnamed_timestamp_candidates(const cos::CosDocument& document,
+                                                        std::span<const std::uint8_t> file, ValidationCache& cache) {
+  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  if (text.find("RFC3161") != std::string_view::npos) return search_document_timestamps(document, cache);
+  std::vector<cos::ObjectId> found;
+  bool complete = true;
+  TimestampWalk walk{document.snapshot(), document.changed_numbers(), complete};
+  while (const auto id = next_document_timestamp(walk)) found.push_back(*id);
+  return found;
+}
+
 }  // namespace
 
 std::vector<SignatureReport> validate_signatures(const cos::CosDocument& document, std::span<const std::uint8_t> file,
@@ -236,7 +251,7 @@ std::vector<SignatureReport> validate_signatures(const cos::CosDocument& documen
 
   // Time-stamps that no field names still count.
   cos::DocumentSnapshot snapshot = document.snapshot();
-  for (const cos::ObjectId candidate : search_document_timestamps(document, cache)) {
+  for (const cos::ObjectId candidate : unnamed_timestamp_candidates(document, file, cache)) {
     const cos::ObjectId id{candidate.number, document.generation_of(candidate.number)};
     if (!seen.contains(id)) report_unnamed_timestamp(input, snapshot, id, reports);
   }

@@ -345,7 +345,8 @@ TEST(ValidationCache, RevalidatingASignedDocumentUsesWhatTheFirstRunStored) {
   // Two signed revisions, each with the digest of its own byte range.
   EXPECT_EQ(digest_count(cache), 2U);
   EXPECT_EQ(revision_count(cache), 2U);
-  ASSERT_TRUE(scan_state(cache));
+  // The file never names the time-stamp subfilter: no object of it can be one, nothing is walked.
+  EXPECT_FALSE(scan_state(cache));
 
   const std::vector<Certificate> trusted{id.certificate};
   const auto trusting = validate_signatures(document, *twice, trusted, cache);
