@@ -48,9 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto document =
       quirelet::cos::load_document(quirelet::cos::SharedBytes(bytes), std::nullopt, std::uint64_t{16} << 20);
   if (!document) return 0;
-  const auto reports = quirelet::sign::validate_signatures(*document, bytes, {});
+  quirelet::sign::ValidationCache cache;
+  const auto reports = quirelet::sign::validate_signatures(*document, bytes, {}, cache);
   // The field is always found; a report never claims validity without trusted certificates.
   if (reports.empty()) __builtin_trap();
+  // What the first run left in the cache must not change what a second run finds.
+  if (quirelet::sign::validate_signatures(*document, bytes, {}, cache) != reports) __builtin_trap();
   for (const auto& report : reports) {
     if (report.status == quirelet::sign::SignatureStatus::Valid) __builtin_trap();
   }

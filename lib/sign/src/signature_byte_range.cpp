@@ -40,9 +40,7 @@ std::expected<SignedContents, RangeProblem> read_signed_contents(const Validatio
 
 std::vector<std::uint8_t> digest_signed_range(const ValidationInput& input, DigestAlgorithm algorithm,
                                               const SignedRange& range) {
-  const std::array<std::span<const std::uint8_t>, 2> pieces{input.file.subspan(0, range.l1),
-                                                            input.file.subspan(range.o2, range.end - range.o2)};
-  return compute_digest(algorithm, pieces);
+  return digest_byte_ranges(input.cache, algorithm, input.file, range.l1, range.o2, range.end);
 }
 
 }  // namespace quirelet::sign

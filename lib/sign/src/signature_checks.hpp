@@ -10,6 +10,7 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/sign/certificate.hpp"
 #include "quirelet/sign/signature_report.hpp"
+#include "quirelet/sign/validation_cache.hpp"
 
 namespace quirelet::sign {
 
@@ -17,6 +18,7 @@ struct ValidationInput {
   const cos::CosDocument& document;
   std::span<const std::uint8_t> file;
   std::span<const Certificate> trusted;
+  ValidationCache& cache;
 };
 
 // The two signed pieces file[0, l1) and file[o2, end).

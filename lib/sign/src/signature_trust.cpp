@@ -119,23 +119,15 @@ bool tsa_trusted_at(const UtcDateTime& time, std::span<const Certificate> pool, 
   return certificate_valid_at(time, certificate) && chains_to_trusted(pool, time, trusted, certificate);
 }
 
-std::optional<cos::CosDocument> load_signed_revision(std::span<const std::uint8_t> file, std::uint64_t end) {
-  if (end > file.size()) return std::nullopt;
-  base::SharedBytes bytes(std::vector<std::uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(end)));
-  auto loaded = cos::load_document(std::move(bytes), std::nullopt, kDecodeLimit);
-  if (!loaded) return std::nullopt;
-  return std::move(*loaded);
-}
-
 std::uint64_t signed_revision_number(const ValidationInput& input, std::uint64_t end) {
-  const auto revision = load_signed_revision(input.file, end);
+  const auto revision = load_signed_revision(input.cache, input.file, end);
   if (!revision || !revision->sections) return 1;
   return std::max<std::uint64_t>(revision->sections->size(), 1);
 }
 
 ChangeVerdict changes_after(const ValidationInput& input, std::uint64_t end, bool certified, std::uint8_t permission) {
   if (only_white_space_after(input.file, end)) return {};
-  return classify_changes(input.document, load_signed_revision(input.file, end), certified, permission);
+  return classify_changes(input.document, load_signed_revision(input.cache, input.file, end), certified, permission);
 }
 
 void finish_signature_validation(const ValidationInput& input, SignatureReport& report, std::uint64_t signed_end,

@@ -16,6 +16,7 @@
 #include "quirelet/sign/docmdp.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
 #include "quirelet/sign/timestamp.hpp"
+#include "quirelet/sign/timestamp_search.hpp"
 #include "signature_checks.hpp"
 
 namespace quirelet::sign {
@@ -180,16 +181,43 @@ void place_report(const cos::CosDocument& document, const SignatureField& field,
   report.visible = r.x1 - r.x0 > 0.5 && r.y1 - r.y0 > 0.5;
 }
 
-bool mentions_rfc3161(std::span<const std::uint8_t> file) {
+// A time-stamp dictionary that no field names, read again as the document holds it now.
+void report_unnamed_timestamp(const ValidationInput& input, cos::DocumentSnapshot& snapshot, cos::ObjectId id,
+                              std::vector<SignatureReport>& reports) {
+  auto object = snapshot.get_object(id.number);
+  if (!object) return;
+  const cos::CosDictionary* dict = dictionary_of(**object);
+  if (dict == nullptr || !is_document_timestamp(*dict) || !dict->contains("ByteRange")) return;
+  SignatureReport report;
+  report.field_name = "DocumentTimestamp";
+  report.is_signed = true;
+  report.document_timestamp = true;
+  report.has_timestamp_token = true;
+  report.subfilter = "ETSI.RFC3161";
+  validate_document_timestamp(input, *dict, report);
+  reports.push_back(std::move(report));
+}
+
+// A time-stamp of the file as written stands in its bytes uncompressed, subfilter name included:
+// its byte range must leave out its own /Contents. A file whose bytes never name the subfilter
+// can hold one only among the objects changed since it was read, so the walk over every object,
+// seconds on a large file, is kept for the files that can have one.
+std::vector<cos::ObjectId> unnamed_timestamp_candidates(const cos::CosDocument& document,
+                                                        std::span<const std::uint8_t> file, ValidationCache& cache) {
   const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
-  return text.find("RFC3161") != std::string_view::npos;
+  if (text.find("RFC3161") != std::string_view::npos) return search_document_timestamps(document, cache);
+  std::vector<cos::ObjectId> found;
+  bool complete = true;
+  TimestampWalk walk{document.snapshot(), document.changed_numbers(), complete};
+  while (const auto id = next_document_timestamp(walk)) found.push_back(*id);
+  return found;
 }
 
 }  // namespace
 
 std::vector<SignatureReport> validate_signatures(const cos::CosDocument& document, std::span<const std::uint8_t> file,
-                                                 std::span<const Certificate> trusted) {
-  const ValidationInput input{document, file, trusted};
+                                                 std::span<const Certificate> trusted, ValidationCache& cache) {
+  const ValidationInput input{document, file, trusted, cache};
   const std::vector<cos::ObjectId> page_ids = annot::annot_list_page_ids(document).value_or(std::vector<cos::ObjectId>{});
   const auto pages = page_map(document, page_ids);
 
@@ -221,27 +249,11 @@ std::vector<SignatureReport> validate_signatures(const cos::CosDocument& documen
     reports.push_back(std::move(report));
   }
 
-  // Time-stamps that no field names still count: every live object is looked at once. A time-stamp
-  // covers byte ranges of the file around its own dictionary, so that dictionary stands in the
-  // file as written, subfilter name included; a file without the name has none to find, and the
-  // walk, which loads every object on every open and edit, is skipped.
-  if (!mentions_rfc3161(file)) return reports;
+  // Time-stamps that no field names still count.
   cos::DocumentSnapshot snapshot = document.snapshot();
-  for (const std::uint32_t number : document.object_numbers()) {
-    const cos::ObjectId id{number, document.generation_of(number)};
-    if (seen.contains(id)) continue;
-    auto object = snapshot.get_object(number);
-    if (!object) continue;
-    const cos::CosDictionary* dict = dictionary_of(**object);
-    if (dict == nullptr || !is_document_timestamp(*dict) || !dict->contains("ByteRange")) continue;
-    SignatureReport report;
-    report.field_name = "DocumentTimestamp";
-    report.is_signed = true;
-    report.document_timestamp = true;
-    report.has_timestamp_token = true;
-    report.subfilter = "ETSI.RFC3161";
-    validate_document_timestamp(input, *dict, report);
-    reports.push_back(std::move(report));
+  for (const cos::ObjectId candidate : unnamed_timestamp_candidates(document, file, cache)) {
+    const cos::ObjectId id{candidate.number, document.generation_of(candidate.number)};
+    if (!seen.contains(id)) report_unnamed_timestamp(input, snapshot, id, reports);
   }
   return reports;
 }

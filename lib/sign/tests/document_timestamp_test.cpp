@@ -56,7 +56,7 @@ TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
   const std::vector<std::uint8_t> file = timestamped_file(scratch);
   const cos::CosDocument document = load(file);
 
-  auto reports = validate_signatures(document, file, {});
+  auto reports = validate_uncached(document, file, {});
   ASSERT_EQ(reports.size(), 1U);
   const SignatureReport& report = reports.front();
   EXPECT_EQ(report.field_name, "DocumentTimestamp");
@@ -72,7 +72,7 @@ TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
                                       "The timestamp token is valid, but the timestamp authority is not in your list "
                                       "of trusted certificates."}));
 
-  reports = validate_signatures(document, file, std::vector<Certificate>{load_pem_certificate(scratch, "ca")});
+  reports = validate_uncached(document, file, std::vector<Certificate>{load_pem_certificate(scratch, "ca")});
   EXPECT_EQ(reports.front().status, SignatureStatus::Valid);
   EXPECT_EQ(reports.front().sentences.back(), "The timestamp token is valid and its authority is trusted.");
 
@@ -80,7 +80,7 @@ TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
   std::vector<std::uint8_t> altered = file;
   const std::string text(file.begin(), file.end());
   altered[text.find("(builder)") + 1] = 'B';
-  reports = validate_signatures(load(altered), altered, {});
+  reports = validate_uncached(load(altered), altered, {});
   ASSERT_EQ(reports.size(), 1U);
   EXPECT_EQ(reports.front().status, SignatureStatus::Invalid);
   EXPECT_EQ(reports.front().sentences,

@@ -13,6 +13,7 @@
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/sign/pdf_signing.hpp"
 #include "quirelet/sign/pkcs12.hpp"
+#include "quirelet/sign/signature_validation.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::sign::test {
@@ -39,6 +40,14 @@ inline cos::CosDocument load(const std::string& bytes) {
 
 inline cos::CosDocument load(const std::vector<std::uint8_t>& bytes) {
   return load(std::string(bytes.begin(), bytes.end()));
+}
+
+// Validation as on a document's first open, with nothing cached yet.
+inline std::vector<SignatureReport> validate_uncached(const cos::CosDocument& document,
+                                                      std::span<const std::uint8_t> file,
+                                                      std::span<const Certificate> trusted) {
+  ValidationCache cache;
+  return validate_signatures(document, file, trusted, cache);
 }
 
 // `key` is an openssl -newkey argument followed by options, e.g. "rsa:2048".

@@ -45,7 +45,7 @@ TEST(PdfSignatureCorpus, AgreesWithPdfsigOnASample) {
     const std::vector<std::uint8_t> bytes = testing::read_file(path);
     const cos::CosDocument document = load(bytes);
     std::vector<SignatureReport> reports;
-    for (SignatureReport& report : validate_signatures(document, bytes, {})) {
+    for (SignatureReport& report : validate_uncached(document, bytes, {})) {
       if (report.is_signed) reports.push_back(std::move(report));
     }
     const auto expected = pdfsig_report(path);

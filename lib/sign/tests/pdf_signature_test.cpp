@@ -42,7 +42,7 @@ TEST_P(SignWithKey, OurSignatureIsValidToPdfsigOpensslAndOurselves) {
   EXPECT_TRUE(openssl_verifies(scratch, *signed_file, last_byte_range(*signed_file))) << scratch.last_output;
 
   const cos::CosDocument reopened = load(*signed_file);
-  auto reports = validate_signatures(reopened, *signed_file, {});
+  auto reports = validate_uncached(reopened, *signed_file, {});
   ASSERT_EQ(reports.size(), 1U);
   const SignatureReport& report = reports.front();
   EXPECT_EQ(report.field_name, "Signature1");
@@ -60,7 +60,7 @@ TEST_P(SignWithKey, OurSignatureIsValidToPdfsigOpensslAndOurselves) {
   EXPECT_EQ(report.claimed_signing_time, pdf_date_to_utc(options.date));
 
   // Trusting the signer's own certificate makes its identity valid.
-  reports = validate_signatures(reopened, *signed_file, std::vector<Certificate>{id.certificate});
+  reports = validate_uncached(reopened, *signed_file, std::vector<Certificate>{id.certificate});
   EXPECT_EQ(reports.front().status, SignatureStatus::Valid);
   EXPECT_EQ(reports.front().sentences.at(1), "The signer's identity is valid.");
 }
@@ -83,7 +83,7 @@ TEST(PdfSignature, SigningTwiceKeepsTheFirstSignatureValid) {
   ASSERT_TRUE(std::equal(first->begin(), first->end(), second->begin()));
 
   EXPECT_EQ(pdfsig_verdicts(scratch, *second), (std::vector<std::string>{"valid", "valid"})) << scratch.last_output;
-  const auto reports = validate_signatures(load(*second), *second, {});
+  const auto reports = validate_uncached(load(*second), *second, {});
   ASSERT_EQ(reports.size(), 2U);
   EXPECT_EQ(reports[0].field_name, "Signature1");
   EXPECT_EQ(reports[1].field_name, "Signature2");
@@ -192,7 +192,7 @@ TEST(PdfSignature, ChangesAfterSigningAreClassified) {
     auto saved = cos::save(document, {});
     ASSERT_TRUE(saved);
     ASSERT_TRUE(std::equal(signed_file->begin(), signed_file->end(), saved->begin()));
-    const auto reports = validate_signatures(load(*saved), *saved, {});
+    const auto reports = validate_uncached(load(*saved), *saved, {});
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(reports.front().changes, c.verdict);
     EXPECT_EQ(reports.front().status,
@@ -227,7 +227,7 @@ TEST(PdfSignature, CertificationNarrowsWhatMayChange) {
     c.edit(document);
     auto saved = cos::save(document, {});
     ASSERT_TRUE(saved);
-    const auto reports = validate_signatures(load(*saved), *saved, {});
+    const auto reports = validate_uncached(load(*saved), *saved, {});
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_TRUE(reports.front().certified);
     EXPECT_EQ(reports.front().permission, c.level);
@@ -283,7 +283,7 @@ TEST(PdfSignature, DamagedByteRangesAndValuesGetTheirSentence) {
     written.resize(34, ' ');
     damaged.replace(range_at, 34, written);
     const std::vector<std::uint8_t> file(damaged.begin(), damaged.end());
-    const auto reports = validate_signatures(load(file), file, {});
+    const auto reports = validate_uncached(load(file), file, {});
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(reports.front().status, SignatureStatus::Invalid);
     EXPECT_EQ(reports.front().sentences, std::vector<std::string>{c.sentence});
@@ -304,7 +304,7 @@ TEST(PdfSignature, DamagedByteRangesAndValuesGetTheirSentence) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> file(signed_file->begin(), signed_file->end());
     file[c.offset] = static_cast<std::uint8_t>(c.byte);
-    const auto reports = validate_signatures(load(file), file, {});
+    const auto reports = validate_uncached(load(file), file, {});
     ASSERT_EQ(reports.size(), 1U);
     EXPECT_EQ(reports.front().status, SignatureStatus::Invalid);
     ASSERT_EQ(reports.front().sentences.size(), 1U);
@@ -316,7 +316,7 @@ TEST(PdfSignature, DamagedByteRangesAndValuesGetTheirSentence) {
   const std::size_t subfilter = legacy.rfind("/ETSI.CAdES.detached");
   legacy.replace(subfilter, 20, "/adbe.x509.rsa_sha1 ");
   const std::vector<std::uint8_t> file(legacy.begin(), legacy.end());
-  const auto reports = validate_signatures(load(file), file, {});
+  const auto reports = validate_uncached(load(file), file, {});
   EXPECT_EQ(reports.front().sentences, std::vector<std::string>{"The signer's certificate is not in the signature."});
 }
 
@@ -341,7 +341,7 @@ TEST(PdfSignature, UnsignedAndNestedSignatureFieldsAreListed) {
   EXPECT_EQ(fields[2].name, "parent.child");
   EXPECT_EQ(fields[2].widgets.size(), 1U);
 
-  const auto reports = validate_signatures(document, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), {});
+  const auto reports = validate_uncached(document, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), {});
   ASSERT_EQ(reports.size(), 3U);
   EXPECT_FALSE(reports[0].is_signed);
   EXPECT_EQ(reports[0].status, SignatureStatus::Unknown);

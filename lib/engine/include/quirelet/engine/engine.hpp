@@ -27,6 +27,10 @@
 #include "quirelet/sign/certificate.hpp"
 #include "quirelet/sign/pdf_signing.hpp"
 
+namespace quirelet::sign {
+struct ValidationCache;
+}  // namespace quirelet::sign
+
 namespace quirelet::engine {
 
 // The certificates signatures are checked against, shared read-only by the engine and every open
@@ -94,6 +98,10 @@ struct DocumentSession {
   FeatureState features;
   // The engine's trusted certificates at the time the features were last derived.
   TrustedCertificates trusted_certificates;
+  // What validating this document's signatures keeps from one run to the next (digests, signed
+  // revisions, where its time-stamps are): made when the document is opened, used by every
+  // validation after edits, undo, redo, reloads and changes of the trusted certificates.
+  std::shared_ptr<sign::ValidationCache> signature_cache;
   // Change counter: 0 at open, only grows.
   std::uint64_t revision = 0;
   std::uint64_t snapshot_revision = 0;

@@ -25,6 +25,7 @@ enum class SignatureStatus : std::uint8_t { Valid = 0, Unknown = 1, Invalid = 2 
 
 struct SignatureRect {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  friend bool operator==(const SignatureRect&, const SignatureRect&) = default;
 };
 
 struct SignatureReport {
@@ -54,6 +55,7 @@ struct SignatureReport {
   bool has_timestamp_token = false;
   SignatureStatus status = SignatureStatus::Unknown;
   std::optional<DigestAlgorithm> digest_algorithm;
+  friend bool operator==(const SignatureReport&, const SignatureReport&) = default;
 };
 
 // Status 2 and the sentence.

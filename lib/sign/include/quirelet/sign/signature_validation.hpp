@@ -9,18 +9,17 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/sign/certificate.hpp"
 #include "quirelet/sign/signature_report.hpp"
+#include "quirelet/sign/validation_cache.hpp"
 
 namespace quirelet::sign {
 
 // One report per signature field (tree order), then one per document time-stamp that no field
-// names (ascending object number). `file` is the whole file the document was loaded from.
+// names (ascending object number). `file` is the whole file the document was loaded from;
+// `cache` is the document's own, passed to every validation of it.
 [[nodiscard]] std::vector<SignatureReport> validate_signatures(const cos::CosDocument& document,
                                                                std::span<const std::uint8_t> file,
-                                                               std::span<const Certificate> trusted);
-
-// The document as it was when the bytes up to `end` were written; none when they do not load.
-[[nodiscard]] std::optional<cos::CosDocument> load_signed_revision(std::span<const std::uint8_t> file,
-                                                                   std::uint64_t end);
+                                                               std::span<const Certificate> trusted,
+                                                               ValidationCache& cache);
 
 // True when notBefore <= time <= notAfter.
 [[nodiscard]] bool certificate_valid_at(const UtcDateTime& time, const Certificate& certificate);
