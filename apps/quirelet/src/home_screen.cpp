@@ -49,6 +49,13 @@ bool two_lines(std::string_view text, float width, float size, std::string& firs
   return second.size() != rest.size();
 }
 
+// Hover texts keep the toolkit's own colours: the screen's dark text would vanish on the
+// tooltip's dark fill.
+void tip(ui::kit::Ui& ui, const ui::kit::Response& response, std::string_view text) {
+  const ui::kit::StyleColorGuard tooltip_text(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+  ui::kit::hover_text(ui, response, text);
+}
+
 struct HomeColours {
   ImU32 card_fill, card_border, text, muted, subtle, icon, row_hover, small_hover, tile_open, tile_border, use_now,
       accent;
@@ -128,7 +135,7 @@ void App::draw_support_card() {
     } else {
       clicked = ui::kit::button(ui_, label);
     }
-    ui::kit::hover_text(ui_, clicked, link.address);
+    tip(ui_, clicked, link.address);
     if (clicked.clicked) chosen = link.id;
     first = false;
   }
@@ -169,7 +176,7 @@ void App::draw_recommended_tools(const ui::Palette& palette) {
     paint_line(list, line1, min.x + 14, min.y + 46 + 7, 11.5f, c.muted);
     paint_line(list, line2, min.x + 14, min.y + 46 + 21, 11.5f, c.muted);
     paint_line(list, tr("Use now"), min.x + 14, max.y - 14, 12, c.use_now);
-    if (cut || shown_title != title) ui::kit::hover_text(ui_, tile, title + "\n" + description);
+    if (cut || shown_title != title) tip(ui_, tile, title + "\n" + description);
     if (tile.clicked) home_.requested_tool = std::string(id);
   }
   flow(first, 170, 14);
@@ -213,7 +220,7 @@ void App::draw_folders_section(double now, const ui::Palette& palette) {
     sized_label(ui_, name, 14, c.text);
     ui::kit::Response name_label;
     name_label.hovered = ImGui::IsItemHovered();
-    ui::kit::hover_text(ui_, name_label, folder);
+    tip(ui_, name_label, folder);
     ImGui::SameLine(0, 4);
     const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x - 110);
     const std::string location = folder_location_label(
@@ -258,7 +265,7 @@ void App::draw_folders_section(double now, const ui::Palette& palette) {
       paint_line(list, details, details_left, min.y + 19, 12, c.muted);
       paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13), min.x + 62,
                  min.y + 19, 13, c.text);
-      ui::kit::hover_text(ui_, row, file.path);
+      tip(ui_, row, file.path);
       if (row.clicked) open = file.path;
     }
     const bool more = scan->total > count;
@@ -301,7 +308,7 @@ void App::draw_recent_section(const ui::Palette& palette) {
     const std::string label = text("Clear");
     ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - text_width(label, kBodySize) - 16));
     const ui::kit::Response button = ui::kit::named_button(ui_, label, tr("Clear Recent Files"));
-    ui::kit::hover_text(ui_, button, tr("Clear Recent Files"));
+    tip(ui_, button, tr("Clear Recent Files"));
     clear = button.clicked;
   }
   ImGui::Dummy(ImVec2(0, 8));
@@ -328,7 +335,7 @@ void App::draw_recent_section(const ui::Palette& palette) {
       if (x.hovered) list->AddRectFilled(xmin, ImVec2(xmin.x + 28, xmin.y + 28), c.small_hover, 6);
       list->AddLine(ImVec2(xmin.x + 9, xmin.y + 9), ImVec2(xmin.x + 19, xmin.y + 19), c.icon, 1.6f);
       list->AddLine(ImVec2(xmin.x + 19, xmin.y + 9), ImVec2(xmin.x + 9, xmin.y + 19), c.icon, 1.6f);
-      ui::kit::hover_text(ui_, x, tr("Remove from Recent"));
+      tip(ui_, x, tr("Remove from Recent"));
       if (x.clicked) remove = file.path;
       ImGui::SetCursorScreenPos(after);
     }
@@ -340,7 +347,7 @@ void App::draw_recent_section(const ui::Palette& palette) {
     const float width = std::max(0.0f, details_left - 16 - (min.x + 46));
     paint_line(list, fit_line(display_order(file.name), width, 13.5f), min.x + 46, min.y + 15, 13.5f, c.text);
     paint_line(list, fit_line(display_order(file.path), width, 11), min.x + 46, min.y + 32, 11, c.subtle);
-    if (!over_remove) ui::kit::hover_text(ui_, row, file.path);
+    if (!over_remove) tip(ui_, row, file.path);
     if (row.clicked && !remove) open = file.path;
   }
   if (open) open_or_focus(*open);
