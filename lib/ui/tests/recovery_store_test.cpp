@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "home_recovery_store.hpp"
+#include "quirelet/ui/recovery/recovery_store.hpp"
 #include "window_harness.hpp"
 
-namespace quirelet::gui {
+namespace quirelet::ui {
 namespace {
 
 namespace fs = std::filesystem;
@@ -103,4 +103,4 @@ TEST(RecoveryStore, WriteReadAndRemoveAPair) {
 }
 
 }  // namespace
-}  // namespace quirelet::gui
+}  // namespace quirelet::ui
