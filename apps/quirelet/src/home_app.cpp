@@ -6,11 +6,11 @@
 #include "app.hpp"
 #include "home_folder_picker.hpp"
 #include "home_recent.hpp"
+#include "home_tool_availability.hpp"
 #include "home_web_pages.hpp"
 #include "portable.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/base/utf.hpp"
-#include "quirelet/engine/tool_info.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/ui/settings/settings_io.hpp"
 #include "quirelet/ui/text/locale.hpp"
@@ -26,24 +26,6 @@ double autosave_interval_from_environment() {
   char* end = nullptr;
   const double seconds = std::strtod(text, &end);
   return end != text && *end == '\0' && seconds >= 0.1 && seconds <= 3600 ? seconds : kAutosaveSeconds;
-}
-
-// When the first catalogue item that runs `id` becomes usable, as the notice says it.
-std::string catalogue_availability(std::string_view id) {
-  for (const engine::ToolInfo& tool : engine::tool_infos()) {
-    for (const engine::ToolGroup& group : tool.groups) {
-      for (const engine::ToolItem& item : group.items) {
-        if (item.command != id) continue;
-        switch (item.status.kind) {
-          case engine::ToolStatus::Kind::Available: return std::string(ui::tr("is available"));
-          case engine::ToolStatus::Kind::Planned:
-            return ui::fill_placeholders(ui::tr("ships in milestone {m}"), {{"m", item.status.milestone.value_or("")}});
-          case engine::ToolStatus::Kind::Optional: return std::string(ui::tr("needs an AI provider (off by default)"));
-        }
-      }
-    }
-  }
-  return std::string(ui::tr("is not available yet"));
 }
 
 }  // namespace
@@ -173,8 +155,7 @@ void App::invoke_command(std::string_view id) {
     (void)dispatch_command(id);
     return;
   }
-  const std::string when = catalogue_availability(id);
-  set_status(ui::fill_placeholders(ui::tr("`{command}` {when}"), {{"command", id}, {"when", when}}));
+  set_status(catalogue_availability_notice(id));
 }
 
 bool App::run_home_command(const engine::CommandSpec& command) {
