@@ -132,6 +132,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_preferences();
   void draw_zoom_field();
   void draw_date_pattern_row(ImU32 muted);
+  void draw_date_presets();
+  void draw_date_language();
+  [[nodiscard]] std::optional<std::string> sample_date_language() const;
   void draw_about();
   void draw_recovery();
   bool run_home_command(const engine::CommandSpec& command);

@@ -57,6 +57,11 @@ void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
   }
 }
 
+constexpr std::string_view kDatePresets[] = {
+    "m/d/yyyy",    "mm/dd/yyyy",    "d/m/yyyy",     "dd/mm/yyyy",   "dd.mm.yyyy",   "yyyy-mm-dd",
+    "yyyy.mm.dd.", "d mmm yyyy",    "d mmmm yyyy",  "mmm d, yyyy",  "mmmm d, yyyy", "dddd, mmmm d, yyyy",
+};
+
 std::uint64_t seconds_now() {
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -166,7 +171,47 @@ void App::draw_zoom_field() {
   if (!field.has_focus) home_.zoom_edit.reset();
 }
 
+// The date language of samples: the stored one, else the interface's.
+std::optional<std::string> App::sample_date_language() const {
+  if (engine_.date_language) return engine_.date_language;
+  return std::string(ui::current_language().code());
+}
+
+void App::draw_date_presets() {
+  const std::string stored = engine_.date_format.value_or("m/d/yyyy");
+  std::vector<std::string> rows;
+  std::size_t selected = std::size(kDatePresets);
+  for (std::size_t i = 0; i < std::size(kDatePresets); ++i) {
+    const auto sample = engine::format_today(engine_, std::string(kDatePresets[i]), sample_date_language());
+    rows.push_back((sample ? *sample : std::string()) + "   " + std::string(kDatePresets[i]));
+    if (kDatePresets[i] == stored) selected = i;
+  }
+  rows.push_back(text("Custom"));
+  const std::size_t before = selected;
+  if (ui::kit::combo_box(ui_, tr("Fill & Sign dates"), selected, rows, {true, "date_presets"}).changed &&
+      selected < std::size(kDatePresets) && selected != before) {
+    if (engine::set_date_format(engine_, kDatePresets[selected])) home_.date_pattern_edit.reset();
+  }
+}
+
+void App::draw_date_language() {
+  const auto& locales = engine::date_locales();
+  const std::string same = ui::fill_placeholders(tr("Same as interface ({language})"),
+                                                 {{"language", ui::current_language().native_name()}});
+  std::vector<std::string> rows{same};
+  std::size_t selected = 0;
+  for (std::size_t i = 0; i < locales.size(); ++i) {
+    rows.emplace_back(locales[i].name);
+    if (engine_.date_language && *engine_.date_language == locales[i].code) selected = i + 1;
+  }
+  if (ui::kit::combo_box(ui_, tr("Language"), selected, rows, {true, "date_language"}).changed) {
+    (void)engine::check_date_locale(engine_, selected == 0 ? std::nullopt
+                                                           : std::optional<std::string>(locales[selected - 1].code));
+  }
+}
+
 void App::draw_date_pattern_row(ImU32 muted) {
+  draw_date_presets();
   row_label(ui_, "Pattern");
   std::string working = home_.date_pattern_edit.value_or(engine_.date_format.value_or("m/d/yyyy"));
   const ui::kit::Response field = ui::kit::text_field(ui_, tr("Pattern"), working, field_options(64, 160));
@@ -176,14 +221,30 @@ void App::draw_date_pattern_row(ImU32 muted) {
   }
   const bool valid = engine::parse_date_format(working).has_value();
   if (!field.has_focus && valid) home_.date_pattern_edit.reset();
-  const std::optional<std::string> language =
-      engine_.date_language ? engine_.date_language : std::optional<std::string>(std::string(ui::current_language().code()));
+  const std::optional<std::string> language = sample_date_language();
   if (auto today = engine::format_today(engine_, working, language); today && valid) {
     sized_label(ui_, ui::fill_placeholders(tr("Today: {date}"), {{"date", *today}}), kBodySize, muted);
   } else {
     const auto parsed = engine::parse_date_format(working);
     sized_label(ui_, parsed ? today.error() : parsed.error(), kBodySize, kErrorRed);
   }
+  // Fill & Sign writes Western European text only: say which letters of the date it cannot hold.
+  if (auto stored = engine::format_today(engine_, engine_.date_format.value_or("m/d/yyyy"), language)) {
+    if (const std::string missing = engine::missing_winansi_chars(*stored); !missing.empty()) {
+      sized_label(ui_,
+                  ui::fill_placeholders(tr("{chars} can't be written into the PDF yet: Fill & Sign text is Western "
+                                           "European only. Pick a numeric format such as dd.mm.yyyy."),
+                                        {{"chars", missing}}),
+                  kBodySize, kErrorRed);
+    }
+  }
+  draw_date_language();
+  sized_label(ui_,
+              ui::fill_placeholders(tr("yyyy or yy year · m or mm month · mmm or mmmm month name · d or dd day · ddd "
+                                       "or dddd weekday. H, h, M, s and t are time letters and can't be used on their "
+                                       "own: put {escape} before a letter to show it as is."),
+                                    {{"escape", "\\"}}),
+              kBodySize, muted);
 }
 
 void App::draw_about() {

@@ -244,8 +244,20 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   click("GitHub");
   click("Developer");
   command("help.check_updates");
+  // The About dialog's product link opens the same page and leaves the dialog open.
+  command("help.about");
+  EXPECT_EQ(state()["home_dialog"], "about");
+  shown = labels();
+  for (const char* text : {"Vellumor", "Version 0.1.0", "MIT License"}) EXPECT_TRUE(shown.contains(text)) << text;
+  const std::vector<std::string> pages_before = web_pages();
+  ASSERT_EQ(pages_before.size(), 3u);
+  click(pages_before[0]);
+  EXPECT_EQ(state()["home_dialog"], "about");
+  click("Close");
+  EXPECT_EQ(state()["home_dialog"], nullptr);
   const std::vector<std::string> pages = web_pages();
-  ASSERT_EQ(pages.size(), 3u);
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[3], pages[0]);
   EXPECT_EQ(pages[0], pages[2]);
   EXPECT_NE(pages[0], pages[1]);
   EXPECT_TRUE(pages[0].starts_with("https://"));
@@ -275,6 +287,29 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   shown = labels();
   const std::regex today(R"(Today: \d\d\.\d\d\.\d{4})");
   EXPECT_TRUE(std::ranges::any_of(shown, [&](const std::string& l) { return std::regex_match(l, today); }));
+  const auto combo_value = [&](const std::string& name) {
+    const json found = ok({"inspect", "query=" + name});
+    for (const json& w : found["widgets"]) {
+      if (w["label"] == name && w["role"] == "ComboBox") return w.value("value", std::string());
+    }
+    return std::string();
+  };
+  EXPECT_TRUE(combo_value("Fill & Sign dates").ends_with("   dd.mm.yyyy")) << combo_value("Fill & Sign dates");
+  // Russian month names cannot be written as Western European text: the dialog says which letters.
+  ok({"click", "id=" + widget_id("Language", "ComboBox")});
+  click("Русский");
+  ok({"click", "id=" + widget_id("Fill & Sign dates", "ComboBox")});
+  const json options = ok({"inspect", "role=ListBoxOption"});
+  std::string long_month;
+  for (const json& w : options["widgets"]) {
+    if (w["label"].get<std::string>().ends_with("   d mmmm yyyy")) long_month = w["id"].get<std::string>();
+  }
+  ASSERT_FALSE(long_month.empty()) << options.dump();
+  ok({"click", "id=" + long_month});
+  shown = labels();
+  EXPECT_TRUE(std::ranges::any_of(shown, [](const std::string& l) {
+    return l.find("can't be written into the PDF yet: Fill & Sign text is Western European only.") != std::string::npos;
+  }));
   ok({"click", "id=" + widget_id("Interface language", "ComboBox")});
   click("Deutsch");
   // The interface changes language on the spot.
@@ -287,7 +322,8 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   const json saved = stored_settings();
   EXPECT_EQ(saved["default_layout"], "single");
   EXPECT_EQ(saved["default_zoom"], "fit-page");
-  EXPECT_EQ(saved["date_format"], "dd.mm.yyyy");
+  EXPECT_EQ(saved["date_format"], "d mmmm yyyy");
+  EXPECT_EQ(saved["date_language"], "ru");
   EXPECT_EQ(saved["language"], "de");
 
   start();
