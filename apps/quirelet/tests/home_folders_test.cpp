@@ -150,7 +150,10 @@ TEST(FolderScans, ScansInTheBackgroundAndDropsFoldersUnpinnedMeanwhile) {
   const std::string a = (scratch.path() / "a").string();
   const std::string b = (scratch.path() / "b").string();
   fs::create_directories(a);
+  fs::create_directories(b);
   touch(fs::path(a) / "one.pdf", 5);
+  // Listing b takes long enough for the test to unpin it while the scan runs.
+  for (int i = 0; i < 5000; ++i) std::ofstream(fs::path(b) / ("note-" + std::to_string(i) + ".txt"));
   FolderScans scans;
   std::vector<std::string> pinned{a, b};
   const auto wait_for_result = [&](double now) {
@@ -160,6 +163,7 @@ TEST(FolderScans, ScansInTheBackgroundAndDropsFoldersUnpinnedMeanwhile) {
     }
   };
   scans.refresh(100, pinned, nullptr);
+  ASSERT_TRUE(scans.in_flight());
   pinned = {a};  // b is unpinned while the scan runs
   wait_for_result(100);
   ASSERT_FALSE(scans.in_flight());

@@ -262,6 +262,30 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_NE(pages[0], pages[1]);
   EXPECT_TRUE(pages[0].starts_with("https://"));
 
+  // A second file, then the remove button of the first one's recent row, shown while the
+  // pointer is over the row, removes only that entry and opens nothing.
+  ok({"click", "id=" + widget_id("scan-1.pdf")});
+  wait_for([](const json& st) { return st["documents"].size() == 1; });
+  command("file.close");
+  // With every folder unpinned the Recent rows move up into view.
+  for (const char* name : {"Scans", "extra1", "extra2", "extra3", "extra4", "extra5"}) click(std::string("Unpin ") + name);
+  EXPECT_EQ(state()["pinned_folders"], json::array());
+  EXPECT_TRUE(labels().contains(
+      "Pin a folder to list its newest PDFs here, such as where your scanner or a synced cloud drive saves them."));
+  const json rows = ok({"inspect", "query=scan-3.pdf"});
+  ASSERT_EQ(rows["widgets"].size(), 1u) << rows.dump();
+  const json recent_row = rows["widgets"][0];
+  const double cx = (recent_row["rect"][0].get<double>() + recent_row["rect"][2].get<double>()) / 2;
+  const double cy = (recent_row["rect"][1].get<double>() + recent_row["rect"][3].get<double>()) / 2;
+  ok({"move", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
+  for (int i = 0; i < 100 && !labels().contains("Remove scan-3.pdf from Recent"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  click("Remove scan-3.pdf from Recent");
+  s = state();
+  EXPECT_EQ(s["recent"], json({(scans / "scan-1.pdf").string()}));
+  EXPECT_EQ(s["documents"], json::array());
+
   click("Clear Recent Files");
   EXPECT_EQ(state()["recent"], json::array());
   command("file.clear_recent");
