@@ -301,6 +301,10 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   EXPECT_EQ(state()["home_dialog"], "preferences");
   click("Single page");
   click("Zoom to page level");
+  // A typed zoom selects Custom and is held within 8 to 6400 percent.
+  ok({"click", "id=" + widget_id("Custom zoom", "TextInput")});
+  for (int i = 0; i < 3; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=\"7000\""});
   ok({"click", "id=" + widget_id("Pattern", "TextInput")});
   for (int i = 0; i < 8; ++i) ok({"key", "key=Backspace"});
   ok({"type", "text=xx"});
@@ -345,7 +349,7 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
 
   const json saved = stored_settings();
   EXPECT_EQ(saved["default_layout"], "single");
-  EXPECT_EQ(saved["default_zoom"], "fit-page");
+  EXPECT_EQ(saved["default_zoom"], "6400%");
   EXPECT_EQ(saved["date_format"], "d mmmm yyyy");
   EXPECT_EQ(saved["date_language"], "ru");
   EXPECT_EQ(saved["language"], "de");
@@ -362,7 +366,8 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
     return false;
   };
   EXPECT_TRUE(selected("Single page"));
-  EXPECT_TRUE(selected("Auf Seitenebene zoomen"));
+  EXPECT_TRUE(selected("Custom"));
+  EXPECT_FALSE(selected("Auf Seitenebene zoomen"));
   EXPECT_FALSE(selected("Continuous scrolling"));
   close_window();
 
