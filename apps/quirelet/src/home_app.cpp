@@ -11,6 +11,7 @@
 #include "portable.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/engine/date_patterns.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/ui/settings/settings_io.hpp"
 #include "quirelet/ui/text/locale.hpp"
@@ -52,8 +53,7 @@ void App::start_home(ui::shell::Storage* storage) {
     if (text) {
       ui::SettingsServices services = ui::default_settings_services();
       services.accept_date_format = [](std::string_view pattern) {
-        engine::Engine probe;
-        return engine::set_date_format(probe, pattern).has_value();
+        return engine::parse_date_format(pattern).has_value();
       };
       const ui::SettingsRestore restored = ui::restore_settings(settings, *text, services);
       if (restored.pinned_folders) home_.folders.mark_due();

@@ -3,6 +3,8 @@
 // written by the periodic and the final save.
 #include <imgui.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>

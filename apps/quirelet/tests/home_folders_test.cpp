@@ -1,7 +1,6 @@
 // Pinned folders: which texts can be pinned, the notices of pinning, where a folder is said to
 // live, and the background listing of real folders on disk.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <fstream>

@@ -3,7 +3,6 @@
 // picker program, opening listed and recent files, help links, the settings record across
 // restarts, and recovering the changes of a window that was killed.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
