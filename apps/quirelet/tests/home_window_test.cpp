@@ -233,9 +233,10 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_EQ(s["documents"][0]["path"], opened);
   command("file.close");
 
-  const json shot = ok({"screenshot", "--out", "/tmp/home_window_test.png"});
+  const fs::path shot_file = scratch_.path() / "home.png";
+  const json shot = ok({"screenshot", "--out", shot_file.string()});
   EXPECT_EQ(shot["width"], 1440);
-  auto picture = ui::testing::read_png("/tmp/home_window_test.png");
+  auto picture = ui::testing::read_png(shot_file);
   ASSERT_TRUE(picture.has_value()) << picture.error();
   // The cards are white on the grey canvas.
   EXPECT_EQ(picture->at(60, 280), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
@@ -426,6 +427,20 @@ TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {
   EXPECT_EQ(check.exit_code, 0) << check.output;
   const auto dump = testing::run_program({"/usr/bin/qpdf", "--json", document.string()});
   EXPECT_NE(dump.output.find("\"/Rotate\": 90"), std::string::npos);
+
+  // Discard at the next start deletes the copies it offered and opens nothing.
+  window_.reset();
+  std::ofstream(recovery() / "5-1-1.pdf", std::ios::binary) << one_page_pdf(1);
+  std::ofstream(recovery() / "5-1-1.json")
+      << R"({"key":"5-1-1","name":"draft.pdf","path":null,"saved_at":5,"encrypted":true})";
+  start();
+  EXPECT_TRUE(labels().contains("draft.pdf"));
+  EXPECT_TRUE(std::ranges::any_of(labels(), [](const std::string& l) { return l.ends_with(" · password-protected"); }));
+  click("Discard");
+  s = state();
+  EXPECT_EQ(s["home_dialog"], nullptr);
+  EXPECT_EQ(s["documents"], json::array());
+  EXPECT_TRUE(copies().empty());
 }
 
 }  // namespace
