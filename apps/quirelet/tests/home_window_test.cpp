@@ -37,8 +37,9 @@ class HomeWindow : public ::testing::Test {
     server_.emplace(std::move(*server));
     fs::create_directories(home());
     // The folder picker answers with the first line of `answer()`, or cancels when it is empty.
-    std::ofstream(picker()) << "#!/bin/sh\n[ -s '" << answer().string() << "' ] || exit 1\ncat '"
-                            << answer().string() << "'\n";
+    // While the file `slow()` exists it takes its time, as a user looking for a folder does.
+    std::ofstream(picker()) << "#!/bin/sh\n[ -e '" << slow().string() << "' ] && sleep 2\n[ -s '" << answer().string()
+                            << "' ] || exit 1\ncat '" << answer().string() << "'\n";
     fs::permissions(picker(), fs::perms::owner_all);
   }
 
@@ -141,6 +142,7 @@ class HomeWindow : public ::testing::Test {
   fs::path home() const { return scratch_.path() / "home"; }
   fs::path picker() const { return scratch_.path() / "pick-folder"; }
   fs::path answer() const { return scratch_.path() / "picked.txt"; }
+  fs::path slow() const { return scratch_.path() / "slow"; }
   fs::path web_log() const { return scratch_.path() / "web-pages.txt"; }
   fs::path storage() const { return scratch_.path() / "xdg" / "Vellumor" / "data" / "storage.json"; }
   fs::path recovery() const { return scratch_.path() / "xdg" / "Vellumor" / "Recovery"; }
@@ -285,6 +287,15 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   s = state();
   EXPECT_EQ(s["recent"], json({(scans / "scan-1.pdf").string()}));
   EXPECT_EQ(s["documents"], json::array());
+
+  // One folder dialog at a time: a second request while the first is open only says so.
+  std::ofstream(slow()) << "";
+  pin_through_picker((scans / "..").string() + "/Scans");
+  command("file.pin_folder");
+  EXPECT_EQ(state()["notice"], "Another file dialog is still open. Finish with it first.");
+  s = wait_for([](const json& st) { return st["pinned_folders"].size() == 1; });
+  EXPECT_EQ(s["notice"], "Pinned Scans to Home");
+  fs::remove(slow());
 
   click("Clear Recent Files");
   EXPECT_EQ(state()["recent"], json::array());
