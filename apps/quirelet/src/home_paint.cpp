@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include <cfloat>
+#include <vector>
 
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -31,15 +32,28 @@ float text_width(std::string_view text, float size) {
 std::string fit_line(std::string_view text, float width, float size) {
   if (text_width(text, size) <= width) return std::string(text);
   constexpr std::string_view kEllipsis = "\u2026";
-  std::size_t keep = text.size();
-  while (keep > 0) {
-    --keep;
-    while (keep > 0 && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) --keep;
-    std::string cut(text.substr(0, keep));
-    cut += kEllipsis;
-    if (text_width(cut, size) <= width) return cut;
+  // Character starts, so that a cut never splits one; the longest prefix that fits is found by
+  // halving, as long paths would make a character-by-character search slow on every frame.
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
   }
-  return width >= text_width(kEllipsis, size) ? std::string(kEllipsis) : std::string();
+  const auto cut_at = [&](std::size_t count) {
+    std::string cut(text.substr(0, count < starts.size() ? starts[count] : text.size()));
+    return cut += kEllipsis;
+  };
+  std::size_t low = 0;  // characters known to fit with the ellipsis
+  std::size_t high = starts.size();
+  if (text_width(cut_at(0), size) > width) return {};
+  while (low + 1 < high) {
+    const std::size_t middle = (low + high) / 2;
+    if (text_width(cut_at(middle), size) <= width) {
+      low = middle;
+    } else {
+      high = middle;
+    }
+  }
+  return cut_at(low);
 }
 
 void paint_line(ImDrawList* list, std::string_view text, float x, float centre_y, float size, ImU32 tint) {
