@@ -97,7 +97,7 @@ nlohmann::json App::state_report() {
               {"page_errors", std::move(errors)},
               {"pages_on_screen", std::move(on_screen)}};
   }
-  return json{{"active", std::move(active)},
+  json report{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
               {"dialog", nullptr},
               {"documents", std::move(documents)},
@@ -106,6 +106,8 @@ nlohmann::json App::state_report() {
               {"palette_open", false},
               {"password_prompt", false},
               {"progress", nullptr}};
+  report.update(home_report());
+  return report;
 }
 
 std::expected<void, std::string> App::set_option(const std::string& key, const std::string&) {
@@ -170,6 +172,7 @@ void App::layout(ui::shell::Context& context) {
 
     draw_central(panels, context);
     // Windows and dialogs over the page.
+    draw_home_dialogs(context);
 
     draw_close_prompt(context);
   }

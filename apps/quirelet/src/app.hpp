@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document_tab.hpp"
+#include "home_state.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -17,6 +18,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/shell.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 #include "window_keys.hpp"
 
 namespace quirelet::gui {
@@ -100,7 +102,49 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_page_view(ui::shell::Context& context);
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
+ public:
+  // Restores the settings record and lists the recovery copies of an earlier run; once, at start.
+  void start_home(ui::shell::Storage* storage);
+  void save(ui::shell::Storage& storage) override;
+  void on_exit() override;
+  [[nodiscard]] HomeState& home() noexcept { return home_; }
+  // Puts an opened document at the front of the recent files.
+  void note_recent_file(std::uint64_t document_id);
+  // Activates the tab showing `path`, else opens it.
+  void open_or_focus(const std::string& path);
+  bool pin_folder(std::string_view text);
+  void unpin_folder(const std::string& folder);
+  void pick_folder_to_pin();
+  void open_web_page(std::string_view address);
+  // Runs a command of the table, or says when a catalogue-only command becomes usable.
+  void invoke_command(std::string_view id);
+  void recover_documents();
+  void discard_recovered();
+
+ private:
   void draw_home(ui::shell::Context& context);
+  void draw_support_card();
+  void draw_recommended_tools(const ui::Palette& palette);
+  void draw_folders_section(double now, const ui::Palette& palette);
+  void draw_recent_section(const ui::Palette& palette);
+  // The area's dialogs and its work of every frame (the folder picker's answer, autosave).
+  void draw_home_dialogs(ui::shell::Context& context);
+  void draw_preferences();
+  void draw_zoom_field();
+  void draw_date_pattern_row(ImU32 muted);
+  void draw_date_presets();
+  void draw_date_language();
+  [[nodiscard]] std::optional<std::string> sample_date_language() const;
+  void draw_about();
+  void draw_recovery();
+  bool run_home_command(const engine::CommandSpec& command);
+  void take_picked_folder();
+  void init_recovery(const std::filesystem::path& folder);
+  void keep_recovery_copies(double now);
+  void autosave_recovery_copies();
+  void adopt_recovered_document(const RecoveryMeta& record);
+  [[nodiscard]] nlohmann::json home_report() const;
+  HomeState home_;
 
   // Dialogs (dialog_*.cpp).
   void draw_close_prompt(ui::shell::Context& context);

@@ -49,6 +49,7 @@ std::expected<void, std::string> App::open_file(std::string name, std::optional<
   if (!id) return std::unexpected(id.error().describe());
   DocumentTab tab;
   tab.document_id = *id;
+  if (path) note_recent_file(*id);
   tabs_.push_back(std::move(tab));
   if (activate || !active_tab_) active_tab_ = tabs_.size() - 1;
   return {};

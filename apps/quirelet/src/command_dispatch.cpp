@@ -90,6 +90,7 @@ bool App::dispatch_command(std::string_view id) {
 bool App::run_action(const engine::CommandSpec& command) {
   // Each area carries out its own commands; the first that knows the id acts.
   if (run_document_command(command)) return true;
+  if (run_home_command(command)) return true;
   // View commands.
 
   // Dialog commands.

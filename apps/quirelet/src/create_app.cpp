@@ -13,6 +13,7 @@ constexpr std::string_view kTarget = "Vellumor";
 std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::CreationContext& context) {
   *options.creator_started = true;
   auto app = std::make_unique<App>(context);
+  app->start_home(context.storage);
   if (options.control_file) {
     // Without its channel the window still starts; the log says why.
     if (auto started = app->start_control(*options.control_file); !started) {

@@ -98,7 +98,7 @@ TEST_F(VellumorWindow, OpensAtItsSizeDrawsTheHomeAreaAndEndsCleanly) {
         run(QUIRELET_GUI_PATH, {}, {{"inspect"}, {"screenshot", "--out", out("home.png").string()}});
     EXPECT_EQ(result.exit_code, 0) << result.standard_error;
     ASSERT_EQ(result.results.size(), 2u);
-    EXPECT_TRUE(has_label_starting(result.results[0], "Open a PDF document to start."));
+    EXPECT_TRUE(has_label_starting(result.results[0], "Welcome to Vellumor"));
     EXPECT_EQ(result.results[1]["pixels_per_point"], ppp);
     auto picture = ui::testing::read_png(out("home.png"));
     ASSERT_TRUE(picture.has_value());

@@ -1,0 +1,27 @@
+#pragma once
+// The texts the home screen's lists write for a file: its size, how long ago it changed, and
+// names in right-to-left scripts put into the order the toolkit draws them in (left to right).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quirelet::gui {
+
+// Windows file time: 100-nanosecond ticks since 1601-01-01 00:00 UTC.
+using FileTime = std::int64_t;
+inline constexpr FileTime kUnixEpochTicks = 116'444'736'000'000'000;
+
+// "{n} bytes", or one decimal (half to even) of "KB" or "MB"; never a larger unit.
+[[nodiscard]] std::string file_size_label(std::uint64_t bytes);
+// "just now", "{n} min ago", "{n} h ago", "yesterday", "{n} days ago", else the UTC date of `t`.
+[[nodiscard]] std::string relative_time_label(FileTime t, FileTime now);
+[[nodiscard]] FileTime file_time_now();
+// The age of a recovery copy saved at `saved_at` (seconds since 1970): "just now", "{n} min ago"
+// or "{n} h ago" however many days old it is.
+[[nodiscard]] std::string recovery_age_label(std::uint64_t saved_at, std::uint64_t now);
+
+// The text itself when it has no right-to-left character; otherwise each paragraph's runs in
+// visual order, right-to-left runs written so that a left-to-right drawing shows them correctly.
+[[nodiscard]] std::string display_order(std::string_view text);
+
+}  // namespace quirelet::gui

@@ -1,0 +1,458 @@
+// The home screen, preferences and recovery in the real window under the test's own X server,
+// driven through the control channel by Vellumor-cli ui: pinning folders through a folder
+// picker program, opening listed and recent files, help links, the settings record across
+// restarts, and recovering the changes of a window that was killed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string one_page_pdf(int label) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 " + std::to_string(50 + label) + " 80 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+class HomeWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    fs::create_directories(home());
+    // The folder picker answers with the first line of `answer()`, or cancels when it is empty.
+    // While the file `slow()` exists it takes its time, as a user looking for a folder does.
+    std::ofstream(picker()) << "#!/bin/sh\n[ -e '" << slow().string() << "' ] && sleep 2\n[ -s '" << answer().string()
+                            << "' ] || exit 1\ncat '" << answer().string() << "'\n";
+    fs::permissions(picker(), fs::perms::owner_all);
+  }
+
+  void start(const std::map<std::string, std::string>& extra = {}) {
+    fs::remove(control());
+    std::map<std::string, std::string> env = {{"ASAN_OPTIONS", "detect_leaks=0"},
+                                              {"DISPLAY", server_->display()},
+                                              {"XDG_DATA_HOME", (scratch_.path() / "xdg").string()},
+                                              {"HOME", home().string()},
+                                              {"QUIRELET_WEB_PAGE_LOG", web_log().string()},
+                                              {"QUIRELET_FOLDER_PICKER", picker().string()}};
+    for (const auto& [key, value] : extra) env[key] = value;
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
+                                                      scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+  }
+
+  // Closes the window as its close button does, so it saves its settings on the way out.
+  void close_window() {
+    ASSERT_TRUE(server_->close_windows().has_value());
+    const auto ended = window_->wait(std::chrono::seconds(60));
+    ASSERT_TRUE(ended.has_value()) << ended.error();
+    EXPECT_EQ(*ended, 0);
+    window_.reset();
+  }
+
+  json ok(std::vector<std::string> words) {
+    words.insert(words.begin(), {"ui", "--control", control().string()});
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, {{"ASAN_OPTIONS", "detect_leaks=0"}}, {},
+                                        std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    return json::parse(run->standard_output, nullptr, false);
+  }
+
+  json state() { return ok({"state"}); }
+  void command(const std::string& id) { ok({"command", "id=" + id}); }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+
+  // Every label on screen (the tree is small enough to come back whole).
+  std::set<std::string> labels() {
+    const json tree = ok({"inspect", "limit=5000"});
+    EXPECT_EQ(tree["truncated"], false);
+    std::set<std::string> found;
+    for (const json& widget : tree["widgets"]) {
+      if (widget.contains("label") && widget["label"].is_string()) found.insert(widget["label"].get<std::string>());
+    }
+    return found;
+  }
+
+  std::string widget_id(const std::string& label, const std::string& role = "Button") {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& widget : found["widgets"]) {
+      if (widget["label"] == label && widget["role"] == role) return widget["id"].get<std::string>();
+    }
+    ADD_FAILURE() << "no " << role << " labelled " << label;
+    return "0";
+  }
+
+  // Polls the state until `done` holds, for at most a minute.
+  json wait_for(const std::function<bool(const json&)>& done) {
+    json s;
+    for (int i = 0; i < 600; ++i) {
+      s = state();
+      if (done(s)) return s;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "the window never reached the state: " << s.dump();
+    return s;
+  }
+
+  void pin_through_picker(const std::string& chosen) {
+    std::ofstream(answer(), std::ios::trunc) << chosen;
+    command("file.pin_folder");
+  }
+
+  void seed_settings(const json& record) {
+    fs::create_directories(storage().parent_path());
+    std::ofstream(storage()) << json{{"Quirelet", record.is_string() ? record.get<std::string>() : record.dump()}}.dump();
+  }
+
+  json stored_settings() {
+    auto storage_json = ui::testing::read_json(storage());
+    EXPECT_TRUE(storage_json.has_value());
+    if (!storage_json) return {};
+    return json::parse((*storage_json)["Quirelet"].get<std::string>(), nullptr, false);
+  }
+
+  std::vector<std::string> web_pages() const {
+    std::vector<std::string> lines;
+    std::ifstream in(web_log());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  fs::path control() const { return scratch_.path() / "control.json"; }
+  fs::path home() const { return scratch_.path() / "home"; }
+  fs::path picker() const { return scratch_.path() / "pick-folder"; }
+  fs::path answer() const { return scratch_.path() / "picked.txt"; }
+  fs::path slow() const { return scratch_.path() / "slow"; }
+  fs::path web_log() const { return scratch_.path() / "web-pages.txt"; }
+  fs::path storage() const { return scratch_.path() / "xdg" / "Vellumor" / "data" / "storage.json"; }
+  fs::path recovery() const { return scratch_.path() / "xdg" / "Vellumor" / "Recovery"; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+};
+
+TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
+  const fs::path scans = home() / "Scans";
+  fs::create_directories(scans);
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 9; ++i) {
+    const fs::path file = scans / ("scan-" + std::to_string(i) + ".pdf");
+    std::ofstream(file, std::ios::binary) << one_page_pdf(i);
+    fs::last_write_time(file, now - std::chrono::minutes(10 * i));
+  }
+  std::ofstream(scans / "notes.txt") << "not listed";
+  const std::string gone = (scratch_.path() / "gone").string();
+  seed_settings({{"pinned_folders", {gone, "relative/folder"}},
+                 {"recent", {{{"name", "missing.pdf"}, {"path", gone + "/missing.pdf"}, {"pages", 1}, {"size", 9}}}}});
+  start();
+
+  // The stored list loses the relative folder and the recent file that disappeared.
+  json s = wait_for([](const json& st) { return !st["folder_scans"].empty(); });
+  EXPECT_EQ(s["pinned_folders"], json({gone}));
+  EXPECT_EQ(s["recent"], json::array());
+  EXPECT_EQ(s["home"], true);
+  std::set<std::string> shown = labels();
+  for (const char* text :
+       {"Welcome to Vellumor", "Read, edit, sign and automate PDF documents on your own computer.", "Vellumor support",
+        "Get support", "Vellumor website", "GitHub", "Developer", "Recommended tools", "Organize pages", "Add comments",
+        "Prepare a form", "Edit a PDF", "Protect a PDF", "Open file", "Folders", "Pin a folder…", "Recent",
+        "Files you open in Vellumor appear here. Drop a PDF anywhere to open it.", "Privacy",
+        "Vellumor runs on this computer. Your documents are not sent anywhere unless you connect a service yourself.",
+        "Unpin gone",
+        "This folder isn't available right now. It may have moved, or its drive or cloud sync is offline."}) {
+    EXPECT_TRUE(shown.contains(text)) << text;
+  }
+  EXPECT_FALSE(shown.contains("Clear Recent Files"));
+
+  pin_through_picker(scans.string());
+  s = wait_for([&](const json& st) {
+    return st["folder_scans"].size() == 2 && st["folder_scans"][1]["path"] == scans.string();
+  });
+  EXPECT_EQ(s["notice"], "Pinned Scans to Home");
+  EXPECT_EQ(s["folder_scans"][1]["total"], 9);
+  shown = labels();
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(shown.contains("scan-" + std::to_string(i) + ".pdf")) << i;
+  EXPECT_FALSE(shown.contains("scan-8.pdf"));
+  EXPECT_FALSE(shown.contains("notes.txt"));
+  click("Show 1 more");
+  shown = labels();
+  EXPECT_TRUE(shown.contains("scan-8.pdf"));
+  EXPECT_TRUE(shown.contains("Show less"));
+
+  // A cancelled picker pins nothing and says nothing; the next request opens the picker again.
+  pin_through_picker("");
+  pin_through_picker(scans.string() + "/");
+  s = wait_for([](const json& st) { return st["notice"] == "Scans is already pinned to Home"; });
+  for (int i = 0; i < 6; ++i) {
+    pin_through_picker("/srv/extra" + std::to_string(i));
+    wait_for([&](const json& st) { return st["pinned_folders"].size() == 3u + static_cast<unsigned>(i); });
+  }
+  pin_through_picker("/srv/ninth");
+  s = wait_for([](const json& st) { return st["notice"] == "You can pin up to 8 folders. Unpin one first."; });
+  EXPECT_EQ(s["pinned_folders"].size(), 8u);
+  click("Unpin gone");
+  click("Unpin extra0");
+  s = state();
+  EXPECT_EQ(s["pinned_folders"].size(), 6u);
+  EXPECT_EQ(s["pinned_folders"][0], scans.string());
+
+  // Opening a listed PDF records it as recent; from Home its row opens or focuses it again.
+  ok({"click", "id=" + widget_id("scan-3.pdf")});
+  s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  const std::string opened = (scans / "scan-3.pdf").string();
+  EXPECT_EQ(s["documents"][0]["path"], opened);
+  EXPECT_EQ(s["recent"], json({opened}));
+  command("file.close");
+  s = state();
+  EXPECT_EQ(s["home"], true);
+  shown = labels();
+  EXPECT_TRUE(shown.contains("Clear Recent Files"));
+  const json recent_rows = ok({"inspect", "query=scan-3.pdf"})["widgets"];
+  EXPECT_EQ(recent_rows.size(), 2u) << recent_rows.dump();  // the folder row and the recent row
+  command("file.open_recent");
+  s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["documents"][0]["path"], opened);
+  command("file.close");
+
+  const fs::path shot_file = scratch_.path() / "home.png";
+  const json shot = ok({"screenshot", "--out", shot_file.string()});
+  EXPECT_EQ(shot["width"], 1440);
+  auto picture = ui::testing::read_png(shot_file);
+  ASSERT_TRUE(picture.has_value()) << picture.error();
+  // The cards are white on the grey canvas.
+  EXPECT_EQ(picture->at(60, 280), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+
+  click("GitHub");
+  click("Developer");
+  command("help.check_updates");
+  // The About dialog's product link opens the same page and leaves the dialog open.
+  command("help.about");
+  EXPECT_EQ(state()["home_dialog"], "about");
+  shown = labels();
+  for (const char* text : {"Vellumor", "Version 0.1.0", "MIT License"}) EXPECT_TRUE(shown.contains(text)) << text;
+  const std::vector<std::string> pages_before = web_pages();
+  ASSERT_EQ(pages_before.size(), 3u);
+  click(pages_before[0]);
+  EXPECT_EQ(state()["home_dialog"], "about");
+  click("Close");
+  EXPECT_EQ(state()["home_dialog"], nullptr);
+  const std::vector<std::string> pages = web_pages();
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[3], pages[0]);
+  EXPECT_EQ(pages[0], pages[2]);
+  EXPECT_NE(pages[0], pages[1]);
+  EXPECT_TRUE(pages[0].starts_with("https://"));
+
+  // A second file, then the remove button of the first one's recent row, shown while the
+  // pointer is over the row, removes only that entry and opens nothing.
+  ok({"click", "id=" + widget_id("scan-1.pdf")});
+  wait_for([](const json& st) { return st["documents"].size() == 1; });
+  command("file.close");
+  // With every folder unpinned the Recent rows move up into view.
+  for (const char* name : {"Scans", "extra1", "extra2", "extra3", "extra4", "extra5"}) click(std::string("Unpin ") + name);
+  EXPECT_EQ(state()["pinned_folders"], json::array());
+  EXPECT_TRUE(labels().contains(
+      "Pin a folder to list its newest PDFs here, such as where your scanner or a synced cloud drive saves them."));
+  const json rows = ok({"inspect", "query=scan-3.pdf"});
+  ASSERT_EQ(rows["widgets"].size(), 1u) << rows.dump();
+  const json recent_row = rows["widgets"][0];
+  const double cx = (recent_row["rect"][0].get<double>() + recent_row["rect"][2].get<double>()) / 2;
+  const double cy = (recent_row["rect"][1].get<double>() + recent_row["rect"][3].get<double>()) / 2;
+  ok({"move", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
+  for (int i = 0; i < 100 && !labels().contains("Remove scan-3.pdf from Recent"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  click("Remove scan-3.pdf from Recent");
+  s = state();
+  EXPECT_EQ(s["recent"], json({(scans / "scan-1.pdf").string()}));
+  EXPECT_EQ(s["documents"], json::array());
+
+  // One folder dialog at a time: a second request while the first is open only says so.
+  std::ofstream(slow()) << "";
+  pin_through_picker((scans / "..").string() + "/Scans");
+  command("file.pin_folder");
+  EXPECT_EQ(state()["notice"], "Another file dialog is still open. Finish with it first.");
+  s = wait_for([](const json& st) { return st["pinned_folders"].size() == 1; });
+  EXPECT_EQ(s["notice"], "Pinned Scans to Home");
+  fs::remove(slow());
+
+  click("Clear Recent Files");
+  EXPECT_EQ(state()["recent"], json::array());
+  command("file.clear_recent");
+  EXPECT_EQ(state()["notice"], "No recent files");
+}
+
+TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
+  // A settings text that is not JSON changes nothing: the window starts with its defaults.
+  seed_settings(json("{not json"));
+  start();
+  EXPECT_EQ(state()["home"], true);
+  command("app.preferences");
+  EXPECT_EQ(state()["home_dialog"], "preferences");
+  click("Single page");
+  click("Zoom to page level");
+  // A typed zoom selects Custom and is held within 8 to 6400 percent.
+  ok({"click", "id=" + widget_id("Custom zoom", "TextInput")});
+  for (int i = 0; i < 3; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=\"7000\""});
+  ok({"click", "id=" + widget_id("Pattern", "TextInput")});
+  for (int i = 0; i < 8; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=xx"});
+  std::set<std::string> shown = labels();
+  EXPECT_FALSE(std::ranges::any_of(shown, [](const std::string& l) { return l.starts_with("Today: "); }));
+  for (int i = 0; i < 2; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=dd.mm.yyyy"});
+  shown = labels();
+  const std::regex today(R"(Today: \d\d\.\d\d\.\d{4})");
+  EXPECT_TRUE(std::ranges::any_of(shown, [&](const std::string& l) { return std::regex_match(l, today); }));
+  const auto combo_value = [&](const std::string& name) {
+    const json found = ok({"inspect", "query=" + name});
+    for (const json& w : found["widgets"]) {
+      if (w["label"] == name && w["role"] == "ComboBox") return w.value("value", std::string());
+    }
+    return std::string();
+  };
+  EXPECT_TRUE(combo_value("Fill & Sign dates").ends_with("   dd.mm.yyyy")) << combo_value("Fill & Sign dates");
+  // Russian month names cannot be written as Western European text: the dialog says which letters.
+  ok({"click", "id=" + widget_id("Language", "ComboBox")});
+  click("Русский");
+  ok({"click", "id=" + widget_id("Fill & Sign dates", "ComboBox")});
+  const json options = ok({"inspect", "role=ListBoxOption"});
+  std::string long_month;
+  for (const json& w : options["widgets"]) {
+    if (w["label"].get<std::string>().ends_with("   d mmmm yyyy")) long_month = w["id"].get<std::string>();
+  }
+  ASSERT_FALSE(long_month.empty()) << options.dump();
+  ok({"click", "id=" + long_month});
+  shown = labels();
+  EXPECT_TRUE(std::ranges::any_of(shown, [](const std::string& l) {
+    return l.find("can't be written into the PDF yet: Fill & Sign text is Western European only.") != std::string::npos;
+  }));
+  ok({"click", "id=" + widget_id("Interface language", "ComboBox")});
+  click("Deutsch");
+  // The interface changes language on the spot.
+  shown = labels();
+  EXPECT_TRUE(shown.contains("Ordner anheften…"));
+  click("OK");
+  EXPECT_EQ(state()["home_dialog"], nullptr);
+  close_window();
+
+  const json saved = stored_settings();
+  EXPECT_EQ(saved["default_layout"], "single");
+  EXPECT_EQ(saved["default_zoom"], "6400%");
+  EXPECT_EQ(saved["date_format"], "d mmmm yyyy");
+  EXPECT_EQ(saved["date_language"], "ru");
+  EXPECT_EQ(saved["language"], "de");
+
+  start();
+  EXPECT_TRUE(labels().contains("Ordner anheften…"));
+  command("app.preferences");
+  // The stored choices come back selected ("Single page" has no German text yet).
+  const auto selected = [&](const std::string& label) {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& w : found["widgets"]) {
+      if (w["label"] == label) return w.value("selected", false);
+    }
+    return false;
+  };
+  EXPECT_TRUE(selected("Single page"));
+  EXPECT_TRUE(selected("Custom"));
+  EXPECT_FALSE(selected("Auf Seitenebene zoomen"));
+  EXPECT_FALSE(selected("Continuous scrolling"));
+  close_window();
+
+  // A settings folder that cannot be written: the window still runs and closes normally.
+  const fs::path blocked = scratch_.path() / "blocked";
+  fs::create_directories(blocked);
+  std::ofstream(blocked / "Vellumor") << "a file where the folder should be";
+  start({{"XDG_DATA_HOME", blocked.string()}});
+  EXPECT_EQ(state()["home"], true);
+  close_window();
+}
+
+TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {
+  const fs::path document = scratch_.path() / "report.pdf";
+  std::ofstream(document, std::ios::binary) << one_page_pdf(0);
+  start({{"QUIRELET_AUTOSAVE_SECONDS", "1"}});
+  ok({"open", "path=" + document.string()});
+  command("page.rotate");
+  wait_for([](const json& st) { return st["recovery_copies"] == 1; });
+  const auto copies = [&] {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(recovery(), error)) names.push_back(entry.path().extension());
+    std::ranges::sort(names);
+    return names;
+  };
+  wait_for([&](const json&) { return copies() == std::vector<std::string>{".json", ".pdf"}; });
+  window_.reset();  // killed: no clean exit removes the copy
+
+  // A record left without its copy is cleaned away, never offered.
+  std::ofstream(recovery() / "stale.json")
+      << R"({"key":"stale","name":"stale.pdf","path":null,"saved_at":1,"encrypted":false})";
+  start();
+  json s = state();
+  EXPECT_EQ(s["home_dialog"], "recovery");
+  const std::set<std::string> shown = labels();
+  for (const char* text : {"Recover unsaved documents?",
+                           "Vellumor didn't shut down normally. These documents had changes that were autosaved:",
+                           "report.pdf", "just now", "Recover", "Discard"}) {
+    EXPECT_TRUE(shown.contains(text)) << text;
+  }
+  EXPECT_FALSE(shown.contains("stale.pdf"));
+  EXPECT_FALSE(fs::exists(recovery() / "stale.json"));
+  click("Recover");
+  s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["home_dialog"], nullptr);
+  EXPECT_EQ(s["documents"][0]["name"], "report.pdf");
+  EXPECT_EQ(s["documents"][0]["path"], document.string());
+  EXPECT_EQ(s["documents"][0]["dirty"], true);
+  EXPECT_EQ(s["recovery_copies"], 1);
+
+  // Saving writes the recovered change to the document's own file and removes the copy.
+  command("file.save");
+  wait_for([](const json& st) { return st["recovery_copies"] == 0; });
+  EXPECT_TRUE(copies().empty());
+  const auto check = testing::run_program({"/usr/bin/qpdf", "--check", document.string()}, true);
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+  const auto dump = testing::run_program({"/usr/bin/qpdf", "--json", document.string()});
+  EXPECT_NE(dump.output.find("\"/Rotate\": 90"), std::string::npos);
+
+  // Discard at the next start deletes the copies it offered and opens nothing.
+  window_.reset();
+  std::ofstream(recovery() / "5-1-1.pdf", std::ios::binary) << one_page_pdf(1);
+  std::ofstream(recovery() / "5-1-1.json")
+      << R"({"key":"5-1-1","name":"draft.pdf","path":null,"saved_at":5,"encrypted":true})";
+  start();
+  EXPECT_TRUE(labels().contains("draft.pdf"));
+  EXPECT_TRUE(std::ranges::any_of(labels(), [](const std::string& l) { return l.ends_with(" · password-protected"); }));
+  click("Discard");
+  s = state();
+  EXPECT_EQ(s["home_dialog"], nullptr);
+  EXPECT_EQ(s["documents"], json::array());
+  EXPECT_TRUE(copies().empty());
+}
+
+}  // namespace
+}  // namespace quirelet::gui

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(ui_recovery_meta LINKS quirelet_ui)
