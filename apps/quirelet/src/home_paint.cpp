@@ -26,6 +26,8 @@ void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint)
 }
 
 float text_width(std::string_view text, float size) {
+  // An empty view may have no data at all, which the toolkit would read up to a NUL.
+  if (text.empty()) return 0;
   return ImGui::GetFont()->CalcTextSizeA(pixels_for(size), FLT_MAX, 0, text.data(), text.data() + text.size()).x;
 }
 
@@ -57,6 +59,7 @@ std::string fit_line(std::string_view text, float width, float size) {
 }
 
 void paint_line(ImDrawList* list, std::string_view text, float x, float centre_y, float size, ImU32 tint) {
+  if (text.empty()) return;
   ImFont* font = ImGui::GetFont();
   const float pixels = pixels_for(size);
   list->AddText(font, pixels, ImVec2(x, centre_y - pixels / 2), tint, text.data(), text.data() + text.size());

@@ -45,6 +45,12 @@ AccessNode node_for(const Response& r, Role role, std::string_view label, bool e
   return node;
 }
 
+// The toolkit reads a null end as "up to the NUL": an empty view may have no data at all.
+void draw_text_run(std::string_view text) {
+  if (text.empty()) text = "";
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
 }  // namespace
 
 Response button(Ui& ui, std::string_view label, const WidgetOptions& options) {
@@ -83,7 +89,7 @@ Response selectable_label(Ui& ui, bool selected, std::string_view label, const W
 Response label(Ui& ui, std::string_view text) {
   const std::uint64_t id = ui.next_label_id();
   ImGui::PushTextWrapPos(0.0f);
-  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  draw_text_run(text);
   ImGui::PopTextWrapPos();
   Response r = item_response(id);
   ui.registry().add(node_for(r, Role::Label, text, true, false));
@@ -219,7 +225,7 @@ void hover_text(Ui& ui, const Response& response, std::string_view text) {
   }
   {
     TooltipGuard tooltip;
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    draw_text_run(text);
   }
   AccessNode node;
   node.id = response.id ^ 0x7007'1170'0000'0000ULL;
