@@ -101,7 +101,9 @@ nlohmann::json App::state_report() {
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
               {"palette_open", false},
               {"password_prompt", false},
-              {"progress", nullptr}};
+              {"progress", nullptr},
+              // Side panels and the find bar.
+              {"panels", panels_state()}};
 }
 
 std::expected<void, std::string> App::set_option(const std::string& key, const std::string&) {
@@ -163,6 +165,7 @@ void App::layout(ui::shell::Context& context) {
       if (!status_.empty()) ui::kit::label(ui_, status_);
     }
     // Side panels.
+    draw_side_panels(panels, context);
 
     draw_central(panels, context);
     // Windows and dialogs over the page.
