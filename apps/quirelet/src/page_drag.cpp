@@ -12,7 +12,7 @@ std::uint64_t count_below(const std::vector<std::uint64_t>& sorted, std::uint64_
 }  // namespace
 
 std::uint64_t drop_insertion_index(std::span<const float> centres, float y) {
-  return static_cast<std::uint64_t>(std::ranges::upper_bound(centres, y, std::less_equal<>{}) - centres.begin());
+  return static_cast<std::uint64_t>(std::ranges::upper_bound(centres, y) - centres.begin());
 }
 
 std::optional<PageDrop> plan_page_drop(std::vector<std::uint64_t> dragged, std::uint64_t insertion,
