@@ -1,5 +1,6 @@
 // The side-panel rail, the host's header row and the bodies of the panels that are short lists.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -226,7 +227,11 @@ std::vector<render::RenderRequest> draw_panel_host(PanelFrame& frame) {
     ImGui::SameLine();
     const auto clear = ui::kit::mark_button(frame.ui, ui::tr("Clear"), "x", 26, false, {.id = "bookmark_clear"});
     ui::kit::hover_text(frame.ui, clear, ui::tr("Clear"));
-    if (clear.clicked) frame.area.bookmark_search.clear();
+    if (clear.clicked) {
+      // A field being edited keeps its own copy of the text; it lets go of it first.
+      ImGui::ClearActiveID();
+      frame.area.bookmark_search.clear();
+    }
     ImGui::Dummy(ImVec2(0, 6));
   }
   std::vector<render::RenderRequest> wanted;
