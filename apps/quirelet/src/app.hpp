@@ -112,6 +112,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
   // Side panels and the find bar (panels_*.cpp, find_bar.cpp, bookmarks_panel.cpp, ...).
   void draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context);
+  void draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context);
   bool run_panels_command(const engine::CommandSpec& command);
   void apply_bookmark_action(const BookmarkAction& action);
   [[nodiscard]] nlohmann::json panels_state() const;

@@ -33,6 +33,31 @@ void step_keys(PanelFrame& frame) {
   }
 }
 
+// One result: the match on a highlight between its context, on one line cut at the panel's edge.
+ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, bool selected) {
+  const float width = ImGui::GetContentRegionAvail().x;
+  const float height = ImGui::GetTextLineHeight() + 8;
+  const std::string label = snippet.before + snippet.match + snippet.after;
+  const auto row = ui::kit::row_button(frame.ui, label, ImVec2(width, height), selected, {.id = "result"});
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+  const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
+  if (selected || row.hovered) {
+    list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 4);
+  }
+  const ImVec4 clip(min.x, min.y, max.x, max.y);
+  ImVec2 at(min.x + 4, min.y + 4);
+  const ImU32 text = colour(frame.palette.text);
+  list->AddText(nullptr, 0, at, text, snippet.before.c_str(), nullptr, 0, &clip);
+  at.x += ImGui::CalcTextSize(snippet.before.c_str()).x;
+  const float match_width = ImGui::CalcTextSize(snippet.match.c_str()).x;
+  list->AddRectFilled(ImVec2(at.x - 1, min.y + 2), ImVec2(at.x + match_width + 1, max.y - 2), IM_COL32(255, 216, 0, 90));
+  list->AddText(nullptr, 0, at, text, snippet.match.c_str(), nullptr, 0, &clip);
+  at.x += match_width;
+  list->AddText(nullptr, 0, at, text, snippet.after.c_str(), nullptr, 0, &clip);
+  return row;
+}
+
 }  // namespace
 
 void draw_find_bar(PanelFrame& frame) {
@@ -123,9 +148,8 @@ void draw_search_results(PanelFrame& frame) {
     const auto text = frame.doc.texts.texts.find(match.page);
     if (text == frame.doc.texts.texts.end() || !text->second) continue;
     const SearchSnippet snippet = search_snippet(*text->second, match.first, match.end);
-    const std::string line = snippet.before + "[" + snippet.match + "]" + snippet.after;
     const ui::kit::IdGuard id(static_cast<int>(i));
-    const auto row = ui::kit::selectable_label(frame.ui, find.current == i, line, {.id = "result"});
+    const auto row = draw_snippet(frame, snippet, find.current == i);
     ui::kit::hover_text(frame.ui, row, ui::tr("Go to this result"));
     if (row.clicked) clicked = i;
   }

@@ -4,6 +4,7 @@
 // page texts come from a render service of the panels' own over the document's render bytes:
 // a service takes one complete list of wanted jobs from one requester, so sharing the page
 // view's service would make the two lists cancel each other.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,6 +61,12 @@ struct PanelsArea {
   std::string bookmark_search;
   std::vector<std::string> expanded_signatures;
   std::map<std::uint64_t, PanelDocument> documents;
+  // How long the last frames took, from one drawing of the panels to the next, and how much of
+  // that the panels' own drawing and job handling took, in milliseconds; kept while the Pages
+  // panel is open, for the frame-time measurement of long documents.
+  std::vector<float> frame_ms;
+  std::vector<float> panel_ms;
+  std::optional<std::chrono::steady_clock::time_point> last_frame;
   // The find bar's width on the last frame, to place it by its right edge.
   float find_bar_width = 420;
 

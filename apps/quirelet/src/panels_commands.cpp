@@ -58,6 +58,8 @@ json App::panels_state() const {
               {"selected_bookmark", path_json(panels_.selected_bookmark)},
               {"renaming", panels_.rename ? json(panels_.rename->path) : json(nullptr)},
               {"find", nullptr},
+              {"frame_ms", panels_.frame_ms},
+              {"panel_ms", panels_.panel_ms},
               {"thumbnails", nullptr}};
   const DocumentTab* tab = active_tab();
   if (tab == nullptr) return out;

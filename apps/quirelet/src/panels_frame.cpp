@@ -35,16 +35,38 @@ class PanelColours {
         popup_(ImGuiCol_PopupBg, colour(p.window)),
         check_(ImGuiCol_CheckMark, colour(p.accent)),
         border_(ImGuiCol_Border, colour(p.border)),
-        separator_(ImGuiCol_Separator, colour(p.separator)) {}
+        separator_(ImGuiCol_Separator, colour(p.separator)),
+        frame_border_(ImGuiStyleVar_FrameBorderSize, 1.0F) {}
 
  private:
   ui::kit::StyleColorGuard text_, disabled_, field_, hovered_, pressed_, header_, header_hovered_, header_active_,
       popup_, check_, border_, separator_;
+  ui::kit::StyleVarGuard frame_border_;
 };
+
+constexpr std::size_t kTimedFrames = 240;
+
+void keep_recent(std::vector<float>& list, float value) {
+  if (list.size() >= kTimedFrames) list.erase(list.begin());
+  list.push_back(value);
+}
+
+float milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<float, std::milli>(d).count();
+}
 
 }  // namespace
 
 void App::draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context) {
+  const auto started = std::chrono::steady_clock::now();
+  const bool timed = panels_.side_panel == SidePanel::Pages;
+  if (timed && panels_.last_frame) keep_recent(panels_.frame_ms, milliseconds(started - *panels_.last_frame));
+  panels_.last_frame = timed ? std::optional(started) : std::nullopt;
+  draw_panels_frame(panels, context);
+  if (timed) keep_recent(panels_.panel_ms, milliseconds(std::chrono::steady_clock::now() - started));
+}
+
+void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context) {
   std::erase_if(panels_.documents, [&](const auto& entry) { return engine_.find(entry.first) == nullptr; });
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
   DocumentTab& tab = tabs_[*active_tab_];

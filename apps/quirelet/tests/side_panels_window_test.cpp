@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -302,7 +303,7 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
   panels_when([](const json& p) { return p["find"]["searched_pages"] == 40; });
   EXPECT_EQ(widgets("6 instances").size(), 1u);
   EXPECT_TRUE(widgets("Find text").empty()) << "the floating bar is not drawn beside the Search panel";
-  const json results = widgets("[needle]");
+  const json results = widgets("needle text");
   ASSERT_EQ(results.size(), 6u);
   ok({"click", "id=" + results[2]["id"].get<std::string>()});
   state = ok({"state"});
@@ -340,6 +341,59 @@ TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage)
   const auto text = testing::run_program({"/usr/bin/pdftotext", "-f", "1", "-l", "3", file().string(), "-"});
   EXPECT_LT(text.output.find("Page 2 hay"), text.output.find("Page 3 hay")) << text.output;
   EXPECT_LT(text.output.find("Page 3 hay"), text.output.find("Page 1 hay")) << text.output;
+}
+
+// A measured run: frame times while the thumbnails of a 2,000-page document scroll, printed for
+// the record; what is checked is only that the rows on screen are the ones drawn and asked for.
+TEST_F(SidePanelsWindow, ScrollingTwoThousandThumbnailsDrawsOnlyTheRowsOnScreen) {
+  start(2000);
+  click("Page thumbnails");
+  panels_when([](const json& p) { return p["thumbnails"].is_object() && p["thumbnails"]["drawn"].size() >= 3; });
+  json panel;
+  for (const json& w : widgets("right_panel")) {
+    if (w.value("label", "") == "right_panel") panel = w["rect"];
+  }
+  ASSERT_TRUE(panel.is_array());
+  const double bar_x = panel[2].get<double>() - 13 - 7;
+  const double top = panel[1].get<double>() + 60;
+  const double bottom = panel[3].get<double>() - 20;
+  std::vector<float> frames;
+  std::vector<float> panel_times;
+  const auto drag = [&](double from, double to) {
+    const std::size_t before = panels()["frame_ms"].size();
+    ok({"drag", "from=[" + std::to_string(bar_x) + "," + std::to_string(from) + "]",
+        "to=[" + std::to_string(bar_x) + "," + std::to_string(to) + "]", "steps=40"});
+    const json p = panels();
+    const std::size_t after = p["frame_ms"].size();
+    const std::size_t taken = after > before ? after - before : after;
+    for (std::size_t i = after - std::min(taken, after); i < after; ++i) {
+      frames.push_back(p["frame_ms"][i].get<float>());
+      panel_times.push_back(p["panel_ms"][i].get<float>());
+    }
+  };
+  drag(top, (top + bottom) / 2);
+  drag((top + bottom) / 2, bottom);
+  const json thumbs = panels_when([](const json& p) {
+    const json& t = p["thumbnails"];
+    return t["requested"].empty() && t["visible"].is_array() && t["visible"][0].get<int>() > 1500;
+  })["thumbnails"];
+  const int first = thumbs["visible"][0].get<int>();
+  const int last = thumbs["visible"][1].get<int>();
+  EXPECT_LT(last - first, 10);
+  for (const json& page : thumbs["drawn"]) {
+    EXPECT_GE(page.get<int>(), first - 48 - 10);
+    EXPECT_LE(page.get<int>(), last + 48);
+  }
+  const auto percentile = [](std::vector<float> v, double q) {
+    if (v.empty()) return 0.0F;
+    std::ranges::sort(v);
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+  };
+  std::cout << "thumbnails of 2000 pages scrolled over " << frames.size() << " frames: frame ms p50 "
+            << percentile(frames, 0.5) << " p95 " << percentile(frames, 0.95) << " max " << percentile(frames, 1)
+            << "; panels' own ms p50 " << percentile(panel_times, 0.5) << " p95 " << percentile(panel_times, 0.95)
+            << " max " << percentile(panel_times, 1) << "\n";
+  ok({"screenshot", "--out", (scratch_.path() / "scrolled.png").string()});
 }
 
 }  // namespace
