@@ -87,6 +87,7 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
   ImGuiStorage* storage = ImGui::GetStateStorage();
   const ImGuiID open_key = ImGui::GetID("open");
   const bool default_open = path.size() == 1 || item.open;
+  if (frame.area.expand_levels) storage->SetBool(open_key, path.size() - 1 < *frame.area.expand_levels);
   bool open = tree.filtering || storage->GetBool(open_key, default_open) ||
               (frame.area.selected_bookmark && tree.visible.contains(path) && path != *frame.area.selected_bookmark);
   const float indent = static_cast<float>(path.size() - 1) * 16;

@@ -84,7 +84,10 @@ void draw_find_bar(PanelFrame& frame) {
     frame.area.find_step = ImGui::GetIO().KeyShift ? FindStep::Previous : FindStep::Next;
     find.focus_request = true;
   }
-  if (escape && (field.has_focus || field.drag_stopped)) frame.area.find_close = true;
+  // Escape closes the bar from its field, and from anywhere while nothing else would take it.
+  const bool free_escape = !ImGui::IsAnyItemActive() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
+                           !ImGui::GetIO().WantTextInput;
+  if (escape && (field.has_focus || field.drag_stopped || free_escape)) frame.area.find_close = true;
   ImGui::SameLine();
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_secondary));

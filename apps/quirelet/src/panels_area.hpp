@@ -76,6 +76,9 @@ struct PanelsArea {
   std::optional<PageRequest> show_page;
   std::optional<std::pair<std::size_t, bool>> layer_change;
   std::optional<FindStep> find_step;
+  // Levels of the bookmark tree left open by a choice of the options menu this frame: none
+  // asked, 0 all closed, 1 the top level, the largest value all.
+  std::optional<std::uint64_t> expand_levels;
   bool find_close = false;
 };
 

@@ -74,12 +74,14 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (session == nullptr) return;
   PanelDocument& doc = panels_.documents[tab.document_id];
   sync_panel_document(doc, *session);
+  // The light palette until the window has a theme setting of its own to follow.
   PanelFrame frame{ui_, panels_, doc, tab, *session, ui::palette_for(false), context.pixels_per_point()};
   panels_.bookmark_action.reset();
   panels_.pending_edit.reset();
   panels_.show_page.reset();
   panels_.layer_change.reset();
   panels_.find_step.reset();
+  panels_.expand_levels.reset();
   panels_.find_close = false;
   // The Search panel shows the find state; without one it has nothing to show.
   if (panels_.side_panel == SidePanel::Search && !doc.find) panels_.side_panel.reset();

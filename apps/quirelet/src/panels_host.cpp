@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "panel_rows.hpp"
 #include "panels_draw.hpp"
@@ -70,6 +71,24 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
   }
   const bool editable = frame.session.document.has_value() && frame.session.read_only_reason == std::nullopt;
   float right = ImGui::GetWindowContentRegionMax().x - 26;
+  if (panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty()) {
+    ImGui::SameLine(right - 60);
+    const auto options = ui::kit::mark_button(frame.ui, ui::tr("Bookmark options"), "...", 26, false);
+    ui::kit::hover_text(frame.ui, options, ui::tr("Bookmark options"));
+    if (options.clicked) ImGui::OpenPopup("bookmark_options");
+    if (ImGui::BeginPopup("bookmark_options")) {
+      constexpr auto kAll = std::numeric_limits<std::uint64_t>::max();
+      const std::pair<std::string_view, std::uint64_t> choices[] = {
+          {"Expand all bookmarks", kAll}, {"Expand top-level bookmarks", 1}, {"Collapse all bookmarks", 0}};
+      for (const auto& [text, levels] : choices) {
+        if (ui::kit::selectable_label(frame.ui, false, ui::tr(text)).clicked) {
+          frame.area.expand_levels = levels;
+          ImGui::CloseCurrentPopup();
+        }
+      }
+      ImGui::EndPopup();
+    }
+  }
   if (panel == SidePanel::Bookmarks && editable) {
     ImGui::SameLine(right - 30);
     const auto added = ui::kit::mark_button(frame.ui, ui::tr("New bookmark (⌘B)"), "+", 26, false);

@@ -23,12 +23,14 @@ const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "d
 
 // `pages` pages of one line each, "Page N hay text", with "needle" in place of "hay" on every
 // seventh page from the fourth; an outline "Chapter One" (page 1) with "Section Alpha" (2) and
-// "Section Beta" (3), then "Chapter Two" (4).
-std::string text_pdf(int pages) {
+// "Section Beta" (3), then "Chapter Two" (4); with `layer`, a layer "Notes".
+std::string text_pdf(int pages, bool layer = false) {
   testing::PdfBuilder pdf;
   const int first_page = 4;
   const int outline = first_page + 2 * pages;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(outline) + " 0 R >>");
+  const std::string notes = std::to_string(outline + 5) + " 0 R";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(outline) + " 0 R " +
+          (layer ? "/OCProperties << /OCGs [" + notes + "] /D << /Order [" + notes + "] >> >> " : "") + ">>");
   std::string kids;
   for (int i = 0; i < pages; ++i) kids += std::to_string(first_page + 2 * i) + " 0 R ";
   pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
@@ -51,16 +53,17 @@ std::string text_pdf(int pages) {
   pdf.add("<< /Title (Section Alpha) /Parent " + ref(1) + " /Next " + ref(3) + " /Dest " + dest(1) + " >>");
   pdf.add("<< /Title (Section Beta) /Parent " + ref(1) + " /Prev " + ref(2) + " /Dest " + dest(2) + " >>");
   pdf.add("<< /Title (Chapter Two) /Parent " + root + " 0 R /Prev " + ref(1) + " /Dest " + dest(3) + " >>");
+  pdf.add("<< /Type /OCG /Name (Notes) >>");
   return pdf.build("/Root 1 0 R");
 }
 
 class SidePanelsWindow : public ::testing::Test {
  protected:
-  void start(int pages) {
+  void start(int pages, bool layer = false) {
     auto server = ui::testing::XServer::start();
     if (!server) GTEST_SKIP() << server.error();
     server_.emplace(std::move(*server));
-    std::ofstream(file(), std::ios::binary) << text_pdf(pages);
+    std::ofstream(file(), std::ios::binary) << text_pdf(pages, layer);
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
     env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
@@ -177,9 +180,28 @@ TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
 }
 
 TEST_F(SidePanelsWindow, BookmarksFollowTheirPagesFilterAndChangeTheOutlineThroughTheEngine) {
-  start(6);
+  start(6, true);
+  // The layer's row shows and switches its visibility.
+  click("Layers");
+  const auto layer_shown = [&] {
+    const json rows = widgets("Notes");
+    return rows.size() == 1 && rows[0].value("selected", false);
+  };
+  EXPECT_TRUE(layer_shown());
+  click("Notes");
+  EXPECT_FALSE(layer_shown());
+  click("Notes");
+  EXPECT_TRUE(layer_shown());
+
   click("Bookmarks");
-  // Top-level rows start open; the closed chapter's children show because top-level rows do.
+  // The options menu closes and opens whole levels of the tree.
+  click("Bookmark options");
+  click("Collapse all bookmarks");
+  EXPECT_TRUE(widgets("Section Alpha").empty());
+  EXPECT_EQ(widgets("Chapter Two").size(), 1u);
+  click("Bookmark options");
+  click("Expand all bookmarks");
+  // Expanded, every row of the tree shows.
   for (const std::string title : {"Chapter One", "Section Alpha", "Section Beta", "Chapter Two"}) {
     EXPECT_EQ(widgets(title).size(), 1u) << title;
   }
