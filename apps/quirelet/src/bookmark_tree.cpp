@@ -59,6 +59,28 @@ const render::OutlineItem* outline_item(std::span<const render::OutlineItem> out
   return item;
 }
 
+std::string fit_page_label(std::string_view label, float max_width,
+                           const std::function<float(std::string_view)>& width) {
+  constexpr std::size_t kMostCharacters = 64;
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < label.size(); ++i) {
+    if ((static_cast<unsigned char>(label[i]) & 0xC0) != 0x80) starts.push_back(i);
+  }
+  std::string text(label);
+  bool cut = false;
+  if (starts.size() > kMostCharacters) {
+    text.resize(starts[kMostCharacters]);
+    starts.resize(kMostCharacters);
+    cut = true;
+  }
+  if (!cut && width(text) <= max_width) return text;
+  while (!starts.empty() && width(text + "…") > max_width) {
+    text.resize(starts.back());
+    starts.pop_back();
+  }
+  return text + "…";
+}
+
 std::optional<EditOperation> bookmark_edit(const BookmarkAction& action, std::uint64_t top_level_count,
                                            std::uint64_t current_page) {
   using namespace bookmark_action;

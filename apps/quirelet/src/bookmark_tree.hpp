@@ -2,6 +2,7 @@
 // The outline as the bookmarks panel works on it: which items a search shows, what each row's
 // menu offers, and the engine edit each of the user's requests becomes.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -30,6 +31,11 @@ using BookmarkMatchSet = std::set<BookmarkPath>;
 // The item at `path`, or none when the path leads nowhere.
 [[nodiscard]] const render::OutlineItem* outline_item(std::span<const render::OutlineItem> outline,
                                                       const BookmarkPath& path);
+
+// A row's page label as it fits beside the title: its first 64 characters, and when cut or wider
+// than `max_width` (as `width` measures), cut further character by character and ended with "…".
+[[nodiscard]] std::string fit_page_label(std::string_view label, float max_width,
+                                         const std::function<float(std::string_view)>& width);
 
 namespace bookmark_action {
 struct New {};

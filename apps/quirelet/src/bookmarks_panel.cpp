@@ -117,7 +117,8 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
     const float text_y = min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
     std::string label;
     if (item.destination && item.destination->page_index < frame.session.inspection.pages.size()) {
-      label = frame.session.inspection.pages[item.destination->page_index].label;
+      label = fit_page_label(frame.session.inspection.pages[item.destination->page_index].label, 72,
+                             [](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x; });
     }
     const float label_width = label.empty() ? 0 : ImGui::CalcTextSize(label.c_str()).x;
     {

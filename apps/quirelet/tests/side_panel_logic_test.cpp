@@ -119,6 +119,21 @@ TEST(BookmarkSearch, FindsTitlesInAnyCaseWithTheirAncestors) {
   EXPECT_EQ(outline_item(items, {}), nullptr);
 }
 
+TEST(BookmarkRows, PageLabelsAreCutToFitWithAnEllipsis) {
+  // Six points a character, the ellipsis too.
+  const auto width = [](std::string_view text) {
+    float n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 6.0F : 0.0F;
+    return n;
+  };
+  EXPECT_EQ(fit_page_label("iv", 72, width), "iv");
+  EXPECT_EQ(fit_page_label("123456789012", 72, width), "123456789012");
+  EXPECT_EQ(fit_page_label("1234567890123", 72, width), "12345678901…");
+  EXPECT_EQ(fit_page_label(std::string(70, 'a'), 1000, width), std::string(64, 'a') + "…");
+  EXPECT_EQ(fit_page_label("éééééééééééééé", 72, width), "ééééééééééé…");
+  EXPECT_EQ(fit_page_label("wide", 3, width), "…");
+}
+
 TEST(BookmarkMenu, EachActionBecomesTheEngineEditItNames) {
   constexpr auto kLast = std::numeric_limits<std::uint64_t>::max();
   using namespace bookmark_action;

@@ -302,6 +302,13 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
   }
   ok({"key", "key=G", R"(modifiers=["command"])"});
   EXPECT_EQ(panels()["find"]["current"], 1);
+  // Enter in the field steps on and keeps the focus there, Shift+Enter steps back.
+  click("Find text");
+  for (const auto& [modifiers, current] : std::vector<std::pair<std::string, int>>{
+           {"[]", 2}, {"[]", 3}, {R"(["shift"])", 2}}) {
+    ok({"key", "key=Enter", "modifiers=" + modifiers});
+    EXPECT_EQ(panels()["find"]["current"], current) << modifiers;
+  }
 
   // Case-sensitive: the upper-case query finds nothing once every page is searched again.
   click("Find options");
