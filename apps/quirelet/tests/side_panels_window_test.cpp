@@ -366,6 +366,10 @@ TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage)
   EXPECT_EQ(state["documents"][0]["dirty"], true);
   EXPECT_EQ(state["panels"]["thumbnails"]["selection"], json({3}));
   EXPECT_EQ(state["active"]["page"], 3);
+  // Escape over the panel clears the selection.
+  ok({"move", "x=" + std::to_string(x1), "y=" + std::to_string(y1)});
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(panels()["thumbnails"]["selection"], json::array());
   ok({"command", "id=file.save"});
   const auto text = testing::run_program({"/usr/bin/pdftotext", "-f", "1", "-l", "3", file().string(), "-"});
   EXPECT_LT(text.output.find("Page 2 hay"), text.output.find("Page 3 hay")) << text.output;
