@@ -46,6 +46,13 @@ class PanelColours {
 
 constexpr std::size_t kTimedFrames = 240;
 
+// Whether the toolkit's style is a dark one: the panels take the palette of the theme that was
+// installed into it, so they match the rest of the window.
+bool style_is_dark() {
+  const ImVec4 c = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  return 0.2126F * c.x + 0.7152F * c.y + 0.0722F * c.z < 0.5F;
+}
+
 void keep_recent(std::vector<float>& list, float value) {
   if (list.size() >= kTimedFrames) list.erase(list.begin());
   list.push_back(value);
@@ -74,8 +81,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (session == nullptr) return;
   PanelDocument& doc = panels_.documents[tab.document_id];
   sync_panel_document(doc, *session);
-  // The light palette until the window has a theme setting of its own to follow.
-  PanelFrame frame{ui_, panels_, doc, tab, *session, ui::palette_for(false), context.pixels_per_point()};
+  PanelFrame frame{ui_, panels_, doc, tab, *session, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   panels_.bookmark_action.reset();
   panels_.pending_edit.reset();
   panels_.show_page.reset();
