@@ -105,7 +105,9 @@ nlohmann::json App::state_report() {
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
               {"palette_open", false},
               {"password_prompt", false},
-              {"progress", nullptr}};
+              {"progress", nullptr},
+              // Side panels and the find bar.
+              {"panels", panels_state()}};
   report.update(home_report());
   return report;
 }
@@ -169,6 +171,7 @@ void App::layout(ui::shell::Context& context) {
       if (!status_.empty()) ui::kit::label(ui_, status_);
     }
     // Side panels.
+    draw_side_panels(panels, context);
 
     draw_central(panels, context);
     // Windows and dialogs over the page.

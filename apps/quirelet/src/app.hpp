@@ -11,6 +11,7 @@
 
 #include "document_tab.hpp"
 #include "home_state.hpp"
+#include "panels_area.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -153,6 +154,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
   // Review panels and screens: comments, forms and signing (review_*.cpp).
 
+  // Side panels and the find bar (panels_*.cpp, find_bar.cpp, bookmarks_panel.cpp, ...).
+  void draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context);
+  void draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context);
+  bool run_panels_command(const engine::CommandSpec& command);
+  void apply_bookmark_action(const BookmarkAction& action);
+  [[nodiscard]] nlohmann::json panels_state() const;
+  PanelsArea panels_;
 
   ui::kit::AccessRegistry registry_;
   ui::kit::Ui ui_{registry_};

@@ -99,6 +99,8 @@ bool App::run_action(const engine::CommandSpec& command) {
 
   // Review commands.
 
+  // Side panel and find bar commands.
+  if (run_panels_command(command)) return true;
   return false;
 }
 

@@ -1,0 +1,433 @@
+// The side panels and the find bar in the real window under the test's own X server, driven by
+// Vellumor-cli ui as a real process: the rail, the empty panels, the bookmark tree with its
+// search and menu edits, page thumbnails dragged to move a page, and the find bar whose matches
+// are those of the text_find tool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+
+// `pages` pages of one line each, "Page N hay text", with "needle" in place of "hay" on every
+// seventh page from the fourth; an outline "Chapter One" (page 1) with "Section Alpha" (2) and
+// "Section Beta" (3), then "Chapter Two" (4); with `layer`, a layer "Notes".
+std::string text_pdf(int pages, bool layer = false) {
+  testing::PdfBuilder pdf;
+  const int first_page = 4;
+  const int outline = first_page + 2 * pages;
+  const std::string notes = std::to_string(outline + 5) + " 0 R";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(outline) + " 0 R " +
+          (layer ? "/OCProperties << /OCGs [" + notes + "] /D << /Order [" + notes + "] >> >> " : "") + ">>");
+  std::string kids;
+  for (int i = 0; i < pages; ++i) kids += std::to_string(first_page + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < pages; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+            "/Contents " +
+            std::to_string(first_page + 2 * i + 1) + " 0 R >>");
+    const std::string word = i % 7 == 3 ? "needle" : "hay";
+    pdf.add_stream("", "BT /F1 24 Tf 72 700 Td (Page " + std::to_string(i + 1) + " " + word + " text) Tj ET\n");
+  }
+  const auto dest = [&](int page) {
+    return "[" + std::to_string(first_page + 2 * std::min(page, pages - 1)) + " 0 R /Fit]";
+  };
+  const std::string root = std::to_string(outline);
+  const auto ref = [&](int k) { return std::to_string(outline + k) + " 0 R"; };
+  pdf.add("<< /Type /Outlines /First " + ref(1) + " /Last " + ref(4) + " /Count 2 >>");
+  pdf.add("<< /Title (Chapter One) /Parent " + root + " 0 R /Next " + ref(4) + " /First " + ref(2) + " /Last " +
+          ref(3) + " /Count -2 /Dest " + dest(0) + " >>");
+  pdf.add("<< /Title (Section Alpha) /Parent " + ref(1) + " /Next " + ref(3) + " /Dest " + dest(1) + " >>");
+  pdf.add("<< /Title (Section Beta) /Parent " + ref(1) + " /Prev " + ref(2) + " /Dest " + dest(2) + " >>");
+  pdf.add("<< /Title (Chapter Two) /Parent " + root + " 0 R /Prev " + ref(1) + " /Dest " + dest(3) + " >>");
+  pdf.add("<< /Type /OCG /Name (Notes) >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+class SidePanelsWindow : public ::testing::Test {
+ protected:
+  void start(int pages, bool layer = false) {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::ofstream(file(), std::ios::binary) << text_pdf(pages, layer);
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
+                                                      scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+    ok({"open", "path=" + file().string()});
+  }
+
+  json ui(std::vector<std::string> words) {
+    words.insert(words.begin(), {"ui", "--control", control().string()});
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    return json::parse(run->standard_output, nullptr, false);
+  }
+  json ok(std::vector<std::string> words) { return ui(std::move(words)); }
+  json panels() { return ok({"state"})["panels"]; }
+  json widgets(const std::string& query) { return ok({"inspect", "query=" + query})["widgets"]; }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+
+  // The panels' state once `done` holds for it, polling while the workers deliver.
+  json panels_when(const std::function<bool(const json&)>& done) {
+    json state;
+    for (int i = 0; i < 300; ++i) {
+      state = panels();
+      if (done(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never reached: " << state.dump();
+    return state;
+  }
+
+  // The centre of the first widget whose label is exactly `label`.
+  std::pair<double, double> centre(const std::string& label) {
+    for (const json& w : widgets(label)) {
+      if (w.value("label", "") != label || !w.contains("rect")) continue;
+      const json& b = w["rect"];
+      return {(b[0].get<double>() + b[2].get<double>()) / 2, (b[1].get<double>() + b[3].get<double>()) / 2};
+    }
+    ADD_FAILURE() << "no widget " << label;
+    return {0, 0};
+  }
+
+  std::vector<std::string> outline_titles() {
+    const auto run = testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=outlines", file().string()});
+    const json tree = json::parse(run.output, nullptr, false);
+    std::vector<std::string> titles;
+    std::function<void(const json&, const std::string&)> walk = [&](const json& items, const std::string& prefix) {
+      for (const json& item : items) {
+        titles.push_back(prefix + item["title"].get<std::string>());
+        walk(item["kids"], prefix + "  ");
+      }
+    };
+    if (tree.is_object()) walk(tree["outlines"], "");
+    return titles;
+  }
+
+  fs::path control() const { return scratch_.path() / "control.json"; }
+  fs::path file() const { return scratch_.path() / "doc.pdf"; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+};
+
+TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
+  start(5);
+  // Seven buttons, the checker's only after a check; only Bookmarks has something to show.
+  for (const std::string label :
+       {"Comments", "Bookmarks", "Page thumbnails", "Form fields", "Layers", "Attachments", "Signatures"}) {
+    EXPECT_FALSE(widgets(label).empty()) << label;
+  }
+  EXPECT_TRUE(widgets("Accessibility Checker").empty());
+  EXPECT_EQ(panels()["side_panel"], nullptr);
+
+  struct Step {
+    std::string click;
+    json panel;
+    bool comments_closed;
+    std::string empty_text;  // what the open panel says, when it is empty
+  };
+  const Step steps[] = {
+      {"Comments", "Comments", false, "This document has no comments."},
+      {"Comments", nullptr, true, ""},
+      {"Comments", "Comments", false, ""},
+      // Another panel leaves the flag alone.
+      {"Layers", "Layers", false, "This document has no layers."},
+      {"Attachments", "Attachments", false, "This document has no attachments."},
+      {"Signatures", "Signatures", false, "This document has no signatures."},
+      {"Form fields", "Fields", false, "This document has no form fields."},
+      {"Close panel", nullptr, false, ""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.click);
+    click(s.click);
+    const json state = panels();
+    EXPECT_EQ(state["side_panel"], s.panel);
+    EXPECT_EQ(state["comments_panel_closed"], s.comments_closed);
+    if (!s.empty_text.empty()) {
+      EXPECT_EQ(widgets(s.empty_text).size(), 1u);
+    }
+  }
+  // The commands open their panels too.
+  for (const auto& [id, panel] : std::vector<std::pair<std::string, std::string>>{
+           {"form.fields", "Fields"}, {"sign.panel", "Signatures"}, {"comment.list", "Comments"}}) {
+    ok({"command", "id=" + id});
+    EXPECT_EQ(panels()["side_panel"], panel) << id;
+  }
+  ok({"screenshot", "--out", (scratch_.path() / "comments.png").string()});
+}
+
+TEST_F(SidePanelsWindow, BookmarksFollowTheirPagesFilterAndChangeTheOutlineThroughTheEngine) {
+  start(6, true);
+  // The layer's row shows and switches its visibility.
+  click("Layers");
+  const auto layer_shown = [&] {
+    const json rows = widgets("Notes");
+    return rows.size() == 1 && rows[0].value("selected", false);
+  };
+  EXPECT_TRUE(layer_shown());
+  click("Notes");
+  EXPECT_FALSE(layer_shown());
+  click("Notes");
+  EXPECT_TRUE(layer_shown());
+
+  click("Bookmarks");
+  // The options menu closes and opens whole levels of the tree.
+  click("Bookmark options");
+  click("Collapse all bookmarks");
+  EXPECT_TRUE(widgets("Section Alpha").empty());
+  EXPECT_EQ(widgets("Chapter Two").size(), 1u);
+  click("Bookmark options");
+  click("Expand all bookmarks");
+  // Expanded, every row of the tree shows.
+  for (const std::string title : {"Chapter One", "Section Alpha", "Section Beta", "Chapter Two"}) {
+    EXPECT_EQ(widgets(title).size(), 1u) << title;
+  }
+  // The search keeps matches and their ancestors, in any case and without surrounding spaces.
+  click("Search bookmarks");
+  ok({"type", "text=  ALPHA "});
+  EXPECT_EQ(widgets("Section Alpha").size(), 1u);
+  EXPECT_EQ(widgets("Chapter One").size(), 1u);
+  EXPECT_TRUE(widgets("Chapter Two").empty());
+  ok({"screenshot", "--out", (scratch_.path() / "bookmarks.png").string()});
+  click("Clear");
+  click("Search bookmarks");
+  ok({"type", "text=zzz"});
+  EXPECT_EQ(widgets("No matches.").size(), 1u);
+  click("Clear");
+  EXPECT_EQ(widgets("Chapter Two").size(), 1u);
+
+  click("Section Beta");
+  json state = ok({"state"});
+  EXPECT_EQ(state["active"]["page"], 3);
+  EXPECT_EQ(state["panels"]["selected_bookmark"], json({0, 1}));
+  // The selected item stays shown whatever the search.
+  click("Search bookmarks");
+  ok({"type", "text=zzz"});
+  EXPECT_TRUE(widgets("No matches.").empty());
+  EXPECT_EQ(widgets("Section Beta").size(), 1u);
+  click("Clear");
+
+  // A new bookmark goes last, named at once in place.
+  ok({"command", "id=bookmark.add"});
+  state = panels();
+  EXPECT_EQ(state["renaming"], json({2}));
+  ok({"key", "key=A", R"(modifiers=["command"])"});
+  ok({"type", "text=Appendix"});
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(panels()["renaming"], nullptr);
+  EXPECT_EQ(widgets("Appendix").size(), 1u);
+
+  // The row menu: Chapter Two moves up above Chapter One, then the new one is deleted.
+  const auto [x, y] = centre("Chapter Two");
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
+  EXPECT_FALSE(widgets("Outdent").empty());
+  click("Move up");
+  const auto [ax, ay] = centre("Appendix");
+  ok({"click", "x=" + std::to_string(ax), "y=" + std::to_string(ay), "button=secondary"});
+  click("Delete");
+  ok({"command", "id=file.save"});
+  EXPECT_EQ(outline_titles(),
+            (std::vector<std::string>{"Chapter Two", "Chapter One", "  Section Alpha", "  Section Beta"}));
+  // Each change was one engine edit (adding and naming are two): four undos take the outline
+  // back to the file's.
+  for (int i = 0; i < 4; ++i) ok({"command", "id=edit.undo"});
+  ok({"command", "id=file.save"});
+  EXPECT_EQ(outline_titles(),
+            (std::vector<std::string>{"Chapter One", "  Section Alpha", "  Section Beta", "Chapter Two"}));
+}
+
+TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatches) {
+  start(40);
+  // The engine's own text search, as the automation tool gives it.
+  const fs::path script = scratch_.path() / "find.json";
+  std::ofstream(script) << R"([{"tool":"doc_open","args":{"path":"doc.pdf"}},)"
+                        << R"({"tool":"text_find","args":{"doc":1,"query":"needle"}}])";
+  const auto tool = ui::testing::run_program(QUIRELET_CLI_PATH,
+                                             {"run", "--script", script.string(), "--root", scratch_.path().string()},
+                                             kChildSanitizers, {}, std::chrono::seconds(60));
+  ASSERT_TRUE(tool.has_value());
+  std::istringstream printed(tool->standard_output);
+  json opened;
+  json found;
+  printed >> opened >> found;
+  std::vector<int> tool_pages;
+  for (const json& m : found["matches"]) tool_pages.push_back(m["page"].get<int>());
+  ASSERT_EQ(tool_pages, (std::vector<int>{4, 11, 18, 25, 32, 39}));
+
+  ok({"command", "id=edit.find"});
+  EXPECT_EQ(panels()["find"]["status"], "");
+  ok({"type", "text=needle"});
+  json find = panels_when([](const json& p) { return p["find"]["searched_pages"] == 40; })["find"];
+  std::vector<int> bar_pages;
+  for (const json& m : find["matches"]) bar_pages.push_back(m[0].get<int>());
+  EXPECT_EQ(bar_pages, tool_pages);
+  EXPECT_EQ(find["status"], "1 of 6");
+  EXPECT_EQ(ok({"state"})["active"]["page"], 4);
+  ok({"screenshot", "--out", (scratch_.path() / "find.png").string()});
+
+  struct Step {
+    std::string click;
+    int current;
+    int page;
+  };
+  const Step steps[] = {{"Next (⌘G)", 2, 11}, {"Previous (⇧⌘G)", 1, 4}, {"Previous (⇧⌘G)", 6, 39}};
+  for (const Step& s : steps) {
+    click(s.click);
+    const json state = ok({"state"});
+    EXPECT_EQ(state["panels"]["find"]["current"], s.current) << s.click;
+    EXPECT_EQ(state["active"]["page"], s.page) << s.click;
+  }
+  ok({"key", "key=G", R"(modifiers=["command"])"});
+  EXPECT_EQ(panels()["find"]["current"], 1);
+  // Enter in the field steps on and keeps the focus there, Shift+Enter steps back.
+  click("Find text");
+  for (const auto& [modifiers, current] : std::vector<std::pair<std::string, int>>{
+           {"[]", 2}, {"[]", 3}, {R"(["shift"])", 2}}) {
+    ok({"key", "key=Enter", "modifiers=" + modifiers});
+    EXPECT_EQ(panels()["find"]["current"], current) << modifiers;
+  }
+
+  // Case-sensitive: the upper-case query finds nothing once every page is searched again.
+  click("Find options");
+  click("Case-sensitive");
+  click("Find text");
+  ok({"key", "key=A", R"(modifiers=["command"])"});
+  ok({"type", "text=NEEDLE"});
+  find = panels_when([](const json& p) { return p["find"]["status"] == "No matches"; })["find"];
+  EXPECT_TRUE(find["case_sensitive"].get<bool>());
+  EXPECT_TRUE(find["matches"].empty());
+
+  click("Close (Esc)");
+  EXPECT_EQ(panels()["find"], nullptr);
+
+  // The Search panel edits a new find state of its own and lists the results by page.
+  ok({"command", "id=edit.advanced_search"});
+  json state = panels();
+  EXPECT_EQ(state["side_panel"], "Search");
+  EXPECT_TRUE(state["find"]["in_side_panel"].get<bool>());
+  ok({"type", "text=needle"});
+  panels_when([](const json& p) { return p["find"]["searched_pages"] == 40; });
+  EXPECT_EQ(widgets("6 instances").size(), 1u);
+  EXPECT_TRUE(widgets("Find text").empty()) << "the floating bar is not drawn beside the Search panel";
+  const json results = widgets("needle text");
+  ASSERT_EQ(results.size(), 6u);
+  ok({"click", "id=" + results[2]["id"].get<std::string>()});
+  state = ok({"state"});
+  EXPECT_EQ(state["panels"]["find"]["current"], 3);
+  EXPECT_EQ(state["active"]["page"], 18);
+  ok({"screenshot", "--out", (scratch_.path() / "search.png").string()});
+}
+
+TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage) {
+  start(300);
+  click("Page thumbnails");
+  json thumbs = panels_when([](const json& p) {
+    return p["thumbnails"].is_object() && p["thumbnails"]["drawn"].size() >= 3;
+  })["thumbnails"];
+  const int last_visible = thumbs["visible"][1].get<int>();
+  EXPECT_LT(last_visible, 10);
+  for (const json& page : thumbs["drawn"]) EXPECT_LE(page.get<int>(), last_visible) << thumbs.dump();
+  for (const json& page : thumbs["requested"]) EXPECT_LE(page.get<int>(), last_visible) << thumbs.dump();
+
+  // Page 1 dragged to just below the third thumbnail lands after page 3.
+  const auto [x1, y1] = centre("Page 1");
+  json third;
+  for (const json& w : widgets("Page 3")) {
+    if (w.value("label", "") == "Page 3") third = w;
+  }
+  ASSERT_TRUE(third.is_object());
+  const double below_third = third["rect"][3].get<double>() + 4;
+  ok({"drag", "from=[" + std::to_string(x1) + "," + std::to_string(y1) + "]",
+      "to=[" + std::to_string(x1) + "," + std::to_string(below_third) + "]", "steps=12"});
+  const json state = ok({"state"});
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  EXPECT_EQ(state["panels"]["thumbnails"]["selection"], json({3}));
+  EXPECT_EQ(state["active"]["page"], 3);
+  // Escape over the panel clears the selection.
+  ok({"move", "x=" + std::to_string(x1), "y=" + std::to_string(y1)});
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(panels()["thumbnails"]["selection"], json::array());
+  ok({"command", "id=file.save"});
+  const auto text = testing::run_program({"/usr/bin/pdftotext", "-f", "1", "-l", "3", file().string(), "-"});
+  EXPECT_LT(text.output.find("Page 2 hay"), text.output.find("Page 3 hay")) << text.output;
+  EXPECT_LT(text.output.find("Page 3 hay"), text.output.find("Page 1 hay")) << text.output;
+}
+
+// A measured run: frame times while the thumbnails of a 2,000-page document scroll, printed for
+// the record; what is checked is only that the rows on screen are the ones drawn and asked for.
+TEST_F(SidePanelsWindow, ScrollingTwoThousandThumbnailsDrawsOnlyTheRowsOnScreen) {
+  start(2000);
+  click("Page thumbnails");
+  panels_when([](const json& p) { return p["thumbnails"].is_object() && p["thumbnails"]["drawn"].size() >= 3; });
+  json panel;
+  for (const json& w : widgets("right_panel")) {
+    if (w.value("label", "") == "right_panel") panel = w["rect"];
+  }
+  ASSERT_TRUE(panel.is_array());
+  const double bar_x = panel[2].get<double>() - 13 - 7;
+  const double top = panel[1].get<double>() + 60;
+  const double bottom = panel[3].get<double>() - 20;
+  std::vector<float> frames;
+  std::vector<float> panel_times;
+  const auto drag = [&](double from, double to) {
+    const std::size_t before = panels()["frame_ms"].size();
+    ok({"drag", "from=[" + std::to_string(bar_x) + "," + std::to_string(from) + "]",
+        "to=[" + std::to_string(bar_x) + "," + std::to_string(to) + "]", "steps=40"});
+    const json p = panels();
+    const std::size_t after = p["frame_ms"].size();
+    const std::size_t taken = after > before ? after - before : after;
+    for (std::size_t i = after - std::min(taken, after); i < after; ++i) {
+      frames.push_back(p["frame_ms"][i].get<float>());
+      panel_times.push_back(p["panel_ms"][i].get<float>());
+    }
+  };
+  drag(top, (top + bottom) / 2);
+  drag((top + bottom) / 2, bottom);
+  const json thumbs = panels_when([](const json& p) {
+    const json& t = p["thumbnails"];
+    return t["requested"].empty() && t["visible"].is_array() && t["visible"][0].get<int>() > 1500;
+  })["thumbnails"];
+  const int first = thumbs["visible"][0].get<int>();
+  const int last = thumbs["visible"][1].get<int>();
+  EXPECT_LT(last - first, 10);
+  for (const json& page : thumbs["drawn"]) {
+    EXPECT_GE(page.get<int>(), first - 48 - 10);
+    EXPECT_LE(page.get<int>(), last + 48);
+  }
+  const auto percentile = [](std::vector<float> v, double q) {
+    if (v.empty()) return 0.0F;
+    std::ranges::sort(v);
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+  };
+  std::cout << "thumbnails of 2000 pages scrolled over " << frames.size() << " frames: frame ms p50 "
+            << percentile(frames, 0.5) << " p95 " << percentile(frames, 0.95) << " max " << percentile(frames, 1)
+            << "; panels' own ms p50 " << percentile(panel_times, 0.5) << " p95 " << percentile(panel_times, 0.95)
+            << " max " << percentile(panel_times, 1) << "\n";
+  ok({"screenshot", "--out", (scratch_.path() / "scrolled.png").string()});
+}
+
+}  // namespace
+}  // namespace quirelet::gui

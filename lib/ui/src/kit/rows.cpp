@@ -1,0 +1,73 @@
+#include "quirelet/ui/kit/rows.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "quirelet/ui/kit/guards.hpp"
+
+namespace quirelet::ui::kit {
+namespace {
+
+std::string toolkit_id(std::string_view label, const WidgetOptions& options) {
+  return "##" + std::string(label) + (options.id.empty() ? "" : "#" + options.id);
+}
+
+Response sensed(Ui& ui, std::string_view label, ImVec2 size, bool selected, const WidgetOptions& options) {
+  const std::string id_text = toolkit_id(label, options);
+  const std::uint64_t id = ImGui::GetID(id_text.c_str());
+  const bool semantic = ui.take_click(id) && options.enabled;
+  bool clicked = false;
+  {
+    const DisabledGuard disabled(!options.enabled);
+    clicked = ImGui::InvisibleButton(id_text.c_str(), ImVec2(std::max(size.x, 1.0F), std::max(size.y, 1.0F)));
+  }
+  Response r;
+  r.id = id;
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  r.rect = {min.x, min.y, max.x, max.y};
+  r.hovered = ImGui::IsItemHovered();
+  r.clicked = clicked || semantic;
+  r.double_clicked = r.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+  r.secondary_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+  // The caller tells the first dragged frame from the rest by its own drag state.
+  r.dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left, 4.0F);
+  r.drag_started = r.dragged;
+  r.drag_stopped = ImGui::IsItemDeactivated();
+  AccessNode node;
+  node.id = id;
+  node.role = Role::Button;
+  node.label = std::string(label);
+  node.bounds = r.rect;
+  node.disabled = !options.enabled;
+  node.clickable = true;
+  node.selected = selected;
+  ui.registry().add(std::move(node));
+  return r;
+}
+
+}  // namespace
+
+Response row_button(Ui& ui, std::string_view label, ImVec2 size, bool selected, const WidgetOptions& options) {
+  return sensed(ui, label, size, selected, options);
+}
+
+Response mark_button(Ui& ui, std::string_view label, std::string_view mark, float size, bool selected,
+                     const WidgetOptions& options) {
+  Response r = sensed(ui, label, ImVec2(size, size), selected, options);
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
+  const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
+  const ImGuiStyle& style = ImGui::GetStyle();
+  if (selected || r.hovered) {
+    list->AddRectFilled(min, max, ImGui::GetColorU32(selected ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
+                        style.FrameRounding);
+  }
+  const ImVec2 text = ImGui::CalcTextSize(mark.data(), mark.data() + mark.size());
+  list->AddText(ImVec2(min.x + (size - text.x) / 2, min.y + (size - text.y) / 2),
+                ImGui::GetColorU32(options.enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled), mark.data(),
+                mark.data() + mark.size());
+  return r;
+}
+
+}  // namespace quirelet::ui::kit
