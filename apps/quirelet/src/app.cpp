@@ -35,6 +35,9 @@ void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& inp
 void App::update(ui::shell::Context& context) {
   // The first frame only settles the window; drawing starts with the second.
   if (++frames_ >= 2) drawn_once_ = true;
+  open_dropped_files(context.dropped_files());
+  deliver_picker_answers();
+  if (std::exchange(files_.close_window, false)) context.close();
   // Closing the window with unsaved documents asks about them first.
   if (context.close_requested() && !close_confirmed_ && first_unsaved_tab()) {
     context.cancel_close();
@@ -93,14 +96,23 @@ nlohmann::json App::state_report() {
               {"page_errors", std::move(errors)},
               {"pages_on_screen", std::move(on_screen)}};
   }
+  // Documents, file dialogs and clipboard.
+  json dialog = files_.pending_images ? json("CreateImages") : json(nullptr);
+  json prompt = nullptr;
+  if (files_.password_prompt) {
+    prompt = {{"name", files_.password_prompt->name},
+              {"error", files_.password_prompt->error ? json(*files_.password_prompt->error) : json(nullptr)}};
+  }
   return json{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
-              {"dialog", nullptr},
+              {"dialog", std::move(dialog)},
+              {"file_dialog_open", files_.picker_busy->load()},
+              {"password_prompt_details", std::move(prompt)},
               {"documents", std::move(documents)},
               {"home", !active_tab_.has_value()},
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
               {"palette_open", false},
-              {"password_prompt", false},
+              {"password_prompt", files_.password_prompt.has_value()},
               {"progress", nullptr}};
 }
 
@@ -168,6 +180,8 @@ void App::layout(ui::shell::Context& context) {
     // Windows and dialogs over the page.
 
     draw_close_prompt(context);
+    draw_password_prompt();
+    draw_create_images_dialog();
   }
   ui_.end_frame();
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "document_files.hpp"
 #include "document_tab.hpp"
+#include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -61,7 +63,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void request_close_all_tabs();
   void resolve_pending_close(ui::shell::Context* context, CloseChoice choice);
   [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
-  bool save_document_to(std::uint64_t document_id, const std::string& path);
+  // A full rewrite writes the document whole; otherwise changes are appended as an update.
+  bool save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite = false);
   bool save_tab(std::size_t index, bool save_as);
   // Applies one edit to the active document; a failure becomes "{label} failed: {e}".
   void apply_edit(const engine::EditOperation& operation);
@@ -69,6 +72,42 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void redo();
   // Throws every change of the active document away, back to the bytes it was last saved as.
   void revert_to_saved();
+
+  // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
+  // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
+  // when `binding` still holds. One dialog at a time.
+  void request_file_dialog(platform::FileDialogKind kind, platform::FileDialogSpec spec, DocumentBinding binding,
+                           PickerCallback callback);
+  [[nodiscard]] DocumentBinding binding_of_active_tab() const;
+  // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.
+  std::expected<void, std::string> open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
+                                        std::optional<std::string> password, bool activate);
+  // The password prompt's answer: none when cancelled.
+  void submit_open_password(std::optional<std::string> password);
+  // Opens bytes a flow made as a new, unsaved, active tab; the error is the reason.
+  std::expected<void, std::string> open_created_document(std::string name,
+                                                         std::expected<base::SharedBytes, std::string> built);
+  void pick_files_to_convert();
+  void create_blank_pdf();
+  void create_pdf_from_clipboard();
+  void choose_images_for_pdf();
+  // The --create-images start-up path: every file must be readable, else nothing is offered.
+  std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
+  void offer_images_for_pdf(std::vector<engine::ImageFile> files);
+  void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
+
+ private:
+  void deliver_picker_answers();
+  void read_chosen_images(const std::vector<std::string>& paths);
+  void open_dropped_files(const std::vector<std::string>& paths);
+  void ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close);
+  void draw_password_prompt();
+  void draw_create_images_dialog();
+  // Commands that open, create or save files; false when the id is not one of them.
+  bool run_file_command(std::string_view id);
+  DocumentFiles files_;
+
+ public:
 
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const;

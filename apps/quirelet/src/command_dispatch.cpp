@@ -108,10 +108,9 @@ bool App::run_document_command(const engine::CommandSpec& command) {
   } else if (id == "file.close_all") {
     request_close_all_tabs();
   } else if (id == "file.save") {
-    if (!active_tab_) return true;
-    const engine::DocumentSession* session = engine_.find(tabs_[*active_tab_].document_id);
-    if (session == nullptr || !session->path) return false;
-    (void)save_tab(*active_tab_, false);
+    if (active_tab_) (void)save_tab(*active_tab_, false);
+  } else if (run_file_command(id)) {
+    return true;
   } else if (id == "edit.undo") {
     undo();
   } else if (id == "edit.redo") {
