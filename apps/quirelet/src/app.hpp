@@ -95,6 +95,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
   void offer_images_for_pdf(std::vector<engine::ImageFile> files);
   void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
+  // The target pages to the page clipboard; a cut then deletes them.
+  void copy_or_cut_pages(bool cut);
+  // The clipboard's pages after the target pages, then shown.
+  void paste_pages();
 
  private:
   void deliver_picker_answers();

@@ -1,4 +1,5 @@
-// The commands that open, create and save files, and files dropped on the window.
+// The commands that open, create and save files and move pages through the page clipboard, and
+// files dropped on the window.
 #include "app.hpp"
 
 namespace quirelet::gui {
@@ -31,6 +32,10 @@ bool App::run_file_command(std::string_view id) {
     choose_images_for_pdf();
   } else if (id == "create.clipboard") {
     create_pdf_from_clipboard();
+  } else if (id == "page.copy" || id == "page.cut") {
+    copy_or_cut_pages(id == "page.cut");
+  } else if (id == "page.paste") {
+    paste_pages();
   } else {
     return false;
   }

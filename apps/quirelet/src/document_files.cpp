@@ -23,6 +23,10 @@ std::vector<PickerAnswer> PickerInbox::take_all() {
   return std::exchange(answers_, {});
 }
 
+std::string page_count_text(std::size_t count) {
+  return count == 1 ? std::string("1 page") : std::to_string(count) + " pages";
+}
+
 std::string pdf_name_for(std::string_view file_name) {
   const std::size_t dot = file_name.rfind('.');
   return std::string(dot == std::string_view::npos ? file_name : file_name.substr(0, dot)) + ".pdf";
