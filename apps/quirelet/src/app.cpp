@@ -98,6 +98,10 @@ nlohmann::json App::state_report() {
   }
   // Documents, file dialogs and clipboard.
   json dialog = files_.pending_images ? json("CreateImages") : json(nullptr);
+  json selected = json::array();
+  if (const DocumentTab* tab = active_tab()) {
+    for (const std::uint64_t page : tab->selected_pages) selected.push_back(page + 1);
+  }
   json prompt = nullptr;
   if (files_.password_prompt) {
     prompt = {{"name", files_.password_prompt->name},
@@ -108,6 +112,7 @@ nlohmann::json App::state_report() {
               {"dialog", std::move(dialog)},
               {"file_dialog_open", files_.picker_busy->load()},
               {"password_prompt_details", std::move(prompt)},
+              {"selected_pages", std::move(selected)},
               {"documents", std::move(documents)},
               {"home", !active_tab_.has_value()},
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
@@ -116,7 +121,8 @@ nlohmann::json App::state_report() {
               {"progress", nullptr}};
 }
 
-std::expected<void, std::string> App::set_option(const std::string& key, const std::string&) {
+std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
+  if (auto done = set_document_option(key, value)) return *done;
   return std::unexpected("unknown option " + key);
 }
 

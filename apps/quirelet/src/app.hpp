@@ -97,7 +97,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
   // The target pages to the page clipboard; a cut then deletes them.
   void copy_or_cut_pages(bool cut);
-  // The clipboard's pages after the target pages, then shown.
+  // The clipboard's pages after the target pages, then selected.
   void paste_pages();
 
  private:
@@ -109,6 +109,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_create_images_dialog();
   // Commands that open, create or save files; false when the id is not one of them.
   bool run_file_command(std::string_view id);
+  // The options of the active tab's pages; none when `key` is not one of them.
+  std::optional<std::expected<void, std::string>> set_document_option(const std::string& key, const std::string& value);
   DocumentFiles files_;
 
  public:

@@ -49,8 +49,17 @@ std::optional<std::uint64_t> App::active_document() const {
 }
 
 std::vector<std::uint64_t> App::target_pages() const {
-  if (const DocumentTab* tab = active_tab()) return {tab->current_page};
-  return {};
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return {};
+  // An edit may have removed selected pages; only those still in the document count.
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
+  std::vector<std::uint64_t> pages;
+  for (const std::uint64_t page : tab->selected_pages) {
+    if (page < count) pages.push_back(page);
+  }
+  if (pages.empty()) pages.push_back(tab->current_page);
+  return pages;
 }
 
 bool App::command_enabled(const engine::CommandSpec& command) const {

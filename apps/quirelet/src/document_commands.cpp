@@ -1,6 +1,7 @@
 // The commands that open, create and save files and move pages through the page clipboard, and
 // files dropped on the window.
 #include "app.hpp"
+#include "document_options.hpp"
 
 namespace quirelet::gui {
 
@@ -40,6 +41,19 @@ bool App::run_file_command(std::string_view id) {
     return false;
   }
   return true;
+}
+
+std::optional<std::expected<void, std::string>> App::set_document_option(const std::string& key,
+                                                                        const std::string& value) {
+  if (key != "select") return std::nullopt;
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) {
+    return std::unexpected("`" + key + "` needs an open document");
+  }
+  auto pages = parse_page_selection(value);
+  if (!pages) return std::unexpected(pages.error());
+  const engine::DocumentSession* session = engine_.find(tabs_[*active_tab_].document_id);
+  tabs_[*active_tab_].select_pages(std::move(*pages), session != nullptr ? session->inspection.pages.size() : 0);
+  return std::expected<void, std::string>();
 }
 
 }  // namespace quirelet::gui

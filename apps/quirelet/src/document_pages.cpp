@@ -48,8 +48,9 @@ void App::paste_pages() {
   apply_edit(engine::EditOperation::InsertPagesFromFile{clipboard.name, clipboard.pages, clipboard.source, position});
   session = engine_.find(tabs_[*active_tab_].document_id);
   if (session == nullptr || session->revision == revision) return;
-  // The first pasted page becomes the current one.
-  if (position < session->inspection.pages.size()) tabs_[*active_tab_].current_page = position;
+  std::vector<std::uint64_t> pasted;
+  for (std::uint64_t i = 0; i < clipboard.pages.size(); ++i) pasted.push_back(position + i);
+  tabs_[*active_tab_].select_pages(std::move(pasted), session->inspection.pages.size());
 }
 
 }  // namespace quirelet::gui

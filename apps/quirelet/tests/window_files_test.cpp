@@ -75,10 +75,6 @@ class WindowFiles : public WindowSession {
     return jpeg;
   }
 
-  json documents_when(std::size_t count) {
-    return state_when([count](const json& s) { return s["documents"].size() == count; },
-                      "the documents never reached the count")["documents"];
-  }
 
   // Saves the active document through Save as into `target` and waits for the tab to show it.
   void save_as(const fs::path& target) {
@@ -251,6 +247,34 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
   save_as(clip);
   expect_clean_pdf(clip);
   EXPECT_NE(testing::run_program({"/usr/bin/pdfinfo", clip.string()}).output.find("50 x 20 pts"), std::string::npos);
+}
+
+class WindowStartUp : public WindowSession {};
+
+TEST_F(WindowStartUp, CreateImagesOffersTheNamedFilesAndOptionsActOnTheOpenedTab) {
+  const fs::path image = scratch_.path() / "one.png";
+  {
+    auto png = ui::shell::encode_png(quarters(30, 20));
+    ASSERT_TRUE(png.has_value());
+    std::ofstream(image, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  }
+  start_window({}, {"--create-images", image.string(), image.string(), "--select", "1"});
+  json state = state_when([](const json& s) { return s["dialog"] == "CreateImages"; }, "the dialog never opened");
+  EXPECT_EQ(ok({"inspect", "query=Selected image files: 2"})["widgets"].size(), 1u);
+  // Dismissing the dialog drops the images.
+  ok({"click", "label=Cancel"});
+  state = state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog stayed");
+  EXPECT_EQ(state["documents"].size(), 0u);
+  // With no tab, --select could not act; ui.set says why.
+  EXPECT_NE(ui({"set", "key=select", "value=1"}).error.find("`select` needs an open document"), std::string::npos);
+  EXPECT_NE(ui({"set", "key=select", "value=1,,2"}).error.find("`select` needs an open document"), std::string::npos);
+  command("create.blank");
+  documents_when(1);
+  EXPECT_NE(ui({"set", "key=select", "value=1,,2"}).error.find("select: comma-separated page numbers"),
+            std::string::npos);
+  ok({"set", "key=select", "value=1,9"});
+  EXPECT_EQ(ok({"state"})["selected_pages"], json({1}));
 }
 
 }  // namespace

@@ -80,6 +80,11 @@ TEST_F(WindowPageCommands, EachCommandSavesWhatTheEngineOperationMakes) {
       {"cut", {"page.cut"}, {Op::DeletePages{{0}}}},
       {"undo_redo", {"page.rotate", "page.duplicate", "edit.undo", "edit.redo", "edit.undo"},
        {Op::RotatePages{{0}, 90}, Op::DuplicatePages{{0}}, std::nullopt}},
+      // Page commands act on the selected pages; a paste goes after the last of them.
+      {"selected", {"select=3,1", "page.copy", "page.rotate", "select=2", "page.paste", "page.delete"},
+       {Op::RotatePages{{0, 2}, 90},
+        Op::InsertPagesFromFile{"case.pdf", engine::PageList{0, 2}, original_bytes, 2},
+        Op::DeletePages{{2, 3}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -89,7 +94,13 @@ TEST_F(WindowPageCommands, EachCommandSavesWhatTheEngineOperationMakes) {
     std::ofstream(window_file, std::ios::binary) << original;
 
     ok({"open", "path=" + window_file.string()});
-    for (const std::string& id : c.commands) command(id);
+    for (const std::string& id : c.commands) {
+      if (id.starts_with("select=")) {
+        ok({"set", "key=select", "value=" + id.substr(7)});
+      } else {
+        command(id);
+      }
+    }
     command("file.save");
     const json state = ok({"state"});
     ASSERT_EQ(state["documents"].size(), 1u);

@@ -76,6 +76,11 @@ class WindowSession : public ::testing::Test {
     return state;
   }
 
+  nlohmann::json documents_when(std::size_t count) {
+    return state_when([count](const nlohmann::json& s) { return s["documents"].size() == count; },
+                      "the documents never reached the count")["documents"];
+  }
+
   // The state once the active tab shows its page drawn for the current revision.
   nlohmann::json state_with_page() {
     return state_when(
