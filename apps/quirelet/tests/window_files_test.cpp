@@ -11,6 +11,7 @@
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
+#include "desktop_drop.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -247,6 +248,22 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
   save_as(clip);
   expect_clean_pdf(clip);
   EXPECT_NE(testing::run_program({"/usr/bin/pdfinfo", clip.string()}).output.find("50 x 20 pts"), std::string::npos);
+}
+
+TEST_F(WindowFiles, DroppedFilesOpenInTabsOfTheirOwn) {
+  const fs::path picture = write_png("dropped.png", 40, 40);
+  const fs::path notes = scratch_.path() / "dropped.txt";
+  std::ofstream(notes) << "dropped text\n";
+  const fs::path missing = scratch_.path() / "missing.pdf";
+  auto dropped = drop_files(server_->display(), {picture.string(), missing.string(), notes.string()});
+  ASSERT_TRUE(dropped.has_value()) << dropped.error();
+  const json docs = documents_when(2);
+  EXPECT_EQ(docs[0]["name"], "dropped.pdf");
+  EXPECT_EQ(docs[1]["name"], "dropped.pdf");
+  EXPECT_EQ(docs[1]["active"], true);
+  // The unreadable one is reported; the files after it still open.
+  const json state = ok({"state"});
+  EXPECT_EQ(state["notice"].get<std::string>().rfind("Couldn't read missing.pdf: ", 0), 0u) << state.dump();
 }
 
 class WindowStartUp : public WindowSession {};
