@@ -250,6 +250,37 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
   EXPECT_NE(testing::run_program({"/usr/bin/pdfinfo", clip.string()}).output.find("50 x 20 pts"), std::string::npos);
 }
 
+TEST_F(WindowFiles, ClosingANeverSavedDocumentAsksWhereToSaveItFirst) {
+  QUIRELET_REQUIRE_QPDF();
+  command("create.blank");
+  command("file.close");
+  EXPECT_EQ(ok({"state"})["close_prompt"], true);
+  // Cancelling the save dialog keeps the document open.
+  answer({""});
+  ok({"click", "label=Save"});
+  state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the dialog slot stayed claimed");
+  EXPECT_EQ(ok({"state"})["documents"].size(), 1u);
+  const fs::path first = scratch_.path() / "first.pdf";
+  command("file.close");
+  answer({first.string()});
+  ok({"click", "label=Save"});
+  documents_when(0);
+  expect_clean_pdf(first);
+
+  // Closing the window waits for the save dialog's answer, then ends.
+  command("create.blank");
+  documents_when(1);
+  ASSERT_TRUE(server_->close_windows().has_value());
+  state_when([](const json& s) { return s["close_prompt"] == true; }, "the close question never came");
+  const fs::path last = scratch_.path() / "last.pdf";
+  answer({last.string()});
+  (void)ui({"click", "label=Save"});
+  const auto ended = window_->wait(std::chrono::seconds(20));
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  EXPECT_EQ(*ended, 0);
+  expect_clean_pdf(last);
+}
+
 TEST_F(WindowFiles, DroppedFilesOpenInTabsOfTheirOwn) {
   const fs::path picture = write_png("dropped.png", 40, 40);
   const fs::path notes = scratch_.path() / "dropped.txt";
