@@ -99,6 +99,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void copy_or_cut_pages(bool cut);
   // The clipboard's pages after the target pages, then selected.
   void paste_pages();
+  // Renders `area` (page points) of a page of tab `tab_index` afresh at the zoom on screen and
+  // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
+  std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
+      std::size_t tab_index, std::uint64_t page, const std::array<double, 4>& area, std::optional<float> pixels_per_point);
 
  private:
   void deliver_picker_answers();

@@ -1,6 +1,7 @@
 #include "clipboard_pictures.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "quirelet/base/utf.hpp"
 
@@ -29,6 +30,32 @@ std::expected<engine::ImageFile, std::string> clipboard_picture_file(const platf
   }
   const char* name = picture.media_type == "image/bmp" ? "Clipboard.bmp" : "Clipboard.jpg";
   return engine::ImageFile{name, picture.bytes};
+}
+
+namespace {
+
+// Negative values become 0 and values past the 32-bit range its largest value.
+std::uint32_t to_pixels(double value) {
+  if (!(value > 0)) return 0;
+  if (value >= 4294967295.0) return 4294967295U;
+  return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+std::expected<SnapshotRect, std::string> snapshot_rect(const std::array<double, 4>& area,
+                                                       std::optional<float> pixels_per_point, float zoom) {
+  const float scale = std::clamp(pixels_per_point.value_or(2.0F) * zoom, 0.5F, 8.0F);
+  SnapshotRect rect;
+  rect.scale = scale;
+  rect.x = to_pixels(std::floor(area[0] * scale));
+  rect.y = to_pixels(std::floor(area[1] * scale));
+  rect.width = std::max<std::uint32_t>(1, to_pixels(std::ceil((area[2] - area[0]) * scale)));
+  rect.height = std::max<std::uint32_t>(1, to_pixels(std::ceil((area[3] - area[1]) * scale)));
+  if (std::uint64_t{rect.width} * rect.height > kMaxSnapshotPixels) {
+    return std::unexpected(std::string("the area is too large at this zoom"));
+  }
+  return rect;
 }
 
 }  // namespace quirelet::gui

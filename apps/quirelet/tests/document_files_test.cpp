@@ -86,5 +86,28 @@ TEST(ClipboardPictures, OnlyWellFormedPixelsAndNonBlankTextBecomeDocuments) {
   EXPECT_EQ(clipboard_picture_file({"image/jpeg", {1, 2, 3}})->name, "Clipboard.jpg");
 }
 
+TEST(ClipboardPictures, ACopiedAreaIsSizedAtTheZoomOnScreenWithinLimits) {
+  struct Case {
+    std::array<double, 4> area;
+    std::optional<float> ppp;
+    float zoom;
+    std::expected<SnapshotRect, std::string> rect;
+  };
+  const Case cases[] = {
+      {{10, 20, 110, 70}, 1.5F, 1.0F, SnapshotRect{15, 30, 150, 75, 1.5F}},
+      // Raised to half a pixel per point, capped at eight.
+      {{0, 0, 100, 100}, 1.0F, 0.1F, SnapshotRect{0, 0, 50, 50, 0.5F}},
+      {{0, 0, 1200, 1000}, 2.0F, 64.0F, std::unexpected("the area is too large at this zoom")},
+      {{0, 0, 100, 100}, 2.0F, 64.0F, SnapshotRect{0, 0, 800, 800, 8.0F}},
+      // No screen scale known yet: two pixels per point.
+      {{0, 0, 10, 10}, std::nullopt, 1.0F, SnapshotRect{0, 0, 20, 20, 2.0F}},
+      // A zero-width area is still one pixel wide; a negative origin starts at 0.
+      {{-5, 3, -5, 4.2}, 1.0F, 1.0F, SnapshotRect{0, 3, 1, 2, 1.0F}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(snapshot_rect(c.area, c.ppp, c.zoom), c.rect) << c.area[0] << "," << c.area[1] << " zoom " << c.zoom;
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::gui
