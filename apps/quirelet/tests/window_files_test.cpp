@@ -297,6 +297,55 @@ TEST_F(WindowFiles, DroppedFilesOpenInTabsOfTheirOwn) {
   EXPECT_EQ(state["notice"].get<std::string>().rfind("Couldn't read missing.pdf: ", 0), 0u) << state.dump();
 }
 
+// The desktop's dialog program, played by a script: it notes its words, waits until the test
+// releases it (twenty seconds at most, so none outlives a failed test), and prints the prepared
+// answer.
+class WindowNativeDialog : public WindowSession {
+ protected:
+  void SetUp() override {
+    const fs::path bin = scratch_.path() / "bin";
+    fs::create_directories(bin);
+    {
+      std::ofstream script(bin / "zenity");
+      script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (scratch_.path() / "words").string() << "'\n"
+             << "i=0; while [ ! -f '" << release().string() << "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+             << "cat '" << (scratch_.path() / "answer").string() << "'\n";
+    }
+    fs::permissions(bin / "zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    start_window({{"PATH", bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
+  }
+  fs::path release() const { return scratch_.path() / "release"; }
+};
+
+TEST_F(WindowNativeDialog, OneDialogAtATimeAndAnAnswerForAClosedDocumentChangesNothing) {
+  const fs::path file = scratch_.path() / "page.pdf";
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+  std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
+  ok({"open", "path=" + file.string()});
+  command("page.rotate");
+  command("file.save_as");
+  EXPECT_EQ(ok({"state"})["file_dialog_open"], true);
+  command("file.open");
+  EXPECT_EQ(ok({"state"})["notice"], "Another file dialog is still open. Finish with it first.");
+  // The window keeps answering while the dialog is open; the document closes meanwhile.
+  command("file.close");
+  ok({"click", "label=Don't save"});
+  EXPECT_EQ(ok({"state"})["documents"].size(), 0u);
+
+  const fs::path target = scratch_.path() / "copy.pdf";
+  std::ofstream(scratch_.path() / "answer") << target.string() << "\n";
+  std::ofstream(release()) << "";
+  const json state = state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the answer never came");
+  EXPECT_EQ(state["notice"], "The document was closed before it could be saved.");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(read_file(scratch_.path() / "words"),
+            "--file-selection\n--save\n--confirm-overwrite\n--filename=page.pdf\n--file-filter=PDF | *.pdf *.PDF\n");
+}
+
 class WindowStartUp : public WindowSession {};
 
 TEST_F(WindowStartUp, CreateImagesOffersTheNamedFilesAndOptionsActOnTheOpenedTab) {
