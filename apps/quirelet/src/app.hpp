@@ -55,7 +55,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::expected<bool, std::string> open_path(const std::string& path) override;
 
   // Documents (app_documents.cpp).
-  // Opens `bytes` in a new tab; the error is the engine's reason.
+  // Opens a PDF, or an image or text file converted to a new unsaved PDF, in a new tab; the
+  // error is the reason.
   std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
                                              bool activate);
   void close_tab(std::size_t index);
@@ -65,6 +66,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
   // A full rewrite writes the document whole; otherwise changes are appended as an update.
   bool save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite = false);
+  // True only when a file was written now: Save as, and a document without a file, ask for a
+  // path first and save from the dialog's answer.
   bool save_tab(std::size_t index, bool save_as);
   // Applies one edit to the active document; a failure becomes "{label} failed: {e}".
   void apply_edit(const engine::EditOperation& operation);

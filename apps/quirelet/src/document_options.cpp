@@ -36,8 +36,8 @@ std::expected<std::vector<std::uint64_t>, std::string> parse_page_selection(std:
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = text.find(',', start);
-    const std::string_view piece = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
-    auto page = parse_page_number(trimmed(piece));
+    const std::string_view item = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    auto page = parse_page_number(trimmed(item));
     if (!page) return std::unexpected(std::string("select: comma-separated page numbers"));
     pages.push_back(*page);
     if (comma == std::string_view::npos) return pages;
