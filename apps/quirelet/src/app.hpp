@@ -12,6 +12,7 @@
 #include "document_files.hpp"
 #include "document_tab.hpp"
 #include "quirelet/platform/file_dialog.hpp"
+#include "quirelet/ui/settings/settings_record.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -106,6 +107,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
   std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
       std::size_t tab_index, std::uint64_t page, const std::array<double, 4>& area, std::optional<float> pixels_per_point);
+  // The open documents that have files, their pages and the active one, for the next start.
+  [[nodiscard]] ui::LastSession session_snapshot() const;
+  // Reopens what `session` remembers (when `reopen` is on), except the files the command line or
+  // a recovery copy will open; only the first document that needs a password asks for it.
+  void restore_last_session(bool reopen, ui::LastSession session,
+                            const std::vector<std::string>& command_line_paths,
+                            const std::vector<std::string>& recovered_paths);
 
  private:
   void deliver_picker_answers();

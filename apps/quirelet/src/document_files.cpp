@@ -1,5 +1,6 @@
 #include "document_files.hpp"
 
+#include <filesystem>
 #include <utility>
 
 namespace quirelet::gui {
@@ -21,6 +22,14 @@ void PickerInbox::push(PickerAnswer answer) {
 std::vector<PickerAnswer> PickerInbox::take_all() {
   const std::lock_guard lock(mutex_);
   return std::exchange(answers_, {});
+}
+
+std::string absolute_path_text(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  return absolute.lexically_normal().string();
 }
 
 std::string page_count_text(std::size_t count) {

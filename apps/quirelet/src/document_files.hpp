@@ -94,6 +94,10 @@ struct DocumentFiles {
   bool close_window = false;
 };
 
+// The path made absolute with "." and ".." resolved (symbolic links are not followed); the
+// empty text for an empty path, the path itself when it cannot be resolved.
+[[nodiscard]] std::string absolute_path_text(const std::string& path);
+
 // "{stem}.pdf": the name up to its last full stop (all of it without one), then ".pdf".
 [[nodiscard]] std::string pdf_name_for(std::string_view file_name);
 // One image gives its own name as a PDF; several give "Images.pdf".
