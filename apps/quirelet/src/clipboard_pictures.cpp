@@ -12,8 +12,8 @@ bool is_blank_text(std::string_view text) {
 }
 
 std::expected<engine::ImageFile, std::string> clipboard_pixels_file(const ui::shell::Image& pixels) {
-  const auto expected_bytes =
-      static_cast<std::uint64_t>(std::max(pixels.width, 0)) * static_cast<std::uint64_t>(std::max(pixels.height, 0)) * 4;
+  const auto expected_bytes = static_cast<std::uint64_t>(std::max(pixels.width, 0)) *
+                              static_cast<std::uint64_t>(std::max(pixels.height, 0)) * 4;
   if (pixels.width <= 0 || pixels.height <= 0 || pixels.rgba.size() != expected_bytes) {
     return std::unexpected(std::string("the clipboard image is empty or malformed"));
   }

@@ -42,7 +42,6 @@ inline constexpr std::uint64_t kMaxSnapshotPixels = 64'000'000;
 // `area` (x0, y0, x1, y1 in page points) at the screen's pixels per point (2 when unknown) times
 // the zoom, the scale held within 0.5 to 8; "the area is too large at this zoom" beyond the limit.
 [[nodiscard]] std::expected<SnapshotRect, std::string> snapshot_rect(const std::array<double, 4>& area,
-                                                                     std::optional<float> pixels_per_point,
-                                                                     float zoom);
+                                                                     std::optional<float> pixels_per_point, float zoom);
 
 }  // namespace quirelet::gui

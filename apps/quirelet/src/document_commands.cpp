@@ -44,7 +44,7 @@ bool App::run_file_command(std::string_view id) {
 }
 
 std::optional<std::expected<void, std::string>> App::set_document_option(const std::string& key,
-                                                                        const std::string& value) {
+                                                                         const std::string& value) {
   if (key != "select") return std::nullopt;
   if (!active_tab_ || *active_tab_ >= tabs_.size()) {
     return std::unexpected("`" + key + "` needs an open document");

@@ -19,8 +19,7 @@ ui::LastSession App::session_snapshot() const {
   return snapshot;
 }
 
-void App::restore_last_session(bool reopen, ui::LastSession session,
-                               const std::vector<std::string>& command_line_paths,
+void App::restore_last_session(bool reopen, ui::LastSession session, const std::vector<std::string>& command_line_paths,
                                const std::vector<std::string>& recovered_paths) {
   if (!reopen) return;
   std::vector<std::string> skip;

@@ -1,9 +1,10 @@
 // The documents area's pure rules: whether a late dialog answer still applies, the names of new
 // documents, and the clipboard content a new PDF is made of.
+#include "document_files.hpp"
+
 #include <gtest/gtest.h>
 
 #include "clipboard_pictures.hpp"
-#include "document_files.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -39,14 +40,19 @@ TEST(DocumentFiles, AnAnswerAppliesOnlyToTheDocumentAndRevisionItWasAskedFor) {
 }
 
 TEST(DocumentFiles, NewDocumentsAreNamedAfterTheirSources) {
-  const std::pair<std::string, std::string> converted[] = {
-      {"scan.2024.png", "scan.2024.pdf"}, {"photo", "photo.pdf"}, {".png", ".pdf"}, {"report.final.PNG", "report.final.pdf"}};
+  const std::pair<std::string, std::string> converted[] = {{"scan.2024.png", "scan.2024.pdf"},
+                                                           {"photo", "photo.pdf"},
+                                                           {".png", ".pdf"},
+                                                           {"report.final.PNG", "report.final.pdf"}};
   for (const auto& [name, pdf] : converted) EXPECT_EQ(pdf_name_for(name), pdf) << name;
   EXPECT_EQ(image_document_name({{"scan.JPG", {}}}), "scan.pdf");
   EXPECT_EQ(image_document_name({{"a.png", {}}, {"b.png", {}}, {"c.png", {}}}), "Images.pdf");
 
-  const std::pair<std::string, std::string> proposed[] = {
-      {"Report.PDF", "Report.PDF"}, {"notes", "notes.pdf"}, {"a.pdf", "a.pdf"}, {"pdf", "pdf.pdf"}, {"x.pdf.txt", "x.pdf.txt.pdf"}};
+  const std::pair<std::string, std::string> proposed[] = {{"Report.PDF", "Report.PDF"},
+                                                          {"notes", "notes.pdf"},
+                                                          {"a.pdf", "a.pdf"},
+                                                          {"pdf", "pdf.pdf"},
+                                                          {"x.pdf.txt", "x.pdf.txt.pdf"}};
   for (const auto& [name, file] : proposed) EXPECT_EQ(proposed_save_name(name), file) << name;
 }
 
@@ -65,10 +71,8 @@ TEST(ClipboardPictures, OnlyWellFormedPixelsAndNonBlankTextBecomeDocuments) {
   EXPECT_FALSE(is_blank_text("  word  "));
   EXPECT_TRUE(is_blank_text(""));
 
-  const ui::shell::Image malformed[] = {{10, 10, std::vector<std::uint8_t>(399, 0)},
-                                        {0, 10, {}},
-                                        {10, 0, {}},
-                                        {2, 2, std::vector<std::uint8_t>(17, 0)}};
+  const ui::shell::Image malformed[] = {
+      {10, 10, std::vector<std::uint8_t>(399, 0)}, {0, 10, {}}, {10, 0, {}}, {2, 2, std::vector<std::uint8_t>(17, 0)}};
   for (const ui::shell::Image& image : malformed) {
     EXPECT_EQ(clipboard_pixels_file(image).error(), "the clipboard image is empty or malformed")
         << image.width << "x" << image.height << " " << image.rgba.size();

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "desktop_drop.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
-#include "desktop_drop.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -57,8 +57,8 @@ class WindowFiles : public WindowSession {
     auto png = ui::shell::encode_png(quarters(width, height));
     EXPECT_TRUE(png.has_value());
     const fs::path path = scratch_.path() / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                                static_cast<std::streamsize>(png->size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
     return path;
   }
 
@@ -68,14 +68,15 @@ class WindowFiles : public WindowSession {
     {
       std::ofstream out(ppm, std::ios::binary);
       out << "P6\n96 64\n255\n";
-      for (std::size_t i = 0; i < image.rgba.size(); i += 4) out.write(reinterpret_cast<const char*>(&image.rgba[i]), 3);
+      for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        out.write(reinterpret_cast<const char*>(&image.rgba[i]), 3);
     }
     const fs::path jpeg = scratch_.path() / name;
-    EXPECT_EQ(testing::run_program({"/usr/bin/cjpeg", "-quality", "95", "-outfile", jpeg.string(), ppm.string()}).exit_code,
-              0);
+    EXPECT_EQ(
+        testing::run_program({"/usr/bin/cjpeg", "-quality", "95", "-outfile", jpeg.string(), ppm.string()}).exit_code,
+        0);
     return jpeg;
   }
-
 
   // Saves the active document through Save as into `target` and waits for the tab to show it.
   void save_as(const fs::path& target) {
@@ -156,7 +157,8 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 240 160] /Contents 4 0 R >>");
   pdf.add_stream("", "0 0.6 0 rg 10 10 100 60 re f 0.8 0 0.4 rg 120 80 110 70 re f\n");
-  const auto locked = testing::run_qpdf("--encrypt secret owner-pw 256 --", testing::byte_vector(pdf.build("/Root 1 0 R")));
+  const auto locked =
+      testing::run_qpdf("--encrypt secret owner-pw 256 --", testing::byte_vector(pdf.build("/Root 1 0 R")));
   ASSERT_EQ(locked.exit_code, 0) << locked.messages;
   const fs::path file = scratch_.path() / "locked.pdf";
   std::ofstream(file, std::ios::binary)
@@ -195,8 +197,13 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
   QUIRELET_REQUIRE_QPDF();
   command("create.blank");
   json docs = documents_when(1);
-  EXPECT_EQ(docs[0], json({{"tab", 0}, {"doc", docs[0]["doc"]}, {"name", "Untitled.pdf"}, {"path", nullptr},
-                           {"pages", 1}, {"dirty", true}, {"active", true}}));
+  EXPECT_EQ(docs[0], json({{"tab", 0},
+                           {"doc", docs[0]["doc"]},
+                           {"name", "Untitled.pdf"},
+                           {"path", nullptr},
+                           {"pages", 1},
+                           {"dirty", true},
+                           {"active", true}}));
   const fs::path blank = scratch_.path() / "blank.pdf";
   save_as(blank);
   expect_clean_pdf(blank);
@@ -208,8 +215,9 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
   answer({first.string() + "\t" + (scratch_.path() / "gone.png").string()});
   command("create.images");
   json state = state_when([](const json& s) { return s["notice"].is_string(); }, "no notice for the missing image");
-  EXPECT_EQ(state["notice"].get<std::string>().rfind("Couldn't read " + (scratch_.path() / "gone.png").string() + ": ", 0),
-            0u);
+  EXPECT_EQ(
+      state["notice"].get<std::string>().rfind("Couldn't read " + (scratch_.path() / "gone.png").string() + ": ", 0),
+      0u);
   EXPECT_EQ(state["dialog"], nullptr);
 
   answer({first.string() + "\t" + second.string()});
@@ -237,8 +245,9 @@ TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
   // A picture put there by xclip becomes a page of its size.
   const fs::path picture = write_png("clip.png", 50, 20);
   std::map<std::string, std::string> env = {{"DISPLAY", server_->display()}};
-  auto put = ui::testing::run_program("/usr/bin/xclip", {"-selection", "clipboard", "-t", "image/png", "-i", picture.string()},
-                                      env, {}, std::chrono::seconds(10));
+  auto put =
+      ui::testing::run_program("/usr/bin/xclip", {"-selection", "clipboard", "-t", "image/png", "-i", picture.string()},
+                               env, {}, std::chrono::seconds(10));
   ASSERT_TRUE(put.has_value()) << put.error();
   command("create.clipboard");
   docs = documents_when(3);
@@ -308,7 +317,8 @@ class WindowNativeDialog : public WindowSession {
     {
       std::ofstream script(bin / "zenity");
       script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (scratch_.path() / "words").string() << "'\n"
-             << "i=0; while [ ! -f '" << release().string() << "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+             << "i=0; while [ ! -f '" << release().string()
+             << "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
              << "cat '" << (scratch_.path() / "answer").string() << "'\n";
     }
     fs::permissions(bin / "zenity", fs::perms::owner_all);

@@ -38,8 +38,8 @@ std::string read_file(const fs::path& path) {
 // The file's objects without what every save changes: the trailer's /ID and the dates of the
 // document information dictionary.
 json objects_of(const fs::path& file) {
-  const auto run =
-      testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline", file.string()});
+  const auto run = testing::run_program(
+      {"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-stream-data=inline", file.string()});
   json objects = json::parse(run.output, nullptr, false)["qpdf"][1];
   if (!objects.is_object()) return objects;
   json& trailer = objects["trailer"]["value"];
@@ -76,14 +76,17 @@ TEST_F(WindowPageCommands, EachCommandSavesWhatTheEngineOperationMakes) {
       {"delete", {"page.delete"}, {Op::DeletePages{{0}}}},
       {"duplicate", {"page.duplicate"}, {Op::DuplicatePages{{0}}}},
       {"insert_blank", {"page.insert_blank"}, {Op::InsertBlankPage{1, {300, 200}}}},
-      {"copy_paste", {"page.copy", "page.paste"}, {Op::InsertPagesFromFile{"case.pdf", engine::PageList{0}, original_bytes, 1}}},
+      {"copy_paste",
+       {"page.copy", "page.paste"},
+       {Op::InsertPagesFromFile{"case.pdf", engine::PageList{0}, original_bytes, 1}}},
       {"cut", {"page.cut"}, {Op::DeletePages{{0}}}},
-      {"undo_redo", {"page.rotate", "page.duplicate", "edit.undo", "edit.redo", "edit.undo"},
+      {"undo_redo",
+       {"page.rotate", "page.duplicate", "edit.undo", "edit.redo", "edit.undo"},
        {Op::RotatePages{{0}, 90}, Op::DuplicatePages{{0}}, std::nullopt}},
       // Page commands act on the selected pages; a paste goes after the last of them.
-      {"selected", {"select=3,1", "page.copy", "page.rotate", "select=2", "page.paste", "page.delete"},
-       {Op::RotatePages{{0, 2}, 90},
-        Op::InsertPagesFromFile{"case.pdf", engine::PageList{0, 2}, original_bytes, 2},
+      {"selected",
+       {"select=3,1", "page.copy", "page.rotate", "select=2", "page.paste", "page.delete"},
+       {Op::RotatePages{{0, 2}, 90}, Op::InsertPagesFromFile{"case.pdf", engine::PageList{0, 2}, original_bytes, 2},
         Op::DeletePages{{2, 3}}}},
   };
   for (const Case& c : cases) {

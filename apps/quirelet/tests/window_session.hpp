@@ -106,8 +106,8 @@ class WindowSession : public ::testing::Test {
     const int bottom = std::min(static_cast<int>(rect[3].get<double>()), static_cast<int>(view[3].get<double>()));
     render::RenderOpenOptions options;
     if (password) options.password = std::make_shared<const std::string>(*password);
-    auto document = render::RenderDocument::open(
-        base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end())), options);
+    auto document =
+        render::RenderDocument::open(base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end())), options);
     render::RenderRequest request;
     request.scale = static_cast<float>(width) / static_cast<float>(page_width(document));
     const render::RenderResult reference = document.run_job(request);

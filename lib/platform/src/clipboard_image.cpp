@@ -143,14 +143,14 @@ std::expected<void, ClipboardError> write_clipboard_png(std::span<const std::uin
   if (!file.path()) return std::unexpected(ClipboardError{ClipboardFailure::Unknown, "no temporary file"});
   // Both programs read the whole picture, then leave a server of their own behind that answers
   // paste requests; the program we started ends at once.
-  auto written = session == ClipboardSession::X11
-                     ? run_clipboard_program("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", *file.path()},
-                                             wait)
-                     : run_clipboard_program("wl-copy", {"--type", "image/png"}, wait, file.path());
+  auto written =
+      session == ClipboardSession::X11
+          ? run_clipboard_program("xclip", {"-selection", "clipboard", "-t", "image/png", "-i", *file.path()}, wait)
+          : run_clipboard_program("wl-copy", {"--type", "image/png"}, wait, file.path());
   if (!written) return std::unexpected(written.error());
   if (written->exit_code != 0) {
-    return std::unexpected(
-        ClipboardError{ClipboardFailure::Unknown, "the clipboard program ended with " + std::to_string(written->exit_code)});
+    return std::unexpected(ClipboardError{ClipboardFailure::Unknown,
+                                          "the clipboard program ended with " + std::to_string(written->exit_code)});
   }
   return {};
 }

@@ -43,7 +43,8 @@ std::vector<std::string> gtk_words(bool zenity, FileDialogKind kind, const FileD
   }
   if (const std::string proposed = proposed_path(spec); !proposed.empty()) words.push_back("--filename=" + proposed);
   if (kind != FileDialogKind::ChooseFolder) {
-    for (const FileFilter& filter : spec.filters) words.push_back("--file-filter=" + filter.name + " | " + patterns(filter));
+    for (const FileFilter& filter : spec.filters)
+      words.push_back("--file-filter=" + filter.name + " | " + patterns(filter));
   }
   return words;
 }
@@ -59,9 +60,7 @@ std::vector<std::string> kdialog_words(FileDialogKind kind, const FileDialogSpec
   const std::string start = proposed_path(spec).empty() ? std::string(".") : proposed_path(spec);
   switch (kind) {
     case FileDialogKind::OpenFile: words.insert(words.end(), {"--getopenfilename", start}); break;
-    case FileDialogKind::OpenFiles:
-      words.insert(words.end(), {"--getopenfilename", start});
-      break;
+    case FileDialogKind::OpenFiles: words.insert(words.end(), {"--getopenfilename", start}); break;
     case FileDialogKind::ChooseFolder: words.insert(words.end(), {"--getexistingdirectory", start}); break;
     case FileDialogKind::SaveFile: words.insert(words.end(), {"--getsavefilename", start}); break;
   }
@@ -117,8 +116,7 @@ std::optional<std::string> find_on_path(const std::string& name, const std::opti
   return std::nullopt;
 }
 
-std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialogKind kind,
-                                                                     const FileDialogSpec& spec) {
+std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialogKind kind, const FileDialogSpec& spec) {
   if (const char* answers = std::getenv(kDialogAnswersVariable); answers != nullptr && *answers != '\0') {
     return take_scripted_answer(answers, kind, spec);
   }

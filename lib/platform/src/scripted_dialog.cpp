@@ -33,8 +33,8 @@ std::string describe_request(FileDialogKind kind, const FileDialogSpec& spec) {
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> take_scripted_answer(const std::string& answers_file,
-                                                                         FileDialogKind kind,
-                                                                         const FileDialogSpec& spec) {
+                                                                          FileDialogKind kind,
+                                                                          const FileDialogSpec& spec) {
   {
     std::ofstream asked(answers_file + ".asked", std::ios::app | std::ios::binary);
     asked << describe_request(kind, spec);

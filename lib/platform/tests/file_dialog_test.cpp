@@ -27,31 +27,46 @@ struct WordsCase {
 
 TEST(FileDialog, EachProgramIsAskedForTheDialogInItsOwnWords) {
   const WordsCase cases[] = {
-      {DialogProgram::Zenity, FileDialogKind::OpenFile, &kPdfSpec,
+      {DialogProgram::Zenity,
+       FileDialogKind::OpenFile,
+       &kPdfSpec,
        {"--file-selection", "--title=Open", "--file-filter=PDF files | *.pdf *.PDF",
         "--file-filter=Images | *.png *.PNG *.JPG"}},
-      {DialogProgram::Zenity, FileDialogKind::OpenFiles, &kPdfSpec,
+      {DialogProgram::Zenity,
+       FileDialogKind::OpenFiles,
+       &kPdfSpec,
        {"--file-selection", "--title=Open", "--multiple", "--separator=\n", "--file-filter=PDF files | *.pdf *.PDF",
         "--file-filter=Images | *.png *.PNG *.JPG"}},
-      {DialogProgram::Zenity, FileDialogKind::ChooseFolder, &kPdfSpec,
+      {DialogProgram::Zenity,
+       FileDialogKind::ChooseFolder,
+       &kPdfSpec,
        {"--file-selection", "--title=Open", "--directory"}},
-      {DialogProgram::Zenity, FileDialogKind::SaveFile, &kSaveSpec,
+      {DialogProgram::Zenity,
+       FileDialogKind::SaveFile,
+       &kSaveSpec,
        {"--file-selection", "--title=Save as", "--save", "--confirm-overwrite", "--filename=/tmp/out/report.pdf",
         "--file-filter=PDF files | *.pdf *.PDF"}},
-      {DialogProgram::Yad, FileDialogKind::SaveFile, &kSaveSpec,
+      {DialogProgram::Yad,
+       FileDialogKind::SaveFile,
+       &kSaveSpec,
        {"--file", "--title=Save as", "--save", "--confirm-overwrite", "--filename=/tmp/out/report.pdf",
         "--file-filter=PDF files | *.pdf *.PDF"}},
-      {DialogProgram::Kdialog, FileDialogKind::OpenFiles, &kPdfSpec,
+      {DialogProgram::Kdialog,
+       FileDialogKind::OpenFiles,
+       &kPdfSpec,
        {"--title", "Open", "--getopenfilename", ".", "PDF files (*.pdf *.PDF)\nImages (*.png *.PNG *.JPG)",
         "--multiple", "--separate-output"}},
-      {DialogProgram::Kdialog, FileDialogKind::ChooseFolder, &kPdfSpec,
+      {DialogProgram::Kdialog,
+       FileDialogKind::ChooseFolder,
+       &kPdfSpec,
        {"--title", "Open", "--getexistingdirectory", "."}},
-      {DialogProgram::Kdialog, FileDialogKind::SaveFile, &kSaveSpec,
+      {DialogProgram::Kdialog,
+       FileDialogKind::SaveFile,
+       &kSaveSpec,
        {"--title", "Save as", "--getsavefilename", "/tmp/out/report.pdf", "PDF files (*.pdf *.PDF)"}},
   };
   for (const WordsCase& c : cases) {
-    EXPECT_EQ(dialog_program_words(c.program, c.kind, *c.spec), c.words)
-        << int(c.program) << " kind " << int(c.kind);
+    EXPECT_EQ(dialog_program_words(c.program, c.kind, *c.spec), c.words) << int(c.program) << " kind " << int(c.kind);
   }
 }
 

@@ -74,7 +74,7 @@ std::expected<void, std::string> drop_files(const std::string& display_name, con
   const long source_id = static_cast<long>(source);
   send(display, target, atom("XdndEnter"), {source_id, 5L << 24, static_cast<long>(uri_list), 0, 0});
   send(display, target, atom("XdndPosition"),
-                    {source_id, 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(atom("XdndActionCopy"))});
+       {source_id, 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(atom("XdndActionCopy"))});
   std::string uris;
   for (const std::string& path : paths) uris += "file://" + path + "\r\n";
   bool dropped = false;

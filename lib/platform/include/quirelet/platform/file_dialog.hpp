@@ -47,10 +47,11 @@ enum class DialogProgram : std::uint8_t { Zenity, Kdialog, Yad };
 // Shows the dialog and waits: the chosen paths, empty when cancelled. Fails, with a text for the
 // user, only when no dialog can be shown at all.
 [[nodiscard]] std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialogKind kind,
-                                                                                   const FileDialogSpec& spec);
+                                                                                    const FileDialogSpec& spec);
 
 // The scripted answer for one request, read from and removed from `answers_file`.
-[[nodiscard]] std::expected<std::vector<std::string>, std::string> take_scripted_answer(
-    const std::string& answers_file, FileDialogKind kind, const FileDialogSpec& spec);
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> take_scripted_answer(const std::string& answers_file,
+                                                                                        FileDialogKind kind,
+                                                                                        const FileDialogSpec& spec);
 
 }  // namespace quirelet::platform
