@@ -1,12 +1,23 @@
 // The two modal windows of the documents area: the open-password prompt and the
 // create-from-images dialog. Each takes its state out of the App when it is decided.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 
 namespace quirelet::gui {
+namespace {
+
+// A dialog that sizes itself to its content settles over its first frames; the window draws
+// only on input, so those frames are asked for.
+void settle(ui::kit::Ui& ui) {
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (window->Appearing || window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0) ui.context().request_repaint();
+}
+
+}  // namespace
 
 void App::draw_password_prompt() {
   if (!files_.password_prompt) return;
@@ -39,6 +50,7 @@ void App::draw_password_prompt() {
     if (ui::kit::button(ui_, "Cancel").clicked) cancel = true;
     ImGui::SameLine();
     if (ui::kit::button(ui_, "Open").clicked) submit = true;
+    settle(ui_);
   }
   if (submit) {
     submit_open_password(std::string(prompt.password));
@@ -75,6 +87,7 @@ void App::draw_create_images_dialog() {
     if (ui::kit::button(ui_, "Create").clicked) create = true;
     ImGui::SameLine();
     if (ui::kit::button(ui_, "Cancel").clicked) open = false;
+    settle(ui_);
   }
   if (create) {
     const std::optional<double> chosen = chosen_image_dpi(pending);
