@@ -37,6 +37,9 @@ void App::update(ui::shell::Context& context) {
   // The first frame only settles the window and installs the fonts; drawing starts with the second.
   if (++frames_ == 1) context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
   if (frames_ >= 2) drawn_once_ = true;
+  open_dropped_files(context.dropped_files());
+  deliver_picker_answers();
+  if (std::exchange(files_.close_window, false)) context.close();
   // Closing the window with unsaved documents asks about them first.
   if (context.close_requested() && !close_confirmed_ && first_unsaved_tab()) {
     context.cancel_close();
@@ -97,14 +100,28 @@ nlohmann::json App::state_report() {
               {"page_errors", std::move(errors)},
               {"pages_on_screen", std::move(on_screen)}};
   }
+  // Documents, file dialogs and clipboard.
+  json dialog = files_.pending_images ? json("CreateImages") : json(nullptr);
+  json selected = json::array();
+  if (const DocumentTab* tab = active_tab()) {
+    for (const std::uint64_t page : tab->selected_pages) selected.push_back(page + 1);
+  }
+  json prompt = nullptr;
+  if (files_.password_prompt) {
+    prompt = {{"name", files_.password_prompt->name},
+              {"error", files_.password_prompt->error ? json(*files_.password_prompt->error) : json(nullptr)}};
+  }
   json report{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
-              {"dialog", nullptr},
+              {"dialog", std::move(dialog)},
+              {"file_dialog_open", files_.picker_busy->load()},
+              {"password_prompt_details", std::move(prompt)},
+              {"selected_pages", std::move(selected)},
               {"documents", std::move(documents)},
               {"home", !active_tab_.has_value()},
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
               {"palette_open", false},
-              {"password_prompt", false},
+              {"password_prompt", files_.password_prompt.has_value()},
               {"progress", nullptr},
               // Side panels and the find bar.
               {"panels", panels_state()}};
@@ -112,7 +129,8 @@ nlohmann::json App::state_report() {
   return report;
 }
 
-std::expected<void, std::string> App::set_option(const std::string& key, const std::string&) {
+std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
+  if (auto done = set_document_option(key, value)) return *done;
   return std::unexpected("unknown option " + key);
 }
 
@@ -178,6 +196,8 @@ void App::layout(ui::shell::Context& context) {
     draw_home_dialogs(context);
 
     draw_close_prompt(context);
+    draw_password_prompt();
+    draw_create_images_dialog();
   }
   ui_.end_frame();
 }

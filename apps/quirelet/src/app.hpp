@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "document_files.hpp"
 #include "document_tab.hpp"
 #include "home_state.hpp"
 #include "panels_area.hpp"
+#include "quirelet/platform/file_dialog.hpp"
+#include "quirelet/ui/settings/settings_record.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -56,7 +59,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::expected<bool, std::string> open_path(const std::string& path) override;
 
   // Documents (app_documents.cpp).
-  // Opens `bytes` in a new tab; the error is the engine's reason.
+  // Opens a PDF, or an image or text file converted to a new unsaved PDF, in a new tab; the
+  // error is the reason.
   std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
                                              bool activate);
   void close_tab(std::size_t index);
@@ -64,7 +68,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void request_close_all_tabs();
   void resolve_pending_close(ui::shell::Context* context, CloseChoice choice);
   [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
-  bool save_document_to(std::uint64_t document_id, const std::string& path);
+  // A full rewrite writes the document whole; otherwise changes are appended as an update.
+  bool save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite = false);
+  // True only when a file was written now: Save as, and a document without a file, ask for a
+  // path first and save from the dialog's answer.
   bool save_tab(std::size_t index, bool save_as);
   // Applies one edit to the active document; a failure becomes "{label} failed: {e}".
   void apply_edit(const engine::EditOperation& operation);
@@ -72,6 +79,59 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void redo();
   // Throws every change of the active document away, back to the bytes it was last saved as.
   void revert_to_saved();
+
+  // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
+  // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
+  // when `binding` still holds. One dialog at a time.
+  void request_file_dialog(platform::FileDialogKind kind, platform::FileDialogSpec spec, DocumentBinding binding,
+                           PickerCallback callback);
+  [[nodiscard]] DocumentBinding binding_of_active_tab() const;
+  // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.
+  std::expected<void, std::string> open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
+                                        std::optional<std::string> password, bool activate);
+  // The password prompt's answer: none when cancelled.
+  void submit_open_password(std::optional<std::string> password);
+  // Opens bytes a flow made as a new, unsaved, active tab; the error is the reason.
+  std::expected<void, std::string> open_created_document(std::string name,
+                                                         std::expected<base::SharedBytes, std::string> built);
+  void pick_files_to_convert();
+  void create_blank_pdf();
+  void create_pdf_from_clipboard();
+  void choose_images_for_pdf();
+  // The --create-images start-up path: every file must be readable, else nothing is offered.
+  std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
+  void offer_images_for_pdf(std::vector<engine::ImageFile> files);
+  void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
+  // The target pages to the page clipboard; a cut then deletes them.
+  void copy_or_cut_pages(bool cut);
+  // The clipboard's pages after the target pages, then selected.
+  void paste_pages();
+  // Renders `area` (page points) of a page of tab `tab_index` afresh at the zoom on screen and
+  // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
+  std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
+      std::size_t tab_index, std::uint64_t page, const std::array<double, 4>& area, std::optional<float> pixels_per_point);
+  // The open documents that have files, their pages and the active one, for the next start.
+  [[nodiscard]] ui::LastSession session_snapshot() const;
+  // Reopens what `session` remembers (when `reopen` is on), except the files the command line or
+  // a recovery copy will open; only the first document that needs a password asks for it.
+  void restore_last_session(bool reopen, ui::LastSession session,
+                            const std::vector<std::string>& command_line_paths,
+                            const std::vector<std::string>& recovered_paths);
+
+ private:
+  void deliver_picker_answers();
+  void read_chosen_images(const std::vector<std::string>& paths);
+  void open_dropped_files(const std::vector<std::string>& paths);
+  void ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close);
+  void draw_password_prompt();
+  void draw_create_images_dialog();
+  // Commands that open, create or save files; false when the id is not one of them.
+  bool run_file_command(std::string_view id);
+  // The options of the active tab's pages; none when `key` is not one of them.
+  std::optional<std::expected<void, std::string>> set_document_option(const std::string& key, const std::string& value);
+  DocumentFiles files_;
+
+ public:
 
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const;

@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "app.hpp"
+#include "quirelet/create/image_intake.hpp"
+#include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 
@@ -30,28 +32,88 @@ std::string display_file_name(const std::string& path) {
 std::expected<bool, std::string> App::open_path(const std::string& path) {
   const std::size_t before = tabs_.size();
   const std::string name = display_file_name(path);
+  files_.password_prompt.reset();
+  std::optional<std::string> failure;
   auto bytes = read_whole_file(path);
   if (!bytes) {
-    set_status("Couldn't read " + name + ": " + bytes.error());
+    failure = "Couldn't read " + name + ": " + bytes.error();
   } else if (auto opened = open_file(name, path, std::move(*bytes), true); !opened) {
-    set_status("Couldn't open " + name + ": " + opened.error());
+    failure = "Couldn't open " + name + ": " + opened.error();
   }
+  if (failure) {
+    set_status(*failure);
+    return std::unexpected(*failure);
+  }
+  if (files_.password_prompt) return true;
   if (tabs_.size() > before) return false;
-  if (!status_.empty()) return std::unexpected(status_);
   return std::unexpected("couldn't open " + path);
 }
 
 std::expected<void, std::string> App::open_file(std::string name, std::optional<std::string> path,
                                                 base::SharedBytes bytes, bool activate) {
+  const auto kind = create::classify_input_file(name, bytes.span());
+  if (kind == create::InputKind::Image || kind == create::InputKind::Text) {
+    const std::optional<std::size_t> before = active_tab_;
+    auto converted = engine::convert_file_to_pdf(engine_.clock, name, bytes);
+    std::expected<base::SharedBytes, std::string> built =
+        converted ? std::expected<base::SharedBytes, std::string>(std::move(converted->bytes))
+                  : std::unexpected(converted.error().describe());
+    auto opened = open_created_document(pdf_name_for(name), std::move(built));
+    if (opened && !activate && before) active_tab_ = before;
+    return opened;
+  }
+  // A file of no known kind is handed to the engine like a PDF, which says why it can't open it.
+  return open(std::move(name), std::move(path), std::move(bytes), std::nullopt, activate);
+}
+
+std::expected<void, std::string> App::open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
+                                           std::optional<std::string> password, bool activate) {
   std::optional<std::filesystem::path> file;
   if (path) file = *path;
-  auto id = engine::open_session_guarded(engine_, std::move(name), std::move(file), std::move(bytes), std::nullopt);
-  if (!id) return std::unexpected(id.error().describe());
+  auto id = engine::open_session_guarded(engine_, name, std::move(file), bytes, password);
+  if (!id) {
+    const render::InspectErrorKind why = id.error().kind;
+    if (why == render::InspectErrorKind::PasswordRequired || why == render::InspectErrorKind::WrongPassword) {
+      std::optional<std::string> error;
+      if (why == render::InspectErrorKind::WrongPassword) error = "Incorrect password. Try again.";
+      files_.password_prompt =
+          PasswordPrompt{std::move(name), {}, std::move(path), std::move(error), std::move(bytes), activate};
+      return {};
+    }
+    return std::unexpected(id.error().describe());
+  }
+  files_.password_prompt.reset();
+  if (engine_.find(*id) == nullptr) return std::unexpected(std::string("the document could not be opened"));
   DocumentTab tab;
   tab.document_id = *id;
   if (path) note_recent_file(*id);
   tabs_.push_back(std::move(tab));
   if (activate || !active_tab_) active_tab_ = tabs_.size() - 1;
+  return {};
+}
+
+void App::submit_open_password(std::optional<std::string> password) {
+  std::optional<PasswordPrompt> prompt = std::exchange(files_.password_prompt, std::nullopt);
+  if (!prompt || !password) return;
+  const std::string name = prompt->name;
+  if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
+    set_status("Couldn't open " + name + ": " + opened.error());
+  }
+}
+
+std::expected<void, std::string> App::open_created_document(std::string name,
+                                                            std::expected<base::SharedBytes, std::string> built) {
+  if (!built) return std::unexpected(built.error());
+  auto id = engine::open_session_guarded(engine_, std::move(name), std::nullopt, std::move(*built), std::nullopt);
+  if (!id) return std::unexpected(id.error().describe());
+  engine::DocumentSession* session = engine_.find(*id);
+  if (session == nullptr) return std::unexpected(std::string("the new document could not be opened"));
+  // It exists only in memory until it is saved.
+  session->modified = true;
+  DocumentTab tab;
+  tab.document_id = *id;
+  tabs_.push_back(std::move(tab));
+  active_tab_ = tabs_.size() - 1;
   return {};
 }
 
@@ -134,8 +196,9 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) return;
   if (!session->path) {
-    // A document that was never saved needs a file name, which only the save dialog asks for.
-    set_status("Choose where to save " + session->display_name + " with Save as… first");
+    // A document that was never saved needs a file name first; the close goes on from the
+    // dialog's answer.
+    ask_save_path(document_id, PendingClose{request->kind, document_id});
     return;
   }
   if (!save_document_to(document_id, session->path->string())) return;
@@ -155,14 +218,16 @@ void App::continue_close(PendingClose request, ui::shell::Context* context) {
   }
 }
 
-bool App::save_document_to(std::uint64_t document_id, const std::string& path) {
+bool App::save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite) {
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) {
     set_status("The document was closed before it could be saved.");
     return false;
   }
   const std::string name = session->display_name;
-  auto bytes = engine_.document_bytes(document_id);
+  // A new file is written whole; a signed document keeps its signatures valid as an update.
+  auto bytes = full_rewrite ? engine_.save_full_rewrite(document_id) : engine_.document_bytes(document_id);
+  if (!bytes && full_rewrite) bytes = engine_.document_bytes(document_id);
   if (!bytes) {
     set_status("Couldn't save " + name + ": " + bytes.error().describe());
     return false;
@@ -185,9 +250,24 @@ bool App::save_tab(std::size_t index, bool save_as) {
   if (index >= tabs_.size()) return false;
   const engine::DocumentSession* session = engine_.find(tabs_[index].document_id);
   if (session == nullptr) return false;
-  // Choosing a new file name needs the save dialog, which this build does not have yet.
-  if (save_as || !session->path) return false;
-  return save_document_to(tabs_[index].document_id, session->path->string());
+  if (!save_as && session->path) return save_document_to(tabs_[index].document_id, session->path->string());
+  ask_save_path(tabs_[index].document_id, std::nullopt);
+  return false;
+}
+
+void App::ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close) {
+  const engine::DocumentSession* session = engine_.find(document_id);
+  if (session == nullptr) return;
+  platform::FileDialogSpec spec;
+  spec.filters = {{"PDF", {"pdf"}}};
+  spec.file_name = proposed_save_name(session->display_name);
+  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(spec), {},
+                      [document_id, then_close](App& app, std::vector<std::string> paths) {
+                        if (!app.save_document_to(document_id, paths.front(), true) || !then_close) return;
+                        if (const auto index = app.tab_of(document_id)) app.close_tab(*index);
+                        app.continue_close(*then_close, nullptr);
+                        if (app.close_confirmed_) app.files_.close_window = true;
+                      });
 }
 
 void App::apply_edit(const engine::EditOperation& operation) {

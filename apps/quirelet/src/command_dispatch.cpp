@@ -49,8 +49,17 @@ std::optional<std::uint64_t> App::active_document() const {
 }
 
 std::vector<std::uint64_t> App::target_pages() const {
-  if (const DocumentTab* tab = active_tab()) return {tab->current_page};
-  return {};
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return {};
+  // An edit may have removed selected pages; only those still in the document count.
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
+  std::vector<std::uint64_t> pages;
+  for (const std::uint64_t page : tab->selected_pages) {
+    if (page < count) pages.push_back(page);
+  }
+  if (pages.empty()) pages.push_back(tab->current_page);
+  return pages;
 }
 
 bool App::command_enabled(const engine::CommandSpec& command) const {
@@ -111,10 +120,9 @@ bool App::run_document_command(const engine::CommandSpec& command) {
   } else if (id == "file.close_all") {
     request_close_all_tabs();
   } else if (id == "file.save") {
-    if (!active_tab_) return true;
-    const engine::DocumentSession* session = engine_.find(tabs_[*active_tab_].document_id);
-    if (session == nullptr || !session->path) return false;
-    (void)save_tab(*active_tab_, false);
+    if (active_tab_) (void)save_tab(*active_tab_, false);
+  } else if (run_file_command(id)) {
+    return true;
   } else if (id == "edit.undo") {
     undo();
   } else if (id == "edit.redo") {

@@ -24,12 +24,19 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::Creatio
     app->set_status("Portable mode is off: " + failure->folder.string() + " can't be written (" + failure->error +
                     "). Settings are kept in your user folder instead.");
   }
-  for (const std::string& path : options.paths) {
-    // A file that can't be opened leaves its notice on the status line.
-    if (auto opened = app->open_path(path); !opened) base::log(base::LogLevel::Warn, kTarget, opened.error());
+  if (options.create_images) {
+    // The named files become the pages of a new PDF once the create-from-images dialog is confirmed.
+    if (auto offered = app->offer_image_files(options.paths); !offered) app->set_status(offered.error());
+  } else {
+    for (const std::string& path : options.paths) {
+      // A file that can't be opened leaves its notice on the status line.
+      if (auto opened = app->open_path(path); !opened) base::log(base::LogLevel::Warn, kTarget, opened.error());
+    }
   }
   for (const auto& [name, value] : options.commands) {
-    base::log(base::LogLevel::Warn, kTarget, "--" + name + " " + value + ": unknown start-up option");
+    if (auto set = app->set_option(name, value); !set) {
+      base::log(base::LogLevel::Warn, kTarget, "--" + name + " " + value + ": " + set.error());
+    }
   }
   return app;
 }

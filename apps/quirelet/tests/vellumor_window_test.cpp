@@ -110,10 +110,10 @@ TEST_F(VellumorWindow, OpensAtItsSizeDrawsTheHomeAreaAndEndsCleanly) {
 TEST_F(VellumorWindow, EachRunLogsIntoItsOwnFileAndKeepsTwoOlderOnes) {
   const std::map<std::string, std::string> env = {{"QUIRELET_LOG", "warn"}};
   for (int i = 0; i < 3; ++i) {
-    const auto result = run(QUIRELET_GUI_PATH, {"--zoom", "150"}, {}, env);
+    const auto result = run(QUIRELET_GUI_PATH, {"--no-such-option", "150"}, {}, env);
     EXPECT_EQ(result.exit_code, 0) << result.standard_error;
     // Every record also reaches standard error.
-    EXPECT_NE(result.standard_error.find("WARN  [main] Vellumor: --zoom 150: unknown start-up option"),
+    EXPECT_NE(result.standard_error.find("WARN  [main] Vellumor: --no-such-option 150: unknown option no-such-option"),
               std::string::npos)
         << result.standard_error;
   }

@@ -11,15 +11,13 @@
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
-#include "window_harness.hpp"
+#include "window_session.hpp"
 
 namespace quirelet::gui {
 namespace {
 
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
 
 // One page of 300 x 200 points with coloured areas and a thick diagonal: no fonts, so our own
 // renderer and the window draw it from the same bytes alone.
@@ -32,56 +30,12 @@ std::string page_pdf() {
   return pdf.build("/Root 1 0 R");
 }
 
-struct CliAnswer {
-  int exit_code = -1;
-  json result;
-  std::string error;
-};
-
-class WindowDocuments : public ::testing::Test {
+class WindowDocuments : public WindowSession {
  protected:
   void SetUp() override {
-    auto server = ui::testing::XServer::start();
-    if (!server) GTEST_SKIP() << server.error();
-    server_.emplace(std::move(*server));
     std::ofstream(file(), std::ios::binary) << page_pdf();
-    std::vector<std::string> args = {"--control", control().string()};
-    std::map<std::string, std::string> env = kChildSanitizers;
-    env["DISPLAY"] = server_->display();
-    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
-    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, args, env, scratch_.path() / "window.err");
-    ASSERT_TRUE(running.has_value()) << running.error();
-    window_.emplace(std::move(*running));
-    ASSERT_TRUE(ui::testing::wait_for_file(control()));
-    ui({"inspect"});
-  }
-
-  CliAnswer ui(std::vector<std::string> words) {
-    words.insert(words.begin(), {"ui", "--control", control().string()});
-    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
-    EXPECT_TRUE(run.has_value());
-    if (!run) return {};
-    return {run->exit_code, json::parse(run->standard_output, nullptr, false), run->standard_error};
-  }
-
-  json ok(std::vector<std::string> words) {
-    const CliAnswer answer = ui(words);
-    EXPECT_EQ(answer.exit_code, 0) << answer.error;
-    return answer.result;
-  }
-
-  json command(const std::string& id) { return ok({"command", "id=" + id}); }
-
-  // The state once the active tab shows its page drawn for the current revision.
-  json state_with_page() {
-    json state;
-    for (int i = 0; i < 200; ++i) {
-      state = ok({"state"});
-      if (state["active"].is_object() && !state["active"]["pages_on_screen"].empty()) return state;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ADD_FAILURE() << "the page was never drawn: " << state.dump();
-    return state;
+    // Every file dialog is cancelled.
+    start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "no-answers.txt").string()}});
   }
 
   void open_file() {
@@ -93,12 +47,7 @@ class WindowDocuments : public ::testing::Test {
     return run.output;
   }
 
-  fs::path control() const { return scratch_.path() / "control.json"; }
   fs::path file() const { return scratch_.path() / "page.pdf"; }
-
-  std::optional<ui::testing::XServer> server_;
-  ui::testing::ScratchFolder scratch_;
-  std::optional<ui::testing::RunningProgram> window_;
 };
 
 TEST_F(WindowDocuments, AnOpenedPdfShowsInATabWithPageOneAsOurRendererDrawsIt) {
@@ -119,45 +68,7 @@ TEST_F(WindowDocuments, AnOpenedPdfShowsInATabWithPageOneAsOurRendererDrawsIt) {
 
   const json shot = ok({"screenshot", "--out", (scratch_.path() / "shot.png").string()});
   ASSERT_EQ(shot["pixels_per_point"], 1.0);
-  auto picture = ui::testing::read_png(scratch_.path() / "shot.png");
-  ASSERT_TRUE(picture.has_value()) << picture.error();
-
-  const json rect = state["active"]["pages_on_screen"][0]["rect"];
-  const json view = state["active"]["viewport"];
-  const int left = static_cast<int>(rect[0].get<double>());
-  const int top = static_cast<int>(rect[1].get<double>());
-  const int width = static_cast<int>(std::lround(rect[2].get<double>() - rect[0].get<double>()));
-  const int bottom = std::min(static_cast<int>(rect[3].get<double>()), static_cast<int>(view[3].get<double>()));
-  ASSERT_GT(width, 300);
-  ASSERT_GT(bottom - top, 100);
-
-  // Our own drawing of the page at the scale the view fitted it to.
-  const std::string bytes = page_pdf();
-  auto document = render::RenderDocument::open(base::SharedBytes(testing::byte_vector(bytes)), {});
-  render::RenderRequest request;
-  request.scale = static_cast<float>(width) / 300.0F;
-  const render::RenderResult reference = document.run_job(request);
-  ASSERT_FALSE(reference.error.has_value()) << *reference.error;
-  ASSERT_EQ(reference.width, static_cast<std::uint32_t>(width));
-
-  std::size_t agree = 0;
-  std::size_t total = 0;
-  std::size_t inked = 0;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < left + width; ++x) {
-      const auto seen = picture->at(x, y);
-      const std::uint32_t pixel =
-          reference.pixels[static_cast<std::size_t>(y - top) * reference.width + static_cast<std::size_t>(x - left)];
-      const auto* expected = reinterpret_cast<const std::uint8_t*>(&pixel);
-      bool same = true;
-      for (int c = 0; c < 3; ++c) same = same && std::abs(int(seen[c]) - int(expected[c])) <= 8;
-      agree += same ? 1 : 0;
-      inked += (seen[0] < 128 || seen[1] < 128 || seen[2] < 128) ? 1 : 0;
-      ++total;
-    }
-  }
-  EXPECT_GT(inked, total / 10) << "the page area is blank";
-  EXPECT_GE(static_cast<double>(agree) / static_cast<double>(total), 0.98);
+  EXPECT_GE(page_agreement(page_pdf()), 0.98);
 }
 
 TEST_F(WindowDocuments, PageCommandsUndoRedoAndSaveGoThroughTheEngine) {
@@ -302,13 +213,13 @@ TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion
   struct Case {
     std::string key;
     std::string modifiers;
-    std::string notice;  // the notice the command leaves
+    std::optional<std::string> notice;  // the notice the command leaves
     bool dirty;
     bool prompt;
   };
-  // Ctrl+Shift+S is Save as (which needs the save dialog), never Save.
+  // Ctrl+Shift+S is Save as, whose dialog is cancelled here, never Save.
   const Case cases[] = {
-      {"S", R"(["command","shift"])", "Save as… isn't available in this version yet", true, false},
+      {"S", R"(["command","shift"])", std::nullopt, true, false},
       // Undo and redo are changes too: the document counts as changed after either.
       {"Z", R"(["command"])", "Undid Rotate page", true, false},
       {"Z", R"(["command","shift"])", "Redid Rotate page", true, false},
@@ -325,7 +236,7 @@ TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion
     SCOPED_TRACE(c.key + " " + c.modifiers);
     ok({"key", "key=" + c.key, "modifiers=" + c.modifiers});
     const json state = ok({"state"});
-    EXPECT_EQ(state["notice"], c.notice);
+    EXPECT_EQ(state["notice"], c.notice ? json(*c.notice) : json(nullptr));
     EXPECT_EQ(state["close_prompt"], c.prompt);
     if (c.notice == "Saved page.pdf" && c.key == "Enter") {
       EXPECT_EQ(state["documents"].size(), 0u);

@@ -41,7 +41,8 @@ struct SpawnActions {
 }  // namespace
 
 std::expected<ChildProcess, std::error_code> ChildProcess::start(const std::string& program,
-                                                                 const std::vector<std::string>& words) {
+                                                                 const std::vector<std::string>& words,
+                                                                 const std::optional<std::string>& input_file) {
   int pipe_ends[2];
   // Close-on-exec on both ends: the child gets the write end only through the dup onto its
   // standard output, and no later child inherits this one's pipe.
@@ -54,6 +55,9 @@ std::expected<ChildProcess, std::error_code> ChildProcess::start(const std::stri
   if (error == 0) error = posix_spawn_file_actions_adddup2(&spawn_actions.actions, write_end, STDOUT_FILENO);
   if (error == 0) {
     error = posix_spawn_file_actions_addopen(&spawn_actions.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  if (error == 0 && input_file) {
+    error = posix_spawn_file_actions_addopen(&spawn_actions.actions, STDIN_FILENO, input_file->c_str(), O_RDONLY, 0);
   }
   std::vector<char*> argv;
   argv.reserve(words.size() + 2);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "quirelet/ui/kit/guards.hpp"
+#include "widget_items.hpp"
 
 namespace quirelet::ui::kit {
 namespace {
@@ -17,32 +18,6 @@ std::string toolkit_label(std::string_view label, const std::string& id) {
   std::string text(label);
   if (!id.empty()) text += "##" + id;
   return text;
-}
-
-Response item_response(std::uint64_t id) {
-  Response r;
-  r.id = id;
-  const ImVec2 min = ImGui::GetItemRectMin();
-  const ImVec2 max = ImGui::GetItemRectMax();
-  r.rect = {min.x, min.y, max.x, max.y};
-  r.hovered = ImGui::IsItemHovered();
-  r.double_clicked = r.hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
-  r.secondary_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
-  r.drag_started = ImGui::IsItemActivated();
-  r.dragged = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
-  r.drag_stopped = ImGui::IsItemDeactivated();
-  return r;
-}
-
-AccessNode node_for(const Response& r, Role role, std::string_view label, bool enabled, bool clickable) {
-  AccessNode node;
-  node.id = r.id;
-  node.role = role;
-  node.label = std::string(label);
-  node.bounds = r.rect;
-  node.disabled = !enabled;
-  node.clickable = clickable;
-  return node;
 }
 
 // The toolkit reads a null end as "up to the NUL": an empty view may have no data at all.

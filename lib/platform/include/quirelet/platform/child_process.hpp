@@ -1,7 +1,7 @@
 #pragma once
 // A child process started from a program path and its words, whose standard output the parent
-// reads through a pipe while it polls for the end. Standard input is shared with the parent;
-// standard error goes to the null device.
+// reads through a pipe while it polls for the end. Standard input is shared with the parent
+// unless a file is named for it; standard error goes to the null device.
 #include <sys/types.h>
 
 #include <expected>
@@ -21,9 +21,11 @@ struct ChildEnding {
 class ChildProcess {
  public:
   // Starts `program` with `words` as its arguments after the program name; the working folder
-  // and environment are inherited.
-  [[nodiscard]] static std::expected<ChildProcess, std::error_code> start(const std::string& program,
-                                                                          const std::vector<std::string>& words);
+  // and environment are inherited. With `input_file` the child reads that file as its standard
+  // input.
+  [[nodiscard]] static std::expected<ChildProcess, std::error_code> start(
+      const std::string& program, const std::vector<std::string>& words,
+      const std::optional<std::string>& input_file = std::nullopt);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

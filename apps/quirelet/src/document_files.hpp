@@ -1,0 +1,111 @@
+#pragma once
+// The documents area's state beside the tabs: the file dialog slot and the inbox through which
+// dialog threads hand their answers to the UI thread, the pending password prompt, and the
+// images waiting for the create-from-images dialog. Also the naming rules of new documents.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/engine/created_documents.hpp"
+
+namespace quirelet::gui {
+
+class App;
+
+// Which document a dialog's answer is meant for, noted when the dialog was asked for.
+struct DocumentBinding {
+  enum class Kind : std::uint8_t { NotHeld = 0, AtRevision = 1, Unbound = 2 };
+  Kind kind = Kind::Unbound;
+  std::uint64_t document_id = 0;
+  std::uint64_t revision = 0;
+};
+
+// Whether an answer still applies: always when unbound; else the active tab must show the bound
+// document and the engine's revision of it (none when it holds no such document) must equal the
+// noted one (none for NotHeld).
+[[nodiscard]] bool binding_holds(const DocumentBinding& binding, std::optional<std::uint64_t> active_document,
+                                 std::optional<std::uint64_t> current_revision);
+
+// Receives the chosen paths on the UI thread, at most once.
+using PickerCallback = std::function<void(App&, std::vector<std::string>)>;
+
+struct PickerAnswer {
+  DocumentBinding binding;
+  std::vector<std::string> paths;
+  PickerCallback callback;
+  // Set when no dialog could be shown at all.
+  std::optional<std::string> failure;
+};
+
+// Answers in arrival order; pushed by dialog threads, emptied by the UI thread once per frame.
+class PickerInbox {
+ public:
+  void push(PickerAnswer answer);
+  [[nodiscard]] std::vector<PickerAnswer> take_all();
+
+ private:
+  std::mutex mutex_;
+  std::vector<PickerAnswer> answers_;
+};
+
+// A document that needs its open password before it can be shown.
+struct PasswordPrompt {
+  std::string name;
+  std::string password;
+  std::optional<std::string> path;
+  std::optional<std::string> error;
+  base::SharedBytes bytes;
+  bool activate = true;
+};
+
+// Images chosen for a new PDF and the create-from-images dialog's choices.
+enum class ImageResolution : int { OwnResolution = 0, SeventyTwo = 1, Custom = 2 };
+struct PendingImages {
+  std::vector<engine::ImageFile> files;
+  int resolution = static_cast<int>(ImageResolution::OwnResolution);
+  double custom_dpi = 300;
+};
+
+// Pages copied or cut: the source's bytes at that moment, so it may change or close afterwards.
+struct PageClipboard {
+  std::string name;
+  std::vector<std::uint64_t> pages;
+  base::SharedBytes source;
+};
+
+// "1 page" or "{n} pages".
+[[nodiscard]] std::string page_count_text(std::size_t count);
+
+struct DocumentFiles {
+  std::shared_ptr<PickerInbox> inbox = std::make_shared<PickerInbox>();
+  // Claimed from a dialog's request until its answer leaves the inbox: one dialog at a time.
+  std::shared_ptr<std::atomic<bool>> picker_busy = std::make_shared<std::atomic<bool>>(false);
+  std::optional<PasswordPrompt> password_prompt;
+  std::optional<PendingImages> pending_images;
+  std::optional<PageClipboard> page_clipboard;
+  // A window close that waited for a save dialog's answer goes on in the next update.
+  bool close_window = false;
+};
+
+// The path made absolute with "." and ".." resolved (symbolic links are not followed); the
+// empty text for an empty path, the path itself when it cannot be resolved.
+[[nodiscard]] std::string absolute_path_text(const std::string& path);
+
+// "{stem}.pdf": the name up to its last full stop (all of it without one), then ".pdf".
+[[nodiscard]] std::string pdf_name_for(std::string_view file_name);
+// One image gives its own name as a PDF; several give "Images.pdf".
+[[nodiscard]] std::string image_document_name(const std::vector<engine::ImageFile>& files);
+// The name the save dialog proposes: the display name when it ends in ".pdf" in any case, else
+// the display name with ".pdf" added.
+[[nodiscard]] std::string proposed_save_name(std::string_view display_name);
+// The resolution handed to the image builder for the dialog's choice: none for each image's own.
+[[nodiscard]] std::optional<double> chosen_image_dpi(const PendingImages& pending);
+
+}  // namespace quirelet::gui

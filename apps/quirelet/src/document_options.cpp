@@ -1,0 +1,48 @@
+#include "document_options.hpp"
+
+#include <limits>
+
+namespace quirelet::gui {
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::expected<std::uint64_t, std::string> parse_page_number(std::string_view text) {
+  if (text.empty()) return std::unexpected(std::string("cannot parse integer from empty string"));
+  std::string_view digits = text;
+  if (digits.front() == '+') digits.remove_prefix(1);
+  if (digits.empty()) return std::unexpected(std::string("invalid digit found in string"));
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::unexpected(std::string("invalid digit found in string"));
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+      return std::unexpected(std::string("number too large to fit in target type"));
+    }
+    value = value * 10 + digit;
+  }
+  return value == 0 ? 0 : value - 1;
+}
+
+std::expected<std::vector<std::uint64_t>, std::string> parse_page_selection(std::string_view text) {
+  std::vector<std::uint64_t> pages;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view item = text.substr(start, comma == std::string_view::npos ? text.npos : comma - start);
+    auto page = parse_page_number(trimmed(item));
+    if (!page) return std::unexpected(std::string("select: comma-separated page numbers"));
+    pages.push_back(*page);
+    if (comma == std::string_view::npos) return pages;
+    start = comma + 1;
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,388 @@
+// Files in the window, driven through the control channel with the file dialogs answered by the
+// scripted answers file: the Open dialog converting a JPEG, Save as writing the document whole,
+// text files, the open-password prompt, and new documents from a blank page, chosen images and
+// the clipboard. Written files are checked with qpdf and pdfinfo; tabs against our renderer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "desktop_drop.hpp"
+#include "quirelet/engine/created_documents.hpp"
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/shell/screenshot.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// Four coloured quarters, so a misplaced or missing picture shows.
+ui::shell::Image quarters(int width, int height) {
+  ui::shell::Image image{width, height, {}};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool right = x >= width / 2;
+      const bool low = y >= height / 2;
+      image.rgba.insert(image.rgba.end(), {std::uint8_t(right ? 220 : 20), std::uint8_t(low ? 200 : 40),
+                                           std::uint8_t(right != low ? 230 : 30), 255});
+    }
+  }
+  return image;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string as_string(const base::SharedBytes& bytes) {
+  return {reinterpret_cast<const char*>(bytes.span().data()), bytes.span().size()};
+}
+
+class WindowFiles : public WindowSession {
+ protected:
+  void SetUp() override { start_window({{"QUIRELET_DIALOG_ANSWERS", answers().string()}}); }
+
+  // Queues the answers of the next dialogs, one line each (paths separated by tabs).
+  void answer(const std::vector<std::string>& lines) {
+    std::ofstream out(answers(), std::ios::app);
+    for (const std::string& line : lines) out << line << "\n";
+  }
+
+  fs::path write_png(const std::string& name, int width, int height) {
+    auto png = ui::shell::encode_png(quarters(width, height));
+    EXPECT_TRUE(png.has_value());
+    const fs::path path = scratch_.path() / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+    return path;
+  }
+
+  fs::path write_jpeg(const std::string& name) {
+    const ui::shell::Image image = quarters(96, 64);
+    const fs::path ppm = scratch_.path() / "picture.ppm";
+    {
+      std::ofstream out(ppm, std::ios::binary);
+      out << "P6\n96 64\n255\n";
+      for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+        out.write(reinterpret_cast<const char*>(&image.rgba[i]), 3);
+    }
+    const fs::path jpeg = scratch_.path() / name;
+    EXPECT_EQ(
+        testing::run_program({"/usr/bin/cjpeg", "-quality", "95", "-outfile", jpeg.string(), ppm.string()}).exit_code,
+        0);
+    return jpeg;
+  }
+
+  // Saves the active document through Save as into `target` and waits for the tab to show it.
+  void save_as(const fs::path& target) {
+    answer({target.string()});
+    command("file.save_as");
+    state_when(
+        [&](const json& s) {
+          for (const json& d : s["documents"]) {
+            if (d["active"] == true && d["path"] == target.string() && d["dirty"] == false) return true;
+          }
+          return false;
+        },
+        "the document was never saved");
+  }
+
+  static void expect_clean_pdf(const fs::path& file) {
+    const std::string bytes = read_file(file);
+    const auto checked = testing::run_qpdf("--check", testing::byte_vector(bytes), testing::QpdfOutput::None);
+    EXPECT_EQ(checked.exit_code, 0) << checked.messages;
+  }
+
+  fs::path answers() const { return scratch_.path() / "answers.txt"; }
+};
+
+TEST_F(WindowFiles, OpenConvertsAJpegToAnUnsavedTabAndSaveAsWritesItWhole) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path jpeg = write_jpeg("scan.JPG");
+  answer({jpeg.string()});
+  EXPECT_EQ(command("file.open"), json({{"ran", "file.open"}}));
+  json docs = documents_when(1);
+  EXPECT_EQ(docs[0]["name"], "scan.pdf");
+  EXPECT_EQ(docs[0]["path"], nullptr);
+  EXPECT_EQ(docs[0]["dirty"], true);
+  const std::string jpeg_bytes = read_file(jpeg);
+  auto reference = engine::create_image_document({}, {{"scan.JPG", testing::byte_vector(jpeg_bytes)}}, std::nullopt);
+  ASSERT_TRUE(reference.has_value());
+  EXPECT_GE(page_agreement(as_string(*reference)), 0.98);
+
+  const fs::path target = scratch_.path() / "saved" / "scan copy.pdf";
+  fs::create_directories(target.parent_path());
+  save_as(target);
+  expect_clean_pdf(target);
+  // Written whole: one cross-reference section, no update appended.
+  const std::string written = read_file(target);
+  EXPECT_EQ(written.find("%%EOF"), written.rfind("%%EOF"));
+  EXPECT_EQ(ok({"state"})["documents"][0]["name"], "scan copy.pdf");
+  // What each dialog was asked to show.
+  const std::string asked = read_file(answers().string() + ".asked");
+  EXPECT_EQ(asked,
+            "open_file\t\tPDF: pdf; Images and text (converted to PDF): png jpg jpeg tif tiff gif bmp jp2 j2k jpx "
+            "txt text\t\n"
+            "save_file\t\tPDF: pdf\tscan.pdf\n");
+
+  // A cancelled dialog changes nothing, and the next dialog opens normally.
+  const json before = ok({"state"});
+  answer({""});
+  command("file.open");
+  state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the dialog slot stayed claimed");
+  EXPECT_EQ(ok({"state"})["notice"], before["notice"]);
+  answer({jpeg.string()});
+  command("file.open");
+  EXPECT_EQ(documents_when(2)[1]["name"], "scan.pdf");
+}
+
+TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path notes = scratch_.path() / "notes.text";
+  std::ofstream(notes) << "Quarterly figures\n\n  indented line\nlast line\n";
+  EXPECT_EQ(ok({"open", "path=" + notes.string()}), json({{"opened", notes.string()}, {"password_prompt", false}}));
+  EXPECT_EQ(documents_when(1)[0]["name"], "notes.pdf");
+  auto text = engine::create_text_document({}, "notes", read_file(notes));
+  ASSERT_TRUE(text.has_value());
+  EXPECT_GE(page_agreement(as_string(*text)), 0.98);
+
+  // A page of coloured areas, locked with a user password.
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 240 160] /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0.6 0 rg 10 10 100 60 re f 0.8 0 0.4 rg 120 80 110 70 re f\n");
+  const auto locked =
+      testing::run_qpdf("--encrypt secret owner-pw 256 --", testing::byte_vector(pdf.build("/Root 1 0 R")));
+  ASSERT_EQ(locked.exit_code, 0) << locked.messages;
+  const fs::path file = scratch_.path() / "locked.pdf";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(locked.output.data()), static_cast<std::streamsize>(locked.output.size()));
+
+  EXPECT_EQ(ok({"open", "path=" + file.string()}), json({{"opened", file.string()}, {"password_prompt", true}}));
+  json state = ok({"state"});
+  EXPECT_EQ(state["password_prompt"], true);
+  EXPECT_EQ(state["password_prompt_details"], json({{"name", "locked.pdf"}, {"error", nullptr}}));
+  EXPECT_EQ(ok({"inspect", "query=is protected. Enter a password"})["widgets"].size(), 1u);
+  // A wrong password, sent with Enter, brings the prompt back with the error line.
+  ok({"type", "text=wrong"});
+  ok({"key", "key=Enter"});
+  state = state_when([](const json& s) { return !s["password_prompt_details"]["error"].is_null(); },
+                     "the wrong password was never refused");
+  EXPECT_EQ(state["password_prompt_details"]["error"], "Incorrect password. Try again.");
+  EXPECT_EQ(state["documents"].size(), 1u);
+  EXPECT_EQ(state["notice"], nullptr);
+  ok({"type", "text=secret"});
+  ok({"click", "label=Open"});
+  json docs = documents_when(2);
+  EXPECT_EQ(docs[1]["name"], "locked.pdf");
+  EXPECT_EQ(docs[1]["active"], true);
+  EXPECT_EQ(ok({"state"})["password_prompt"], false);
+  const std::string locked_bytes(locked.output.begin(), locked.output.end());
+  EXPECT_GE(page_agreement(locked_bytes, "secret"), 0.98);
+
+  // Cancelling the prompt opens nothing and says nothing.
+  ok({"open", "path=" + file.string()});
+  ok({"click", "label=Cancel"});
+  state = state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
+  EXPECT_EQ(state["documents"].size(), 2u);
+}
+
+TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
+  QUIRELET_REQUIRE_QPDF();
+  command("create.blank");
+  json docs = documents_when(1);
+  EXPECT_EQ(docs[0], json({{"tab", 0},
+                           {"doc", docs[0]["doc"]},
+                           {"name", "Untitled.pdf"},
+                           {"path", nullptr},
+                           {"pages", 1},
+                           {"dirty", true},
+                           {"active", true}}));
+  const fs::path blank = scratch_.path() / "blank.pdf";
+  save_as(blank);
+  expect_clean_pdf(blank);
+  EXPECT_NE(testing::run_program({"/usr/bin/pdfinfo", blank.string()}).output.find("612 x 792 pts"), std::string::npos);
+
+  // Two images chosen, one unreadable: nothing is offered.
+  const fs::path first = write_png("first.png", 40, 30);
+  const fs::path second = write_png("second.png", 90, 60);
+  answer({first.string() + "\t" + (scratch_.path() / "gone.png").string()});
+  command("create.images");
+  json state = state_when([](const json& s) { return s["notice"].is_string(); }, "no notice for the missing image");
+  EXPECT_EQ(
+      state["notice"].get<std::string>().rfind("Couldn't read " + (scratch_.path() / "gone.png").string() + ": ", 0),
+      0u);
+  EXPECT_EQ(state["dialog"], nullptr);
+
+  answer({first.string() + "\t" + second.string()});
+  command("create.images");
+  state_when([](const json& s) { return s["dialog"] == "CreateImages"; }, "the dialog never opened");
+  EXPECT_EQ(ok({"inspect", "query=Selected image files: 2"})["widgets"].size(), 1u);
+  ok({"click", "label=Use 72 DPI (one point per pixel)"});
+  ok({"click", "label=Create"});
+  docs = documents_when(2);
+  EXPECT_EQ(docs[1]["name"], "Images.pdf");
+  EXPECT_EQ(docs[1]["pages"], 2);
+  const fs::path images = scratch_.path() / "images.pdf";
+  save_as(images);
+  expect_clean_pdf(images);
+  const std::string info = testing::run_program({"/usr/bin/pdfinfo", "-f", "1", "-l", "2", images.string()}).output;
+  EXPECT_NE(info.find("Page    1 size:  40 x 30 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  90 x 60 pts"), std::string::npos) << info;
+
+  // The clipboard of a fresh X server is empty.
+  command("create.clipboard");
+  EXPECT_EQ(state_when([](const json& s) { return s["notice"] == "The clipboard has no image or text"; },
+                       "no notice for the empty clipboard")["documents"]
+                .size(),
+            2u);
+  // A picture put there by xclip becomes a page of its size.
+  const fs::path picture = write_png("clip.png", 50, 20);
+  std::map<std::string, std::string> env = {{"DISPLAY", server_->display()}};
+  auto put =
+      ui::testing::run_program("/usr/bin/xclip", {"-selection", "clipboard", "-t", "image/png", "-i", picture.string()},
+                               env, {}, std::chrono::seconds(10));
+  ASSERT_TRUE(put.has_value()) << put.error();
+  command("create.clipboard");
+  docs = documents_when(3);
+  EXPECT_EQ(docs[2]["name"], "Clipboard.pdf");
+  EXPECT_EQ(docs[2]["dirty"], true);
+  const fs::path clip = scratch_.path() / "clip.pdf";
+  save_as(clip);
+  expect_clean_pdf(clip);
+  EXPECT_NE(testing::run_program({"/usr/bin/pdfinfo", clip.string()}).output.find("50 x 20 pts"), std::string::npos);
+}
+
+TEST_F(WindowFiles, ClosingANeverSavedDocumentAsksWhereToSaveItFirst) {
+  QUIRELET_REQUIRE_QPDF();
+  command("create.blank");
+  command("file.close");
+  EXPECT_EQ(ok({"state"})["close_prompt"], true);
+  // Cancelling the save dialog keeps the document open.
+  answer({""});
+  ok({"click", "label=Save"});
+  state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the dialog slot stayed claimed");
+  EXPECT_EQ(ok({"state"})["documents"].size(), 1u);
+  const fs::path first = scratch_.path() / "first.pdf";
+  command("file.close");
+  answer({first.string()});
+  ok({"click", "label=Save"});
+  documents_when(0);
+  expect_clean_pdf(first);
+
+  // Closing the window waits for the save dialog's answer, then ends.
+  command("create.blank");
+  documents_when(1);
+  ASSERT_TRUE(server_->close_windows().has_value());
+  state_when([](const json& s) { return s["close_prompt"] == true; }, "the close question never came");
+  const fs::path last = scratch_.path() / "last.pdf";
+  answer({last.string()});
+  (void)ui({"click", "label=Save"});
+  const auto ended = window_->wait(std::chrono::seconds(20));
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  EXPECT_EQ(*ended, 0);
+  expect_clean_pdf(last);
+}
+
+TEST_F(WindowFiles, DroppedFilesOpenInTabsOfTheirOwn) {
+  const fs::path picture = write_png("dropped.png", 40, 40);
+  const fs::path notes = scratch_.path() / "dropped.txt";
+  std::ofstream(notes) << "dropped text\n";
+  const fs::path missing = scratch_.path() / "missing.pdf";
+  auto dropped = drop_files(server_->display(), {picture.string(), missing.string(), notes.string()});
+  ASSERT_TRUE(dropped.has_value()) << dropped.error();
+  const json docs = documents_when(2);
+  EXPECT_EQ(docs[0]["name"], "dropped.pdf");
+  EXPECT_EQ(docs[1]["name"], "dropped.pdf");
+  EXPECT_EQ(docs[1]["active"], true);
+  // The unreadable one is reported; the files after it still open.
+  const json state = ok({"state"});
+  EXPECT_EQ(state["notice"].get<std::string>().rfind("Couldn't read missing.pdf: ", 0), 0u) << state.dump();
+}
+
+// The desktop's dialog program, played by a script: it notes its words, waits until the test
+// releases it (twenty seconds at most, so none outlives a failed test), and prints the prepared
+// answer.
+class WindowNativeDialog : public WindowSession {
+ protected:
+  void SetUp() override {
+    const fs::path bin = scratch_.path() / "bin";
+    fs::create_directories(bin);
+    {
+      std::ofstream script(bin / "zenity");
+      script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (scratch_.path() / "words").string() << "'\n"
+             << "i=0; while [ ! -f '" << release().string()
+             << "' ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"
+             << "cat '" << (scratch_.path() / "answer").string() << "'\n";
+    }
+    fs::permissions(bin / "zenity", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    start_window({{"PATH", bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")}});
+  }
+  fs::path release() const { return scratch_.path() / "release"; }
+};
+
+TEST_F(WindowNativeDialog, OneDialogAtATimeAndAnAnswerForAClosedDocumentChangesNothing) {
+  const fs::path file = scratch_.path() / "page.pdf";
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+  std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
+  ok({"open", "path=" + file.string()});
+  command("page.rotate");
+  command("file.save_as");
+  EXPECT_EQ(ok({"state"})["file_dialog_open"], true);
+  command("file.open");
+  EXPECT_EQ(ok({"state"})["notice"], "Another file dialog is still open. Finish with it first.");
+  // The window keeps answering while the dialog is open; the document closes meanwhile.
+  command("file.close");
+  ok({"click", "label=Don't save"});
+  EXPECT_EQ(ok({"state"})["documents"].size(), 0u);
+
+  const fs::path target = scratch_.path() / "copy.pdf";
+  std::ofstream(scratch_.path() / "answer") << target.string() << "\n";
+  std::ofstream(release()) << "";
+  const json state = state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the answer never came");
+  EXPECT_EQ(state["notice"], "The document was closed before it could be saved.");
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(read_file(scratch_.path() / "words"),
+            "--file-selection\n--save\n--confirm-overwrite\n--filename=page.pdf\n--file-filter=PDF | *.pdf *.PDF\n");
+}
+
+class WindowStartUp : public WindowSession {};
+
+TEST_F(WindowStartUp, CreateImagesOffersTheNamedFilesAndOptionsActOnTheOpenedTab) {
+  const fs::path image = scratch_.path() / "one.png";
+  {
+    auto png = ui::shell::encode_png(quarters(30, 20));
+    ASSERT_TRUE(png.has_value());
+    std::ofstream(image, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  }
+  start_window({}, {"--create-images", image.string(), image.string(), "--select", "1"});
+  json state = state_when([](const json& s) { return s["dialog"] == "CreateImages"; }, "the dialog never opened");
+  EXPECT_EQ(ok({"inspect", "query=Selected image files: 2"})["widgets"].size(), 1u);
+  // Dismissing the dialog drops the images.
+  ok({"click", "label=Cancel"});
+  state = state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog stayed");
+  EXPECT_EQ(state["documents"].size(), 0u);
+  // With no tab, --select could not act; ui.set says why.
+  EXPECT_NE(ui({"set", "key=select", "value=1"}).error.find("`select` needs an open document"), std::string::npos);
+  EXPECT_NE(ui({"set", "key=select", "value=1,,2"}).error.find("`select` needs an open document"), std::string::npos);
+  command("create.blank");
+  documents_when(1);
+  EXPECT_NE(ui({"set", "key=select", "value=1,,2"}).error.find("select: comma-separated page numbers"),
+            std::string::npos);
+  ok({"set", "key=select", "value=1,9"});
+  EXPECT_EQ(ok({"state"})["selected_pages"], json({1}));
+}
+
+}  // namespace
+}  // namespace quirelet::gui

@@ -1,0 +1,154 @@
+#pragma once
+// A window test's session: its own X server, the real Vellumor started with --control FILE in a
+// scratch folder, and the real Vellumor-cli ui calls that drive it. Also the check that a tab's
+// page area on a screenshot agrees with our own renderer's drawing of page 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quirelet/render/render_document.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+
+struct CliAnswer {
+  int exit_code = -1;
+  nlohmann::json result;
+  std::string error;
+};
+
+inline const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+
+class WindowSession : public ::testing::Test {
+ protected:
+  // Starts the window with `environment` added to its own; skips the test without an X server.
+  void start_window(const std::map<std::string, std::string>& environment = {},
+                    const std::vector<std::string>& arguments = {}) {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::vector<std::string> args = {"--control", control().string()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    for (const auto& [key, value] : environment) env[key] = value;
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, args, env, scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+    ui({"inspect"});
+  }
+
+  CliAnswer ui(std::vector<std::string> words) {
+    words.insert(words.begin(), {"ui", "--control", control().string()});
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    return {run->exit_code, nlohmann::json::parse(run->standard_output, nullptr, false), run->standard_error};
+  }
+
+  nlohmann::json ok(std::vector<std::string> words) {
+    const CliAnswer answer = ui(words);
+    EXPECT_EQ(answer.exit_code, 0) << answer.error;
+    return answer.result;
+  }
+
+  nlohmann::json command(const std::string& id) { return ok({"command", "id=" + id}); }
+
+  // The state once `done` holds, asked again for up to ten seconds.
+  template <typename Done>
+  nlohmann::json state_when(Done done, const char* what) {
+    nlohmann::json state;
+    for (int i = 0; i < 200; ++i) {
+      state = ok({"state"});
+      if (done(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << what << ": " << state.dump();
+    return state;
+  }
+
+  nlohmann::json documents_when(std::size_t count) {
+    return state_when([count](const nlohmann::json& s) { return s["documents"].size() == count; },
+                      "the documents never reached the count")["documents"];
+  }
+
+  // The state once the active tab shows its page drawn for the current revision.
+  nlohmann::json state_with_page() {
+    return state_when(
+        [](const nlohmann::json& s) { return s["active"].is_object() && !s["active"]["pages_on_screen"].empty(); },
+        "the page was never drawn");
+  }
+
+  // The share of the active tab's visible page area on a fresh screenshot that agrees (within 8
+  // per channel) with our renderer's page 1 of `pdf` at the view's scale; fails the test when
+  // the area is blank.
+  double page_agreement(const std::string& pdf, const std::optional<std::string>& password = std::nullopt) {
+    const nlohmann::json state = state_with_page();
+    const std::filesystem::path shot = scratch_.path() / "agreement.png";
+    ok({"screenshot", "--out", shot.string()});
+    auto picture = ui::testing::read_png(shot);
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    if (!picture) return 0;
+    const nlohmann::json rect = state["active"]["pages_on_screen"][0]["rect"];
+    const nlohmann::json view = state["active"]["viewport"];
+    const int left = static_cast<int>(rect[0].get<double>());
+    const int top = static_cast<int>(rect[1].get<double>());
+    const int width = static_cast<int>(std::lround(rect[2].get<double>() - rect[0].get<double>()));
+    const int bottom = std::min(static_cast<int>(rect[3].get<double>()), static_cast<int>(view[3].get<double>()));
+    render::RenderOpenOptions options;
+    if (password) options.password = std::make_shared<const std::string>(*password);
+    auto document =
+        render::RenderDocument::open(base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end())), options);
+    render::RenderRequest request;
+    request.scale = static_cast<float>(width) / static_cast<float>(page_width(document));
+    const render::RenderResult reference = document.run_job(request);
+    EXPECT_FALSE(reference.error.has_value()) << *reference.error;
+    // The view rounds the page's width to whole pixels as the renderer does, give or take one.
+    EXPECT_LE(std::abs(static_cast<int>(reference.width) - width), 1);
+    if (reference.error || reference.width == 0) return 0;
+    const int columns = std::min(width, static_cast<int>(reference.width));
+    std::size_t agree = 0;
+    std::size_t total = 0;
+    std::size_t inked = 0;
+    for (int y = top; y < bottom && static_cast<std::uint32_t>(y - top) < reference.height; ++y) {
+      for (int x = left; x < left + columns; ++x) {
+        const auto seen = picture->at(x, y);
+        const std::uint32_t pixel =
+            reference.pixels[static_cast<std::size_t>(y - top) * reference.width + static_cast<std::size_t>(x - left)];
+        const auto* expected = reinterpret_cast<const std::uint8_t*>(&pixel);
+        bool same = true;
+        for (int c = 0; c < 3; ++c) same = same && std::abs(int(seen[c]) - int(expected[c])) <= 8;
+        agree += same ? 1 : 0;
+        inked += (seen[0] < 160 || seen[1] < 160 || seen[2] < 160) ? 1 : 0;
+        ++total;
+      }
+    }
+    EXPECT_GT(inked, total / 2000) << "the page area is blank";
+    return total == 0 ? 0 : static_cast<double>(agree) / static_cast<double>(total);
+  }
+
+  std::filesystem::path control() const { return scratch_.path() / "control.json"; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+
+ private:
+  static double page_width(render::RenderDocument& document) {
+    render::RenderRequest probe;
+    probe.scale = 1;
+    const render::RenderResult one = document.run_job(probe);
+    return one.width == 0 ? 1.0 : static_cast<double>(one.width);
+  }
+};
+
+}  // namespace quirelet::gui

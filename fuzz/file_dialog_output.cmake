@@ -1,0 +1,1 @@
+quirelet_fuzz_target(file_dialog_output LINKS quirelet_platform)
