@@ -93,6 +93,7 @@ nlohmann::json App::state_report() {
               {"page_errors", std::move(errors)},
               {"pages_on_screen", std::move(on_screen)}};
   }
+  if (active.is_object()) add_organizer_state(active);
   return json{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
               {"dialog", nullptr},
@@ -104,7 +105,8 @@ nlohmann::json App::state_report() {
               {"progress", nullptr}};
 }
 
-std::expected<void, std::string> App::set_option(const std::string& key, const std::string&) {
+std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
+  if (auto handled = set_organizer_option(key, value)) return *handled;
   return std::unexpected("unknown option " + key);
 }
 
@@ -136,6 +138,7 @@ void App::draw_close_prompt(ui::shell::Context& context) {
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // Screens that take the whole central area come first.
+  if (draw_organizer_screen(panels, context)) return;
 
   if (active_tab_) {
     const auto view = panels.central("page_view");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document_tab.hpp"
+#include "organizer_state.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -106,6 +107,29 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_close_prompt(ui::shell::Context& context);
 
   // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
+  // Draws the active tab's page organizer when it is open and carries out what its controls
+  // asked; false when the tab shows its pages instead.
+  bool draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& context);
+  void leave_organizer(DocumentTab& view);
+  [[nodiscard]] bool organizer_edits_allowed() const;
+  bool run_organizer_command(const engine::CommandSpec& command);
+  // The organizer's control options ("organize", "grid-zoom"); none for other keys.
+  std::optional<std::expected<void, std::string>> set_organizer_option(const std::string& key,
+                                                                        const std::string& value);
+  // The selected pages of the active tab in ascending order, or its current page alone.
+  [[nodiscard]] std::vector<std::uint64_t> organizer_target_pages() const;
+  void apply_organizer_requests();
+  void copy_or_cut_pages(bool cut);
+  void paste_pages();
+  void add_organizer_state(nlohmann::json& active) const;
+  OrganizerScreens organizer_;
+
+ public:
+  // Inserts every page of the files at `paths` into the active document where the organizer
+  // asked (an insert gap), else after its target pages; the file dialog calls it with its answer.
+  void insert_pages_from_files(const std::vector<std::string>& paths);
+
+ private:
 
   // Review panels and screens: comments, forms and signing (review_*.cpp).
 

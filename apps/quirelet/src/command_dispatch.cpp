@@ -49,8 +49,8 @@ std::optional<std::uint64_t> App::active_document() const {
 }
 
 std::vector<std::uint64_t> App::target_pages() const {
-  if (const DocumentTab* tab = active_tab()) return {tab->current_page};
-  return {};
+  // The organizer's selection is the tab's page selection.
+  return organizer_target_pages();
 }
 
 bool App::command_enabled(const engine::CommandSpec& command) const {
@@ -95,6 +95,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // Dialog commands.
 
   // Organizer, combine and action wizard commands.
+  if (run_organizer_command(command)) return true;
 
   // Review commands.
 
