@@ -94,7 +94,7 @@ nlohmann::json App::state_report() {
               {"pages_on_screen", std::move(on_screen)}};
   }
   if (active.is_object()) add_organizer_state(active);
-  return json{{"active", std::move(active)},
+  json report = json{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
               {"dialog", nullptr},
               {"documents", std::move(documents)},
@@ -103,6 +103,8 @@ nlohmann::json App::state_report() {
               {"palette_open", false},
               {"password_prompt", false},
               {"progress", nullptr}};
+  add_combine_state(report);
+  return report;
 }
 
 std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
@@ -138,7 +140,7 @@ void App::draw_close_prompt(ui::shell::Context& context) {
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // Screens that take the whole central area come first.
-  if (draw_organizer_screen(panels, context)) return;
+  if (draw_organizer_screen(panels, context) || draw_combine_screen(panels, context)) return;
 
   if (active_tab_) {
     const auto view = panels.central("page_view");

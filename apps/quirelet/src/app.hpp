@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "document_tab.hpp"
+#include "combine_screen.hpp"
+#include "combine_status.hpp"
 #include "organizer_state.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
@@ -123,11 +125,29 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void paste_pages();
   void add_organizer_state(nlohmann::json& active) const;
   OrganizerScreens organizer_;
+  // The combine screen (combine_*.cpp): a view of its own while no document tab is selected.
+  bool draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context& context);
+  [[nodiscard]] bool combine_shown() const;
+  void show_combine_screen();
+  bool run_combine_command(const engine::CommandSpec& command);
+  // Undo and Redo step through the combine list while its screen is on show; none otherwise.
+  [[nodiscard]] std::optional<bool> combine_history_gate(const engine::CommandSpec& command) const;
+  bool run_combine_history(const engine::CommandSpec& command);
+  void add_combine_files(std::vector<AddedFile> files);
+  void open_unlock_popup();
+  void draw_unlock_popup();
+  void unlock_rows();
+  void start_combining();
+  void add_combine_state(nlohmann::json& report) const;
+  CombineScreen combine_;
 
  public:
   // Inserts every page of the files at `paths` into the active document where the organizer
   // asked (an insert gap), else after its target pages; the file dialog calls it with its answer.
   void insert_pages_from_files(const std::vector<std::string>& paths);
+  // Adds files, and the PDFs of folders, to the combine list and shows the combine screen; the
+  // file dialog calls it with its answer.
+  void add_combine_paths(const std::vector<std::string>& paths);
 
  private:
 

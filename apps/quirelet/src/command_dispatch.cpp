@@ -54,6 +54,7 @@ std::vector<std::uint64_t> App::target_pages() const {
 }
 
 bool App::command_enabled(const engine::CommandSpec& command) const {
+  if (const auto combine = combine_history_gate(command)) return *combine;
   if (!engine_.command_available(command, active_document())) return false;
   // The cover page shows only in the two-page layout, which this page view does not have yet.
   return command.enablement.kind != EnablementClass::CoverPageLayout;
@@ -89,13 +90,15 @@ bool App::dispatch_command(std::string_view id) {
 
 bool App::run_action(const engine::CommandSpec& command) {
   // Each area carries out its own commands; the first that knows the id acts.
+  // Undo and Redo belong to the combine list while its screen is on show.
+  if (run_combine_history(command)) return true;
   if (run_document_command(command)) return true;
   // View commands.
 
   // Dialog commands.
 
   // Organizer, combine and action wizard commands.
-  if (run_organizer_command(command)) return true;
+  if (run_organizer_command(command) || run_combine_command(command)) return true;
 
   // Review commands.
 

@@ -40,6 +40,10 @@ bool App::run_organizer_command(const engine::CommandSpec& command) {
 
 std::optional<std::expected<void, std::string>> App::set_organizer_option(const std::string& key,
                                                                           const std::string& value) {
+  if (key == "combine-add") {
+    add_combine_paths({value});
+    return std::expected<void, std::string>{};
+  }
   if (key != "organize" && key != "grid-zoom") return std::nullopt;
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected(key + " needs an open document");
   DocumentTab& view = tabs_[*active_tab_];
@@ -176,6 +180,7 @@ void App::add_organizer_state(nlohmann::json& active) const {
   active["organize"] = tab != nullptr && tab->open;
   active["grid_zoom"] = tab != nullptr ? static_cast<double>(tab->thumbnail_scale) : 1.0;
   active["selected_pages"] = std::move(selected);
+  active["grid_images_pending"] = tab != nullptr && tab->open && tab->images_pending;
 }
 
 }  // namespace quirelet::gui

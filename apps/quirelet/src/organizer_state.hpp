@@ -35,6 +35,8 @@ struct OrganizerTab {
   // Where pages chosen in the insert dialog go; set by an insert gap.
   std::optional<std::uint64_t> insert_position;
   ThumbnailStore thumbnails;
+  // Page images of the grid are still being drawn.
+  bool images_pending = false;
   // The cells laid out on the last frame.
   std::vector<GridCell> cells;
 };

@@ -365,7 +365,8 @@ bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& con
     const ui::kit::ChildGuard grid("organizer_grid", ImVec2(0, 0), false, 0);
     outcome = draw_grid(ui_, in, view.current_page, context.pixels_per_point());
   }
-  if (tab.thumbnails.pump(*session)) context.request_repaint_after(0.02);
+  tab.images_pending = tab.thumbnails.pump(*session);
+  if (tab.images_pending) context.request_repaint_after(0.02);
   if (outcome.page_to_open) {
     tab.open = false;
     view.current_page = *outcome.page_to_open;
