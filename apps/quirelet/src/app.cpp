@@ -140,7 +140,10 @@ void App::draw_close_prompt(ui::shell::Context& context) {
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // Screens that take the whole central area come first.
-  if (draw_organizer_screen(panels, context) || draw_combine_screen(panels, context)) return;
+  if (draw_organizer_screen(panels, context) || draw_combine_screen(panels, context) ||
+      draw_wizard_screen(panels, context)) {
+    return;
+  }
 
   if (active_tab_) {
     const auto view = panels.central("page_view");

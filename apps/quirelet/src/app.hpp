@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document_tab.hpp"
+#include "action_wizard.hpp"
 #include "combine_screen.hpp"
 #include "combine_status.hpp"
 #include "organizer_state.hpp"
@@ -140,6 +141,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void start_combining();
   void add_combine_state(nlohmann::json& report) const;
   CombineScreen combine_;
+  // The action wizard (action_*.cpp).
+  bool run_wizard_command(const engine::CommandSpec& command);
+  bool draw_wizard_screen(ui::kit::Panels& panels, ui::shell::Context& context);
+  void poll_action_job();
+  void add_wizard_state(nlohmann::json& report) const;
+  ActionWizard wizard_;
 
  public:
   // Inserts every page of the files at `paths` into the active document where the organizer
@@ -148,6 +155,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // Adds files, and the PDFs of folders, to the combine list and shows the combine screen; the
   // file dialog calls it with its answer.
   void add_combine_paths(const std::vector<std::string>& paths);
+  // Runs the wizard's chosen action over the files at `paths`, writing the results into
+  // `folder`; the file and folder dialogs call it with their answers.
+  void start_action_run(const std::vector<std::string>& paths, const std::string& folder);
 
  private:
 

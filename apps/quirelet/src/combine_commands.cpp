@@ -32,6 +32,7 @@ bool App::run_combine_command(const engine::CommandSpec& command) {
 }
 
 void App::show_combine_screen() {
+  wizard_.open = false;
   combine_.open = true;
   combine_.active = true;
   // The combine screen is a view of its own: no document tab stays selected.
@@ -175,8 +176,9 @@ void App::add_combine_state(nlohmann::json& report) const {
     sort = {{"column", combine_column_title(list.sort()->column)}, {"ascending", list.sort()->ascending}};
   }
   const auto blocker = combine_blocker(list);
-  // The combine screen takes the place of the home screen while no document tab is selected.
-  if (combine_shown()) report["home"] = false;
+  // The combine screen and the wizard take the place of the home screen.
+  if (combine_shown() || (wizard_.open && !active_tab_)) report["home"] = false;
+  add_wizard_state(report);
   report["combine"] = {{"open", combine_.open},
                        {"shown", combine_shown()},
                        {"rows", std::move(rows)},

@@ -98,7 +98,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // Dialog commands.
 
   // Organizer, combine and action wizard commands.
-  if (run_organizer_command(command) || run_combine_command(command)) return true;
+  if (run_organizer_command(command) || run_combine_command(command) || run_wizard_command(command)) return true;
 
   // Review commands.
 

@@ -44,6 +44,20 @@ std::optional<std::expected<void, std::string>> App::set_organizer_option(const 
     add_combine_paths({value});
     return std::expected<void, std::string>{};
   }
+  if (key == "action-run") {
+    // The answers of the file dialog and the folder dialog: {"files": [...], "folder": "..."}.
+    const auto answer = nlohmann::json::parse(value, nullptr, false);
+    if (!answer.is_object() || !answer.contains("files") || !answer["files"].is_array() ||
+        !answer.contains("folder") || !answer["folder"].is_string()) {
+      return std::unexpected("action-run needs {\"files\": [paths], \"folder\": path}");
+    }
+    std::vector<std::string> files;
+    for (const auto& file : answer["files"]) {
+      if (file.is_string()) files.push_back(file.get<std::string>());
+    }
+    start_action_run(files, answer["folder"].get<std::string>());
+    return std::expected<void, std::string>{};
+  }
   if (key != "organize" && key != "grid-zoom") return std::nullopt;
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected(key + " needs an open document");
   DocumentTab& view = tabs_[*active_tab_];
