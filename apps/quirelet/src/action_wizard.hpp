@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "action_editor.hpp"
 #include "action_job.hpp"
 
 namespace quirelet::gui {
@@ -14,6 +15,10 @@ struct ActionWizard {
   bool open = false;
   std::string selected = "Prepare for Distribution";
   std::shared_ptr<BatchProgress> job;
+  // The user's own actions, in the order they were made; the settings keep them.
+  std::vector<engine::ActionPreset> own;
+  std::optional<ActionEditor> editor;
+  std::size_t add_step_choice = 0;
 };
 
 // The built-in actions followed by the user's own.

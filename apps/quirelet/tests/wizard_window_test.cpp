@@ -1,6 +1,6 @@
-// The action wizard in the real window: the command opens it with its actions listed, an action
-// is chosen by a click, and a run over two files ends with the summary on the status line and
-// the results in the chosen folder.
+// The action wizard in the real window: the command opens it with its actions listed, an own
+// action is made in the editor, and a run of it over two files ends with the summary on the
+// status line and the results in the chosen folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -54,8 +54,25 @@ TEST(WizardWindow, TheChosenActionRunsOverFilesIntoTheFolder) {
   ui({"command", "id=actions.distribution"});
   EXPECT_EQ(ui({"state"})["action_wizard"]["selected"], "Prepare for Distribution");
   EXPECT_FALSE(ui({"inspect", "query=Flatten form fields"})["widgets"].empty());
-  ui({"click", "label=Mark as Confidential"});
-  EXPECT_EQ(ui({"state"})["action_wizard"]["selected"], "Mark as Confidential");
+  // A new own action: a trimmed name, one step with its text; a built-in name is refused.
+  ui({"click", "label=New Action\u2026"});
+  ui({"click", "label=Action name"});
+  ui({"type", "text=Add Page Numbers"});
+  EXPECT_FALSE(ui({"inspect", "query=An action with this name already exists."})["widgets"].empty());
+  ui({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ui({"type", "text=  Draft copies  "});
+  ui({"click", "label=Step to add"});
+  ui({"click", "label=Add watermark"});
+  ui({"click", "label=Add Step"});
+  ui({"click", "label=Text of step 1"});
+  ui({"type", "text=DRAFT"});
+  ui({"screenshot", "--out", "/tmp/action_editor.png"});
+  ui({"click", "label=Save"});
+  const json wizard = ui({"state"})["action_wizard"];
+  EXPECT_EQ(wizard["editor_open"], false);
+  EXPECT_EQ(wizard["selected"], "Draft copies");
+  EXPECT_EQ(wizard["own_actions"],
+            json::parse(R"([{"name": "Draft copies", "description": "", "steps": [["add_watermark", "DRAFT"]]}])"));
   ui({"screenshot", "--out", "/tmp/action_wizard.png"});
   const json run = {{"files", {path("in/a.pdf").string(), path("in/b.pdf").string()}}, {"folder", path("out").string()}};
   ui({"set", "key=action-run", "value=" + run.dump()});
@@ -65,10 +82,10 @@ TEST(WizardWindow, TheChosenActionRunsOverFilesIntoTheFolder) {
     if (!state["action_wizard"]["running"].get<bool>()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_EQ(state["notice"], "Mark as Confidential: 2 files done");
+  EXPECT_EQ(state["notice"], "Draft copies: 2 files done");
   for (const char* name : {"a.pdf", "b.pdf"}) {
     const auto text = testing::run_program({"/usr/bin/mutool", "draw", "-F", "txt", path("out").string() + "/" + name});
-    EXPECT_NE(text.output.find("CONFIDENTIAL"), std::string::npos) << name;
+    EXPECT_NE(text.output.find("DRAFT"), std::string::npos) << name;
   }
 }
 
