@@ -8,10 +8,10 @@ using engine::ActionStepKind;
 
 std::vector<engine::ActionStep> action_step_catalogue() {
   static constexpr ActionStepKind kOrder[] = {
-      ActionStepKind::RecognizeText,    ActionStepKind::ReduceFileSize, ActionStepKind::RemoveHiddenInformation,
-      ActionStepKind::Sanitize,         ActionStepKind::FlattenComments, ActionStepKind::FlattenFields,
-      ActionStepKind::AddWatermark,     ActionStepKind::AddHeader,       ActionStepKind::AddFooter,
-      ActionStepKind::SetTitle,         ActionStepKind::DetectFormFields, ActionStepKind::RunJavascript,
+      ActionStepKind::RecognizeText, ActionStepKind::ReduceFileSize,   ActionStepKind::RemoveHiddenInformation,
+      ActionStepKind::Sanitize,      ActionStepKind::FlattenComments,  ActionStepKind::FlattenFields,
+      ActionStepKind::AddWatermark,  ActionStepKind::AddHeader,        ActionStepKind::AddFooter,
+      ActionStepKind::SetTitle,      ActionStepKind::DetectFormFields, ActionStepKind::RunJavascript,
   };
   std::vector<engine::ActionStep> steps;
   for (const ActionStepKind kind : kOrder) steps.push_back({kind, {}});
@@ -43,8 +43,8 @@ std::string save_edited_action(std::vector<engine::ActionPreset>& own, const Act
   engine::ActionPreset stored = editor.action;
   stored.name = trimmed_action_name(editor.action.name);
   stored.built_in = false;
-  const auto previous = editor.editing_name ? std::ranges::find(own, *editor.editing_name, &engine::ActionPreset::name)
-                                            : own.end();
+  const auto previous =
+      editor.editing_name ? std::ranges::find(own, *editor.editing_name, &engine::ActionPreset::name) : own.end();
   if (previous != own.end()) {
     *previous = stored;
   } else {

@@ -9,8 +9,8 @@ namespace {
 // The result of one file, or why it failed.
 std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPreset& action, ActionFile& file) {
   engine::Engine engine;
-  auto opened = engine::open_session_guarded(engine, file.name, std::nullopt,
-                                             base::SharedBytes(std::move(file.bytes)), std::nullopt);
+  auto opened = engine::open_session_guarded(engine, file.name, std::nullopt, base::SharedBytes(std::move(file.bytes)),
+                                             std::nullopt);
   if (!opened) return std::unexpected(opened.error().describe());
   std::uint64_t id = *opened;
   for (const engine::ActionStep& step : action.steps) {
@@ -71,13 +71,12 @@ std::string run_action_job(const engine::ActionPreset& action, std::vector<Actio
 
 bool launch_action_job(engine::ActionPreset action, std::vector<ActionFile> files, std::filesystem::path folder,
                        std::shared_ptr<BatchProgress> progress, std::function<void()> wake) {
-  auto thread = platform::Thread::spawn(
-      "Quirelet-action", platform::Thread::kDefaultStackSize,
-      [action = std::move(action), files = std::move(files), folder = std::move(folder), progress,
-       wake = std::move(wake)]() mutable {
-        (void)run_action_job(action, std::move(files), folder, *progress);
-        wake();
-      });
+  auto thread = platform::Thread::spawn("Quirelet-action", platform::Thread::kDefaultStackSize,
+                                        [action = std::move(action), files = std::move(files),
+                                         folder = std::move(folder), progress, wake = std::move(wake)]() mutable {
+                                          (void)run_action_job(action, std::move(files), folder, *progress);
+                                          wake();
+                                        });
   if (!thread) return false;
   thread->detach();
   return true;

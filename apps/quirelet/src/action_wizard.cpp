@@ -158,8 +158,8 @@ void App::start_action_run(const std::vector<std::string>& paths, const std::str
       set_status("Couldn't read " + display_file_name(path));
       return;
     }
-    files.push_back({display_file_name(path),
-                     std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())});
+    files.push_back({display_file_name(path), std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
+                                                                        std::istreambuf_iterator<char>())});
   }
   auto progress = std::make_shared<BatchProgress>();
   progress->total = files.size();

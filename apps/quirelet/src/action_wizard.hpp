@@ -25,6 +25,6 @@ struct ActionWizard {
 [[nodiscard]] std::vector<engine::ActionPreset> action_list(const std::vector<engine::ActionPreset>& own);
 // The first action of the list with that name.
 [[nodiscard]] std::optional<engine::ActionPreset> find_action(const std::vector<engine::ActionPreset>& list,
-                                                               const std::string& name);
+                                                              const std::string& name);
 
 }  // namespace quirelet::gui

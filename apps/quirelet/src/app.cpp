@@ -95,14 +95,14 @@ nlohmann::json App::state_report() {
   }
   if (active.is_object()) add_organizer_state(active);
   json report = json{{"active", std::move(active)},
-              {"close_prompt", pending_close_.has_value()},
-              {"dialog", nullptr},
-              {"documents", std::move(documents)},
-              {"home", !active_tab_.has_value()},
-              {"notice", status_.empty() ? json(nullptr) : json(status_)},
-              {"palette_open", false},
-              {"password_prompt", false},
-              {"progress", nullptr}};
+                     {"close_prompt", pending_close_.has_value()},
+                     {"dialog", nullptr},
+                     {"documents", std::move(documents)},
+                     {"home", !active_tab_.has_value()},
+                     {"notice", status_.empty() ? json(nullptr) : json(status_)},
+                     {"palette_open", false},
+                     {"password_prompt", false},
+                     {"progress", nullptr}};
   add_combine_state(report);
   return report;
 }

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "document_tab.hpp"
 #include "action_wizard.hpp"
 #include "combine_screen.hpp"
 #include "combine_status.hpp"
+#include "document_tab.hpp"
 #include "organizer_state.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
@@ -118,7 +118,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   bool run_organizer_command(const engine::CommandSpec& command);
   // The organizer's control options ("organize", "grid-zoom"); none for other keys.
   std::optional<std::expected<void, std::string>> set_organizer_option(const std::string& key,
-                                                                        const std::string& value);
+                                                                       const std::string& value);
   // The selected pages of the active tab in ascending order, or its current page alone.
   [[nodiscard]] std::vector<std::uint64_t> organizer_target_pages() const;
   void apply_organizer_requests();
@@ -160,9 +160,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void start_action_run(const std::vector<std::string>& paths, const std::string& folder);
 
  private:
-
   // Review panels and screens: comments, forms and signing (review_*.cpp).
-
 
   ui::kit::AccessRegistry registry_;
   ui::kit::Ui ui_{registry_};

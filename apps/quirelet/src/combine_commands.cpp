@@ -1,12 +1,12 @@
 // The combine screen's commands, the files handed to its list, unlocking and combining.
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include <imgui.h>
-#include <imgui_internal.h>
 
 #include "app.hpp"
 #include "combine_status.hpp"
@@ -76,7 +76,8 @@ void App::add_combine_paths(const std::vector<std::string>& paths) {
       return;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    files.push_back({display_file_name(given), std::nullopt, base::SharedBytes(std::move(bytes)), modified_seconds(path)});
+    files.push_back(
+        {display_file_name(given), std::nullopt, base::SharedBytes(std::move(bytes)), modified_seconds(path)});
   }
   add_combine_files(std::move(files));
 }
@@ -108,7 +109,8 @@ void App::open_unlock_popup() {
     return e.lock != CombineLock::None && list.selection().contains(e.id);
   });
   for (const CombineEntry& e : list.entries()) {
-    if (e.lock != CombineLock::None && (!from_selection || list.selection().contains(e.id))) request.ids.push_back(e.id);
+    if (e.lock != CombineLock::None && (!from_selection || list.selection().contains(e.id)))
+      request.ids.push_back(e.id);
   }
   if (!request.ids.empty()) combine_.unlock = std::move(request);
 }
@@ -119,7 +121,8 @@ void App::unlock_rows() {
   for (const std::uint64_t id : unlock.ids) {
     const CombineEntry* entry = combine_.list.find(id);
     if (entry == nullptr) continue;
-    if (auto status = combine_file_status(entry->document, unlock.password)) opened.emplace_back(id, std::move(*status));
+    if (auto status = combine_file_status(entry->document, unlock.password))
+      opened.emplace_back(id, std::move(*status));
   }
   if (opened.empty()) {
     unlock.error = "The password is wrong";

@@ -23,7 +23,9 @@ CombineEntry* CombineList::find(std::uint64_t id) {
   return it == entries_.end() ? nullptr : &*it;
 }
 
-CombineSnapshot CombineList::snapshot() const { return {entries_, selection_, sort_}; }
+CombineSnapshot CombineList::snapshot() const {
+  return {entries_, selection_, sort_};
+}
 
 void CombineList::restore(CombineSnapshot snapshot) {
   entries_ = std::move(snapshot.entries);
@@ -74,9 +76,8 @@ void CombineList::sort_by(CombineColumn column, bool ascending) {
     const CombineEntry& e = entries_[i];
     keyed.push_back({{e.name, e.page_count, e.document.size(), e.modified, e.attention_rank()}, i});
   }
-  std::ranges::stable_sort(keyed, [&](const Keyed& a, const Keyed& b) {
-    return combine_row_less(column, ascending, a.keys, b.keys);
-  });
+  std::ranges::stable_sort(
+      keyed, [&](const Keyed& a, const Keyed& b) { return combine_row_less(column, ascending, a.keys, b.keys); });
   std::vector<CombineEntry> sorted;
   sorted.reserve(entries_.size());
   for (const Keyed& k : keyed) sorted.push_back(std::move(entries_[k.index]));

@@ -34,7 +34,9 @@ std::u32string lower(char32_t c) {
   return std::u32string(1, static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(c))));
 }
 
-bool is_digit(std::string_view text, std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; }
+bool is_digit(std::string_view text, std::size_t at) {
+  return at < text.size() && text[at] >= '0' && text[at] <= '9';
+}
 
 std::string_view take_digit_run(std::string_view text, std::size_t& at) {
   const std::size_t start = at;

@@ -22,9 +22,18 @@ constexpr float kColumnX[] = {0, 300, 380, 480, 640};  // name, pages, size, mod
 constexpr float kRangeX = 860;
 constexpr float kRangeWidth = 140;
 
-struct Sort { CombineColumn column; };
-struct Click { std::size_t position; bool extend; bool toggle; };
-struct MoveRow { std::size_t from; std::size_t to; };
+struct Sort {
+  CombineColumn column;
+};
+struct Click {
+  std::size_t position;
+  bool extend;
+  bool toggle;
+};
+struct MoveRow {
+  std::size_t from;
+  std::size_t to;
+};
 enum class Simple : std::uint8_t { MoveUp, MoveDown, Remove, Unlock, Undo, Redo, Combine, Close };
 using Request = std::variant<std::monostate, Sort, Click, MoveRow, Simple>;
 
@@ -45,9 +54,9 @@ bool any_locked(const CombineList& list, bool selected_only) {
 void draw_toolbar(ui::kit::Ui& ui, const CombineList& list, Request& request) {
   const bool selected = !list.selection().empty();
   const std::pair<const char*, std::pair<bool, Simple>> buttons[] = {
-      {"Move up", {selected, Simple::MoveUp}},           {"Move down", {selected, Simple::MoveDown}},
-      {"Remove", {selected, Simple::Remove}},            {"Unlock\u2026", {any_locked(list, false), Simple::Unlock}},
-      {"Undo", {list.can_undo(), Simple::Undo}},         {"Redo", {list.can_redo(), Simple::Redo}},
+      {"Move up", {selected, Simple::MoveUp}},   {"Move down", {selected, Simple::MoveDown}},
+      {"Remove", {selected, Simple::Remove}},    {"Unlock\u2026", {any_locked(list, false), Simple::Unlock}},
+      {"Undo", {list.can_undo(), Simple::Undo}}, {"Redo", {list.can_redo(), Simple::Redo}},
       {"Close", {true, Simple::Close}},
   };
   bool first = true;
@@ -142,7 +151,9 @@ void draw_table(ui::kit::Ui& ui, CombineList& list, std::optional<std::size_t>& 
 
 }  // namespace
 
-bool App::combine_shown() const { return combine_.open && combine_.active && !active_tab_; }
+bool App::combine_shown() const {
+  return combine_.open && combine_.active && !active_tab_;
+}
 
 bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
   if (combine_.open && active_tab_) combine_.active = false;

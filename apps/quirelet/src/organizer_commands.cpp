@@ -20,7 +20,6 @@ std::optional<std::uint64_t> revision_of(const engine::Engine& engine, std::uint
 
 }  // namespace
 
-
 bool App::run_organizer_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "page.organize") {
@@ -47,8 +46,8 @@ std::optional<std::expected<void, std::string>> App::set_organizer_option(const 
   if (key == "action-run") {
     // The answers of the file dialog and the folder dialog: {"files": [...], "folder": "..."}.
     const auto answer = nlohmann::json::parse(value, nullptr, false);
-    if (!answer.is_object() || !answer.contains("files") || !answer["files"].is_array() ||
-        !answer.contains("folder") || !answer["folder"].is_string()) {
+    if (!answer.is_object() || !answer.contains("files") || !answer["files"].is_array() || !answer.contains("folder") ||
+        !answer["folder"].is_string()) {
       return std::unexpected("action-run needs {\"files\": [paths], \"folder\": path}");
     }
     std::vector<std::string> files;
@@ -99,7 +98,10 @@ void App::apply_organizer_requests() {
   const auto request = std::exchange(tab.page_action_request, std::nullopt);
   if (!request) return;
   switch (request->kind) {
-    case PageAction::InsertFromFile: tab.insert_position.reset(); (void)dispatch_command("page.insert"); break;
+    case PageAction::InsertFromFile:
+      tab.insert_position.reset();
+      (void)dispatch_command("page.insert");
+      break;
     case PageAction::InsertFromFileAt:
       tab.insert_position = request->index;
       (void)dispatch_command("page.insert");

@@ -38,7 +38,9 @@ std::string thumbnail_scale_label(float scale) {
   return std::to_string(static_cast<long>(std::lround(static_cast<double>(scale) * 100))) + "%";
 }
 
-std::array<float, 2> organizer_cell_size(float scale) { return {146 * scale + 44, 194 * scale + 56}; }
+std::array<float, 2> organizer_cell_size(float scale) {
+  return {146 * scale + 44, 194 * scale + 56};
+}
 
 GridShape grid_shape(float width, std::uint64_t page_count, std::array<float, 2> cell_size) {
   GridShape shape;
@@ -54,7 +56,8 @@ namespace {
 // Float to count, saturating: negative and NaN give 0.
 std::size_t saturate(float value) {
   if (!(value > 0)) return 0;
-  if (value >= static_cast<float>(std::numeric_limits<std::size_t>::max())) return std::numeric_limits<std::size_t>::max();
+  if (value >= static_cast<float>(std::numeric_limits<std::size_t>::max()))
+    return std::numeric_limits<std::size_t>::max();
   return static_cast<std::size_t>(value);
 }
 
@@ -98,10 +101,10 @@ std::optional<std::uint64_t> organizer_drop_index(std::span<const GridCell> cell
   return x < (nearest->x0 + nearest->x1) / 2 ? nearest->page : nearest->page + 1;
 }
 
-std::optional<engine::EditOperation::MovePages> drop_move(std::span<const std::uint64_t> dragged,
-                                                          std::uint64_t index) {
+std::optional<engine::EditOperation::MovePages> drop_move(std::span<const std::uint64_t> dragged, std::uint64_t index) {
   if (dragged.empty()) return std::nullopt;
-  const auto below = static_cast<std::uint64_t>(std::ranges::count_if(dragged, [&](std::uint64_t p) { return p < index; }));
+  const auto below =
+      static_cast<std::uint64_t>(std::ranges::count_if(dragged, [&](std::uint64_t p) { return p < index; }));
   const std::uint64_t destination = index - below;
   bool consecutive = true;
   for (std::size_t i = 1; i < dragged.size(); ++i) consecutive = consecutive && dragged[i] == dragged[i - 1] + 1;

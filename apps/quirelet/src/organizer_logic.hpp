@@ -79,7 +79,7 @@ struct GridShape {
 // The move that dropping `dragged` (ascending) at insertion index `index` makes, or none when
 // a block of consecutive pages lands on its own place.
 [[nodiscard]] std::optional<engine::EditOperation::MovePages> drop_move(std::span<const std::uint64_t> dragged,
-                                                                       std::uint64_t index);
+                                                                        std::uint64_t index);
 
 enum class PageFilter : std::uint8_t { All, Odd, Even, Landscape, Portrait, None };
 // The pages the Select pages menu's entry picks, by their displayed size (rotation applied); a

@@ -20,7 +20,9 @@ namespace {
 
 using engine::EditOperation;
 
-ImU32 colour(ui::Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+ImU32 colour(ui::Rgba c) {
+  return IM_COL32(c.r, c.g, c.b, c.a);
+}
 
 struct BarInputs {
   OrganizerTab& tab;
@@ -51,13 +53,17 @@ ui::kit::TileOptions tile_options(bool enabled, bool draggable, std::optional<bo
   return options;
 }
 
-void store(OrganizerTab& tab, EditOperation operation) { tab.pending_operation = std::move(operation); }
-void store(OrganizerTab& tab, PageActionRequest request) { tab.page_action_request = request; }
+void store(OrganizerTab& tab, EditOperation operation) {
+  tab.pending_operation = std::move(operation);
+}
+void store(OrganizerTab& tab, PageActionRequest request) {
+  tab.page_action_request = request;
+}
 
 // A toolbar button beside the previous one, or at the start of the next row when it would not fit.
 bool toolbar_button(ui::kit::Ui& ui, std::string_view label, bool enabled, bool first = false) {
-  const float width = ImGui::CalcTextSize(label.data(), label.data() + label.size()).x +
-                      2 * ImGui::GetStyle().FramePadding.x;
+  const float width =
+      ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + 2 * ImGui::GetStyle().FramePadding.x;
   const float after = ImGui::GetItemRectMax().x + 4 + width;
   const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
   if (!first && after <= right) ImGui::SameLine(0, 4);
@@ -68,8 +74,8 @@ void draw_select_menu(ui::kit::Ui& ui, BarInputs& in) {
   const ui::kit::PopupMenuScope menu(ui, "select_pages_menu", "Select pages");
   if (!menu.open()) return;
   static constexpr std::pair<const char*, PageFilter> kEntries[] = {
-      {"All pages", PageFilter::All},         {"Odd pages", PageFilter::Odd},
-      {"Even pages", PageFilter::Even},       {"Landscape pages", PageFilter::Landscape},
+      {"All pages", PageFilter::All},           {"Odd pages", PageFilter::Odd},
+      {"Even pages", PageFilter::Even},         {"Landscape pages", PageFilter::Landscape},
       {"Portrait pages", PageFilter::Portrait}, {"None", PageFilter::None},
   };
   for (const auto& [label, filter] : kEntries) {
@@ -95,7 +101,8 @@ void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
                                 std::max(1.0, std::abs(double(box[3]) - double(box[1])))};
     store(in.tab, EditOperation::InsertBlankPage{last + 1, size});
   }
-  if (toolbar_button(ui, "Insert pages from a file\u2026", on)) store(in.tab, PageActionRequest{PageAction::InsertFromFile});
+  if (toolbar_button(ui, "Insert pages from a file\u2026", on))
+    store(in.tab, PageActionRequest{PageAction::InsertFromFile});
   if (toolbar_button(ui, "Extract pages to a new document", on)) store(in.tab, PageActionRequest{PageAction::Extract});
   if (toolbar_button(ui, "Split into files\u2026", on)) store(in.tab, PageActionRequest{PageAction::Split});
   if (toolbar_button(ui, "Select pages", on)) ui::kit::open_popup_menu("select_pages_menu");
@@ -115,9 +122,9 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   const std::string percent = thumbnail_scale_label(tab.thumbnail_scale);
   const ImGuiStyle& style = ImGui::GetStyle();
   float width = 8;
-  for (const std::string_view text : {std::string_view("Smaller pages"), std::string_view(percent),
-                                      std::string_view("Larger pages"), std::string_view("Save pages"),
-                                      std::string_view("Close")}) {
+  for (const std::string_view text :
+       {std::string_view("Smaller pages"), std::string_view(percent), std::string_view("Larger pages"),
+        std::string_view("Save pages"), std::string_view("Close")}) {
     width += ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * style.FramePadding.x + 4;
   }
   const float right = ImGui::GetWindowContentRegionMax().x;
@@ -183,8 +190,9 @@ void paint_cell(ImDrawList& draw, const GridCell& cell, const GridCell& paper, c
   } else if (hovered) {
     draw.AddRectFilled(bg0, bg1, colour(palette.hover), 8);
   }
-  if (selected) draw.AddRect(ImVec2(bg0.x + 0.75F, bg0.y + 0.75F), ImVec2(bg1.x - 0.75F, bg1.y - 0.75F),
-                             colour(palette.accent), 8, 0, 1.5F);
+  if (selected)
+    draw.AddRect(ImVec2(bg0.x + 0.75F, bg0.y + 0.75F), ImVec2(bg1.x - 0.75F, bg1.y - 0.75F), colour(palette.accent), 8,
+                 0, 1.5F);
   const ImVec2 p0(paper.x0, paper.y0);
   const ImVec2 p1(paper.x1, paper.y1);
   draw.AddRectFilled(ImVec2(p0.x, p0.y + 1.5F), ImVec2(p1.x, p1.y + 1.5F), colour(palette.shadow), 1);
@@ -260,8 +268,7 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
                             "Insert a file before page " + in.pages[cell.page].label)) {
         store(tab, PageActionRequest{PageAction::InsertFromFileAt, cell.page});
       }
-      if (cell.page + 1 == count &&
-          insert_gap_button(ui, count, cell.x1, y, gap_height, "Insert a file at the end")) {
+      if (cell.page + 1 == count && insert_gap_button(ui, count, cell.x1, y, gap_height, "Insert a file at the end")) {
         store(tab, PageActionRequest{PageAction::InsertFromFileAt, count});
       }
     }
@@ -273,8 +280,8 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
     const render::PageInfo& info = in.pages[cell.page];
     const bool selected = tab.selection.pages.contains(cell.page);
     const auto response =
-        ui::kit::tile(ui, "cell" + std::to_string(cell.page), "Page " + info.label, {cell.x0, cell.y0, cell.x1, cell.y1},
-                      tile_options(true, in.edits_allowed, selected));
+        ui::kit::tile(ui, "cell" + std::to_string(cell.page), "Page " + info.label,
+                      {cell.x0, cell.y0, cell.x1, cell.y1}, tile_options(true, in.edits_allowed, selected));
     const bool visible = cell.x1 > clip0.x && cell.x0 < clip1.x && cell.y1 > clip0.y && cell.y0 < clip1.y;
     const GridCell paper = paper_rect(cell, info.width, info.height);
     if (visible) tab.thumbnails.want(cell.page, (paper.x1 - paper.x0) * ppp, info.width);
@@ -295,8 +302,8 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
       }
       ui::kit::open_popup_menu("organizer_page_menu");
     }
-    const bool filled = tab.selection.pages.contains(cell.page) ||
-                        (tab.selection.pages.empty() && cell.page == current_page);
+    const bool filled =
+        tab.selection.pages.contains(cell.page) || (tab.selection.pages.empty() && cell.page == current_page);
     paint_cell(draw, cell, paper, tab.thumbnails.image(cell.page), info.label, filled,
                tab.selection.pages.contains(cell.page), response.hovered);
   }

@@ -56,8 +56,12 @@ TEST(ActionEditorRules, NamesAreTrimmedExactAndUniqueAndSavingKeepsPlaces) {
 
 TEST(ActionEditorRules, OwnActionsRoundTripThroughTheSettingsText) {
   const std::vector<engine::ActionPreset> mine = {
-      {"Draft copies", "Marked and titled", {{ActionStepKind::AddWatermark, "DRAFT"}, {ActionStepKind::SetTitle, "Draft"},
-                                              {ActionStepKind::FlattenComments, ""}}, false},
+      {"Draft copies",
+       "Marked and titled",
+       {{ActionStepKind::AddWatermark, "DRAFT"},
+        {ActionStepKind::SetTitle, "Draft"},
+        {ActionStepKind::FlattenComments, ""}},
+       false},
       {"Empty", "", {}, false},
   };
   ui::GuiSettings settings;

@@ -38,11 +38,8 @@ TEST(ActionJob, EveryBuiltInActionWritesCheckedResultsAndNamesTheFilesThatFailed
     std::string text_in_results;  // empty: only that the words of the pages remain
   };
   const std::vector<Expect> cases = {
-      {"Prepare for Distribution", ""},
-      {"Add Page Numbers", "Page 2 of 2"},
-      {"Mark as Confidential", "CONFIDENTIAL"},
-      {"Sanitize Documents", ""},
-      {"Optimize Scanned Documents", ""},
+      {"Prepare for Distribution", ""}, {"Add Page Numbers", "Page 2 of 2"}, {"Mark as Confidential", "CONFIDENTIAL"},
+      {"Sanitize Documents", ""},       {"Optimize Scanned Documents", ""},
   };
   const auto list = action_list({});
   ASSERT_EQ(list.size(), cases.size());

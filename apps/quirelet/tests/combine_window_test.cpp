@@ -45,8 +45,8 @@ class CombineWindow : public ::testing::Test {
     std::ofstream(path("file10.pdf"), std::ios::binary) << pages_pdf("Ten", 3, 200);
     std::ofstream(path("file9.pdf"), std::ios::binary) << pages_pdf("Nine", 1, 260);
     std::ofstream(path("plain.pdf"), std::ios::binary) << pages_pdf("Locked", 2, 220);
-    const auto encrypted = testing::run_program(
-        {"/usr/bin/qpdf", path("plain.pdf").string(), "--encrypt", "pw", "owner", "256", "--", path("locked.pdf").string()});
+    const auto encrypted = testing::run_program({"/usr/bin/qpdf", path("plain.pdf").string(), "--encrypt", "pw",
+                                                 "owner", "256", "--", path("locked.pdf").string()});
     ASSERT_EQ(encrypted.exit_code, 0) << encrypted.output;
     fs::create_directories(path("folder/sub"));
     std::ofstream(path("folder/b2.pdf"), std::ios::binary) << pages_pdf("Bee", 1, 200);
@@ -174,17 +174,16 @@ TEST_F(CombineWindow, FilesSortUnlockUndoAndCombineLikeDocCombine) {
   EXPECT_EQ(state()["documents"][0]["pages"], 5);
   const std::vector<std::uint8_t> window_grid = grid_picture("window_grid.png");
 
-  const json script = json::array(
-      {{{"tool", "doc_combine"},
-        {"args",
-         {{"paths", {"file9.pdf", "locked.pdf", "file10.pdf"}},
-          {"passwords", {nullptr, "pw", nullptr}},
-          {"pages", {nullptr, nullptr, "3,1"}},
-          {"out", "tools.pdf"}}}}});
+  const json script = json::array({{{"tool", "doc_combine"},
+                                    {"args",
+                                     {{"paths", {"file9.pdf", "locked.pdf", "file10.pdf"}},
+                                      {"passwords", {nullptr, "pw", nullptr}},
+                                      {"pages", {nullptr, nullptr, "3,1"}},
+                                      {"out", "tools.pdf"}}}}});
   std::ofstream(path("script.json")) << script.dump();
-  auto run = ui::testing::run_program(QUIRELET_CLI_PATH,
-                                      {"run", "--script", path("script.json").string(), "--root", scratch_.path().string()},
-                                      kChildSanitizers, {}, std::chrono::seconds(60));
+  auto run = ui::testing::run_program(
+      QUIRELET_CLI_PATH, {"run", "--script", path("script.json").string(), "--root", scratch_.path().string()},
+      kChildSanitizers, {}, std::chrono::seconds(60));
   ASSERT_TRUE(run.has_value() && run->exit_code == 0) << (run ? run->standard_output + run->standard_error : "");
   EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", path("tools.pdf").string()}).exit_code, 0);
   ui({"open", "path=" + path("tools.pdf").string()});

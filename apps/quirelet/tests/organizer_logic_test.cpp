@@ -33,10 +33,23 @@ constexpr SelectModifiers kCtrl{false, true};
 
 TEST(OrganizerSelection, ClicksWithModifiersFollowTheFileListRule) {
   const std::vector<SelectionCase> cases = {
-      {"shift without anchor ranges from the current page", {}, std::nullopt, 2, false, {{5, kShift}}, {2, 3, 4, 5}, std::nullopt},
+      {"shift without anchor ranges from the current page",
+       {},
+       std::nullopt,
+       2,
+       false,
+       {{5, kShift}},
+       {2, 3, 4, 5},
+       std::nullopt},
       {"shift on the anchor itself", {}, 4, 0, false, {{4, kShift}}, {4}, 4},
       {"shift after ctrl ranges from the ctrl page even when it was removed",
-       {1, 3}, 1, 0, false, {{3, kCtrl}, {6, kShift}}, {3, 4, 5, 6}, 3},
+       {1, 3},
+       1,
+       0,
+       false,
+       {{3, kCtrl}, {6, kShift}},
+       {3, 4, 5, 6},
+       3},
       {"successive shift clicks extend from one anchor", {}, 3, 0, false, {{5, kShift}, {1, kShift}}, {1, 2, 3}, 3},
       {"plain click on a selected page of many keeps it alone", {1, 2, 3}, 1, 0, false, {{2, kPlain}}, {2}, 2},
       {"ctrl on the only selected page empties the selection", {4}, 4, 0, false, {{4, kCtrl}}, {}, 4},
@@ -112,7 +125,7 @@ TEST(OrganizerGrid, DropsLandAtTheNearestCellAndMoveOnlyWhenSomethingChanges) {
   EXPECT_EQ(organizer_drop_index(cells, 90, 50), 1u);
   // As near the cell above as the cell to the left: page 1 decides, and its centre counts as right.
   EXPECT_EQ(organizer_drop_index(cells, 150, 150), 2u);
-  EXPECT_EQ(organizer_drop_index(cells, 500, 50), 2u);  // right of the last cell of a row
+  EXPECT_EQ(organizer_drop_index(cells, 500, 50), 2u);   // right of the last cell of a row
   EXPECT_EQ(organizer_drop_index(cells, 60, 1000), 3u);  // far below the last page: after it
   // Equally near two cells: the earlier one decides.
   EXPECT_EQ(organizer_drop_index(cells, 100, -10), 1u);
@@ -123,8 +136,14 @@ TEST(OrganizerGrid, DropsLandAtTheNearestCellAndMoveOnlyWhenSomethingChanges) {
     std::optional<std::uint64_t> target;
   };
   const std::vector<MoveCase> moves = {
-      {{1, 2}, 5, 3},        {{1, 2}, 1, std::nullopt}, {{1, 2}, 2, std::nullopt}, {{1, 2}, 3, std::nullopt},
-      {{1, 3}, 2, 1},        {{1, 3}, 1, 1},            {{0}, 3, 2},                 {{4}, 0, 0},
+      {{1, 2}, 5, 3},
+      {{1, 2}, 1, std::nullopt},
+      {{1, 2}, 2, std::nullopt},
+      {{1, 2}, 3, std::nullopt},
+      {{1, 3}, 2, 1},
+      {{1, 3}, 1, 1},
+      {{0}, 3, 2},
+      {{4}, 0, 0},
       {{}, 2, std::nullopt},
   };
   for (const MoveCase& m : moves) {

@@ -48,8 +48,8 @@ std::vector<std::string> pages_of(const fs::path& file) {
     pages.push_back(page);
   }
   if (!pages.empty() && pages.back().empty()) pages.pop_back();
-  const auto info = testing::run_program(
-      {"/usr/bin/pdfinfo", "-f", "1", "-l", std::to_string(pages.size()), file.string()});
+  const auto info =
+      testing::run_program({"/usr/bin/pdfinfo", "-f", "1", "-l", std::to_string(pages.size()), file.string()});
   std::stringstream lines(info.output);
   std::size_t size_line = 0;
   std::size_t rot_line = 0;
@@ -150,9 +150,9 @@ class OrganizerWindow : public ::testing::Test {
     }
     script.push_back({{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", name}, {"full", true}}}});
     std::ofstream(path("script.json")) << script.dump();
-    auto run = ui::testing::run_program(QUIRELET_CLI_PATH,
-                                        {"run", "--script", path("script.json").string(), "--root", scratch_.path().string()},
-                                        kChildSanitizers, {}, std::chrono::seconds(60));
+    auto run = ui::testing::run_program(
+        QUIRELET_CLI_PATH, {"run", "--script", path("script.json").string(), "--root", scratch_.path().string()},
+        kChildSanitizers, {}, std::chrono::seconds(60));
     EXPECT_TRUE(run.has_value() && run->exit_code == 0) << (run ? run->standard_output + run->standard_error : "");
     return path(name);
   }
@@ -171,7 +171,9 @@ struct GridCase {
   json selected_after;  // the selection the window shows after the gestures, 1-based
 };
 
-json step(const std::string& tool, json args) { return {{"tool", tool}, {"args", std::move(args)}}; }
+json step(const std::string& tool, json args) {
+  return {{"tool", tool}, {"args", std::move(args)}};
+}
 
 TEST_F(OrganizerWindow, GridGesturesGiveTheDocumentThePageToolsGive) {
   const std::vector<GridCase> cases = {
@@ -201,8 +203,7 @@ TEST_F(OrganizerWindow, GridGesturesGiveTheDocumentThePageToolsGive) {
          w.click(4, R"(["shift"])");
          w.key("Delete");
        },
-       json::array({step("page_delete", {{"pages", {2, 3, 4}}})}),
-       json::array()},
+       json::array({step("page_delete", {{"pages", {2, 3, 4}}})}), json::array()},
       {"selection duplicated by the page command",
        [](OrganizerWindow& w) {
          w.click(3);
@@ -274,8 +275,9 @@ TEST_F(OrganizerWindow, SelectionBarFiltersAndClipboardAnswerAsTheUserSeesThem) 
   EXPECT_EQ(selected(), json::array());
 
   const std::vector<std::pair<std::string, json>> filters = {
-      {"Landscape pages", {4}}, {"Odd pages", {1, 3, 5}}, {"Even pages", {2, 4, 6}},
-      {"Portrait pages", {1, 2, 3, 5, 6}}, {"All pages", {1, 2, 3, 4, 5, 6}}, {"None", json::array()}};
+      {"Landscape pages", {4}},          {"Odd pages", {1, 3, 5}},
+      {"Even pages", {2, 4, 6}},         {"Portrait pages", {1, 2, 3, 5, 6}},
+      {"All pages", {1, 2, 3, 4, 5, 6}}, {"None", json::array()}};
   for (const auto& [entry, pages] : filters) {
     button("Select pages");
     button(entry);

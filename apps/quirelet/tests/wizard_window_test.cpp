@@ -23,7 +23,8 @@ std::string one_page(const std::string& word) {
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
   pdf.add_stream("", "BT /F1 20 Tf 40 300 Td (" + word + ") Tj ET\n");
   return pdf.build("/Root 1 0 R");
 }
@@ -74,7 +75,8 @@ TEST(WizardWindow, TheChosenActionRunsOverFilesIntoTheFolder) {
   EXPECT_EQ(wizard["own_actions"],
             json::parse(R"([{"name": "Draft copies", "description": "", "steps": [["add_watermark", "DRAFT"]]}])"));
   ui({"screenshot", "--out", "/tmp/action_wizard.png"});
-  const json run = {{"files", {path("in/a.pdf").string(), path("in/b.pdf").string()}}, {"folder", path("out").string()}};
+  const json run = {{"files", {path("in/a.pdf").string(), path("in/b.pdf").string()}},
+                    {"folder", path("out").string()}};
   ui({"set", "key=action-run", "value=" + run.dump()});
   json state;
   for (int i = 0; i < 400; ++i) {
