@@ -30,12 +30,16 @@ struct Click {
   bool extend;
   bool toggle;
 };
+struct Step {
+  CursorStep direction;
+  bool extend;
+};
 struct MoveRow {
   std::size_t from;
   std::size_t to;
 };
-enum class Simple : std::uint8_t { MoveUp, MoveDown, Remove, Unlock, Undo, Redo, Combine, Close };
-using Request = std::variant<std::monostate, Sort, Click, MoveRow, Simple>;
+enum class Simple : std::uint8_t { MoveUp, MoveDown, Remove, Unlock, Undo, Redo, Combine, Close, SelectAll };
+using Request = std::variant<std::monostate, Sort, Click, Step, MoveRow, Simple>;
 
 ui::kit::WidgetOptions enabled_if(bool enabled, std::string id = {}) {
   ui::kit::WidgetOptions options;
@@ -184,7 +188,14 @@ bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
     if (blocker) ui::kit::hover_text(ui_, combine, *blocker);
     if (combine.clicked && !blocker) request = Simple::Combine;
     const ImGuiIO& io = ImGui::GetIO();
-    if (!io.WantTextInput && !combine_.unlock && ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) request = Simple::Remove;
+    // Keys while no field takes them: Delete removes, the arrows move the cursor (Shift extends),
+    // Ctrl+A selects every row.
+    if (!io.WantTextInput && !combine_.unlock) {
+      if (ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) request = Simple::Remove;
+      if (ImGui::IsKeyPressed(GLFW_KEY_DOWN)) request = Step{CursorStep::Down, io.KeyShift};
+      if (ImGui::IsKeyPressed(GLFW_KEY_UP)) request = Step{CursorStep::Up, io.KeyShift};
+      if ((io.KeyCtrl || io.KeySuper) && ImGui::IsKeyPressed(GLFW_KEY_A, false)) request = Simple::SelectAll;
+    }
   }
   draw_unlock_popup();
   std::visit(
@@ -194,6 +205,8 @@ bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
           list.sort_by_header(r.column);
         } else if constexpr (std::is_same_v<R, Click>) {
           list.select_row(r.position, r.extend, r.toggle);
+        } else if constexpr (std::is_same_v<R, Step>) {
+          list.move_cursor(r.direction, r.extend);
         } else if constexpr (std::is_same_v<R, MoveRow>) {
           list.move_rows(r.from, r.to);
         } else if constexpr (std::is_same_v<R, Simple>) {
@@ -206,6 +219,7 @@ bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
             case Simple::Redo: (void)list.redo(); break;
             case Simple::Combine: start_combining(); break;
             case Simple::Close: combine_.reset(); break;
+            case Simple::SelectAll: list.select_all(); break;
           }
         }
       },

@@ -210,6 +210,12 @@ TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
   click("Remove");
   EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "file10.pdf"}));
   EXPECT_EQ(combine()["rows"][0]["selected"], true);
+  // The keys: Shift+Down extends the selection from the cursor, Ctrl+A takes every row.
+  ui({"key", "key=ArrowDown", "modifiers=[\"shift\"]"});
+  EXPECT_EQ(combine()["rows"][1]["selected"], true);
+  EXPECT_EQ(combine()["rows"][0]["selected"], true);
+  ui({"key", "key=ArrowUp"});
+  EXPECT_EQ(combine()["rows"][1]["selected"], false);
   ui({"command", "id=edit.undo"});
   ui({"command", "id=edit.undo"});
   EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "a.pdf", "file10.pdf"}));
