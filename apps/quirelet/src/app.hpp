@@ -135,6 +135,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   [[nodiscard]] std::optional<bool> combine_history_gate(const engine::CommandSpec& command) const;
   bool run_combine_history(const engine::CommandSpec& command);
   void add_combine_files(std::vector<AddedFile> files);
+  // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
+  void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
+  void draw_open_documents_menu();
   void open_unlock_popup();
   void draw_unlock_popup();
   void unlock_rows();

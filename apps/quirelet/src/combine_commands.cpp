@@ -2,6 +2,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -78,6 +80,30 @@ void App::add_combine_paths(const std::vector<std::string>& paths) {
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     files.push_back(
         {display_file_name(given), std::nullopt, base::SharedBytes(std::move(bytes)), modified_seconds(path)});
+  }
+  add_combine_files(std::move(files));
+}
+
+void App::add_open_documents_to_combine(const std::vector<std::size_t>& tabs) {
+  std::vector<AddedFile> files;
+  for (const std::size_t tab : tabs) {
+    if (tab >= tabs_.size()) continue;
+    const std::uint64_t id = tabs_[tab].document_id;
+    const engine::DocumentSession* session = engine_.find(id);
+    if (session == nullptr) continue;
+    // The document as it stands, unsaved changes included.
+    auto bytes = engine_.document_bytes(id);
+    if (!bytes) {
+      set_status("Couldn't add " + session->display_name + ": " + bytes.error().describe());
+      continue;
+    }
+    std::string name = session->display_name;
+    std::string lower = name;
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (!lower.ends_with(".pdf")) name += ".pdf";
+    std::optional<std::string> note;
+    if (session->modified) note = "Includes unsaved changes";
+    files.push_back({std::move(name), std::move(note), std::move(*bytes), std::nullopt});
   }
   add_combine_files(std::move(files));
 }

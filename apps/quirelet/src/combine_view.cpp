@@ -9,6 +9,7 @@
 #include "app.hpp"
 #include "combine_status.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 
@@ -170,6 +171,8 @@ bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
     const auto central = panels.central("combine");
     ui::kit::label(ui_, "Combine files");
     draw_toolbar(ui_, list, request);
+    ImGui::SameLine(0, 12);
+    draw_open_documents_menu();
     ImGui::Dummy(ImVec2(0, 6));
     if (list.entries().empty()) {
       ui::kit::label(ui_, "Add the PDF files to combine; they are joined in the order of this list.");
@@ -225,6 +228,24 @@ bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
       },
       request);
   return true;
+}
+
+void App::draw_open_documents_menu() {
+  std::vector<std::size_t> tabs;
+  for (std::size_t i = 0; i < tabs_.size(); ++i) {
+    if (engine_.find(tabs_[i].document_id) != nullptr) tabs.push_back(i);
+  }
+  const auto pill = ui::kit::button(ui_, "Add open documents", enabled_if(!tabs.empty()));
+  if (tabs.empty()) ui::kit::hover_text(ui_, pill, "No documents are open");
+  if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
+  const ui::kit::PopupMenuScope menu(ui_, "open_documents_menu", "Open documents");
+  if (!menu.open()) return;
+  if (tabs.size() >= 2 && ui::kit::menu_entry(ui_, "All open documents")) add_open_documents_to_combine(tabs);
+  for (const std::size_t tab : tabs) {
+    const engine::DocumentSession* session = engine_.find(tabs_[tab].document_id);
+    const ui::kit::IdGuard id(static_cast<int>(tab));
+    if (ui::kit::menu_entry(ui_, session->display_name)) add_open_documents_to_combine({tab});
+  }
 }
 
 void App::draw_unlock_popup() {

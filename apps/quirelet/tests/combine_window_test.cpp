@@ -199,6 +199,17 @@ TEST_F(CombineWindow, FilesSortUnlockUndoAndCombineLikeDocCombine) {
 }
 
 TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
+  // An open document with unsaved changes comes in as it stands, with its note.
+  ui({"open", "path=" + path("file10.pdf").string()});
+  ui({"command", "id=page.delete"});
+  ui({"command", "id=page.combine"});
+  click("Add open documents");
+  click("file10.pdf");
+  ASSERT_EQ(names(), std::vector<std::string>{"file10.pdf"});
+  EXPECT_EQ(combine()["rows"][0]["pages"], 2);
+  EXPECT_EQ(combine()["rows"][0]["warnings"], json({"Includes unsaved changes"}));
+  ui({"command", "id=edit.undo"});
+  EXPECT_TRUE(names().empty());
   ui({"set", "key=combine-add", "value=" + path("folder").string()});
   EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "a.pdf"}));
   add("file10.pdf");
