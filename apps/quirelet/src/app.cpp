@@ -103,14 +103,13 @@ nlohmann::json App::state_report() {
   // Documents, file dialogs and clipboard.
   json dialog = files_.pending_images ? json("CreateImages") : json(nullptr);
   json selected = json::array();
-  if (const DocumentTab* tab = active_tab()) {
-    for (const std::uint64_t page : tab->selected_pages) selected.push_back(page + 1);
-  }
+  for (const std::uint64_t page : selected_pages()) selected.push_back(page + 1);
   json prompt = nullptr;
   if (files_.password_prompt) {
     prompt = {{"name", files_.password_prompt->name},
               {"error", files_.password_prompt->error ? json(*files_.password_prompt->error) : json(nullptr)}};
   }
+  if (active.is_object()) add_organizer_state(active);
   json report{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
               {"dialog", std::move(dialog)},
@@ -126,11 +125,13 @@ nlohmann::json App::state_report() {
               // Side panels and the find bar.
               {"panels", panels_state()}};
   report.update(home_report());
+  add_combine_state(report);
   return report;
 }
 
 std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
   if (auto done = set_document_option(key, value)) return *done;
+  if (auto handled = set_organizer_option(key, value)) return *handled;
   return std::unexpected("unknown option " + key);
 }
 
@@ -162,6 +163,10 @@ void App::draw_close_prompt(ui::shell::Context& context) {
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // Screens that take the whole central area come first.
+  if (draw_organizer_screen(panels, context) || draw_combine_screen(panels, context) ||
+      draw_wizard_screen(panels, context)) {
+    return;
+  }
 
   if (active_tab_) {
     const auto view = panels.central("page_view");

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "action_wizard.hpp"
+#include "combine_screen.hpp"
+#include "combine_status.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
 #include "home_state.hpp"
+#include "organizer_state.hpp"
 #include "panels_area.hpp"
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
@@ -102,10 +106,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
   void offer_images_for_pdf(std::vector<engine::ImageFile> files);
   void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
-  // The target pages to the page clipboard; a cut then deletes them.
-  void copy_or_cut_pages(bool cut);
-  // The clipboard's pages after the target pages, then selected.
-  void paste_pages();
+  // The active tab's page selection (the organizer's): pages past the end are dropped and the
+  // first chosen becomes the current page.
+  void select_pages(std::vector<std::uint64_t> pages);
+  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const;
   // Renders `area` (page points) of a page of tab `tab_index` afresh at the zoom on screen and
   // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
   std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
@@ -211,7 +215,59 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_close_prompt(ui::shell::Context& context);
 
   // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
+  // Draws the active tab's page organizer when it is open and carries out what its controls
+  // asked; false when the tab shows its pages instead.
+  bool draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& context);
+  void leave_organizer(DocumentTab& view);
+  [[nodiscard]] bool organizer_edits_allowed() const;
+  bool run_organizer_command(const engine::CommandSpec& command);
+  // The organizer's control options ("organize", "grid-zoom"); none for other keys.
+  std::optional<std::expected<void, std::string>> set_organizer_option(const std::string& key,
+                                                                       const std::string& value);
+  // The selected pages of the active tab in ascending order, or its current page alone.
+  [[nodiscard]] std::vector<std::uint64_t> organizer_target_pages() const;
+  void apply_organizer_requests();
+  void copy_or_cut_pages(bool cut);
+  void paste_pages();
+  void add_organizer_state(nlohmann::json& active) const;
+  OrganizerScreens organizer_;
+  // The combine screen (combine_*.cpp): a view of its own while no document tab is selected.
+  bool draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context& context);
+  [[nodiscard]] bool combine_shown() const;
+  void show_combine_screen();
+  bool run_combine_command(const engine::CommandSpec& command);
+  // Undo and Redo step through the combine list while its screen is on show; none otherwise.
+  [[nodiscard]] std::optional<bool> combine_history_gate(const engine::CommandSpec& command) const;
+  bool run_combine_history(const engine::CommandSpec& command);
+  void add_combine_files(std::vector<AddedFile> files);
+  // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
+  void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
+  void draw_open_documents_menu();
+  void open_unlock_popup();
+  void draw_unlock_popup();
+  void unlock_rows();
+  void start_combining();
+  void add_combine_state(nlohmann::json& report) const;
+  CombineScreen combine_;
+  // The action wizard (action_*.cpp).
+  bool run_wizard_command(const engine::CommandSpec& command);
+  bool draw_wizard_screen(ui::kit::Panels& panels, ui::shell::Context& context);
+  void poll_action_job();
+  void add_wizard_state(nlohmann::json& report) const;
+  ActionWizard wizard_;
 
+ public:
+  // Inserts every page of the files at `paths` into the active document where the organizer
+  // asked (an insert gap), else after its target pages; the file dialog calls it with its answer.
+  void insert_pages_from_files(const std::vector<std::string>& paths);
+  // Adds files, and the PDFs of folders, to the combine list and shows the combine screen; the
+  // file dialog calls it with its answer.
+  void add_combine_paths(const std::vector<std::string>& paths);
+  // Runs the wizard's chosen action over the files at `paths`, writing the results into
+  // `folder`; the file and folder dialogs call it with their answers.
+  void start_action_run(const std::vector<std::string>& paths, const std::string& folder);
+
+ private:
   // Review panels and screens: comments, forms and signing (review_*.cpp).
 
   // Side panels and the find bar (panels_*.cpp, find_bar.cpp, bookmarks_panel.cpp, ...).

@@ -49,20 +49,12 @@ std::optional<std::uint64_t> App::active_document() const {
 }
 
 std::vector<std::uint64_t> App::target_pages() const {
-  const DocumentTab* tab = active_tab();
-  if (tab == nullptr) return {};
-  // An edit may have removed selected pages; only those still in the document count.
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
-  const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
-  std::vector<std::uint64_t> pages;
-  for (const std::uint64_t page : tab->selected_pages) {
-    if (page < count) pages.push_back(page);
-  }
-  if (pages.empty()) pages.push_back(tab->current_page);
-  return pages;
+  // The organizer's selection is the tab's page selection.
+  return organizer_target_pages();
 }
 
 bool App::command_enabled(const engine::CommandSpec& command) const {
+  if (const auto combine = combine_history_gate(command)) return *combine;
   if (!engine_.command_available(command, active_document())) return false;
   // The cover page shows only in the two-page layout, which this page view does not have yet.
   return command.enablement.kind != EnablementClass::CoverPageLayout;
@@ -98,6 +90,8 @@ bool App::dispatch_command(std::string_view id) {
 
 bool App::run_action(const engine::CommandSpec& command) {
   // Each area carries out its own commands; the first that knows the id acts.
+  // Undo and Redo belong to the combine list while its screen is on show.
+  if (run_combine_history(command)) return true;
   if (run_document_command(command)) return true;
   if (run_home_command(command)) return true;
   // View commands.
@@ -105,6 +99,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // Dialog commands.
 
   // Organizer, combine and action wizard commands.
+  if (run_organizer_command(command) || run_combine_command(command) || run_wizard_command(command)) return true;
 
   // Review commands.
 

@@ -33,10 +33,6 @@ bool App::run_file_command(std::string_view id) {
     choose_images_for_pdf();
   } else if (id == "create.clipboard") {
     create_pdf_from_clipboard();
-  } else if (id == "page.copy" || id == "page.cut") {
-    copy_or_cut_pages(id == "page.cut");
-  } else if (id == "page.paste") {
-    paste_pages();
   } else {
     return false;
   }
@@ -51,8 +47,7 @@ std::optional<std::expected<void, std::string>> App::set_document_option(const s
   }
   auto pages = parse_page_selection(value);
   if (!pages) return std::unexpected(pages.error());
-  const engine::DocumentSession* session = engine_.find(tabs_[*active_tab_].document_id);
-  tabs_[*active_tab_].select_pages(std::move(*pages), session != nullptr ? session->inspection.pages.size() : 0);
+  select_pages(std::move(*pages));
   return std::expected<void, std::string>();
 }
 

@@ -32,10 +32,6 @@ std::string absolute_path_text(const std::string& path) {
   return absolute.lexically_normal().string();
 }
 
-std::string page_count_text(std::size_t count) {
-  return count == 1 ? std::string("1 page") : std::to_string(count) + " pages";
-}
-
 std::string pdf_name_for(std::string_view file_name) {
   const std::size_t dot = file_name.rfind('.');
   return std::string(dot == std::string_view::npos ? file_name : file_name.substr(0, dot)) + ".pdf";

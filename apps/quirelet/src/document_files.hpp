@@ -73,23 +73,12 @@ struct PendingImages {
   double custom_dpi = 300;
 };
 
-// Pages copied or cut: the source's bytes at that moment, so it may change or close afterwards.
-struct PageClipboard {
-  std::string name;
-  std::vector<std::uint64_t> pages;
-  base::SharedBytes source;
-};
-
-// "1 page" or "{n} pages".
-[[nodiscard]] std::string page_count_text(std::size_t count);
-
 struct DocumentFiles {
   std::shared_ptr<PickerInbox> inbox = std::make_shared<PickerInbox>();
   // Claimed from a dialog's request until its answer leaves the inbox: one dialog at a time.
   std::shared_ptr<std::atomic<bool>> picker_busy = std::make_shared<std::atomic<bool>>(false);
   std::optional<PasswordPrompt> password_prompt;
   std::optional<PendingImages> pending_images;
-  std::optional<PageClipboard> page_clipboard;
   // A window close that waited for a save dialog's answer goes on in the next update.
   bool close_window = false;
 };

@@ -38,12 +38,4 @@ bool DocumentTab::refresh_page_image(engine::DocumentSession& session, float sca
   return true;
 }
 
-void DocumentTab::select_pages(std::vector<std::uint64_t> pages, std::uint64_t page_count) {
-  std::erase_if(pages, [page_count](std::uint64_t page) { return page >= page_count; });
-  std::ranges::sort(pages);
-  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-  selected_pages = std::move(pages);
-  if (!selected_pages.empty()) current_page = selected_pages.front();
-}
-
 }  // namespace quirelet::gui

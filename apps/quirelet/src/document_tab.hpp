@@ -15,8 +15,6 @@ namespace quirelet::gui {
 struct DocumentTab {
   std::uint64_t document_id = 0;
   std::uint64_t current_page = 0;
-  // Ascending, without duplicates; page commands act on these, or on the current page when empty.
-  std::vector<std::uint64_t> selected_pages;
   // The page image on screen and the document revision and scale it was drawn for.
   std::optional<PageTexture> page_image;
   std::uint64_t image_revision = 0;
@@ -32,8 +30,6 @@ struct DocumentTab {
   // Asks for the current page at `scale` pixels per point when the image on screen is not of
   // that scale and of the session's revision, and takes a finished image; true while waiting.
   bool refresh_page_image(engine::DocumentSession& session, float scale);
-  // Replaces the selection by the pages below `page_count`; a selection makes its first page current.
-  void select_pages(std::vector<std::uint64_t> pages, std::uint64_t page_count);
 };
 
 }  // namespace quirelet::gui

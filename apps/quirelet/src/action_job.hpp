@@ -1,0 +1,42 @@
+#pragma once
+// Running an action over files: each file opens in an engine of its own, the action's steps run
+// in order, and the result is written into the chosen folder under the file's own name. The job
+// runs on a thread of its own and reports through a shared progress record.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quirelet/engine/action_steps.hpp"
+
+namespace quirelet::gui {
+
+struct ActionFile {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Shared by the job and the window; one lock guards every field.
+struct BatchProgress {
+  std::mutex mutex;
+  std::size_t current = 0;
+  std::size_t total = 0;
+  std::optional<std::string> result;
+};
+
+// The job's body: runs `action` over `files`, writes the results into `folder` and returns the
+// final message ("{action}: 2 files done; failed: …"), which it also leaves in `progress`.
+std::string run_action_job(const engine::ActionPreset& action, std::vector<ActionFile> files,
+                           const std::filesystem::path& folder, BatchProgress& progress);
+
+// Starts the job on the thread "Quirelet-action"; `wake` is called when the job ends. False when
+// the thread cannot be started.
+[[nodiscard]] bool launch_action_job(engine::ActionPreset action, std::vector<ActionFile> files,
+                                     std::filesystem::path folder, std::shared_ptr<BatchProgress> progress,
+                                     std::function<void()> wake);
+
+}  // namespace quirelet::gui

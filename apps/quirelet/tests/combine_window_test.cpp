@@ -1,0 +1,240 @@
+// The combine screen in the real window, driven through the control channel: files and a folder
+// are added, an encrypted file is unlocked with its password, the table is sorted by its column
+// headers in natural order, list edits are undone and redone, and combining gives the document
+// doc_combine gives for the same list.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+
+// `count` pages of `width` x 300 points, each with its own text.
+std::string pages_pdf(const std::string& title, int count, int width) {
+  testing::PdfBuilder pdf;
+  std::string kids;
+  for (int i = 0; i < count; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < count; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) +
+            " 300] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add_stream("", "BT /F1 24 Tf 20 150 Td (" + title + " " + std::to_string(i + 1) + ") Tj ET 1 0 0 rg 10 10 " +
+                           std::to_string(30 * (i + 1)) + " 20 re f\n");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+class CombineWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::ofstream(path("file10.pdf"), std::ios::binary) << pages_pdf("Ten", 3, 200);
+    std::ofstream(path("file9.pdf"), std::ios::binary) << pages_pdf("Nine", 1, 260);
+    std::ofstream(path("plain.pdf"), std::ios::binary) << pages_pdf("Locked", 2, 220);
+    const auto encrypted = testing::run_program({"/usr/bin/qpdf", path("plain.pdf").string(), "--encrypt", "pw",
+                                                 "owner", "256", "--", path("locked.pdf").string()});
+    ASSERT_EQ(encrypted.exit_code, 0) << encrypted.output;
+    fs::create_directories(path("folder/sub"));
+    std::ofstream(path("folder/b2.pdf"), std::ios::binary) << pages_pdf("Bee", 1, 200);
+    std::ofstream(path("folder/sub/a.pdf"), std::ios::binary) << pages_pdf("Ay", 1, 200);
+    std::ofstream(path("folder/notes.txt")) << "not a PDF";
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = path("xdg").string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", path("control.json").string()},
+                                                      env, path("window.err"));
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(path("control.json")));
+  }
+
+  json ui(std::vector<std::string> words) {
+    words.insert(words.begin(), {"ui", "--control", path("control.json").string()});
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value() && run->exit_code == 0) << (run ? run->standard_error : "");
+    return run ? json::parse(run->standard_output, nullptr, false) : json();
+  }
+  json state() { return ui({"state"}); }
+  json combine() { return state()["combine"]; }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    const json list = combine();
+    for (const json& row : list["rows"]) out.push_back(row["name"]);
+    return out;
+  }
+  void add(const std::string& name) { ui({"set", "key=combine-add", "value=" + path(name).string()}); }
+  void click(const std::string& label) { ui({"click", "label=" + label}); }
+  void type_into(const std::string& field, const std::string& text) {
+    click(field);
+    ui({"type", "text=" + text});
+  }
+
+  // The organizer's picture of the active document once every thumbnail is drawn, cut to its cells.
+  std::vector<std::uint8_t> grid_picture(const std::string& shot) {
+    ui({"set", "key=organize", "value=on"});
+    for (int i = 0; i < 200 && state()["active"].value("grid_images_pending", true); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ui({"screenshot", "--out", path(shot).string()});
+    auto picture = ui::testing::read_png(path(shot));
+    EXPECT_TRUE(picture.has_value());
+    if (!picture) return {};
+    const json cells = ui({"inspect", "role=ListBoxOption"})["widgets"];
+    std::vector<std::uint8_t> out;
+    for (const json& cell : cells) {
+      const json& r = cell["rect"];
+      for (int y = r[1].get<int>(); y < r[3].get<int>() && y < picture->height; ++y) {
+        for (int x = r[0].get<int>(); x < r[2].get<int>() && x < picture->width; ++x) {
+          const auto px = picture->at(x, y);
+          out.insert(out.end(), px.begin(), px.end());
+        }
+      }
+    }
+    return out;
+  }
+
+  fs::path path(const std::string& name) const { return scratch_.path() / name; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+};
+
+TEST_F(CombineWindow, FilesSortUnlockUndoAndCombineLikeDocCombine) {
+  ui({"command", "id=page.combine"});
+  EXPECT_EQ(combine()["shown"], true);
+  EXPECT_EQ(state()["home"], false);
+  EXPECT_EQ(combine()["blocker"], "Add at least two files");
+  add("file10.pdf");
+  add("file9.pdf");
+  add("locked.pdf");
+  EXPECT_EQ(names(), (std::vector<std::string>{"file10.pdf", "file9.pdf", "locked.pdf"}));
+  EXPECT_EQ(combine()["rows"][2]["problem"], "Password-protected");
+  EXPECT_EQ(combine()["blocker"], "locked.pdf: Password-protected");
+
+  // Header clicks: ascending in natural order, then the other way round, each an undo step.
+  click("File name");
+  EXPECT_EQ(names(), (std::vector<std::string>{"file9.pdf", "file10.pdf", "locked.pdf"}));
+  click("File name");
+  EXPECT_EQ(names(), (std::vector<std::string>{"locked.pdf", "file10.pdf", "file9.pdf"}));
+  EXPECT_EQ(combine()["sort"], json({{"column", "File name"}, {"ascending", false}}));
+  click("Size");
+  const std::vector<std::string> by_size = names();
+  EXPECT_EQ(combine()["sort"]["column"], "Size");
+  ui({"command", "id=edit.undo"});
+  EXPECT_EQ(names(), (std::vector<std::string>{"locked.pdf", "file10.pdf", "file9.pdf"}));
+  ui({"command", "id=edit.redo"});
+  EXPECT_EQ(names(), by_size);
+
+  // A wrong password keeps the popup open with its error; the right one unlocks the row.
+  click("Unlock\u2026");
+  EXPECT_EQ(combine()["unlock_open"], true);
+  type_into("Password", "nope");
+  click("Unlock");
+  EXPECT_EQ(combine()["unlock_open"], true);
+  EXPECT_FALSE(ui({"inspect", "query=The password is wrong"})["widgets"].empty());
+  type_into("Password", "pw");
+  click("Unlock");
+  EXPECT_EQ(combine()["unlock_open"], false);
+  json locked;
+  const json rows = combine()["rows"];
+  for (const json& row : rows) {
+    if (row["name"] == "locked.pdf") locked = row;
+  }
+  EXPECT_EQ(locked["problem"], nullptr);
+  EXPECT_EQ(locked["pages"], 2);
+  EXPECT_EQ(locked["warnings"], json({"Unlocked: the combined file won't be password-protected"}));
+
+  // Pages sorted ascending, then the first file takes only two of its pages, backwards.
+  click("Pages");
+  EXPECT_EQ(names(), (std::vector<std::string>{"file9.pdf", "locked.pdf", "file10.pdf"}));
+  type_into("Pages of file10.pdf", "3,1");
+  EXPECT_EQ(combine()["blocker"], nullptr);
+  EXPECT_FALSE(ui({"inspect", "query=3 files \u00b7 5 pages"})["widgets"].empty());
+  ui({"screenshot", "--out", "/tmp/combine_screen.png"});
+  click("Combine");
+  EXPECT_EQ(state()["notice"], "Combined 3 files");
+  EXPECT_EQ(combine()["open"], false);
+  ASSERT_EQ(state()["documents"].size(), 1u);
+  EXPECT_EQ(state()["documents"][0]["name"], "Combined.pdf");
+  EXPECT_EQ(state()["documents"][0]["pages"], 5);
+  const std::vector<std::uint8_t> window_grid = grid_picture("window_grid.png");
+
+  const json script = json::array({{{"tool", "doc_combine"},
+                                    {"args",
+                                     {{"paths", {"file9.pdf", "locked.pdf", "file10.pdf"}},
+                                      {"passwords", {nullptr, "pw", nullptr}},
+                                      {"pages", {nullptr, nullptr, "3,1"}},
+                                      {"out", "tools.pdf"}}}}});
+  std::ofstream(path("script.json")) << script.dump();
+  auto run = ui::testing::run_program(
+      QUIRELET_CLI_PATH, {"run", "--script", path("script.json").string(), "--root", scratch_.path().string()},
+      kChildSanitizers, {}, std::chrono::seconds(60));
+  ASSERT_TRUE(run.has_value() && run->exit_code == 0) << (run ? run->standard_output + run->standard_error : "");
+  EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", path("tools.pdf").string()}).exit_code, 0);
+  ui({"open", "path=" + path("tools.pdf").string()});
+  EXPECT_EQ(state()["documents"][1]["pages"], 5);
+  const std::vector<std::uint8_t> tools_grid = grid_picture("tools_grid.png");
+  // The thumbnails were drawn: the pages' red bars are in the picture.
+  bool red = false;
+  for (std::size_t i = 0; i + 3 < window_grid.size(); i += 4) {
+    red = red || (window_grid[i] > 200 && window_grid[i + 1] < 80 && window_grid[i + 2] < 80);
+  }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(window_grid == tools_grid) << "the combined pages differ from doc_combine's";
+}
+
+TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
+  // An open document with unsaved changes comes in as it stands, with its note.
+  ui({"open", "path=" + path("file10.pdf").string()});
+  ui({"command", "id=page.delete"});
+  ui({"command", "id=page.combine"});
+  click("Add open documents");
+  click("file10.pdf");
+  ASSERT_EQ(names(), std::vector<std::string>{"file10.pdf"});
+  EXPECT_EQ(combine()["rows"][0]["pages"], 2);
+  EXPECT_EQ(combine()["rows"][0]["warnings"], json({"Includes unsaved changes"}));
+  ui({"command", "id=edit.undo"});
+  EXPECT_TRUE(names().empty());
+  ui({"set", "key=combine-add", "value=" + path("folder").string()});
+  EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "a.pdf"}));
+  add("file10.pdf");
+  click("a.pdf");
+  click("Move up");
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.pdf", "b2.pdf", "file10.pdf"}));
+  click("Move up");
+  EXPECT_EQ(names(), (std::vector<std::string>{"a.pdf", "b2.pdf", "file10.pdf"}));
+  click("Remove");
+  EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "file10.pdf"}));
+  EXPECT_EQ(combine()["rows"][0]["selected"], true);
+  // The keys: Shift+Down extends the selection from the cursor, Ctrl+A takes every row.
+  ui({"key", "key=ArrowDown", "modifiers=[\"shift\"]"});
+  EXPECT_EQ(combine()["rows"][1]["selected"], true);
+  EXPECT_EQ(combine()["rows"][0]["selected"], true);
+  ui({"key", "key=ArrowUp"});
+  EXPECT_EQ(combine()["rows"][1]["selected"], false);
+  ui({"command", "id=edit.undo"});
+  ui({"command", "id=edit.undo"});
+  EXPECT_EQ(names(), (std::vector<std::string>{"b2.pdf", "a.pdf", "file10.pdf"}));
+  ui({"command", "id=edit.undo"});
+  ui({"command", "id=edit.undo"});
+  EXPECT_TRUE(names().empty());
+  EXPECT_EQ(combine()["shown"], true);
+}
+
+}  // namespace
+}  // namespace quirelet::gui

@@ -1,0 +1,339 @@
+// The page organizer in the real window, driven through the control channel by Vellumor-cli ui
+// as a real process: pages clicked with Shift and Ctrl, dragged, rotated, deleted, duplicated,
+// copied and pasted in the grid end in the same document as the page tools give for the same
+// pages, and the bar, the filters and the clipboard answer as the user sees them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+
+// Six pages, each with its own text and bar, the fourth in landscape.
+std::string six_pages_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R 6 0 R 8 0 R 10 0 R 12 0 R 14 0 R] /Count 6 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < 6; ++i) {
+    const std::string box = i == 3 ? "[0 0 300 200]" : "[0 0 200 300]";
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox " + box + " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add_stream("", "BT /F1 28 Tf 30 100 Td (Sheet " + std::to_string(i + 1) + ") Tj ET 0 0 1 rg 20 20 " +
+                           std::to_string(40 + 20 * i) + " 30 re f\n");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+// What each page of a file is, as independent tools read it: its text, size and rotation.
+std::vector<std::string> pages_of(const fs::path& file) {
+  const auto text = testing::run_program({"/usr/bin/pdftotext", "-layout", file.string(), "-"});
+  EXPECT_EQ(text.exit_code, 0) << file;
+  std::vector<std::string> pages;
+  std::stringstream split(text.output);
+  for (std::string page; std::getline(split, page, '\f');) {
+    std::erase_if(page, [](char c) { return c == ' ' || c == '\n'; });
+    pages.push_back(page);
+  }
+  if (!pages.empty() && pages.back().empty()) pages.pop_back();
+  const auto info =
+      testing::run_program({"/usr/bin/pdfinfo", "-f", "1", "-l", std::to_string(pages.size()), file.string()});
+  std::stringstream lines(info.output);
+  std::size_t size_line = 0;
+  std::size_t rot_line = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("Page ")) continue;
+    const auto colon = line.find(':');
+    const std::string value = line.substr(line.find_first_not_of(' ', colon + 1));
+    if (line.find(" size:") != std::string::npos && size_line < pages.size()) pages[size_line++] += " " + value;
+    if (line.find(" rot:") != std::string::npos && rot_line < pages.size()) pages[rot_line++] += " rot " + value;
+  }
+  return pages;
+}
+
+class OrganizerWindow : public ::testing::Test {
+ public:
+  void SetUp() override {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::ofstream(path("original.pdf"), std::ios::binary) << six_pages_pdf();
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = path("xdg").string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", path("control.json").string()},
+                                                      env, path("window.err"));
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(path("control.json")));
+  }
+
+  json ui(std::vector<std::string> words, bool expect_ok = true) {
+    words.insert(words.begin(), {"ui", "--control", path("control.json").string()});
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    if (expect_ok) {
+      EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    }
+    return json::parse(run->standard_output, nullptr, false);
+  }
+  json state() { return ui({"state"}); }
+
+  // Opens a fresh copy of the six pages in a new tab, shown in the organizer with every cell drawn.
+  void open_in_organizer(const std::string& name) {
+    fs::copy_file(path("original.pdf"), path(name), fs::copy_options::overwrite_existing);
+    ui({"open", "path=" + path(name).string()});
+    ui({"set", "key=organize", "value=on"});
+    for (int i = 0; i < 100 && cells().size() < 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(cells().size(), 6u);
+  }
+
+  // The grid's cells by page label, with their rectangles and selected state.
+  std::map<std::string, json> cells() {
+    std::map<std::string, json> out;
+    const json found = ui({"inspect", "role=ListBoxOption"});
+    for (const json& widget : found["widgets"]) {
+      const std::string label = widget.value("label", "");
+      if (label.starts_with("Page ")) out[label.substr(5)] = widget;
+    }
+    return out;
+  }
+  std::array<double, 2> centre(int page) {
+    const json rect = cells()[std::to_string(page)]["rect"];
+    return {(rect[0].get<double>() + rect[2].get<double>()) / 2, (rect[1].get<double>() + rect[3].get<double>()) / 2};
+  }
+  static std::string point(std::array<double, 2> p) { return json::array({p[0], p[1]}).dump(); }
+
+  // A click on a cell with modifier keys held: a press and release on the same spot.
+  void click(int page, const std::string& modifiers = "[]") {
+    const std::string at = point(centre(page));
+    ui({"drag", "from=" + at, "to=" + at, "steps=1", "modifiers=" + modifiers});
+  }
+  // Drags `page` to a point left (before) or right (after) of the centre of `onto`.
+  void drag(int page, int onto, bool after) {
+    auto to = centre(onto);
+    to[0] += after ? 40 : -40;
+    ui({"drag", "from=" + point(centre(page)), "to=" + point(to), "steps=12"});
+  }
+  void button(const std::string& label) { ui({"click", "label=" + label}); }
+  void key(const std::string& name, const std::string& modifiers = "[]") {
+    ui({"key", "key=" + name, "modifiers=" + modifiers});
+  }
+  json selected() { return state()["active"]["selected_pages"]; }
+
+  // Saves the active tab in place and closes it.
+  void save_and_close() {
+    ui({"command", "id=file.save"});
+    ui({"command", "id=file.close"});
+  }
+
+  // The same edits through the page tools, on another copy of the original, saved in full.
+  fs::path with_tools(const std::string& name, const json& steps) {
+    fs::copy_file(path("original.pdf"), path(name), fs::copy_options::overwrite_existing);
+    json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", name}}}}});
+    for (json step : steps) {
+      step["args"]["doc"] = 1;
+      script.push_back(step);
+    }
+    script.push_back({{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", name}, {"full", true}}}});
+    std::ofstream(path("script.json")) << script.dump();
+    auto run = ui::testing::run_program(
+        QUIRELET_CLI_PATH, {"run", "--script", path("script.json").string(), "--root", scratch_.path().string()},
+        kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value() && run->exit_code == 0) << (run ? run->standard_output + run->standard_error : "");
+    return path(name);
+  }
+
+  fs::path path(const std::string& name) const { return scratch_.path() / name; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+};
+
+struct GridCase {
+  std::string name;
+  std::function<void(OrganizerWindow&)> gestures;
+  json tool_steps;
+  json selected_after;  // the selection the window shows after the gestures, 1-based
+};
+
+json step(const std::string& tool, json args) {
+  return {{"tool", tool}, {"args", std::move(args)}};
+}
+
+TEST_F(OrganizerWindow, GridGesturesGiveTheDocumentThePageToolsGive) {
+  const std::vector<GridCase> cases = {
+      {"drag one page after another",
+       [](OrganizerWindow& w) { w.drag(1, 3, true); },
+       json::array({step("page_move", {{"pages", {1}}, {"to", 3}})}),
+       {3}},
+      {"ctrl-selected pages dragged together to the front",
+       [](OrganizerWindow& w) {
+         w.click(2);
+         w.click(5, R"(["ctrl"])");
+         w.drag(5, 1, false);
+       },
+       json::array({step("page_move", {{"pages", {2, 5}}, {"to", 1}})}),
+       {1, 2}},
+      {"ctrl selection rotated clockwise",
+       [](OrganizerWindow& w) {
+         w.click(2);
+         w.click(5, R"(["ctrl"])");
+         w.button("Rotate clockwise");
+       },
+       json::array({step("page_rotate", {{"pages", {2, 5}}, {"degrees", 90}})}),
+       {2, 5}},
+      {"shift range deleted with the Delete key",
+       [](OrganizerWindow& w) {
+         w.click(2);
+         w.click(4, R"(["shift"])");
+         w.key("Delete");
+       },
+       json::array({step("page_delete", {{"pages", {2, 3, 4}}})}), json::array()},
+      {"selection duplicated by the page command",
+       [](OrganizerWindow& w) {
+         w.click(3);
+         w.click(4, R"(["shift"])");
+         w.ui({"command", "id=page.duplicate"});
+       },
+       json::array({step("page_duplicate", {{"pages", {3, 4}}})}),
+       {3, 4}},
+      {"copied page pasted after the last page",
+       [](OrganizerWindow& w) {
+         w.click(1);
+         w.key("C", R"(["ctrl"])");
+         w.click(6);
+         w.key("V", R"(["ctrl"])");
+       },
+       json::array({step("page_insert_file", {{"path", "original.pdf"}, {"at", 7}, {"pages", {1}}})}),
+       {7}},
+      {"scattered pages moved later as one block",
+       [](OrganizerWindow& w) {
+         w.click(2);
+         w.click(4, R"(["ctrl"])");
+         w.button("Move later");
+       },
+       json::array({step("page_move", {{"pages", {2, 4}}, {"to", 3}})}),
+       {2, 4}},
+      {"blank page after a landscape page takes its size",
+       [](OrganizerWindow& w) {
+         w.click(4);
+         w.button("Insert a blank page after the selection");
+       },
+       json::array({step("page_insert_blank", {{"at", 5}, {"width", 300}, {"height", 200}})}),
+       {4}},
+  };
+  int n = 0;
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "grid" + std::to_string(++n) + ".pdf";
+    open_in_organizer(name);
+    c.gestures(*this);
+    EXPECT_EQ(selected(), c.selected_after);
+    save_and_close();
+    const fs::path tools = with_tools("tools" + std::to_string(n) + ".pdf", c.tool_steps);
+    const std::vector<std::string> window_pages = pages_of(path(name));
+    EXPECT_EQ(window_pages, pages_of(tools));
+    EXPECT_NE(window_pages, pages_of(path("original.pdf")));
+    EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", path(name).string()}).exit_code, 0);
+  }
+}
+
+TEST_F(OrganizerWindow, SelectionBarFiltersAndClipboardAnswerAsTheUserSeesThem) {
+  open_in_organizer("bar.pdf");
+  auto has_label = [&](const std::string& text) { return !ui({"inspect", "query=" + text})["widgets"].empty(); };
+  EXPECT_TRUE(has_label("Page 1 of 6"));
+
+  // Shift after a Ctrl-click ranges from the Ctrl-clicked page, even one the click unselected.
+  click(2);
+  click(5, R"(["ctrl"])");
+  EXPECT_EQ(selected(), json({2, 5}));
+  EXPECT_TRUE(has_label("2 pages selected"));
+  click(5, R"(["ctrl"])");
+  click(3, R"(["shift"])");
+  EXPECT_EQ(selected(), json({3, 4, 5}));
+  // A right click on an unselected page makes it the only selected page.
+  const std::string at = point(centre(1));
+  ui({"click", "x=" + std::to_string(centre(1)[0]), "y=" + std::to_string(centre(1)[1]), "button=right"});
+  EXPECT_EQ(selected(), json({1})) << at;
+  key("Escape");
+  key("Escape");
+  EXPECT_EQ(selected(), json::array());
+
+  const std::vector<std::pair<std::string, json>> filters = {
+      {"Landscape pages", {4}},          {"Odd pages", {1, 3, 5}},
+      {"Even pages", {2, 4, 6}},         {"Portrait pages", {1, 2, 3, 5, 6}},
+      {"All pages", {1, 2, 3, 4, 5, 6}}, {"None", json::array()}};
+  for (const auto& [entry, pages] : filters) {
+    button("Select pages");
+    button(entry);
+    EXPECT_EQ(selected(), pages) << entry;
+  }
+
+  // Every page selected: deleting is offered nowhere and cutting is refused; copying is not.
+  button("Select pages");
+  button("All pages");
+  EXPECT_FALSE(ui({"inspect", "query=Delete pages"})["widgets"][0]["enabled"].get<bool>());
+  ui({"command", "id=page.cut"});
+  EXPECT_EQ(state()["notice"], "A document needs at least one page: copy instead");
+  EXPECT_EQ(state()["documents"][0]["pages"], 6);
+  ui({"command", "id=page.copy"});
+  EXPECT_EQ(state()["notice"], "Copied 6 pages");
+
+  // Thumbnail sizes: bounds of the option, the buttons that stop at them, and the reset.
+  const json refused = ui({"set", "key=grid-zoom", "value=49.9"}, false);
+  EXPECT_EQ(state()["active"]["grid_zoom"], 1.0) << refused.dump();
+  ui({"set", "key=grid-zoom", "value=300"});
+  EXPECT_TRUE(has_label("300%"));
+  EXPECT_FALSE(ui({"inspect", "query=Larger pages"})["widgets"][0]["enabled"].get<bool>());
+  button("300%");
+  EXPECT_EQ(state()["active"]["grid_zoom"], 1.0);
+  button("Smaller pages");
+  EXPECT_TRUE(has_label("80%"));
+
+  ui({"screenshot", "--out", "/tmp/organizer_grid.png"});
+  // Closing keeps the selection for the page view; reopening shows the same selection.
+  button("Close");
+  EXPECT_EQ(state()["active"]["organize"], false);
+  EXPECT_EQ(selected(), json({1, 2, 3, 4, 5, 6}));
+  ui({"command", "id=page.organize"});
+  EXPECT_EQ(state()["active"]["organize"], true);
+}
+
+TEST_F(OrganizerWindow, PastingWithAnEmptyClipboardAndCutPagesComeBackByUndoAndPaste) {
+  open_in_organizer("cut.pdf");
+  ui({"command", "id=page.paste"});
+  EXPECT_EQ(state()["notice"], "Copy or cut pages first");
+  click(1);
+  click(2, R"(["shift"])");
+  key("X", R"(["ctrl"])");
+  EXPECT_EQ(state()["notice"], "Cut 2 pages");
+  EXPECT_EQ(state()["documents"][0]["pages"], 4);
+  ui({"command", "id=edit.undo"});
+  EXPECT_EQ(state()["documents"][0]["pages"], 6);
+  click(6);
+  key("V", R"(["ctrl"])");
+  EXPECT_EQ(selected(), json({7, 8}));
+  save_and_close();
+  const fs::path tools =
+      with_tools("cut_tools.pdf",
+                 json::array({step("page_insert_file", {{"path", "original.pdf"}, {"at", 7}, {"pages", {1, 2}}})}));
+  EXPECT_EQ(pages_of(path("cut.pdf")), pages_of(tools));
+}
+
+}  // namespace
+}  // namespace quirelet::gui
