@@ -91,6 +91,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // Each area carries out its own commands; the first that knows the id acts.
   if (run_document_command(command)) return true;
   // View commands.
+  if (run_chrome_command(command)) return true;
 
   // Dialog commands.
 
