@@ -1,6 +1,7 @@
 // The command palette: a search field over the commands and tools, up to twelve results; the
 // chosen one runs its command or opens its tool.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "app.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -28,6 +29,7 @@ void App::draw_command_palette() {
     // The typed text stays for the next opening.
     chrome_.palette_open = false;
     chrome_.palette_field_focused = false;
+    ImGui::ClearActiveID();
     return;
   }
   const std::vector<PaletteResult> results =
@@ -81,6 +83,8 @@ void App::draw_command_palette() {
   chrome_.palette_open = false;
   chrome_.palette_field_focused = false;
   chrome_.palette_query.clear();
+  // The field lets go of its own copy of the text, so the emptied query stays empty.
+  ImGui::ClearActiveID();
   if (target.tool_id) {
     chrome_.tools_panel_open = true;
     chrome_.tools_panel_tool = target.tool_id;

@@ -138,6 +138,9 @@ void App::draw_title_bar_actions(const ui::Palette& palette, float row_top) {
       glyph_button(ui_, palette, {.id = "theme", .glyph = glyph, .hover = theme_hover, .width = theme_width});
   if (theme.clicked) ui::kit::toggle_popup("theme_menu");
   {
+    // Menus keep the toolkit's own margins and spacing, not the bar's.
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
     const ui::kit::PopupScope menu(ui_, "theme_menu", 0,
                                    ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
     if (menu.open()) draw_theme_choices();

@@ -50,6 +50,9 @@ void App::draw_workspace_bar() {
       {.id = "menu", .glyph = menu_label, .hover = ui::tr("Menu"), .size = 32, .width = text_width(menu_label) + 20});
   if (menu_button.clicked) ui::kit::toggle_popup("main_menu");
   {
+    // Menus keep the toolkit's own margins and spacing, not the bar's.
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
     const ui::kit::PopupScope menu(
         ui_, "main_menu", 230,
         ImVec2(static_cast<float>(menu_button.rect.x0), static_cast<float>(menu_button.rect.y1) + 10));

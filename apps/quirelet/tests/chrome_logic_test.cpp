@@ -211,3 +211,25 @@ TEST(TabStrip, TabsThatDoNotFitShareTheRoomAndBringScrollButtons) {
 
 }  // namespace
 }  // namespace quirelet::gui
+
+namespace quirelet::gui {
+namespace {
+
+// Typing a command's identifier lists that command, so any command can be reached from the
+// palette whatever its title reads in the interface language; only commands whose ids begin
+// with the same text can rank before it.
+TEST(CommandPalette, EveryCommandIsFoundByItsIdentifier) {
+  for (const engine::CommandSpec& command : engine::command_table()) {
+    SCOPED_TRACE(command.id);
+    const auto results = build_palette_results(command.id, home_lookup(), {});
+    const auto it = std::ranges::find(results, std::optional<std::string>(command.id), &PaletteResult::command_id);
+    ASSERT_NE(it, results.end());
+    EXPECT_EQ(it->score, 50u);
+    for (auto before = results.begin(); before != it; ++before) {
+      EXPECT_TRUE(before->command_id->starts_with(command.id)) << *before->command_id;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::gui

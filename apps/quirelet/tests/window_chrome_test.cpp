@@ -1,0 +1,203 @@
+// The window's chrome driven through the control channel by Vellumor-cli ui as a real process
+// under the test's own X server: every command of the table is reached through the Menu
+// dropdown and through the command palette, and the title bar, workspace modes, theme and
+// status notice behave as a person sees them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+constexpr std::string_view kGroups[] = {"File", "Edit", "Pages", "View", "Help"};
+
+std::string page_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 100 80 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+class WindowChrome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::ofstream(file(), std::ios::binary) << page_pdf();
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
+                                                      scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+    ok({"inspect"});
+  }
+
+  json ok(std::vector<std::string> words) {
+    words.insert(words.begin(), {"ui", "--control", control().string()});
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    EXPECT_EQ(run->exit_code, 0) << words[3] << ": " << run->standard_error;
+    return json::parse(run->standard_output, nullptr, false);
+  }
+
+  json state() { return ok({"state"}); }
+  json widgets() { return ok({"inspect"})["widgets"]; }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+  void click_id(const std::string& id) { ok({"click", "id=" + id}); }
+
+  // The widgets drawn inside the container or submenu labelled `parent`, one level down.
+  static std::vector<json> children(const json& all, std::string_view parent) {
+    std::vector<json> out;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (all[i].value("label", "") != parent) continue;
+      const int depth = all[i]["depth"].get<int>();
+      for (std::size_t k = i + 1; k < all.size() && all[k]["depth"].get<int>() > depth; ++k) {
+        if (all[k]["depth"].get<int>() == depth + 1) out.push_back(all[k]);
+      }
+      break;
+    }
+    return out;
+  }
+
+  static std::optional<json> child(const json& all, std::string_view parent, std::string_view label) {
+    for (const json& w : children(all, parent)) {
+      if (w.value("label", "") == label) return w;
+    }
+    return std::nullopt;
+  }
+
+  // Opens the Menu dropdown and the submenu of `group`; the widgets then on screen.
+  json open_group(std::string_view group) {
+    click("Menu");
+    const auto entry = child(widgets(), "main_menu", group);
+    EXPECT_TRUE(entry.has_value()) << group;
+    if (!entry) return json::array();
+    click_id((*entry)["id"].get<std::string>());
+    return widgets();
+  }
+
+  // Brings the window back to one open document and nothing over it, whatever the last
+  // command did.
+  void settle(json st) {
+    if (st["close_prompt"].get<bool>()) click("Cancel");
+    if (!st["dialog"].is_null() || st["palette_open"].get<bool>()) ok({"key", "key=Escape"});
+    if (st["documents"].empty()) ok({"open", "path=" + file().string()});
+  }
+
+  fs::path control() const { return scratch_.path() / "control.json"; }
+  fs::path file() const { return scratch_.path() / "page.pdf"; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+
+  // The entries of `group` on screen agree with the command table: same titles in table order,
+  // greyed out exactly where the dispatcher would refuse.
+  void expect_group_listing(std::string_view group) {
+    const json listed = ok({"commands"});
+    const json shown = open_group(group);
+    const std::vector<json> entries = children(shown, group);
+    std::size_t k = 0;
+    for (const json& row : listed["commands"]) {
+      if (row["menu"] != group) continue;
+      ASSERT_LT(k, entries.size()) << row["id"];
+      EXPECT_EQ(entries[k]["label"], row["label"]);
+      // Without recent files the recent-files entry is greyed out.
+      const bool enabled = row["enabled"].get<bool>() && row["id"] != "file.open_recent";
+      EXPECT_EQ(entries[k]["enabled"].get<bool>(), enabled) << row["id"];
+      ++k;
+    }
+    if (group == "View") {
+      EXPECT_EQ(entries.at(k)["label"], "Display theme");
+    }
+    click("Menu");
+  }
+};
+
+class WindowChromeMenu : public WindowChrome, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(WindowChromeMenu, TheMenuDropdownListsTheGroupAndRunsEachEntry) {
+  const std::string_view group = GetParam();
+  expect_group_listing(group);
+  ok({"open", "path=" + file().string()});
+  expect_group_listing(group);
+
+  const json listed = ok({"commands"});
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const json& row : listed["commands"]) {
+    if (row["menu"] == group) rows.emplace_back(row["id"], row["label"]);
+  }
+  // The entries that end the document run last.
+  std::ranges::stable_partition(rows, [](const auto& row) { return !row.first.starts_with("file.close"); });
+  for (const auto& [id, label] : rows) {
+    SCOPED_TRACE(id);
+    const json shown = open_group(group);
+    const auto entry = child(shown, group, label);
+    ASSERT_TRUE(entry.has_value()) << label;
+    if (!(*entry)["enabled"].get<bool>()) {
+      click("Menu");
+      continue;
+    }
+    click_id((*entry)["id"].get<std::string>());
+    const json st = state();
+    EXPECT_EQ(st["chrome"]["last_command"], id);
+    settle(st);
+  }
+  // A chosen entry closes the menus.
+  EXPECT_FALSE(child(widgets(), "main_menu", group).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, WindowChromeMenu, ::testing::ValuesIn(kGroups));
+
+class WindowChromePalette : public WindowChrome, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(WindowChromePalette, EveryCommandIsFoundByItsIdAndRunsWhenChosen) {
+  ok({"open", "path=" + file().string()});
+  const json listed = ok({"commands"});
+  const json& rows = listed["commands"];
+  const auto [first, last] = GetParam();
+  for (int i = first; i < std::min<int>(last, static_cast<int>(rows.size())); ++i) {
+    const std::string id = rows[static_cast<std::size_t>(i)]["id"];
+    SCOPED_TRACE(id);
+    click("Find tools and commands");
+    ok({"type", "text=" + id});
+    const json shown = widgets();
+    const std::vector<json> results = children(shown, "palette");
+    std::optional<std::string> target;
+    for (const json& w : results) {
+      if (w["role"] == "Button" && w["label"] == rows[static_cast<std::size_t>(i)]["label"]) {
+        target = w["id"].get<std::string>();
+        break;
+      }
+    }
+    ASSERT_TRUE(target.has_value()) << shown.dump();
+    click_id(*target);
+    const json st = state();
+    EXPECT_EQ(st["chrome"]["last_command"], id);
+    EXPECT_EQ(st["chrome"]["palette_query"], "");
+    // Choosing the palette's own command closes it and opens it again.
+    EXPECT_EQ(st["palette_open"].get<bool>(), id == "view.palette");
+    settle(st);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandTable, WindowChromePalette,
+                         ::testing::Values(std::pair{0, 61}, std::pair{61, 122}, std::pair{122, 183}));
+
+}  // namespace
+}  // namespace quirelet::gui
