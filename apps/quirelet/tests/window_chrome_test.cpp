@@ -4,6 +4,7 @@
 // status notice behave as a person sees them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <thread>
 
@@ -163,6 +164,117 @@ TEST_P(WindowChromeMenu, TheMenuDropdownListsTheGroupAndRunsEachEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, WindowChromeMenu, ::testing::ValuesIn(kGroups));
+
+// The title bar, the workspace modes, the theme, the palette's keys and the status notice as a
+// person uses them.
+TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
+  auto label_of = [this](std::string_view prefix) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "").starts_with(prefix)) return w.value("label", "");
+    }
+    return std::string();
+  };
+  auto selected = [this](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label) return w.value("selected", false);
+    }
+    return false;
+  };
+  EXPECT_TRUE(selected("Home"));
+  ok({"open", "path=" + file().string()});
+  EXPECT_FALSE(selected("Home"));
+  EXPECT_TRUE(selected("page.pdf"));
+  ok({"command", "id=page.rotate"});
+  // An edited document's tab says so in its accessible name.
+  EXPECT_EQ(label_of("page.pdf"), "page.pdf (edited)");
+  click("Home");
+  EXPECT_TRUE(state()["home"].get<bool>());
+  click("page.pdf (edited)");
+  EXPECT_FALSE(state()["home"].get<bool>());
+  // The close mark asks about the unsaved change and leaves the tab as it is.
+  click("Close page.pdf");
+  json st = state();
+  EXPECT_TRUE(st["close_prompt"].get<bool>());
+  click("Cancel");
+  EXPECT_EQ(state()["documents"].size(), 1u);
+
+  struct ModeCase {
+    std::string label;
+    std::string mode;
+    bool panel;
+    json tool;
+  };
+  const ModeCase modes[] = {{"Read", "read", false, nullptr},
+                            {"Edit", "edit", true, "edit"},
+                            {"Convert", "convert", true, "export"},
+                            {"E-Sign", "sign", true, "fill_sign"},
+                            {"All tools", "all", true, nullptr}};
+  for (const ModeCase& m : modes) {
+    SCOPED_TRACE(m.label);
+    click(m.label);
+    st = state();
+    EXPECT_EQ(st["chrome"]["workspace_mode"], m.mode);
+    EXPECT_EQ(st["chrome"]["tools_panel_open"], m.panel);
+    EXPECT_EQ(st["chrome"]["tools_panel_tool"], m.tool);
+    EXPECT_TRUE(selected(m.label));
+  }
+  ok({"command", "id=view.read_mode"});
+  EXPECT_EQ(state()["chrome"]["workspace_mode"], "read");
+  ok({"command", "id=view.read_mode"});
+  EXPECT_EQ(state()["chrome"]["workspace_mode"], "all");
+
+  // The theme button names the choice; the menu's choice repaints the window in that theme.
+  struct ThemeCase {
+    std::string entry;
+    std::string key;
+    std::array<int, 3> title_bar;
+  };
+  const ThemeCase themes[] = {{"Dark gray", "Dark", {0x1B, 0x1B, 0x1E}}, {"Light gray", "Light", {0xE9, 0xE9, 0xEB}}};
+  for (const ThemeCase& t : themes) {
+    SCOPED_TRACE(t.entry);
+    click(label_of("Display theme: "));
+    click(t.entry);
+    EXPECT_EQ(state()["chrome"]["theme"], t.key);
+    EXPECT_EQ(label_of("Display theme: "), "Display theme: " + t.entry);
+    const fs::path shot = scratch_.path() / (t.key + ".png");
+    ok({"screenshot", "--out", shot.string()});
+    const auto picture = ui::testing::read_png(shot);
+    ASSERT_TRUE(picture.has_value());
+    // An empty stretch of the title bar between Open and the theme button.
+    const auto pixel = picture->at(700, 20);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], t.title_bar[static_cast<std::size_t>(c)], 2) << c;
+  }
+
+  // Escape closes the palette and keeps the query; Enter chooses the first row and empties it.
+  click("Find tools and commands");
+  ok({"type", "text=zqxjv"});
+  EXPECT_EQ(children(widgets(), "palette").back()["label"], "No matching tools");
+  ok({"key", "key=Enter"});
+  EXPECT_TRUE(state()["palette_open"].get<bool>());
+  ok({"key", "key=Escape"});
+  st = state();
+  EXPECT_FALSE(st["palette_open"].get<bool>());
+  EXPECT_EQ(st["chrome"]["palette_query"], "zqxjv");
+  click("Find tools and commands");
+  for (int i = 0; i < 5; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=edit.undo"});
+  ok({"key", "key=Enter"});
+  st = state();
+  EXPECT_FALSE(st["palette_open"].get<bool>());
+  EXPECT_EQ(st["chrome"]["palette_query"], "");
+  EXPECT_EQ(st["chrome"]["last_command"], "edit.undo");
+  EXPECT_EQ(st["notice"], "Undid Rotate page");
+
+  // The notice goes 3.5 seconds after it was first drawn; a new one starts the count again.
+  ok({"command", "id=edit.redo"});
+  EXPECT_FALSE(state()["notice"].is_null());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ok({"command", "id=edit.undo"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_EQ(state()["notice"], "Undid Rotate page");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_TRUE(state()["notice"].is_null());
+}
 
 class WindowChromePalette : public WindowChrome, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
