@@ -103,7 +103,11 @@ nlohmann::json App::state_report() {
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
               {"palette_open", chrome_.palette_open},
               {"password_prompt", false},
-              {"progress", nullptr},
+              {"progress", chrome_.job_progress ? json({{"label", chrome_.job_progress->label},
+                                                         {"fraction", chrome_.job_progress->fraction},
+                                                         {"cancellable", chrome_.job_progress->cancellable},
+                                                         {"cancel_requested", chrome_.job_cancel_requested}})
+                                                 : json(nullptr)},
               {"chrome", chrome_report()}};
 }
 
@@ -176,6 +180,7 @@ void App::layout(ui::shell::Context& context) {
     draw_close_prompt(context);
     // The palette and the status notice float over everything.
     draw_command_palette();
+    draw_job_progress(context);
     draw_status_notice(context);
   }
   ui_.end_frame();

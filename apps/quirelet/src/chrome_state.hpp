@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "palette_search.hpp"
+#include "progress_card.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
@@ -79,6 +80,14 @@ struct ChromeState {
     friend bool operator==(const TabFocus&, const TabFocus&) = default;
   };
   std::optional<TabFocus> tab_focus;
+
+  // The running background job's report; its owner sets and clears it, and reads and clears
+  // the cancel request that the card's Cancel button makes.
+  std::optional<JobProgress> job_progress;
+  bool job_cancel_requested = false;
+  GlidingValue job_shown{0.3};
+  // The card's height in the current frame, 0 while none shows.
+  float job_card_height = 0;
 
   // The command the chrome last ran, for the state report.
   std::string last_command;

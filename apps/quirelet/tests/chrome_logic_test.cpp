@@ -1,11 +1,14 @@
 // The chrome's rules that do not need a window: which rows a command group lists, what the
-// command palette finds for a query and in what order, and how the tab strip sizes its tabs.
+// command palette finds for a query and in what order, how the tab strip sizes its tabs and how
+// the progress card and the notice size themselves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "chrome_menu_entries.hpp"
 #include "palette_search.hpp"
+#include "progress_card.hpp"
 #include "tab_strip_layout.hpp"
 
 namespace quirelet::gui {
@@ -229,6 +232,52 @@ TEST(CommandPalette, EveryCommandIsFoundByItsIdentifier) {
       EXPECT_TRUE(before->command_id->starts_with(command.id)) << *before->command_id;
     }
   }
+}
+
+}  // namespace
+}  // namespace quirelet::gui
+
+
+namespace quirelet::gui {
+namespace {
+
+TEST(ProgressCard, SizesAndPercentFollowTheWindowAndTheReport) {
+  struct Width {
+    float window;
+    float card;
+    float notice;
+  };
+  for (const Width& w : {Width{1000, 340, 560}, Width{300, 236, 236}, Width{200, 160, 136}, Width{400, 336, 336},
+                         Width{2000, 340, 560}, Width{40, 160, 1}}) {
+    SCOPED_TRACE(w.window);
+    EXPECT_FLOAT_EQ(progress_card_width(w.window), w.card);
+    EXPECT_FLOAT_EQ(notice_max_width(w.window), w.notice);
+  }
+  struct Percent {
+    float fraction;
+    int percent;
+  };
+  for (const Percent& p : {Percent{0.5F, 50}, Percent{0.0F, 0}, Percent{-0.3F, 0}, Percent{1.7F, 100},
+                           Percent{std::nanf(""), 0}, Percent{0.125F, 12}, Percent{0.375F, 38}}) {
+    SCOPED_TRACE(p.fraction);
+    EXPECT_EQ(progress_percent(p.fraction), p.percent);
+  }
+  // A card 70 points high puts the notice's bottom 108 points above the window's edge.
+  EXPECT_FLOAT_EQ(notice_bottom_offset(70.0F), 108);
+  EXPECT_FLOAT_EQ(notice_bottom_offset(std::nullopt), 28);
+  EXPECT_FLOAT_EQ(notice_bottom_offset(0.0F), 28);
+}
+
+TEST(ProgressCard, TheBarGlidesToANewFractionInAThirdOfASecond) {
+  GlidingValue shown(0.3);
+  EXPECT_FLOAT_EQ(shown.at(0.2F, 10.0), 0.2F);
+  EXPECT_FLOAT_EQ(shown.at(0.8F, 10.0), 0.2F);
+  EXPECT_NEAR(shown.at(0.8F, 10.15), 0.5F, 1e-5);
+  EXPECT_FLOAT_EQ(shown.at(0.8F, 10.3), 0.8F);
+  EXPECT_FLOAT_EQ(shown.at(0.8F, 99.0), 0.8F);
+  // A new target mid-way starts from where the bar is.
+  EXPECT_FLOAT_EQ(shown.at(0.0F, 100.0), 0.8F);
+  EXPECT_NEAR(shown.at(0.4F, 100.15), 0.4F, 1e-5);
 }
 
 }  // namespace

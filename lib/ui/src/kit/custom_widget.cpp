@@ -41,10 +41,7 @@ Response custom_widget(Ui& ui, const CustomWidget& widget) {
 }
 
 Rgba scaled(Rgba c, float factor) {
-  const auto mul = [factor](std::uint8_t v) {
-    return static_cast<std::uint8_t>(std::lround(static_cast<float>(v) * factor));
-  };
-  return {mul(c.r), mul(c.g), mul(c.b), mul(c.a)};
+  return {c.r, c.g, c.b, static_cast<std::uint8_t>(std::lround(static_cast<float>(c.a) * factor))};
 }
 
 }  // namespace quirelet::ui::kit
