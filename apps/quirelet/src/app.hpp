@@ -112,6 +112,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_status_notice(ui::shell::Context& context);
   // Runs a command chosen in the chrome through the dispatcher, noted for the state report.
   void run_chrome_choice(std::string_view id);
+  // As run_chrome_choice, and a tool item without a command row says when it comes.
+  void invoke_chrome_command(std::string_view id);
   bool run_chrome_command(const engine::CommandSpec& command);
   [[nodiscard]] CommandLookup command_lookup() const;
   [[nodiscard]] ui::Palette chrome_palette() const;

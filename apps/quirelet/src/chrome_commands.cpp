@@ -3,6 +3,8 @@
 #include <imgui.h>
 
 #include "app.hpp"
+#include "quirelet/engine/tool_info.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/theme_style.hpp"
 
 namespace quirelet::gui {
@@ -22,6 +24,30 @@ CommandLookup App::command_lookup() const {
 void App::run_chrome_choice(std::string_view id) {
   chrome_.last_command = std::string(id);
   (void)dispatch_command(id);
+}
+
+void App::invoke_chrome_command(std::string_view id) {
+  if (engine::find_command(id) != nullptr) {
+    run_chrome_choice(id);
+    return;
+  }
+  // A catalogue item without a command of its own says when it comes.
+  chrome_.last_command = std::string(id);
+  for (const engine::ToolInfo& tool : engine::tool_infos()) {
+    for (const engine::ToolGroup& group : tool.groups) {
+      for (const engine::ToolItem& item : group.items) {
+        if (item.command != id) continue;
+        std::string when(ui::tr("is not available yet"));
+        if (item.status.kind == engine::ToolStatus::Kind::Planned && item.status.milestone) {
+          when = ui::fill_placeholders(ui::tr("ships in milestone {m}"), {{"m", *item.status.milestone}});
+        } else if (item.status.kind == engine::ToolStatus::Kind::Optional) {
+          when = ui::tr("needs an AI provider (off by default)");
+        }
+        set_status(std::string(id) + " " + when);
+        return;
+      }
+    }
+  }
 }
 
 ui::Palette App::chrome_palette() const { return ui::palette_for(theme_is_dark(chrome_.theme)); }

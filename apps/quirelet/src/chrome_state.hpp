@@ -59,8 +59,6 @@ struct ChromeState {
   std::string palette_query;
   // The palette's search field had the keyboard focus last frame.
   bool palette_field_focused = false;
-  // The tools the palette finds besides the commands; the tools panel fills it.
-  std::vector<PaletteTool> palette_tools;
 
   ThemePreference theme = ThemePreference::System;
   // The theme installed in the toolkit, once one is.

@@ -33,7 +33,7 @@ void App::draw_command_palette() {
     return;
   }
   const std::vector<PaletteResult> results =
-      build_palette_results(chrome_.palette_query, command_lookup(), chrome_.palette_tools);
+      build_palette_results(chrome_.palette_query, command_lookup(), engine::tool_infos());
   const ui::Palette palette = chrome_palette();
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const ImVec2 at(viewport->WorkPos.x + viewport->WorkSize.x / 2 - kWidth / 2 - kMargin, viewport->WorkPos.y + 96);
@@ -89,7 +89,7 @@ void App::draw_command_palette() {
     chrome_.tools_panel_open = true;
     chrome_.tools_panel_tool = target.tool_id;
   }
-  if (target.command_id) run_chrome_choice(*target.command_id);
+  if (target.command_id) invoke_chrome_command(*target.command_id);
 }
 
 }  // namespace quirelet::gui

@@ -39,6 +39,8 @@ std::optional<std::uint64_t> best_of(std::string_view query, std::string_view tr
   return std::nullopt;
 }
 
+bool ready(const engine::ToolStatus& status) { return status.kind == engine::ToolStatus::Kind::Available; }
+
 }  // namespace
 
 std::optional<std::uint64_t> fuzzy_match(std::string_view text, std::string_view lowered_query) {
@@ -50,7 +52,7 @@ std::optional<std::uint64_t> fuzzy_match(std::string_view text, std::string_view
 }
 
 std::vector<PaletteResult> build_palette_results(std::string_view query, const CommandLookup& lookup,
-                                                 std::span<const PaletteTool> tools) {
+                                                 std::span<const engine::ToolInfo> tools) {
   const std::string wanted = ui::lower_case(trim(query));
   std::vector<PaletteResult> results;
   const auto commands = engine::command_table();
@@ -64,19 +66,21 @@ std::vector<PaletteResult> build_palette_results(std::string_view query, const C
     results.push_back({*score, std::move(title), std::move(kind), std::string(command.icon), std::nullopt,
                        std::string(command.id), lookup.enabled(command)});
   }
-  for (const PaletteTool& tool : tools) {
+  for (const engine::ToolInfo& tool : tools) {
     const std::string tool_title(ui::tr(tool.title));
     if (const auto score = best_of(wanted, tool_title, tool.title, std::nullopt)) {
       results.push_back({*score, tool_title, std::string(ui::tr("Tool")), std::string(tool.icon),
-                         std::string(tool.id), std::nullopt, tool.ready});
+                         std::string(tool.id), std::nullopt, ready(tool.status)});
     }
-    for (const PaletteToolItem& item : tool.items) {
-      if (engine::find_command(item.command_id) != nullptr) continue;
-      std::string title(ui::tr(item.title));
-      const auto score = best_of(wanted, title, item.title, item.command_id);
-      if (!score) continue;
-      results.push_back({*score + 1, std::move(title), tool_title, std::string(item.icon), std::string(tool.id),
-                         std::string(item.command_id), item.ready});
+    for (const engine::ToolGroup& group : tool.groups) {
+      for (const engine::ToolItem& item : group.items) {
+        if (engine::find_command(item.command) != nullptr) continue;
+        std::string title(ui::tr(item.label));
+        const auto score = best_of(wanted, title, item.label, item.command);
+        if (!score) continue;
+        results.push_back({*score + 1, std::move(title), tool_title, std::string(item.icon), std::string(tool.id),
+                           std::string(item.command), ready(item.status)});
+      }
     }
   }
   std::ranges::stable_sort(results, [](const PaletteResult& a, const PaletteResult& b) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chrome_menu_entries.hpp"
+#include "quirelet/engine/tool_info.hpp"
 
 namespace quirelet::gui {
 
@@ -26,29 +27,14 @@ struct PaletteResult {
   bool enabled = true;
 };
 
-struct PaletteToolItem {
-  bool ready = true;
-  std::string_view title;
-  std::string_view icon;
-  std::string_view command_id;
-};
-
-struct PaletteTool {
-  bool ready = true;
-  std::string_view id;
-  std::string_view title;
-  std::string_view icon;
-  std::vector<PaletteToolItem> items;
-};
-
 // Empty query: a match at 0. Otherwise the byte offset of the first occurrence of the query in
 // the lower-cased text, else 100 when the query's characters occur in order, else no match.
 // `lowered_query` is already lower case.
 [[nodiscard]] std::optional<std::uint64_t> fuzzy_match(std::string_view text, std::string_view lowered_query);
 
 // At most kPaletteRows results in display order for `query` as typed (trimmed and lower-cased
-// here).
+// here), from the command table and the tools of `tools` with their items.
 [[nodiscard]] std::vector<PaletteResult> build_palette_results(std::string_view query, const CommandLookup& lookup,
-                                                               std::span<const PaletteTool> tools);
+                                                               std::span<const engine::ToolInfo> tools);
 
 }  // namespace quirelet::gui

@@ -97,10 +97,15 @@ TEST(FuzzyMatch, SubstringsScoreTheirOffsetAndScatteredLettersAHundred) {
 }
 
 TEST(CommandPalette, QueriesFindTheirFirstResults) {
-  const std::vector<PaletteTool> tools = {
-      {true, "measure", "Measure objects", "ruler",
-       {{true, "Measure distance", "ruler", "measure.distance"}, {false, "Radius", "circle", "measure.radius"}}},
-      {false, "scan", "Scan & OCR", "scan-line", {{false, "Deskew pages", "scan", "scan.deskew"}}},
+  using engine::ToolStatus;
+  const std::vector<engine::ToolInfo> tools = {
+      {ToolStatus::available(), "measure", "Measure objects", "ruler",
+       {{"Measure",
+         {{ToolStatus::available(), "Measure distance", "ruler", "measure.distance"},
+          {ToolStatus::planned("M12"), "Radius", "circle", "measure.radius"}}}},
+       std::nullopt, 0},
+      {ToolStatus::planned("M9"), "scan", "Scan & OCR", "scan-line",
+       {{"Scan", {{ToolStatus::planned("M9"), "Deskew pages", "scan", "scan.deskew"}}}}, std::nullopt, 0},
   };
   struct Case {
     std::string_view query;
@@ -136,6 +141,12 @@ TEST(CommandPalette, QueriesFindTheirFirstResults) {
   const auto tool = build_palette_results("scan & ocr", home_lookup(), tools).front();
   EXPECT_EQ(tool.kind, "Tool");
   EXPECT_FALSE(tool.command_id.has_value());
+  // The window's own catalogue: an item without a command row is found as the tool's item.
+  const auto geo = build_palette_results("geospatial", home_lookup(), engine::tool_infos()).front();
+  EXPECT_EQ(geo.command_id, "measure.geo");
+  EXPECT_EQ(geo.tool_id, "measure");
+  EXPECT_EQ(geo.kind, "Measure objects");
+  EXPECT_FALSE(geo.enabled);
   // The catalogue item whose command is a table row is found only as that row.
   const auto measure = ids(build_palette_results("measure distance", home_lookup(), tools));
   EXPECT_EQ(std::ranges::count(measure, "measure.distance"), 1);
