@@ -173,6 +173,7 @@ void App::layout(ui::shell::Context& context) {
       draw_workspace_bar();
     }
     // Side panels.
+    draw_tools_panel(panels);
 
     draw_central(panels, context);
     // Windows and dialogs over the page.

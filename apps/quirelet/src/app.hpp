@@ -108,6 +108,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_view_menu(const ui::Palette& palette);
   void draw_theme_choices();
   void draw_command_palette();
+  void draw_tools_panel(ui::kit::Panels& panels);
   void draw_job_progress(ui::shell::Context& context);
   void draw_status_notice(ui::shell::Context& context);
   // Runs a command chosen in the chrome through the dispatcher, noted for the state report.

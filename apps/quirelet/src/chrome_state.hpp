@@ -54,6 +54,8 @@ struct ChromeState {
   WorkspaceMode workspace_mode = WorkspaceMode::All;
   bool tools_panel_open = true;
   std::optional<std::string> tools_panel_tool;
+  // The list of all tools shows every entry, not only the first ones.
+  bool catalogue_expanded = false;
 
   bool palette_open = false;
   std::string palette_query;

@@ -276,6 +276,48 @@ TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
   EXPECT_TRUE(state()["notice"].is_null());
 }
 
+// The tools panel lists the catalogue, opens a tool's page and runs or announces its commands.
+TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
+  auto has = [this](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label) return true;
+    }
+    return false;
+  };
+  // Collapsed, the list ends with the fourteenth tool.
+  EXPECT_TRUE(has("Use a certificate"));
+  EXPECT_FALSE(has("Measure objects"));
+  click("View more");
+  EXPECT_TRUE(has("Measure objects"));
+  EXPECT_TRUE(has("View less"));
+  click("Measure objects");
+  json st = state();
+  EXPECT_EQ(st["chrome"]["tools_panel_tool"], "measure");
+  click("Geospatial location");
+  st = state();
+  EXPECT_EQ(st["chrome"]["last_command"], "measure.geo");
+  EXPECT_EQ(st["notice"], "measure.geo ships in milestone M12");
+  // A ready item runs its command through the dispatcher, which refuses it without a document.
+  click("Distance");
+  st = state();
+  EXPECT_EQ(st["chrome"]["last_command"], "measure.distance");
+  EXPECT_EQ(st["notice"], "Open a document first");
+  click("Back");
+  st = state();
+  EXPECT_TRUE(st["chrome"]["tools_panel_tool"].is_null());
+  EXPECT_EQ(st["chrome"]["workspace_mode"], "all");
+  click("Edit");
+  EXPECT_TRUE(has("Planned for milestone M7"));
+  click("Close");
+  EXPECT_FALSE(state()["chrome"]["tools_panel_open"].get<bool>());
+  EXPECT_FALSE(has("Planned for milestone M7"));
+  // Choosing a mode opens the panel again on that mode's tool.
+  click("Convert");
+  st = state();
+  EXPECT_TRUE(st["chrome"]["tools_panel_open"].get<bool>());
+  EXPECT_EQ(st["chrome"]["tools_panel_tool"], "export");
+}
+
 class WindowChromePalette : public WindowChrome, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(WindowChromePalette, EveryCommandIsFoundByItsIdAndRunsWhenChosen) {
