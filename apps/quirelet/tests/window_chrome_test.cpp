@@ -318,6 +318,54 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   EXPECT_EQ(st["chrome"]["tools_panel_tool"], "export");
 }
 
+// Tabs that do not fit share the strip at an equal width, scroll buttons appear, and the active
+// tab is brought into view.
+TEST_F(WindowChrome, ManyTabsScrollInTheStrip) {
+  for (int i = 0; i < 10; ++i) {
+    const fs::path path = scratch_.path() / ("quarterly-report-for-the-northern-region-" + std::to_string(i) + ".pdf");
+    std::ofstream(path, std::ios::binary) << page_pdf();
+    ok({"open", "path=" + path.string()});
+  }
+  auto tabs = [this]() {
+    std::vector<json> out;
+    for (const json& w : widgets()) {
+      if (w.value("label", "").starts_with("quarterly-report")) out.push_back(w);
+    }
+    return out;
+  };
+  auto find = [this](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label) return w;
+    }
+    return json();
+  };
+  std::vector<json> shown = tabs();
+  ASSERT_EQ(shown.size(), 10u);
+  // Each title is cut to what fits the common cap of 180 points: within one character of it.
+  for (const json& t : shown) {
+    const double width = t["rect"][2].get<double>() - t["rect"][0].get<double>();
+    EXPECT_LE(width, 180.5);
+    EXPECT_GE(width, 172);
+  }
+  const json left = find("Scroll tabs left");
+  const json right = find("Scroll tabs right");
+  ASSERT_TRUE(left.is_object());
+  ASSERT_TRUE(right.is_object());
+  // The last opened tab is active and was scrolled into view, so the strip is at its right end.
+  const json last = shown.back();
+  EXPECT_TRUE(last["selected"].get<bool>());
+  EXPECT_LE(last["rect"][2].get<double>(), right["rect"][0].get<double>());
+  EXPECT_TRUE(left["enabled"].get<bool>());
+  const double before = shown[0]["rect"][0].get<double>();
+  click("Scroll tabs left");
+  shown = tabs();
+  EXPECT_NEAR(shown[0]["rect"][0].get<double>() - before, 184, 0.5);
+  // Activating the first tab brings it back into view.
+  click_id(shown[0]["id"].get<std::string>());
+  shown = tabs();
+  EXPECT_GE(shown[0]["rect"][0].get<double>(), left["rect"][2].get<double>());
+}
+
 class WindowChromePalette : public WindowChrome, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(WindowChromePalette, EveryCommandIsFoundByItsIdAndRunsWhenChosen) {
