@@ -22,6 +22,9 @@ constexpr std::string_view kSupportAddress = "https://vellumor.example/support";
 
 float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
 
+// The theme, shortcuts and Support buttons with their gaps; the Support label is never translated.
+float title_actions_width() { return (text_width("Light") + 16) + kGap + 28 + kGap + (text_width("Support") + 20); }
+
 }  // namespace
 
 void App::draw_tab_bar() {
@@ -31,16 +34,18 @@ void App::draw_tab_bar() {
   const auto centre = [row_top](float height) { ImGui::SetCursorPosY(row_top + (38 - height) / 2); };
 
   centre(28);
-  if (glyph_button(ui_, palette, {.id = "home", .glyph = "Home", .hover = ui::tr("Home"), .width = 48,
-                                  .selected = !active_tab_.has_value()})
-          .clicked) {
-    active_tab_.reset();
-  }
+  const ui::kit::Response home = glyph_button(
+      ui_, palette,
+      {.id = "home", .glyph = "Home", .hover = ui::tr("Home"), .width = 48, .selected = !active_tab_.has_value()});
+  if (home.clicked) active_tab_.reset();
 
-  // Room for what stands right of the tabs.
-  const float right_group = text_width("Support") + 106;
-  const float open_button = text_width(ui::tr("Open")) + 50;
-  const float available = ImGui::GetContentRegionAvail().x - kGap;
+  // Room for what stands right of the tabs: Open, and the theme, shortcuts and Support buttons.
+  const std::string open_label = "+ " + std::string(ui::tr("Open"));
+  const float open_button = text_width(open_label) + 20 + kGap + 4;
+  const float right_group = title_actions_width() + kGap;
+  // What is left of the row right of Home.
+  const float available = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x -
+                          static_cast<float>(home.rect.x1) - kGap;
   std::vector<float> widths;
   std::vector<std::size_t> shown;
   for (std::size_t i = 0; i < tabs_.size(); ++i) {
@@ -112,7 +117,6 @@ void App::draw_tab_bar() {
 
   ImGui::SameLine(0, kGap + 4);
   centre(28);
-  const std::string open_label = "+ " + std::string(ui::tr("Open"));
   const ui::kit::Response open =
       glyph_button(ui_, palette, {.id = "open", .glyph = open_label, .hover = ui::tr("Open"),
                                   .width = text_width(open_label) + 20});
@@ -130,7 +134,7 @@ void App::draw_title_bar_actions(const ui::Palette& palette, float row_top) {
                                                                            : "Dark";
   const float support_width = text_width("Support") + 20;
   const float theme_width = text_width("Light") + 16;
-  const float group = theme_width + kGap + 28 + kGap + support_width;
+  const float group = title_actions_width();
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - group));
   ImGui::SetCursorPosY(row_top + 5);
