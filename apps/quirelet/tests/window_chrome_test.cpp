@@ -245,6 +245,10 @@ TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], t.title_bar[static_cast<std::size_t>(c)], 2) << c;
   }
 
+  // Ctrl+K opens the palette as the launcher does; a click on the launcher keeps it open.
+  ok({"key", "key=K", R"(modifiers=["command"])"});
+  EXPECT_TRUE(state()["palette_open"].get<bool>());
+  ok({"key", "key=Escape"});
   // Escape closes the palette and keeps the query; Enter chooses the first row and empties it.
   click("Find tools and commands");
   ok({"type", "text=zqxjv"});
