@@ -384,15 +384,24 @@ TEST_P(WindowChromePalette, EveryCommandIsFoundByItsIdAndRunsWhenChosen) {
     ok({"type", "text=" + id});
     const json shown = widgets();
     const std::vector<json> results = children(shown, "palette");
-    std::optional<std::string> target;
+    std::optional<json> target;
     for (const json& w : results) {
       if (w["role"] == "Button" && w["label"] == rows[static_cast<std::size_t>(i)]["label"]) {
-        target = w["id"].get<std::string>();
+        target = w;
         break;
       }
     }
     ASSERT_TRUE(target.has_value()) << shown.dump();
-    click_id(*target);
+    // The row is greyed out exactly when the command is refused now, and can be chosen anyway:
+    // a pointer click at its middle.
+    if ((*target)["enabled"] != rows[static_cast<std::size_t>(i)]["enabled"]) {
+      // Earlier commands may have changed what applies (an edit makes undo possible).
+      const json fresh = ok({"commands"});
+      EXPECT_EQ((*target)["enabled"], fresh["commands"][static_cast<std::size_t>(i)]["enabled"]);
+    }
+    const json& r = (*target)["rect"];
+    ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
     const json st = state();
     EXPECT_EQ(st["chrome"]["last_command"], id);
     EXPECT_EQ(st["chrome"]["palette_query"], "");

@@ -33,7 +33,7 @@ Response custom_widget(Ui& ui, const CustomWidget& widget) {
   node.role = widget.role;
   node.label = std::string(widget.label);
   node.bounds = r.rect;
-  node.disabled = !widget.enabled;
+  node.disabled = !widget.reported_enabled.value_or(widget.enabled);
   node.clickable = true;
   node.selected = widget.selected;
   ui.registry().add(std::move(node));

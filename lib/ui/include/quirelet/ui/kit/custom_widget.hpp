@@ -20,6 +20,9 @@ struct CustomWidget {
   // The accessible name.
   std::string_view label{};
   bool enabled = true;
+  // What the accessibility tree reports when it differs from `enabled`: a row that is shown
+  // unavailable but can still be chosen.
+  std::optional<bool> reported_enabled{};
   std::optional<bool> selected{};
   // Drawn at this position instead of the layout's cursor (the layout does not advance).
   std::optional<ImVec2> at{};
