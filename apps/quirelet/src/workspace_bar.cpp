@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "tab_strip_layout.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -24,15 +25,11 @@ float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data()
 // `text` cut to `room` points with "…", and whether it was cut.
 std::pair<std::string, bool> fit_text(std::string_view text, float room) {
   if (text_width(text) <= room) return {std::string(text), false};
-  std::string kept(text);
-  while (!kept.empty()) {
-    do {
-      kept.pop_back();
-    } while (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0xC0) == 0x80);
-    if (!kept.empty() && (static_cast<unsigned char>(kept.back()) & 0x80) != 0) kept.pop_back();
-    if (text_width(kept + "\u2026") <= room) break;
+  for (std::size_t kept = utf8_length(text); kept-- > 0;) {
+    std::string candidate = std::string(utf8_prefix(text, kept)) + "\u2026";
+    if (kept == 0 || text_width(candidate) <= room) return {candidate, true};
   }
-  return {kept + "\u2026", true};
+  return {"\u2026", true};
 }
 
 }  // namespace
