@@ -6,6 +6,8 @@
 
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/theme/interface_fonts.hpp"
 
@@ -119,9 +121,14 @@ nlohmann::json App::state_report() {
               {"documents", std::move(documents)},
               {"home", !active_tab_.has_value()},
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
-              {"palette_open", false},
+              {"palette_open", chrome_.palette_open},
               {"password_prompt", files_.password_prompt.has_value()},
-              {"progress", nullptr},
+              {"progress", chrome_.job_progress ? json({{"label", chrome_.job_progress->label},
+                                                         {"fraction", chrome_.job_progress->fraction},
+                                                         {"cancellable", chrome_.job_progress->cancellable},
+                                                         {"cancel_requested", chrome_.job_cancel_requested}})
+                                                 : json(nullptr)},
+              {"chrome", chrome_report()},
               // Side panels and the find bar.
               {"panels", panels_state()}};
   report.update(home_report());
@@ -181,20 +188,24 @@ void App::layout(ui::shell::Context& context) {
   ui_.begin_frame(context, "Vellumor");
   if (drawn_once_) {
     ui::kit::Panels panels(ui_);
+    install_chrome_theme();
     {
-      const auto top = panels.top("top_bar", 40);
-      if (tabs_.empty()) {
-        ui::kit::label(ui_, "Vellumor");
-      } else {
-        draw_tab_bar();
-      }
+      const ui::Palette palette = chrome_palette();
+      const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.canvas));
+      const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 0));
+      const auto top = panels.top("title_bar", 38);
+      draw_tab_bar();
     }
     {
-      const auto bottom = panels.bottom("status_bar", 28);
-      if (!status_.empty()) ui::kit::label(ui_, status_);
+      const ui::Palette palette = chrome_palette();
+      const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.surface));
+      const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
+      const auto bar = panels.top("workspace_bar", 48);
+      draw_workspace_bar();
     }
     // Side panels.
     draw_side_panels(panels, context);
+    draw_tools_panel(panels);
 
     draw_central(panels, context);
     // Windows and dialogs over the page.
@@ -203,6 +214,10 @@ void App::layout(ui::shell::Context& context) {
     draw_close_prompt(context);
     draw_password_prompt();
     draw_create_images_dialog();
+    // The palette and the status notice float over everything.
+    draw_command_palette();
+    draw_job_progress(context);
+    draw_status_notice(context);
   }
   ui_.end_frame();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "action_wizard.hpp"
+#include "chrome_state.hpp"
 #include "combine_screen.hpp"
 #include "combine_status.hpp"
 #include "document_files.hpp"
@@ -51,7 +52,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void layout(ui::shell::Context& context) override;
 
   // The one status notice; a new one replaces the last.
-  void set_status(std::string text) { status_ = std::move(text); }
+  void set_status(std::string text) {
+    status_ = std::move(text);
+    chrome_.status_time = 0;
+  }
   [[nodiscard]] const std::string& status() const noexcept { return status_; }
   // Starts the control server and publishes its port and token in `file`.
   [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
@@ -162,6 +166,29 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
   // Title bar, status line, menus, palette, tool rail, side panels and find bar (title_bar.cpp, chrome_*.cpp).
   void draw_tab_bar();
+  void draw_title_bar_actions(const ui::Palette& palette, float row_top);
+  void draw_workspace_bar();
+  void draw_workspace_bar_right(const ui::Palette& palette, float top);
+  void choose_workspace_mode(const WorkspaceModeInfo& mode);
+  void draw_main_menu(const ui::Palette& palette);
+  void draw_command_group(std::string_view group);
+  void draw_view_menu(const ui::Palette& palette);
+  void draw_theme_choices();
+  void draw_command_palette();
+  void draw_tools_panel(ui::kit::Panels& panels);
+  void draw_job_progress(ui::shell::Context& context);
+  void draw_status_notice(ui::shell::Context& context);
+  // Runs a command chosen in the chrome through the dispatcher, noted for the state report.
+  void run_chrome_choice(std::string_view id);
+  // As run_chrome_choice, and a tool item without a command row says when it comes.
+  void invoke_chrome_command(std::string_view id);
+  bool run_chrome_command(const engine::CommandSpec& command);
+  [[nodiscard]] CommandLookup command_lookup() const;
+  [[nodiscard]] ui::Palette chrome_palette() const;
+  void install_chrome_theme();
+  [[nodiscard]] nlohmann::json chrome_report() const;
+  static constexpr double kStatusSeconds = 3.5;
+  ChromeState chrome_;
 
   // The page view (page_view*.cpp).
   void draw_page_view(ui::shell::Context& context);

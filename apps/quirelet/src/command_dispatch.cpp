@@ -95,6 +95,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_document_command(command)) return true;
   if (run_home_command(command)) return true;
   // View commands.
+  if (run_chrome_command(command)) return true;
 
   // Dialog commands.
 

@@ -80,7 +80,18 @@ class HomeWindow : public ::testing::Test {
 
   json state() { return ok({"state"}); }
   void command(const std::string& id) { ok({"command", "id=" + id}); }
-  void click(const std::string& label) { ok({"click", "label=" + label}); }
+  // The last enabled widget of that label: a dialog is drawn after the panels, whose "Close"
+  // buttons share its name.
+  void click(const std::string& label) {
+    const json found = ok({"inspect", "query=" + label, "limit=5000"});
+    std::string id;
+    for (const json& widget : found["widgets"]) {
+      if (widget.value("label", "") == label && widget.value("clickable", false) && widget.value("enabled", false)) {
+        id = widget["id"].get<std::string>();
+      }
+    }
+    ok({"click", id.empty() ? "label=" + label : "id=" + id});
+  }
 
   // Every label on screen (the tree is small enough to come back whole).
   std::set<std::string> labels() {

@@ -128,7 +128,18 @@ class OrganizerWindow : public ::testing::Test {
     to[0] += after ? 40 : -40;
     ui({"drag", "from=" + point(centre(page)), "to=" + point(to), "steps=12"});
   }
-  void button(const std::string& label) { ui({"click", "label=" + label}); }
+  // The last enabled widget of that label: the organizer is drawn after the tools panel, whose
+  // "Close" button shares its name.
+  void button(const std::string& label) {
+    const json found = ui({"inspect", "query=" + label, "limit=5000"});
+    std::string id;
+    for (const json& widget : found["widgets"]) {
+      if (widget.value("label", "") == label && widget.value("clickable", false) && widget.value("enabled", false)) {
+        id = widget["id"].get<std::string>();
+      }
+    }
+    ui({"click", id.empty() ? "label=" + label : "id=" + id});
+  }
   void key(const std::string& name, const std::string& modifiers = "[]") {
     ui({"key", "key=" + name, "modifiers=" + modifiers});
   }

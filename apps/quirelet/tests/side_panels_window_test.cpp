@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "quirelet/ui/theme/palette.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
 
@@ -387,7 +388,8 @@ TEST_F(SidePanelsWindow, ScrollingTwoThousandThumbnailsDrawsOnlyTheRowsOnScreen)
     if (w.value("label", "") == "right_panel") panel = w["rect"];
   }
   ASSERT_TRUE(panel.is_array());
-  const double bar_x = panel[2].get<double>() - 13 - 7;
+  // The middle of the panel's scroll bar, as wide as the theme draws it.
+  const double bar_x = panel[2].get<double>() - static_cast<double>(ui::ThemeVisuals{}.scroll_bar_width) / 2 - 1;
   const double top = panel[1].get<double>() + 60;
   const double bottom = panel[3].get<double>() - 20;
   std::vector<float> frames;

@@ -236,7 +236,12 @@ TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion
     SCOPED_TRACE(c.key + " " + c.modifiers);
     ok({"key", "key=" + c.key, "modifiers=" + c.modifiers});
     const json state = ok({"state"});
-    EXPECT_EQ(state["notice"], c.notice ? json(*c.notice) : json(nullptr));
+    // Keys that post nothing leave an earlier notice, which may have gone by now (a notice
+    // lasts 3.5 seconds).
+    const bool carried = c.key == "W" || c.key == "Escape" || (c.key == "S" && c.prompt);
+    if (!carried || !state["notice"].is_null()) {
+      EXPECT_EQ(state["notice"], c.notice ? json(*c.notice) : json(nullptr));
+    }
     EXPECT_EQ(state["close_prompt"], c.prompt);
     if (c.notice == "Saved page.pdf" && c.key == "Enter") {
       EXPECT_EQ(state["documents"].size(), 0u);

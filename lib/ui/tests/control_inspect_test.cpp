@@ -136,5 +136,30 @@ TEST(ClickTarget, ByIdOrByTheOneEnabledLabel) {
   }
 }
 
+// While a dialog is up, a label shared with the window behind it names the dialog's widget.
+TEST(ClickTarget, ALabelSharedWithADialogNamesTheDialogsWidget) {
+  kit::AccessTree tree;
+  const auto add = [&](std::uint64_t id, kit::Role role, std::string label, std::uint64_t parent) {
+    kit::AccessNode& node = tree.nodes[id];
+    node.id = id;
+    node.role = role;
+    node.label = std::move(label);
+    node.clickable = role == kit::Role::Button;
+    if (parent != 0) tree.nodes[parent].children.push_back(id);
+  };
+  add(1, kit::Role::Window, "Vellumor", 0);
+  add(2, kit::Role::Button, "Open", 1);
+  add(3, kit::Role::Dialog, "Password", 1);
+  add(4, kit::Role::GenericContainer, "row", 3);
+  add(5, kit::Role::Button, "Open", 4);
+  add(6, kit::Role::Button, "Cancel", 1);
+  add(7, kit::Role::Button, "Cancel", 1);
+  const auto open = resolve_click_target(tree, {{"label", "Open"}});
+  ASSERT_TRUE(open.has_value()) << open.error();
+  EXPECT_EQ(open->id, 5U);
+  // Without a dialog among them, two widgets of one label stay ambiguous.
+  EXPECT_FALSE(resolve_click_target(tree, {{"label", "Cancel"}}).has_value());
+}
+
 }  // namespace
 }  // namespace quirelet::ui::control

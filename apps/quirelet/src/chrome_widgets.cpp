@@ -1,0 +1,103 @@
+#include "chrome_widgets.hpp"
+
+#include <imgui.h>
+
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "tab_strip_layout.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::kit::color;
+
+float text_width(std::string_view text) {
+  return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+}
+
+void paint_text(ImDrawList* list, ImVec2 at, ImU32 colour, std::string_view text) {
+  list->AddText(at, colour, text.data(), text.data() + text.size());
+}
+
+}  // namespace
+
+ui::kit::Response glyph_button(ui::kit::Ui& ui, const ui::Palette& palette, const GlyphButton& button) {
+  const float width = button.width > 0 ? button.width : button.size;
+  const ui::kit::Response r = ui::kit::custom_widget(
+      ui, {.id = button.id, .size = {width, button.size}, .label = button.hover, .enabled = button.enabled,
+           .selected = button.selected});
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
+  const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
+  if (button.selected) {
+    list->AddRectFilled(min, max, color(palette.accent_tint), 6);
+  } else if (r.hovered) {
+    list->AddRectFilled(min, max, color(palette.hover), 6);
+  }
+  const ui::Rgba ink = !button.enabled ? palette.text_weak : button.selected ? palette.accent : palette.icon;
+  const float w = text_width(button.glyph);
+  const float h = ImGui::GetFontSize();
+  paint_text(list, ImVec2((min.x + max.x - w) / 2, (min.y + max.y - h) / 2), color(ink), button.glyph);
+  if (!button.hover.empty() && button.hover != button.glyph) ui::kit::hover_text(ui, r, button.hover);
+  return r;
+}
+
+float tab_width(std::string_view title) { return text_width(abbreviate_tab_title(title)) + kTabPadding; }
+
+TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, const TabView& view) {
+  std::string shown = abbreviate_tab_title(view.title);
+  if (view.width_cap) {
+    const float room = std::max(0.0F, *view.width_cap - kTabPadding);
+    shown = elide_tab_title(shown, [room](std::string_view candidate) { return text_width(candidate) <= room; });
+  }
+  float width = text_width(shown) + kTabPadding;
+  if (view.width_cap) width = std::min(width, *view.width_cap);
+  const std::string name = view.title + (view.unsaved ? " (edited)" : "");
+  TabClicks out;
+  out.tab = ui::kit::custom_widget(ui, {.id = id, .size = {width, 30}, .label = name, .selected = view.active});
+  // The close mark drawn over the tab takes the pointer where it lies.
+  ImGui::SetItemAllowOverlap();
+  const ImVec2 min(static_cast<float>(out.tab.rect.x0), static_cast<float>(out.tab.rect.y0));
+  const ImVec2 max(static_cast<float>(out.tab.rect.x1), static_cast<float>(out.tab.rect.y1));
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  if (view.active) {
+    list->AddRectFilled(min, max, color(palette.surface), 7, ImDrawFlags_RoundCornersTop);
+  } else if (out.tab.hovered) {
+    list->AddRectFilled(min, max, color(palette.hover), 7, ImDrawFlags_RoundCornersTop);
+  }
+  const ui::Rgba title_ink = view.active ? palette.text : palette.text_secondary;
+  // The document mark stands where the file icon goes.
+  const ui::Rgba mark = view.active ? palette.accent : palette.text_secondary;
+  list->AddRect(ImVec2(min.x + 9, min.y + 8), ImVec2(min.x + 20, min.y + 22), color(mark), 2, 0, 1.5F);
+  const float text_h = ImGui::GetFontSize();
+  paint_text(list, ImVec2(min.x + 28, (min.y + max.y - text_h) / 2), color(title_ink), shown);
+
+  const ImVec2 centre(max.x - 16, (min.y + max.y) / 2);
+  const std::string close_id = std::string(id) + "_close";
+  const std::string close_name = "Close " + view.title;
+  const ui::kit::Response close = ui::kit::custom_widget(
+      ui, {.id = close_id, .size = {20, 20}, .label = close_name, .at = ImVec2(centre.x - 10, centre.y - 10)});
+  if (close.hovered) {
+    list->AddRectFilled(ImVec2(centre.x - 10, centre.y - 10), ImVec2(centre.x + 10, centre.y + 10),
+                        color(palette.pressed), 4);
+  }
+  const bool hovered = out.tab.hovered || close.hovered;
+  if (view.unsaved && !hovered) {
+    list->AddCircleFilled(centre, 4, color(title_ink));
+  } else if (view.active || hovered) {
+    const ImU32 ink = color(palette.text_secondary);
+    list->AddLine(ImVec2(centre.x - 4, centre.y - 4), ImVec2(centre.x + 4, centre.y + 4), ink, 1.5F);
+    list->AddLine(ImVec2(centre.x - 4, centre.y + 4), ImVec2(centre.x + 4, centre.y - 4), ink, 1.5F);
+  }
+  out.close = close.clicked;
+  // A click on the close mark is not a click on the tab.
+  if (out.close || close.hovered) out.tab.clicked = false;
+  std::string tip = view.title;
+  if (view.details) tip += "\n" + *view.details;
+  if (view.unsaved) tip = ui::fill_placeholders(ui::tr("{name} \u2014 unsaved changes"), {{"name", tip}});
+  ui::kit::hover_text(ui, out.tab, tip);
+  return out;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,418 @@
+// The window's chrome driven through the control channel by Vellumor-cli ui as a real process
+// under the test's own X server: every command of the table is reached through the Menu
+// dropdown and through the command palette, and the title bar, workspace modes, theme and
+// status notice behave as a person sees them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <thread>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+constexpr std::string_view kGroups[] = {"File", "Edit", "Pages", "View", "Help"};
+
+std::string page_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 100 80 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+class WindowChrome : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::ofstream(file(), std::ios::binary) << page_pdf();
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
+                                                      scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+    ok({"inspect"});
+  }
+
+  json ok(std::vector<std::string> words) {
+    words.insert(words.begin(), {"ui", "--control", control().string()});
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    EXPECT_EQ(run->exit_code, 0) << words[3] << ": " << run->standard_error;
+    return json::parse(run->standard_output, nullptr, false);
+  }
+
+  json state() { return ok({"state"}); }
+  json widgets() { return ok({"inspect"})["widgets"]; }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+  void click_id(const std::string& id) { ok({"click", "id=" + id}); }
+
+  // The widgets drawn inside the container or submenu labelled `parent`, one level down.
+  static std::vector<json> children(const json& all, std::string_view parent) {
+    std::vector<json> out;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (all[i].value("label", "") != parent) continue;
+      const int depth = all[i]["depth"].get<int>();
+      for (std::size_t k = i + 1; k < all.size() && all[k]["depth"].get<int>() > depth; ++k) {
+        if (all[k]["depth"].get<int>() == depth + 1) out.push_back(all[k]);
+      }
+      break;
+    }
+    return out;
+  }
+
+  static std::optional<json> child(const json& all, std::string_view parent, std::string_view label) {
+    for (const json& w : children(all, parent)) {
+      if (w.value("label", "") == label) return w;
+    }
+    return std::nullopt;
+  }
+
+  // Opens the Menu dropdown and the submenu of `group`; the widgets then on screen.
+  json open_group(std::string_view group) {
+    click("Menu");
+    const auto entry = child(widgets(), "main_menu", group);
+    EXPECT_TRUE(entry.has_value()) << group;
+    if (!entry) return json::array();
+    click_id((*entry)["id"].get<std::string>());
+    return widgets();
+  }
+
+  // Brings the window back to one open document and nothing over it, whatever the last
+  // command did.
+  void settle(json st) {
+    if (st["close_prompt"].get<bool>()) click("Cancel");
+    if (!st["dialog"].is_null() || st["palette_open"].get<bool>()) ok({"key", "key=Escape"});
+    if (st["documents"].empty()) ok({"open", "path=" + file().string()});
+  }
+
+  fs::path control() const { return scratch_.path() / "control.json"; }
+  fs::path file() const { return scratch_.path() / "page.pdf"; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+
+  // The entries of `group` on screen agree with the command table: same titles in table order,
+  // greyed out exactly where the dispatcher would refuse.
+  void expect_group_listing(std::string_view group) {
+    const json listed = ok({"commands"});
+    const json shown = open_group(group);
+    const std::vector<json> entries = children(shown, group);
+    std::size_t k = 0;
+    for (const json& row : listed["commands"]) {
+      if (row["menu"] != group) continue;
+      ASSERT_LT(k, entries.size()) << row["id"];
+      EXPECT_EQ(entries[k]["label"], row["label"]);
+      // Without recent files the recent-files entry is greyed out.
+      const bool enabled = row["enabled"].get<bool>() && row["id"] != "file.open_recent";
+      EXPECT_EQ(entries[k]["enabled"].get<bool>(), enabled) << row["id"];
+      ++k;
+    }
+    if (group == "View") {
+      EXPECT_EQ(entries.at(k)["label"], "Display theme");
+    }
+    click("Menu");
+  }
+};
+
+class WindowChromeMenu : public WindowChrome, public ::testing::WithParamInterface<std::string_view> {};
+
+TEST_P(WindowChromeMenu, TheMenuDropdownListsTheGroupAndRunsEachEntry) {
+  const std::string_view group = GetParam();
+  expect_group_listing(group);
+  ok({"open", "path=" + file().string()});
+  expect_group_listing(group);
+
+  const json listed = ok({"commands"});
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const json& row : listed["commands"]) {
+    if (row["menu"] == group) rows.emplace_back(row["id"], row["label"]);
+  }
+  // The entries that end the document run last.
+  std::ranges::stable_partition(rows, [](const auto& row) { return !row.first.starts_with("file.close"); });
+  for (const auto& [id, label] : rows) {
+    SCOPED_TRACE(id);
+    const json shown = open_group(group);
+    const auto entry = child(shown, group, label);
+    ASSERT_TRUE(entry.has_value()) << label;
+    if (!(*entry)["enabled"].get<bool>()) {
+      click("Menu");
+      continue;
+    }
+    click_id((*entry)["id"].get<std::string>());
+    const json st = state();
+    EXPECT_EQ(st["chrome"]["last_command"], id);
+    settle(st);
+  }
+  // A chosen entry closes the menus.
+  EXPECT_FALSE(child(widgets(), "main_menu", group).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, WindowChromeMenu, ::testing::ValuesIn(kGroups));
+
+// The title bar, the workspace modes, the theme, the palette's keys and the status notice as a
+// person uses them.
+TEST_F(WindowChrome, TitleBarModesThemePaletteAndNotice) {
+  auto label_of = [this](std::string_view prefix) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "").starts_with(prefix)) return w.value("label", "");
+    }
+    return std::string();
+  };
+  auto selected = [this](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label) return w.value("selected", false);
+    }
+    return false;
+  };
+  EXPECT_TRUE(selected("Home"));
+  ok({"open", "path=" + file().string()});
+  EXPECT_FALSE(selected("Home"));
+  EXPECT_TRUE(selected("page.pdf"));
+  ok({"command", "id=page.rotate"});
+  // An edited document's tab says so in its accessible name.
+  EXPECT_EQ(label_of("page.pdf"), "page.pdf (edited)");
+  click("Home");
+  EXPECT_TRUE(state()["home"].get<bool>());
+  click("page.pdf (edited)");
+  EXPECT_FALSE(state()["home"].get<bool>());
+  // The close mark asks about the unsaved change and leaves the tab as it is.
+  click("Close page.pdf");
+  json st = state();
+  EXPECT_TRUE(st["close_prompt"].get<bool>());
+  click("Cancel");
+  EXPECT_EQ(state()["documents"].size(), 1u);
+
+  struct ModeCase {
+    std::string label;
+    std::string mode;
+    bool panel;
+    json tool;
+  };
+  const ModeCase modes[] = {{"Read", "read", false, nullptr},
+                            {"Edit", "edit", true, "edit"},
+                            {"Convert", "convert", true, "export"},
+                            {"E-Sign", "sign", true, "fill_sign"},
+                            {"All tools", "all", true, nullptr}};
+  for (const ModeCase& m : modes) {
+    SCOPED_TRACE(m.label);
+    click(m.label);
+    st = state();
+    EXPECT_EQ(st["chrome"]["workspace_mode"], m.mode);
+    EXPECT_EQ(st["chrome"]["tools_panel_open"], m.panel);
+    EXPECT_EQ(st["chrome"]["tools_panel_tool"], m.tool);
+    EXPECT_TRUE(selected(m.label));
+  }
+  ok({"command", "id=view.read_mode"});
+  EXPECT_EQ(state()["chrome"]["workspace_mode"], "read");
+  ok({"command", "id=view.read_mode"});
+  EXPECT_EQ(state()["chrome"]["workspace_mode"], "all");
+
+  // The theme button names the choice; the menu's choice repaints the window in that theme.
+  struct ThemeCase {
+    std::string entry;
+    std::string key;
+    std::array<int, 3> title_bar;
+  };
+  const ThemeCase themes[] = {{"Dark gray", "Dark", {0x1B, 0x1B, 0x1E}}, {"Light gray", "Light", {0xE9, 0xE9, 0xEB}}};
+  for (const ThemeCase& t : themes) {
+    SCOPED_TRACE(t.entry);
+    click(label_of("Display theme: "));
+    click(t.entry);
+    EXPECT_EQ(state()["chrome"]["theme"], t.key);
+    EXPECT_EQ(label_of("Display theme: "), "Display theme: " + t.entry);
+    const fs::path shot = scratch_.path() / (t.key + ".png");
+    ok({"screenshot", "--out", shot.string()});
+    const auto picture = ui::testing::read_png(shot);
+    ASSERT_TRUE(picture.has_value());
+    // An empty stretch of the title bar between Open and the theme button.
+    const auto pixel = picture->at(700, 20);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], t.title_bar[static_cast<std::size_t>(c)], 2) << c;
+  }
+
+  // Ctrl+K opens the palette as the launcher does; a click on the launcher keeps it open.
+  ok({"key", "key=K", R"(modifiers=["command"])"});
+  EXPECT_TRUE(state()["palette_open"].get<bool>());
+  ok({"key", "key=Escape"});
+  // Escape closes the palette and keeps the query; Enter chooses the first row and empties it.
+  click("Find tools and commands");
+  ok({"type", "text=zqxjv"});
+  EXPECT_EQ(children(widgets(), "palette").back()["label"], "No matching tools");
+  ok({"key", "key=Enter"});
+  EXPECT_TRUE(state()["palette_open"].get<bool>());
+  ok({"key", "key=Escape"});
+  st = state();
+  EXPECT_FALSE(st["palette_open"].get<bool>());
+  EXPECT_EQ(st["chrome"]["palette_query"], "zqxjv");
+  click("Find tools and commands");
+  for (int i = 0; i < 5; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=edit.undo"});
+  ok({"key", "key=Enter"});
+  st = state();
+  EXPECT_FALSE(st["palette_open"].get<bool>());
+  EXPECT_EQ(st["chrome"]["palette_query"], "");
+  EXPECT_EQ(st["chrome"]["last_command"], "edit.undo");
+  EXPECT_EQ(st["notice"], "Undid Rotate page");
+
+  // The notice goes 3.5 seconds after it was first drawn; a new one starts the count again.
+  ok({"command", "id=edit.redo"});
+  EXPECT_FALSE(state()["notice"].is_null());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  ok({"command", "id=edit.undo"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  EXPECT_EQ(state()["notice"], "Undid Rotate page");
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_TRUE(state()["notice"].is_null());
+}
+
+// The tools panel lists the catalogue, opens a tool's page and runs or announces its commands.
+TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
+  auto has = [this](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label) return true;
+    }
+    return false;
+  };
+  // Collapsed, the list ends with the fourteenth tool.
+  EXPECT_TRUE(has("Use a certificate"));
+  EXPECT_FALSE(has("Measure objects"));
+  click("View more");
+  EXPECT_TRUE(has("Measure objects"));
+  EXPECT_TRUE(has("View less"));
+  click("Measure objects");
+  json st = state();
+  EXPECT_EQ(st["chrome"]["tools_panel_tool"], "measure");
+  click("Geospatial location");
+  st = state();
+  EXPECT_EQ(st["chrome"]["last_command"], "measure.geo");
+  EXPECT_EQ(st["notice"], "measure.geo ships in milestone M12");
+  // A ready item runs its command through the dispatcher, which refuses it without a document.
+  click("Distance");
+  st = state();
+  EXPECT_EQ(st["chrome"]["last_command"], "measure.distance");
+  EXPECT_EQ(st["notice"], "Open a document first");
+  click("Back");
+  st = state();
+  EXPECT_TRUE(st["chrome"]["tools_panel_tool"].is_null());
+  EXPECT_EQ(st["chrome"]["workspace_mode"], "all");
+  click("Edit");
+  EXPECT_TRUE(has("Planned for milestone M7"));
+  click("Close");
+  EXPECT_FALSE(state()["chrome"]["tools_panel_open"].get<bool>());
+  EXPECT_FALSE(has("Planned for milestone M7"));
+  // Choosing a mode opens the panel again on that mode's tool.
+  click("Convert");
+  st = state();
+  EXPECT_TRUE(st["chrome"]["tools_panel_open"].get<bool>());
+  EXPECT_EQ(st["chrome"]["tools_panel_tool"], "export");
+}
+
+// Tabs that do not fit share the strip at an equal width, scroll buttons appear, and the active
+// tab is brought into view.
+TEST_F(WindowChrome, ManyTabsScrollInTheStrip) {
+  for (int i = 0; i < 10; ++i) {
+    const fs::path path = scratch_.path() / ("quarterly-report-for-the-northern-region-" + std::to_string(i) + ".pdf");
+    std::ofstream(path, std::ios::binary) << page_pdf();
+    ok({"open", "path=" + path.string()});
+  }
+  auto tabs = [this]() {
+    std::vector<json> out;
+    for (const json& w : widgets()) {
+      if (w.value("label", "").starts_with("quarterly-report")) out.push_back(w);
+    }
+    return out;
+  };
+  auto find = [this](std::string_view label) {
+    for (const json& w : widgets()) {
+      if (w.value("label", "") == label) return w;
+    }
+    return json();
+  };
+  std::vector<json> shown = tabs();
+  ASSERT_EQ(shown.size(), 10u);
+  // Each title is cut to what fits the common cap of 180 points: within one character of it.
+  for (const json& t : shown) {
+    const double width = t["rect"][2].get<double>() - t["rect"][0].get<double>();
+    EXPECT_LE(width, 180.5);
+    EXPECT_GE(width, 172);
+  }
+  const json left = find("Scroll tabs left");
+  const json right = find("Scroll tabs right");
+  ASSERT_TRUE(left.is_object());
+  ASSERT_TRUE(right.is_object());
+  // The last opened tab is active and was scrolled into view, so the strip is at its right end.
+  const json last = shown.back();
+  EXPECT_TRUE(last["selected"].get<bool>());
+  EXPECT_LE(last["rect"][2].get<double>(), right["rect"][0].get<double>());
+  EXPECT_TRUE(left["enabled"].get<bool>());
+  const double before = shown[0]["rect"][0].get<double>();
+  click("Scroll tabs left");
+  shown = tabs();
+  EXPECT_NEAR(shown[0]["rect"][0].get<double>() - before, 184, 0.5);
+  // Activating the first tab brings it back into view.
+  click_id(shown[0]["id"].get<std::string>());
+  shown = tabs();
+  EXPECT_GE(shown[0]["rect"][0].get<double>(), left["rect"][2].get<double>());
+}
+
+class WindowChromePalette : public WindowChrome, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(WindowChromePalette, EveryCommandIsFoundByItsIdAndRunsWhenChosen) {
+  ok({"open", "path=" + file().string()});
+  const json listed = ok({"commands"});
+  const json& rows = listed["commands"];
+  const auto [first, last] = GetParam();
+  for (int i = first; i < std::min<int>(last, static_cast<int>(rows.size())); ++i) {
+    const std::string id = rows[static_cast<std::size_t>(i)]["id"];
+    SCOPED_TRACE(id);
+    click("Find tools and commands");
+    ok({"type", "text=" + id});
+    const json shown = widgets();
+    const std::vector<json> results = children(shown, "palette");
+    std::optional<json> target;
+    for (const json& w : results) {
+      if (w["role"] == "Button" && w["label"] == rows[static_cast<std::size_t>(i)]["label"]) {
+        target = w;
+        break;
+      }
+    }
+    ASSERT_TRUE(target.has_value()) << shown.dump();
+    // The row is greyed out exactly when the command is refused now, and can be chosen anyway:
+    // a pointer click at its middle.
+    if ((*target)["enabled"] != rows[static_cast<std::size_t>(i)]["enabled"]) {
+      // Earlier commands may have changed what applies (an edit makes undo possible).
+      const json fresh = ok({"commands"});
+      EXPECT_EQ((*target)["enabled"], fresh["commands"][static_cast<std::size_t>(i)]["enabled"]);
+    }
+    const json& r = (*target)["rect"];
+    ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+    const json st = state();
+    EXPECT_EQ(st["chrome"]["last_command"], id);
+    EXPECT_EQ(st["chrome"]["palette_query"], "");
+    // Choosing the palette's own command closes it and opens it again.
+    EXPECT_EQ(st["palette_open"].get<bool>(), id == "view.palette");
+    settle(st);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandTable, WindowChromePalette,
+                         ::testing::Values(std::pair{0, 61}, std::pair{61, 122}, std::pair{122, 183}));
+
+}  // namespace
+}  // namespace quirelet::gui

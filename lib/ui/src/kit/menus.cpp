@@ -1,0 +1,117 @@
+#include "quirelet/ui/kit/menus.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "quirelet/ui/kit/guards.hpp"
+
+namespace quirelet::ui::kit {
+namespace {
+
+Response last_item(std::uint64_t id) {
+  Response r;
+  r.id = id;
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  r.rect = {min.x, min.y, max.x, max.y};
+  r.hovered = ImGui::IsItemHovered();
+  return r;
+}
+
+AccessNode entry_node(const Response& r, std::string_view label, bool enabled) {
+  AccessNode node;
+  node.id = r.id;
+  node.role = Role::Button;
+  node.label = std::string(label);
+  node.bounds = r.rect;
+  node.disabled = !enabled;
+  node.clickable = true;
+  return node;
+}
+
+}  // namespace
+
+void toggle_popup(const char* id) {
+  if (ImGui::IsPopupOpen(id)) {
+    // Closing from outside the popup: drop it and everything opened above it.
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiID popup = ImGui::GetID(id);
+    for (int i = 0; i < g.OpenPopupStack.Size; ++i) {
+      if (g.OpenPopupStack[i].PopupId == popup) {
+        ImGui::ClosePopupToLevel(i, true);
+        break;
+      }
+    }
+  } else {
+    ImGui::OpenPopup(id);
+  }
+}
+
+PopupScope::PopupScope(Ui& ui, const char* id, float min_width, std::optional<ImVec2> at) : ui_(ui) {
+  if (at) ImGui::SetNextWindowPos(*at, ImGuiCond_Appearing);
+  if (min_width > 0) ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
+  open_ = ImGui::BeginPopup(id);
+  if (!open_) return;
+  AccessNode node;
+  node.id = ImGui::GetID("##popup_node");
+  node.role = Role::GenericContainer;
+  node.label = std::string(id);
+  const ImVec2 pos = ImGui::GetWindowPos();
+  const ImVec2 size = ImGui::GetWindowSize();
+  node.bounds = Bounds{pos.x, pos.y, pos.x + size.x, pos.y + size.y};
+  ui_.registry().open_container(std::move(node));
+}
+
+PopupScope::~PopupScope() {
+  if (!open_) return;
+  ui_.registry().close_container();
+  ImGui::EndPopup();
+}
+
+SubmenuScope::SubmenuScope(Ui& ui, std::string_view label, bool enabled) : ui_(ui) {
+  const std::string text(label);
+  const ImGuiID id = ImGui::GetID(text.c_str());
+  // An accessibility click opens the submenu in place of any sibling that is open.
+  if (ui_.take_click(id) && enabled) ImGui::OpenPopupEx(id);
+  open_ = ImGui::BeginMenu(text.c_str(), enabled);
+  // While the submenu is open the toolkit's last item is the submenu's window.
+  Response r;
+  r.id = id;
+  if (open_) {
+    r.rect = ui_.remembered_rect(id);
+  } else {
+    r = last_item(id);
+    ui_.remembered_rect(id) = r.rect;
+  }
+  AccessNode node = entry_node(r, label, enabled);
+  node.selected = open_;
+  ui_.registry().open_container(std::move(node));
+}
+
+SubmenuScope::~SubmenuScope() {
+  ui_.registry().close_container();
+  if (open_) ImGui::EndMenu();
+}
+
+Response menu_entry(Ui& ui, std::string_view label, const MenuEntryOptions& options) {
+  std::string text(label);
+  if (!options.id.empty()) text += "##" + options.id;
+  const std::uint64_t id = ImGui::GetID(text.c_str());
+  const bool semantic = ui.take_click(id) && options.enabled;
+  const std::string shortcut = options.shortcut;
+  const bool pointer = ImGui::MenuItem(text.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
+                                       options.selected, options.enabled);
+  Response r = last_item(id);
+  r.clicked = pointer || semantic;
+  if (semantic) close_menus();
+  AccessNode node = entry_node(r, label, options.enabled);
+  if (options.selected) node.selected = true;
+  ui.registry().add(std::move(node));
+  return r;
+}
+
+void menu_separator() { ImGui::Separator(); }
+
+void close_menus() { ImGui::CloseCurrentPopup(); }
+
+}  // namespace quirelet::ui::kit

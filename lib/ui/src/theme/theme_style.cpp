@@ -1,0 +1,69 @@
+#include "quirelet/ui/theme/theme_style.hpp"
+
+#include <imgui.h>
+
+#include "quirelet/ui/theme/palette.hpp"
+
+namespace quirelet::ui {
+namespace {
+
+ImVec4 vec(Rgba c) { return ImGui::ColorConvertU32ToFloat4(IM_COL32(c.r, c.g, c.b, c.a)); }
+
+}  // namespace
+
+void apply_theme_style(bool dark) {
+  const Palette p = palette_for(dark);
+  const ThemeVisuals v = theme_visuals(dark);
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowRounding = 0;
+  style.PopupRounding = v.menu_corner;
+  style.FrameRounding = v.inactive.corner;
+  style.ChildRounding = 0;
+  style.GrabRounding = v.inactive.corner;
+  style.ScrollbarSize = v.scroll_bar_width;
+  style.ItemSpacing = ImVec2(v.item_spacing.x, v.item_spacing.y);
+  style.FramePadding = ImVec2(v.button_padding.x, v.button_padding.y);
+  style.WindowBorderSize = 0;
+  style.PopupBorderSize = v.window_outline_width;
+  style.WindowPadding = ImVec2(8, 8);
+  ImVec4* c = style.Colors;
+  const Rgba transparent{0, 0, 0, 0};
+  c[ImGuiCol_Text] = vec(v.text_override);
+  c[ImGuiCol_TextDisabled] = vec(p.text_weak);
+  c[ImGuiCol_WindowBg] = vec(v.panel_fill);
+  c[ImGuiCol_ChildBg] = vec(transparent);
+  c[ImGuiCol_PopupBg] = vec(v.window_fill);
+  c[ImGuiCol_Border] = vec(v.window_outline);
+  c[ImGuiCol_BorderShadow] = vec(transparent);
+  c[ImGuiCol_FrameBg] = vec(v.input_background);
+  c[ImGuiCol_FrameBgHovered] = vec(p.hover);
+  c[ImGuiCol_FrameBgActive] = vec(p.pressed);
+  c[ImGuiCol_TitleBg] = vec(p.toolbar);
+  c[ImGuiCol_TitleBgActive] = vec(p.toolbar);
+  c[ImGuiCol_TitleBgCollapsed] = vec(p.toolbar);
+  c[ImGuiCol_MenuBarBg] = vec(p.toolbar);
+  c[ImGuiCol_ScrollbarBg] = vec(transparent);
+  c[ImGuiCol_ScrollbarGrab] = vec(p.border);
+  c[ImGuiCol_ScrollbarGrabHovered] = vec(p.text_weak);
+  c[ImGuiCol_ScrollbarGrabActive] = vec(p.text_secondary);
+  c[ImGuiCol_CheckMark] = vec(p.accent);
+  c[ImGuiCol_SliderGrab] = vec(p.accent);
+  c[ImGuiCol_SliderGrabActive] = vec(p.link);
+  c[ImGuiCol_Button] = vec(p.hover);
+  c[ImGuiCol_ButtonHovered] = vec(p.border);
+  c[ImGuiCol_ButtonActive] = vec(p.pressed);
+  c[ImGuiCol_Header] = vec(p.selection);
+  c[ImGuiCol_HeaderHovered] = vec(p.hover);
+  c[ImGuiCol_HeaderActive] = vec(p.pressed);
+  c[ImGuiCol_Separator] = vec(p.separator);
+  c[ImGuiCol_SeparatorHovered] = vec(p.accent);
+  c[ImGuiCol_SeparatorActive] = vec(p.accent);
+  c[ImGuiCol_ResizeGrip] = vec(transparent);
+  c[ImGuiCol_ResizeGripHovered] = vec(p.accent_tint);
+  c[ImGuiCol_ResizeGripActive] = vec(p.accent);
+  c[ImGuiCol_TextSelectedBg] = vec(v.selection_background);
+  c[ImGuiCol_NavHighlight] = vec(p.accent);
+  c[ImGuiCol_ModalWindowDimBg] = ImVec4(0, 0, 0, 100.0F / 255.0F);
+}
+
+}  // namespace quirelet::ui
