@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "document_tab.hpp"
+#include "page_paint.hpp"
+#include "view_stats.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -96,8 +99,32 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // Title bar, status line, menus, palette, tool rail, side panels and find bar (title_bar.cpp, chrome_*.cpp).
   void draw_tab_bar();
 
-  // The page view (page_view*.cpp).
+  // The page view (page_view*.cpp, view_*.cpp, render_pump.cpp).
+ public:
+  // Shows the tab's current find hit: its page becomes current and the view scrolls to it.
+  void show_search_hit(DocumentTab& tab);
+  // Zooms the tab's view so that the drawn content of its current page fills the width.
+  std::expected<void, std::string> fit_visible_content(std::size_t tab);
+
+ private:
+  enum class ViewTool : std::uint8_t { Select, MarqueeZoom, Snapshot };
   void draw_page_view(ui::shell::Context& context);
+  void pump_render_requests(ui::shell::Context& context);
+  bool run_view_command(const engine::CommandSpec& command);
+  // None when `key` is not an option of the page view.
+  std::optional<std::expected<void, std::string>> set_view_option(const std::string& key, const std::string& value);
+  [[nodiscard]] nlohmann::json page_view_report(const DocumentTab& tab) const;
+  void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
+                        ImDrawList& list);
+  // Renders a rectangle of a page (display points from its top-left) as the last snapshot.
+  std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area(const DocumentTab& tab,
+                                                                                     std::uint64_t page,
+                                                                                     std::array<float, 4> rect);
+  ViewTool view_tool_ = ViewTool::Select;
+  std::optional<std::array<float, 2>> area_start_;
+  std::optional<render::Pixmap> snapshot_;
+  float last_pixels_per_point_ = 0;
+  ViewStats view_stats_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
   void draw_home(ui::shell::Context& context);

@@ -289,6 +289,18 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
                        {{"moved", {static_cast<double>(*x), static_cast<double>(*y)}}});
   }
   if (method == "ui.drag") return drag(call, context);
+  if (method == "ui.wheel") {
+    auto x = read_coordinate(params, "x");
+    if (!x) return FailNow{x.error()};
+    auto y = read_coordinate(params, "y");
+    if (!y) return FailNow{y.error()};
+    const nlohmann::json* dx = find(params, "dx");
+    const nlohmann::json* dy = find(params, "dy");
+    const auto lines = [](const nlohmann::json* v) { return v != nullptr && v->is_number() ? v->get<double>() : 0.0; };
+    return after_input(context,
+                       shell::wheel_batches(*x, *y, static_cast<float>(lines(dx)), static_cast<float>(lines(dy))),
+                       {{"wheel", {lines(dx), lines(dy)}}});
+  }
   if (method == "ui.type") {
     auto text = required_string(call, "text");
     if (!text) return FailNow{text.error()};
@@ -319,7 +331,7 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
   if (method == "ui.screenshot") return screenshot(call, context);
   return FailNow{"unknown method " + debug_quoted(method) +
                  " (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, ui.key, ui.command, ui.commands, "
-                 "ui.set, ui.open, ui.screenshot)"};
+                 "ui.set, ui.open, ui.screenshot, ui.wheel)"};
 }
 
 }  // namespace quirelet::ui::control
