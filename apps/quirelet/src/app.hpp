@@ -3,6 +3,7 @@
 // the open documents, one tab each, draws the tab bar, the page view and the status notice,
 // carries out the commands of the command table and, with --control FILE, answers the control
 // channel.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -125,6 +126,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::optional<render::Pixmap> snapshot_;
   float last_pixels_per_point_ = 0;
   ViewStats view_stats_;
+  std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
   void draw_home(ui::shell::Context& context);

@@ -70,7 +70,8 @@ struct FrameInput {
 
 // The tiles of one visible page: stale ones from the farthest resolution to the closest, then
 // the current ones, which are also wished for.
-void paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, const PagePlacement& placement,
+// True when every current tile was there to draw.
+bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, const PagePlacement& placement,
                  PageExtent display, const ViewRect& visible, const FrameInput& in,
                  std::vector<render::RenderRequest>& wishes) {
   std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
@@ -94,18 +95,28 @@ void paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
   const auto b = unrotate_fraction(placement.rotation, (visible.x1 - r.x0) / r.width(), (visible.y1 - r.y0) / r.height());
   const float w = static_cast<float>(pixel_side(std::max(display.width, 1.0F), in.render_scale));
   const float h = static_cast<float>(pixel_side(std::max(display.height, 1.0F), in.render_scale));
+  // Current tiles go pixel for pixel on the page's own pixel grid, so neighbours share edges.
+  PagePlacement grid = placement;
+  const bool quarter = placement.rotation % 180 == 90;
+  grid.rect.x1 = grid.rect.x0 + (quarter ? h : w) / in.ppp;
+  grid.rect.y1 = grid.rect.y0 + (quarter ? w : h) / in.ppp;
+  bool all = true;
   for (const TileWish& t : tiles_for_span(display, in.render_scale, a[0], a[1], b[0], b[1])) {
     render::RenderRequest request = wish(page, in.key, in.render_scale);
     request.mode = render::RenderMode::Tile;
     request.tile = t.tile;
     wishes.push_back(request);
     const auto found = view.tiles.find(TileKey{page, in.key, t.column, t.row});
-    if (found == view.tiles.end()) continue;
+    if (found == view.tiles.end()) {
+      all = false;
+      continue;
+    }
     const float x = static_cast<float>(t.tile.x);
     const float y = static_cast<float>(t.tile.y);
-    paint_page_texture(list, placement, found->second.handle(),
+    paint_page_texture(list, grid, found->second.handle(),
                        {x / w, y / h, (x + static_cast<float>(t.tile.width)) / w, (y + static_cast<float>(t.tile.height)) / h});
   }
+  return all;
 }
 
 void paint_error(ImDrawList& list, const ViewRect& r, const std::string& error) {
@@ -150,6 +161,10 @@ void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& 
 
 void App::draw_page_view(ui::shell::Context& context) {
   const auto started = std::chrono::steady_clock::now();
+  if (last_view_frame_) {
+    view_stats_.record_interval(std::chrono::duration<double, std::milli>(started - *last_view_frame_).count());
+  }
+  last_view_frame_ = started;
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
   DocumentTab& tab = tabs_[*active_tab_];
   engine::DocumentSession* session = engine_.find(tab.document_id);
@@ -227,7 +242,7 @@ void App::draw_page_view(ui::shell::Context& context) {
     const bool visible = r.intersects(viewport);
     if (visible) {
       shown.push_back(page);
-      view.visible_rects.emplace_back(page, r);
+      view.visible_rects.push_back({page, r, false});
     }
     const float visible_height = std::min(r.y1, viewport.y1) - std::max(r.y0, viewport.y0);
     if (page == tab.current_page) {
@@ -256,6 +271,7 @@ void App::draw_page_view(ui::shell::Context& context) {
       }
       if (image != view.page_images.end()) {
         const bool exact = !cover.tiled && image->second.zoom_key == cover.base_key;
+        if (visible) view.visible_rects.back().complete = exact;
         paint_page_texture(list, exact ? native_placement(placement, image->second.texture, in.ppp) : placement,
                            image->second.texture.handle(), {0, 0, 1, 1});
       } else {
@@ -265,7 +281,8 @@ void App::draw_page_view(ui::shell::Context& context) {
       if (cover.tiled && visible) {
         const ViewRect seen{std::max(r.x0, viewport.x0), std::max(r.y0, viewport.y0), std::min(r.x1, viewport.x1),
                             std::min(r.y1, viewport.y1)};
-        paint_tiles(list, view, page, placement, display, seen, in, wishes);
+        const bool all_tiles = paint_tiles(list, view, page, placement, display, seen, in, wishes);
+        view.visible_rects.back().complete = all_tiles && image != view.page_images.end();
       }
     }
     list.AddRect({r.x0 - 0.5F, r.y0 - 0.5F}, {r.x1 + 0.5F, r.y1 + 0.5F}, in.outline, 0, 0, 0.5F);

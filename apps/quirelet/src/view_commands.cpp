@@ -1,9 +1,11 @@
 // The page view's commands (page display, fit modes, fitting the visible content, the rectangle
 // tools), its control-channel options and its part of the state report.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "app.hpp"
+#include "quirelet/render/page_text_queries.hpp"
 #include "search_hits.hpp"
 #include "text_selection.hpp"
 
@@ -86,6 +88,10 @@ bool App::run_view_command(const engine::CommandSpec& command) {
 }
 
 std::optional<std::expected<void, std::string>> App::set_view_option(const std::string& key, const std::string& value) {
+  if (key == "frame_stats") {
+    view_stats_.clear_frames();
+    return std::expected<void, std::string>{};
+  }
   if (key != "zoom" && key != "page" && key != "rotation" && key != "find") return std::nullopt;
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected(std::string("no document is open"));
   DocumentTab& tab = tabs_[*active_tab_];
@@ -95,8 +101,12 @@ std::optional<std::expected<void, std::string>> App::set_view_option(const std::
     tab.view.search = SearchState{!value.empty(), value, false, false};
     tab.view.search_hits.clear();
     tab.view.current_hit.reset();
-    for (const auto& [page, text] : tab.view.page_texts) {
-      if (auto show = refresh_page_search_hits(tab.view, tab.view.search, page, tab.current_page)) show_search_hit(tab);
+    // In page order, so that the first hit from the current page on becomes current.
+    std::vector<std::uint64_t> pages;
+    for (const auto& [page, text] : tab.view.page_texts) pages.push_back(page);
+    std::ranges::sort(pages);
+    for (std::uint64_t page : pages) {
+      if (refresh_page_search_hits(tab.view, tab.view.search, page, tab.current_page)) show_search_hit(tab);
     }
     return std::expected<void, std::string>{};
   }
@@ -144,20 +154,33 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
   // Pages on screen are those drawn from an image of the document as it is now.
   json on_screen = json::array();
   json visible = json::array();
-  for (const auto& [page, rect] : view.visible_rects) {
-    const auto image = view.page_images.find(page);
+  for (const auto& shown : view.visible_rects) {
+    const auto image = view.page_images.find(shown.page);
     const bool drawn = image != view.page_images.end() && image->second.zoom_key != kStaleKey;
-    visible.push_back({{"page", page + 1}, {"rect", rect_json(rect)}, {"drawn", drawn}});
-    if (drawn) on_screen.push_back({{"page", page + 1}, {"rect", rect_json(rect)}});
+    visible.push_back({{"page", shown.page + 1}, {"rect", rect_json(shown.rect)}, {"drawn", drawn},
+                       {"complete", shown.complete}});
+    if (drawn) on_screen.push_back({{"page", shown.page + 1}, {"rect", rect_json(shown.rect)}});
   }
   json scheduled = json::array();
-  for (const render::RenderRequest& r : view_stats_.last_schedule()) {
-    scheduled.push_back({{"page", r.page + 1}, {"kind", r.text ? "text" : r.mode == render::RenderMode::Tile ? "tile" : "page"}});
+  for (const ViewStats::Schedule& schedule : view_stats_.schedules()) {
+    json requests = json::array();
+    for (const render::RenderRequest& r : schedule.requests) {
+      requests.push_back({{"page", r.page + 1}, {"kind", r.text ? "text" : r.mode == render::RenderMode::Tile ? "tile" : "page"}});
+    }
+    scheduled.push_back({{"number", schedule.number}, {"requests", std::move(requests)}});
   }
   const ViewRect viewport{view.canvas_rect.x0, view.canvas_rect.y0, view.canvas_rect.x0 + view.viewport_size[0],
                           view.canvas_rect.y0 + view.viewport_size[1]};
   json hits = json::array();
-  for (const SearchHit& hit : view.search_hits) hits.push_back({{"page", hit.page + 1}, {"start", hit.start}, {"end", hit.end}});
+  for (const SearchHit& hit : view.search_hits) {
+    json rects = json::array();
+    if (const auto text = view.page_texts.find(hit.page); text != view.page_texts.end() && text->second) {
+      for (const render::TextRect& r : render::selection_rects(*text->second, hit.start, hit.end)) {
+        rects.push_back({r[0], r[1], r[2], r[3]});
+      }
+    }
+    hits.push_back({{"page", hit.page + 1}, {"start", hit.start}, {"end", hit.end}, {"rects", std::move(rects)}});
+  }
   const auto selected = selection_text(view);
   return {{"doc", tab.document_id},
           {"page", tab.current_page + 1},
@@ -182,7 +205,10 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
                       {"p50_ms", view_stats_.frame_percentile(50)},
                       {"p95_ms", view_stats_.frame_percentile(95)},
                       {"p99_ms", view_stats_.frame_percentile(99)},
-                      {"max_ms", view_stats_.frame_percentile(100)}}},
+                      {"max_ms", view_stats_.frame_percentile(100)},
+                      {"interval_p50_ms", view_stats_.interval_percentile(50)},
+                      {"interval_p95_ms", view_stats_.interval_percentile(95)},
+                      {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
           {"resident_bytes", resident_bytes()}};
 }
 

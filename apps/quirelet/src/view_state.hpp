@@ -75,8 +75,14 @@ struct PageViewState {
   std::uint64_t shown_page = 0;
   // The pages drawn in the last frame, on screen, in layout order.
   std::vector<LaidOutPage> laid_out;
-  // The visible pages of the last frame with the part of each that was visible.
-  std::vector<std::pair<std::uint64_t, ViewRect>> visible_rects;
+  // The visible pages of the last frame: where each was and whether its image or every tile it
+  // needs at this zoom was there.
+  struct VisiblePage {
+    std::uint64_t page = 0;
+    ViewRect rect;
+    bool complete = false;
+  };
+  std::vector<VisiblePage> visible_rects;
   float scroll_y = 0;
   float scroll_max_y = 0;
 

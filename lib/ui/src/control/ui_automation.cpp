@@ -158,9 +158,14 @@ ControlOutcome click(const ControlCall& call, shell::Context& context, const kit
     if (!button) return FailNow{button.error()};
     const double px = x->get<double>();
     const double py = y->get<double>();
-    return after_input(context,
-                       shell::click_batches(static_cast<float>(px), static_cast<float>(py), *button),
-                       {{"clicked", {px, py}}});
+    // `count` quick clicks in a row make a double or triple click.
+    const std::uint64_t count = std::clamp<std::uint64_t>(read_count(call.params, "count").value_or(1), 1, 5);
+    std::vector<shell::InputBatch> batches;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      auto one = shell::click_batches(static_cast<float>(px), static_cast<float>(py), *button);
+      batches.insert(batches.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
+    }
+    return after_input(context, std::move(batches), {{"clicked", {px, py}}});
   }
   auto target = resolve_click_target(tree, call.params);
   if (!target) return FailNow{target.error()};
@@ -297,9 +302,14 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
     const nlohmann::json* dx = find(params, "dx");
     const nlohmann::json* dy = find(params, "dy");
     const auto lines = [](const nlohmann::json* v) { return v != nullptr && v->is_number() ? v->get<double>() : 0.0; };
-    return after_input(context,
-                       shell::wheel_batches(*x, *y, static_cast<float>(lines(dx)), static_cast<float>(lines(dy))),
-                       {{"wheel", {lines(dx), lines(dy)}}});
+    // `count` turns, one per frame, as a wheel spun by hand.
+    const std::uint64_t count = std::clamp<std::uint64_t>(read_count(params, "count").value_or(1), 1, 2000);
+    std::vector<shell::InputBatch> batches;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      auto one = shell::wheel_batches(*x, *y, static_cast<float>(lines(dx)), static_cast<float>(lines(dy)));
+      batches.insert(batches.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
+    }
+    return after_input(context, std::move(batches), {{"wheel", {lines(dx), lines(dy)}}});
   }
   if (method == "ui.type") {
     auto text = required_string(call, "text");

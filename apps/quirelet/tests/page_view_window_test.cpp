@@ -1,0 +1,459 @@
+// The page view in the real window under its own X server, driven by Vellumor-cli ui: pages at
+// 100 % as Vellumor-cli render draws them, the layouts, text selection and find hits as the
+// engine's text tools report them, wheel scrolling through a long document with its request
+// order, and tiles at 800 % that join without seams.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "quirelet/render/render_document.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+
+// `count` pages of `width` x `height` points in Helvetica, each drawn by `content(i)`.
+template <typename Content>
+std::string pages_pdf(std::size_t count, int width, int height, Content content) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (std::size_t i = 0; i < count; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (std::size_t i = 0; i < count; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+            "] /Contents " + std::to_string(5 + 2 * i) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+    pdf.add_stream("", content(i));
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+std::string text_pages(std::size_t i) {
+  if (i == 0) {
+    return "BT /F1 18 Tf 20 150 Td (Hello page view) Tj 0 -30 Td (second line here) Tj ET "
+           "0 0 1 rg 20 20 100 40 re f 1 0 0 RG 3 w 150 20 m 280 110 l S\n";
+  }
+  return "BT /F1 18 Tf 20 150 Td (Another view page " + std::to_string(i + 1) + ") Tj ET 0 0.6 0 rg " +
+         std::to_string(20 + 10 * (i % 20)) + " 30 60 30 re f\n";
+}
+
+struct CliAnswer {
+  int exit_code = -1;
+  json result;
+  std::string error;
+};
+
+class PageViewWindow : public ::testing::Test {
+ protected:
+  void start(const std::string& bytes) {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::ofstream(file(), std::ios::binary) << bytes;
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
+                                                      scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+    ok({"open", "path=" + file().string()});
+  }
+
+  CliAnswer cli(std::vector<std::string> words) {
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(120));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    return {run->exit_code, json::parse(run->standard_output, nullptr, false), run->standard_error};
+  }
+
+  json ok(std::vector<std::string> words) {
+    words.insert(words.begin(), {"ui", "--control", control().string()});
+    const CliAnswer answer = cli(words);
+    EXPECT_EQ(answer.exit_code, 0) << answer.error;
+    return answer.result;
+  }
+
+  json view() { return ok({"state"})["active"]; }
+
+  // The view once every visible page shows its image or tiles of this zoom, and `also` holds.
+  template <typename Also>
+  json settled(Also also) {
+    json state;
+    for (int i = 0; i < 400; ++i) {
+      state = view();
+      const json& visible = state["pages_visible"];
+      const bool complete = !visible.empty() && std::ranges::all_of(visible, [](const json& p) {
+        return p["complete"].get<bool>();
+      });
+      if (complete && also(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the view never settled: " << state.dump();
+    return state;
+  }
+  json settled() {
+    return settled([](const json&) { return true; });
+  }
+
+  ui::testing::Picture screenshot(const std::string& name) {
+    const fs::path out = scratch_.path() / name;
+    ok({"screenshot", "--out", out.string()});
+    auto picture = ui::testing::read_png(out);
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    return picture.value_or(ui::testing::Picture{});
+  }
+
+  // The share of the page's pixels inside the viewport that the reference draws alike.
+  static double agreement(const ui::testing::Picture& shot, const json& page_rect, const json& viewport,
+                          const ui::testing::Picture& reference) {
+    const int left = static_cast<int>(page_rect[0].get<double>());
+    const int top = static_cast<int>(page_rect[1].get<double>());
+    const int x0 = std::max(left, static_cast<int>(std::ceil(viewport[0].get<double>())));
+    const int y0 = std::max(top, static_cast<int>(std::ceil(viewport[1].get<double>())));
+    const int x1 = std::min({left + reference.width, static_cast<int>(viewport[2].get<double>()), shot.width});
+    const int y1 = std::min({top + reference.height, static_cast<int>(viewport[3].get<double>()), shot.height});
+    std::size_t same = 0;
+    std::size_t total = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const auto a = shot.at(x, y);
+        const auto b = reference.at(x - left, y - top);
+        bool alike = true;
+        for (int c = 0; c < 3; ++c) alike = alike && std::abs(int(a[c]) - int(b[c])) <= 8;
+        same += alike ? 1 : 0;
+        ++total;
+      }
+    }
+    EXPECT_GT(total, 1000u) << "too little of the page is on screen";
+    return total == 0 ? 0 : static_cast<double>(same) / static_cast<double>(total);
+  }
+
+  ui::testing::Picture cli_render(int page) {
+    const fs::path out = scratch_.path() / ("page-" + std::to_string(page) + ".png");
+    const CliAnswer run = cli({"render", file().string(), "--page", std::to_string(page), "--dpi", "96", "--out", out.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.error;
+    auto picture = ui::testing::read_png(out);
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    return picture.value_or(ui::testing::Picture{});
+  }
+
+  // The JSON objects Vellumor-cli run --script prints one after another.
+  std::vector<json> run_script(const json& steps) {
+    const fs::path script = scratch_.path() / "steps.json";
+    std::ofstream(script) << steps.dump();
+    const CliAnswer run = [&] {
+      auto r = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", script.string(), "--root", scratch_.path().string()},
+                                        kChildSanitizers, {}, std::chrono::seconds(120));
+      EXPECT_TRUE(r.has_value());
+      CliAnswer a;
+      if (r) {
+        a.exit_code = r->exit_code;
+        a.error = r->standard_output;
+      }
+      return a;
+    }();
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<json> out;
+    std::istringstream in(run.error);
+    while (in >> std::ws && !in.eof()) {
+      json value;
+      try {
+        in >> value;
+      } catch (const json::exception&) {
+        break;
+      }
+      out.push_back(std::move(value));
+    }
+    return out;
+  }
+
+  fs::path control() const { return scratch_.path() / "control.json"; }
+  fs::path file() const { return scratch_.path() / "doc.pdf"; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+};
+
+json rect_of(const json& state, int page) {
+  for (const json& p : state["pages_visible"]) {
+    if (p["page"] == page) return p["rect"];
+  }
+  return nullptr;
+}
+
+TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
+  start(pages_pdf(5, 300, 200, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  EXPECT_EQ(state["fit"], "Custom");
+  ASSERT_EQ(ok({"screenshot", "--out", (scratch_.path() / "probe.png").string()})["pixels_per_point"], 1.0);
+  const ui::testing::Picture first = cli_render(1);
+  EXPECT_GE(agreement(screenshot("continuous.png"), rect_of(state, 1), state["viewport"], first), 0.98);
+
+  // Two pages side by side; the cover page option applies only there and stands page 1 alone.
+  const auto cover_enabled = [&] {
+    const json rows = ok({"commands"})["commands"];
+    for (const json& row : rows) {
+      if (row["id"] == "view.layout.cover") return row["enabled"].get<bool>();
+    }
+    return false;
+  };
+  EXPECT_FALSE(cover_enabled());
+  ok({"command", "id=view.layout.two_up"});
+  state = settled([](const json& s) { return s["layout"] == "TwoUp"; });
+  json one = rect_of(state, 1);
+  json two = rect_of(state, 2);
+  ASSERT_TRUE(one.is_array() && two.is_array()) << state.dump();
+  EXPECT_EQ(one[1], two[1]);
+  EXPECT_NEAR(two[0].get<double>() - one[2].get<double>(), 14, 0.01);
+  EXPECT_GE(agreement(screenshot("two_up.png"), one, state["viewport"], first), 0.98);
+  EXPECT_GE(agreement(screenshot("two_up.png"), two, state["viewport"], cli_render(2)), 0.98);
+  EXPECT_TRUE(cover_enabled());
+  ok({"command", "id=view.layout.cover"});
+  state = settled([](const json& s) { return s["cover_page"] == true; });
+  EXPECT_EQ(rect_of(state, 2)[1], rect_of(state, 3)[1]);
+  EXPECT_GT(rect_of(state, 2)[1].get<double>(), rect_of(state, 1)[3].get<double>());
+
+  // One page at a time; fit one full page fits it whole into the view.
+  ok({"set", "key=page", "value=3"});
+  ok({"command", "id=view.fit_one_page"});
+  state = settled([](const json& s) { return s["layout"] == "Single" && s["fit"] == "Page"; });
+  ASSERT_EQ(state["pages_visible"].size(), 1u) << state.dump();
+  EXPECT_EQ(state["pages_visible"][0]["page"], 3);
+  const json r = state["pages_visible"][0]["rect"];
+  EXPECT_LE(r[3].get<double>(), state["viewport"][3].get<double>());
+
+  // A quarter turn of the view makes the landscape pages upright.
+  ok({"set", "key=rotation", "value=90"});
+  state = settled([](const json& s) { return s["rotation"] == 90; });
+  const json turned = state["pages_visible"][0]["rect"];
+  EXPECT_NEAR((turned[3].get<double>() - turned[1].get<double>()) / (turned[2].get<double>() - turned[0].get<double>()),
+              1.5, 0.01);
+  const std::string bad = ui::testing::run_program(QUIRELET_CLI_PATH, {"ui", "--control", control().string(), "set", "key=rotation", "value=45"},
+                                                   kChildSanitizers, {}, std::chrono::seconds(60))
+                              ->standard_error;
+  EXPECT_NE(bad.find("rotation must be a multiple of 90"), std::string::npos) << bad;
+}
+
+TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
+  start(pages_pdf(3, 300, 200, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100 && s["cache"]["texts"].get<int>() > 0; });
+  const json page = rect_of(state, 1);
+  const double left = page[0].get<double>();
+  const double top = page[1].get<double>();
+  const double s = 4.0 / 3.0;
+  const auto at = [&](double x, double y) {
+    return std::vector<std::string>{"x=" + std::to_string(left + x * s), "y=" + std::to_string(top + y * s)};
+  };
+  const std::vector<json> engine = run_script(json::array(
+      {{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+       {{"tool", "text_extract"}, {"args", {{"doc", 1}, {"pages", {1}}}}},
+       {{"tool", "text_find"}, {"args", {{"doc", 1}, {"query", "view"}}}}}));
+  ASSERT_EQ(engine.size(), 3u);
+  const std::string page_text = engine[1]["pages"][0]["text"];
+  const std::string second_line = page_text.substr(page_text.find('\n') + 1);
+  const std::string first_line = page_text.substr(0, page_text.find('\n'));
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string text;
+  };
+  const auto click = [&](double x, double y, int count) {
+    std::vector<std::string> w{"click"};
+    for (auto& p : at(x, y)) w.push_back(p);
+    w.push_back("count=" + std::to_string(count));
+    return w;
+  };
+  const auto from = at(22, 45);
+  const auto to = at(150, 45);
+  const Case cases[] = {
+      {"triple click takes the line", click(40, 75, 3), second_line},
+      {"double click takes the word", click(40, 75, 2), "second"},
+      {"four clicks take the page", click(40, 75, 4), page_text},
+      {"a drag takes what it spans",
+       {"drag", "from=[" + from[0].substr(2) + "," + from[1].substr(2) + "]",
+        "to=[" + to[0].substr(2) + "," + to[1].substr(2) + "]"},
+       first_line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ok({"click", at(250, 190)[0], at(250, 190)[1]});  // clears the selection
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::vector<std::string> words = c.words;
+    ok(words);
+    const json selection = view()["selection"];
+    ASSERT_TRUE(selection.is_object());
+    EXPECT_EQ(selection["page"], 1);
+    EXPECT_EQ(selection["text"], c.text);
+  }
+
+  // Find hits lie where text_find puts them, the first on the current page being current.
+  ok({"set", "key=find", "value=view"});
+  state = settled([](const json& s) { return s["find_hits"].size() >= 1; });
+  const json& found = engine[2]["matches"];
+  const json on_page_one = found[0];
+  ASSERT_EQ(state["find_hits"][0]["page"], 1);
+  EXPECT_EQ(state["current_hit"], 0);
+  const json& mine = state["find_hits"][0]["rects"][0];
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(mine[i].get<double>(), on_page_one["rects"][0][i].get<double>(), 0.5);
+  ui::testing::Picture shot = screenshot("find.png");
+  const auto tint = shot.at(static_cast<int>(left + (mine[0].get<double>() + 1) * s),
+                            static_cast<int>(top + (mine[1].get<double>() + 1) * s));
+  EXPECT_GT(int(tint[0]), 200);
+  EXPECT_LT(int(tint[2]), 200) << "the hit is painted gold or orange";
+}
+
+TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksForItFirst) {
+  const std::size_t pages = 2000;
+  start(pages_pdf(pages, 300, 200, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  const json viewport = state["viewport"];
+  const std::string x = "x=" + std::to_string((viewport[0].get<double>() + viewport[2].get<double>()) / 2);
+  const std::string y = "y=" + std::to_string((viewport[1].get<double>() + viewport[3].get<double>()) / 2);
+  ok({"set", "key=frame_stats", "value=reset"});
+  std::uint64_t last_page = 1;
+  // Turns of the wheel until the end: each turn is one frame; the current page only grows.
+  for (int round = 0; round < 400; ++round) {
+    ok({"wheel", x, y, "dy=-6", "count=200"});
+    state = view();
+    const std::uint64_t page = state["page"];
+    EXPECT_GE(page, last_page);
+    last_page = page;
+    if (state["scroll"]["y"] >= state["scroll"]["max_y"]) break;
+  }
+  // At the end the last pages are all on screen; the one shown most is current.
+  EXPECT_GE(last_page, pages - 2);
+  const json frames = state["frames"];
+  std::cout << "scrolling " << pages << " pages: " << frames.dump() << " resident " << state["resident_bytes"] << "\n";
+  RecordProperty("frames", frames.dump());
+
+  // The last pages arrive and are drawn as the CLI draws them: no older image stays.
+  state = settled();
+  const json& shown = state["pages_visible"];
+  ASSERT_FALSE(shown.empty());
+  const int final_page = shown.back()["page"];
+  EXPECT_EQ(final_page, static_cast<int>(pages));
+  EXPECT_GE(agreement(screenshot("end.png"), shown.back()["rect"], state["viewport"], cli_render(final_page)), 0.98);
+  EXPECT_LE(state["cache"]["page_images"].get<int>(), 24 + static_cast<int>(shown.size()));
+
+  // Going back to the top asks first for the pages that will be on screen, nearest first.
+  const std::uint64_t before = state["scheduled"].empty() ? 0 : state["scheduled"].back()["number"].get<std::uint64_t>();
+  ok({"set", "key=page", "value=1"});
+  json first_list;
+  for (int i = 0; i < 200 && first_list.is_null(); ++i) {
+    const json now = view();
+    for (const json& list : now["scheduled"]) {
+      if (list["number"].get<std::uint64_t>() > before && !list["requests"].empty()) {
+        first_list = list["requests"];
+        break;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(first_list.is_array());
+  std::vector<int> image_pages;
+  for (const json& r : first_list) {
+    if (r["kind"] == "page") image_pages.push_back(r["page"]);
+  }
+  ASSERT_GE(image_pages.size(), 4u) << first_list.dump();
+  EXPECT_EQ(image_pages.front(), 1) << first_list.dump();
+  EXPECT_TRUE(std::ranges::is_sorted(image_pages)) << first_list.dump();
+  // Page texts come after every image.
+  const auto first_text = std::ranges::find_if(first_list, [](const json& r) { return r["kind"] == "text"; });
+  EXPECT_TRUE(std::all_of(first_text, first_list.end(), [](const json& r) { return r["kind"] == "text"; }));
+}
+
+TEST_F(PageViewWindow, TilesAt800PercentJoinWithoutSeams) {
+  // An A4 page of fine diagonal lines and grey bands that cross every tile edge.
+  start(pages_pdf(1, 595, 842, [](std::size_t) {
+    std::string c = "0.3 w ";
+    for (int i = -842; i < 595; i += 9) c += std::to_string(i) + " 0 m " + std::to_string(i + 842) + " 842 l ";
+    c += "S ";
+    for (int i = 0; i < 842; i += 37) c += "0." + std::to_string(3 + i % 6) + " g 0 " + std::to_string(i) + " 595 11 re f ";
+    return c;
+  }));
+  ok({"set", "key=zoom", "value=800"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 800; });
+  EXPECT_GT(state["cache"]["tiles"].get<int>(), 0);
+  const json viewport = state["viewport"];
+  const std::string cx = "x=" + std::to_string((viewport[0].get<double>() + viewport[2].get<double>()) / 2);
+  const std::string cy = "y=" + std::to_string((viewport[1].get<double>() + viewport[3].get<double>()) / 2);
+  // Bring a horizontal tile edge into view as well as a vertical one.
+  const auto edges = [](const json& s) {
+    const json r = s["pages_visible"][0]["rect"];
+    const json v = s["viewport"];
+    std::optional<int> ex;
+    std::optional<int> ey;
+    for (int k = 1; k < 10; ++k) {
+      const double x = r[0].get<double>() + 1024.0 * k;
+      const double y = r[1].get<double>() + 1024.0 * k;
+      if (!ex && x > v[0].get<double>() + 40 && x < v[2].get<double>() - 40) ex = k;
+      if (!ey && y > v[1].get<double>() + 40 && y < v[3].get<double>() - 40) ey = k;
+    }
+    return std::pair{ex, ey};
+  };
+  for (int i = 0; i < 20 && !edges(state).second; ++i) {
+    ok({"wheel", cx, cy, "dy=-2"});
+    state = settled();
+  }
+  const auto [kx, ky] = edges(state);
+  ASSERT_TRUE(kx && ky) << state.dump();
+  const ui::testing::Picture shot = screenshot("tiles.png");
+  const json r = state["pages_visible"][0]["rect"];
+  const int left = static_cast<int>(r[0].get<double>());
+  const int top = static_cast<int>(r[1].get<double>());
+
+  // Our own renderer's pixels around the crossing of the two edges, as one piece.
+  const std::string bytes = testing::text_of(testing::read_file(file()));
+  auto document = render::RenderDocument::open(base::SharedBytes(testing::byte_vector(bytes)), {});
+  render::RenderRequest request;
+  request.mode = render::RenderMode::Tile;
+  request.scale = 1.0F * 8.0F * (4.0F / 3.0F);
+  const std::uint32_t span = 48;
+  request.tile = {1024u * static_cast<std::uint32_t>(*kx) - span, 1024u * static_cast<std::uint32_t>(*ky) - span, 2 * span, 2 * span};
+  const render::RenderResult reference = document.run_job(request);
+  ASSERT_FALSE(reference.error.has_value()) << *reference.error;
+  ASSERT_EQ(reference.width, 2 * span);
+  // Every pixel column and row next to the edges agrees, so nothing shows where tiles meet.
+  std::vector<int> column_misses(2 * span, 0);
+  std::vector<int> row_misses(2 * span, 0);
+  for (std::uint32_t y = 0; y < 2 * span; ++y) {
+    for (std::uint32_t x = 0; x < 2 * span; ++x) {
+      const auto seen = shot.at(left + static_cast<int>(request.tile.x + x), top + static_cast<int>(request.tile.y + y));
+      std::uint8_t expected[4];
+      std::memcpy(expected, &reference.pixels[y * reference.width + x], 4);
+      bool alike = true;
+      for (int c = 0; c < 3; ++c) alike = alike && std::abs(int(seen[c]) - int(expected[c])) <= 10;
+      if (!alike) {
+        ++column_misses[x];
+        ++row_misses[y];
+      }
+    }
+  }
+  for (std::uint32_t i = 0; i < 2 * span; ++i) {
+    EXPECT_LE(column_misses[i], 2) << "column " << int(i) - int(span) << " from the vertical tile edge";
+    EXPECT_LE(row_misses[i], 2) << "row " << int(i) - int(span) << " from the horizontal tile edge";
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::gui
