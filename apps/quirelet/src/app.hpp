@@ -4,6 +4,7 @@
 // carries out the commands of the command table and, with --control FILE, answers the control
 // channel.
 #include <chrono>
+#include <list>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "page_paint.hpp"
 #include "view_stats.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/platform/child_process.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/access.hpp"
@@ -24,6 +26,9 @@
 #include "window_keys.hpp"
 
 namespace quirelet::gui {
+
+// Who in a document asked to open an address.
+enum class AddressRequester : std::uint8_t { Link = 0, Button = 1, Script = 2 };
 
 // The answer to the unsaved-changes question.
 enum class CloseChoice : std::uint8_t { DontSave = 0, Save = 1, Cancel = 2 };
@@ -104,11 +109,24 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
  public:
   // Shows the tab's current find hit: its page becomes current and the view scrolls to it.
   void show_search_hit(DocumentTab& tab);
+  // Checks an address a document wants opened and keeps it for the user's confirmation.
+  void request_open_address(std::string_view address, AddressRequester who);
   // Zooms the tab's view so that the drawn content of its current page fills the width.
   std::expected<void, std::string> fit_visible_content(std::size_t tab);
 
  private:
   enum class ViewTool : std::uint8_t { Select, MarqueeZoom, Snapshot };
+  // An address a document asked to open, waiting for the user's answer.
+  struct PendingAddress {
+    std::string address;
+    AddressRequester who = AddressRequester::Link;
+  };
+  // Over a link: its tip, and on a click its action. True while the pointer is over one.
+  bool handle_links(DocumentTab& tab, const engine::DocumentSession& session,
+                    std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
+  void draw_address_prompt();
+  void draw_hover_tip();
+  void open_web_page(const std::string& address);
   void draw_page_view(ui::shell::Context& context);
   void pump_render_requests(ui::shell::Context& context);
   bool run_view_command(const engine::CommandSpec& command);
@@ -127,6 +145,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   float last_pixels_per_point_ = 0;
   ViewStats view_stats_;
   std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
+  std::optional<std::string> hover_tip_;
+  std::optional<PendingAddress> pending_address_;
+  std::list<platform::ChildProcess> openers_;
+  std::vector<std::string> opened_addresses_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
   void draw_home(ui::shell::Context& context);

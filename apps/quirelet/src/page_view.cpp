@@ -288,7 +288,9 @@ void App::draw_page_view(ui::shell::Context& context) {
     list.AddRect({r.x0 - 0.5F, r.y0 - 0.5F}, {r.x1 + 0.5F, r.y1 + 0.5F}, in.outline, 0, 0, 0.5F);
     paint_text_marks(list, view, page, placement);
   }
-  if (!view.pan_state.busy) {
+  hover_tip_.reset();
+  const bool over_link = !view.pan_state.busy && handle_links(tab, *session, placements);
+  if (!view.pan_state.busy && !over_link) {
     if (view_tool_ == ViewTool::Select) {
       handle_text_pointer(view, placements, in.now);
     } else {
@@ -319,6 +321,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   view.wanted_requests = std::move(wishes);
   view.visible_pages = std::move(shown);
   pump_render_requests(context);
+  draw_hover_tip();
+  draw_address_prompt();
   view_stats_.record_frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <thread>
@@ -24,9 +25,11 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
 
-// `count` pages of `width` x `height` points in Helvetica, each drawn by `content(i)`.
+// `count` pages of `width` x `height` points in Helvetica, each drawn by `content(i)`, page i
+// being object 4 + 2i with `extra(i)` in its dictionary.
 template <typename Content>
-std::string pages_pdf(std::size_t count, int width, int height, Content content) {
+std::string pages_pdf(std::size_t count, int width, int height, Content content,
+                      const std::function<std::string(std::size_t)>& extra = {}) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
@@ -35,7 +38,8 @@ std::string pages_pdf(std::size_t count, int width, int height, Content content)
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   for (std::size_t i = 0; i < count; ++i) {
     pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
-            "] /Contents " + std::to_string(5 + 2 * i) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+            "] /Contents " + std::to_string(5 + 2 * i) + " 0 R /Resources << /Font << /F1 3 0 R >> >> " +
+            (extra ? extra(i) : std::string()) + " >>");
     pdf.add_stream("", content(i));
   }
   return pdf.build("/Root 1 0 R");
@@ -319,6 +323,68 @@ TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
                             static_cast<int>(top + (mine[1].get<double>() + 1) * s));
   EXPECT_GT(int(tint[0]), 200);
   EXPECT_LT(int(tint[2]), 200) << "the hit is painted gold or orange";
+}
+
+TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
+  const auto links = [](std::size_t i) -> std::string {
+    if (i != 0) return "";
+    const auto link = [](const char* rect, const std::string& action) {
+      return "<< /Type /Annot /Subtype /Link /Rect [" + std::string(rect) + "] /Border [0 0 0] " + action + " >> ";
+    };
+    return "/Annots [" + link("20 20 120 60", "/Dest [8 0 R /XYZ 0 200 0]") +
+           link("150 20 280 60", "/A << /S /URI /URI (https://example.com/page) >>") +
+           link("150 70 280 100", "/A << /S /URI /URI (javascript:alert\\(1\\)) >>") + "]";
+  };
+  start(pages_pdf(4, 300, 200, text_pages, links));
+  ok({"set", "key=zoom", "value=100"});
+  const json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  const json page = rect_of(state, 1);
+  const auto at = [&](double x, double y) {
+    const double s = 4.0 / 3.0;
+    return std::vector<std::string>{"x=" + std::to_string(page[0].get<double>() + x * s),
+                                    "y=" + std::to_string(page[1].get<double>() + (200 - y) * s)};
+  };
+  struct Case {
+    const char* name;
+    double x;
+    double y;
+    std::string tip;
+  };
+  const Case hovers[] = {
+      {"a page link names the page", 70, 40, "Go to page 3"},
+      {"a web link shows its address", 200, 40, "https://example.com/page"},
+  };
+  for (const Case& c : hovers) {
+    SCOPED_TRACE(c.name);
+    auto where = at(c.x, c.y);
+    ok({"move", where[0], where[1]});
+    EXPECT_EQ(view()["hover_tip"], c.tip);
+    EXPECT_EQ(ok({"inspect", "query=" + c.tip})["widgets"].size(), 1u);
+  }
+
+  // A script address is refused with the engine's reason; nothing waits for an answer.
+  auto where = at(200, 85);
+  ok({"click", where[0], where[1]});
+  json now = ok({"state"});
+  EXPECT_EQ(now["notice"],
+            "A link in this document tried to open an address Vellumor won't open: it is a \u201cjavascript:\u201d "
+            "address. Only web (http, https) and email (mailto) links open from documents.");
+  EXPECT_TRUE(now["active"]["pending_address"].is_null());
+
+  // A web address waits for the question; Cancel drops it without opening anything.
+  where = at(200, 40);
+  ok({"click", where[0], where[1]});
+  EXPECT_EQ(view()["pending_address"], "https://example.com/page");
+  EXPECT_EQ(ok({"inspect", "query=Open this web page?"})["widgets"].size(), 1u);
+  ok({"click", "label=Cancel"});
+  now = view();
+  EXPECT_TRUE(now["pending_address"].is_null());
+  EXPECT_TRUE(now["opened_addresses"].empty());
+
+  // The page link brings page 3 up.
+  where = at(70, 40);
+  ok({"click", where[0], where[1]});
+  EXPECT_EQ(settled([](const json& s) { return s["page"] == 3; })["page"], 3);
 }
 
 TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksForItFirst) {
