@@ -125,6 +125,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   bool handle_links(DocumentTab& tab, const engine::DocumentSession& session,
                     std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
   void draw_address_prompt();
+  // A secondary click on a page picks the comment under it, if any, and opens the page menu.
+  void open_page_menu(DocumentTab& tab, const engine::DocumentSession& session,
+                      std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
+  void draw_page_menu(DocumentTab& tab, const engine::DocumentSession& session);
   void draw_hover_tip();
   void open_web_page(const std::string& address);
   void draw_page_view(ui::shell::Context& context);

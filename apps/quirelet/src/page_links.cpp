@@ -31,4 +31,38 @@ std::string link_tip(const render::LinkTarget& target, const std::vector<render:
   return std::get<render::LinkAction>(target).type + " action";
 }
 
+std::optional<std::size_t> comment_at_view_point(std::span<const render::CommentSummary> comments,
+                                                 std::uint64_t page, const PagePlacement& placement,
+                                                 const render::PageInfo& info, float x, float y) {
+  constexpr float kSlack = 3;
+  const auto holds = [&](const ViewRect& r) {
+    return x >= r.x0 - kSlack && x <= r.x1 + kSlack && y >= r.y0 - kSlack && y <= r.y1 + kSlack;
+  };
+  std::optional<std::size_t> hit;
+  for (std::size_t i = 0; i < comments.size(); ++i) {
+    const render::CommentSummary& c = comments[i];
+    if (c.page_index != page || c.in_reply_to || c.subtype == "Popup") continue;
+    const bool markup = c.subtype == "Squiggly" || c.subtype == "Highlight" || c.subtype == "Underline" ||
+                        c.subtype == "StrikeOut";
+    bool inside = false;
+    if (markup && !c.quad_points.empty()) {
+      for (const auto& quad : c.quad_points) {
+        float x0 = INFINITY;
+        float y0 = INFINITY;
+        float x1 = -INFINITY;
+        float y1 = -INFINITY;
+        for (int k = 0; k < 8; k += 2) {
+          if (!std::isnan(quad[k])) x0 = std::min(x0, quad[k]), x1 = std::max(x1, quad[k]);
+          if (!std::isnan(quad[k + 1])) y0 = std::min(y0, quad[k + 1]), y1 = std::max(y1, quad[k + 1]);
+        }
+        inside = inside || holds(page_rect_to_view_rect(placement, info.page_box, info.rotation, {x0, y0, x1, y1}));
+      }
+    } else {
+      inside = holds(page_rect_to_view_rect(placement, info.page_box, info.rotation, c.rect));
+    }
+    if (inside) hit = i;
+  }
+  return hit;
+}
+
 }  // namespace quirelet::gui

@@ -297,6 +297,8 @@ void App::draw_page_view(ui::shell::Context& context) {
       handle_area_drag(tab, placements, list);
     }
   }
+  if (!view.pan_state.busy) open_page_menu(tab, *session, placements);
+  draw_page_menu(tab, *session);
   view.scroll_y = window->Scroll.y;
   view.scroll_max_y = window->ScrollMax.y;
   ImGui::EndChild();

@@ -100,6 +100,10 @@ struct PageViewState {
   const render::RenderService* seen_service = nullptr;
 
   MiddlePanState pan_state;
+  // The comment a secondary click picked (page, annotation index) and where on which page it
+  // was (display points).
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> selected_comment;
+  std::optional<std::pair<std::uint64_t, std::array<float, 2>>> context_target;
   std::optional<TextSelection> selection;
   SearchState search;
   std::vector<SearchHit> search_hits;

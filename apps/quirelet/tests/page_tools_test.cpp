@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "middle_pan.hpp"
+#include "page_links.hpp"
 #include "search_hits.hpp"
 #include "text_selection.hpp"
 #include "visible_content.hpp"
@@ -153,6 +154,51 @@ TEST(PageTools, MiddleButtonPansFromThePressAndEndsWithTheButtonOrTheFocus) {
   EXPECT_EQ(pan_with_middle_button(state, away), (std::array<float, 2>{0, 0}));
   EXPECT_FALSE(state.active);
   EXPECT_EQ(state.last, (std::array<float, 2>{0, 0}));
+}
+
+TEST(PageTools, CommentsAreHitOverTheirBoxesWithSlackAndTheLaterWins) {
+  // A 100 x 100 point page drawn 200 points wide at (0, 0): 2 screen points per PDF point.
+  const PagePlacement placement{{0, 0, 200, 200}, {100, 100}, 0};
+  render::PageInfo info;
+  info.page_box = {0, 0, 100, 100};
+  info.width = 100;
+  info.height = 100;
+  std::vector<render::CommentSummary> comments(5);
+  comments[0].subtype = "Square";
+  comments[0].rect = {10, 10, 50, 50};  // screen x 20-100, y 100-180
+  comments[1].subtype = "Highlight";    // two line boxes with a gap between them
+  comments[1].rect = {0, 60, 100, 90};
+  comments[1].quad_points = {{0, 90, 100, 90, 0, 80, 100, 80}, {0, 70, 100, 70, 0, 60, 100, 60}};
+  comments[2].subtype = "Square";  // over the first one, later in the list
+  comments[2].rect = {40, 40, 60, 60};
+  comments[3].subtype = "Popup";
+  comments[3].rect = {0, 0, 100, 100};
+  comments[4].subtype = "Text";
+  comments[4].rect = {0, 0, 100, 100};
+  comments[4].in_reply_to = "parent";
+  struct Case {
+    const char* name;
+    float x;
+    float y;
+    std::optional<std::size_t> hit;
+  };
+  const Case cases[] = {
+      {"inside", 40, 150, 0},
+      {"2 points outside still hits", 18, 150, 0},
+      {"4 points outside misses", 16, 150, std::nullopt},
+      {"overlap goes to the later", 90, 110, 2},
+      {"a line box of the highlight", 50, 25, 1},
+      {"the gap between the line boxes", 50, 50, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(comment_at_view_point(comments, 0, placement, info, c.x, c.y), c.hit);
+  }
+  EXPECT_EQ(comment_at_view_point(comments, 1, placement, info, 40, 150), std::nullopt) << "other page";
+  // A page box of no size counts as one unit, so nothing divides by zero.
+  info.page_box = {5, 5, 5, 5};
+  const ViewRect r = page_rect_to_view_rect(placement, info.page_box, 0, {5, 5, 6, 6});
+  EXPECT_TRUE(std::isfinite(r.x0) && std::isfinite(r.y1));
 }
 
 }  // namespace

@@ -387,6 +387,69 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
   EXPECT_EQ(settled([](const json& s) { return s["page"] == 3; })["page"], 3);
 }
 
+TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMovesTheView) {
+  const auto note = [](std::size_t i) -> std::string {
+    return i == 0 ? "/Annots [<< /Type /Annot /Subtype /Square /Rect [150 20 280 60] /Contents (Check this) /C [1 0 0] >>]"
+                  : "";
+  };
+  start(pages_pdf(6, 300, 200, text_pages, note));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  const json page = rect_of(state, 1);
+  const auto at = [&](double x, double y) {
+    const double s = 4.0 / 3.0;
+    return std::vector<std::string>{"x=" + std::to_string(page[0].get<double>() + x * s),
+                                    "y=" + std::to_string(page[1].get<double>() + (200 - y) * s)};
+  };
+  const auto menu_labels = [&] {
+    std::vector<std::string> labels;
+    const json found = ok({"inspect", "query=Page menu"});
+    const json all = ok({"inspect", "role=Button"});
+    for (const json& w : all["widgets"]) {
+      const std::string label = w.value("label", "");
+      if (label == "Copy text" || label == "Delete" || label == "Comments panel") labels.push_back(label);
+    }
+    EXPECT_FALSE(found["widgets"].empty());
+    return labels;
+  };
+  auto where = at(200, 40);
+  ok({"click", where[0], where[1], "button=secondary"});
+  EXPECT_EQ(menu_labels(), (std::vector<std::string>{"Copy text", "Delete"}));
+  ok({"click", "label=Delete"});
+  state = ok({"state"});
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  // The comment is gone: the same place now offers the area's entry.
+  ok({"click", where[0], where[1], "button=secondary"});
+  EXPECT_EQ(menu_labels(), (std::vector<std::string>{"Comments panel"}));
+  // The entry hands over to the Comments panel's own command, and the menu closes.
+  ok({"click", "label=Comments panel"});
+  EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty());
+
+  // Dragging with the middle button moves the content with the pointer.
+  const double before = view()["scroll"]["y"].get<double>();
+  where = at(150, 100);
+  const std::string from = "from=[" + where[0].substr(2) + "," + where[1].substr(2) + "]";
+  const std::string to = "to=[" + where[0].substr(2) + "," + std::to_string(std::stod(where[1].substr(2)) - 200) + "]";
+  ok({"drag", from, to, "button=middle", "steps=10"});
+  EXPECT_NEAR(view()["scroll"]["y"].get<double>(), before + 200, 2);
+
+  // Marquee zoom: a dragged rectangle fills the view, a click zooms in by half.
+  ok({"command", "id=view.marquee_zoom"});
+  EXPECT_EQ(view()["tool"], "marquee_zoom");
+  state = settled();
+  const json r = rect_of(state, 2);
+  ASSERT_TRUE(r.is_array()) << state.dump();
+  const double x0 = r[0].get<double>() + 20;
+  const double y0 = r[1].get<double>() + 20;
+  ok({"drag", "from=[" + std::to_string(x0) + "," + std::to_string(y0) + "]",
+      "to=[" + std::to_string(x0 + 100) + "," + std::to_string(y0 + 50) + "]"});
+  state = view();
+  const json v = state["viewport"];
+  const double expected = std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
+  EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(expected * 100), 1.5);
+  EXPECT_EQ(state["fit"], "Custom");
+}
+
 TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksForItFirst) {
   const std::size_t pages = 2000;
   start(pages_pdf(pages, 300, 200, text_pages));
