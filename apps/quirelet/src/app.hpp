@@ -129,6 +129,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void open_page_menu(DocumentTab& tab, const engine::DocumentSession& session,
                       std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
   void draw_page_menu(DocumentTab& tab, const engine::DocumentSession& session);
+  // The view toolbar of the active tab; its zoom menu returns the command a choice runs.
+  void draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session);
+  std::optional<std::string_view> draw_zoom_menu(DocumentTab& tab);
   void draw_hover_tip();
   void open_web_page(const std::string& address);
   void draw_page_view(ui::shell::Context& context);
@@ -150,6 +153,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   ViewStats view_stats_;
   std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
   std::optional<std::string> hover_tip_;
+  bool focus_page_field_ = false;
+  bool page_field_focused_ = false;
   std::optional<PendingAddress> pending_address_;
   std::list<platform::ChildProcess> openers_;
   std::vector<std::string> opened_addresses_;

@@ -23,6 +23,7 @@ namespace {
 
 constexpr float kNearMargin = 400;
 constexpr double kSlowRenderSeconds = 6.0;
+constexpr float kToolbarStrip = 230;
 
 std::uint32_t max_texture_side() {
   GLint side = 0;
@@ -175,7 +176,9 @@ void App::draw_page_view(ui::shell::Context& context) {
   const ImGuiIO& io = ImGui::GetIO();
 
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  const ImVec2 avail = ImGui::GetContentRegionAvail();
+  // Until the side-panel rail holds the view toolbar, the toolbar keeps a strip on the right.
+  const ImVec2 whole = ImGui::GetContentRegionAvail();
+  const ImVec2 avail(std::max(whole.x - kToolbarStrip, 1.0F), whole.y);
   const ViewRect canvas{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
   LayoutInput input{extents, view.page_layout, view.cover_page, view.view_rotation, tab.current_page,
                     view.viewport_size[0], view.viewport_size[1]};
@@ -204,6 +207,8 @@ void App::draw_page_view(ui::shell::Context& context) {
 
   const std::string area_id = "pages-" + std::to_string(tab.document_id);
   ImGui::SetNextWindowContentSize({layout.content_width, layout.content_height});
+  // Navigation takes effect in this very frame, so the current page follows what is drawn.
+  if (offsets.x || offsets.y) ImGui::SetNextWindowScroll({offsets.x.value_or(-1), offsets.y.value_or(-1)});
   ImGui::BeginChild(area_id.c_str(), avail, false, ImGuiWindowFlags_HorizontalScrollbar);
   ui::kit::AccessNode node;
   node.id = ImGui::GetID("pages");
@@ -212,8 +217,6 @@ void App::draw_page_view(ui::shell::Context& context) {
   node.bounds = ui::kit::Bounds{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
   const ui::kit::ContainerScope container(ui_, std::move(node));
   ImGuiWindow* window = ImGui::GetCurrentWindow();
-  if (offsets.x) ImGui::SetScrollX(*offsets.x);
-  if (offsets.y) ImGui::SetScrollY(*offsets.y);
   follow_middle_pan(view, window, io);
   const ImRect inner = window->InnerRect;
   view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
@@ -308,6 +311,11 @@ void App::draw_page_view(ui::shell::Context& context) {
     if (!keeps) tab.current_page = candidate;
   }
   view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
+  if (!page_field_focused_) view.page_number_text = std::to_string(tab.current_page + 1);
+  ImGui::SetCursorScreenPos({canvas.x1 + 8, canvas.y0 + 8});
+  ImGui::BeginGroup();
+  draw_view_toolbar(tab, *session);
+  ImGui::EndGroup();
 
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;

@@ -76,6 +76,8 @@ bool App::run_view_command(const engine::CommandSpec& command) {
     if (auto fitted = fit_visible_content(*active_tab_); !fitted) {
       set_status("Couldn't fit the visible content: " + fitted.error());
     }
+  } else if (id == "view.focus_page_input") {
+    focus_page_field_ = true;
   } else if (id == "view.marquee_zoom") {
     view_tool_ = view_tool_ == ViewTool::MarqueeZoom ? ViewTool::Select : ViewTool::MarqueeZoom;
   } else if (id == "edit.snapshot") {

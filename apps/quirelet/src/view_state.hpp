@@ -99,6 +99,8 @@ struct PageViewState {
   std::uint64_t seen_revision = 0;
   const render::RenderService* seen_service = nullptr;
 
+  // The view toolbar's page field: the current page's number unless the user is typing there.
+  std::string page_number_text = "1";
   MiddlePanState pan_state;
   // The comment a secondary click picked (page, annotation index) and where on which page it
   // was (display points).

@@ -1,6 +1,7 @@
 // The page view's arithmetic: fit zooms, page rectangles of each layout, scroll offsets after
 // navigation, zoom steps and zooming onto a rectangle.
 #include "page_layout.hpp"
+#include "page_navigation.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,45 @@ TEST(PageLayout, ZoomingOntoARectangleTakesTheSmallerRatio) {
   EXPECT_FLOAT_EQ(zoom_to_rect(pages, viewport, 1, {400, 300, 500, 300})->zoom, 10);
   EXPECT_FALSE(zoom_to_rect(pages, viewport, 1, {400, 1201, 500, 1211}));
   EXPECT_FLOAT_EQ(zoom_to_rect(pages, viewport, 50, {400, 300, 500, 350})->zoom, 64);
+}
+
+TEST(PageLayout, TypedPagesTryLabelsFirstThenNumbers) {
+  const std::vector<std::string> labels{"i", "ii", "iii", "iv", "1", "2", "3", "4", "5", "6"};
+  const std::vector<std::string> none(10);
+  struct Case {
+    const char* text;
+    const std::vector<std::string>* labels;
+    std::optional<std::uint64_t> page;
+  };
+  const Case cases[] = {
+      {" 5 ", &none, 4},   {"+5", &none, 4},     {"0", &none, std::nullopt}, {"11", &none, std::nullopt},
+      {"-2", &none, std::nullopt}, {"+", &none, std::nullopt}, {"abc", &none, std::nullopt},
+      {"3", &labels, 6},   {"iii", &labels, 2},  {"IV", &labels, 3}, {"99999999999999999999", &none, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(typed_page_target(c.text, *c.labels, 10), c.page);
+  }
+}
+
+TEST(PageLayout, PageButtonsStepBySpreadsInTheTwoPageView) {
+  struct Case {
+    PageLayout layout;
+    bool cover;
+    std::uint64_t from;
+    std::uint64_t next;
+    std::uint64_t previous;
+  };
+  const Case cases[] = {
+      {PageLayout::TwoUp, true, 0, 1, 0},  {PageLayout::TwoUp, true, 1, 3, 0},  {PageLayout::TwoUp, true, 2, 3, 0},
+      {PageLayout::TwoUp, true, 3, 5, 1},  {PageLayout::TwoUp, true, 4, 5, 1},  {PageLayout::TwoUp, false, 3, 4, 0},
+      {PageLayout::TwoUp, false, 4, 6, 2}, {PageLayout::Continuous, false, 0, 1, 0}, {PageLayout::Single, false, 7, 8, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.layout) << c.cover << " from " << c.from);
+    EXPECT_EQ(next_page_target(c.layout, c.cover, c.from), c.next);
+    EXPECT_EQ(previous_page_target(c.layout, c.cover, c.from), c.previous);
+  }
 }
 
 }  // namespace

@@ -450,6 +450,56 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
   EXPECT_EQ(state["fit"], "Custom");
 }
 
+TEST_F(PageViewWindow, TheViewToolbarStepsTheZoomAndTakesPageNumbersAndLabels) {
+  // Pages labelled i, ii, then 1, 2, 3.
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 << /S /r >> 2 << /S /D >>] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>");
+  for (int i = 0; i < 5; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  start(pdf.build("/Root 1 0 R"));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  struct Step {
+    const char* button;
+    double zoom;
+  };
+  const Step steps[] = {{"Zoom in", 125}, {"Zoom in", 150}, {"Zoom out", 125}};
+  for (const Step& step : steps) {
+    ok({"click", std::string("label=") + step.button});
+    EXPECT_EQ(view()["zoom_percent"], step.zoom) << step.button;
+  }
+  EXPECT_EQ(ok({"inspect", "query=125%"})["widgets"].size(), 1u);
+
+  struct Typed {
+    const char* text;
+    int page;
+  };
+  // "2" is the label of the fourth page; "ii" the second; "9" names no page and changes nothing.
+  const Typed typed[] = {{"2", 4}, {"ii", 2}, {"9", 2}, {"5", 5}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    ok({"command", "id=view.focus_page_input"});
+    ok({"key", "key=A", R"(modifiers=["command"])"});
+    ok({"type", std::string("text=\"") + t.text + "\""});
+    ok({"key", "key=Enter"});
+    state = view();
+    EXPECT_EQ(state["page"], t.page);
+  }
+
+  // The zoom menu: actual size, then the page display section.
+  ok({"click", "label=Page display"});
+  ok({"click", "label=Actual size"});
+  state = view();
+  EXPECT_EQ(state["zoom_percent"], 100);
+  ok({"click", "label=Page display"});
+  ok({"click", "label=Two-page view"});
+  EXPECT_EQ(view()["layout"], "TwoUp");
+  // In two-page view the page buttons move by spreads: from page 1 to page 3.
+  ok({"set", "key=page", "value=1"});
+  ok({"click", "label=Next page"});
+  EXPECT_EQ(view()["page"], 3);
+}
+
 TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksForItFirst) {
   const std::size_t pages = 2000;
   start(pages_pdf(pages, 300, 200, text_pages));
