@@ -448,6 +448,32 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
   const double expected = std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
   EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(expected * 100), 1.5);
   EXPECT_EQ(state["fit"], "Custom");
+
+  // Snapshot: 200 x 100 points of a page at zoom 1 on a display of 1 pixel per point.
+  ok({"set", "key=zoom", "value=100"});
+  ok({"command", "id=edit.snapshot"});
+  EXPECT_EQ(ok({"state"})["notice"], "Drag a rectangle around the area to copy");
+  state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  const json shown = state["pages_visible"][0]["rect"];
+  const double sx = shown[0].get<double>() + 10;
+  const double sy = shown[1].get<double>() + 10;
+  // A drag narrower than 2 points copies nothing.
+  ok({"drag", "from=[" + std::to_string(sx) + "," + std::to_string(sy) + "]",
+      "to=[" + std::to_string(sx + 1) + "," + std::to_string(sy + 50) + "]"});
+  EXPECT_TRUE(view()["snapshot"].is_null());
+  ok({"drag", "from=[" + std::to_string(sx) + "," + std::to_string(sy) + "]",
+      "to=[" + std::to_string(sx + 200 * 4.0 / 3) + "," + std::to_string(sy + 100 * 4.0 / 3) + "]"});
+  state = ok({"state"});
+  EXPECT_EQ(state["notice"], "The selected area has been copied (200 \u00d7 100 pixels)");
+  EXPECT_EQ(state["active"]["snapshot"], json({200, 100}));
+
+  // Fit visible zooms onto the drawn content of the current page: wider than the page's width fit.
+  ok({"command", "id=edit.snapshot"});
+  ok({"command", "id=view.fit_width_scrolling"});
+  const double fitted = settled([](const json& s) { return s["fit"] == "Width"; })["zoom_percent"].get<double>();
+  ok({"command", "id=view.fit_visible"});
+  state = settled([](const json& s) { return s["fit"] == "Custom"; });
+  EXPECT_GT(state["zoom_percent"].get<double>(), fitted * 1.05) << state.dump();
 }
 
 TEST_F(PageViewWindow, TheViewToolbarStepsTheZoomAndTakesPageNumbersAndLabels) {
