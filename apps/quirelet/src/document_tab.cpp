@@ -15,14 +15,13 @@ void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
   view.zoom = std::isnan(zoom) ? view.zoom : std::clamp(zoom, kMinZoom, kMaxZoom);
   view.fit_mode = FitMode::Custom;
   const ViewRect& canvas = view.canvas_rect;
-  const auto hit = std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) {
-    return p.rect.contains(anchor[0], anchor[1]);
-  });
+  const auto hit =
+      std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) { return p.rect.contains(anchor[0], anchor[1]); });
   if (hit == view.laid_out.end() || !std::isfinite(canvas.x0)) return;
   const ViewRect& r = hit->rect;
-  view.scroll_target = ScrollTarget{hit->page, (anchor[0] - r.x0) / std::max(r.width(), 0.001F),
-                                    (anchor[1] - r.y0) / std::max(r.height(), 0.001F), anchor[0] - canvas.x0,
-                                    anchor[1] - canvas.y0};
+  view.scroll_target =
+      ScrollTarget{hit->page, (anchor[0] - r.x0) / std::max(r.width(), 0.001F),
+                   (anchor[1] - r.y0) / std::max(r.height(), 0.001F), anchor[0] - canvas.x0, anchor[1] - canvas.y0};
 }
 
 void DocumentTab::zoom_to_rect(ViewRect area) {

@@ -19,7 +19,8 @@ void App::open_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
   const ImGuiIO& io = ImGui::GetIO();
   if (!io.MouseClicked[1] || !ImGui::IsWindowHovered()) return;
   const auto& info = session.inspection;
-  const auto page = std::ranges::find_if(pages, [&](const auto& e) { return e.second.rect.contains(io.MousePos.x, io.MousePos.y); });
+  const auto page =
+      std::ranges::find_if(pages, [&](const auto& e) { return e.second.rect.contains(io.MousePos.x, io.MousePos.y); });
   if (page == pages.end() || page->first >= info.pages.size()) return;
   PageViewState& view = tab.view;
   view.selected_comment.reset();

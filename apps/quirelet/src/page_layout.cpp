@@ -19,7 +19,9 @@ float clamp_zoom(float zoom) {
   return std::clamp(zoom, kMinZoom, kMaxZoom);
 }
 
-int columns(PageLayout layout) { return layout == PageLayout::TwoUp ? 2 : 1; }
+int columns(PageLayout layout) {
+  return layout == PageLayout::TwoUp ? 2 : 1;
+}
 
 }  // namespace
 

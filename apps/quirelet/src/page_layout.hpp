@@ -114,7 +114,9 @@ struct ScrollRequests {
 
 // The identity of a rendering resolution: round(pixels per point x 65536), saturated.
 [[nodiscard]] std::uint64_t zoom_key(double scale);
-[[nodiscard]] inline double key_scale(std::uint64_t key) { return static_cast<double>(key) / 65536.0; }
+[[nodiscard]] inline double key_scale(std::uint64_t key) {
+  return static_cast<double>(key) / 65536.0;
+}
 
 // The next zoom step above (in) or below (out) `zoom`; a zoom within 1 % of a step counts as
 // that step. None at either end of the steps.
@@ -133,7 +135,7 @@ struct LaidOutPage {
   std::uint64_t page = 0;
   ViewRect rect;  // on screen
 };
-[[nodiscard]] std::optional<ZoomToRect> zoom_to_rect(std::span<const LaidOutPage> pages, ViewRect viewport,
-                                                     float zoom, ViewRect area);
+[[nodiscard]] std::optional<ZoomToRect> zoom_to_rect(std::span<const LaidOutPage> pages, ViewRect viewport, float zoom,
+                                                     ViewRect area);
 
 }  // namespace quirelet::gui

@@ -31,9 +31,9 @@ std::string link_tip(const render::LinkTarget& target, const std::vector<render:
   return std::get<render::LinkAction>(target).type + " action";
 }
 
-std::optional<std::size_t> comment_at_view_point(std::span<const render::CommentSummary> comments,
-                                                 std::uint64_t page, const PagePlacement& placement,
-                                                 const render::PageInfo& info, float x, float y) {
+std::optional<std::size_t> comment_at_view_point(std::span<const render::CommentSummary> comments, std::uint64_t page,
+                                                 const PagePlacement& placement, const render::PageInfo& info, float x,
+                                                 float y) {
   constexpr float kSlack = 3;
   const auto holds = [&](const ViewRect& r) {
     return x >= r.x0 - kSlack && x <= r.x1 + kSlack && y >= r.y0 - kSlack && y <= r.y1 + kSlack;
@@ -42,8 +42,8 @@ std::optional<std::size_t> comment_at_view_point(std::span<const render::Comment
   for (std::size_t i = 0; i < comments.size(); ++i) {
     const render::CommentSummary& c = comments[i];
     if (c.page_index != page || c.in_reply_to || c.subtype == "Popup") continue;
-    const bool markup = c.subtype == "Squiggly" || c.subtype == "Highlight" || c.subtype == "Underline" ||
-                        c.subtype == "StrikeOut";
+    const bool markup =
+        c.subtype == "Squiggly" || c.subtype == "Highlight" || c.subtype == "Underline" || c.subtype == "StrikeOut";
     bool inside = false;
     if (markup && !c.quad_points.empty()) {
       for (const auto& quad : c.quad_points) {

@@ -1,20 +1,19 @@
 // The page view: the active tab's pages laid out in a scroll area, drawn from the textures the
 // render service's results became, with placeholders while they are on their way, error panels
 // for pages that failed and tiles at high zoom; it writes down what it wants rendered next.
+#include <GL/gl.h>
 #include <imgui.h>
 #include <imgui_internal.h>
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "app.hpp"
+#include "middle_pan.hpp"
 #include "page_paint.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
-#include "middle_pan.hpp"
 #include "search_hits.hpp"
 #include "text_selection.hpp"
 
@@ -92,8 +91,10 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
                         (y + static_cast<float>(entry->second.height())) / hs});
   }
   const ViewRect& r = placement.rect;
-  const auto a = unrotate_fraction(placement.rotation, (visible.x0 - r.x0) / r.width(), (visible.y0 - r.y0) / r.height());
-  const auto b = unrotate_fraction(placement.rotation, (visible.x1 - r.x0) / r.width(), (visible.y1 - r.y0) / r.height());
+  const auto a =
+      unrotate_fraction(placement.rotation, (visible.x0 - r.x0) / r.width(), (visible.y0 - r.y0) / r.height());
+  const auto b =
+      unrotate_fraction(placement.rotation, (visible.x1 - r.x0) / r.width(), (visible.y1 - r.y0) / r.height());
   const float w = static_cast<float>(pixel_side(std::max(display.width, 1.0F), in.render_scale));
   const float h = static_cast<float>(pixel_side(std::max(display.height, 1.0F), in.render_scale));
   // Current tiles go pixel for pixel on the page's own pixel grid, so neighbours share edges.
@@ -114,8 +115,9 @@ bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, cons
     }
     const float x = static_cast<float>(t.tile.x);
     const float y = static_cast<float>(t.tile.y);
-    paint_page_texture(list, grid, found->second.handle(),
-                       {x / w, y / h, (x + static_cast<float>(t.tile.width)) / w, (y + static_cast<float>(t.tile.height)) / h});
+    paint_page_texture(
+        list, grid, found->second.handle(),
+        {x / w, y / h, (x + static_cast<float>(t.tile.width)) / w, (y + static_cast<float>(t.tile.height)) / h});
   }
   return all;
 }
@@ -135,8 +137,8 @@ void paint_error(ImDrawList& list, const ViewRect& r, const std::string& error) 
 }
 
 void paint_placeholder(ImDrawList& list, const ViewRect& r, double waited, ImU32 colour) {
-  const char* text = waited > kSlowRenderSeconds ? "Still rendering \u2014 this page is unusually complex\u2026"
-                                                 : "Rendering\u2026";
+  const char* text =
+      waited > kSlowRenderSeconds ? "Still rendering \u2014 this page is unusually complex\u2026" : "Rendering\u2026";
   ImFont* font = ImGui::GetFont();
   const ImVec2 size = font->CalcTextSizeA(12, FLT_MAX, 0, text);
   list.AddText(font, 12, {(r.x0 + r.x1 - size.x) / 2, (r.y0 + r.y1 - size.y) / 2}, colour, text);
@@ -180,8 +182,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   const ImVec2 whole = ImGui::GetContentRegionAvail();
   const ImVec2 avail(std::max(whole.x - kToolbarStrip, 1.0F), whole.y);
   const ViewRect canvas{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
-  LayoutInput input{extents, view.page_layout, view.cover_page, view.view_rotation, tab.current_page,
-                    view.viewport_size[0], view.viewport_size[1]};
+  LayoutInput input{extents,          view.page_layout,      view.cover_page,      view.view_rotation,
+                    tab.current_page, view.viewport_size[0], view.viewport_size[1]};
   view.zoom = fit_zoom(view.fit_mode, view.zoom, input);
   // Ctrl and the wheel zoom around the pointer.
   if (io.KeyCtrl && io.MouseWheel != 0 && canvas.contains(io.MousePos.x, io.MousePos.y)) {
@@ -324,7 +326,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
     view.tiles.erase(key);
   }
-  append_text_requests(wishes, {shown, extents.size(), tab.current_page, false, view.search.open ? std::string_view(view.search.query) : std::string_view(),
+  append_text_requests(wishes, {shown, extents.size(), tab.current_page, false,
+                                view.search.open ? std::string_view(view.search.query) : std::string_view(),
                                 [&view](std::uint64_t page) {
                                   return !view.page_texts.contains(page) && !view.failed_texts.contains(page);
                                 }});
@@ -333,7 +336,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   pump_render_requests(context);
   draw_hover_tip();
   draw_address_prompt();
-  view_stats_.record_frame(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+  view_stats_.record_frame(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 }  // namespace quirelet::gui

@@ -11,13 +11,17 @@ namespace {
 constexpr std::size_t kStaleTilesKept = 64;
 constexpr std::uint64_t kTileNeighbourhood = 2;
 
-std::uint64_t distance(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
+std::uint64_t distance(std::uint64_t a, std::uint64_t b) {
+  return a > b ? a - b : b - a;
+}
 
 }  // namespace
 
 std::size_t TileKeyHash::operator()(const TileKey& key) const noexcept {
   std::size_t h = std::hash<std::uint64_t>{}(key.page);
-  const auto mix = [&h](std::uint64_t v) { h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  const auto mix = [&h](std::uint64_t v) {
+    h ^= std::hash<std::uint64_t>{}(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  };
   mix(key.zoom_key);
   mix((std::uint64_t{key.column} << 32) | key.row);
   return h;
@@ -42,12 +46,13 @@ PageCover page_cover(PageExtent display, float render_scale, std::uint64_t key, 
   return {true, base, zoom_key(base)};
 }
 
-std::vector<TileWish> tiles_for_span(PageExtent display, double render_scale, float u0, float v0, float u1,
-                                     float v1) {
+std::vector<TileWish> tiles_for_span(PageExtent display, double render_scale, float u0, float v0, float u1, float v1) {
   const std::uint32_t w = pixel_side(std::max(display.width, 1.0F), render_scale);
   const std::uint32_t h = pixel_side(std::max(display.height, 1.0F), render_scale);
   const auto clamp01 = [](float f) { return std::clamp(std::isnan(f) ? 0.0F : f, 0.0F, 1.0F); };
-  const auto lo = [](float f, std::uint32_t side) { return static_cast<std::uint32_t>(std::trunc(f * static_cast<float>(side))); };
+  const auto lo = [](float f, std::uint32_t side) {
+    return static_cast<std::uint32_t>(std::trunc(f * static_cast<float>(side)));
+  };
   const auto hi = [](float f, std::uint32_t side) {
     return std::min(static_cast<std::uint32_t>(std::ceil(f * static_cast<double>(side))), side);
   };
@@ -102,7 +107,9 @@ std::vector<TileKey> tiles_to_release(std::span<const TileKey> cached, std::span
     }
   }
   if (stale.size() > kStaleTilesKept) {
-    const auto far = [render_scale](const TileKey& key) { return std::abs(std::log(key_scale(key.zoom_key) / render_scale)); };
+    const auto far = [render_scale](const TileKey& key) {
+      return std::abs(std::log(key_scale(key.zoom_key) / render_scale));
+    };
     std::ranges::stable_sort(stale, [&](const TileKey& a, const TileKey& b) { return far(a) < far(b); });
     released.insert(released.end(), stale.begin() + kStaleTilesKept, stale.end());
   }

@@ -41,7 +41,8 @@ struct PageCover {
   std::uint64_t base_key = 0;
 };
 // `max_texture` is the toolkit's largest texture side in pixels.
-[[nodiscard]] PageCover page_cover(PageExtent display, float render_scale, std::uint64_t key, std::uint32_t max_texture);
+[[nodiscard]] PageCover page_cover(PageExtent display, float render_scale, std::uint64_t key,
+                                   std::uint32_t max_texture);
 
 // The tiles covering the visible fraction rectangle [u0, u1] x [v0, v1] of a page (view rotation
 // already undone) at the render scale, row by row.

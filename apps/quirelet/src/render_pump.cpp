@@ -18,7 +18,9 @@ constexpr auto kIntakeTime = std::chrono::milliseconds(4);
 constexpr double kPollSeconds = 0.03;
 constexpr std::string_view kLogTarget = "page_canvas";
 
-std::uint64_t distance(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
+std::uint64_t distance(std::uint64_t a, std::uint64_t b) {
+  return a > b ? a - b : b - a;
+}
 
 std::uint64_t texture_bytes(const PageTexture& texture) {
   return 4ULL * texture.width() * texture.height();
@@ -51,7 +53,8 @@ void store_page_image(PageViewState& view, const render::RenderResult& result, s
     auto victim = view.page_images.end();
     for (auto it = view.page_images.begin(); it != view.page_images.end(); ++it) {
       if (!view.visible_pages.empty() && is_visible(view, it->first)) continue;
-      if (victim == view.page_images.end() || distance(it->first, current_page) > distance(victim->first, current_page)) {
+      if (victim == view.page_images.end() ||
+          distance(it->first, current_page) > distance(victim->first, current_page)) {
         victim = it;
       }
     }
@@ -61,7 +64,8 @@ void store_page_image(PageViewState& view, const render::RenderResult& result, s
   }
   const std::uint64_t room = held >= kImageBudget ? 0 : kImageBudget - held;
   if (!is_visible(view, page) && room < bytes) return;
-  view.page_images.emplace(page, PageImage{PageTexture(result.pixels, result.width, result.height), result.request.zoom_key});
+  view.page_images.emplace(page,
+                           PageImage{PageTexture(result.pixels, result.width, result.height), result.request.zoom_key});
   view.render_wait_since.erase(page);
 }
 

@@ -11,7 +11,9 @@ bool blank(std::string_view text) {
   return std::ranges::all_of(text, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
-bool same_hit(const SearchHit& a, const SearchHit& b) { return a.page == b.page && a.start == b.start && a.end == b.end; }
+bool same_hit(const SearchHit& a, const SearchHit& b) {
+  return a.page == b.page && a.start == b.start && a.end == b.end;
+}
 
 }  // namespace
 
@@ -22,7 +24,8 @@ std::optional<std::uint64_t> refresh_page_search_hits(PageViewState& view, const
   std::optional<SearchHit> remembered;
   if (view.current_hit && *view.current_hit < view.search_hits.size()) remembered = view.search_hits[*view.current_hit];
   std::erase_if(view.search_hits, [page](const SearchHit& hit) { return hit.page == page; });
-  for (const render::TextMatch& match : render::find(*text->second, search.query, search.match_case, search.whole_word)) {
+  for (const render::TextMatch& match :
+       render::find(*text->second, search.query, search.match_case, search.whole_word)) {
     view.search_hits.push_back({page, match.start, match.end});
   }
   std::ranges::stable_sort(view.search_hits, [](const SearchHit& a, const SearchHit& b) {
@@ -33,7 +36,8 @@ std::optional<std::uint64_t> refresh_page_search_hits(PageViewState& view, const
       view.current_hit.reset();
       return std::nullopt;
     }
-    const auto again = std::ranges::find_if(view.search_hits, [&](const SearchHit& h) { return same_hit(h, *remembered); });
+    const auto again =
+        std::ranges::find_if(view.search_hits, [&](const SearchHit& h) { return same_hit(h, *remembered); });
     if (again != view.search_hits.end()) {
       view.current_hit = static_cast<std::size_t>(again - view.search_hits.begin());
       return std::nullopt;

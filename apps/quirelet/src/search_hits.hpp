@@ -9,7 +9,6 @@
 
 namespace quirelet::gui {
 
-
 // Brings the hits of `page` up to date from its cached text. The current hit stays where it
 // was; without one, the first hit at or after the current page becomes current, and its page
 // is returned so the view can show it.

@@ -92,13 +92,12 @@ void handle_text_pointer(PageViewState& view, std::span<const std::pair<std::uin
   };
   const auto* hovered = page_at(mouse.x, mouse.y);
   const render::PageText* hovered_text = hovered != nullptr ? text_of(view, hovered->first) : nullptr;
-  const auto nearest = [&](const std::pair<std::uint64_t, PagePlacement>& entry, const render::PageText& text,
-                           float x, float y) {
+  const auto nearest = [&](const std::pair<std::uint64_t, PagePlacement>& entry, const render::PageText& text, float x,
+                           float y) {
     const auto p = screen_to_display(entry.second, x, y);
     return render::nearest_char(text, p[0], p[1]);
   };
-  if (hovered_text != nullptr &&
-      over_text(*hovered_text, screen_to_display(hovered->second, mouse.x, mouse.y))) {
+  if (hovered_text != nullptr && over_text(*hovered_text, screen_to_display(hovered->second, mouse.x, mouse.y))) {
     ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
   }
   if (io.MouseClicked[0] && hovered != nullptr) {
@@ -113,7 +112,8 @@ void handle_text_pointer(PageViewState& view, std::span<const std::pair<std::uin
     if (view.click_count >= 2 && hovered_text != nullptr &&
         over_text(*hovered_text, screen_to_display(hovered->second, mouse.x, mouse.y))) {
       if (const auto c = nearest(*hovered, *hovered_text, mouse.x, mouse.y)) {
-        if (auto chosen = select_by_clicks(*hovered_text, hovered->first, *c, view.click_count)) view.selection = chosen;
+        if (auto chosen = select_by_clicks(*hovered_text, hovered->first, *c, view.click_count))
+          view.selection = chosen;
       }
       view.press_origin.reset();
     } else if (view.click_count == 1) {

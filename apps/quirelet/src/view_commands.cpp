@@ -35,7 +35,8 @@ const char* layout_name(PageLayout layout) {
 
 json rect_json(const ViewRect& r) {
   json out = json::array();
-  for (float v : {r.x0, r.y0, r.x1, r.y1}) out.push_back(std::isfinite(v) ? json(static_cast<double>(v)) : json(nullptr));
+  for (float v : {r.x0, r.y0, r.x1, r.y1})
+    out.push_back(std::isfinite(v) ? json(static_cast<double>(v)) : json(nullptr));
   return out;
 }
 
@@ -125,7 +126,8 @@ std::optional<std::expected<void, std::string>> App::set_view_option(const std::
     tab.go_to_page(static_cast<std::uint64_t>(*number) - 1, count);
   } else {
     const auto degrees = static_cast<long>(*number);
-    if (degrees != *number || degrees % 90 != 0) return std::unexpected(std::string("rotation must be a multiple of 90"));
+    if (degrees != *number || degrees % 90 != 0)
+      return std::unexpected(std::string("rotation must be a multiple of 90"));
     tab.view.view_rotation = static_cast<std::uint16_t>(((degrees % 360) + 360) % 360);
     tab.view.scroll_request = ScrollRequest{tab.current_page, 0};
   }
@@ -138,15 +140,16 @@ void App::show_search_hit(DocumentTab& tab) {
   const SearchHit& hit = view.search_hits[*view.current_hit];
   tab.current_page = hit.page;
   float fraction = 0;
-  if (const auto text = view.page_texts.find(hit.page); text != view.page_texts.end() && text->second &&
-                                                        hit.start < text->second->size()) {
+  if (const auto text = view.page_texts.find(hit.page);
+      text != view.page_texts.end() && text->second && hit.start < text->second->size()) {
     const engine::DocumentSession* session = engine_.find(tab.document_id);
     if (session != nullptr && hit.page < session->inspection.pages.size()) {
       const float height = std::max(session->inspection.pages[hit.page].height, 1.0F);
       fraction = text->second->chars[hit.start].y0 / height;
     }
   }
-  view.destination_target = DestinationTarget{std::nullopt, DestinationAxis{fraction, view.viewport_size[1] / 3}, hit.page};
+  view.destination_target =
+      DestinationTarget{std::nullopt, DestinationAxis{fraction, view.viewport_size[1] / 3}, hit.page};
 }
 
 nlohmann::json App::page_view_report(const DocumentTab& tab) const {
@@ -159,15 +162,18 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
   for (const auto& shown : view.visible_rects) {
     const auto image = view.page_images.find(shown.page);
     const bool drawn = image != view.page_images.end() && image->second.zoom_key != kStaleKey;
-    visible.push_back({{"page", shown.page + 1}, {"rect", rect_json(shown.rect)}, {"drawn", drawn},
-                       {"complete", shown.complete}});
+    visible.push_back(
+        {{"page", shown.page + 1}, {"rect", rect_json(shown.rect)}, {"drawn", drawn}, {"complete", shown.complete}});
     if (drawn) on_screen.push_back({{"page", shown.page + 1}, {"rect", rect_json(shown.rect)}});
   }
   json scheduled = json::array();
   for (const ViewStats::Schedule& schedule : view_stats_.schedules()) {
     json requests = json::array();
     for (const render::RenderRequest& r : schedule.requests) {
-      requests.push_back({{"page", r.page + 1}, {"kind", r.text ? "text" : r.mode == render::RenderMode::Tile ? "tile" : "page"}});
+      requests.push_back({{"page", r.page + 1},
+                          {"kind", r.text                               ? "text"
+                                   : r.mode == render::RenderMode::Tile ? "tile"
+                                                                        : "page"}});
     }
     scheduled.push_back({{"number", schedule.number}, {"requests", std::move(requests)}});
   }
@@ -197,20 +203,24 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
           {"pages_visible", std::move(visible)},
           {"scroll", {{"y", view.scroll_y}, {"max_y", view.scroll_max_y}}},
           {"scheduled", std::move(scheduled)},
-          {"cache", {{"page_images", view.page_images.size()}, {"tiles", view.tiles.size()}, {"texts", view.page_texts.size()}}},
+          {"cache",
+           {{"page_images", view.page_images.size()}, {"tiles", view.tiles.size()}, {"texts", view.page_texts.size()}}},
           {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
           {"find_hits", std::move(hits)},
           {"current_hit", view.current_hit ? json(*view.current_hit) : json(nullptr)},
-          {"tool", view_tool_ == ViewTool::Select ? "select" : view_tool_ == ViewTool::MarqueeZoom ? "marquee_zoom" : "snapshot"},
+          {"tool", view_tool_ == ViewTool::Select        ? "select"
+                   : view_tool_ == ViewTool::MarqueeZoom ? "marquee_zoom"
+                                                         : "snapshot"},
           {"snapshot", snapshot_ ? json({snapshot_->width, snapshot_->height}) : json(nullptr)},
-          {"frames", {{"count", view_stats_.frames()},
-                      {"p50_ms", view_stats_.frame_percentile(50)},
-                      {"p95_ms", view_stats_.frame_percentile(95)},
-                      {"p99_ms", view_stats_.frame_percentile(99)},
-                      {"max_ms", view_stats_.frame_percentile(100)},
-                      {"interval_p50_ms", view_stats_.interval_percentile(50)},
-                      {"interval_p95_ms", view_stats_.interval_percentile(95)},
-                      {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
+          {"frames",
+           {{"count", view_stats_.frames()},
+            {"p50_ms", view_stats_.frame_percentile(50)},
+            {"p95_ms", view_stats_.frame_percentile(95)},
+            {"p99_ms", view_stats_.frame_percentile(99)},
+            {"max_ms", view_stats_.frame_percentile(100)},
+            {"interval_p50_ms", view_stats_.interval_percentile(50)},
+            {"interval_p95_ms", view_stats_.interval_percentile(95)},
+            {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
           {"resident_bytes", resident_bytes()},
           {"hover_tip", hover_tip_ ? json(*hover_tip_) : json(nullptr)},
           {"pending_address", pending_address_ ? json(pending_address_->address) : json(nullptr)},

@@ -42,14 +42,16 @@ bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
     if (!placement.rect.contains(io.MousePos.x, io.MousePos.y) || page >= info.pages.size()) continue;
     for (const render::LinkSummary& link : info.links) {
       if (link.page_index != page) continue;
-      const ViewRect r = page_rect_to_view_rect(placement, info.pages[page].page_box, info.pages[page].rotation, link.rect);
+      const ViewRect r =
+          page_rect_to_view_rect(placement, info.pages[page].page_box, info.pages[page].rotation, link.rect);
       if (r.contains(io.MousePos.x, io.MousePos.y)) hit = &link;
     }
   }
   if (hit == nullptr) return false;
   ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
   hover_tip_ = link_tip(hit->target, info.pages);
-  const bool clicked = io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
+  const bool clicked =
+      io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
   if (!clicked || view_tool_ != ViewTool::Select) return true;
   if (const auto* go = std::get_if<render::Destination>(&hit->target)) {
     tab.go_to_page(go->page_index, info.pages.size());
@@ -69,8 +71,9 @@ void App::request_open_address(std::string_view address, AddressRequester who) {
     const auto& kind = checked.error().kind();
     const bool mail_trick = std::holds_alternative<engine::LinkAddressError::AttachesFile>(kind) ||
                             std::holds_alternative<engine::LinkAddressError::EncodedInstructions>(kind);
-    std::string notice = std::string(requester_text(who)) +
-                         " in this document tried to open an address Vellumor won't open: " + checked.error().describe() + ".";
+    std::string notice =
+        std::string(requester_text(who)) +
+        " in this document tried to open an address Vellumor won't open: " + checked.error().describe() + ".";
     if (!mail_trick) notice += " Only web (http, https) and email (mailto) links open from documents.";
     set_status(std::move(notice));
     return;
@@ -97,15 +100,19 @@ void App::draw_address_prompt() {
       if (const auto host = engine::analyse_link_host(pending.address)) {
         ui::kit::label(ui_, host->host);
         if (host->mixed_scripts) {
-          ui::kit::label(ui_, "This web address mixes letters from different alphabets, a common way to imitate another site's name.");
+          ui::kit::label(
+              ui_,
+              "This web address mixes letters from different alphabets, a common way to imitate another site's name.");
         } else if (host->internationalized) {
-          ui::kit::label(ui_, "This web address uses letters from another alphabet, which can look like familiar ones.");
+          ui::kit::label(ui_,
+                         "This web address uses letters from another alphabet, which can look like familiar ones.");
         }
       }
     }
     ui::kit::label(ui_, pending.address);
-    ui::kit::label(ui_, "Only continue if you trust this document. An address can carry information from the document, "
-                        "such as what you typed into its form.");
+    ui::kit::label(ui_,
+                   "Only continue if you trust this document. An address can carry information from the document, "
+                   "such as what you typed into its form.");
     if (ui::kit::button(ui_, "Cancel").clicked) decision = Decision::Cancel;
     ImGui::SameLine();
     if (ui::kit::button(ui_, email ? "Open email app" : "Open link").clicked) decision = Decision::Open;

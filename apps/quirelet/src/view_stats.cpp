@@ -29,13 +29,17 @@ double percentile(const std::vector<double>& list, double p) {
 
 }  // namespace
 
-void ViewStats::record_frame(double milliseconds) { keep(frames_, milliseconds); }
+void ViewStats::record_frame(double milliseconds) {
+  keep(frames_, milliseconds);
+}
 
 void ViewStats::record_interval(double milliseconds) {
   if (milliseconds <= 500) keep(intervals_, milliseconds);
 }
 
-double ViewStats::interval_percentile(double p) const { return percentile(intervals_, p); }
+double ViewStats::interval_percentile(double p) const {
+  return percentile(intervals_, p);
+}
 
 void ViewStats::record_schedule(std::span<const render::RenderRequest> requests) {
   ++scheduled_;
@@ -44,7 +48,9 @@ void ViewStats::record_schedule(std::span<const render::RenderRequest> requests)
   schedules_.push_back({scheduled_, {requests.begin(), requests.begin() + kept}});
 }
 
-double ViewStats::frame_percentile(double p) const { return percentile(frames_, p); }
+double ViewStats::frame_percentile(double p) const {
+  return percentile(frames_, p);
+}
 
 std::uint64_t resident_bytes() {
   std::ifstream statm("/proc/self/statm");

@@ -24,7 +24,9 @@ const char* layout_label(PageLayout layout) {
   return "Continuous scrolling";
 }
 
-std::array<float, 2> centre(const ViewRect& r) { return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}; }
+std::array<float, 2> centre(const ViewRect& r) {
+  return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+}
 
 }  // namespace
 
@@ -105,7 +107,8 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
     if (button("Previous page")) {
       tab.go_to_page(previous_page_target(view.page_layout, view.cover_page, tab.current_page), count);
     }
-    if (button("Next page")) tab.go_to_page(next_page_target(view.page_layout, view.cover_page, tab.current_page), count);
+    if (button("Next page"))
+      tab.go_to_page(next_page_target(view.page_layout, view.cover_page, tab.current_page), count);
     ui::kit::label(ui_, std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%");
     if (button("Toggle fit page / fit width")) {
       view.fit_mode = view.fit_mode == FitMode::Width ? FitMode::Page : FitMode::Width;

@@ -55,8 +55,9 @@ void App::handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint
   }
 }
 
-std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> App::copy_page_area(
-    const DocumentTab& tab, std::uint64_t page, std::array<float, 4> rect) {
+std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> App::copy_page_area(const DocumentTab& tab,
+                                                                                        std::uint64_t page,
+                                                                                        std::array<float, 4> rect) {
   const engine::DocumentSession* session = engine_.find(tab.document_id);
   if (session == nullptr) return std::unexpected(std::string("no document"));
   const float ppp = last_pixels_per_point_ > 0 ? last_pixels_per_point_ : 2.0F;
@@ -98,12 +99,14 @@ std::expected<void, std::string> App::fit_visible_content(std::size_t index) {
   const render::RenderResult result = document.run_job(request);
   if (result.error) return std::unexpected(*result.error);
   const auto bounds = ink_bounds(result.pixels, result.width, result.height);
-  const auto laid = std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) { return p.page == tab.current_page; });
+  const auto laid =
+      std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) { return p.page == tab.current_page; });
   if (!bounds || laid == view.laid_out.end()) {
     view.fit_mode = FitMode::Width;
     return {};
   }
-  const VisibleFit fit = fit_to_content(*bounds, view.view_rotation, laid->rect.width(), view.viewport_size[0], view.zoom);
+  const VisibleFit fit =
+      fit_to_content(*bounds, view.view_rotation, laid->rect.width(), view.viewport_size[0], view.zoom);
   view.zoom = fit.zoom;
   view.fit_mode = FitMode::Custom;
   view.scroll_target = ScrollTarget{tab.current_page, fit.left, fit.top, 16, 28};

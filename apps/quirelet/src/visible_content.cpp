@@ -40,9 +40,24 @@ VisibleFit fit_to_content(const InkBounds& b, std::uint16_t view_rotation, float
   float v0 = b.top;
   float v1 = b.bottom;
   switch (view_rotation) {
-    case 90: h0 = 1 - b.top; h1 = 1 - b.bottom; v0 = b.left; v1 = b.right; break;
-    case 180: h0 = 1 - b.left; h1 = 1 - b.right; v0 = 1 - b.top; v1 = 1 - b.bottom; break;
-    case 270: h0 = b.top; h1 = b.bottom; v0 = 1 - b.left; v1 = 1 - b.right; break;
+    case 90:
+      h0 = 1 - b.top;
+      h1 = 1 - b.bottom;
+      v0 = b.left;
+      v1 = b.right;
+      break;
+    case 180:
+      h0 = 1 - b.left;
+      h1 = 1 - b.right;
+      v0 = 1 - b.top;
+      v1 = 1 - b.bottom;
+      break;
+    case 270:
+      h0 = b.top;
+      h1 = b.bottom;
+      v0 = 1 - b.left;
+      v1 = 1 - b.right;
+      break;
     default: break;
   }
   const float left = std::min(h0, h1);

@@ -1,12 +1,13 @@
 // The page view's arithmetic: fit zooms, page rectangles of each layout, scroll offsets after
 // navigation, zoom steps and zooming onto a rectangle.
 #include "page_layout.hpp"
-#include "page_navigation.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "page_navigation.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -116,17 +117,26 @@ TEST(PageLayout, ScrollRequestsBecomeOffsets) {
   };
   const Case cases[] = {
       {"first frame shows the top-left", {false, std::nullopt, ScrollRequest{2, 0}, std::nullopt}, 0, 0, false},
-      {"request brings the page top up", {true, std::nullopt, ScrollRequest{2, 0.5F}, std::nullopt}, std::nullopt,
-       third.y0 - 14 + 0.5F * third.height(), false},
+      {"request brings the page top up",
+       {true, std::nullopt, ScrollRequest{2, 0.5F}, std::nullopt},
+       std::nullopt,
+       third.y0 - 14 + 0.5F * third.height(),
+       false},
       {"target beyond the last page uses the last",
        {true, ScrollTarget{40, 0.5F, 0.25F, 100, 50}, std::nullopt, std::nullopt},
-       last.x0 + 0.5F * last.width() - 100, last.y0 + 0.25F * last.height() - 50, false},
+       last.x0 + 0.5F * last.width() - 100,
+       last.y0 + 0.25F * last.height() - 50,
+       false},
       {"a target leaves the request for the next frame",
-       {true, ScrollTarget{1, 0, 0, 0, 0}, ScrollRequest{3, 0}, std::nullopt}, layout.rects[1].x0,
-       layout.rects[1].y0, true},
+       {true, ScrollTarget{1, 0, 0, 0, 0}, ScrollRequest{3, 0}, std::nullopt},
+       layout.rects[1].x0,
+       layout.rects[1].y0,
+       true},
       {"a destination never scrolls past the end",
-       {true, std::nullopt, std::nullopt, DestinationTarget{std::nullopt, DestinationAxis{1, 0}, 4}}, std::nullopt,
-       layout.content_height - 800, false},
+       {true, std::nullopt, std::nullopt, DestinationTarget{std::nullopt, DestinationAxis{1, 0}, 4}},
+       std::nullopt,
+       layout.content_height - 800,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,9 +160,9 @@ TEST(PageLayout, ZoomStepsMoveBetweenTheListedFactors) {
     std::optional<float> expected;
   };
   const Case cases[] = {
-      {1.0F, true, 1.25F},  {1.0F, false, 0.75F}, {0.995F, true, 1.25F}, {0.995F, false, 0.75F},
-      {0.98F, true, 1.0F},  {0.10F, false, std::nullopt}, {32, true, std::nullopt}, {40, false, 32},
-      {0.09F, true, 0.10F},
+      {1.0F, true, 1.25F},      {1.0F, false, 0.75F}, {0.995F, true, 1.25F},
+      {0.995F, false, 0.75F},   {0.98F, true, 1.0F},  {0.10F, false, std::nullopt},
+      {32, true, std::nullopt}, {40, false, 32},      {0.09F, true, 0.10F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.zoom << (c.in ? " in" : " out"));
@@ -198,9 +208,17 @@ TEST(PageLayout, TypedPagesTryLabelsFirstThenNumbers) {
     std::optional<std::uint64_t> page;
   };
   const Case cases[] = {
-      {" 5 ", &none, 4},   {"+5", &none, 4},     {"0", &none, std::nullopt}, {"11", &none, std::nullopt},
-      {"-2", &none, std::nullopt}, {"+", &none, std::nullopt}, {"abc", &none, std::nullopt},
-      {"3", &labels, 6},   {"iii", &labels, 2},  {"IV", &labels, 3}, {"99999999999999999999", &none, std::nullopt},
+      {" 5 ", &none, 4},
+      {"+5", &none, 4},
+      {"0", &none, std::nullopt},
+      {"11", &none, std::nullopt},
+      {"-2", &none, std::nullopt},
+      {"+", &none, std::nullopt},
+      {"abc", &none, std::nullopt},
+      {"3", &labels, 6},
+      {"iii", &labels, 2},
+      {"IV", &labels, 3},
+      {"99999999999999999999", &none, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -217,9 +235,11 @@ TEST(PageLayout, PageButtonsStepBySpreadsInTheTwoPageView) {
     std::uint64_t previous;
   };
   const Case cases[] = {
-      {PageLayout::TwoUp, true, 0, 1, 0},  {PageLayout::TwoUp, true, 1, 3, 0},  {PageLayout::TwoUp, true, 2, 3, 0},
-      {PageLayout::TwoUp, true, 3, 5, 1},  {PageLayout::TwoUp, true, 4, 5, 1},  {PageLayout::TwoUp, false, 3, 4, 0},
-      {PageLayout::TwoUp, false, 4, 6, 2}, {PageLayout::Continuous, false, 0, 1, 0}, {PageLayout::Single, false, 7, 8, 6},
+      {PageLayout::TwoUp, true, 0, 1, 0},   {PageLayout::TwoUp, true, 1, 3, 0},
+      {PageLayout::TwoUp, true, 2, 3, 0},   {PageLayout::TwoUp, true, 3, 5, 1},
+      {PageLayout::TwoUp, true, 4, 5, 1},   {PageLayout::TwoUp, false, 3, 4, 0},
+      {PageLayout::TwoUp, false, 4, 6, 2},  {PageLayout::Continuous, false, 0, 1, 0},
+      {PageLayout::Single, false, 7, 8, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int(c.layout) << c.cover << " from " << c.from);

@@ -56,7 +56,7 @@ TEST(PageRequests, TilesCoverTheVisibleSpanOnTheGridAndStopAtThePageEdge) {
 
 TEST(PageRequests, WishesGoShownFirstThenNearestThenWholePagesBeforeTiles) {
   std::vector<RenderRequest> wishes{page_wish(9), tile_wish(5, 0, 0), page_wish(4), tile_wish(6, 0, 0),
-                                    page_wish(6), page_wish(5), page_wish(7), tile_wish(6, 1024, 0)};
+                                    page_wish(6), page_wish(5),       page_wish(7), tile_wish(6, 1024, 0)};
   const std::vector<std::uint64_t> shown{5, 6};
   order_wishes(wishes, shown, 6);
   EXPECT_EQ(order_of(wishes), (std::vector<std::pair<std::uint64_t, RenderMode>>{
@@ -77,8 +77,8 @@ TEST(PageRequests, WishesGoShownFirstThenNearestThenWholePagesBeforeTiles) {
 TEST(PageRequests, TilesFarFromTheCurrentPageOrOfOldZoomsAreReleased) {
   const std::uint64_t current = zoom_key(8.0);
   const std::vector<TileKey> cached{
-      {10, current, 0, 0},     // 3 pages from page 13: goes whatever is shown
-      {13, current, 0, 0},     // stays
+      {10, current, 0, 0},        // 3 pages from page 13: goes whatever is shown
+      {13, current, 0, 0},        // stays
       {12, zoom_key(4.0), 0, 0},  // old zoom on a page asking for tiles: stays
       {14, zoom_key(4.0), 0, 0},  // old zoom on a page asking for none: goes
   };
@@ -86,17 +86,19 @@ TEST(PageRequests, TilesFarFromTheCurrentPageOrOfOldZoomsAreReleased) {
   const auto released = tiles_to_release(cached, wishes, 13, current, 8.0);
   EXPECT_EQ(released, (std::vector<TileKey>{cached[0], cached[3]}));
   // With only whole-page wishes every old-zoom tile goes.
-  const auto without_tiles = tiles_to_release(cached, std::vector<RenderRequest>{page_wish(12, current)}, 13, current, 8.0);
+  const auto without_tiles =
+      tiles_to_release(cached, std::vector<RenderRequest>{page_wish(12, current)}, 13, current, 8.0);
   EXPECT_EQ(without_tiles, (std::vector<TileKey>{cached[0], cached[2], cached[3]}));
 }
 
 TEST(PageRequests, AtMost64StaleTilesStayThoseNearestTheCurrentResolution) {
   const std::uint64_t current = zoom_key(8.0);
   std::vector<TileKey> cached;
-  for (std::uint32_t i = 0; i < 40; ++i) cached.push_back({5, zoom_key(7.0), i, 0});   // near
-  for (std::uint32_t i = 0; i < 40; ++i) cached.push_back({5, zoom_key(2.0), i, 0});   // far
+  for (std::uint32_t i = 0; i < 40; ++i) cached.push_back({5, zoom_key(7.0), i, 0});  // near
+  for (std::uint32_t i = 0; i < 40; ++i) cached.push_back({5, zoom_key(2.0), i, 0});  // far
   cached.push_back({5, current, 99, 0});
-  const auto released = tiles_to_release(cached, std::vector<RenderRequest>{tile_wish(5, 0, 0, current)}, 5, current, 8.0);
+  const auto released =
+      tiles_to_release(cached, std::vector<RenderRequest>{tile_wish(5, 0, 0, current)}, 5, current, 8.0);
   ASSERT_EQ(released.size(), 16u);
   for (const TileKey& key : released) EXPECT_EQ(key.zoom_key, zoom_key(2.0));
 }

@@ -40,7 +40,7 @@ TEST(PageTools, QuickClicksSelectTheWordTheLineThenThePage) {
     std::optional<std::pair<std::size_t, std::size_t>> range;
   };
   const Case cases[] = {
-      {1, 2, std::nullopt}, {2, 3, std::pair{2, 3}}, {3, 1, std::pair{0, 3}},
+      {1, 2, std::nullopt},    {2, 3, std::pair{2, 3}}, {3, 1, std::pair{0, 3}},
       {4, 1, std::pair{0, 5}}, {9, 5, std::pair{0, 5}}, {2, 6, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -96,7 +96,7 @@ TEST(PageTools, InkIsWhatIsNeitherPaleNorTransparent) {
   auto pixels = canvas(100, 50);
   EXPECT_FALSE(ink_bounds(pixels, 100, 50));
   paint(pixels, 10 * 100 + 20, {240, 245, 250, 255});  // pale grey counts as paper
-  paint(pixels, 11 * 100 + 21, {0, 0, 0, 16});          // almost transparent too
+  paint(pixels, 11 * 100 + 21, {0, 0, 0, 16});         // almost transparent too
   EXPECT_FALSE(ink_bounds(pixels, 100, 50));
   paint(pixels, 25 * 100 + 50, {0, 0, 0, 255});
   const auto dot = ink_bounds(pixels, 100, 50);

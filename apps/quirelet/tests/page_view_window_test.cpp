@@ -101,9 +101,8 @@ class PageViewWindow : public ::testing::Test {
     for (int i = 0; i < 400; ++i) {
       state = view();
       const json& visible = state["pages_visible"];
-      const bool complete = !visible.empty() && std::ranges::all_of(visible, [](const json& p) {
-        return p["complete"].get<bool>();
-      });
+      const bool complete =
+          !visible.empty() && std::ranges::all_of(visible, [](const json& p) { return p["complete"].get<bool>(); });
       if (complete && also(state)) return state;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -149,7 +148,8 @@ class PageViewWindow : public ::testing::Test {
 
   ui::testing::Picture cli_render(int page) {
     const fs::path out = scratch_.path() / ("page-" + std::to_string(page) + ".png");
-    const CliAnswer run = cli({"render", file().string(), "--page", std::to_string(page), "--dpi", "96", "--out", out.string()});
+    const CliAnswer run =
+        cli({"render", file().string(), "--page", std::to_string(page), "--dpi", "96", "--out", out.string()});
     EXPECT_EQ(run.exit_code, 0) << run.error;
     auto picture = ui::testing::read_png(out);
     EXPECT_TRUE(picture.has_value()) << picture.error();
@@ -161,7 +161,8 @@ class PageViewWindow : public ::testing::Test {
     const fs::path script = scratch_.path() / "steps.json";
     std::ofstream(script) << steps.dump();
     const CliAnswer run = [&] {
-      auto r = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", script.string(), "--root", scratch_.path().string()},
+      auto r = ui::testing::run_program(QUIRELET_CLI_PATH,
+                                        {"run", "--script", script.string(), "--root", scratch_.path().string()},
                                         kChildSanitizers, {}, std::chrono::seconds(120));
       EXPECT_TRUE(r.has_value());
       CliAnswer a;
@@ -249,9 +250,11 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   const json turned = state["pages_visible"][0]["rect"];
   EXPECT_NEAR((turned[3].get<double>() - turned[1].get<double>()) / (turned[2].get<double>() - turned[0].get<double>()),
               1.5, 0.01);
-  const std::string bad = ui::testing::run_program(QUIRELET_CLI_PATH, {"ui", "--control", control().string(), "set", "key=rotation", "value=45"},
-                                                   kChildSanitizers, {}, std::chrono::seconds(60))
-                              ->standard_error;
+  const std::string bad =
+      ui::testing::run_program(QUIRELET_CLI_PATH,
+                               {"ui", "--control", control().string(), "set", "key=rotation", "value=45"},
+                               kChildSanitizers, {}, std::chrono::seconds(60))
+          ->standard_error;
   EXPECT_NE(bad.find("rotation must be a multiple of 90"), std::string::npos) << bad;
 }
 
@@ -266,10 +269,10 @@ TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
   const auto at = [&](double x, double y) {
     return std::vector<std::string>{"x=" + std::to_string(left + x * s), "y=" + std::to_string(top + y * s)};
   };
-  const std::vector<json> engine = run_script(json::array(
-      {{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-       {{"tool", "text_extract"}, {"args", {{"doc", 1}, {"pages", {1}}}}},
-       {{"tool", "text_find"}, {"args", {{"doc", 1}, {"query", "view"}}}}}));
+  const std::vector<json> engine =
+      run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                              {{"tool", "text_extract"}, {"args", {{"doc", 1}, {"pages", {1}}}}},
+                              {{"tool", "text_find"}, {"args", {{"doc", 1}, {"query", "view"}}}}}));
   ASSERT_EQ(engine.size(), 3u);
   const std::string page_text = engine[1]["pages"][0]["text"];
   const std::string second_line = page_text.substr(page_text.find('\n') + 1);
@@ -389,8 +392,9 @@ TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
 
 TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMovesTheView) {
   const auto note = [](std::size_t i) -> std::string {
-    return i == 0 ? "/Annots [<< /Type /Annot /Subtype /Square /Rect [150 20 280 60] /Contents (Check this) /C [1 0 0] >>]"
-                  : "";
+    return i == 0
+               ? "/Annots [<< /Type /Annot /Subtype /Square /Rect [150 20 280 60] /Contents (Check this) /C [1 0 0] >>]"
+               : "";
   };
   start(pages_pdf(6, 300, 200, text_pages, note));
   ok({"set", "key=zoom", "value=100"});
@@ -445,7 +449,8 @@ TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMove
       "to=[" + std::to_string(x0 + 100) + "," + std::to_string(y0 + 50) + "]"});
   state = view();
   const json v = state["viewport"];
-  const double expected = std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
+  const double expected =
+      std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
   EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(expected * 100), 1.5);
   EXPECT_EQ(state["fit"], "Custom");
 
@@ -538,7 +543,7 @@ TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksF
   std::uint64_t last_page = 1;
   // Turns of the wheel until the end: each turn is one frame; the current page only grows.
   for (int round = 0; round < 400; ++round) {
-    ok({"wheel", x, y, "dy=-6", "count=200"});
+    ok({"wheel", x, y, "dy=-6", "count=100"});
     state = view();
     const std::uint64_t page = state["page"];
     EXPECT_GE(page, last_page);
@@ -561,7 +566,8 @@ TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksF
   EXPECT_LE(state["cache"]["page_images"].get<int>(), 24 + static_cast<int>(shown.size()));
 
   // Going back to the top asks first for the pages that will be on screen, nearest first.
-  const std::uint64_t before = state["scheduled"].empty() ? 0 : state["scheduled"].back()["number"].get<std::uint64_t>();
+  const std::uint64_t before =
+      state["scheduled"].empty() ? 0 : state["scheduled"].back()["number"].get<std::uint64_t>();
   ok({"set", "key=page", "value=1"});
   json first_list;
   for (int i = 0; i < 200 && first_list.is_null(); ++i) {
@@ -593,7 +599,8 @@ TEST_F(PageViewWindow, TilesAt800PercentJoinWithoutSeams) {
     std::string c = "0.3 w ";
     for (int i = -842; i < 595; i += 9) c += std::to_string(i) + " 0 m " + std::to_string(i + 842) + " 842 l ";
     c += "S ";
-    for (int i = 0; i < 842; i += 37) c += "0." + std::to_string(3 + i % 6) + " g 0 " + std::to_string(i) + " 595 11 re f ";
+    for (int i = 0; i < 842; i += 37)
+      c += "0." + std::to_string(3 + i % 6) + " g 0 " + std::to_string(i) + " 595 11 re f ";
     return c;
   }));
   ok({"set", "key=zoom", "value=800"});
@@ -634,7 +641,8 @@ TEST_F(PageViewWindow, TilesAt800PercentJoinWithoutSeams) {
   request.mode = render::RenderMode::Tile;
   request.scale = 1.0F * 8.0F * (4.0F / 3.0F);
   const std::uint32_t span = 48;
-  request.tile = {1024u * static_cast<std::uint32_t>(*kx) - span, 1024u * static_cast<std::uint32_t>(*ky) - span, 2 * span, 2 * span};
+  request.tile = {1024u * static_cast<std::uint32_t>(*kx) - span, 1024u * static_cast<std::uint32_t>(*ky) - span,
+                  2 * span, 2 * span};
   const render::RenderResult reference = document.run_job(request);
   ASSERT_FALSE(reference.error.has_value()) << *reference.error;
   ASSERT_EQ(reference.width, 2 * span);
@@ -643,7 +651,8 @@ TEST_F(PageViewWindow, TilesAt800PercentJoinWithoutSeams) {
   std::vector<int> row_misses(2 * span, 0);
   for (std::uint32_t y = 0; y < 2 * span; ++y) {
     for (std::uint32_t x = 0; x < 2 * span; ++x) {
-      const auto seen = shot.at(left + static_cast<int>(request.tile.x + x), top + static_cast<int>(request.tile.y + y));
+      const auto seen =
+          shot.at(left + static_cast<int>(request.tile.x + x), top + static_cast<int>(request.tile.y + y));
       std::uint8_t expected[4];
       std::memcpy(expected, &reference.pixels[y * reference.width + x], 4);
       bool alike = true;
