@@ -190,7 +190,23 @@ void App::draw_page_view(ui::shell::Context& context) {
     tab.set_zoom(view.zoom * std::pow(1.1F, io.MouseWheel), {io.MousePos.x, io.MousePos.y});
   }
   view.canvas_rect = canvas;
-  const PageLayoutResult layout = lay_out_pages(input, view.zoom);
+  PageLayoutResult layout = lay_out_pages(input, view.zoom);
+  // One page at a time: a wheel turn beyond a page that fits the view turns the page.
+  if (view.page_layout == PageLayout::Single && io.MouseWheel != 0 && !layout.candidates.empty()) {
+    const bool fits = layout.content_height <= view.viewport_size[1] + 1;
+    const bool allowed = fits && !view.pan_state.busy && canvas.contains(io.MousePos.x, io.MousePos.y);
+    const float delta = io.KeyCtrl || io.KeyShift || io.KeySuper ? 0 : io.MouseWheel;
+    if (const auto turn =
+            wheel_page_flip(view.wheel_flip, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
+      const std::uint64_t before = tab.current_page;
+      const std::uint64_t target = *turn == FlipDirection::Forward ? before + 1 : (before == 0 ? 0 : before - 1);
+      tab.go_to_page(target, extents.size());
+      if (tab.current_page != before) {
+        input.current_page = tab.current_page;
+        layout = lay_out_pages(input, view.zoom);
+      }
+    }
+  }
   const ScrollOffsets offsets = resolve_scroll(
       layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_target},
       view.viewport_size[0], view.viewport_size[1]);

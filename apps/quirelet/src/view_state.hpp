@@ -15,6 +15,7 @@
 #include "page_layout.hpp"
 #include "page_texture.hpp"
 #include "page_wishes.hpp"
+#include "wheel_flip.hpp"
 #include "quirelet/render/page_text.hpp"
 #include "quirelet/render/render_request.hpp"
 
@@ -102,6 +103,7 @@ struct PageViewState {
   // The view toolbar's page field: the current page's number unless the user is typing there.
   std::string page_number_text = "1";
   MiddlePanState pan_state;
+  WheelFlipState wheel_flip;
   // The comment a secondary click picked (page, annotation index) and where on which page it
   // was (display points).
   std::optional<std::pair<std::uint64_t, std::uint64_t>> selected_comment;

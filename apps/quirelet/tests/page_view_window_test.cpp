@@ -96,6 +96,15 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   EXPECT_EQ(state["pages_visible"][0]["page"], 3);
   const json r = state["pages_visible"][0]["rect"];
   EXPECT_LE(r[3].get<double>(), state["viewport"][3].get<double>());
+  // The wheel turns the whole page there: forward, then back after a pause.
+  const json v = state["viewport"];
+  const std::string wx = "x=" + std::to_string((v[0].get<double>() + v[2].get<double>()) / 2);
+  const std::string wy = "y=" + std::to_string((v[1].get<double>() + v[3].get<double>()) / 2);
+  ok({"wheel", wx, wy, "dy=-1"});
+  EXPECT_EQ(view()["page"], 4);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ok({"wheel", wx, wy, "dy=1"});
+  EXPECT_EQ(view()["page"], 3);
 
   // A quarter turn of the view makes the landscape pages upright.
   ok({"set", "key=rotation", "value=90"});
