@@ -44,29 +44,35 @@ void store_tile(PageViewState& view, const render::RenderResult& result) {
 
 void store_page_image(PageViewState& view, const render::RenderResult& result, std::uint64_t current_page) {
   const std::uint64_t page = result.request.page;
-  view.page_images.erase(page);
+  const bool thumbnail = (result.request.zoom_key & kThumbnailKeyBit) != 0;
+  std::map<std::uint64_t, PageImage>& cache = thumbnail ? view.thumbnails : view.page_images;
+  const std::uint64_t budget = thumbnail ? kThumbnailBudget : kImageBudget;
+  const bool visible = !thumbnail && is_visible(view, page);
+  cache.erase(page);
   std::uint64_t held = 0;
-  for (const auto& [p, image] : view.page_images) held += texture_bytes(image.texture);
+  for (const auto& [p, image] : cache) held += texture_bytes(image.texture);
   const std::uint64_t bytes = 4ULL * result.width * result.height;
-  // Off-screen pages farthest from the reader make room first.
-  while (held + bytes > kImageBudget && !view.page_images.empty()) {
-    auto victim = view.page_images.end();
-    for (auto it = view.page_images.begin(); it != view.page_images.end(); ++it) {
-      if (!view.visible_pages.empty() && is_visible(view, it->first)) continue;
-      if (victim == view.page_images.end() ||
-          distance(it->first, current_page) > distance(victim->first, current_page)) {
+  // Pages farthest from the reader make room first; page images on screen never do.
+  while (held + bytes > budget && !cache.empty()) {
+    auto victim = cache.end();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      if (!thumbnail && !view.visible_pages.empty() && is_visible(view, it->first)) continue;
+      if (victim == cache.end() || distance(it->first, current_page) > distance(victim->first, current_page)) {
         victim = it;
       }
     }
-    if (victim == view.page_images.end()) break;
+    if (victim == cache.end()) break;
     held -= std::min(held, texture_bytes(victim->second.texture));
-    view.page_images.erase(victim);
+    cache.erase(victim);
   }
-  const std::uint64_t room = held >= kImageBudget ? 0 : kImageBudget - held;
-  if (!is_visible(view, page) && room < bytes) return;
-  view.page_images.emplace(page,
-                           PageImage{PageTexture(result.pixels, result.width, result.height), result.request.zoom_key});
-  view.render_wait_since.erase(page);
+  const std::uint64_t room = held >= budget ? 0 : budget - held;
+  if (!visible && room < bytes) return;
+  cache.emplace(page, PageImage{PageTexture(result.pixels, result.width, result.height), result.request.zoom_key});
+  if (thumbnail) {
+    view.stale_thumbnails.erase(page);
+  } else {
+    view.render_wait_since.erase(page);
+  }
 }
 
 // Takes this frame's results: at most 8, 16 MiB of uploads and 4 ms, one for an inline service.
@@ -146,6 +152,22 @@ void App::pump_render_requests(ui::shell::Context& context) {
   SchedulePlan plan = plan_schedule({wanted, view.visible_pages, extents, images, tiles, tab.current_page});
   for (std::uint64_t page : plan.release_pages) view.page_images.erase(page);
   for (const TileKey& key : plan.release_tiles) view.tiles.erase(key);
+  // Thumbnails come after page images and tiles, before page texts.
+  const std::vector<std::pair<std::uint64_t, bool>> demand(view.thumbnail_demand.begin(), view.thumbnail_demand.end());
+  view.thumbnail_demand.clear();
+  std::vector<CachedImage> thumbs;
+  for (const auto& [page, image] : view.thumbnails)
+    thumbs.push_back({page, image.zoom_key, texture_bytes(image.texture)});
+  const std::vector<std::uint64_t> stale(view.stale_thumbnails.begin(), view.stale_thumbnails.end());
+  std::vector<std::uint64_t> failed;
+  for (const auto& [page, error] : view.render_errors) failed.push_back(page);
+  const ThumbnailPlan thumbnail_plan =
+      plan_thumbnails({demand, extents, context.pixels_per_point(), thumbs, stale, failed});
+  const auto kept = [&](std::uint64_t page) { return std::ranges::binary_search(thumbnail_plan.keep, page); };
+  std::erase_if(view.thumbnails, [&](const auto& entry) { return !kept(entry.first); });
+  std::erase_if(view.stale_thumbnails, [&](std::uint64_t page) { return !kept(page); });
+  const auto first_text = std::ranges::find_if(plan.outgoing, [](const render::RenderRequest& r) { return r.text; });
+  plan.outgoing.insert(first_text, thumbnail_plan.requests.begin(), thumbnail_plan.requests.end());
   if (!same_requests(plan.outgoing, view.scheduled_requests)) {
     session->render->schedule(plan.outgoing);
     view.scheduled_requests = std::move(plan.outgoing);

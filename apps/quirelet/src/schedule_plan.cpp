@@ -1,6 +1,8 @@
 #include "schedule_plan.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <unordered_set>
 
@@ -89,6 +91,38 @@ SchedulePlan plan_schedule(const PlanInput& input) {
   for (const render::RenderRequest& request : input.wanted) {
     if (request.text) plan.outgoing.push_back(request);
   }
+  return plan;
+}
+
+ThumbnailPlan plan_thumbnails(const ThumbnailInput& input) {
+  ThumbnailPlan plan;
+  std::vector<std::pair<std::uint64_t, bool>> demand(input.demand.begin(), input.demand.end());
+  std::ranges::sort(demand,
+                    [](const auto& a, const auto& b) { return a.second != b.second ? a.second : a.first < b.first; });
+  const std::uint64_t n = demand.size();
+  const std::uint64_t allowance = n < 2 ? kThumbnailBudget : kThumbnailBudget >> std::bit_width(n - 1);
+  const float density = std::min(std::clamp(input.pixels_per_point, 0.25F, 4.0F),
+                                 0.98F * std::sqrt(static_cast<float>(allowance) / 92928.0F));
+  const std::unordered_set<std::uint64_t> failed(input.failed.begin(), input.failed.end());
+  const std::unordered_set<std::uint64_t> stale(input.stale.begin(), input.stale.end());
+  std::uint64_t total = 0;
+  for (const auto& [page, visible] : demand) {
+    if (page >= input.pages.size()) continue;
+    const PageExtent size = input.pages[page];
+    const float scale = density * std::min(132.0F / std::max(size.width, 1.0F), 176.0F / std::max(size.height, 1.0F));
+    const std::uint64_t estimate = image_bytes(size, scale);
+    if (saturating_add(total, estimate) > kThumbnailBudget || failed.contains(page)) continue;
+    total = saturating_add(total, estimate);
+    plan.keep.push_back(page);
+    render::RenderRequest request;
+    request.page = page;
+    request.scale = scale;
+    request.zoom_key = kThumbnailKeyBit | std::bit_cast<std::uint32_t>(scale);
+    const bool held = std::ranges::any_of(
+        input.cached, [&](const CachedImage& c) { return c.page == page && c.zoom_key == request.zoom_key; });
+    if (!held || stale.contains(page)) plan.requests.push_back(request);
+  }
+  std::ranges::sort(plan.keep);
   return plan;
 }
 

@@ -4,6 +4,7 @@
 // 24 pages, tiles of pages off screen another 128 MiB. Pages on screen are always served.
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "page_layout.hpp"
@@ -38,6 +39,25 @@ struct SchedulePlan {
 };
 
 [[nodiscard]] SchedulePlan plan_schedule(const PlanInput& input);
+
+inline constexpr std::uint64_t kThumbnailBudget = 24ULL << 20;
+inline constexpr std::uint64_t kThumbnailKeyBit = std::uint64_t{1} << 63;
+
+struct ThumbnailInput {
+  std::span<const std::pair<std::uint64_t, bool>> demand;  // page and whether it is on screen
+  std::span<const PageExtent> pages;
+  float pixels_per_point = 1;
+  std::span<const CachedImage> cached;
+  std::span<const std::uint64_t> stale;   // cached thumbnails of an older document state
+  std::span<const std::uint64_t> failed;  // pages whose image job failed
+};
+struct ThumbnailPlan {
+  std::vector<render::RenderRequest> requests;
+  std::vector<std::uint64_t> keep;  // ascending
+};
+// Thumbnails fit a 132 x 176 point box, on-screen pages first, all of them within 24 MiB: the
+// more pages are asked for, the fewer pixels each gets.
+[[nodiscard]] ThumbnailPlan plan_thumbnails(const ThumbnailInput& input);
 
 // Bytes of a page's image at a scale, 4 per pixel, saturating.
 [[nodiscard]] std::uint64_t image_bytes(PageExtent page, double scale);

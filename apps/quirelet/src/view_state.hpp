@@ -15,9 +15,9 @@
 #include "page_layout.hpp"
 #include "page_texture.hpp"
 #include "page_wishes.hpp"
-#include "wheel_flip.hpp"
 #include "quirelet/render/page_text.hpp"
 #include "quirelet/render/render_request.hpp"
+#include "wheel_flip.hpp"
 
 namespace quirelet::render {
 class RenderService;
@@ -89,6 +89,10 @@ struct PageViewState {
 
   std::map<std::uint64_t, PageImage> page_images;
   std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
+  // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
+  std::unordered_map<std::uint64_t, bool> thumbnail_demand;
+  std::map<std::uint64_t, PageImage> thumbnails;
+  std::unordered_set<std::uint64_t> stale_thumbnails;
   std::map<std::uint64_t, std::string> render_errors;
   std::map<std::uint64_t, double> render_wait_since;
   std::unordered_map<std::uint64_t, render::SharedPageText> page_texts;
@@ -120,6 +124,8 @@ struct PageViewState {
   std::optional<std::array<float, 2>> press_origin;
   bool selecting = false;
 
+  // A view's wish for the thumbnail of `page` in this frame.
+  void request_thumbnail(std::uint64_t page, bool visible, std::uint64_t page_count);
   // Marks every image stale and forgets what was asked: the document changed.
   void invalidate_page_images();
   // Gives up every texture and request (the tab is no longer shown).

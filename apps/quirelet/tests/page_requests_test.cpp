@@ -2,11 +2,14 @@
 // which tiles go, the text requests, and what the budgets let through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
 #include "page_wishes.hpp"
 #include "schedule_plan.hpp"
+#include "view_state.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -172,6 +175,61 @@ TEST(PageRequests, ScheduledListsCompareScalesAsNumbersAndTilesByTheirRectangle)
   std::vector<RenderRequest> c = a;
   c[0].scale = 0.0F;
   EXPECT_TRUE(same_requests(b, c));
+}
+
+TEST(PageRequests, ThumbnailsShareTheirBudgetVisiblePagesFirst) {
+  const std::vector<PageExtent> pages(300, PageExtent{612, 792});
+  struct Case {
+    std::size_t count;
+    float ppp;
+    float density;
+  };
+  // One page may use 4 pixels per point; 256 pages share 96 KiB each: 0.98 x sqrt(98304 / 92928).
+  const Case cases[] = {{1, 8, 4}, {2, 1, 1}, {256, 2, 0.98F * std::sqrt(98304.0F / 92928.0F)}, {3, 0.1F, 0.25F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    std::vector<std::pair<std::uint64_t, bool>> demand;
+    for (std::uint64_t p = 0; p < c.count; ++p) demand.emplace_back(c.count - 1 - p, p % 2 == 0);
+    const ThumbnailPlan plan = plan_thumbnails({demand, pages, c.ppp, {}, {}, {}});
+    ASSERT_EQ(plan.requests.size(), c.count);
+    const float expected = c.density * std::min(132.0F / 612, 176.0F / 792);
+    EXPECT_NEAR(plan.requests[0].scale, expected, 1e-5);
+    EXPECT_EQ(plan.requests[0].zoom_key, kThumbnailKeyBit | std::bit_cast<std::uint32_t>(plan.requests[0].scale));
+    // On-screen pages come first, each group in page order.
+    for (std::size_t i = 1; i < plan.requests.size(); ++i) {
+      const bool a = std::ranges::find(demand, std::pair{plan.requests[i - 1].page, true}) != demand.end();
+      const bool b = std::ranges::find(demand, std::pair{plan.requests[i].page, true}) != demand.end();
+      EXPECT_TRUE(a > b || (a == b && plan.requests[i - 1].page < plan.requests[i].page));
+    }
+  }
+  // A thumbnail held at its key is not asked for again unless it is stale; failed pages are left out.
+  const std::vector<std::pair<std::uint64_t, bool>> demand{{1, true}, {2, true}, {3, true}};
+  const ThumbnailPlan first = plan_thumbnails({demand, pages, 1, {}, {}, {}});
+  const std::vector<CachedImage> held{{1, first.requests[0].zoom_key, 1000}, {2, first.requests[1].zoom_key, 1000}};
+  const std::vector<std::uint64_t> stale{2};
+  const std::vector<std::uint64_t> failed{3};
+  const ThumbnailPlan again = plan_thumbnails({demand, pages, 1, held, stale, failed});
+  ASSERT_EQ(again.requests.size(), 1u);
+  EXPECT_EQ(again.requests[0].page, 2u);
+  EXPECT_EQ(again.keep, (std::vector<std::uint64_t>{1, 2}));
+}
+
+TEST(PageRequests, ThumbnailDemandKeepsAtMost256PagesAndVisibleOnesWin) {
+  PageViewState view;
+  view.request_thumbnail(5, false, 1000);
+  view.request_thumbnail(5, true, 1000);
+  view.request_thumbnail(5, false, 1000);
+  EXPECT_EQ(view.thumbnail_demand.at(5), true);
+  view.request_thumbnail(1000, true, 1000);
+  EXPECT_FALSE(view.thumbnail_demand.contains(1000));
+  for (std::uint64_t p = 100; p < 355; ++p) view.request_thumbnail(p, false, 1000);
+  ASSERT_EQ(view.thumbnail_demand.size(), 256u);
+  view.request_thumbnail(600, false, 1000);
+  EXPECT_FALSE(view.thumbnail_demand.contains(600));
+  view.request_thumbnail(601, true, 1000);
+  EXPECT_TRUE(view.thumbnail_demand.at(601));
+  EXPECT_EQ(view.thumbnail_demand.size(), 256u);
+  EXPECT_TRUE(view.thumbnail_demand.at(5)) << "a visible page is never the one replaced";
 }
 
 }  // namespace
