@@ -16,14 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-json rect_json(const std::optional<std::array<float, 4>>& rect) {
-  json out = json::array();
-  for (int i = 0; i < 4; ++i) {
-    const float v = rect ? (*rect)[static_cast<std::size_t>(i)] : NAN;
-    out.push_back(std::isfinite(v) ? json(static_cast<double>(v)) : json(nullptr));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -85,23 +77,7 @@ nlohmann::json App::state_report() {
                          {"active", active_tab_ == i}});
   }
   json active = nullptr;
-  if (const DocumentTab* tab = active_tab()) {
-    json errors = json::array();
-    if (tab->render_error) errors.push_back({{"page", tab->current_page + 1}, {"error", *tab->render_error}});
-    json on_screen = json::array();
-    if (tab->page_rect && tab->page_image) {
-      on_screen.push_back({{"page", tab->current_page + 1}, {"rect", rect_json(tab->page_rect)}});
-    }
-    active = {{"doc", tab->document_id},
-              {"page", tab->current_page + 1},
-              {"zoom_percent",
-               tab->page_image ? json(std::round(static_cast<double>(tab->image_scale) * 100)) : json(nullptr)},
-              {"fit", "Width"},
-              {"layout", "Single"},
-              {"viewport", rect_json(tab->viewport)},
-              {"page_errors", std::move(errors)},
-              {"pages_on_screen", std::move(on_screen)}};
-  }
+  if (const DocumentTab* tab = active_tab()) active = page_view_report(*tab);
   // Documents, file dialogs and clipboard.
   json dialog = files_.pending_images ? json("CreateImages") : json(nullptr);
   json selected = json::array();
@@ -139,6 +115,7 @@ nlohmann::json App::state_report() {
 std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
   if (auto done = set_document_option(key, value)) return *done;
   if (auto handled = set_organizer_option(key, value)) return *handled;
+  if (auto view = set_view_option(key, value)) return *view;
   return std::unexpected("unknown option " + key);
 }
 

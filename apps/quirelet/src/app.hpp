@@ -3,9 +3,12 @@
 // the open documents, one tab each, draws the tab bar, the page view and the status notice,
 // carries out the commands of the command table and, with --control FILE, answers the control
 // channel.
+#include <chrono>
+#include <list>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,10 +20,13 @@
 #include "document_tab.hpp"
 #include "home_state.hpp"
 #include "organizer_state.hpp"
+#include "page_paint.hpp"
 #include "panels_area.hpp"
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
+#include "view_stats.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/platform/child_process.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/access.hpp"
@@ -31,6 +37,9 @@
 #include "window_keys.hpp"
 
 namespace quirelet::gui {
+
+// Who in a document asked to open an address.
+enum class AddressRequester : std::uint8_t { Link = 0, Button = 1, Script = 2 };
 
 // The answer to the unsaved-changes question.
 enum class CloseChoice : std::uint8_t { DontSave = 0, Save = 1, Cancel = 2 };
@@ -190,8 +199,59 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   static constexpr double kStatusSeconds = 3.5;
   ChromeState chrome_;
 
-  // The page view (page_view*.cpp).
+  // The page view (page_view*.cpp, view_*.cpp, render_pump.cpp).
+ public:
+  // Shows the tab's current find hit: its page becomes current and the view scrolls to it.
+  void show_search_hit(DocumentTab& tab);
+  // Checks an address a document wants opened and keeps it for the user's confirmation.
+  void request_open_address(std::string_view address, AddressRequester who);
+  // Zooms the tab's view so that the drawn content of its current page fills the width.
+  std::expected<void, std::string> fit_visible_content(std::size_t tab);
+
+ private:
+  enum class ViewTool : std::uint8_t { Select, MarqueeZoom, Snapshot };
+  // An address a document asked to open, waiting for the user's answer.
+  struct PendingAddress {
+    std::string address;
+    AddressRequester who = AddressRequester::Link;
+  };
+  // Over a link: its tip, and on a click its action. True while the pointer is over one.
+  bool handle_links(DocumentTab& tab, const engine::DocumentSession& session,
+                    std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
+  void draw_address_prompt();
+  // A secondary click on a page picks the comment under it, if any, and opens the page menu.
+  void open_page_menu(DocumentTab& tab, const engine::DocumentSession& session,
+                      std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
+  void draw_page_menu(DocumentTab& tab, const engine::DocumentSession& session);
+  // The view toolbar of the active tab; its zoom menu returns the command a choice runs.
+  void draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session);
+  std::optional<std::string_view> draw_zoom_menu(DocumentTab& tab);
+  void draw_hover_tip();
+  void open_web_page(const std::string& address);
   void draw_page_view(ui::shell::Context& context);
+  void pump_render_requests(ui::shell::Context& context);
+  bool run_view_command(const engine::CommandSpec& command);
+  // None when `key` is not an option of the page view.
+  std::optional<std::expected<void, std::string>> set_view_option(const std::string& key, const std::string& value);
+  [[nodiscard]] nlohmann::json page_view_report(const DocumentTab& tab) const;
+  void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
+                        ImDrawList& list);
+  // Renders a rectangle of a page (display points from its top-left) as the last snapshot.
+  std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area(const DocumentTab& tab,
+                                                                                     std::uint64_t page,
+                                                                                     std::array<float, 4> rect);
+  ViewTool view_tool_ = ViewTool::Select;
+  std::optional<std::array<float, 2>> area_start_;
+  std::optional<render::Pixmap> snapshot_;
+  float last_pixels_per_point_ = 0;
+  ViewStats view_stats_;
+  std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
+  std::optional<std::string> hover_tip_;
+  bool focus_page_field_ = false;
+  bool page_field_focused_ = false;
+  std::optional<PendingAddress> pending_address_;
+  std::list<platform::ChildProcess> openers_;
+  std::vector<std::string> opened_addresses_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
  public:

@@ -56,8 +56,10 @@ std::vector<std::uint64_t> App::target_pages() const {
 bool App::command_enabled(const engine::CommandSpec& command) const {
   if (const auto combine = combine_history_gate(command)) return *combine;
   if (!engine_.command_available(command, active_document())) return false;
-  // The cover page shows only in the two-page layout, which this page view does not have yet.
-  return command.enablement.kind != EnablementClass::CoverPageLayout;
+  // The cover page shows only in the two-page layout.
+  const DocumentTab* tab = active_tab();
+  return command.enablement.kind != EnablementClass::CoverPageLayout ||
+         (tab != nullptr && tab->view.page_layout == PageLayout::TwoUp);
 }
 
 void App::refuse(const engine::CommandSpec& command) {
@@ -96,6 +98,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_home_command(command)) return true;
   // View commands.
   if (run_chrome_command(command)) return true;
+  if (run_view_command(command)) return true;
 
   // Dialog commands.
 

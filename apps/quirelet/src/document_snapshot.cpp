@@ -16,9 +16,8 @@ std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> App::copy_pa
   const DocumentTab& tab = tabs_[tab_index];
   const engine::DocumentSession* session = engine_.find(tab.document_id);
   if (session == nullptr) return std::unexpected(std::string("no document"));
-  // The view's zoom: its pixels per page point over the screen's pixels per point.
-  const float ppp = pixels_per_point.value_or(2.0F);
-  const float zoom = tab.image_scale > 0 && ppp > 0 ? tab.image_scale / ppp : 1.0F;
+  // The view's zoom: page points per screen point.
+  const float zoom = tab.view.zoom > 0 ? tab.view.zoom : 1.0F;
   auto rect = snapshot_rect(area, pixels_per_point, zoom);
   if (!rect) return std::unexpected(rect.error());
   auto document = render::RenderDocument::open(session->render_source, session->render_options);

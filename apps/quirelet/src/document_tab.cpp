@@ -1,41 +1,37 @@
 #include "document_tab.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quirelet::gui {
 
-bool DocumentTab::refresh_page_image(engine::DocumentSession& session, float scale) {
-  if (!session.render || session.inspection.pages.empty()) return false;
-  if (current_page >= session.inspection.pages.size()) current_page = session.inspection.pages.size() - 1;
-  const bool current = (page_image || render_error) && image_revision == session.revision && image_scale == scale;
-  if (current) return false;
-  const bool asked =
-      pending && pending_revision == session.revision && pending->scale == scale && pending->page == current_page;
-  if (!asked) {
-    // The zoom key tells revisions apart, so a result drawn before an edit is never taken for
-    // the edited page.
-    render::RenderRequest request;
-    request.page = current_page;
-    request.zoom_key = session.revision;
-    request.scale = scale;
-    pending = request;
-    pending_revision = session.revision;
-    session.render->schedule({*pending});
-  }
-  while (auto result = session.render->next_result()) {
-    if (!(result->request == *pending)) continue;
-    if (result->error) {
-      render_error = result->error;
-    } else {
-      page_image.emplace(result->pixels, result->width, result->height);
-      render_error.reset();
-    }
-    image_revision = pending_revision;
-    image_scale = scale;
-    pending.reset();
-    return false;
-  }
-  return true;
+void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
+  if (page_count == 0) return;
+  current_page = std::min(page, page_count - 1);
+  view.scroll_request = ScrollRequest{current_page, 0};
+}
+
+void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
+  view.zoom = std::isnan(zoom) ? view.zoom : std::clamp(zoom, kMinZoom, kMaxZoom);
+  view.fit_mode = FitMode::Custom;
+  const ViewRect& canvas = view.canvas_rect;
+  const auto hit =
+      std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) { return p.rect.contains(anchor[0], anchor[1]); });
+  if (hit == view.laid_out.end() || !std::isfinite(canvas.x0)) return;
+  const ViewRect& r = hit->rect;
+  view.scroll_target =
+      ScrollTarget{hit->page, (anchor[0] - r.x0) / std::max(r.width(), 0.001F),
+                   (anchor[1] - r.y0) / std::max(r.height(), 0.001F), anchor[0] - canvas.x0, anchor[1] - canvas.y0};
+}
+
+void DocumentTab::zoom_to_rect(ViewRect area) {
+  const ViewRect viewport{view.canvas_rect.x0, view.canvas_rect.y0, view.canvas_rect.x0 + view.viewport_size[0],
+                          view.canvas_rect.y0 + view.viewport_size[1]};
+  const auto zoomed = gui::zoom_to_rect(view.laid_out, viewport, view.zoom, area);
+  if (!zoomed) return;
+  view.fit_mode = FitMode::Custom;
+  view.zoom = zoomed->zoom;
+  view.scroll_target = zoomed->target;
 }
 
 }  // namespace quirelet::gui

@@ -1,35 +1,26 @@
 #pragma once
-// One tab of the window: the engine document it shows and the page image of its page view.
-// The view shows the current page fitted to the view's width; the image is asked of the
-// document's render service and replaced whenever the document or the width changes.
+// One tab of the window: the engine document it shows, the page the view treats as current,
+// and the page view's own state (view settings, page images, texts and requests).
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "page_texture.hpp"
-#include "quirelet/engine/engine.hpp"
+#include "view_state.hpp"
 
 namespace quirelet::gui {
 
 struct DocumentTab {
   std::uint64_t document_id = 0;
   std::uint64_t current_page = 0;
-  // The page image on screen and the document revision and scale it was drawn for.
-  std::optional<PageTexture> page_image;
-  std::uint64_t image_revision = 0;
-  float image_scale = 0;
-  // The request waiting at the render service, if any.
-  std::optional<render::RenderRequest> pending;
-  std::uint64_t pending_revision = 0;
-  std::optional<std::string> render_error;
-  // Where the page view and the page image were on the last frame, in points.
-  std::optional<std::array<float, 4>> viewport;
-  std::optional<std::array<float, 4>> page_rect;
+  PageViewState view;
 
-  // Asks for the current page at `scale` pixels per point when the image on screen is not of
-  // that scale and of the session's revision, and takes a finished image; true while waiting.
-  bool refresh_page_image(engine::DocumentSession& session, float scale);
+  // Makes `page` current and asks the next frame to bring its top into view.
+  void go_to_page(std::uint64_t page, std::uint64_t page_count);
+  // A custom zoom that keeps the page point under `anchor` (screen points) where it is.
+  void set_zoom(float zoom, std::array<float, 2> anchor);
+  // Zooms and scrolls so that a screen rectangle fills the view.
+  void zoom_to_rect(ViewRect area);
 };
 
 }  // namespace quirelet::gui

@@ -4,6 +4,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <cmath>
+
 #include "panel_rows.hpp"
 #include "panels_draw.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -63,10 +65,12 @@ ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, 
 void draw_find_bar(PanelFrame& frame) {
   FindState& find = *frame.doc.find;
   step_keys(frame);
-  const auto& viewport = frame.tab.viewport;
+  // Over the top right corner of the page view, once it has been laid out.
+  const ViewRect& canvas = frame.tab.view.canvas_rect;
+  const bool laid_out = std::isfinite(canvas.x1) && std::isfinite(canvas.y0);
   const ImGuiViewport* window = ImGui::GetMainViewport();
-  const float right = viewport ? (*viewport)[2] : window->WorkPos.x + window->WorkSize.x;
-  const float top = viewport ? (*viewport)[1] : window->WorkPos.y;
+  const float right = laid_out ? canvas.x1 : window->WorkPos.x + window->WorkSize.x;
+  const float top = laid_out ? canvas.y0 : window->WorkPos.y;
   const ImVec2 at(right - 18 - frame.area.find_bar_width, top + 12);
   const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, colour(frame.palette.window));
   const ui::kit::StyleColorGuard stroke(ImGuiCol_Border, colour(frame.palette.border));

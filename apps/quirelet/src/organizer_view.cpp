@@ -384,9 +384,8 @@ bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& con
 }
 
 void App::leave_organizer(DocumentTab& view) {
-  // The grid took the render service's queue and results: the page view asks for its page again.
-  view.pending.reset();
-  view.image_scale = 0;
+  // The grid took the render service's queue and results: the page view asks for its pages again.
+  view.view.invalidate_page_images();
   organizer_.tab(view.document_id).thumbnails.forget_requests();
 }
 

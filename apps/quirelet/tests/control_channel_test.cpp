@@ -191,7 +191,7 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
       {{"screenshot", "region=[10,0,5,20]"}, "region must be [x0, y0, x1, y1] in points"},
       {{"screenshot", "region=[5000,0,5010,20]"}, "the region is outside the window"},
       {{"UI.STATE"}, "unknown method \"ui.UI.STATE\" (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, "
-                     "ui.key, ui.command, ui.commands, ui.set, ui.open, ui.screenshot)"},
+                     "ui.key, ui.command, ui.commands, ui.set, ui.open, ui.screenshot, ui.wheel)"},
       {{"click", "foo"}, "ui: expected key=value, got foo"},
   };
   for (const auto& failure : failures) {

@@ -183,9 +183,14 @@ ControlOutcome click(const ControlCall& call, shell::Context& context, const kit
     if (!button) return FailNow{button.error()};
     const double px = x->get<double>();
     const double py = y->get<double>();
-    return after_input(context,
-                       shell::click_batches(static_cast<float>(px), static_cast<float>(py), *button),
-                       {{"clicked", {px, py}}});
+    // `count` quick clicks in a row make a double or triple click.
+    const std::uint64_t count = std::clamp<std::uint64_t>(read_count(call.params, "count").value_or(1), 1, 5);
+    std::vector<shell::InputBatch> batches;
+    for (std::uint64_t i = 0; i < count; ++i) {
+      auto one = shell::click_batches(static_cast<float>(px), static_cast<float>(py), *button);
+      batches.insert(batches.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
+    }
+    return after_input(context, std::move(batches), {{"clicked", {px, py}}});
   }
   auto target = resolve_click_target(tree, call.params);
   if (!target) return FailNow{target.error()};
@@ -314,6 +319,21 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
                        {{"moved", {static_cast<double>(*x), static_cast<double>(*y)}}});
   }
   if (method == "ui.drag") return drag(call, context);
+  if (method == "ui.wheel") {
+    auto x = read_coordinate(params, "x");
+    if (!x) return FailNow{x.error()};
+    auto y = read_coordinate(params, "y");
+    if (!y) return FailNow{y.error()};
+    const nlohmann::json* dx = find(params, "dx");
+    const nlohmann::json* dy = find(params, "dy");
+    const auto lines = [](const nlohmann::json* v) { return v != nullptr && v->is_number() ? v->get<double>() : 0.0; };
+    // `count` turns, one per frame, as a wheel spun by hand.
+    const std::uint64_t count = std::clamp<std::uint64_t>(read_count(params, "count").value_or(1), 1, 2000);
+    const shell::WheelEvent turn{static_cast<float>(lines(dx)), static_cast<float>(lines(dy))};
+    std::vector<shell::InputBatch> batches = shell::wheel_batches(*x, *y, turn.dx, turn.dy);
+    for (std::uint64_t i = 1; i < count; ++i) batches.push_back(shell::InputBatch{turn});
+    return after_input(context, std::move(batches), {{"wheel", {lines(dx), lines(dy)}}});
+  }
   if (method == "ui.type") {
     auto text = required_string(call, "text");
     if (!text) return FailNow{text.error()};
@@ -344,7 +364,7 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
   if (method == "ui.screenshot") return screenshot(call, context);
   return FailNow{"unknown method " + debug_quoted(method) +
                  " (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, ui.key, ui.command, ui.commands, "
-                 "ui.set, ui.open, ui.screenshot)"};
+                 "ui.set, ui.open, ui.screenshot, ui.wheel)"};
 }
 
 }  // namespace quirelet::ui::control

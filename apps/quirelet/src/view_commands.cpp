@@ -1,0 +1,233 @@
+// The page view's commands (page display, fit modes, fitting the visible content, the rectangle
+// tools), its control-channel options and its part of the state report.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "app.hpp"
+#include "quirelet/render/page_text_queries.hpp"
+#include "search_hits.hpp"
+#include "text_selection.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+const char* fit_name(FitMode mode) {
+  switch (mode) {
+    case FitMode::Width: return "Width";
+    case FitMode::Page: return "Page";
+    case FitMode::Height: return "Height";
+    case FitMode::Custom: return "Custom";
+  }
+  return "Custom";
+}
+
+const char* layout_name(PageLayout layout) {
+  switch (layout) {
+    case PageLayout::Continuous: return "Continuous";
+    case PageLayout::TwoUp: return "TwoUp";
+    case PageLayout::Single: return "Single";
+  }
+  return "Continuous";
+}
+
+json rect_json(const ViewRect& r) {
+  json out = json::array();
+  for (float v : {r.x0, r.y0, r.x1, r.y1})
+    out.push_back(std::isfinite(v) ? json(static_cast<double>(v)) : json(nullptr));
+  return out;
+}
+
+std::optional<double> read_number(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+bool App::run_view_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return false;
+  DocumentTab& tab = tabs_[*active_tab_];
+  PageViewState& view = tab.view;
+  const auto relayout = [&](PageLayout layout) {
+    view.page_layout = layout;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+  };
+  if (id == "view.layout.continuous") {
+    relayout(PageLayout::Continuous);
+  } else if (id == "view.layout.single") {
+    relayout(PageLayout::Single);
+  } else if (id == "view.layout.two_up") {
+    relayout(PageLayout::TwoUp);
+  } else if (id == "view.layout.cover") {
+    view.cover_page = !view.cover_page;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+  } else if (id == "view.fit_width_scrolling") {
+    view.fit_mode = FitMode::Width;
+    relayout(PageLayout::Continuous);
+  } else if (id == "view.fit_one_page") {
+    view.fit_mode = FitMode::Page;
+    relayout(PageLayout::Single);
+  } else if (id == "view.fit_visible") {
+    if (auto fitted = fit_visible_content(*active_tab_); !fitted) {
+      set_status("Couldn't fit the visible content: " + fitted.error());
+    }
+  } else if (id == "view.focus_page_input") {
+    focus_page_field_ = true;
+  } else if (id == "view.marquee_zoom") {
+    view_tool_ = view_tool_ == ViewTool::MarqueeZoom ? ViewTool::Select : ViewTool::MarqueeZoom;
+  } else if (id == "edit.snapshot") {
+    view_tool_ = view_tool_ == ViewTool::Snapshot ? ViewTool::Select : ViewTool::Snapshot;
+    if (view_tool_ == ViewTool::Snapshot) set_status("Drag a rectangle around the area to copy");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::expected<void, std::string>> App::set_view_option(const std::string& key, const std::string& value) {
+  if (key == "frame_stats") {
+    view_stats_.clear_frames();
+    return std::expected<void, std::string>{};
+  }
+  if (key != "zoom" && key != "page" && key != "rotation" && key != "find") return std::nullopt;
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected(std::string("no document is open"));
+  DocumentTab& tab = tabs_[*active_tab_];
+  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
+  if (key == "find") {
+    tab.view.search = SearchState{!value.empty(), value, false, false};
+    tab.view.search_hits.clear();
+    tab.view.current_hit.reset();
+    // In page order, so that the first hit from the current page on becomes current.
+    std::vector<std::uint64_t> pages;
+    for (const auto& [page, text] : tab.view.page_texts) pages.push_back(page);
+    std::ranges::sort(pages);
+    for (std::uint64_t page : pages) {
+      if (refresh_page_search_hits(tab.view, tab.view.search, page, tab.current_page)) show_search_hit(tab);
+    }
+    return std::expected<void, std::string>{};
+  }
+  const std::optional<double> number = read_number(value);
+  if (!number) return std::unexpected(key + " must be a number");
+  if (key == "zoom") {
+    if (*number <= 0) return std::unexpected(std::string("zoom must be a percentage above 0"));
+    const ViewRect& c = tab.view.canvas_rect;
+    tab.set_zoom(static_cast<float>(*number / 100), {(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2});
+  } else if (key == "page") {
+    if (*number < 1 || *number > static_cast<double>(count) || std::floor(*number) != *number) {
+      return std::unexpected("page must be a page number from 1 to " + std::to_string(count));
+    }
+    tab.go_to_page(static_cast<std::uint64_t>(*number) - 1, count);
+  } else {
+    const auto degrees = static_cast<long>(*number);
+    if (degrees != *number || degrees % 90 != 0)
+      return std::unexpected(std::string("rotation must be a multiple of 90"));
+    tab.view.view_rotation = static_cast<std::uint16_t>(((degrees % 360) + 360) % 360);
+    tab.view.scroll_request = ScrollRequest{tab.current_page, 0};
+  }
+  return std::expected<void, std::string>{};
+}
+
+void App::show_search_hit(DocumentTab& tab) {
+  PageViewState& view = tab.view;
+  if (!view.current_hit || *view.current_hit >= view.search_hits.size()) return;
+  const SearchHit& hit = view.search_hits[*view.current_hit];
+  tab.current_page = hit.page;
+  float fraction = 0;
+  if (const auto text = view.page_texts.find(hit.page);
+      text != view.page_texts.end() && text->second && hit.start < text->second->size()) {
+    const engine::DocumentSession* session = engine_.find(tab.document_id);
+    if (session != nullptr && hit.page < session->inspection.pages.size()) {
+      const float height = std::max(session->inspection.pages[hit.page].height, 1.0F);
+      fraction = text->second->chars[hit.start].y0 / height;
+    }
+  }
+  view.destination_target =
+      DestinationTarget{std::nullopt, DestinationAxis{fraction, view.viewport_size[1] / 3}, hit.page};
+}
+
+nlohmann::json App::page_view_report(const DocumentTab& tab) const {
+  const PageViewState& view = tab.view;
+  json errors = json::array();
+  for (const auto& [page, error] : view.render_errors) errors.push_back({{"page", page + 1}, {"error", error}});
+  // Pages on screen are those drawn from an image of the document as it is now.
+  json on_screen = json::array();
+  json visible = json::array();
+  for (const auto& shown : view.visible_rects) {
+    const auto image = view.page_images.find(shown.page);
+    const bool drawn = image != view.page_images.end() && image->second.zoom_key != kStaleKey;
+    visible.push_back(
+        {{"page", shown.page + 1}, {"rect", rect_json(shown.rect)}, {"drawn", drawn}, {"complete", shown.complete}});
+    if (drawn) on_screen.push_back({{"page", shown.page + 1}, {"rect", rect_json(shown.rect)}});
+  }
+  json scheduled = json::array();
+  for (const ViewStats::Schedule& schedule : view_stats_.schedules()) {
+    json requests = json::array();
+    for (const render::RenderRequest& r : schedule.requests) {
+      requests.push_back({{"page", r.page + 1},
+                          {"kind", r.text                               ? "text"
+                                   : r.mode == render::RenderMode::Tile ? "tile"
+                                                                        : "page"}});
+    }
+    scheduled.push_back({{"number", schedule.number}, {"requests", std::move(requests)}});
+  }
+  const ViewRect viewport{view.canvas_rect.x0, view.canvas_rect.y0, view.canvas_rect.x0 + view.viewport_size[0],
+                          view.canvas_rect.y0 + view.viewport_size[1]};
+  json hits = json::array();
+  for (const SearchHit& hit : view.search_hits) {
+    json rects = json::array();
+    if (const auto text = view.page_texts.find(hit.page); text != view.page_texts.end() && text->second) {
+      for (const render::TextRect& r : render::selection_rects(*text->second, hit.start, hit.end)) {
+        rects.push_back({r[0], r[1], r[2], r[3]});
+      }
+    }
+    hits.push_back({{"page", hit.page + 1}, {"start", hit.start}, {"end", hit.end}, {"rects", std::move(rects)}});
+  }
+  const auto selected = selection_text(view);
+  return {{"doc", tab.document_id},
+          {"page", tab.current_page + 1},
+          {"zoom_percent", std::round(static_cast<double>(view.zoom) * 100)},
+          {"fit", fit_name(view.fit_mode)},
+          {"layout", layout_name(view.page_layout)},
+          {"cover_page", view.cover_page},
+          {"rotation", view.view_rotation},
+          {"viewport", rect_json(viewport)},
+          {"page_errors", std::move(errors)},
+          {"pages_on_screen", std::move(on_screen)},
+          {"pages_visible", std::move(visible)},
+          {"scroll", {{"y", view.scroll_y}, {"max_y", view.scroll_max_y}}},
+          {"scheduled", std::move(scheduled)},
+          {"cache",
+           {{"page_images", view.page_images.size()},
+            {"tiles", view.tiles.size()},
+            {"texts", view.page_texts.size()},
+            {"thumbnails", view.thumbnails.size()}}},
+          {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
+          {"find_hits", std::move(hits)},
+          {"current_hit", view.current_hit ? json(*view.current_hit) : json(nullptr)},
+          {"tool", view_tool_ == ViewTool::Select        ? "select"
+                   : view_tool_ == ViewTool::MarqueeZoom ? "marquee_zoom"
+                                                         : "snapshot"},
+          {"snapshot", snapshot_ ? json({snapshot_->width, snapshot_->height}) : json(nullptr)},
+          {"frames",
+           {{"count", view_stats_.frames()},
+            {"p50_ms", view_stats_.frame_percentile(50)},
+            {"p95_ms", view_stats_.frame_percentile(95)},
+            {"p99_ms", view_stats_.frame_percentile(99)},
+            {"max_ms", view_stats_.frame_percentile(100)},
+            {"interval_p50_ms", view_stats_.interval_percentile(50)},
+            {"interval_p95_ms", view_stats_.interval_percentile(95)},
+            {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
+          {"resident_bytes", resident_bytes()},
+          {"hover_tip", hover_tip_ ? json(*hover_tip_) : json(nullptr)},
+          {"pending_address", pending_address_ ? json(pending_address_->address) : json(nullptr)},
+          {"opened_addresses", opened_addresses_}};
+}
+
+}  // namespace quirelet::gui

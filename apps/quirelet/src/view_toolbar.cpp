@@ -1,0 +1,138 @@
+// The view toolbar: zoom steps, the page display and zoom menu, view rotation, the fit toggle,
+// page buttons and the page field that takes a page number or a page label.
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cmath>
+
+#include "app.hpp"
+#include "page_navigation.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr const char* kZoomMenu = "zoom_menu";
+
+const char* layout_label(PageLayout layout) {
+  switch (layout) {
+    case PageLayout::Continuous: return "Continuous scrolling";
+    case PageLayout::TwoUp: return "Two-page view";
+    case PageLayout::Single: return "Single page";
+  }
+  return "Continuous scrolling";
+}
+
+std::array<float, 2> centre(const ViewRect& r) {
+  return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+}
+
+}  // namespace
+
+std::optional<std::string_view> App::draw_zoom_menu(DocumentTab& tab) {
+  std::optional<std::string_view> chosen;
+  PageViewState& view = tab.view;
+  const auto entry = [&](std::string_view label, bool selected = false) {
+    return ui::kit::selectable_label(ui_, selected, label).clicked;
+  };
+  if (entry("Fit to width scrolling")) chosen = "view.fit_width_scrolling";
+  if (entry("Fit one full page")) chosen = "view.fit_one_page";
+  ImGui::Separator();
+  if (entry("Actual size")) {
+    tab.set_zoom(1, centre(view.canvas_rect));
+    ImGui::CloseCurrentPopup();
+  }
+  if (entry("Zoom to page level")) {
+    view.fit_mode = FitMode::Page;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+    ImGui::CloseCurrentPopup();
+  }
+  if (entry("Fit visible")) chosen = "view.fit_visible";
+  ImGui::Separator();
+  ui::kit::label(ui_, "Page display");
+  for (PageLayout layout : {PageLayout::Continuous, PageLayout::Single, PageLayout::TwoUp}) {
+    if (entry(layout_label(layout), view.page_layout == layout)) {
+      chosen = layout == PageLayout::Continuous ? "view.layout.continuous"
+               : layout == PageLayout::Single   ? "view.layout.single"
+                                                : "view.layout.two_up";
+    }
+  }
+  bool cover = view.cover_page;
+  ui::kit::WidgetOptions cover_options;
+  cover_options.enabled = view.page_layout == PageLayout::TwoUp;
+  if (ui::kit::check_box(ui_, "Show cover page in two-page view", cover, cover_options).changed) {
+    chosen = "view.layout.cover";
+  }
+  ImGui::Separator();
+  if (entry("Read mode")) chosen = "view.read_mode";
+  if (entry("Full screen mode")) chosen = "view.full_screen";
+  if (chosen) ImGui::CloseCurrentPopup();
+  return chosen;
+}
+
+void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session) {
+  PageViewState& view = tab.view;
+  const std::uint64_t count = session.inspection.pages.size();
+  std::optional<std::string_view> command;
+  const auto button = [&](std::string_view label) { return ui::kit::button(ui_, label).clicked; };
+  {
+    const ui::kit::ContainerScope group(ui_, [&] {
+      ui::kit::AccessNode node;
+      node.id = ImGui::GetID("view_toolbar");
+      node.role = ui::kit::Role::GenericContainer;
+      node.label = "View toolbar";
+      return node;
+    }());
+    // The page field keeps what is typed while it has the keyboard; Enter goes there.
+    ui::kit::TextFieldOptions field;
+    field.width = 48;
+    field.request_focus = std::exchange(focus_page_field_, false);
+    const ui::kit::Response typed = ui::kit::text_field(ui_, "Current page", view.page_number_text, field);
+    ui::kit::hover_text(ui_, typed, "Current page \u2014 type a page number or label (such as iv) and press Enter");
+    // Enter ends the field's editing in the frame it is pressed: losing the keyboard then counts.
+    const bool left_field = page_field_focused_ && !typed.has_focus;
+    if ((left_field || typed.has_focus) && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) {
+      std::vector<std::string> labels;
+      labels.reserve(count);
+      for (const auto& page : session.inspection.pages) labels.push_back(page.label);
+      if (const auto target = typed_page_target(view.page_number_text, labels, count)) {
+        tab.go_to_page(*target, count);
+      }
+      view.page_number_text = std::to_string(tab.current_page + 1);
+      ImGui::SetWindowFocus(nullptr);
+    }
+    page_field_focused_ = typed.has_focus;
+    ui::kit::label(ui_, std::to_string(count));
+    if (button("Previous page")) {
+      tab.go_to_page(previous_page_target(view.page_layout, view.cover_page, tab.current_page), count);
+    }
+    if (button("Next page"))
+      tab.go_to_page(next_page_target(view.page_layout, view.cover_page, tab.current_page), count);
+    ui::kit::label(ui_, std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%");
+    if (button("Toggle fit page / fit width")) {
+      view.fit_mode = view.fit_mode == FitMode::Width ? FitMode::Page : FitMode::Width;
+      view.scroll_request = ScrollRequest{tab.current_page, 0};
+    }
+    if (button("Rotate view clockwise")) {
+      view.view_rotation = static_cast<std::uint16_t>((view.view_rotation + 90) % 360);
+      view.scroll_request = ScrollRequest{tab.current_page, 0};
+    }
+    const ui::kit::Response display = ui::kit::button(ui_, "Page display");
+    ui::kit::hover_text(ui_, display, std::string("Page display: ") + layout_label(view.page_layout));
+    if (display.clicked) ImGui::OpenPopup(kZoomMenu);
+    if (ImGui::BeginPopup(kZoomMenu)) {
+      command = draw_zoom_menu(tab);
+      ImGui::EndPopup();
+    }
+    if (button("Zoom in")) {
+      if (const auto step = zoom_step(view.zoom, true)) tab.set_zoom(*step, centre(view.canvas_rect));
+    }
+    if (button("Zoom out")) {
+      if (const auto step = zoom_step(view.zoom, false)) tab.set_zoom(*step, centre(view.canvas_rect));
+    }
+  }
+  if (command) (void)dispatch_command(*command);
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,172 @@
+#pragma once
+// The page view's window tests share this: an X server of the test's own, the real window
+// started with a control file and one document open, Vellumor-cli ui calls, screenshots, the
+// command line's own rendering of a page and the share of pixels on which the two agree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui::view_testing {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+inline const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+
+struct CliAnswer {
+  int exit_code = -1;
+  json result;
+  std::string error;
+};
+
+class PageViewWindow : public ::testing::Test {
+ protected:
+  void start(const std::string& bytes) {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::ofstream(file(), std::ios::binary) << bytes;
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
+                                                      scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+    ok({"open", "path=" + file().string()});
+  }
+
+  CliAnswer cli(std::vector<std::string> words) {
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(120));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    return {run->exit_code, json::parse(run->standard_output, nullptr, false), run->standard_error};
+  }
+
+  json ok(std::vector<std::string> words) {
+    words.insert(words.begin(), {"ui", "--control", control().string()});
+    const CliAnswer answer = cli(words);
+    EXPECT_EQ(answer.exit_code, 0) << answer.error;
+    return answer.result;
+  }
+
+  json view() { return ok({"state"})["active"]; }
+
+  // The view once every visible page shows its image or tiles of this zoom, and `also` holds.
+  template <typename Also>
+  json settled(Also also) {
+    json state;
+    for (int i = 0; i < 400; ++i) {
+      state = view();
+      const json& visible = state["pages_visible"];
+      const bool complete =
+          !visible.empty() && std::ranges::all_of(visible, [](const json& p) { return p["complete"].get<bool>(); });
+      if (complete && also(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the view never settled: " << state.dump();
+    return state;
+  }
+  json settled() {
+    return settled([](const json&) { return true; });
+  }
+
+  ui::testing::Picture screenshot(const std::string& name) {
+    const fs::path out = scratch_.path() / name;
+    ok({"screenshot", "--out", out.string()});
+    auto picture = ui::testing::read_png(out);
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    return picture.value_or(ui::testing::Picture{});
+  }
+
+  // The share of the page's pixels inside the viewport that the reference draws alike.
+  static double agreement(const ui::testing::Picture& shot, const json& page_rect, const json& viewport,
+                          const ui::testing::Picture& reference) {
+    const int left = static_cast<int>(page_rect[0].get<double>());
+    const int top = static_cast<int>(page_rect[1].get<double>());
+    const int x0 = std::max(left, static_cast<int>(std::ceil(viewport[0].get<double>())));
+    const int y0 = std::max(top, static_cast<int>(std::ceil(viewport[1].get<double>())));
+    const int x1 = std::min({left + reference.width, static_cast<int>(viewport[2].get<double>()), shot.width});
+    const int y1 = std::min({top + reference.height, static_cast<int>(viewport[3].get<double>()), shot.height});
+    std::size_t same = 0;
+    std::size_t total = 0;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const auto a = shot.at(x, y);
+        const auto b = reference.at(x - left, y - top);
+        bool alike = true;
+        for (int c = 0; c < 3; ++c) alike = alike && std::abs(int(a[c]) - int(b[c])) <= 8;
+        same += alike ? 1 : 0;
+        ++total;
+      }
+    }
+    EXPECT_GT(total, 1000u) << "too little of the page is on screen";
+    return total == 0 ? 0 : static_cast<double>(same) / static_cast<double>(total);
+  }
+
+  ui::testing::Picture cli_render(int page) {
+    const fs::path out = scratch_.path() / ("page-" + std::to_string(page) + ".png");
+    const CliAnswer run =
+        cli({"render", file().string(), "--page", std::to_string(page), "--dpi", "96", "--out", out.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.error;
+    auto picture = ui::testing::read_png(out);
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    return picture.value_or(ui::testing::Picture{});
+  }
+
+  // The JSON objects Vellumor-cli run --script prints one after another.
+  std::vector<json> run_script(const json& steps) {
+    const fs::path script = scratch_.path() / "steps.json";
+    std::ofstream(script) << steps.dump();
+    const CliAnswer run = [&] {
+      auto r = ui::testing::run_program(QUIRELET_CLI_PATH,
+                                        {"run", "--script", script.string(), "--root", scratch_.path().string()},
+                                        kChildSanitizers, {}, std::chrono::seconds(120));
+      EXPECT_TRUE(r.has_value());
+      CliAnswer a;
+      if (r) {
+        a.exit_code = r->exit_code;
+        a.error = r->standard_output;
+      }
+      return a;
+    }();
+    EXPECT_EQ(run.exit_code, 0);
+    std::vector<json> out;
+    std::istringstream in(run.error);
+    while (in >> std::ws && !in.eof()) {
+      json value;
+      try {
+        in >> value;
+      } catch (const json::exception&) {
+        break;
+      }
+      out.push_back(std::move(value));
+    }
+    return out;
+  }
+
+  fs::path control() const { return scratch_.path() / "control.json"; }
+  fs::path file() const { return scratch_.path() / "doc.pdf"; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+};
+
+// The screen rectangle of a visible page in a state report, or null.
+inline json rect_of(const json& state, int page) {
+  for (const json& p : state["pages_visible"]) {
+    if (p["page"] == page) return p["rect"];
+  }
+  return nullptr;
+}
+
+}  // namespace quirelet::gui::view_testing

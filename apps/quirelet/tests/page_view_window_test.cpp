@@ -1,0 +1,535 @@
+// The page view in the real window under its own X server, driven by Vellumor-cli ui: pages at
+// 100 % as Vellumor-cli render draws them, the layouts, text selection and find hits as the
+// engine's text tools report them, wheel scrolling through a long document with its request
+// order, and tiles at 800 % that join without seams.
+#include "page_view_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "quirelet/render/render_document.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::kChildSanitizers;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+
+// `count` pages of `width` x `height` points in Helvetica, each drawn by `content(i)`, page i
+// being object 4 + 2i with `extra(i)` in its dictionary.
+template <typename Content>
+std::string pages_pdf(std::size_t count, int width, int height, Content content,
+                      const std::function<std::string(std::size_t)>& extra = {}) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (std::size_t i = 0; i < count; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (std::size_t i = 0; i < count; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " " + std::to_string(height) +
+            "] /Contents " + std::to_string(5 + 2 * i) + " 0 R /Resources << /Font << /F1 3 0 R >> >> " +
+            (extra ? extra(i) : std::string()) + " >>");
+    pdf.add_stream("", content(i));
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+std::string text_pages(std::size_t i) {
+  if (i == 0) {
+    return "BT /F1 18 Tf 20 150 Td (Hello page view) Tj 0 -30 Td (second line here) Tj ET "
+           "0 0 1 rg 20 20 100 40 re f 1 0 0 RG 3 w 150 20 m 280 110 l S\n";
+  }
+  return "BT /F1 18 Tf 20 150 Td (Another view page " + std::to_string(i + 1) + ") Tj ET 0 0.6 0 rg " +
+         std::to_string(20 + 10 * (i % 20)) + " 30 60 30 re f\n";
+}
+
+TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
+  start(pages_pdf(5, 300, 200, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  EXPECT_EQ(state["fit"], "Custom");
+  ASSERT_EQ(ok({"screenshot", "--out", (scratch_.path() / "probe.png").string()})["pixels_per_point"], 1.0);
+  const ui::testing::Picture first = cli_render(1);
+  EXPECT_GE(agreement(screenshot("continuous.png"), rect_of(state, 1), state["viewport"], first), 0.98);
+
+  // Two pages side by side; the cover page option applies only there and stands page 1 alone.
+  const auto cover_enabled = [&] {
+    const json rows = ok({"commands"})["commands"];
+    for (const json& row : rows) {
+      if (row["id"] == "view.layout.cover") return row["enabled"].get<bool>();
+    }
+    return false;
+  };
+  EXPECT_FALSE(cover_enabled());
+  ok({"command", "id=view.layout.two_up"});
+  state = settled([](const json& s) { return s["layout"] == "TwoUp"; });
+  json one = rect_of(state, 1);
+  json two = rect_of(state, 2);
+  ASSERT_TRUE(one.is_array() && two.is_array()) << state.dump();
+  EXPECT_EQ(one[1], two[1]);
+  EXPECT_NEAR(two[0].get<double>() - one[2].get<double>(), 14, 0.01);
+  EXPECT_GE(agreement(screenshot("two_up.png"), one, state["viewport"], first), 0.98);
+  EXPECT_GE(agreement(screenshot("two_up.png"), two, state["viewport"], cli_render(2)), 0.98);
+  EXPECT_TRUE(cover_enabled());
+  ok({"command", "id=view.layout.cover"});
+  state = settled([](const json& s) { return s["cover_page"] == true; });
+  EXPECT_EQ(rect_of(state, 2)[1], rect_of(state, 3)[1]);
+  EXPECT_GT(rect_of(state, 2)[1].get<double>(), rect_of(state, 1)[3].get<double>());
+
+  // One page at a time; fit one full page fits it whole into the view.
+  ok({"set", "key=page", "value=3"});
+  ok({"command", "id=view.fit_one_page"});
+  state = settled([](const json& s) { return s["layout"] == "Single" && s["fit"] == "Page"; });
+  ASSERT_EQ(state["pages_visible"].size(), 1u) << state.dump();
+  EXPECT_EQ(state["pages_visible"][0]["page"], 3);
+  const json r = state["pages_visible"][0]["rect"];
+  EXPECT_LE(r[3].get<double>(), state["viewport"][3].get<double>());
+  // The wheel turns the whole page there: forward, then back after a pause.
+  const json v = state["viewport"];
+  const std::string wx = "x=" + std::to_string((v[0].get<double>() + v[2].get<double>()) / 2);
+  const std::string wy = "y=" + std::to_string((v[1].get<double>() + v[3].get<double>()) / 2);
+  ok({"wheel", wx, wy, "dy=-1"});
+  EXPECT_EQ(view()["page"], 4);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ok({"wheel", wx, wy, "dy=1"});
+  EXPECT_EQ(view()["page"], 3);
+
+  // A quarter turn of the view makes the landscape pages upright.
+  ok({"set", "key=rotation", "value=90"});
+  state = settled([](const json& s) { return s["rotation"] == 90; });
+  const json turned = state["pages_visible"][0]["rect"];
+  EXPECT_NEAR((turned[3].get<double>() - turned[1].get<double>()) / (turned[2].get<double>() - turned[0].get<double>()),
+              1.5, 0.01);
+  const std::string bad =
+      ui::testing::run_program(QUIRELET_CLI_PATH,
+                               {"ui", "--control", control().string(), "set", "key=rotation", "value=45"},
+                               kChildSanitizers, {}, std::chrono::seconds(60))
+          ->standard_error;
+  EXPECT_NE(bad.find("rotation must be a multiple of 90"), std::string::npos) << bad;
+}
+
+TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {
+  start(pages_pdf(3, 300, 200, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100 && s["cache"]["texts"].get<int>() > 0; });
+  const json page = rect_of(state, 1);
+  const double left = page[0].get<double>();
+  const double top = page[1].get<double>();
+  const double s = 4.0 / 3.0;
+  const auto at = [&](double x, double y) {
+    return std::vector<std::string>{"x=" + std::to_string(left + x * s), "y=" + std::to_string(top + y * s)};
+  };
+  const std::vector<json> engine =
+      run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                              {{"tool", "text_extract"}, {"args", {{"doc", 1}, {"pages", {1}}}}},
+                              {{"tool", "text_find"}, {"args", {{"doc", 1}, {"query", "view"}}}}}));
+  ASSERT_EQ(engine.size(), 3u);
+  const std::string page_text = engine[1]["pages"][0]["text"];
+  const std::string second_line = page_text.substr(page_text.find('\n') + 1);
+  const std::string first_line = page_text.substr(0, page_text.find('\n'));
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string text;
+  };
+  const auto click = [&](double x, double y, int count) {
+    std::vector<std::string> w{"click"};
+    for (auto& p : at(x, y)) w.push_back(p);
+    w.push_back("count=" + std::to_string(count));
+    return w;
+  };
+  const auto from = at(22, 45);
+  const auto to = at(150, 45);
+  const Case cases[] = {
+      {"triple click takes the line", click(40, 75, 3), second_line},
+      {"double click takes the word", click(40, 75, 2), "second"},
+      {"four clicks take the page", click(40, 75, 4), page_text},
+      {"a drag takes what it spans",
+       {"drag", "from=[" + from[0].substr(2) + "," + from[1].substr(2) + "]",
+        "to=[" + to[0].substr(2) + "," + to[1].substr(2) + "]"},
+       first_line},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ok({"click", at(250, 190)[0], at(250, 190)[1]});  // clears the selection
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::vector<std::string> words = c.words;
+    ok(words);
+    const json selection = view()["selection"];
+    ASSERT_TRUE(selection.is_object());
+    EXPECT_EQ(selection["page"], 1);
+    EXPECT_EQ(selection["text"], c.text);
+  }
+
+  // Find hits lie where text_find puts them, the first on the current page being current.
+  ok({"set", "key=find", "value=view"});
+  state = settled([](const json& s) { return s["find_hits"].size() >= 1; });
+  const json& found = engine[2]["matches"];
+  const json on_page_one = found[0];
+  ASSERT_EQ(state["find_hits"][0]["page"], 1);
+  EXPECT_EQ(state["current_hit"], 0);
+  const json& mine = state["find_hits"][0]["rects"][0];
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(mine[i].get<double>(), on_page_one["rects"][0][i].get<double>(), 0.5);
+  ui::testing::Picture shot = screenshot("find.png");
+  const auto tint = shot.at(static_cast<int>(left + (mine[0].get<double>() + 1) * s),
+                            static_cast<int>(top + (mine[1].get<double>() + 1) * s));
+  EXPECT_GT(int(tint[0]), 200);
+  EXPECT_LT(int(tint[2]), 200) << "the hit is painted gold or orange";
+}
+
+TEST_F(PageViewWindow, LinksShowTipsGoToTheirPageAndAskBeforeOpeningAddresses) {
+  const auto links = [](std::size_t i) -> std::string {
+    if (i != 0) return "";
+    const auto link = [](const char* rect, const std::string& action) {
+      return "<< /Type /Annot /Subtype /Link /Rect [" + std::string(rect) + "] /Border [0 0 0] " + action + " >> ";
+    };
+    return "/Annots [" + link("20 20 120 60", "/Dest [8 0 R /XYZ 0 200 0]") +
+           link("150 20 280 60", "/A << /S /URI /URI (https://example.com/page) >>") +
+           link("150 70 280 100", "/A << /S /URI /URI (javascript:alert\\(1\\)) >>") + "]";
+  };
+  start(pages_pdf(4, 300, 200, text_pages, links));
+  ok({"set", "key=zoom", "value=100"});
+  const json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  const json page = rect_of(state, 1);
+  const auto at = [&](double x, double y) {
+    const double s = 4.0 / 3.0;
+    return std::vector<std::string>{"x=" + std::to_string(page[0].get<double>() + x * s),
+                                    "y=" + std::to_string(page[1].get<double>() + (200 - y) * s)};
+  };
+  struct Case {
+    const char* name;
+    double x;
+    double y;
+    std::string tip;
+  };
+  const Case hovers[] = {
+      {"a page link names the page", 70, 40, "Go to page 3"},
+      {"a web link shows its address", 200, 40, "https://example.com/page"},
+  };
+  for (const Case& c : hovers) {
+    SCOPED_TRACE(c.name);
+    auto where = at(c.x, c.y);
+    ok({"move", where[0], where[1]});
+    EXPECT_EQ(view()["hover_tip"], c.tip);
+    EXPECT_EQ(ok({"inspect", "query=" + c.tip})["widgets"].size(), 1u);
+  }
+
+  // A script address is refused with the engine's reason; nothing waits for an answer.
+  auto where = at(200, 85);
+  ok({"click", where[0], where[1]});
+  json now = ok({"state"});
+  EXPECT_EQ(now["notice"],
+            "A link in this document tried to open an address Vellumor won't open: it is a \u201cjavascript:\u201d "
+            "address. Only web (http, https) and email (mailto) links open from documents.");
+  EXPECT_TRUE(now["active"]["pending_address"].is_null());
+
+  // A web address waits for the question; Cancel drops it without opening anything.
+  where = at(200, 40);
+  ok({"click", where[0], where[1]});
+  EXPECT_EQ(view()["pending_address"], "https://example.com/page");
+  EXPECT_EQ(ok({"inspect", "query=Open this web page?"})["widgets"].size(), 1u);
+  ok({"click", "label=Cancel"});
+  now = view();
+  EXPECT_TRUE(now["pending_address"].is_null());
+  EXPECT_TRUE(now["opened_addresses"].empty());
+
+  // The page link brings page 3 up.
+  where = at(70, 40);
+  ok({"click", where[0], where[1]});
+  EXPECT_EQ(settled([](const json& s) { return s["page"] == 3; })["page"], 3);
+}
+
+TEST_F(PageViewWindow, TheRightClickMenuFitsWhatIsUnderThePointerAndTheMouseMovesTheView) {
+  const auto note = [](std::size_t i) -> std::string {
+    return i == 0
+               ? "/Annots [<< /Type /Annot /Subtype /Square /Rect [150 20 280 60] /Contents (Check this) /C [1 0 0] >>]"
+               : "";
+  };
+  start(pages_pdf(6, 300, 200, text_pages, note));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  const json page = rect_of(state, 1);
+  const auto at = [&](double x, double y) {
+    const double s = 4.0 / 3.0;
+    return std::vector<std::string>{"x=" + std::to_string(page[0].get<double>() + x * s),
+                                    "y=" + std::to_string(page[1].get<double>() + (200 - y) * s)};
+  };
+  const auto menu_labels = [&] {
+    std::vector<std::string> labels;
+    const json found = ok({"inspect", "query=Page menu"});
+    const json all = ok({"inspect", "role=Button"});
+    for (const json& w : all["widgets"]) {
+      const std::string label = w.value("label", "");
+      if (label == "Copy text" || label == "Delete" || label == "Comments panel") labels.push_back(label);
+    }
+    EXPECT_FALSE(found["widgets"].empty());
+    return labels;
+  };
+  auto where = at(200, 40);
+  ok({"click", where[0], where[1], "button=secondary"});
+  EXPECT_EQ(menu_labels(), (std::vector<std::string>{"Copy text", "Delete"}));
+  ok({"click", "label=Delete"});
+  state = ok({"state"});
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  // The comment is gone: the same place now offers the area's entry.
+  ok({"click", where[0], where[1], "button=secondary"});
+  EXPECT_EQ(menu_labels(), (std::vector<std::string>{"Comments panel"}));
+  // The entry hands over to the Comments panel's own command, and the menu closes.
+  ok({"click", "label=Comments panel"});
+  EXPECT_TRUE(ok({"inspect", "query=Page menu"})["widgets"].empty());
+
+  // Dragging with the middle button moves the content with the pointer.
+  const double before = view()["scroll"]["y"].get<double>();
+  where = at(150, 100);
+  const std::string from = "from=[" + where[0].substr(2) + "," + where[1].substr(2) + "]";
+  const std::string to = "to=[" + where[0].substr(2) + "," + std::to_string(std::stod(where[1].substr(2)) - 200) + "]";
+  ok({"drag", from, to, "button=middle", "steps=10"});
+  EXPECT_NEAR(view()["scroll"]["y"].get<double>(), before + 200, 2);
+
+  // Marquee zoom: a dragged rectangle fills the view, a click zooms in by half.
+  ok({"command", "id=view.marquee_zoom"});
+  EXPECT_EQ(view()["tool"], "marquee_zoom");
+  state = settled();
+  const json r = rect_of(state, 2);
+  ASSERT_TRUE(r.is_array()) << state.dump();
+  const double x0 = r[0].get<double>() + 20;
+  const double y0 = r[1].get<double>() + 20;
+  ok({"drag", "from=[" + std::to_string(x0) + "," + std::to_string(y0) + "]",
+      "to=[" + std::to_string(x0 + 100) + "," + std::to_string(y0 + 50) + "]"});
+  state = view();
+  const json v = state["viewport"];
+  const double expected =
+      std::min((v[2].get<double>() - v[0].get<double>()) / 100, (v[3].get<double>() - v[1].get<double>()) / 50);
+  EXPECT_NEAR(state["zoom_percent"].get<double>(), std::round(expected * 100), 1.5);
+  EXPECT_EQ(state["fit"], "Custom");
+
+  // Snapshot: 200 x 100 points of a page at zoom 1 on a display of 1 pixel per point.
+  ok({"set", "key=zoom", "value=100"});
+  ok({"command", "id=edit.snapshot"});
+  EXPECT_EQ(ok({"state"})["notice"], "Drag a rectangle around the area to copy");
+  state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  const json shown = state["pages_visible"][0]["rect"];
+  const double sx = shown[0].get<double>() + 10;
+  const double sy = shown[1].get<double>() + 10;
+  // A drag narrower than 2 points copies nothing.
+  ok({"drag", "from=[" + std::to_string(sx) + "," + std::to_string(sy) + "]",
+      "to=[" + std::to_string(sx + 1) + "," + std::to_string(sy + 50) + "]"});
+  EXPECT_TRUE(view()["snapshot"].is_null());
+  ok({"drag", "from=[" + std::to_string(sx) + "," + std::to_string(sy) + "]",
+      "to=[" + std::to_string(sx + 200 * 4.0 / 3) + "," + std::to_string(sy + 100 * 4.0 / 3) + "]"});
+  state = ok({"state"});
+  EXPECT_EQ(state["notice"], "The selected area has been copied (200 \u00d7 100 pixels)");
+  EXPECT_EQ(state["active"]["snapshot"], json({200, 100}));
+
+  // Fit visible zooms onto the drawn content of the current page: wider than the page's width fit.
+  ok({"command", "id=edit.snapshot"});
+  ok({"command", "id=view.fit_width_scrolling"});
+  const double fitted = settled([](const json& s) { return s["fit"] == "Width"; })["zoom_percent"].get<double>();
+  ok({"command", "id=view.fit_visible"});
+  state = settled([](const json& s) { return s["fit"] == "Custom"; });
+  EXPECT_GT(state["zoom_percent"].get<double>(), fitted * 1.05) << state.dump();
+}
+
+TEST_F(PageViewWindow, TheViewToolbarStepsTheZoomAndTakesPageNumbersAndLabels) {
+  // Pages labelled i, ii, then 1, 2, 3.
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /PageLabels << /Nums [0 << /S /r >> 2 << /S /D >>] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>");
+  for (int i = 0; i < 5; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  start(pdf.build("/Root 1 0 R"));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  struct Step {
+    const char* button;
+    double zoom;
+  };
+  const Step steps[] = {{"Zoom in", 125}, {"Zoom in", 150}, {"Zoom out", 125}};
+  for (const Step& step : steps) {
+    ok({"click", std::string("label=") + step.button});
+    EXPECT_EQ(view()["zoom_percent"], step.zoom) << step.button;
+  }
+  EXPECT_EQ(ok({"inspect", "query=125%"})["widgets"].size(), 1u);
+
+  struct Typed {
+    const char* text;
+    int page;
+  };
+  // "2" is the label of the fourth page; "ii" the second; "9" names no page and changes nothing.
+  const Typed typed[] = {{"2", 4}, {"ii", 2}, {"9", 2}, {"5", 5}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    ok({"command", "id=view.focus_page_input"});
+    ok({"key", "key=A", R"(modifiers=["command"])"});
+    ok({"type", std::string("text=\"") + t.text + "\""});
+    ok({"key", "key=Enter"});
+    state = view();
+    EXPECT_EQ(state["page"], t.page);
+  }
+
+  // The zoom menu: actual size, then the page display section.
+  ok({"click", "label=Page display"});
+  ok({"click", "label=Actual size"});
+  state = view();
+  EXPECT_EQ(state["zoom_percent"], 100);
+  ok({"click", "label=Page display"});
+  ok({"click", "label=Two-page view"});
+  EXPECT_EQ(view()["layout"], "TwoUp");
+  // In two-page view the page buttons move by spreads: from page 1 to page 3.
+  ok({"set", "key=page", "value=1"});
+  ok({"click", "label=Next page"});
+  EXPECT_EQ(view()["page"], 3);
+}
+
+TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksForItFirst) {
+  const std::size_t pages = 2000;
+  start(pages_pdf(pages, 300, 200, text_pages));
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
+  const json viewport = state["viewport"];
+  const std::string x = "x=" + std::to_string((viewport[0].get<double>() + viewport[2].get<double>()) / 2);
+  const std::string y = "y=" + std::to_string((viewport[1].get<double>() + viewport[3].get<double>()) / 2);
+  ok({"set", "key=frame_stats", "value=reset"});
+  std::uint64_t last_page = 1;
+  // Turns of the wheel until the end: each turn is one frame; the current page only grows.
+  for (int round = 0; round < 400; ++round) {
+    ok({"wheel", x, y, "dy=-6", "count=100"});
+    state = view();
+    const std::uint64_t page = state["page"];
+    EXPECT_GE(page, last_page);
+    last_page = page;
+    if (state["scroll"]["y"] >= state["scroll"]["max_y"]) break;
+  }
+  // At the end the last pages are all on screen; the one shown most is current.
+  EXPECT_GE(last_page, pages - 2);
+  const json frames = state["frames"];
+  std::cout << "scrolling " << pages << " pages: " << frames.dump() << " resident " << state["resident_bytes"] << "\n";
+  RecordProperty("frames", frames.dump());
+
+  // The last pages arrive and are drawn as the CLI draws them: no older image stays.
+  state = settled();
+  const json& shown = state["pages_visible"];
+  ASSERT_FALSE(shown.empty());
+  const int final_page = shown.back()["page"];
+  EXPECT_EQ(final_page, static_cast<int>(pages));
+  EXPECT_GE(agreement(screenshot("end.png"), shown.back()["rect"], state["viewport"], cli_render(final_page)), 0.98);
+  EXPECT_LE(state["cache"]["page_images"].get<int>(), 24 + static_cast<int>(shown.size()));
+
+  // Going back to the top asks first for the pages that will be on screen, nearest first.
+  const std::uint64_t before =
+      state["scheduled"].empty() ? 0 : state["scheduled"].back()["number"].get<std::uint64_t>();
+  ok({"set", "key=page", "value=1"});
+  json first_list;
+  for (int i = 0; i < 200 && first_list.is_null(); ++i) {
+    const json now = view();
+    for (const json& list : now["scheduled"]) {
+      if (list["number"].get<std::uint64_t>() > before && !list["requests"].empty()) {
+        first_list = list["requests"];
+        break;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(first_list.is_array());
+  std::vector<int> image_pages;
+  for (const json& r : first_list) {
+    if (r["kind"] == "page") image_pages.push_back(r["page"]);
+  }
+  ASSERT_GE(image_pages.size(), 4u) << first_list.dump();
+  EXPECT_EQ(image_pages.front(), 1) << first_list.dump();
+  EXPECT_TRUE(std::ranges::is_sorted(image_pages)) << first_list.dump();
+  // Page texts come after every image.
+  const auto first_text = std::ranges::find_if(first_list, [](const json& r) { return r["kind"] == "text"; });
+  EXPECT_TRUE(std::all_of(first_text, first_list.end(), [](const json& r) { return r["kind"] == "text"; }));
+}
+
+TEST_F(PageViewWindow, TilesAt800PercentJoinWithoutSeams) {
+  // An A4 page of fine diagonal lines and grey bands that cross every tile edge.
+  start(pages_pdf(1, 595, 842, [](std::size_t) {
+    std::string c = "0.3 w ";
+    for (int i = -842; i < 595; i += 9) c += std::to_string(i) + " 0 m " + std::to_string(i + 842) + " 842 l ";
+    c += "S ";
+    for (int i = 0; i < 842; i += 37)
+      c += "0." + std::to_string(3 + i % 6) + " g 0 " + std::to_string(i) + " 595 11 re f ";
+    return c;
+  }));
+  ok({"set", "key=zoom", "value=800"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 800; });
+  EXPECT_GT(state["cache"]["tiles"].get<int>(), 0);
+  const json viewport = state["viewport"];
+  const std::string cx = "x=" + std::to_string((viewport[0].get<double>() + viewport[2].get<double>()) / 2);
+  const std::string cy = "y=" + std::to_string((viewport[1].get<double>() + viewport[3].get<double>()) / 2);
+  // Bring a horizontal tile edge into view as well as a vertical one.
+  const auto edges = [](const json& s) {
+    const json r = s["pages_visible"][0]["rect"];
+    const json v = s["viewport"];
+    std::optional<int> ex;
+    std::optional<int> ey;
+    for (int k = 1; k < 10; ++k) {
+      const double x = r[0].get<double>() + 1024.0 * k;
+      const double y = r[1].get<double>() + 1024.0 * k;
+      if (!ex && x > v[0].get<double>() + 40 && x < v[2].get<double>() - 40) ex = k;
+      if (!ey && y > v[1].get<double>() + 40 && y < v[3].get<double>() - 40) ey = k;
+    }
+    return std::pair{ex, ey};
+  };
+  for (int i = 0; i < 20 && !edges(state).second; ++i) {
+    ok({"wheel", cx, cy, "dy=-2"});
+    state = settled();
+  }
+  const auto [kx, ky] = edges(state);
+  ASSERT_TRUE(kx && ky) << state.dump();
+  const ui::testing::Picture shot = screenshot("tiles.png");
+  const json r = state["pages_visible"][0]["rect"];
+  const int left = static_cast<int>(r[0].get<double>());
+  const int top = static_cast<int>(r[1].get<double>());
+
+  // Our own renderer's pixels around the crossing of the two edges, as one piece.
+  const std::string bytes = testing::text_of(testing::read_file(file()));
+  auto document = render::RenderDocument::open(base::SharedBytes(testing::byte_vector(bytes)), {});
+  render::RenderRequest request;
+  request.mode = render::RenderMode::Tile;
+  request.scale = 1.0F * 8.0F * (4.0F / 3.0F);
+  const std::uint32_t span = 48;
+  request.tile = {1024u * static_cast<std::uint32_t>(*kx) - span, 1024u * static_cast<std::uint32_t>(*ky) - span,
+                  2 * span, 2 * span};
+  const render::RenderResult reference = document.run_job(request);
+  ASSERT_FALSE(reference.error.has_value()) << *reference.error;
+  ASSERT_EQ(reference.width, 2 * span);
+  // Every pixel column and row next to the edges agrees, so nothing shows where tiles meet.
+  std::vector<int> column_misses(2 * span, 0);
+  std::vector<int> row_misses(2 * span, 0);
+  for (std::uint32_t y = 0; y < 2 * span; ++y) {
+    for (std::uint32_t x = 0; x < 2 * span; ++x) {
+      const auto seen =
+          shot.at(left + static_cast<int>(request.tile.x + x), top + static_cast<int>(request.tile.y + y));
+      std::uint8_t expected[4];
+      std::memcpy(expected, &reference.pixels[y * reference.width + x], 4);
+      bool alike = true;
+      for (int c = 0; c < 3; ++c) alike = alike && std::abs(int(seen[c]) - int(expected[c])) <= 10;
+      if (!alike) {
+        ++column_misses[x];
+        ++row_misses[y];
+      }
+    }
+  }
+  for (std::uint32_t i = 0; i < 2 * span; ++i) {
+    EXPECT_LE(column_misses[i], 2) << "column " << int(i) - int(span) << " from the vertical tile edge";
+    EXPECT_LE(row_misses[i], 2) << "row " << int(i) - int(span) << " from the horizontal tile edge";
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::gui
