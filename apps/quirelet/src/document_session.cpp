@@ -44,7 +44,7 @@ void App::restore_last_session(bool reopen, ui::LastSession session, const std::
     DocumentTab& tab = tabs_.back();
     const engine::DocumentSession* opened = engine_.find(tab.document_id);
     const std::uint64_t count = opened != nullptr ? opened->inspection.pages.size() : 0;
-    tab.current_page = count == 0 ? 0 : std::min<std::uint64_t>(entry.page, count - 1);
+    tab.go_to_page(entry.page, count);
     if (session.active == entry.path) active = tabs_.size() - 1;
   }
   files_.password_prompt = std::move(kept);

@@ -376,7 +376,7 @@ bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& con
   if (tab.images_pending) context.request_repaint_after(0.02);
   if (outcome.page_to_open) {
     tab.open = false;
-    view.current_page = *outcome.page_to_open;
+    view.go_to_page(*outcome.page_to_open, count);
   }
   if (!tab.open) leave_organizer(view);
   apply_organizer_requests();

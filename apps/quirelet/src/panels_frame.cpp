@@ -118,9 +118,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (panels_.layer_change) {
     (void)engine_.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
   }
-  if (panels_.show_page && !session->inspection.pages.empty()) {
-    tab.current_page = std::min<std::uint64_t>(panels_.show_page->page, session->inspection.pages.size() - 1);
-  }
+  if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
   if (auto action = std::exchange(panels_.bookmark_action, std::nullopt)) apply_bookmark_action(*action);
 

@@ -105,9 +105,9 @@ void refresh_find(PanelFrame& frame) {
 void show_current_match(PanelFrame& frame) {
   const FindState* find = frame.doc.find ? &*frame.doc.find : nullptr;
   if (find == nullptr || !find->current || *find->current >= find->matches.size()) return;
-  // The page view scrolls to the tab's current page; the match's place on it is the page
+  // The page view brings the match's page into view; the match's place on it is the page
   // view's to show.
-  frame.tab.current_page = find->matches[*find->current].page;
+  frame.tab.go_to_page(find->matches[*find->current].page, frame.session.inspection.pages.size());
 }
 
 }  // namespace quirelet::gui

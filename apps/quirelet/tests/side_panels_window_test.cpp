@@ -10,7 +10,6 @@
 #include <sstream>
 #include <thread>
 
-#include "quirelet/ui/theme/palette.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
 
@@ -388,16 +387,15 @@ TEST_F(SidePanelsWindow, ScrollingTwoThousandThumbnailsDrawsOnlyTheRowsOnScreen)
     if (w.value("label", "") == "right_panel") panel = w["rect"];
   }
   ASSERT_TRUE(panel.is_array());
-  // The middle of the panel's scroll bar, as wide as the theme draws it.
-  const double bar_x = panel[2].get<double>() - static_cast<double>(ui::ThemeVisuals{}.scroll_bar_width) / 2 - 1;
-  const double top = panel[1].get<double>() + 60;
-  const double bottom = panel[3].get<double>() - 20;
+  // The wheel over the thumbnails, turned one step a frame as by hand, fast enough to reach the
+  // end of the document in two spins.
+  const std::string wheel_x = "x=" + std::to_string((panel[0].get<double>() + panel[2].get<double>()) / 2);
+  const std::string wheel_y = "y=" + std::to_string((panel[1].get<double>() + panel[3].get<double>()) / 2);
   std::vector<float> frames;
   std::vector<float> panel_times;
-  const auto drag = [&](double from, double to) {
+  const auto spin = [&]() {
     const std::size_t before = panels()["frame_ms"].size();
-    ok({"drag", "from=[" + std::to_string(bar_x) + "," + std::to_string(from) + "]",
-        "to=[" + std::to_string(bar_x) + "," + std::to_string(to) + "]", "steps=40"});
+    ok({"wheel", wheel_x, wheel_y, "dy=-100", "count=40"});
     const json p = panels();
     const std::size_t after = p["frame_ms"].size();
     const std::size_t taken = after > before ? after - before : after;
@@ -406,8 +404,8 @@ TEST_F(SidePanelsWindow, ScrollingTwoThousandThumbnailsDrawsOnlyTheRowsOnScreen)
       panel_times.push_back(p["panel_ms"][i].get<float>());
     }
   };
-  drag(top, (top + bottom) / 2);
-  drag((top + bottom) / 2, bottom);
+  spin();
+  spin();
   const json thumbs = panels_when([](const json& p) {
     const json& t = p["thumbnails"];
     return t["requested"].empty() && t["visible"].is_array() && t["visible"][0].get<int>() > 1500;
