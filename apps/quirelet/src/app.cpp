@@ -95,7 +95,7 @@ nlohmann::json App::state_report() {
   }
   return json{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
-              {"dialog", nullptr},
+              {"dialog", dialog_report()},
               {"documents", std::move(documents)},
               {"home", !active_tab_.has_value()},
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
@@ -166,6 +166,7 @@ void App::layout(ui::shell::Context& context) {
 
     draw_central(panels, context);
     // Windows and dialogs over the page.
+    draw_dialogs();
 
     draw_close_prompt(context);
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_state.hpp"
 #include "document_tab.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
@@ -17,6 +18,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/shell.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 #include "window_keys.hpp"
 
 namespace quirelet::gui {
@@ -63,8 +65,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
   bool save_document_to(std::uint64_t document_id, const std::string& path);
   bool save_tab(std::size_t index, bool save_as);
-  // Applies one edit to the active document; a failure becomes "{label} failed: {e}".
-  void apply_edit(const engine::EditOperation& operation);
+  // Applies one edit to the active document; a failure becomes "{label} failed: {e}" and false.
+  bool apply_edit(const engine::EditOperation& operation);
   void undo();
   void redo();
   // Throws every change of the active document away, back to the bytes it was last saved as.
@@ -104,6 +106,15 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
   // Dialogs (dialog_*.cpp).
   void draw_close_prompt(ui::shell::Context& context);
+  // The open dialog in its modal frame, then what it handed back applied.
+  void draw_dialogs();
+  bool run_dialog_command(const engine::CommandSpec& command);
+  [[nodiscard]] nlohmann::json dialog_report() const;
+  void draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed);
+  void draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  DialogState dialogs_;
 
   // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
 

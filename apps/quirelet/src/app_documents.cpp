@@ -189,12 +189,14 @@ bool App::save_tab(std::size_t index, bool save_as) {
   return save_document_to(tabs_[index].document_id, session->path->string());
 }
 
-void App::apply_edit(const engine::EditOperation& operation) {
+bool App::apply_edit(const engine::EditOperation& operation) {
   const auto id = active_document();
-  if (!id) return;
+  if (!id) return false;
   if (auto applied = engine::apply_session_edit(engine_, *id, operation); !applied) {
     set_status(engine::edit_operation_label(operation) + " failed: " + applied.error().describe());
+    return false;
   }
+  return true;
 }
 
 void App::undo() {

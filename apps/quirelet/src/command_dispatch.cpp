@@ -93,6 +93,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // View commands.
 
   // Dialog commands.
+  if (run_dialog_command(command)) return true;
 
   // Organizer, combine and action wizard commands.
 

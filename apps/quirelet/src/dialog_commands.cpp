@@ -1,0 +1,32 @@
+// The commands that open a dialog: each prepares the dialog's form, then opens it.
+#include <algorithm>
+
+#include "app.hpp"
+
+namespace quirelet::gui {
+
+bool App::run_dialog_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  if (id == "protect.password") {
+    dialogs_.protection.reset();
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::Protect);
+  } else if (id == "page.number") {
+    // The range starts as the pages the page commands act on; style, prefix and start stay.
+    const std::vector<std::uint64_t> pages = target_pages();
+    if (pages.empty()) return true;
+    const auto [low, high] = std::ranges::minmax(pages);
+    dialogs_.labels.first_page = low + 1;
+    dialogs_.labels.last_page = high + 1;
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::NumberPages);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+nlohmann::json App::dialog_report() const {
+  if (!dialogs_.open) return nullptr;
+  return dialog_name(*dialogs_.open);
+}
+
+}  // namespace quirelet::gui

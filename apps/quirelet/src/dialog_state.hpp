@@ -1,0 +1,38 @@
+#pragma once
+// What the dialog host keeps for the whole run: the open dialog and the forms of the dialogs
+// whose choices must outlive a frame, and the record one frame's dialog hands to the hub.
+#include <optional>
+#include <string>
+
+#include "dialog_kinds.hpp"
+#include "dialog_page_labels.hpp"
+#include "dialog_password.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+
+namespace quirelet::gui {
+
+struct DialogState {
+  // Empty when no dialog is open; written by openers and by the hub's close decision only.
+  std::optional<ModalDialog> open;
+  PasswordProtectionForm protection;
+  PageLabelForm labels;
+};
+
+// One frame's results of the open dialog; nothing in it survives the frame.
+struct DialogOutcome {
+  explicit DialogOutcome(ModalDialog shown_dialog) : shown(shown_dialog), next(shown_dialog) {}
+  ModalDialog shown;
+  ModalDialog next;
+  bool close = false;
+  std::optional<std::string> command;
+  bool protect = false;
+  // The page-label edit confirming would apply, rebuilt every frame.
+  std::optional<engine::EditOperation> number_pages_edit;
+  bool number_pages = false;
+};
+
+// Whether the dialog ends with this frame: asked by its body, by the frame (backdrop or Escape),
+// or by a security command that opens a dialog of its own.
+[[nodiscard]] bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept;
+
+}  // namespace quirelet::gui

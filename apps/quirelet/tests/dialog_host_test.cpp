@@ -1,0 +1,271 @@
+// The dialog host in the real window under the test's own X server, driven through the control
+// channel by Vellumor-cli ui: opening from commands, closing by Escape and by the backdrop, and
+// what the confirmed dialogs write, compared with the automation tool run by Vellumor-cli run.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
+
+std::string pages_pdf(int count) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int i = 0; i < count; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  for (int i = 0; i < count; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+struct CliAnswer {
+  int exit_code = -1;
+  json result;
+  std::string error;
+};
+
+class DialogHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto server = ui::testing::XServer::start(1280, 900);
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
+                                                      scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+    ui({"inspect"});
+  }
+
+  CliAnswer run_cli(std::vector<std::string> words) {
+    auto run = ui::testing::run_program(QUIRELET_CLI_PATH, words, kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    return {run->exit_code, json::parse(run->standard_output, nullptr, false), run->standard_error};
+  }
+
+  CliAnswer ui(std::vector<std::string> words) {
+    words.insert(words.begin(), {"ui", "--control", control().string()});
+    return run_cli(words);
+  }
+
+  json ok(std::vector<std::string> words) {
+    const CliAnswer answer = ui(words);
+    EXPECT_EQ(answer.exit_code, 0) << answer.error;
+    return answer.result;
+  }
+
+  // The widget labelled exactly `label`; a control before a plain text of the same name.
+  json widget(const std::string& label) {
+    const json found = ok({"inspect", "query=" + label});
+    for (const bool want_control : {true, false}) {
+      for (const json& w : found["widgets"]) {
+        if (w.value("label", "") == label && w.value("clickable", false) == want_control) return w;
+      }
+    }
+    ADD_FAILURE() << "no widget labelled " << label;
+    return json::object();
+  }
+
+  void open_fresh(const std::string& name, int pages) {
+    std::ofstream(path(name), std::ios::binary) << pages_pdf(pages);
+    EXPECT_EQ(ok({"open", "path=" + path(name).string()})["opened"], path(name).string());
+  }
+
+  // The same document with the automation tool applied by the command-line program.
+  fs::path with_tool(const std::string& name, int pages, const json& tool) {
+    std::ofstream(path("in-" + name), std::ios::binary) << pages_pdf(pages);
+    const json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", "in-" + name}}}}, tool,
+                                     {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", "cli-" + name}}}}});
+    std::ofstream(path("script.json")) << script.dump();
+    const CliAnswer run = run_cli({"run", "--script", path("script.json").string(), "--root", scratch_.path().string()});
+    EXPECT_EQ(run.exit_code, 0) << run.error;
+    return path("cli-" + name);
+  }
+
+  fs::path path(const std::string& name) const { return scratch_.path() / name; }
+  fs::path control() const { return scratch_.path() / "control.json"; }
+
+  std::optional<ui::testing::XServer> server_;
+  ui::testing::ScratchFolder scratch_;
+  std::optional<ui::testing::RunningProgram> window_;
+};
+
+std::string encryption(const fs::path& file, const std::string& password) {
+  std::vector<std::string> args = {"/usr/bin/qpdf", "--show-encryption"};
+  if (!password.empty()) args.push_back("--password=" + password);
+  args.push_back(file.string());
+  return testing::run_program(args, true).output;
+}
+
+TEST_F(DialogHost, PasswordDialogOpensEmptyClosesByEscapeOrBackdropAndValidatesAsTyped) {
+  open_fresh("a.pdf", 1);
+  ok({"command", "id=protect.password"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Protect");
+  EXPECT_EQ(widget("Protect Using Password")["role"], "Dialog");
+  EXPECT_EQ(widget("Viewing")["selected"], true);
+  EXPECT_EQ(widget("Editing")["selected"], false);
+  EXPECT_EQ(widget("Apply")["enabled"], false);
+  EXPECT_TRUE(ok({"inspect", "query=Strength"})["widgets"].empty());
+  EXPECT_TRUE(ok({"inspect", "query=Type a password."})["widgets"].empty()) << "no message on an untouched form";
+  EXPECT_TRUE(ok({"inspect", "query=Compatibility"})["widgets"].empty()) << "advanced options start hidden";
+  EXPECT_FALSE(ok({"inspect", "query=Anyone opening the document will need this password"})["widgets"].empty());
+  // The buttons run from the right: Apply is the rightmost.
+  EXPECT_GT(widget("Apply")["rect"][0].get<double>(), widget("Cancel")["rect"][0].get<double>());
+
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  ok({"command", "id=protect.password"});
+  ok({"click", "x=4", "y=4"});
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr) << "a click on the backdrop closes it";
+
+  ok({"command", "id=protect.password"});
+  ok({"click", "label=protect-pw"});
+  ok({"type", "text=abcdefgh1"});
+  EXPECT_FALSE(ok({"inspect", "query=Strength: Medium"})["widgets"].empty());
+  EXPECT_FALSE(ok({"inspect", "query=The passwords don't match."})["widgets"].empty());
+  ok({"click", "label=protect-pw2"});
+  ok({"type", "text=abcdefgh1"});
+  EXPECT_EQ(widget("Apply")["enabled"], true);
+
+  // With a list open, Escape closes the list, not the dialog.
+  ok({"click", "label=Advanced Options \u2304"});
+  ok({"click", "label=Compatibility"});
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Protect");
+  EXPECT_EQ(widget("All document contents except metadata")["enabled"], true);
+  ok({"click", "label=Editing"});
+  EXPECT_FALSE(ok({"inspect", "query=Changes allowed"})["widgets"].empty());
+  EXPECT_FALSE(ok({"inspect", "query=this password is needed to change the restrictions"})["widgets"].empty());
+
+  // Cancel keeps nothing: the next opening starts empty again.
+  ok({"click", "label=Cancel"});
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
+  ok({"command", "id=protect.password"});
+  EXPECT_EQ(widget("Viewing")["selected"], true);
+  EXPECT_EQ(widget("Apply")["enabled"], false);
+  ok({"key", "key=Escape"});
+}
+
+TEST_F(DialogHost, AppliedProtectionIsSavedAsTheAutomationToolWritesIt) {
+  struct Case {
+    std::string name;
+    std::vector<std::vector<std::string>> choices;  // ui calls after the passwords are typed
+    json tool_args;
+    std::string password_for_qpdf;
+  };
+  const Case cases[] = {
+      {"viewing.pdf", {}, {{"open_password", "Sesame 42!"}}, "Sesame 42!"},
+      {"aes128.pdf",
+       {{"click", "label=Advanced Options \u2304"},
+        {"click", "label=Compatibility"},
+        {"click", "label=Acrobat 7.0 and later (128-bit AES)"},
+        {"click", "label=All document contents except metadata"}},
+       {{"open_password", "Sesame 42!"}, {"compatibility", "aes-128"}, {"encrypt_metadata", false}},
+       "Sesame 42!"},
+      {"editing.pdf",
+       {{"click", "label=Editing"},
+        {"click", "label=Advanced Options \u2304"},
+        {"click", "label=Printing allowed"},
+        {"click", "label=Low Resolution (150 dpi)"},
+        {"click", "label=Changes allowed"},
+        {"click", "label=Any except extracting pages"},
+        {"click", "label=Enable copying of text, images, and other content"}},
+       {{"permissions_password", "Sesame 42!"}, {"printing", "low"}, {"changes", "any-except-extract"}, {"copy", true}},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_fresh(c.name, 2);
+    ok({"command", "id=protect.password"});
+    ok({"click", "label=protect-pw"});
+    ok({"type", "text=Sesame 42!"});
+    ok({"click", "label=protect-pw2"});
+    ok({"type", "text=Sesame 42!"});
+    for (const auto& call : c.choices) ok(call);
+    ok({"click", "label=Apply"});
+    json state = ok({"state"});
+    EXPECT_EQ(state["dialog"], nullptr);
+    EXPECT_EQ(state["notice"], "Password protection will be applied when you save");
+    ok({"command", "id=file.save"});
+    ok({"command", "id=file.close"});
+
+    json tool_args = c.tool_args;
+    tool_args["doc"] = 1;
+    const fs::path cli = with_tool(c.name, 2, {{"tool", "doc_protect"}, {"args", tool_args}});
+    const std::string ours = encryption(path(c.name), c.password_for_qpdf);
+    EXPECT_NE(ours.find("R = "), std::string::npos) << ours;
+    EXPECT_EQ(ours, encryption(cli, c.password_for_qpdf));
+    const auto check = testing::run_program({"/usr/bin/qpdf", "--check", "--password=Sesame 42!", path(c.name).string()}, true);
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+  }
+  // The restrictions of the last case, as qpdf reads them: 0x4 | 0x128 | 0x210 | 0x200.
+  const std::string shown = encryption(path("editing.pdf"), "");
+  EXPECT_NE(shown.find("print low resolution: allowed"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("print high resolution: not allowed"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("modify document assembly: not allowed"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("extract for any purpose: allowed"), std::string::npos) << shown;
+}
+
+TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
+  open_fresh("labels.pdf", 5);
+  ok({"command", "id=page.number"});
+  EXPECT_EQ(ok({"state"})["dialog"], "NumberPages");
+  EXPECT_EQ(widget("From page")["value"], "1");
+  EXPECT_EQ(widget("To page")["value"], "1");
+  EXPECT_FALSE(ok({"inspect", "query=Labels: 1. Later pages keep their labels."})["widgets"].empty());
+  ok({"click", "label=To page"});
+  ok({"type", "text=\"3\""});
+  ok({"key", "key=Enter"});
+  ok({"click", "label=Style"});
+  // Labels are matched without case, so the lower-case numerals are picked by id.
+  ok({"click", "id=" + widget("i, ii, iii")["id"].get<std::string>()});
+  ok({"click", "label=Prefix"});
+  ok({"type", "text=A-"});
+  EXPECT_FALSE(
+      ok({"inspect", "query=Labels: A-i, A-ii \u2026 A-iii. Later pages keep their labels."})["widgets"].empty());
+  ok({"click", "label=OK"});
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  ok({"command", "id=file.save"});
+
+  const fs::path cli = with_tool(
+      "labels.pdf", 5,
+      {{"tool", "page_number"}, {"args", {{"doc", 1}, {"from", 1}, {"to", 3}, {"style", "lower-roman"}, {"prefix", "A-"}}}});
+  const auto labels = [](const fs::path& file) {
+    const auto run = testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=pagelabels", file.string()});
+    return json::parse(run.output, nullptr, false)["pagelabels"];
+  };
+  const json ours = labels(path("labels.pdf"));
+  ASSERT_FALSE(ours.empty());
+  // The labels compare by what they say; qpdf names each by its object, which may differ.
+  const auto said = [](json list) {
+    for (json& entry : list) entry["label"].erase("obj");
+    return list;
+  };
+  EXPECT_EQ(said(ours), said(labels(cli)));
+
+  // Reopening keeps the style and prefix; Escape closes without a change.
+  ok({"command", "id=page.number"});
+  EXPECT_EQ(widget("Style")["value"], "i, ii, iii");
+  EXPECT_EQ(widget("Prefix")["value"], "A-");
+  ok({"key", "key=Escape"});
+  const json state = ok({"state"});
+  EXPECT_EQ(state["dialog"], nullptr);
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
+}
+
+}  // namespace
+}  // namespace quirelet::gui

@@ -1,0 +1,187 @@
+// The dialogs' pure rules: password strength and problems, the protection edit a form becomes,
+// the page-label form's range, preview and edit, and the names the window reports for dialogs.
+#include <gtest/gtest.h>
+
+#include "dialog_kinds.hpp"
+#include "dialog_page_labels.hpp"
+#include "dialog_password.hpp"
+#include "dialog_state.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+TEST(PasswordRules, StrengthCountsCharacterClassesAndCharactersNotBytes) {
+  struct Case {
+    const char* password;
+    PasswordStrength strength;
+  };
+  const Case cases[] = {
+      {"abc", PasswordStrength::Weak},
+      {"abcdefgh1", PasswordStrength::Medium},
+      {"abcdefghijk1", PasswordStrength::Medium},
+      {"Abcdefghijk1", PasswordStrength::Strong},
+      {"Abcdef1", PasswordStrength::Weak},
+      {"abc def ghi1", PasswordStrength::Strong},  // the spaces are symbols
+      // Eight two-byte letters of two classes: 8 characters, 16 bytes.
+      {"\u00e9\u00e9\u00e9\u00e9\u00c9\u00c9\u00c9\u00c9", PasswordStrength::Medium},
+      // A digit of another script is neither a digit nor a symbol.
+      {"abcdefg\u0663", PasswordStrength::Weak},
+      {"abcdefg!", PasswordStrength::Medium},
+      {"\u00c9bcdefghijk1", PasswordStrength::Strong},  // an accented capital is uppercase
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(password_strength(c.password), c.strength) << c.password;
+  }
+  EXPECT_STREQ(strength_look(PasswordStrength::Weak).word, "Weak");
+  EXPECT_EQ(strength_look(PasswordStrength::Strong).g, 157);
+}
+
+TEST(PasswordRules, TheFirstProblemNamesWhatKeepsApplyDisabled) {
+  struct Case {
+    const char* password;
+    const char* again;
+    std::uint8_t compatibility;
+    std::optional<std::string> problem;
+  };
+  const std::string ascii = "This compatibility level supports only plain ASCII passwords.";
+  const Case cases[] = {
+      {"", "", 3, "Type a password."},
+      {"", "x", 3, "Type a password."},
+      {"a", "", 3, "The passwords don't match."},
+      {"secret", "secreT", 0, "The passwords don't match."},
+      {"caf\u00e9", "caf\u00e9", 2, ascii},
+      {"caf\u00e9", "caf\u00e9", 3, std::nullopt},
+      {"tab\there", "tab\there", 1, ascii},
+      {"del\x7f", "del\x7f", 0, ascii},
+      {"plain ~ascii", "plain ~ascii", 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    PasswordProtectionForm form;
+    form.password = c.password;
+    form.password_again = c.again;
+    form.compatibility = c.compatibility;
+    EXPECT_EQ(password_problem(form), c.problem) << c.password << " / " << c.again;
+  }
+}
+
+TEST(PasswordRules, TheFormBecomesOneProtectionEditAndResetsToItsOpeningValues) {
+  PasswordProtectionForm form;
+  form.password = form.password_again = "pw";
+  form.printing = 1;
+  form.changes = 4;
+  form.allow_copying = true;
+  form.compatibility = 2;
+  form.encrypt_metadata = false;
+  const auto viewing = std::get<engine::EditOperation::ProtectWithPassword>(form.to_operation().kind).settings;
+  EXPECT_EQ(viewing.open_password, "pw");
+  EXPECT_EQ(viewing.permissions_password, std::nullopt);
+  form.require_for_viewing = false;
+  const auto editing = std::get<engine::EditOperation::ProtectWithPassword>(form.to_operation().kind).settings;
+  EXPECT_EQ(editing.open_password, std::nullopt);
+  EXPECT_EQ(editing.permissions_password, "pw");
+  EXPECT_EQ(editing.printing, 1);
+  EXPECT_EQ(editing.changes, 4);
+  EXPECT_TRUE(editing.copying);
+  EXPECT_TRUE(editing.accessibility);
+  EXPECT_EQ(editing.compatibility, 2);
+  EXPECT_EQ(editing.metadata, 1) << "metadata left readable";
+  EXPECT_EQ(form.password, "pw") << "the form keeps its texts";
+
+  // The RC4 levels always encrypt the metadata; going back to AES does not restore the choice.
+  form.compatibility = 1;
+  keep_metadata_rule(form);
+  EXPECT_TRUE(form.encrypt_metadata);
+  form.compatibility = 2;
+  keep_metadata_rule(form);
+  EXPECT_TRUE(form.encrypt_metadata);
+
+  form.reset();
+  EXPECT_TRUE(form.password.empty());
+  EXPECT_TRUE(form.password_again.empty());
+  EXPECT_TRUE(form.require_for_viewing);
+  EXPECT_EQ(form.compatibility, 3);
+  EXPECT_EQ(form.printing, 2);
+  EXPECT_EQ(form.changes, 0);
+  EXPECT_FALSE(form.allow_copying);
+}
+
+TEST(PageLabelForm, RangeIsClampedOrderedAndPreviewedFromTheStyle) {
+  struct Case {
+    std::uint64_t first, last, pages;
+    std::uint8_t style;
+    std::string prefix;
+    std::uint32_t start;
+    std::uint64_t want_first, want_last;
+    std::string preview;
+  };
+  const Case cases[] = {
+      {1, 4, 10, 2, "A-", 1, 1, 4, "A-i, A-ii \u2026 A-iv"},
+      {3, 3, 10, 0, "", 7, 3, 3, "7"},
+      {2, 3, 10, 3, "", 1, 2, 3, "A, B \u2026 B"},  // two pages show the second label twice
+      {1, 5, 10, 5, "", 1, 1, 5, ",  \u2026 "},     // no number and no prefix: empty labels
+      {8, 9, 4, 0, "p", 1, 4, 4, "p1"},             // a document that shrank
+      {0, 0, 4, 0, "", 1, 1, 1, "1"},
+  };
+  for (const Case& c : cases) {
+    PageLabelForm form{c.prefix, c.first, c.last, c.start, c.style};
+    form.clamp(c.pages);
+    form.keep_order();
+    EXPECT_EQ(form.first_page, c.want_first) << c.preview;
+    EXPECT_EQ(form.last_page, c.want_last) << c.preview;
+    EXPECT_EQ(form.preview(), c.preview);
+    const auto op = form.to_operation();
+    EXPECT_EQ(op.first, c.want_first - 1);
+    EXPECT_EQ(op.last, c.want_last - 1);
+    EXPECT_EQ(op.style, c.style);
+    EXPECT_EQ(op.prefix, c.prefix);
+    EXPECT_EQ(op.start, c.start);
+  }
+  // Moving "from" past "to" leaves a one-page range at "from".
+  PageLabelForm form;
+  form.first_page = 6;
+  form.last_page = 2;
+  form.keep_order();
+  EXPECT_EQ(form.last_page, 6u);
+}
+
+TEST(DialogKinds, NamesCarryThePayloadAndReadBack) {
+  struct Case {
+    ModalDialog dialog;
+    const char* name;
+    float width;
+  };
+  const Case cases[] = {
+      {ModalDialog::of(ModalDialog::Kind::CreateImages), "CreateImages", 520},
+      {{ModalDialog::Kind::Properties, 2}, "Properties(Security)", 640},
+      {{ModalDialog::Kind::Marks, 1}, "Marks(Watermark)", 720},
+      {{ModalDialog::Kind::Export, 2}, "Export(AllImages)", 520},
+      {ModalDialog::of(ModalDialog::Kind::Protect), "Protect", 520},
+      {ModalDialog::of(ModalDialog::Kind::Print), "Print", 820},
+      {ModalDialog::of(ModalDialog::Kind::RemoveHidden), "RemoveHidden", 440},
+      {ModalDialog::of(ModalDialog::Kind::CertificateViewer), "CertificateViewer", 700},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dialog_name(c.dialog), c.name);
+    EXPECT_EQ(dialog_from_name(c.name), c.dialog) << c.name;
+    EXPECT_EQ(dialog_width(c.dialog.kind), c.width) << c.name;
+  }
+  for (const char* bad : {"Properties", "Protect(Security)", "Marks(Nothing)", "protect", "Export(Text"}) {
+    EXPECT_EQ(dialog_from_name(bad), std::nullopt) << bad;
+  }
+}
+
+TEST(DialogKinds, TheDialogClosesWhenAskedByItsBodyTheFrameOrASecurityCommand) {
+  DialogOutcome outcome(ModalDialog::of(ModalDialog::Kind::Protect));
+  EXPECT_FALSE(dialog_closes(outcome, false));
+  EXPECT_TRUE(dialog_closes(outcome, true));
+  outcome.command = "file.print";
+  EXPECT_FALSE(dialog_closes(outcome, false));
+  outcome.command = "protect.password";
+  EXPECT_TRUE(dialog_closes(outcome, false));
+  outcome.command.reset();
+  outcome.close = true;
+  EXPECT_TRUE(dialog_closes(outcome, false));
+}
+
+}  // namespace
+}  // namespace quirelet::gui

@@ -1,0 +1,33 @@
+#pragma once
+// Widgets for choosing among options and for whole numbers: a radio option drawn as one
+// clickable row, a numeric drag field, and a pill button with a primary (accent) look.
+#include <imgui.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "quirelet/ui/kit/response.hpp"
+#include "quirelet/ui/kit/ui.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/theme/palette.hpp"
+
+namespace quirelet::ui::kit {
+
+// One option of a group: a 220 x 26 point row with a circle (filled with the accent and a white
+// dot when selected, a ring otherwise) and the label. Clicked when chosen.
+Response radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
+                      const WidgetOptions& options = {});
+
+// A whole number dragged or typed (a click from the accessibility layer opens the typing), kept
+// in `low` … `high`; `changed` is set when the value changed. `name` is its accessible name.
+Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::uint64_t low, std::uint64_t high,
+                      const WidgetOptions& options = {});
+
+// A pill-shaped button 28 points high; the primary one is filled with the accent and has a white
+// label, a plain one has the button fill and a 1.2 point outline.
+Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
+                     const WidgetOptions& options = {});
+
+[[nodiscard]] ImU32 to_color(Rgba colour) noexcept;
+
+}  // namespace quirelet::ui::kit

@@ -1,0 +1,128 @@
+#include "quirelet/ui/kit/choice_widgets.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "quirelet/ui/kit/guards.hpp"
+
+namespace quirelet::ui::kit {
+namespace {
+
+std::string toolkit_label(std::string_view label, const std::string& id) {
+  std::string text(label);
+  if (!id.empty()) text += "##" + id;
+  return text;
+}
+
+Bounds last_rect() {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  return {min.x, min.y, max.x, max.y};
+}
+
+AccessNode clickable_node(std::uint64_t id, Role role, std::string_view label, bool enabled) {
+  AccessNode node;
+  node.id = id;
+  node.role = role;
+  node.label = std::string(label);
+  node.bounds = last_rect();
+  node.disabled = !enabled;
+  node.clickable = true;
+  return node;
+}
+
+ImU32 lighter(Rgba colour, int amount) {
+  const auto up = [amount](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255, int(v) + amount)); };
+  return to_color({up(colour.r), up(colour.g), up(colour.b), colour.a});
+}
+
+}  // namespace
+
+ImU32 to_color(Rgba colour) noexcept {
+  return IM_COL32(colour.r, colour.g, colour.b, colour.a);
+}
+
+Response radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
+                      const WidgetOptions& options) {
+  const std::string text = toolkit_label(label, options.id);
+  const std::uint64_t id = ImGui::GetID(text.c_str());
+  const bool semantic = ui.take_click(id) && options.enabled;
+  bool clicked = false;
+  {
+    DisabledGuard disabled(!options.enabled);
+    clicked = ImGui::InvisibleButton(text.c_str(), ImVec2(220, 26));
+  }
+  Response r;
+  r.id = id;
+  r.rect = last_rect();
+  r.hovered = ImGui::IsItemHovered();
+  r.clicked = (clicked || semantic) && options.enabled;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 centre(min.x + 9, min.y + 13);
+  const float alpha = options.enabled ? 1.0F : 0.45F;
+  Rgba accent = palette.accent;
+  accent.a = static_cast<std::uint8_t>(accent.a * alpha);
+  Rgba ring = palette.text_secondary;
+  ring.a = static_cast<std::uint8_t>(ring.a * alpha);
+  if (selected) {
+    list->AddCircleFilled(centre, 8, to_color(accent), 24);
+    list->AddCircleFilled(centre, 3, IM_COL32(255, 255, 255, static_cast<int>(255 * alpha)), 12);
+  } else {
+    list->AddCircle(centre, 7.5F, to_color(ring), 24, 1.5F);
+  }
+  Rgba ink = palette.text;
+  ink.a = static_cast<std::uint8_t>(ink.a * alpha);
+  const std::string shown(label);
+  const float line = ImGui::GetFontSize();
+  list->AddText(ImVec2(min.x + 26, min.y + (26 - line) / 2), to_color(ink), shown.c_str());
+  AccessNode node = clickable_node(id, Role::Button, label, options.enabled);
+  node.selected = selected;
+  ui.registry().add(std::move(node));
+  return r;
+}
+
+Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::uint64_t low, std::uint64_t high,
+                      const WidgetOptions& options) {
+  const std::string toolkit = "##" + std::string(name);
+  const std::uint64_t id = ImGui::GetID(toolkit.c_str());
+  // A click from the accessibility layer opens the typing, the way the keyboard's input key does.
+  if (ui.take_click(id) && options.enabled) ImGui::GetCurrentContext()->NavActivateInputId = static_cast<ImGuiID>(id);
+  const std::uint64_t before = value;
+  {
+    DisabledGuard disabled(!options.enabled);
+    ImGui::SetNextItemWidth(90);
+    ImGui::DragScalar(toolkit.c_str(), ImGuiDataType_U64, &value, 0.2F, &low, &high, "%llu",
+                      ImGuiSliderFlags_AlwaysClamp);
+  }
+  value = std::clamp(value, low, high);
+  Response r;
+  r.id = id;
+  r.rect = last_rect();
+  r.hovered = ImGui::IsItemHovered();
+  r.changed = value != before;
+  r.has_focus = ImGui::IsItemActive();
+  AccessNode node = clickable_node(id, Role::TextInput, name, options.enabled);
+  node.value = std::to_string(value);
+  ui.registry().add(std::move(node));
+  if (r.has_focus) ui.registry().set_focus(id);
+  return r;
+}
+
+Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
+                     const WidgetOptions& options) {
+  const StyleVarGuard rounding(ImGuiStyleVar_FrameRounding, 14.0F);
+  const StyleVarGuard padding(ImGuiStyleVar_FramePadding, ImVec2(13, (28 - ImGui::GetFontSize()) / 2));
+  const StyleVarGuard border(ImGuiStyleVar_FrameBorderSize, primary ? 0.0F : 1.2F);
+  const StyleColorGuard fill(ImGuiCol_Button, to_color(primary ? palette.accent : palette.field));
+  const StyleColorGuard hover(ImGuiCol_ButtonHovered, primary ? lighter(palette.accent, 24) : to_color(palette.hover));
+  const StyleColorGuard press(ImGuiCol_ButtonActive, primary ? lighter(palette.accent, 40) : to_color(palette.pressed));
+  const StyleColorGuard ink(ImGuiCol_Text, primary ? IM_COL32_WHITE : to_color(palette.text));
+  const StyleColorGuard outline(ImGuiCol_Border, to_color(palette.text_secondary));
+  return button(ui, label, options);
+}
+
+}  // namespace quirelet::ui::kit
