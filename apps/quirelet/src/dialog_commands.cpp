@@ -18,6 +18,14 @@ bool App::run_dialog_command(const engine::CommandSpec& command) {
     dialogs_.labels.first_page = low + 1;
     dialogs_.labels.last_page = high + 1;
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::NumberPages);
+  } else if (id == "file.properties") {
+    dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Description)};
+  } else if (id == "protect.properties") {
+    dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Security)};
+  } else if (id == "a11y.reading_options") {
+    dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Advanced)};
+  } else if (id == "protect.remove") {
+    if (apply_edit({engine::EditOperation::RemoveSecurity{}})) set_status("Security will be removed when you save");
   } else {
     return false;
   }

@@ -23,6 +23,7 @@ std::string dialog_title(ModalDialog dialog) {
   switch (dialog.kind) {
     case Kind::Protect: return "Protect Using Password";
     case Kind::NumberPages: return "Number pages";
+    case Kind::Properties: return "Document Properties";
     default: return dialog_name(dialog);
   }
 }
@@ -34,6 +35,7 @@ bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept {
 }
 
 void App::draw_dialogs() {
+  load_properties_drafts();
   if (!dialogs_.open) return;
   DialogOutcome outcome(*dialogs_.open);
   const ui::Palette palette = toolkit_palette();
@@ -63,6 +65,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
   switch (outcome.shown.kind) {
     case Kind::Protect: draw_protect_dialog(outcome, palette, width); return;
     case Kind::NumberPages: draw_number_pages_dialog(outcome, palette, width); return;
+    case Kind::Properties: draw_properties_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -76,8 +79,15 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
     set_status("Password protection will be applied when you save");
   }
   if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
+  if (outcome.properties) {
+    if (auto edits = build_properties_edits(); !edits.empty()) {
+      (void)apply_edit({engine::EditOperation::Batch{"Change document properties", std::move(edits)}});
+    }
+  }
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
+    dialogs_.info_draft.reset();
+    dialogs_.view_draft.reset();
   } else {
     dialogs_.open = outcome.next;
   }

@@ -38,16 +38,20 @@ void App::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& pa
     (void)ui::kit::number_field(ui_, "To page", form.last_page, 1, pages);
     ImGui::SameLine();
     ui::kit::label(ui_, ui::fill_placeholders(ui::tr("of {name}"), {{"name", std::to_string(pages)}}));
-    row("");
+    row("Style");
     std::vector<std::string> styles;
-    std::size_t selected = 0;
+    std::optional<std::size_t> current;
     for (std::size_t i = 0; i < kLabelStyleChoices.size(); ++i) {
       const LabelStyleChoice& choice = kLabelStyleChoices[i];
       styles.emplace_back(choice.translated ? ui::tr(choice.text) : std::string_view(choice.text));
-      if (choice.style == form.style) selected = i;
+      if (choice.style == form.style) current = i;
     }
-    ImGui::SetNextItemWidth(200);
-    if (ui::kit::combo_box(ui_, ui::tr("Style"), selected, styles).changed) form.style = kLabelStyleChoices[selected].style;
+    std::size_t picked = 0;
+    if (ui::kit::choice_box(ui_, ui::tr("Style"), current ? styles[*current] : std::string(), styles, current, picked,
+                            200)
+            .changed) {
+      form.style = kLabelStyleChoices[picked].style;
+    }
     row("Prefix");
     ui::kit::TextFieldOptions entry;
     entry.width = 200;

@@ -42,17 +42,15 @@ void coloured_label(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
 void code_combo(ui::kit::Ui& ui, std::string_view name, std::uint8_t& code, std::span<const std::uint8_t> order,
                 std::span<const std::string> labels_by_code) {
   std::vector<std::string> items;
-  std::size_t selected = 0;
+  std::optional<std::size_t> current;
   for (std::size_t i = 0; i < order.size(); ++i) {
     items.push_back(labels_by_code[order[i]]);
-    if (order[i] == code) selected = i;
+    if (order[i] == code) current = i;
   }
-  ImGui::SetNextItemWidth(300);
-  if (ui::kit::combo_box(ui, name, selected, items).changed) code = order[selected];
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, name, labels_by_code[code], items, current, picked, 300).changed) code = order[picked];
 }
 
-// A grid row whose first cell holds `text`; a combo box names itself beside its box, so its row
-// leaves the first cell empty.
 ui::kit::TextFieldOptions masked_entry() {
   ui::kit::TextFieldOptions options;
   options.password = true;
@@ -104,7 +102,7 @@ void App::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette
     if (ImGui::BeginTable("protect-advanced", 2)) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
-      grid_row(ui_, "");
+      grid_row(ui_, "Compatibility");
       const auto levels = translated(kLevelLabels);
       code_combo(ui_, tr("Compatibility"), form.compatibility, kLevelOrder, levels);
       grid_row(ui_, "Encrypt");
@@ -119,9 +117,9 @@ void App::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette
       if (!form.require_for_viewing) {
         constexpr std::array<std::uint8_t, 3> printing_order = {0, 1, 2};
         constexpr std::array<std::uint8_t, 5> changes_order = {0, 1, 2, 3, 4};
-        grid_row(ui_, "");
+        grid_row(ui_, "Printing allowed");
         code_combo(ui_, tr("Printing allowed"), form.printing, printing_order, translated(kPrinting));
-        grid_row(ui_, "");
+        grid_row(ui_, "Changes allowed");
         code_combo(ui_, tr("Changes allowed"), form.changes, changes_order, translated(kChanges));
         ImGui::TableNextRow();
         ImGui::TableNextColumn();

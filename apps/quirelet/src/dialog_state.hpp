@@ -7,6 +7,7 @@
 #include "dialog_kinds.hpp"
 #include "dialog_page_labels.hpp"
 #include "dialog_password.hpp"
+#include "dialog_properties_logic.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::gui {
@@ -16,6 +17,9 @@ struct DialogState {
   std::optional<ModalDialog> open;
   PasswordProtectionForm protection;
   PageLabelForm labels;
+  // The Document Properties edit copies; present only while that dialog is open.
+  std::optional<InfoDraft> info_draft;
+  std::optional<InitialViewDraft> view_draft;
 };
 
 // One frame's results of the open dialog; nothing in it survives the frame.
@@ -29,6 +33,7 @@ struct DialogOutcome {
   // The page-label edit confirming would apply, rebuilt every frame.
   std::optional<engine::EditOperation> number_pages_edit;
   bool number_pages = false;
+  bool properties = false;
 };
 
 // Whether the dialog ends with this frame: asked by its body, by the frame (backdrop or Escape),

@@ -26,6 +26,49 @@ std::string pages_pdf(int count) {
   return pdf.build("/Root 1 0 R");
 }
 
+// Two pages with a description, and a font on the first page.
+std::string described_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+          "/Resources << /Font << /F1 6 0 R >> >> >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.add_stream("", "BT /F1 12 Tf 72 720 Td (Hello) Tj ET\n");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add("<< /Title (Report) /Author (Ann) /Producer (Hand) >>");
+  return pdf.build("/Root 1 0 R /Info 7 0 R");
+}
+
+// What a viewer reads of how the document opens and of its title, with the opening page as an
+// index so that files numbered differently compare.
+json opening_of(const fs::path& file) {
+  const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages",
+                                         file.string()});
+  const json tree = json::parse(run.output, nullptr, false);
+  if (!tree.is_object()) return json(run.output);
+  const json& objects = tree["qpdf"][1];
+  const auto resolve = [&](const json& value) -> json {
+    if (value.is_string() && value.get<std::string>().ends_with(" R")) {
+      return objects.value("obj:" + value.get<std::string>(), json::object()).value("value", json());
+    }
+    return value;
+  };
+  const json trailer = objects["trailer"]["value"];
+  const json root = resolve(trailer["/Root"]);
+  json action = resolve(root.value("/OpenAction", json()));
+  if (action.is_array() && !action.empty()) {
+    for (std::size_t i = 0; i < tree["pages"].size(); ++i) {
+      if (tree["pages"][i]["object"] == action[0]) action[0] = i;
+    }
+  }
+  return {{"title", resolve(trailer["/Info"]).value("/Title", json())},
+          {"layout", root.value("/PageLayout", json())},
+          {"mode", root.value("/PageMode", json())},
+          {"open", action},
+          {"preferences", resolve(root.value("/ViewerPreferences", json()))}};
+}
+
 struct CliAnswer {
   int exit_code = -1;
   json result;
@@ -79,16 +122,21 @@ class DialogHost : public ::testing::Test {
     return json::object();
   }
 
-  void open_fresh(const std::string& name, int pages) {
-    std::ofstream(path(name), std::ios::binary) << pages_pdf(pages);
+  void open_fresh(const std::string& name, int pages) { open_bytes(name, pages_pdf(pages)); }
+  void open_bytes(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
     EXPECT_EQ(ok({"open", "path=" + path(name).string()})["opened"], path(name).string());
   }
 
   // The same document with the automation tool applied by the command-line program.
   fs::path with_tool(const std::string& name, int pages, const json& tool) {
-    std::ofstream(path("in-" + name), std::ios::binary) << pages_pdf(pages);
-    const json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", "in-" + name}}}}, tool,
-                                     {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", "cli-" + name}}}}});
+    return with_tools(name, pages_pdf(pages), json::array({tool}));
+  }
+  fs::path with_tools(const std::string& name, const std::string& bytes, const json& tools) {
+    std::ofstream(path("in-" + name), std::ios::binary) << bytes;
+    json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", "in-" + name}}}}});
+    for (const json& tool : tools) script.push_back(tool);
+    script.push_back({{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", "cli-" + name}}}});
     std::ofstream(path("script.json")) << script.dump();
     const CliAnswer run = run_cli({"run", "--script", path("script.json").string(), "--root", scratch_.path().string()});
     EXPECT_EQ(run.exit_code, 0) << run.error;
@@ -265,6 +313,78 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   const json state = ok({"state"});
   EXPECT_EQ(state["dialog"], nullptr);
   EXPECT_EQ(state["documents"][0]["dirty"], false);
+}
+
+TEST_F(DialogHost, DocumentPropertiesShowsTheDocumentAndAppliesItsChangesAsTheToolsDo) {
+  open_bytes("props.pdf", described_pdf());
+  ok({"command", "id=file.properties"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Properties(Description)");
+  EXPECT_EQ(widget("Title")["value"], "Report");
+  EXPECT_EQ(widget("Author")["value"], "Ann");
+  EXPECT_EQ(widget("Subject")["value"], "");
+  EXPECT_FALSE(ok({"inspect", "query=Hand"})["widgets"].empty()) << "the producer row";
+  EXPECT_TRUE(widget("Close")["enabled"]);
+  EXPECT_TRUE(ok({"inspect", "query=Cancel"})["widgets"].empty()) << "nothing changed: only Close";
+
+  // The other tabs, each in the same dialog.
+  ok({"click", "label=Fonts"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Properties(Fonts)");
+  EXPECT_FALSE(ok({"inspect", "query=Type1 \u00b7 Not embedded (substituted)"})["widgets"].empty());
+  ok({"click", "label=Advanced"});
+  EXPECT_FALSE(ok({"inspect", "query=8.50 \u00d7 11.00 in"})["widgets"].empty());
+  EXPECT_FALSE(ok({"inspect", "query=" + path("props.pdf").string()})["widgets"].empty());
+  ok({"click", "label=Security"});
+  EXPECT_FALSE(ok({"inspect", "query=No security"})["widgets"].empty());
+
+  ok({"click", "label=Description"});
+  ok({"click", "label=Title"});
+  ok({"type", "text=Report 2"});
+  EXPECT_EQ(widget("Title")["value"], "Report 2");
+  EXPECT_TRUE(widget("OK")["enabled"]);
+  ok({"click", "label=Initial View"});
+  ok({"click", "label=Page layout"});
+  ok({"click", "label=Single Page Continuous"});
+  ok({"click", "label=Magnification"});
+  ok({"click", "label=125%"});
+  ok({"click", "label=Hide toolbars"});
+  EXPECT_EQ(widget("Magnification")["value"], "125%");
+  ok({"click", "label=OK"});
+  json state = ok({"state"});
+  EXPECT_EQ(state["dialog"], nullptr);
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  ok({"command", "id=edit.undo"});
+  EXPECT_EQ(ok({"state"})["notice"], "Undid Change document properties") << "one history step";
+  ok({"command", "id=edit.redo"});
+  ok({"command", "id=file.save"});
+
+  const fs::path cli = with_tools(
+      "props.pdf", described_pdf(),
+      json::array({{{"tool", "doc_set_info"}, {"args", {{"doc", 1}, {"key", "Title"}, {"value", "Report 2"}}}},
+                   {{"tool", "doc_initial_view"},
+                    {"args", {{"doc", 1}, {"layout", "continuous"}, {"magnification", 125}, {"hide_toolbar", true}}}}}));
+  const json ours = opening_of(path("props.pdf"));
+  EXPECT_EQ(ours["layout"], "/OneColumn") << ours.dump();
+  EXPECT_EQ(ours, opening_of(cli));
+
+  // The security tab offers protection; its command opens the password dialog after closing.
+  ok({"command", "id=protect.properties"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Properties(Security)");
+  ok({"click", "label=Protect using password\u2026"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Protect");
+  ok({"click", "label=protect-pw"});
+  ok({"type", "text=pw"});
+  ok({"click", "label=protect-pw2"});
+  ok({"type", "text=pw"});
+  ok({"click", "label=Apply"});
+  ok({"command", "id=protect.properties"});
+  EXPECT_FALSE(ok({"inspect", "query=AES, 256-bit"})["widgets"].empty());
+  EXPECT_FALSE(ok({"inspect", "query=protection is applied when you save"})["widgets"].empty());
+  ok({"click", "label=Remove security"});
+  state = ok({"state"});
+  EXPECT_EQ(state["dialog"], nullptr);
+  EXPECT_EQ(state["notice"], "Security will be removed when you save");
+  ok({"command", "id=file.save"});
+  EXPECT_NE(encryption(path("props.pdf"), "").find("File is not encrypted"), std::string::npos);
 }
 
 }  // namespace

@@ -85,6 +85,50 @@ Response radio_option(Ui& ui, std::string_view label, bool selected, const Palet
   return r;
 }
 
+Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
+                    std::optional<std::size_t> marked, std::size_t& picked, float width,
+                    const WidgetOptions& options) {
+  const std::string toolkit = "##" + std::string(label) + options.id;
+  const std::uint64_t id = ImGui::GetID(toolkit.c_str());
+  const auto toolkit_id = static_cast<ImGuiID>(id);
+  if (ui.take_click(id) && options.enabled) ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, toolkit_id));
+  const std::string closed(preview);
+  Response r;
+  r.id = id;
+  DisabledGuard disabled(!options.enabled);
+  ImGui::SetNextItemWidth(width);
+  ComboGuard combo(toolkit.c_str(), closed.c_str(), 0);
+  // While the list is open the toolkit's last item is the list's window, not the box.
+  r.rect = last_rect();
+  if (combo.open()) {
+    r.rect = ui.remembered_rect(id);
+  } else {
+    ui.remembered_rect(id) = r.rect;
+  }
+  AccessNode node = clickable_node(id, Role::ComboBox, label, options.enabled);
+  node.bounds = r.rect;
+  node.value = closed;
+  ui.registry().open_container(std::move(node));
+  if (combo.open()) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const IdGuard guard(static_cast<int>(i));
+      const std::uint64_t option_id = ImGui::GetID(items[i].c_str());
+      const bool chosen_by_access = ui.take_click(option_id);
+      const bool is_marked = marked == i;
+      if (ImGui::Selectable(items[i].c_str(), is_marked) || chosen_by_access) {
+        picked = i;
+        r.changed = true;
+        if (chosen_by_access) ImGui::CloseCurrentPopup();
+      }
+      AccessNode entry = clickable_node(option_id, Role::ListBoxOption, items[i], true);
+      entry.selected = is_marked;
+      ui.registry().add(std::move(entry));
+    }
+  }
+  ui.registry().close_container();
+  return r;
+}
+
 Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::uint64_t low, std::uint64_t high,
                       const WidgetOptions& options) {
   const std::string toolkit = "##" + std::string(name);

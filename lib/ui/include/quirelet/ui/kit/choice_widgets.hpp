@@ -4,6 +4,9 @@
 #include <imgui.h>
 
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "quirelet/ui/kit/response.hpp"
@@ -17,6 +20,14 @@ namespace quirelet::ui::kit {
 // dot when selected, a ring otherwise) and the label. Clicked when chosen.
 Response radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
                       const WidgetOptions& options = {});
+
+// A drop-down list whose closed box shows `preview` (which need not be one of the items) and
+// whose label is only its accessible name (the dialog's grid shows it beside the box). `marked`
+// is the item drawn as current, if any; the result's `changed` is set with `picked` when an
+// item was chosen.
+Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
+                    std::optional<std::size_t> marked, std::size_t& picked, float width,
+                    const WidgetOptions& options = {});
 
 // A whole number dragged or typed (a click from the accessibility layer opens the typing), kept
 // in `low` … `high`; `changed` is set when the value changed. `name` is its accessible name.
