@@ -265,6 +265,16 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
               view.lang = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
             }
           }
+          const std::vector<std::string> none;
+          const std::vector<std::string>& repairs =
+              session->document && session->document->repair_notes ? *session->document->repair_notes : none;
+          grid.row("Repairs", repairs.empty() ? std::string("None") : std::to_string(repairs.size()), repairs.empty());
+          if (!repairs.empty()) {
+            grid.label_cell("");
+            if (ui::kit::collapsible_heading(ui_, tr("Repair log"))) {
+              for (const std::string& note : repairs) ui::kit::label(ui_, note);
+            }
+          }
           break;
         }
       }

@@ -156,6 +156,18 @@ Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::
   return r;
 }
 
+bool collapsible_heading(Ui& ui, std::string_view label) {
+  const std::string text(label);
+  const std::uint64_t id = ImGui::GetID(text.c_str());
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  if (ui.take_click(id)) storage->SetInt(static_cast<ImGuiID>(id), storage->GetInt(static_cast<ImGuiID>(id), 0) ? 0 : 1);
+  const bool open = ImGui::CollapsingHeader(text.c_str());
+  AccessNode node = clickable_node(id, Role::Button, label, true);
+  node.toggled = open ? Toggled::True : Toggled::False;
+  ui.registry().add(std::move(node));
+  return open;
+}
+
 Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
                      const WidgetOptions& options) {
   const StyleVarGuard rounding(ImGuiStyleVar_FrameRounding, 14.0F);

@@ -39,6 +39,10 @@ Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::
 Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
                      const WidgetOptions& options = {});
 
+// A heading that shows or hides what follows it; the toolkit keeps whether it is open. Returns
+// true while open.
+bool collapsible_heading(Ui& ui, std::string_view label);
+
 [[nodiscard]] ImU32 to_color(Rgba colour) noexcept;
 
 }  // namespace quirelet::ui::kit
