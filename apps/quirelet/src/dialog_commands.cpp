@@ -18,6 +18,9 @@ bool App::run_dialog_command(const engine::CommandSpec& command) {
     dialogs_.labels.first_page = low + 1;
     dialogs_.labels.last_page = high + 1;
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::NumberPages);
+  } else if (id == "page.boxes") {
+    dialogs_.boxes.loaded_kind.reset();
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::PageBoxes);
   } else if (id == "file.properties") {
     dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Description)};
   } else if (id == "protect.properties") {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dialog_kinds.hpp"
+#include "dialog_page_boxes.hpp"
 #include "dialog_page_labels.hpp"
 #include "dialog_password.hpp"
 #include "dialog_properties_logic.hpp"
@@ -17,6 +18,10 @@ struct DialogState {
   std::optional<ModalDialog> open;
   PasswordProtectionForm protection;
   PageLabelForm labels;
+  PageBoxForm boxes;
+  // The page boxes of the document the page-boxes dialog shows, read once per document revision.
+  std::vector<organize::PageBoxRects> box_records;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> box_records_of;  // document id, revision
   // The Document Properties edit copies; present only while that dialog is open.
   std::optional<InfoDraft> info_draft;
   std::optional<InitialViewDraft> view_draft;
@@ -34,6 +39,7 @@ struct DialogOutcome {
   std::optional<engine::EditOperation> number_pages_edit;
   bool number_pages = false;
   bool properties = false;
+  bool page_boxes = false;
 };
 
 // Whether the dialog ends with this frame: asked by its body, by the frame (backdrop or Escape),

@@ -315,6 +315,57 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   EXPECT_EQ(state["documents"][0]["dirty"], false);
 }
 
+TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDoes) {
+  open_fresh("boxes.pdf", 3);
+  ok({"command", "id=page.boxes"});
+  EXPECT_EQ(ok({"state"})["dialog"], "PageBoxes");
+  EXPECT_EQ(widget("Box")["value"], "CropBox");
+  EXPECT_EQ(widget("Units")["value"], "in");
+  EXPECT_EQ(widget("Top")["value"], "0.00");
+  EXPECT_FALSE(ok({"inspect", "query=Page 1"})["widgets"].empty()) << "the preview caption";
+  ok({"click", "label=Units"});
+  ok({"click", "label=pt"});
+  ok({"click", "label=Top"});
+  ok({"type", "text=\"10\""});
+  ok({"key", "key=Enter"});
+  ok({"click", "label=Left"});
+  ok({"type", "text=\"20.5\""});
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(widget("Left")["value"], "20.50");
+  ok({"click", "label=From"});
+  ok({"click", "label=From page"});
+  ok({"type", "text=\"2\""});
+  ok({"key", "key=Enter"});
+  ok({"click", "label=To page"});
+  ok({"type", "text=\"3\""});
+  ok({"key", "key=Enter"});
+  ok({"click", "label=OK"});
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  ok({"command", "id=file.save"});
+
+  const fs::path cli = with_tool("boxes.pdf", 3,
+                                 {{"tool", "page_set_box"},
+                                  {"args", {{"doc", 1}, {"box", "crop"}, {"margins", {20.5, 0, 0, 10}}, {"pages", {2, 3}}}}});
+  const auto crop_boxes = [](const fs::path& file) {
+    const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages", file.string()});
+    const json tree = json::parse(run.output, nullptr, false);
+    json boxes = json::array();
+    for (const json& page : tree["pages"]) {
+      boxes.push_back(tree["qpdf"][1]["obj:" + page["object"].get<std::string>()]["value"].value("/CropBox", json()));
+    }
+    return boxes;
+  };
+  const json ours = crop_boxes(path("boxes.pdf"));
+  EXPECT_EQ(ours[0], nullptr) << ours.dump();
+  EXPECT_EQ(ours[1], json({20.5, 0, 300, 190})) << ours.dump();
+  EXPECT_EQ(ours, crop_boxes(cli));
+
+  // The next opening reads the second page's box afresh once that page is current.
+  ok({"command", "id=page.boxes"});
+  EXPECT_EQ(widget("Top")["value"], "0.00") << "page 1 has no crop box";
+  ok({"key", "key=Escape"});
+}
+
 TEST_F(DialogHost, DocumentPropertiesShowsTheDocumentAndAppliesItsChangesAsTheToolsDo) {
   open_bytes("props.pdf", described_pdf());
   ok({"command", "id=file.properties"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_kinds.hpp"
+#include "dialog_page_boxes.hpp"
 #include "dialog_page_labels.hpp"
 #include "dialog_password.hpp"
 #include "dialog_state.hpp"
@@ -181,6 +182,69 @@ TEST(DialogKinds, TheDialogClosesWhenAskedByItsBodyTheFrameOrASecurityCommand) {
   outcome.command.reset();
   outcome.close = true;
   EXPECT_TRUE(dialog_closes(outcome, false));
+}
+
+TEST(PageBoxForm, MarginsLoadAsNonNegativeInsetsAndBecomeTheEdit) {
+  using organize::PageBoxKind;
+  organize::PageBoxRects page;
+  page.media = {0, 0, 612, 792};
+  page.crop = {-10, 20.004, 600.5, 800};  // sticks out on the left and at the top
+  page.trim = {10, 10, 602, 782};
+  page.bleed = page.art = page.media;
+  struct Case {
+    PageBoxKind kind;
+    std::array<double, 4> margins;
+  };
+  const Case cases[] = {
+      {PageBoxKind::CropBox, {0, 20, 11.5, 0}},
+      {PageBoxKind::TrimBox, {10, 10, 10, 10}},
+      {PageBoxKind::BleedBox, {0, 0, 0, 0}},
+      {PageBoxKind::MediaBox, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(box_margins(page, c.kind), c.margins) << int(c.kind);
+
+  // Loading happens once per page and box: typed margins stay until either changes.
+  PageBoxForm form;
+  const std::vector<organize::PageBoxRects> boxes = {page, page};
+  form.load(0, boxes);
+  form.margins[0] = 99;
+  form.load(0, boxes);
+  EXPECT_EQ(form.margins[0], 99);
+  form.kind = PageBoxKind::TrimBox;
+  form.load(0, boxes);
+  EXPECT_EQ(form.margins, (std::array<double, 4>{10, 10, 10, 10}));
+  form.load(5, boxes);
+  EXPECT_EQ(form.loaded_page, 0u) << "no record for the page: nothing reloads";
+
+  // Pages of each choice, and zero margins: no margins, except for the media box.
+  form.pages = PageChoice::Range;
+  form.first_page = 0;
+  form.last_page = 9;
+  EXPECT_EQ(form.target_pages(4, 0), (std::vector<std::uint64_t>{0, 1, 2, 3}));
+  form.pages = PageChoice::CurrentPage;
+  EXPECT_EQ(form.target_pages(4, 7), (std::vector<std::uint64_t>{3}));
+  form.pages = PageChoice::All;
+  form.margins = {};
+  form.kind = PageBoxKind::CropBox;
+  const auto removed = form.to_operation(2, 0);
+  EXPECT_TRUE(std::holds_alternative<organize::BoxRemove>(removed.geometry));
+  EXPECT_EQ(removed.pages, (engine::PageList{0, 1}));
+  form.kind = PageBoxKind::MediaBox;
+  const auto media = form.to_operation(2, 0);
+  ASSERT_TRUE(std::holds_alternative<organize::BoxMargins>(media.geometry));
+  EXPECT_EQ(media.box_kind, 0);
+}
+
+TEST(PageBoxForm, PreviewFitsTheLongerSideAndHidesACrossedBox) {
+  organize::PageBoxRects landscape;
+  landscape.media = {0, 0, 842, 595};
+  const BoxPreview wide = box_preview(landscape, {10, 10, 10, 10});
+  EXPECT_DOUBLE_EQ(wide.page_width, 180);
+  EXPECT_NEAR(wide.page_height, 127.2, 0.1);
+  ASSERT_TRUE(wide.box.has_value());
+  EXPECT_NEAR((*wide.box)[0], 10 * 180.0 / 842, 1e-9);
+  EXPECT_FALSE(box_preview(landscape, {421, 0, 421, 0}).box.has_value()) << "margins that meet";
+  EXPECT_FALSE(box_preview(landscape, {0, 400, 0, 300}).box.has_value()) << "margins that cross";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "quirelet/ui/kit/guards.hpp"
@@ -129,18 +130,22 @@ Response choice_box(Ui& ui, std::string_view label, std::string_view preview, st
   return r;
 }
 
-Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::uint64_t low, std::uint64_t high,
-                      const WidgetOptions& options) {
+namespace {
+
+// The drag field both number widgets share: typing opens on an accessibility click, the value
+// is clamped, and the node reports it as text.
+template <typename T>
+Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGuiDataType type, const char* format,
+                    const WidgetOptions& options) {
   const std::string toolkit = "##" + std::string(name);
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
   // A click from the accessibility layer opens the typing, the way the keyboard's input key does.
   if (ui.take_click(id) && options.enabled) ImGui::GetCurrentContext()->NavActivateInputId = static_cast<ImGuiID>(id);
-  const std::uint64_t before = value;
+  const T before = value;
   {
     DisabledGuard disabled(!options.enabled);
     ImGui::SetNextItemWidth(90);
-    ImGui::DragScalar(toolkit.c_str(), ImGuiDataType_U64, &value, 0.2F, &low, &high, "%llu",
-                      ImGuiSliderFlags_AlwaysClamp);
+    ImGui::DragScalar(toolkit.c_str(), type, &value, 0.2F, &low, &high, format, ImGuiSliderFlags_AlwaysClamp);
   }
   value = std::clamp(value, low, high);
   Response r;
@@ -150,10 +155,27 @@ Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::
   r.changed = value != before;
   r.has_focus = ImGui::IsItemActive();
   AccessNode node = clickable_node(id, Role::TextInput, name, options.enabled);
-  node.value = std::to_string(value);
+  char shown[64];
+  std::snprintf(shown, sizeof shown, format, value);
+  node.value = shown;
   ui.registry().add(std::move(node));
   if (r.has_focus) ui.registry().set_focus(id);
   return r;
+}
+
+}  // namespace
+
+Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::uint64_t low, std::uint64_t high,
+                      const WidgetOptions& options) {
+  unsigned long long shown = value;
+  const Response r = drag_field<unsigned long long>(ui, name, shown, low, high, ImGuiDataType_U64, "%llu", options);
+  value = shown;
+  return r;
+}
+
+Response decimal_field(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
+                       const WidgetOptions& options) {
+  return drag_field(ui, name, value, low, high, ImGuiDataType_Double, format, options);
 }
 
 bool collapsible_heading(Ui& ui, std::string_view label) {

@@ -34,6 +34,11 @@ Response choice_box(Ui& ui, std::string_view label, std::string_view preview, st
 Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::uint64_t low, std::uint64_t high,
                       const WidgetOptions& options = {});
 
+// A number with decimals, dragged or typed like `number_field`, kept in `low` … `high` and shown
+// with `format` (printf style, e.g. "%.2f").
+Response decimal_field(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
+                       const WidgetOptions& options = {});
+
 // A pill-shaped button 28 points high; the primary one is filled with the accent and has a white
 // label, a plain one has the button fill and a 1.2 point outline.
 Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
