@@ -116,6 +116,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_page_boxes();
+  void draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void rotate_pages_from_dialog();
   void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // The Document Properties copies follow the open dialog and the active tab's document.
   void load_properties_drafts();

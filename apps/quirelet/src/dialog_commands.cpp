@@ -18,6 +18,12 @@ bool App::run_dialog_command(const engine::CommandSpec& command) {
     dialogs_.labels.first_page = low + 1;
     dialogs_.labels.last_page = high + 1;
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::NumberPages);
+  } else if (id == "page.rotate_dialog") {
+    const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+    dialogs_.rotation.to_page = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
+    // The page view has no page selection yet, so the dialog starts with every page.
+    dialogs_.rotation.choice = RotateChoice::All;
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::RotatePages);
   } else if (id == "page.boxes") {
     dialogs_.boxes.loaded_kind.reset();
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::PageBoxes);

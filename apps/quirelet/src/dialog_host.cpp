@@ -25,6 +25,7 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::NumberPages: return "Number pages";
     case Kind::Properties: return "Document Properties";
     case Kind::PageBoxes: return "Set Page Boxes";
+    case Kind::RotatePages: return "Rotate Pages";
     default: return dialog_name(dialog);
   }
 }
@@ -68,6 +69,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::NumberPages: draw_number_pages_dialog(outcome, palette, width); return;
     case Kind::Properties: draw_properties_dialog(outcome, palette, width); return;
     case Kind::PageBoxes: draw_page_boxes_dialog(outcome, palette, width); return;
+    case Kind::RotatePages: draw_rotate_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -80,6 +82,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
     dialogs_.protection.reset();
     set_status("Password protection will be applied when you save");
   }
+  if (outcome.rotate) rotate_pages_from_dialog();
   if (outcome.page_boxes) apply_page_boxes();
   if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
   if (outcome.properties) {

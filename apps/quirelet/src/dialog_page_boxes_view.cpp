@@ -69,7 +69,7 @@ void App::draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& pale
   const std::uint64_t page = tab->current_page;
   form.load(page, dialogs_.box_records);
   const std::uint64_t count = session->inspection.pages.size();
-  if (ImGui::BeginChild("page-boxes-body", ImVec2(width, 440))) {
+  if (ImGui::BeginChild("page-boxes-body", ImVec2(width, 520))) {
     if (ImGui::BeginTable("page-boxes-form", 2)) {
       ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
       ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);

@@ -8,6 +8,7 @@
 #include "dialog_page_boxes.hpp"
 #include "dialog_page_labels.hpp"
 #include "dialog_password.hpp"
+#include "dialog_rotate.hpp"
 #include "dialog_properties_logic.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
@@ -19,6 +20,7 @@ struct DialogState {
   PasswordProtectionForm protection;
   PageLabelForm labels;
   PageBoxForm boxes;
+  RotateForm rotation;
   // The page boxes of the document the page-boxes dialog shows, read once per document revision.
   std::vector<organize::PageBoxRects> box_records;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> box_records_of;  // document id, revision
@@ -40,6 +42,7 @@ struct DialogOutcome {
   bool number_pages = false;
   bool properties = false;
   bool page_boxes = false;
+  bool rotate = false;
 };
 
 // Whether the dialog ends with this frame: asked by its body, by the frame (backdrop or Escape),

@@ -26,6 +26,31 @@ std::string pages_pdf(int count) {
   return pdf.build("/Root 1 0 R");
 }
 
+// Pages of the given sizes, in points.
+std::string sized_pdf(const std::vector<std::pair<int, int>>& sizes) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (std::size_t i = 0; i < sizes.size(); ++i) kids += std::to_string(3 + i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(sizes.size()) + " >>");
+  for (const auto& [w, h] : sizes) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(w) + " " + std::to_string(h) + "] >>");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+// Each page's /Rotate (null where absent), in page order.
+json rotations(const fs::path& file) {
+  const auto run =
+      testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages", file.string()});
+  const json tree = json::parse(run.output, nullptr, false);
+  json turns = json::array();
+  for (const json& page : tree["pages"]) {
+    turns.push_back(tree["qpdf"][1]["obj:" + page["object"].get<std::string>()]["value"].value("/Rotate", json()));
+  }
+  return turns;
+}
+
 // Two pages with a description, and a font on the first page.
 std::string described_pdf() {
   testing::PdfBuilder pdf;
@@ -364,6 +389,48 @@ TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDo
   ok({"command", "id=page.boxes"});
   EXPECT_EQ(widget("Top")["value"], "0.00") << "page 1 has no crop box";
   ok({"key", "key=Escape"});
+}
+
+TEST_F(DialogHost, RotatePagesTurnsThePagesItsChoicesPickAsTheToolDoes) {
+  const std::vector<std::pair<int, int>> sizes = {{800, 600}, {600, 800}, {800, 600}, {600, 800}, {800, 600}};
+  open_bytes("turn.pdf", sized_pdf(sizes));
+  ok({"command", "id=page.rotate_dialog"});
+  EXPECT_EQ(ok({"state"})["dialog"], "RotatePages");
+  EXPECT_EQ(widget("All")["selected"], true);
+  EXPECT_EQ(widget("To page")["value"], "5") << "the range ends at the last page";
+  EXPECT_EQ(widget("To page")["enabled"], false);
+  ok({"click", "label=Direction:"});
+  ok({"click", "label=Counterclockwise 90 degrees"});
+  ok({"click", "label=From"});
+  ok({"click", "label=To page"});
+  ok({"type", "text=\"4\""});
+  ok({"key", "key=Enter"});
+  ok({"click", "label=Rotate:"});
+  ok({"click", "label=Odd Pages Only"});
+  ok({"click", "label=Orientation"});
+  ok({"click", "label=Landscape Pages"});
+  ok({"click", "label=OK"});
+  ok({"command", "id=file.save"});
+  const fs::path cli = with_tools("turn.pdf", sized_pdf(sizes),
+                                  json::array({{{"tool", "page_rotate"},
+                                                {"args",
+                                                 {{"doc", 1},
+                                                  {"degrees", 270},
+                                                  {"pages", {1, 2, 3, 4}},
+                                                  {"subset", "odd"},
+                                                  {"orientation", "landscape"}}}}}));
+  const json ours = rotations(path("turn.pdf"));
+  EXPECT_EQ(ours, json({270, nullptr, 270, nullptr, nullptr})) << ours.dump();
+  EXPECT_EQ(ours, rotations(cli));
+
+  // Choices that pick nothing say so and change nothing.
+  ok({"command", "id=page.rotate_dialog"});
+  ok({"click", "label=Rotate:"});
+  ok({"click", "label=Even Pages Only"});
+  ok({"click", "label=OK"});
+  const json state = ok({"state"});
+  EXPECT_EQ(state["notice"], "No pages match those choices");
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
 }
 
 TEST_F(DialogHost, DocumentPropertiesShowsTheDocumentAndAppliesItsChangesAsTheToolsDo) {

@@ -6,6 +6,7 @@
 #include "dialog_page_boxes.hpp"
 #include "dialog_page_labels.hpp"
 #include "dialog_password.hpp"
+#include "dialog_rotate.hpp"
 #include "dialog_state.hpp"
 
 namespace quirelet::gui {
@@ -245,6 +246,40 @@ TEST(PageBoxForm, PreviewFitsTheLongerSideAndHidesACrossedBox) {
   EXPECT_NEAR((*wide.box)[0], 10 * 180.0 / 842, 1e-9);
   EXPECT_FALSE(box_preview(landscape, {421, 0, 421, 0}).box.has_value()) << "margins that meet";
   EXPECT_FALSE(box_preview(landscape, {0, 400, 0, 300}).box.has_value()) << "margins that cross";
+}
+
+TEST(RotateForm, PagesAreChosenThenFilteredByParityAndOrientation) {
+  std::vector<render::PageInfo> pages(6);
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const bool landscape = i == 0 || i == 3 || i == 4;  // pages 1, 4 and 5
+    pages[i].width = landscape ? 800 : 600;
+    pages[i].height = landscape ? 600 : 800;
+  }
+  struct Case {
+    RotateChoice choice;
+    std::uint64_t from, to;
+    std::uint8_t parity, orientation;
+    std::vector<std::uint64_t> selection;
+    std::vector<std::uint64_t> chosen;
+  };
+  const Case cases[] = {
+      {RotateChoice::All, 1, 1, 0, 0, {}, {0, 1, 2, 3, 4, 5}},
+      {RotateChoice::All, 1, 1, 1, 0, {}, {1, 3, 5}},
+      {RotateChoice::All, 1, 1, 2, 1, {}, {0, 4}},
+      {RotateChoice::Range, 2, 5, 0, 2, {}, {1, 2}},
+      {RotateChoice::Range, 0, 99, 1, 1, {}, {3}},
+      {RotateChoice::Selection, 1, 1, 0, 0, {4, 1, 9}, {1, 4}},
+      {RotateChoice::Range, 4, 4, 0, 2, {}, {}},
+  };
+  for (const Case& c : cases) {
+    RotateForm form;
+    form.choice = c.choice;
+    form.from_page = c.from;
+    form.to_page = c.to;
+    form.parity = c.parity;
+    form.orientation = c.orientation;
+    EXPECT_EQ(form.pages(pages, c.selection), c.chosen) << int(c.choice) << " " << c.from << "-" << c.to;
+  }
 }
 
 }  // namespace
