@@ -24,6 +24,22 @@ bool App::run_dialog_command(const engine::CommandSpec& command) {
     // The page view has no page selection yet, so the dialog starts with every page.
     dialogs_.rotation.choice = RotateChoice::All;
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::RotatePages);
+  } else if (id == "protect.remove_hidden") {
+    const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+    if (session == nullptr) return true;
+    dialogs_.hidden_info = session->document
+                               ? hidden_info_choices(redact::report_hidden_information(*session->document))
+                               : std::vector<HiddenInfoChoice>{};
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::RemoveHidden);
+  } else if (id == "redact.sanitize") {
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::Sanitize);
+  } else if (id == "redact.apply") {
+    const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+    if (session == nullptr || redaction_mark_count(session->inspection) == 0) {
+      set_status("There are no redaction marks to apply");
+    } else {
+      dialogs_.open = ModalDialog::of(ModalDialog::Kind::RedactApply);
+    }
   } else if (id == "page.boxes") {
     dialogs_.boxes.loaded_kind.reset();
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::PageBoxes);

@@ -26,6 +26,9 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Properties: return "Document Properties";
     case Kind::PageBoxes: return "Set Page Boxes";
     case Kind::RotatePages: return "Rotate Pages";
+    case Kind::RemoveHidden: return "Remove hidden information";
+    case Kind::Sanitize: return "Sanitize document";
+    case Kind::RedactApply: return "Apply redactions";
     default: return dialog_name(dialog);
   }
 }
@@ -70,6 +73,9 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Properties: draw_properties_dialog(outcome, palette, width); return;
     case Kind::PageBoxes: draw_page_boxes_dialog(outcome, palette, width); return;
     case Kind::RotatePages: draw_rotate_dialog(outcome, palette, width); return;
+    case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
+    case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
+    case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -83,6 +89,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
     set_status("Password protection will be applied when you save");
   }
   if (outcome.rotate) rotate_pages_from_dialog();
+  if (outcome.confirmed) apply_confirmed_cleanup(*outcome.confirmed);
   if (outcome.page_boxes) apply_page_boxes();
   if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
   if (outcome.properties) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "dialog_cleanup_logic.hpp"
 #include "dialog_kinds.hpp"
 #include "dialog_page_boxes.hpp"
 #include "dialog_page_labels.hpp"
@@ -21,6 +22,8 @@ struct DialogState {
   PageLabelForm labels;
   PageBoxForm boxes;
   RotateForm rotation;
+  // The rows of the Remove hidden information dialog, counted when it opened.
+  std::vector<HiddenInfoChoice> hidden_info;
   // The page boxes of the document the page-boxes dialog shows, read once per document revision.
   std::vector<organize::PageBoxRects> box_records;
   std::optional<std::pair<std::uint64_t, std::uint64_t>> box_records_of;  // document id, revision
@@ -43,6 +46,8 @@ struct DialogOutcome {
   bool properties = false;
   bool page_boxes = false;
   bool rotate = false;
+  // Set by the redaction and clean-up dialogs to their own value when confirmed.
+  std::optional<ModalDialog> confirmed;
 };
 
 // Whether the dialog ends with this frame: asked by its body, by the frame (backdrop or Escape),

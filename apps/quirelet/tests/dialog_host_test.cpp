@@ -51,6 +51,42 @@ json rotations(const fs::path& file) {
   return turns;
 }
 
+// One page with a description, a note, and two redaction marks over drawn squares.
+std::string marked_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [5 0 R 6 0 R 7 0 R] >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 60 60 re f 1 0 0 rg 200 100 60 60 re f\n");
+  pdf.add("<< /Type /Annot /Subtype /Text /Rect [100 100 120 120] /Contents (note) >>");
+  pdf.add("<< /Type /Annot /Subtype /Redact /Rect [10 10 90 90] >>");
+  pdf.add("<< /Type /Annot /Subtype /Redact /Rect [190 90 270 170] >>");
+  pdf.add("<< /Title (Secret) /Author (Ann) >>");
+  return pdf.build("/Root 1 0 R /Info 8 0 R");
+}
+
+// The kinds of the comments on the pages, then the document's Info dictionary but its date.
+json annotation_kinds(const fs::path& file) {
+  const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages", file.string()});
+  const json tree = json::parse(run.output, nullptr, false);
+  json kinds = json::array();
+  const json& objects = tree["qpdf"][1];
+  for (const json& page : tree["pages"]) {
+    const json body = objects["obj:" + page["object"].get<std::string>()]["value"];
+    for (const json& ref : body.value("/Annots", json::array())) {
+      kinds.push_back(objects["obj:" + ref.get<std::string>()]["value"].value("/Subtype", json()));
+    }
+  }
+  const json trailer = objects["trailer"]["value"];
+  const json info = trailer.value("/Info", json());
+  json entries = info.is_string() ? objects.value("obj:" + info.get<std::string>(), json::object()).value("value", json())
+                                  : info;
+  // The time of saving differs from one save to the next.
+  if (entries.is_object()) entries.erase("/ModDate");
+  kinds.push_back(entries);
+  return kinds;
+}
+
 // Two pages with a description, and a font on the first page.
 std::string described_pdf() {
   testing::PdfBuilder pdf;
@@ -431,6 +467,60 @@ TEST_F(DialogHost, RotatePagesTurnsThePagesItsChoicesPickAsTheToolDoes) {
   const json state = ok({"state"});
   EXPECT_EQ(state["notice"], "No pages match those choices");
   EXPECT_EQ(state["documents"][0]["dirty"], false);
+}
+
+TEST_F(DialogHost, CleanupDialogsApplyTheirEditsAsTheToolsDoAndReportWhatWasRemoved) {
+  struct Case {
+    std::string name;
+    std::string command;
+    std::vector<std::vector<std::string>> clicks;
+    std::string notice;
+    json tool;
+  };
+  const Case cases[] = {
+      {"apply.pdf",
+       "redact.apply",
+       {{"click", "label=Apply"}},
+       "Applied 2 redaction marks. Save to remove the content from the file.",
+       {{"tool", "redact_apply"}, {"args", {{"doc", 1}}}}},
+      {"hidden.pdf",
+       "protect.remove_hidden",
+       {{"click", "label=Comments and markups"}, {"click", "label=Remove"}},
+       "Removed ",
+       {{"tool", "doc_remove_hidden"}, {"args", {{"doc", 1}, {"categories", {"metadata"}}}}}},
+      {"sanitize.pdf",
+       "redact.sanitize",
+       {{"click", "label=Sanitize"}},
+       "Document sanitized. Save to finish: saving rewrites the whole file.",
+       {{"tool", "doc_remove_hidden"}, {"args", {{"doc", 1}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_bytes(c.name, marked_pdf());
+    ok({"command", "id=" + c.command});
+    if (c.command == "protect.remove_hidden") {
+      EXPECT_EQ(widget("Metadata")["toggled"], "true");
+      EXPECT_EQ(widget("File attachments")["enabled"], false);
+      EXPECT_FALSE(ok({"inspect", "query=None found"})["widgets"].empty());
+    }
+    if (c.command == "redact.apply") {
+      EXPECT_FALSE(ok({"inspect", "query=You are about to apply 2 redaction marks."})["widgets"].empty());
+    }
+    for (const auto& call : c.clicks) ok(call);
+    const json state = ok({"state"});
+    EXPECT_EQ(state["dialog"], nullptr);
+    EXPECT_TRUE(state["notice"].get<std::string>().starts_with(c.notice)) << state["notice"];
+    ok({"command", "id=file.save"});
+    ok({"command", "id=file.close"});
+    const fs::path cli = with_tools(c.name, marked_pdf(), json::array({c.tool}));
+    const json ours = annotation_kinds(path(c.name));
+    EXPECT_NE(ours, annotation_kinds(path("in-" + c.name))) << "the document changed: " << ours.dump();
+    EXPECT_EQ(ours, annotation_kinds(cli));
+  }
+  // Without marks the command is refused and opens nothing.
+  open_fresh("plain.pdf", 1);
+  EXPECT_NE(ui({"command", "id=redact.apply"}).exit_code, 0);
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
 }
 
 TEST_F(DialogHost, DocumentPropertiesShowsTheDocumentAndAppliesItsChangesAsTheToolsDo) {

@@ -2,6 +2,7 @@
 // the page-label form's range, preview and edit, and the names the window reports for dialogs.
 #include <gtest/gtest.h>
 
+#include "dialog_cleanup_logic.hpp"
 #include "dialog_kinds.hpp"
 #include "dialog_page_boxes.hpp"
 #include "dialog_page_labels.hpp"
@@ -280,6 +281,42 @@ TEST(RotateForm, PagesAreChosenThenFilteredByParityAndOrientation) {
     form.orientation = c.orientation;
     EXPECT_EQ(form.pages(pages, c.selection), c.chosen) << int(c.choice) << " " << c.from << "-" << c.to;
   }
+}
+
+TEST(CleanupRules, RemovalNamesChosenCategoriesThatHoldSomethingAndCountsThem) {
+  using redact::HiddenInfoCategory;
+  const redact::HiddenInfoReport report = {{HiddenInfoCategory::Metadata, 1},
+                                           {HiddenInfoCategory::Attachments, 0},
+                                           {HiddenInfoCategory::Comments, 4}};
+  std::vector<HiddenInfoChoice> rows = hidden_info_choices(report);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[0].selected);
+  EXPECT_FALSE(rows[1].selected) << "nothing found: not chosen";
+  EXPECT_EQ(removal_categories(rows), (std::vector{HiddenInfoCategory::Metadata, HiddenInfoCategory::Comments}));
+  EXPECT_EQ(removal_notice(rows), "Removed 5 hidden items. Save to remove them from the file.");
+  rows[1].selected = true;  // a row without items never reaches the edit
+  rows[2].selected = false;
+  EXPECT_EQ(removal_categories(rows), (std::vector{HiddenInfoCategory::Metadata}));
+  EXPECT_EQ(removal_notice(rows), "Removed 1 hidden item. Save to remove them from the file.");
+  rows[0].selected = false;
+  EXPECT_FALSE(removal_allowed(rows));
+  EXPECT_FALSE(removal_allowed({}));
+
+  struct Case {
+    std::uint64_t marks;
+    const char* notice;
+  };
+  const Case cases[] = {{0, "Applied 0 redaction marks. Save to remove the content from the file."},
+                        {1, "Applied 1 redaction mark. Save to remove the content from the file."},
+                        {3, "Applied 3 redaction marks. Save to remove the content from the file."}};
+  for (const Case& c : cases) EXPECT_EQ(redaction_notice(c.marks), c.notice);
+  EXPECT_TRUE(redaction_question(1).starts_with("You are about to apply 1 redaction mark. "));
+  render::DocumentInspection inspection;
+  inspection.annotations.resize(3);
+  inspection.annotations[0].subtype = "Redact";
+  inspection.annotations[1].subtype = "Text";
+  inspection.annotations[2].subtype = "Redact";
+  EXPECT_EQ(redaction_mark_count(inspection), 2u);
 }
 
 }  // namespace
