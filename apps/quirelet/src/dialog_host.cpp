@@ -41,7 +41,12 @@ bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept {
 
 void App::draw_dialogs() {
   load_properties_drafts();
+  if (dialogs_.drawn != dialogs_.open) {
+    dialogs_.drawn = dialogs_.open;
+    dialogs_.drawn_frames = 0;
+  }
   if (!dialogs_.open) return;
+  if (++dialogs_.drawn_frames <= 3) ui_.context().request_repaint();
   DialogOutcome outcome(*dialogs_.open);
   const ui::Palette palette = toolkit_palette();
   bool open = true;

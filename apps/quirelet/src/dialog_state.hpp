@@ -18,6 +18,10 @@ namespace quirelet::gui {
 struct DialogState {
   // Empty when no dialog is open; written by openers and by the hub's close decision only.
   std::optional<ModalDialog> open;
+  // The dialog drawn last and how many frames it has been drawn: a window that just appeared
+  // takes a few frames to fit its contents, and an idle window would not draw them.
+  std::optional<ModalDialog> drawn;
+  int drawn_frames = 0;
   PasswordProtectionForm protection;
   PageLabelForm labels;
   PageBoxForm boxes;
