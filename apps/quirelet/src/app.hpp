@@ -122,6 +122,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_redact_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_confirmed_cleanup(ModalDialog confirmed);
+  void draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // The Document Properties copies follow the open dialog and the active tab's document.
   void load_properties_drafts();

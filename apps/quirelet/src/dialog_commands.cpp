@@ -40,6 +40,8 @@ bool App::run_dialog_command(const engine::CommandSpec& command) {
     } else {
       dialogs_.open = ModalDialog::of(ModalDialog::Kind::RedactApply);
     }
+  } else if (id == "help.shortcuts") {
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::Shortcuts);
   } else if (id == "page.boxes") {
     dialogs_.boxes.loaded_kind.reset();
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::PageBoxes);

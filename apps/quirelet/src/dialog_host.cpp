@@ -26,6 +26,7 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Properties: return "Document Properties";
     case Kind::PageBoxes: return "Set Page Boxes";
     case Kind::RotatePages: return "Rotate Pages";
+    case Kind::Shortcuts: return "Keyboard shortcuts";
     case Kind::RemoveHidden: return "Remove hidden information";
     case Kind::Sanitize: return "Sanitize document";
     case Kind::RedactApply: return "Apply redactions";
@@ -78,6 +79,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Properties: draw_properties_dialog(outcome, palette, width); return;
     case Kind::PageBoxes: draw_page_boxes_dialog(outcome, palette, width); return;
     case Kind::RotatePages: draw_rotate_dialog(outcome, palette, width); return;
+    case Kind::Shortcuts: draw_shortcuts_dialog(outcome, palette, width); return;
     case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
     case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
     case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;

@@ -64,9 +64,7 @@ struct ModalDialog {
   std::uint8_t payload = 0;
 
   static constexpr ModalDialog of(Kind kind) { return {kind, 0}; }
-  friend constexpr bool operator==(ModalDialog a, ModalDialog b) {
-    return a.kind == b.kind && a.payload == b.payload;
-  }
+  friend constexpr bool operator==(ModalDialog a, ModalDialog b) { return a.kind == b.kind && a.payload == b.payload; }
 };
 
 // The kind's name, with the payload in parentheses for the three kinds that carry one

@@ -84,8 +84,7 @@ BoxPreview box_preview(const organize::PageBoxRects& page, const std::array<doub
   const double height = std::max(page.media.y1 - page.media.y0, 1.0);
   const double scale = 180 / std::max(width, height);
   BoxPreview preview{width * scale, height * scale, std::nullopt};
-  const std::array<double, 4> insets = {margins[0] * scale, margins[3] * scale, margins[2] * scale,
-                                        margins[1] * scale};
+  const std::array<double, 4> insets = {margins[0] * scale, margins[3] * scale, margins[2] * scale, margins[1] * scale};
   if (preview.page_width - insets[0] - insets[2] > 0 && preview.page_height - insets[1] - insets[3] > 0) {
     preview.box = insets;
   }

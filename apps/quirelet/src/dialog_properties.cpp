@@ -208,7 +208,8 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
             grid.label_cell("");
             const bool protected_now = engine::describe_encryption(*session).has_value();
             if (!protected_now) {
-              if (ui::kit::button(ui_, tr("Protect using password\u2026")).clicked) outcome.command = "protect.password";
+              if (ui::kit::button(ui_, tr("Protect using password\u2026")).clicked)
+                outcome.command = "protect.password";
             } else {
               if (ui::kit::button(ui_, tr("Change settings\u2026")).clicked) outcome.command = "protect.password";
               ImGui::SameLine();

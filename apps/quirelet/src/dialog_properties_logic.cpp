@@ -52,8 +52,8 @@ bool initial_views_differ(const engine::InitialViewSettings& a, const engine::In
   if (a.page_mode != b.page_mode || a.page_layout != b.page_layout || a.full_screen != b.full_screen ||
       a.fit_window != b.fit_window || a.center_window != b.center_window ||
       a.display_doc_title != b.display_doc_title || a.hide_menubar != b.hide_menubar ||
-      a.hide_toolbar != b.hide_toolbar || a.hide_window_ui != b.hide_window_ui ||
-      a.right_to_left != b.right_to_left || a.open_page != b.open_page || a.lang != b.lang) {
+      a.hide_toolbar != b.hide_toolbar || a.hide_window_ui != b.hide_window_ui || a.right_to_left != b.right_to_left ||
+      a.open_page != b.open_page || a.lang != b.lang) {
     return true;
   }
   if (a.magnification.kind != b.magnification.kind) return true;
@@ -127,10 +127,10 @@ std::vector<std::pair<std::string, std::string>> security_rows(
   const auto p = static_cast<std::uint32_t>(description->permissions);
   const bool all = description->unrestricted;
   const auto bit = [&](std::uint32_t mask) { return all || (p & mask) != 0; };
-  rows.emplace_back("Printing", all                 ? "High resolution"
-                                : (p & 0x4) == 0    ? "Not allowed"
-                                : (p & 0x800) != 0  ? "High resolution"
-                                                    : "Low resolution");
+  rows.emplace_back("Printing", all                ? "High resolution"
+                                : (p & 0x4) == 0   ? "Not allowed"
+                                : (p & 0x800) != 0 ? "High resolution"
+                                                   : "Low resolution");
   rows.emplace_back("Changing the document", allowed(bit(0x8)));
   rows.emplace_back("Document assembly", allowed(bit(0x8) || bit(0x400)));
   rows.emplace_back("Content copying", allowed(bit(0x10)));

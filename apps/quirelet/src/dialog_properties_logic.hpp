@@ -37,8 +37,7 @@ struct InitialViewDraft {
 // SetInitialView when any setting differs; empty when nothing differs.
 [[nodiscard]] std::vector<engine::EditOperation> properties_edits(const std::array<std::string, 4>& current_info,
                                                                   const engine::InitialViewSettings& current_view,
-                                                                  const InfoDraft& info,
-                                                                  const InitialViewDraft* view);
+                                                                  const InfoDraft& info, const InitialViewDraft* view);
 [[nodiscard]] bool initial_views_differ(const engine::InitialViewSettings& a, const engine::InitialViewSettings& b);
 
 // The document may be changed: loaded, and its security either absent, not restricting the user,
@@ -59,17 +58,21 @@ struct InitialViewDraft {
     const std::optional<engine::EncryptionDescription>& description);
 
 // The initial view's choices in list order.
-inline constexpr std::array<const char*, 5> kNavigationLabels = {
-    "Page Only", "Bookmarks Panel and Page", "Pages Panel and Page", "Attachments Panel and Page",
-    "Layers Panel and Page"};
+inline constexpr std::array<const char*, 5> kNavigationLabels = {"Page Only", "Bookmarks Panel and Page",
+                                                                 "Pages Panel and Page", "Attachments Panel and Page",
+                                                                 "Layers Panel and Page"};
 // What the closed navigation box shows.
 inline constexpr std::array<const char*, 5> kNavigationShort = {"Page Only", "Bookmarks", "Pages Panel and Page",
                                                                 "Attachments", "Layers"};
-inline constexpr std::array<const char*, 7> kLayoutLabels = {
-    "Default",         "Single Page",      "Single Page Continuous",        "Two-Up (Facing)",
-    "Two-Up Continuous (Facing)", "Two-Up (Cover Page)", "Two-Up Continuous (Cover Page)"};
-inline constexpr std::array<const char*, 6> kMagnificationLabels = {"Default",    "Actual Size", "Fit Page",
-                                                                    "Fit Width",  "Fit Height",  "Fit Visible"};
+inline constexpr std::array<const char*, 7> kLayoutLabels = {"Default",
+                                                             "Single Page",
+                                                             "Single Page Continuous",
+                                                             "Two-Up (Facing)",
+                                                             "Two-Up Continuous (Facing)",
+                                                             "Two-Up (Cover Page)",
+                                                             "Two-Up Continuous (Cover Page)"};
+inline constexpr std::array<const char*, 6> kMagnificationLabels = {"Default",   "Actual Size", "Fit Page",
+                                                                    "Fit Width", "Fit Height",  "Fit Visible"};
 inline constexpr std::array<int, 5> kMagnificationPercents = {50, 75, 125, 150, 200};
 // "125%": a percentage with no decimals.
 [[nodiscard]] std::string percent_text(double percent);

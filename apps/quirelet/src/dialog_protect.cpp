@@ -19,8 +19,8 @@ using ui::tr;
 // Compatibility levels as the list shows them, top to bottom.
 constexpr std::array<std::uint8_t, 4> kLevelOrder = {3, 2, 1, 0};
 constexpr std::array<const char*, 4> kLevelLabels = {
-    "Acrobat 3.0 and later (40-bit RC4)", "Acrobat 5.0 and later (128-bit RC4)",
-    "Acrobat 7.0 and later (128-bit AES)", "Acrobat X and later (256-bit AES)"};
+    "Acrobat 3.0 and later (40-bit RC4)", "Acrobat 5.0 and later (128-bit RC4)", "Acrobat 7.0 and later (128-bit AES)",
+    "Acrobat X and later (256-bit AES)"};
 constexpr std::array<const char*, 3> kPrinting = {"None", "Low Resolution (150 dpi)", "High Resolution"};
 constexpr std::array<const char*, 5> kChanges = {
     "None", "Inserting, deleting, and rotating pages", "Filling in form fields and signing existing signature fields",
@@ -136,12 +136,12 @@ void App::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette
   if (problem && (!form.password.empty() || !form.password_again.empty())) {
     coloured_label(ui_, tr(*problem), palette.text_secondary);
   }
-  coloured_label(ui_,
-                 tr(form.require_for_viewing
-                        ? "Anyone opening the document will need this password. It's applied when you save."
-                        : "The document opens without a password; this password is needed to change the "
-                          "restrictions. It's applied when you save."),
-                 palette.text_weak);
+  coloured_label(
+      ui_,
+      tr(form.require_for_viewing ? "Anyone opening the document will need this password. It's applied when you save."
+                                  : "The document opens without a password; this password is needed to change the "
+                                    "restrictions. It's applied when you save."),
+      palette.text_weak);
   ImGui::Spacing();
   const ConfirmAnswer answer = confirm_row(ui_, tr("Apply"), !problem, width, palette);
   if (answer.confirmed) outcome.protect = true;

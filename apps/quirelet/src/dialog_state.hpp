@@ -9,8 +9,8 @@
 #include "dialog_page_boxes.hpp"
 #include "dialog_page_labels.hpp"
 #include "dialog_password.hpp"
-#include "dialog_rotate.hpp"
 #include "dialog_properties_logic.hpp"
+#include "dialog_rotate.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::gui {

@@ -67,7 +67,8 @@ std::string marked_pdf() {
 
 // The kinds of the comments on the pages, then the document's Info dictionary but its date.
 json annotation_kinds(const fs::path& file) {
-  const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages", file.string()});
+  const auto run =
+      testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages", file.string()});
   const json tree = json::parse(run.output, nullptr, false);
   json kinds = json::array();
   const json& objects = tree["qpdf"][1];
@@ -79,8 +80,8 @@ json annotation_kinds(const fs::path& file) {
   }
   const json trailer = objects["trailer"]["value"];
   const json info = trailer.value("/Info", json());
-  json entries = info.is_string() ? objects.value("obj:" + info.get<std::string>(), json::object()).value("value", json())
-                                  : info;
+  json entries =
+      info.is_string() ? objects.value("obj:" + info.get<std::string>(), json::object()).value("value", json()) : info;
   // The time of saving differs from one save to the next.
   if (entries.is_object()) entries.erase("/ModDate");
   kinds.push_back(entries);
@@ -92,8 +93,9 @@ std::string described_pdf() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
-          "/Resources << /Font << /F1 6 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+      "/Resources << /Font << /F1 6 0 R >> >> >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
   pdf.add_stream("", "BT /F1 12 Tf 72 720 Td (Hello) Tj ET\n");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
@@ -104,8 +106,8 @@ std::string described_pdf() {
 // What a viewer reads of how the document opens and of its title, with the opening page as an
 // index so that files numbered differently compare.
 json opening_of(const fs::path& file) {
-  const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages",
-                                         file.string()});
+  const auto run =
+      testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages", file.string()});
   const json tree = json::parse(run.output, nullptr, false);
   if (!tree.is_object()) return json(run.output);
   const json& objects = tree["qpdf"][1];
@@ -199,7 +201,8 @@ class DialogHost : public ::testing::Test {
     for (const json& tool : tools) script.push_back(tool);
     script.push_back({{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", "cli-" + name}}}});
     std::ofstream(path("script.json")) << script.dump();
-    const CliAnswer run = run_cli({"run", "--script", path("script.json").string(), "--root", scratch_.path().string()});
+    const CliAnswer run =
+        run_cli({"run", "--script", path("script.json").string(), "--root", scratch_.path().string()});
     EXPECT_EQ(run.exit_code, 0) << run.error;
     return path("cli-" + name);
   }
@@ -318,7 +321,8 @@ TEST_F(DialogHost, AppliedProtectionIsSavedAsTheAutomationToolWritesIt) {
     const std::string ours = encryption(path(c.name), c.password_for_qpdf);
     EXPECT_NE(ours.find("R = "), std::string::npos) << ours;
     EXPECT_EQ(ours, encryption(cli, c.password_for_qpdf));
-    const auto check = testing::run_program({"/usr/bin/qpdf", "--check", "--password=Sesame 42!", path(c.name).string()}, true);
+    const auto check =
+        testing::run_program({"/usr/bin/qpdf", "--check", "--password=Sesame 42!", path(c.name).string()}, true);
     EXPECT_EQ(check.exit_code, 0) << check.output;
   }
   // The restrictions of the last case, as qpdf reads them: 0x4 | 0x128 | 0x210 | 0x200.
@@ -350,9 +354,10 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);
   ok({"command", "id=file.save"});
 
-  const fs::path cli = with_tool(
-      "labels.pdf", 5,
-      {{"tool", "page_number"}, {"args", {{"doc", 1}, {"from", 1}, {"to", 3}, {"style", "lower-roman"}, {"prefix", "A-"}}}});
+  const fs::path cli =
+      with_tool("labels.pdf", 5,
+                {{"tool", "page_number"},
+                 {"args", {{"doc", 1}, {"from", 1}, {"to", 3}, {"style", "lower-roman"}, {"prefix", "A-"}}}});
   const auto labels = [](const fs::path& file) {
     const auto run = testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=pagelabels", file.string()});
     return json::parse(run.output, nullptr, false)["pagelabels"];
@@ -374,6 +379,13 @@ TEST_F(DialogHost, NumberPagesPreviewsTheLabelsAndWritesWhatTheToolWrites) {
   const json state = ok({"state"});
   EXPECT_EQ(state["dialog"], nullptr);
   EXPECT_EQ(state["documents"][0]["dirty"], false);
+
+  // The shortcuts list opens over the document and closes with its one button.
+  ok({"command", "id=help.shortcuts"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Shortcuts");
+  EXPECT_FALSE(ok({"inspect", "query=Ctrl+D"})["widgets"].empty());
+  ok({"click", "label=Close"});
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
 }
 
 TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDoes) {
@@ -404,11 +416,13 @@ TEST_F(DialogHost, PageBoxesLoadTheCurrentBoxAndSetItOnTheChosenPagesAsTheToolDo
   EXPECT_EQ(ok({"state"})["dialog"], nullptr);
   ok({"command", "id=file.save"});
 
-  const fs::path cli = with_tool("boxes.pdf", 3,
-                                 {{"tool", "page_set_box"},
-                                  {"args", {{"doc", 1}, {"box", "crop"}, {"margins", {20.5, 0, 0, 10}}, {"pages", {2, 3}}}}});
+  const fs::path cli =
+      with_tool("boxes.pdf", 3,
+                {{"tool", "page_set_box"},
+                 {"args", {{"doc", 1}, {"box", "crop"}, {"margins", {20.5, 0, 0, 10}}, {"pages", {2, 3}}}}});
   const auto crop_boxes = [](const fs::path& file) {
-    const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages", file.string()});
+    const auto run =
+        testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages", file.string()});
     const json tree = json::parse(run.output, nullptr, false);
     json boxes = json::array();
     for (const json& page : tree["pages"]) {
@@ -567,9 +581,10 @@ TEST_F(DialogHost, DocumentPropertiesShowsTheDocumentAndAppliesItsChangesAsTheTo
 
   const fs::path cli = with_tools(
       "props.pdf", described_pdf(),
-      json::array({{{"tool", "doc_set_info"}, {"args", {{"doc", 1}, {"key", "Title"}, {"value", "Report 2"}}}},
-                   {{"tool", "doc_initial_view"},
-                    {"args", {{"doc", 1}, {"layout", "continuous"}, {"magnification", 125}, {"hide_toolbar", true}}}}}));
+      json::array(
+          {{{"tool", "doc_set_info"}, {"args", {{"doc", 1}, {"key", "Title"}, {"value", "Report 2"}}}},
+           {{"tool", "doc_initial_view"},
+            {"args", {{"doc", 1}, {"layout", "continuous"}, {"magnification", 125}, {"hide_toolbar", true}}}}}));
   const json ours = opening_of(path("props.pdf"));
   EXPECT_EQ(ours["layout"], "/OneColumn") << ours.dump();
   EXPECT_EQ(ours, opening_of(cli));

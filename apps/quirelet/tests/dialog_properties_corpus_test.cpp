@@ -58,8 +58,8 @@ TEST(DialogPropertiesCorpus, RowsShowWhatDocInfoReports) {
   std::map<std::string, std::string> env = kChildSanitizers;
   env["DISPLAY"] = server->display();
   env["XDG_DATA_HOME"] = (scratch.path() / "xdg").string();
-  auto window =
-      ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control.string()}, env, scratch.path() / "err");
+  auto window = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control.string()}, env,
+                                                   scratch.path() / "err");
   ASSERT_TRUE(window.has_value()) << window.error();
   ASSERT_TRUE(ui::testing::wait_for_file(control));
   const auto ui = [&](std::vector<std::string> words) {
@@ -73,8 +73,8 @@ TEST(DialogPropertiesCorpus, RowsShowWhatDocInfoReports) {
     SCOPED_TRACE(name);
     const fs::path file = *testing::corpus_dir() / name;
     ASSERT_TRUE(fs::exists(file));
-    const json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}},
-                                     {{"tool", "doc_info"}, {"args", {{"doc", 1}}}}});
+    const json script = json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}}, {{"tool", "doc_info"}, {"args", {{"doc", 1}}}}});
     std::ofstream(scratch.path() / "script.json") << script.dump();
     const json info = run_cli({"run", "--script", (scratch.path() / "script.json").string(), "--root", "/"});
     ASSERT_TRUE(info.contains("pdf_version")) << info.dump();
@@ -90,14 +90,16 @@ TEST(DialogPropertiesCorpus, RowsShowWhatDocInfoReports) {
                                                                        {"Application", "creator"},
                                                                        {"PDF producer", "producer"}}};
     for (const auto& [key, field] : texts) {
-      const bool field_editable = editable && std::string_view(field) != "creator" && std::string_view(field) != "producer";
+      const bool field_editable =
+          editable && std::string_view(field) != "creator" && std::string_view(field) != "producer";
       EXPECT_EQ(row_value(widgets, key), text_or_dash(info[field], field_editable)) << key;
     }
     ui({"click", "label=Advanced"});
     widgets = ui({"inspect"})["widgets"];
     EXPECT_EQ(row_value(widgets, "PDF version"), info["pdf_version"]);
     EXPECT_EQ(row_value(widgets, "Number of pages"), std::to_string(info["pages"].size()));
-    EXPECT_TRUE(row_value(widgets, "File size").ends_with("(" + std::to_string(info["file_size"].get<long>()) + " bytes)"));
+    EXPECT_TRUE(
+        row_value(widgets, "File size").ends_with("(" + std::to_string(info["file_size"].get<long>()) + " bytes)"));
     EXPECT_EQ(row_value(widgets, "Tagged PDF"), info["tagged"].get<bool>() ? "Yes" : "No");
     EXPECT_EQ(row_value(widgets, "JavaScript"), info["has_javascript"].get<bool>() ? "Yes" : "No");
     EXPECT_EQ(row_value(widgets, "Form fields"), std::to_string(info["fields"].size()));

@@ -8,6 +8,7 @@
 #include "dialog_page_labels.hpp"
 #include "dialog_password.hpp"
 #include "dialog_rotate.hpp"
+#include "dialog_shortcuts.hpp"
 #include "dialog_state.hpp"
 
 namespace quirelet::gui {
@@ -285,9 +286,8 @@ TEST(RotateForm, PagesAreChosenThenFilteredByParityAndOrientation) {
 
 TEST(CleanupRules, RemovalNamesChosenCategoriesThatHoldSomethingAndCountsThem) {
   using redact::HiddenInfoCategory;
-  const redact::HiddenInfoReport report = {{HiddenInfoCategory::Metadata, 1},
-                                           {HiddenInfoCategory::Attachments, 0},
-                                           {HiddenInfoCategory::Comments, 4}};
+  const redact::HiddenInfoReport report = {
+      {HiddenInfoCategory::Metadata, 1}, {HiddenInfoCategory::Attachments, 0}, {HiddenInfoCategory::Comments, 4}};
   std::vector<HiddenInfoChoice> rows = hidden_info_choices(report);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_TRUE(rows[0].selected);
@@ -317,6 +317,22 @@ TEST(CleanupRules, RemovalNamesChosenCategoriesThatHoldSomethingAndCountsThem) {
   inspection.annotations[1].subtype = "Text";
   inspection.annotations[2].subtype = "Redact";
   EXPECT_EQ(redaction_mark_count(inspection), 2u);
+}
+
+TEST(ShortcutRows, CommandShortcutsWithoutEllipsisThenTheFixedRows) {
+  const auto rows = shortcut_rows();
+  const auto has = [&](std::string_view action, std::string_view key) {
+    return std::ranges::find(rows, std::pair<std::string, std::string>(action, key)) != rows.end();
+  };
+  EXPECT_TRUE(has("Document properties", "Ctrl+D"));
+  EXPECT_TRUE(has("Open", "Ctrl+O"));
+  for (const auto& [action, key] : rows) EXPECT_FALSE(action.ends_with("\u2026")) << action;
+  EXPECT_TRUE(std::ranges::none_of(rows, [](const auto& row) { return row.first == "Keyboard shortcuts"; }))
+      << "a command without a shortcut has no row";
+  ASSERT_GE(rows.size(), 16u);
+  EXPECT_EQ(rows[rows.size() - 16],
+            (std::pair<std::string, std::string>("Next / previous match", "\u2318G / \u21e7\u2318G")));
+  EXPECT_EQ(rows.back(), (std::pair<std::string, std::string>("Select all pages (Organize)", "\u2318A")));
 }
 
 }  // namespace

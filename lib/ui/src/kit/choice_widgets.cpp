@@ -87,8 +87,7 @@ Response radio_option(Ui& ui, std::string_view label, bool selected, const Palet
 }
 
 Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
-                    std::optional<std::size_t> marked, std::size_t& picked, float width,
-                    const WidgetOptions& options) {
+                    std::optional<std::size_t> marked, std::size_t& picked, float width, const WidgetOptions& options) {
   const std::string toolkit = "##" + std::string(label) + options.id;
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
   const auto toolkit_id = static_cast<ImGuiID>(id);
@@ -182,7 +181,8 @@ bool collapsible_heading(Ui& ui, std::string_view label) {
   const std::string text(label);
   const std::uint64_t id = ImGui::GetID(text.c_str());
   ImGuiStorage* storage = ImGui::GetStateStorage();
-  if (ui.take_click(id)) storage->SetInt(static_cast<ImGuiID>(id), storage->GetInt(static_cast<ImGuiID>(id), 0) ? 0 : 1);
+  if (ui.take_click(id))
+    storage->SetInt(static_cast<ImGuiID>(id), storage->GetInt(static_cast<ImGuiID>(id), 0) ? 0 : 1);
   const bool open = ImGui::CollapsingHeader(text.c_str());
   AccessNode node = clickable_node(id, Role::Button, label, true);
   node.toggled = open ? Toggled::True : Toggled::False;
