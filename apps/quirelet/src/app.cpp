@@ -90,7 +90,7 @@ nlohmann::json App::state_report() {
   if (active.is_object()) add_organizer_state(active);
   json report{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
-              {"dialog", std::move(dialog)},
+              {"dialog", dialog.is_null() ? dialog_report() : std::move(dialog)},
               {"file_dialog_open", files_.picker_busy->load()},
               {"password_prompt_details", std::move(prompt)},
               {"selected_pages", std::move(selected)},
@@ -187,6 +187,7 @@ void App::layout(ui::shell::Context& context) {
     draw_central(panels, context);
     // Windows and dialogs over the page.
     draw_home_dialogs(context);
+    draw_dialogs();
 
     draw_close_prompt(context);
     draw_password_prompt();

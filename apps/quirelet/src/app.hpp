@@ -16,6 +16,7 @@
 #include "chrome_state.hpp"
 #include "combine_screen.hpp"
 #include "combine_status.hpp"
+#include "dialog_state.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
 #include "home_state.hpp"
@@ -90,8 +91,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // True only when a file was written now: Save as, and a document without a file, ask for a
   // path first and save from the dialog's answer.
   bool save_tab(std::size_t index, bool save_as);
-  // Applies one edit to the active document; a failure becomes "{label} failed: {e}".
-  void apply_edit(const engine::EditOperation& operation);
+  // Applies one edit to the active document; a failure becomes "{label} failed: {e}" and false.
+  bool apply_edit(const engine::EditOperation& operation);
   void undo();
   void redo();
   // Throws every change of the active document away, back to the bytes it was last saved as.
@@ -300,6 +301,28 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
   // Dialogs (dialog_*.cpp).
   void draw_close_prompt(ui::shell::Context& context);
+  // The open dialog in its modal frame, then what it handed back applied.
+  void draw_dialogs();
+  bool run_dialog_command(const engine::CommandSpec& command);
+  [[nodiscard]] nlohmann::json dialog_report() const;
+  void draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed);
+  void draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_page_boxes();
+  void draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void rotate_pages_from_dialog();
+  void draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_redact_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_confirmed_cleanup(ModalDialog confirmed);
+  void draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // The Document Properties copies follow the open dialog and the active tab's document.
+  void load_properties_drafts();
+  [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
+  DialogState dialogs_;
 
   // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
   // Draws the active tab's page organizer when it is open and carries out what its controls

@@ -270,12 +270,14 @@ void App::ask_save_path(std::uint64_t document_id, std::optional<PendingClose> t
                       });
 }
 
-void App::apply_edit(const engine::EditOperation& operation) {
+bool App::apply_edit(const engine::EditOperation& operation) {
   const auto id = active_document();
-  if (!id) return;
+  if (!id) return false;
   if (auto applied = engine::apply_session_edit(engine_, *id, operation); !applied) {
     set_status(engine::edit_operation_label(operation) + " failed: " + applied.error().describe());
+    return false;
   }
+  return true;
 }
 
 void App::undo() {

@@ -4,7 +4,7 @@
 #include <imgui_internal.h>
 
 #include "app.hpp"
-#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 
 namespace quirelet::gui {

@@ -43,6 +43,21 @@ std::string_view hidden_info_category_id(HiddenInfoCategory category) noexcept {
   return {};
 }
 
+std::string_view hidden_info_category_label(HiddenInfoCategory category) noexcept {
+  switch (category) {
+    case HiddenInfoCategory::Metadata: return "Metadata";
+    case HiddenInfoCategory::Attachments: return "File attachments";
+    case HiddenInfoCategory::Comments: return "Comments and markups";
+    case HiddenInfoCategory::FormFields: return "Form fields";
+    case HiddenInfoCategory::HiddenText: return "Hidden text";
+    case HiddenInfoCategory::HiddenLayers: return "Hidden layers";
+    case HiddenInfoCategory::Bookmarks: return "Bookmarks";
+    case HiddenInfoCategory::LinksActionsScripts: return "Links, actions and JavaScripts";
+    case HiddenInfoCategory::PrivateData: return "Private data of other applications";
+  }
+  return {};
+}
+
 std::optional<std::pair<cos::ObjectId, cos::CosDictionary>> document_catalog(const cos::CosDocument& document) {
   const cos::CosObject* root = document.trailer.get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return std::nullopt;

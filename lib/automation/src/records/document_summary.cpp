@@ -2,6 +2,7 @@
 
 #include "quirelet/automation/records/document_records.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/engine/encryption_description.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -13,18 +14,6 @@ Json optional_text(const std::optional<std::string>& text) {
 Json last_label(const std::vector<engine::HistoryEntry>& stack, bool loaded) {
   if (!loaded || stack.empty()) return nullptr;
   return stack.back().label;
-}
-
-std::string encryption_method(const crypt::EncryptionDict& dict) {
-  if (!dict.eff.empty() && dict.stm_f == "Identity" && dict.str_f == "Identity") return "Attachments only";
-  if (dict.v >= 5) return "AES, 256-bit";
-  if (dict.v == 4) {
-    for (const auto& filter : dict.crypt_filters) {
-      if (filter.name == dict.stm_f && filter.method == crypt::CryptMethod::AesV2) return "AES, 128-bit";
-    }
-    return "RC4, 128-bit";
-  }
-  return dict.length <= 40 ? "RC4, 40-bit" : "RC4, 128-bit";
 }
 
 }  // namespace
@@ -60,7 +49,7 @@ Json summarize_security(const engine::DocumentSession& document) {
   const bool modify = bit(0x8);
   const bool annotate = bit(0x20);
   security["protected"] = true;
-  security["method"] = encryption_method(handler->dict);
+  security["method"] = engine::encryption_method_text(handler->dict);
   security["pending"] = pending;
   security["printing"] = owner ? "high" : ((p & 0x4) == 0 ? "none" : ((p & 0x800) != 0 ? "high" : "low"));
   security["modify"] = modify;

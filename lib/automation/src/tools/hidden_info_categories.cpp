@@ -12,19 +12,4 @@ std::optional<HiddenInfoCategory> parse_hidden_info_category(std::string_view te
   return *found;
 }
 
-std::string_view hidden_info_category_label(HiddenInfoCategory category) noexcept {
-  switch (category) {
-    case HiddenInfoCategory::Metadata: return "Metadata";
-    case HiddenInfoCategory::Attachments: return "File attachments";
-    case HiddenInfoCategory::Comments: return "Comments and markups";
-    case HiddenInfoCategory::FormFields: return "Form fields";
-    case HiddenInfoCategory::HiddenText: return "Hidden text";
-    case HiddenInfoCategory::HiddenLayers: return "Hidden layers";
-    case HiddenInfoCategory::Bookmarks: return "Bookmarks";
-    case HiddenInfoCategory::LinksActionsScripts: return "Links, actions and JavaScripts";
-    case HiddenInfoCategory::PrivateData: return "Private data of other applications";
-  }
-  return {};
-}
-
 }  // namespace quirelet::automation

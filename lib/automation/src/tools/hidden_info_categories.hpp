@@ -11,7 +11,7 @@ namespace quirelet::automation {
 // The id word, matched byte for byte ("metadata", "form-fields", ...); any other text is none.
 [[nodiscard]] std::optional<redact::HiddenInfoCategory> parse_hidden_info_category(std::string_view text) noexcept;
 
-// "Metadata", "File attachments", ...: the label shown beside the id word.
-[[nodiscard]] std::string_view hidden_info_category_label(redact::HiddenInfoCategory category) noexcept;
+// The label shown beside the id word is the redaction library's.
+using redact::hidden_info_category_label;
 
 }  // namespace quirelet::automation

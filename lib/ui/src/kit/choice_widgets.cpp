@@ -1,63 +1,206 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "quirelet/ui/kit/guards.hpp"
-#include "widget_items.hpp"
 
 namespace quirelet::ui::kit {
+namespace {
 
-Response radio_button(Ui& ui, std::string_view label, int& chosen, int option, const WidgetOptions& options) {
+std::string toolkit_label(std::string_view label, const std::string& id) {
   std::string text(label);
-  if (!options.id.empty()) text += "##" + options.id;
+  if (!id.empty()) text += "##" + id;
+  return text;
+}
+
+Bounds last_rect() {
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  return {min.x, min.y, max.x, max.y};
+}
+
+AccessNode clickable_node(std::uint64_t id, Role role, std::string_view label, bool enabled) {
+  AccessNode node;
+  node.id = id;
+  node.role = role;
+  node.label = std::string(label);
+  node.bounds = last_rect();
+  node.disabled = !enabled;
+  node.clickable = true;
+  return node;
+}
+
+ImU32 lighter(Rgba colour, int amount) {
+  const auto up = [amount](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255, int(v) + amount)); };
+  return to_color({up(colour.r), up(colour.g), up(colour.b), colour.a});
+}
+
+}  // namespace
+
+ImU32 to_color(Rgba colour) noexcept {
+  return IM_COL32(colour.r, colour.g, colour.b, colour.a);
+}
+
+Response radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
+                      const WidgetOptions& options) {
+  const std::string text = toolkit_label(label, options.id);
   const std::uint64_t id = ImGui::GetID(text.c_str());
-  const int before = chosen;
   const bool semantic = ui.take_click(id) && options.enabled;
   bool clicked = false;
   {
     DisabledGuard disabled(!options.enabled);
-    clicked = ImGui::RadioButton(text.c_str(), chosen == option);
+    clicked = ImGui::InvisibleButton(text.c_str(), ImVec2(220, 26));
   }
-  if (clicked || semantic) chosen = option;
-  Response r = item_response(id);
-  r.clicked = clicked || semantic;
-  r.changed = chosen != before;
-  AccessNode node = node_for(r, Role::CheckBox, label, options.enabled, true);
-  node.toggled = chosen == option ? Toggled::True : Toggled::False;
+  Response r;
+  r.id = id;
+  r.rect = last_rect();
+  r.hovered = ImGui::IsItemHovered();
+  r.clicked = (clicked || semantic) && options.enabled;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 centre(min.x + 9, min.y + 13);
+  const float alpha = options.enabled ? 1.0F : 0.45F;
+  Rgba accent = palette.accent;
+  accent.a = static_cast<std::uint8_t>(accent.a * alpha);
+  Rgba ring = palette.text_secondary;
+  ring.a = static_cast<std::uint8_t>(ring.a * alpha);
+  if (selected) {
+    list->AddCircleFilled(centre, 8, to_color(accent), 24);
+    list->AddCircleFilled(centre, 3, IM_COL32(255, 255, 255, static_cast<int>(255 * alpha)), 12);
+  } else {
+    list->AddCircle(centre, 7.5F, to_color(ring), 24, 1.5F);
+  }
+  Rgba ink = palette.text;
+  ink.a = static_cast<std::uint8_t>(ink.a * alpha);
+  const std::string shown(label);
+  const float line = ImGui::GetFontSize();
+  list->AddText(ImVec2(min.x + 26, min.y + (26 - line) / 2), to_color(ink), shown.c_str());
+  AccessNode node = clickable_node(id, Role::Button, label, options.enabled);
+  node.selected = selected;
   ui.registry().add(std::move(node));
   return r;
 }
 
-Response number_field(Ui& ui, std::string_view name, double& value, const NumberFieldOptions& options) {
+Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
+                    std::optional<std::size_t> marked, std::size_t& picked, float width, const WidgetOptions& options) {
+  const std::string toolkit = "##" + std::string(label) + options.id;
+  const std::uint64_t id = ImGui::GetID(toolkit.c_str());
+  const auto toolkit_id = static_cast<ImGuiID>(id);
+  if (ui.take_click(id) && options.enabled) ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, toolkit_id));
+  const std::string closed(preview);
+  Response r;
+  r.id = id;
+  DisabledGuard disabled(!options.enabled);
+  ImGui::SetNextItemWidth(width);
+  ComboGuard combo(toolkit.c_str(), closed.c_str(), 0);
+  // While the list is open the toolkit's last item is the list's window, not the box.
+  r.rect = last_rect();
+  if (combo.open()) {
+    r.rect = ui.remembered_rect(id);
+  } else {
+    ui.remembered_rect(id) = r.rect;
+  }
+  AccessNode node = clickable_node(id, Role::ComboBox, label, options.enabled);
+  node.bounds = r.rect;
+  node.value = closed;
+  ui.registry().open_container(std::move(node));
+  if (combo.open()) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const IdGuard guard(static_cast<int>(i));
+      const std::uint64_t option_id = ImGui::GetID(items[i].c_str());
+      const bool chosen_by_access = ui.take_click(option_id);
+      const bool is_marked = marked == i;
+      if (ImGui::Selectable(items[i].c_str(), is_marked) || chosen_by_access) {
+        picked = i;
+        r.changed = true;
+        if (chosen_by_access) ImGui::CloseCurrentPopup();
+      }
+      AccessNode entry = clickable_node(option_id, Role::ListBoxOption, items[i], true);
+      entry.selected = is_marked;
+      ui.registry().add(std::move(entry));
+    }
+  }
+  ui.registry().close_container();
+  return r;
+}
+
+namespace {
+
+// The drag field both number widgets share: typing opens on an accessibility click, the value
+// is clamped, and the node reports it as text.
+template <typename T>
+Response drag_field(Ui& ui, std::string_view name, T& value, T low, T high, ImGuiDataType type, const char* format,
+                    const WidgetOptions& options) {
   const std::string toolkit = "##" + std::string(name);
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
-  if (ui.take_click(id) && options.enabled) ImGui::SetKeyboardFocusHere(0);
-  const std::string format = "%.0f" + options.suffix;
-  bool changed = false;
+  // A click from the accessibility layer opens the typing, the way the keyboard's input key does.
+  if (ui.take_click(id) && options.enabled) ImGui::GetCurrentContext()->NavActivateInputId = static_cast<ImGuiID>(id);
+  const T before = value;
   {
     DisabledGuard disabled(!options.enabled);
-    if (options.width > 0) ImGui::SetNextItemWidth(options.width);
-    changed = ImGui::DragScalar(toolkit.c_str(), ImGuiDataType_Double, &value, 1.0F, &options.min, &options.max,
-                                format.c_str(), ImGuiSliderFlags_AlwaysClamp);
+    ImGui::SetNextItemWidth(90);
+    ImGui::DragScalar(toolkit.c_str(), type, &value, 0.2F, &low, &high, format, ImGuiSliderFlags_AlwaysClamp);
   }
-  // A value typed out of range is brought back at once, not only by the next drag.
-  const double clamped = std::clamp(value, options.min, options.max);
-  if (clamped != value) {
-    value = clamped;
-    changed = true;
-  }
-  Response r = item_response(id);
-  r.changed = changed;
+  value = std::clamp(value, low, high);
+  Response r;
+  r.id = id;
+  r.rect = last_rect();
+  r.hovered = ImGui::IsItemHovered();
+  r.changed = value != before;
   r.has_focus = ImGui::IsItemActive();
-  AccessNode node = node_for(r, Role::TextInput, name, options.enabled, true);
+  AccessNode node = clickable_node(id, Role::TextInput, name, options.enabled);
   char shown[64];
-  std::snprintf(shown, sizeof shown, "%.0f", value);
-  node.value = std::string(shown) + options.suffix;
+  std::snprintf(shown, sizeof shown, format, value);
+  node.value = shown;
   ui.registry().add(std::move(node));
+  if (r.has_focus) ui.registry().set_focus(id);
   return r;
+}
+
+}  // namespace
+
+Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::uint64_t low, std::uint64_t high,
+                      const WidgetOptions& options) {
+  unsigned long long shown = value;
+  const Response r = drag_field<unsigned long long>(ui, name, shown, low, high, ImGuiDataType_U64, "%llu", options);
+  value = shown;
+  return r;
+}
+
+Response decimal_field(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
+                       const WidgetOptions& options) {
+  return drag_field(ui, name, value, low, high, ImGuiDataType_Double, format, options);
+}
+
+bool collapsible_heading(Ui& ui, std::string_view label) {
+  const std::string text(label);
+  const std::uint64_t id = ImGui::GetID(text.c_str());
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  if (ui.take_click(id))
+    storage->SetInt(static_cast<ImGuiID>(id), storage->GetInt(static_cast<ImGuiID>(id), 0) ? 0 : 1);
+  const bool open = ImGui::CollapsingHeader(text.c_str());
+  AccessNode node = clickable_node(id, Role::Button, label, true);
+  node.toggled = open ? Toggled::True : Toggled::False;
+  ui.registry().add(std::move(node));
+  return open;
+}
+
+Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
+                     const WidgetOptions& options) {
+  const StyleVarGuard rounding(ImGuiStyleVar_FrameRounding, 14.0F);
+  const StyleVarGuard padding(ImGuiStyleVar_FramePadding, ImVec2(13, (28 - ImGui::GetFontSize()) / 2));
+  const StyleVarGuard border(ImGuiStyleVar_FrameBorderSize, primary ? 0.0F : 1.2F);
+  const StyleColorGuard fill(ImGuiCol_Button, to_color(primary ? palette.accent : palette.field));
+  const StyleColorGuard hover(ImGuiCol_ButtonHovered, primary ? lighter(palette.accent, 24) : to_color(palette.hover));
+  const StyleColorGuard press(ImGuiCol_ButtonActive, primary ? lighter(palette.accent, 40) : to_color(palette.pressed));
+  const StyleColorGuard ink(ImGuiCol_Text, primary ? IM_COL32_WHITE : to_color(palette.text));
+  const StyleColorGuard outline(ImGuiCol_Border, to_color(palette.text_secondary));
+  return button(ui, label, options);
 }
 
 }  // namespace quirelet::ui::kit

@@ -39,6 +39,8 @@ inline constexpr std::array<HiddenInfoCategory, 9> kAllHiddenInfoCategories = {
 // "metadata", "attachments", "comments", "form-fields", "hidden-text", "hidden-layers",
 // "bookmarks", "links-actions-scripts", "private-data": the names the tools use.
 [[nodiscard]] std::string_view hidden_info_category_id(HiddenInfoCategory category) noexcept;
+// "Metadata", "File attachments", ...: the category as people read it.
+[[nodiscard]] std::string_view hidden_info_category_label(HiddenInfoCategory category) noexcept;
 
 struct HiddenInfoCount {
   HiddenInfoCategory category = HiddenInfoCategory::Metadata;

@@ -1,27 +1,53 @@
 #pragma once
-// Choices among fixed options and numbers in a range, recorded like the other widgets: a radio
-// button is a check box node toggled while its option is chosen; a number field is a text
-// input node whose value is the number as shown.
+// Widgets for choosing among options and for whole numbers: a radio option drawn as one
+// clickable row, a numeric drag field, and a pill button with a primary (accent) look.
+#include <imgui.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "quirelet/ui/kit/response.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::ui::kit {
 
-// Sets `chosen` to `option` when clicked; `changed` when that changed it.
-Response radio_button(Ui& ui, std::string_view label, int& chosen, int option, const WidgetOptions& options = {});
+// One option of a group: a 220 x 26 point row with a circle (filled with the accent and a white
+// dot when selected, a ring otherwise) and the label. Clicked when chosen.
+Response radio_option(Ui& ui, std::string_view label, bool selected, const Palette& palette,
+                      const WidgetOptions& options = {});
 
-struct NumberFieldOptions {
-  double min = 0;
-  double max = 0;
-  std::string suffix;  // shown after the number, such as " DPI"
-  bool enabled = true;
-  float width = 0;  // points; 0 for the toolkit's default
-};
-// Dragged or typed (double-click or Ctrl+click); the value stays within [min, max].
-Response number_field(Ui& ui, std::string_view name, double& value, const NumberFieldOptions& options);
+// A drop-down list whose closed box shows `preview` (which need not be one of the items) and
+// whose label is only its accessible name (the dialog's grid shows it beside the box). `marked`
+// is the item drawn as current, if any; the result's `changed` is set with `picked` when an
+// item was chosen.
+Response choice_box(Ui& ui, std::string_view label, std::string_view preview, std::span<const std::string> items,
+                    std::optional<std::size_t> marked, std::size_t& picked, float width,
+                    const WidgetOptions& options = {});
+
+// A whole number dragged or typed (a click from the accessibility layer opens the typing), kept
+// in `low` … `high`; `changed` is set when the value changed. `name` is its accessible name.
+Response number_field(Ui& ui, std::string_view name, std::uint64_t& value, std::uint64_t low, std::uint64_t high,
+                      const WidgetOptions& options = {});
+
+// A number with decimals, dragged or typed like `number_field`, kept in `low` … `high` and shown
+// with `format` (printf style, e.g. "%.2f").
+Response decimal_field(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
+                       const WidgetOptions& options = {});
+
+// A pill-shaped button 28 points high; the primary one is filled with the accent and has a white
+// label, a plain one has the button fill and a 1.2 point outline.
+Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette& palette,
+                     const WidgetOptions& options = {});
+
+// A heading that shows or hides what follows it; the toolkit keeps whether it is open. Returns
+// true while open.
+bool collapsible_heading(Ui& ui, std::string_view label);
+
+[[nodiscard]] ImU32 to_color(Rgba colour) noexcept;
 
 }  // namespace quirelet::ui::kit

@@ -1,0 +1,30 @@
+#pragma once
+// Dialog button rows laid out from the right edge: the first button given is the rightmost and
+// the primary one.
+#include <span>
+#include <string_view>
+
+#include "quirelet/ui/kit/ui.hpp"
+#include "quirelet/ui/theme/palette.hpp"
+
+namespace quirelet::gui {
+
+struct RowButton {
+  std::string_view label;
+  bool primary = false;
+  bool enabled = true;
+};
+
+// Draws the buttons right to left on one line ending at the content's right edge, `width` points
+// from the line start; gives the index of the button clicked, or -1.
+int dialog_button_row(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette);
+
+struct ConfirmAnswer {
+  bool confirmed = false;
+  bool cancelled = false;
+};
+// The usual row: the confirming button (primary, rightmost) and "Cancel".
+ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,
+                          const ui::Palette& palette);
+
+}  // namespace quirelet::gui

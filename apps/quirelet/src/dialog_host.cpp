@@ -1,0 +1,117 @@
+// The dialog outcome hub: draws the open dialog in its modal frame each frame, then applies what
+// the dialog handed back in a fixed order and decides whether it stays open.
+#include <imgui.h>
+
+#include "app.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using Kind = ModalDialog::Kind;
+
+// The theme the toolkit was set up with: dark when its window background is dark.
+ui::Palette toolkit_palette() {
+  const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  return ui::palette_for(0.299F * bg.x + 0.587F * bg.y + 0.114F * bg.z < 0.5F);
+}
+
+std::string dialog_title(ModalDialog dialog) {
+  switch (dialog.kind) {
+    case Kind::Protect: return "Protect Using Password";
+    case Kind::NumberPages: return "Number pages";
+    case Kind::Properties: return "Document Properties";
+    case Kind::PageBoxes: return "Set Page Boxes";
+    case Kind::RotatePages: return "Rotate Pages";
+    case Kind::Shortcuts: return "Keyboard shortcuts";
+    case Kind::RemoveHidden: return "Remove hidden information";
+    case Kind::Sanitize: return "Sanitize document";
+    case Kind::RedactApply: return "Apply redactions";
+    default: return dialog_name(dialog);
+  }
+}
+
+}  // namespace
+
+bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept {
+  return frame_closed || outcome.close || (outcome.command && outcome.command->starts_with("protect."));
+}
+
+void App::draw_dialogs() {
+  load_properties_drafts();
+  if (dialogs_.drawn != dialogs_.open) {
+    dialogs_.drawn = dialogs_.open;
+    dialogs_.drawn_frames = 0;
+  }
+  if (!dialogs_.open) return;
+  if (++dialogs_.drawn_frames <= 3) ui_.context().request_repaint();
+  DialogOutcome outcome(*dialogs_.open);
+  const ui::Palette palette = toolkit_palette();
+  bool open = true;
+  {
+    const std::string title(ui::tr(dialog_title(outcome.shown)));
+    const ui::kit::ModalScope modal(ui_, "dialog_host", title, open);
+    const float width = dialog_width(outcome.shown.kind);
+    // The content is exactly the kind's width: text wraps at it and rows end at its right edge.
+    ImGui::Dummy(ImVec2(width, 0));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    {
+      const ui::kit::StyleColorGuard frame(ImGuiCol_FrameBg, ui::kit::to_color(palette.field));
+      const ui::kit::StyleColorGuard hovered(ImGuiCol_FrameBgHovered, ui::kit::to_color(palette.hover));
+      // The field outlines and the separators are the two strokes, 1 point wide.
+      const ui::kit::StyleColorGuard border(ImGuiCol_Border, ui::kit::to_color(palette.border));
+      const ui::kit::StyleColorGuard separator(ImGuiCol_Separator, ui::kit::to_color(palette.separator));
+      const ui::kit::StyleVarGuard outline(ImGuiStyleVar_FrameBorderSize, 1.0F);
+      draw_dialog_body(outcome, palette, width);
+    }
+    ImGui::PopTextWrapPos();
+  }
+  apply_dialog_outcome(outcome, !open);
+}
+
+void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  switch (outcome.shown.kind) {
+    case Kind::Protect: draw_protect_dialog(outcome, palette, width); return;
+    case Kind::NumberPages: draw_number_pages_dialog(outcome, palette, width); return;
+    case Kind::Properties: draw_properties_dialog(outcome, palette, width); return;
+    case Kind::PageBoxes: draw_page_boxes_dialog(outcome, palette, width); return;
+    case Kind::RotatePages: draw_rotate_dialog(outcome, palette, width); return;
+    case Kind::Shortcuts: draw_shortcuts_dialog(outcome, palette, width); return;
+    case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
+    case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
+    case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
+    default:
+      // Only the kinds above have openers; anything else closes rather than showing nothing.
+      outcome.close = true;
+      return;
+  }
+}
+
+void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
+  if (outcome.protect && apply_edit(dialogs_.protection.to_operation())) {
+    dialogs_.protection.reset();
+    set_status("Password protection will be applied when you save");
+  }
+  if (outcome.rotate) rotate_pages_from_dialog();
+  if (outcome.confirmed) apply_confirmed_cleanup(*outcome.confirmed);
+  if (outcome.page_boxes) apply_page_boxes();
+  if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
+  if (outcome.properties) {
+    if (auto edits = build_properties_edits(); !edits.empty()) {
+      (void)apply_edit({engine::EditOperation::Batch{"Change document properties", std::move(edits)}});
+    }
+  }
+  if (dialog_closes(outcome, frame_closed)) {
+    dialogs_.open.reset();
+    dialogs_.info_draft.reset();
+    dialogs_.view_draft.reset();
+  } else {
+    dialogs_.open = outcome.next;
+  }
+  if (outcome.command) (void)dispatch_command(*outcome.command);
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,60 @@
+#pragma once
+// The page-boxes form: which box, the four margins inside the media box, the pages, and the
+// page-box edit they become; plus the margins a page's box reads as and the preview geometry.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "quirelet/engine/edit_operation.hpp"
+#include "quirelet/organize/boxes.hpp"
+
+namespace quirelet::gui {
+
+enum class PageChoice : std::uint8_t { All, CurrentPage, Range };
+
+struct PageBoxForm {
+  PageChoice pages = PageChoice::All;
+  std::uint64_t first_page = 1;  // one-based, for Range
+  std::uint64_t last_page = 1;
+  // The page and box whose margins are loaded; no kind forces a reload.
+  std::uint64_t loaded_page = 0;
+  std::optional<organize::PageBoxKind> loaded_kind;
+  // Left, bottom, right, top, in points.
+  std::array<double, 4> margins{};
+  std::uint8_t units = 1;  // 0 pt, 1 in, 2 mm
+  organize::PageBoxKind kind = organize::PageBoxKind::CropBox;
+
+  // Reads the margins of `kind` on page `page` when they are not loaded yet.
+  void load(std::uint64_t page, const std::vector<organize::PageBoxRects>& boxes);
+  // Zero-based page indices of the choice in a document of `count` pages.
+  [[nodiscard]] std::vector<std::uint64_t> target_pages(std::uint64_t count, std::uint64_t current) const;
+  [[nodiscard]] engine::EditOperation::SetPageBoxes to_operation(std::uint64_t count, std::uint64_t current) const;
+};
+
+// The box as insets from the media box, never negative, rounded to two decimals; zeros for
+// the media box itself.
+[[nodiscard]] std::array<double, 4> box_margins(const organize::PageBoxRects& page, organize::PageBoxKind kind);
+[[nodiscard]] const organize::Rect& box_of(const organize::PageBoxRects& page, organize::PageBoxKind kind);
+[[nodiscard]] double points_per_unit(std::uint8_t units) noexcept;
+
+// The preview: the page scaled into 180 points at its longer side, and the box inside it (none
+// when the margins meet or cross).
+struct BoxPreview {
+  double page_width = 0;
+  double page_height = 0;
+  // Insets of the box rectangle from the page rectangle's left, top, right and bottom edges.
+  std::optional<std::array<double, 4>> box;
+};
+[[nodiscard]] BoxPreview box_preview(const organize::PageBoxRects& page, const std::array<double, 4>& margins);
+
+// The box choices in the order the form lists them.
+inline constexpr std::array<std::pair<const char*, organize::PageBoxKind>, 5> kBoxChoices = {{
+    {"CropBox", organize::PageBoxKind::CropBox},
+    {"TrimBox", organize::PageBoxKind::TrimBox},
+    {"BleedBox", organize::PageBoxKind::BleedBox},
+    {"ArtBox", organize::PageBoxKind::ArtBox},
+    {"MediaBox", organize::PageBoxKind::MediaBox},
+}};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,61 @@
+#pragma once
+// What the dialog host keeps for the whole run: the open dialog and the forms of the dialogs
+// whose choices must outlive a frame, and the record one frame's dialog hands to the hub.
+#include <optional>
+#include <string>
+
+#include "dialog_cleanup_logic.hpp"
+#include "dialog_kinds.hpp"
+#include "dialog_page_boxes.hpp"
+#include "dialog_page_labels.hpp"
+#include "dialog_password.hpp"
+#include "dialog_properties_logic.hpp"
+#include "dialog_rotate.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+
+namespace quirelet::gui {
+
+struct DialogState {
+  // Empty when no dialog is open; written by openers and by the hub's close decision only.
+  std::optional<ModalDialog> open;
+  // The dialog drawn last and how many frames it has been drawn: a window that just appeared
+  // takes a few frames to fit its contents, and an idle window would not draw them.
+  std::optional<ModalDialog> drawn;
+  int drawn_frames = 0;
+  PasswordProtectionForm protection;
+  PageLabelForm labels;
+  PageBoxForm boxes;
+  RotateForm rotation;
+  // The rows of the Remove hidden information dialog, counted when it opened.
+  std::vector<HiddenInfoChoice> hidden_info;
+  // The page boxes of the document the page-boxes dialog shows, read once per document revision.
+  std::vector<organize::PageBoxRects> box_records;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> box_records_of;  // document id, revision
+  // The Document Properties edit copies; present only while that dialog is open.
+  std::optional<InfoDraft> info_draft;
+  std::optional<InitialViewDraft> view_draft;
+};
+
+// One frame's results of the open dialog; nothing in it survives the frame.
+struct DialogOutcome {
+  explicit DialogOutcome(ModalDialog shown_dialog) : shown(shown_dialog), next(shown_dialog) {}
+  ModalDialog shown;
+  ModalDialog next;
+  bool close = false;
+  std::optional<std::string> command;
+  bool protect = false;
+  // The page-label edit confirming would apply, rebuilt every frame.
+  std::optional<engine::EditOperation> number_pages_edit;
+  bool number_pages = false;
+  bool properties = false;
+  bool page_boxes = false;
+  bool rotate = false;
+  // Set by the redaction and clean-up dialogs to their own value when confirmed.
+  std::optional<ModalDialog> confirmed;
+};
+
+// Whether the dialog ends with this frame: asked by its body, by the frame (backdrop or Escape),
+// or by a security command that opens a dialog of its own.
+[[nodiscard]] bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept;
+
+}  // namespace quirelet::gui
