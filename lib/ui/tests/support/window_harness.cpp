@@ -79,6 +79,14 @@ std::optional<std::filesystem::path> find_program(std::string_view name) {
   return std::nullopt;
 }
 
+// The process id an X server writes into its display's lock file, or none.
+std::optional<pid_t> lock_holder(const std::string& lock) {
+  std::ifstream in(lock);
+  long pid = 0;
+  if (!(in >> pid) || pid <= 0) return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> find_xvfb() {
@@ -108,7 +116,9 @@ std::expected<XServer, std::string> XServer::start(int width, int height) {
         server.pid_ = -1;  // another server took the number first
         break;
       }
-      if (std::filesystem::exists(socket)) return server;
+      // The socket may be another server's that took the same number a moment earlier; the
+      // lock file names the server that holds the display.
+      if (std::filesystem::exists(socket) && lock_holder(lock) == *pid) return server;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
