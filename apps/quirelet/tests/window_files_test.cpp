@@ -135,7 +135,9 @@ TEST_F(WindowFiles, OpenConvertsAJpegToAnUnsavedTabAndSaveAsWritesItWhole) {
   answer({""});
   command("file.open");
   state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the dialog slot stayed claimed");
-  EXPECT_EQ(ok({"state"})["notice"], before["notice"]);
+  // No new notice: the earlier one stays, or has run out its 3.5 seconds.
+  const json notice = ok({"state"})["notice"];
+  EXPECT_TRUE(notice.is_null() || notice == before["notice"]) << notice;
   answer({jpeg.string()});
   command("file.open");
   EXPECT_EQ(documents_when(2)[1]["name"], "scan.pdf");
