@@ -37,8 +37,10 @@ class HomeWindow : public ::testing::Test {
     server_.emplace(std::move(*server));
     fs::create_directories(home());
     // The folder picker answers with the first line of `answer()`, or cancels when it is empty.
-    // While the file `slow()` exists it takes its time, as a user looking for a folder does.
-    std::ofstream(picker()) << "#!/bin/sh\n[ -e '" << slow().string() << "' ] && sleep 2\n[ -s '" << answer().string()
+    // While the file `slow()` exists it stays open (for a minute at most), as a user looking for
+    // a folder does.
+    std::ofstream(picker()) << "#!/bin/sh\nn=0\nwhile [ -e '" << slow().string()
+                            << "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n[ -s '" << answer().string()
                             << "' ] || exit 1\ncat '" << answer().string() << "'\n";
     fs::permissions(picker(), fs::perms::owner_all);
   }
@@ -304,9 +306,9 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   pin_through_picker((scans / "..").string() + "/Scans");
   command("file.pin_folder");
   EXPECT_EQ(state()["notice"], "Another file dialog is still open. Finish with it first.");
+  fs::remove(slow());
   s = wait_for([](const json& st) { return st["pinned_folders"].size() == 1; });
   EXPECT_EQ(s["notice"], "Pinned Scans to Home");
-  fs::remove(slow());
 
   click("Clear Recent Files");
   EXPECT_EQ(state()["recent"], json::array());

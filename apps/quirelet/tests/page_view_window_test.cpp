@@ -405,7 +405,9 @@ TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksF
   std::uint64_t last_page = 1;
   // Turns of the wheel until the end: each turn is one frame; the current page only grows.
   for (int round = 0; round < 400; ++round) {
-    ok({"wheel", x, y, "dy=-6", "count=100"});
+    // Few turns per call, each a long one: every call's turns must be drawn within the control
+    // channel's five seconds, also on a loaded machine.
+    ok({"wheel", x, y, "dy=-24", "count=25"});
     state = view();
     const std::uint64_t page = state["page"];
     EXPECT_GE(page, last_page);
