@@ -101,7 +101,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
   // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
   // when `binding` still holds. One dialog at a time.
-  void request_file_dialog(platform::FileDialogKind kind, platform::FileDialogSpec spec, DocumentBinding binding,
+  void request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
                            PickerCallback callback);
   [[nodiscard]] DocumentBinding binding_of_active_tab() const;
   // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.

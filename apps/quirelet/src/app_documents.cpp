@@ -258,10 +258,10 @@ bool App::save_tab(std::size_t index, bool save_as) {
 void App::ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close) {
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) return;
-  platform::FileDialogSpec spec;
-  spec.filters = {{"PDF", {"pdf"}}};
-  spec.file_name = proposed_save_name(session->display_name);
-  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(spec), {},
+  platform::FileDialogRequest request;
+  request.filters = {{"PDF", {"pdf"}}};
+  request.file_name = proposed_save_name(session->display_name);
+  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
                       [document_id, then_close](App& app, std::vector<std::string> paths) {
                         if (!app.save_document_to(document_id, paths.front(), true) || !then_close) return;
                         if (const auto index = app.tab_of(document_id)) app.close_tab(*index);

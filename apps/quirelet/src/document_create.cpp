@@ -67,10 +67,10 @@ void App::create_pdf_from_clipboard() {
 }
 
 void App::choose_images_for_pdf() {
-  platform::FileDialogSpec spec;
-  spec.title = "Choose images";
-  spec.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(spec), {},
+  platform::FileDialogRequest request;
+  request.title = "Choose images";
+  request.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
                       [](App& app, std::vector<std::string> paths) { app.read_chosen_images(paths); });
 }
 

@@ -35,7 +35,7 @@ DocumentBinding App::binding_of_active_tab() const {
   return {DocumentBinding::Kind::NotHeld, *id, 0};
 }
 
-void App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogSpec spec, DocumentBinding binding,
+void App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest dialog, DocumentBinding binding,
                               PickerCallback callback) {
   if (files_.picker_busy->exchange(true)) {
     set_status("Another file dialog is still open. Finish with it first.");
@@ -44,10 +44,10 @@ void App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialo
   // The callback moves into the thread only through this holder, so a thread that cannot be
   // started leaves nothing behind but the holder.
   auto request = std::make_shared<PickerAnswer>(PickerAnswer{binding, {}, std::move(callback), std::nullopt});
-  auto body = [kind, spec = std::move(spec), request, inbox = files_.inbox, busy = files_.picker_busy,
+  auto body = [kind, dialog = std::move(dialog), request, inbox = files_.inbox, busy = files_.picker_busy,
                handle = handle_]() {
     SlotRelease release(busy);
-    auto chosen = platform::show_file_dialog(kind, spec);
+    auto chosen = platform::show_file_dialog(kind, dialog);
     PickerAnswer answer = std::move(*request);
     if (chosen) {
       answer.paths = std::move(*chosen);

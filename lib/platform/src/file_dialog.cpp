@@ -25,39 +25,39 @@ std::string patterns(const FileFilter& filter) {
   return out;
 }
 
-std::string proposed_path(const FileDialogSpec& spec) {
-  if (spec.starting_folder.empty()) return spec.file_name;
-  if (spec.file_name.empty()) return spec.starting_folder + "/";
-  return (std::filesystem::path(spec.starting_folder) / spec.file_name).string();
+std::string proposed_path(const FileDialogRequest& request) {
+  if (request.starting_folder.empty()) return request.file_name;
+  if (request.file_name.empty()) return request.starting_folder + "/";
+  return (std::filesystem::path(request.starting_folder) / request.file_name).string();
 }
 
 // zenity and yad share their words; yad only lacks the selection word.
-std::vector<std::string> gtk_words(bool zenity, FileDialogKind kind, const FileDialogSpec& spec) {
+std::vector<std::string> gtk_words(bool zenity, FileDialogKind kind, const FileDialogRequest& request) {
   std::vector<std::string> words = {zenity ? "--file-selection" : "--file"};
-  if (!spec.title.empty()) words.push_back("--title=" + spec.title);
+  if (!request.title.empty()) words.push_back("--title=" + request.title);
   switch (kind) {
     case FileDialogKind::OpenFiles: words.insert(words.end(), {"--multiple", "--separator=\n"}); break;
     case FileDialogKind::ChooseFolder: words.push_back("--directory"); break;
     case FileDialogKind::SaveFile: words.insert(words.end(), {"--save", "--confirm-overwrite"}); break;
     case FileDialogKind::OpenFile: break;
   }
-  if (const std::string proposed = proposed_path(spec); !proposed.empty()) words.push_back("--filename=" + proposed);
+  if (const std::string proposed = proposed_path(request); !proposed.empty()) words.push_back("--filename=" + proposed);
   if (kind != FileDialogKind::ChooseFolder) {
-    for (const FileFilter& filter : spec.filters)
+    for (const FileFilter& filter : request.filters)
       words.push_back("--file-filter=" + filter.name + " | " + patterns(filter));
   }
   return words;
 }
 
-std::vector<std::string> kdialog_words(FileDialogKind kind, const FileDialogSpec& spec) {
+std::vector<std::string> kdialog_words(FileDialogKind kind, const FileDialogRequest& request) {
   std::vector<std::string> words;
-  if (!spec.title.empty()) words.insert(words.end(), {"--title", spec.title});
+  if (!request.title.empty()) words.insert(words.end(), {"--title", request.title});
   std::string filters;
-  for (const FileFilter& filter : spec.filters) {
+  for (const FileFilter& filter : request.filters) {
     if (!filters.empty()) filters += '\n';
     filters += filter.name + " (" + patterns(filter) + ")";
   }
-  const std::string start = proposed_path(spec).empty() ? std::string(".") : proposed_path(spec);
+  const std::string start = proposed_path(request).empty() ? std::string(".") : proposed_path(request);
   switch (kind) {
     case FileDialogKind::OpenFile: words.insert(words.end(), {"--getopenfilename", start}); break;
     case FileDialogKind::OpenFiles: words.insert(words.end(), {"--getopenfilename", start}); break;
@@ -71,11 +71,11 @@ std::vector<std::string> kdialog_words(FileDialogKind kind, const FileDialogSpec
 
 }  // namespace
 
-std::vector<std::string> dialog_program_words(DialogProgram program, FileDialogKind kind, const FileDialogSpec& spec) {
+std::vector<std::string> dialog_program_words(DialogProgram program, FileDialogKind kind, const FileDialogRequest& request) {
   switch (program) {
-    case DialogProgram::Zenity: return gtk_words(true, kind, spec);
-    case DialogProgram::Yad: return gtk_words(false, kind, spec);
-    case DialogProgram::Kdialog: return kdialog_words(kind, spec);
+    case DialogProgram::Zenity: return gtk_words(true, kind, request);
+    case DialogProgram::Yad: return gtk_words(false, kind, request);
+    case DialogProgram::Kdialog: return kdialog_words(kind, request);
   }
   return {};
 }
@@ -116,16 +116,16 @@ std::optional<std::string> find_on_path(const std::string& name, const std::opti
   return std::nullopt;
 }
 
-std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialogKind kind, const FileDialogSpec& spec) {
+std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialogKind kind, const FileDialogRequest& request) {
   if (const char* answers = std::getenv(kDialogAnswersVariable); answers != nullptr && *answers != '\0') {
-    return take_scripted_answer(answers, kind, spec);
+    return take_scripted_answer(answers, kind, request);
   }
   static constexpr std::pair<const char*, DialogProgram> kPrograms[] = {
       {"zenity", DialogProgram::Zenity}, {"kdialog", DialogProgram::Kdialog}, {"yad", DialogProgram::Yad}};
   for (const auto& [name, program] : kPrograms) {
     const auto path = find_on_path(name);
     if (!path) continue;
-    auto child = ChildProcess::start(*path, dialog_program_words(program, kind, spec));
+    auto child = ChildProcess::start(*path, dialog_program_words(program, kind, request));
     if (!child) return std::unexpected("the file dialog could not be started: " + child.error().message());
     auto ending = child->wait();
     const std::string output = child->take_output();

@@ -20,24 +20,24 @@ const char* kind_word(FileDialogKind kind) {
 }
 
 // Kind, title, filters ("Name: ext ext; Name: ext") and proposed file name, tab-separated.
-std::string describe_request(FileDialogKind kind, const FileDialogSpec& spec) {
+std::string describe_request(FileDialogKind kind, const FileDialogRequest& request) {
   std::string filters;
-  for (const FileFilter& filter : spec.filters) {
+  for (const FileFilter& filter : request.filters) {
     if (!filters.empty()) filters += "; ";
     filters += filter.name + ":";
     for (const std::string& extension : filter.extensions) filters += " " + extension;
   }
-  return std::string(kind_word(kind)) + "\t" + spec.title + "\t" + filters + "\t" + spec.file_name + "\n";
+  return std::string(kind_word(kind)) + "\t" + request.title + "\t" + filters + "\t" + request.file_name + "\n";
 }
 
 }  // namespace
 
 std::expected<std::vector<std::string>, std::string> take_scripted_answer(const std::string& answers_file,
                                                                           FileDialogKind kind,
-                                                                          const FileDialogSpec& spec) {
+                                                                          const FileDialogRequest& request) {
   {
     std::ofstream asked(answers_file + ".asked", std::ios::app | std::ios::binary);
-    asked << describe_request(kind, spec);
+    asked << describe_request(kind, request);
   }
   std::string text;
   {

@@ -15,13 +15,13 @@ namespace {
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
-const FileDialogSpec kPdfSpec{"Open", {{"PDF files", {"pdf"}}, {"Images", {"png", "JPG"}}}, "", ""};
-const FileDialogSpec kSaveSpec{"Save as", {{"PDF files", {"pdf"}}}, "report.pdf", "/tmp/out"};
+const FileDialogRequest kPdfSpec{"Open", {{"PDF files", {"pdf"}}, {"Images", {"png", "JPG"}}}, "", ""};
+const FileDialogRequest kSaveSpec{"Save as", {{"PDF files", {"pdf"}}}, "report.pdf", "/tmp/out"};
 
 struct WordsCase {
   DialogProgram program;
   FileDialogKind kind;
-  const FileDialogSpec* spec;
+  const FileDialogRequest* request;
   Words words;
 };
 
@@ -66,7 +66,7 @@ TEST(FileDialog, EachProgramIsAskedForTheDialogInItsOwnWords) {
        {"--title", "Save as", "--getsavefilename", "/tmp/out/report.pdf", "PDF files (*.pdf *.PDF)"}},
   };
   for (const WordsCase& c : cases) {
-    EXPECT_EQ(dialog_program_words(c.program, c.kind, *c.spec), c.words) << int(c.program) << " kind " << int(c.kind);
+    EXPECT_EQ(dialog_program_words(c.program, c.kind, *c.request), c.words) << int(c.program) << " kind " << int(c.kind);
   }
 }
 
@@ -95,7 +95,7 @@ class ScriptedDialog : public ::testing::Test {
 
 TEST_F(ScriptedDialog, EachDialogTakesTheNextLineAndRecordsWhatItAskedFor) {
   std::ofstream(answers()) << "/x/a.png\t/x/b.png\t/x/c.png\n\n/x/one.pdf\t/x/ignored.pdf\n";
-  const FileDialogSpec images{"Choose images", {{"Images", {"png", "jpg"}}}, "", ""};
+  const FileDialogRequest images{"Choose images", {{"Images", {"png", "jpg"}}}, "", ""};
   auto first = take_scripted_answer(answers(), FileDialogKind::OpenFiles, images);
   ASSERT_TRUE(first.has_value()) << first.error();
   EXPECT_EQ(*first, (Words{"/x/a.png", "/x/b.png", "/x/c.png"}));
