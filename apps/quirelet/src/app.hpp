@@ -22,6 +22,7 @@
 #include "home_state.hpp"
 #include "organizer_state.hpp"
 #include "page_paint.hpp"
+#include "page_tool.hpp"
 #include "panels_area.hpp"
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
@@ -208,9 +209,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void request_open_address(std::string_view address, AddressRequester who);
   // Zooms the tab's view so that the drawn content of its current page fills the width.
   std::expected<void, std::string> fit_visible_content(std::size_t tab);
+  // The tool the pointer works with on the pages, and the id of the command that chose it
+  // (reported by the control channel). Choosing the active tool again goes back to Select.
+  [[nodiscard]] PageTool page_tool() const { return page_tool_; }
+  void set_page_tool(PageTool tool, std::string command_id);
+  void toggle_page_tool(PageTool tool, std::string command_id);
 
  private:
-  enum class ViewTool : std::uint8_t { Select, MarqueeZoom, Snapshot };
   // An address a document asked to open, waiting for the user's answer.
   struct PendingAddress {
     std::string address;
@@ -241,7 +246,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area(const DocumentTab& tab,
                                                                                      std::uint64_t page,
                                                                                      std::array<float, 4> rect);
-  ViewTool view_tool_ = ViewTool::Select;
+  // Every area of on-page tools handles the pointer for its own tool family and paints what it
+  // shows over the pages (page_tool_dispatch.cpp).
+  bool run_page_tool(const PageToolFrame& frame);
+  void paint_page_overlays(const PageToolFrame& frame);
+  // "select", "marquee_zoom", "snapshot" or the id of the command that chose the tool.
+  [[nodiscard]] std::string page_tool_name() const;
+  PageTool page_tool_;
+  std::string page_tool_command_;
   std::optional<std::array<float, 2>> area_start_;
   std::optional<render::Pixmap> snapshot_;
   float last_pixels_per_point_ = 0;

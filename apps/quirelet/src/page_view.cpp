@@ -309,14 +309,12 @@ void App::draw_page_view(ui::shell::Context& context) {
     list.AddRect({r.x0 - 0.5F, r.y0 - 0.5F}, {r.x1 + 0.5F, r.y1 + 0.5F}, in.outline, 0, 0, 0.5F);
     paint_text_marks(list, view, page, placement);
   }
+  const PageToolFrame tool_frame{tab, *session, placements, list, in.now, ImGui::IsWindowHovered()};
+  paint_page_overlays(tool_frame);
   hover_tip_.reset();
   const bool over_link = !view.pan_state.busy && handle_links(tab, *session, placements);
-  if (!view.pan_state.busy && !over_link) {
-    if (view_tool_ == ViewTool::Select) {
-      handle_text_pointer(view, placements, in.now);
-    } else {
-      handle_area_drag(tab, placements, list);
-    }
+  if (!view.pan_state.busy && !over_link && !run_page_tool(tool_frame)) {
+    handle_text_pointer(view, placements, in.now);
   }
   if (!view.pan_state.busy) open_page_menu(tab, *session, placements);
   draw_page_menu(tab, *session);

@@ -80,10 +80,10 @@ bool App::run_view_command(const engine::CommandSpec& command) {
   } else if (id == "view.focus_page_input") {
     focus_page_field_ = true;
   } else if (id == "view.marquee_zoom") {
-    view_tool_ = view_tool_ == ViewTool::MarqueeZoom ? ViewTool::Select : ViewTool::MarqueeZoom;
+    toggle_page_tool({ToolFamily::ViewArea, kMarqueeZoomKind}, "view.marquee_zoom");
   } else if (id == "edit.snapshot") {
-    view_tool_ = view_tool_ == ViewTool::Snapshot ? ViewTool::Select : ViewTool::Snapshot;
-    if (view_tool_ == ViewTool::Snapshot) set_status("Drag a rectangle around the area to copy");
+    toggle_page_tool({ToolFamily::ViewArea, kSnapshotKind}, "edit.snapshot");
+    if (page_tool_.family == ToolFamily::ViewArea) set_status("Drag a rectangle around the area to copy");
   } else {
     return false;
   }
@@ -211,9 +211,7 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
           {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
           {"find_hits", std::move(hits)},
           {"current_hit", view.current_hit ? json(*view.current_hit) : json(nullptr)},
-          {"tool", view_tool_ == ViewTool::Select        ? "select"
-                   : view_tool_ == ViewTool::MarqueeZoom ? "marquee_zoom"
-                                                         : "snapshot"},
+          {"tool", page_tool_name()},
           {"snapshot", snapshot_ ? json({snapshot_->width, snapshot_->height}) : json(nullptr)},
           {"frames",
            {{"count", view_stats_.frames()},

@@ -52,7 +52,7 @@ bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
   hover_tip_ = link_tip(hit->target, info.pages);
   const bool clicked =
       io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
-  if (!clicked || view_tool_ != ViewTool::Select) return true;
+  if (!clicked || page_tool_.family != ToolFamily::Select) return true;
   if (const auto* go = std::get_if<render::Destination>(&hit->target)) {
     tab.go_to_page(go->page_index, info.pages.size());
   } else if (const auto* uri = std::get_if<render::LinkUri>(&hit->target)) {

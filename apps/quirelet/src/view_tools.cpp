@@ -40,13 +40,13 @@ void App::handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint
   const auto b = screen_to_display(page->second, band.x1, band.y1);
   const std::array<float, 4> on_page{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
                                      std::max(a[1], b[1])};
-  if (view_tool_ == ViewTool::Snapshot) {
+  if (page_tool_.kind == kSnapshotKind) {
     if (on_page[2] - on_page[0] < 2 || on_page[3] - on_page[1] < 2) return;
     auto copied = copy_page_area(tab, page->first, on_page);
     set_status(copied ? "The selected area has been copied (" + std::to_string(copied->first) + " \u00d7 " +
                             std::to_string(copied->second) + " pixels)"
                       : "Couldn't take the snapshot: " + copied.error());
-  } else if (view_tool_ == ViewTool::MarqueeZoom) {
+  } else if (page_tool_.kind == kMarqueeZoomKind) {
     if (band.width() < 6 || band.height() < 6) {
       tab.set_zoom(std::min(tab.view.zoom * 1.5F, kMaxZoom), {(band.x0 + band.x1) / 2, (band.y0 + band.y1) / 2});
     } else {

@@ -8,6 +8,7 @@
 
 #include "middle_pan.hpp"
 #include "page_links.hpp"
+#include "page_tool.hpp"
 #include "search_hits.hpp"
 #include "text_selection.hpp"
 #include "visible_content.hpp"
@@ -199,6 +200,42 @@ TEST(PageTools, CommentsAreHitOverTheirBoxesWithSlackAndTheLaterWins) {
   info.page_box = {5, 5, 5, 5};
   const ViewRect r = page_rect_to_view_rect(placement, info.page_box, 0, {5, 5, 6, 6});
   EXPECT_TRUE(std::isfinite(r.x0) && std::isfinite(r.y1));
+}
+
+}  // namespace
+}  // namespace quirelet::gui
+
+namespace quirelet::gui {
+namespace {
+
+TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
+  // A 200 x 100 page box whose origin is not (0, 0), drawn at twice its size.
+  render::PageInfo info;
+  info.page_box = {50, 20, 250, 120};
+  for (const std::uint16_t page_rotation : {0, 90, 180, 270}) {
+    const bool quarter = page_rotation % 180 != 0;
+    info.rotation = page_rotation;
+    info.width = quarter ? 100 : 200;
+    info.height = quarter ? 200 : 100;
+    for (const std::uint16_t view_rotation : {0, 90, 180, 270}) {
+      SCOPED_TRACE(std::to_string(page_rotation) + " " + std::to_string(view_rotation));
+      const bool turned = (page_rotation + view_rotation) % 180 != 0;
+      const PagePlacement placement{{10, 30, 10 + (turned ? 200.0F : 400.0F), 30 + (turned ? 400.0F : 200.0F)},
+                                    {info.width, info.height}, view_rotation};
+      for (const auto& [x, y] : {std::pair{60.0, 30.0}, std::pair{240.0, 110.0}, std::pair{150.0, 70.0}}) {
+        const ImVec2 on_screen = page_point_to_view(placement, info, x, y);
+        EXPECT_TRUE(placement.rect.contains(on_screen.x, on_screen.y));
+        const auto back = view_point_to_page(placement, info, on_screen.x, on_screen.y);
+        EXPECT_NEAR(back[0], x, 1e-3);
+        EXPECT_NEAR(back[1], y, 1e-3);
+      }
+      // A page rectangle on screen and back, and the screen rectangle agrees with the link mapping.
+      const render::Rect4 rect{70, 40, 130, 90};
+      const ViewRect shown = page_rect_to_view_rect(placement, info.page_box, info.rotation, rect);
+      const render::Rect4 back = view_rect_to_page(placement, info, shown);
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(back[k], rect[k], 1e-3);
+    }
+  }
 }
 
 }  // namespace

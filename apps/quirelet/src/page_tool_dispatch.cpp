@@ -1,0 +1,44 @@
+// The page view's pointer goes to the area that owns the active tool; the overlays of every area
+// are painted over the pages in the order below (later ones on top).
+#include <imgui.h>
+
+#include "app.hpp"
+
+namespace quirelet::gui {
+
+void App::set_page_tool(PageTool tool, std::string command_id) {
+  page_tool_ = tool;
+  page_tool_command_ = tool.family == ToolFamily::Select ? std::string() : std::move(command_id);
+}
+
+void App::toggle_page_tool(PageTool tool, std::string command_id) {
+  set_page_tool(page_tool_ == tool ? PageTool{} : tool, std::move(command_id));
+}
+
+std::string App::page_tool_name() const {
+  switch (page_tool_.family) {
+    case ToolFamily::Select: return "select";
+    case ToolFamily::ViewArea: return page_tool_.kind == kSnapshotKind ? "snapshot" : "marquee_zoom";
+    default: return page_tool_command_;
+  }
+}
+
+bool App::run_page_tool(const PageToolFrame& frame) {
+  // Escape puts any tool down.
+  if (page_tool_.family != ToolFamily::Select && frame.hovered && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+    set_page_tool({}, {});
+  }
+  // Each area of on-page tools adds one line here.
+  if (page_tool_.family == ToolFamily::ViewArea) {
+    handle_area_drag(frame.tab, frame.pages, frame.list);
+    return true;
+  }
+  return false;
+}
+
+void App::paint_page_overlays(const PageToolFrame& frame) {
+  // Each area of on-page tools adds one line here.
+  (void)frame;
+}
+
+}  // namespace quirelet::gui
