@@ -60,6 +60,13 @@ struct SearchState {
   bool whole_word = false;
 };
 
+// One widget of a form field: the field's full name and the widget's index among its widgets.
+struct FieldWidgetRef {
+  std::string full_name;
+  std::size_t widget = 0;
+  friend bool operator==(const FieldWidgetRef&, const FieldWidgetRef&) = default;
+};
+
 struct PageViewState {
   float zoom = 1;
   FitMode fit_mode = FitMode::Width;
@@ -112,6 +119,9 @@ struct PageViewState {
   // was (display points).
   std::optional<std::pair<std::uint64_t, std::uint64_t>> selected_comment;
   std::optional<std::pair<std::uint64_t, std::array<float, 2>>> context_target;
+  // The form field widget the page works on: the primary selection while fields are laid out,
+  // the field being filled otherwise. The field properties open for it.
+  std::optional<FieldWidgetRef> primary_field;
   std::optional<TextSelection> selection;
   SearchState search;
   std::vector<SearchHit> search_hits;
