@@ -334,6 +334,21 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // The Document Properties copies follow the open dialog and the active tab's document.
   void load_properties_drafts();
   [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
+  // Extract, split, insert and replace pages, and revert (dialog_page_files.cpp).
+  bool run_page_file_command(std::string_view id);
+  void draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void extract_pages();
+  void write_extracted_files(const PendingExtraction& pending, const std::string& folder);
+  // Writes each file into the folder in turn, stopping at the first failure; true when all were.
+  bool write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder);
+  void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void split_document(const SplitRequest& request);
+  void pick_pages_to_insert();
+  void pick_replacement_file();
+  void prepare_replace_pages(std::string name, base::SharedBytes bytes);
+  void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void replace_pages_from_dialog();
+  void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   DialogState dialogs_;
 
   // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).

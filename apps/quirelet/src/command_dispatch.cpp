@@ -127,8 +127,6 @@ bool App::run_document_command(const engine::CommandSpec& command) {
     undo();
   } else if (id == "edit.redo") {
     redo();
-  } else if (id == "file.revert") {
-    revert_to_saved();
   } else if (id == "page.rotate") {
     apply_edit(EditOperation::RotatePages{target_pages(), 90});
   } else if (id == "page.rotate_ccw") {

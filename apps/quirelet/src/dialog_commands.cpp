@@ -7,6 +7,7 @@ namespace quirelet::gui {
 
 bool App::run_dialog_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
+  if (run_page_file_command(id)) return true;
   if (id == "protect.password") {
     dialogs_.protection.reset();
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::Protect);
@@ -21,8 +22,7 @@ bool App::run_dialog_command(const engine::CommandSpec& command) {
   } else if (id == "page.rotate_dialog") {
     const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
     dialogs_.rotation.to_page = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
-    // The page view has no page selection yet, so the dialog starts with every page.
-    dialogs_.rotation.choice = RotateChoice::All;
+    dialogs_.rotation.choice = selected_pages().empty() ? RotateChoice::All : RotateChoice::Selection;
     dialogs_.open = ModalDialog::of(ModalDialog::Kind::RotatePages);
   } else if (id == "protect.remove_hidden") {
     const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;

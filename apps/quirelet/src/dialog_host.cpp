@@ -30,6 +30,10 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::RemoveHidden: return "Remove hidden information";
     case Kind::Sanitize: return "Sanitize document";
     case Kind::RedactApply: return "Apply redactions";
+    case Kind::Extract: return "Extract pages";
+    case Kind::Split: return "Split document";
+    case Kind::ReplacePages: return "Replace Pages";
+    case Kind::Revert: return "Revert";
     default: return dialog_name(dialog);
   }
 }
@@ -83,6 +87,10 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
     case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
     case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
+    case Kind::Extract: draw_extract_dialog(outcome, palette, width); return;
+    case Kind::Split: draw_split_dialog(outcome, palette, width); return;
+    case Kind::ReplacePages: draw_replace_pages_dialog(outcome, palette, width); return;
+    case Kind::Revert: draw_revert_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -104,6 +112,10 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
       (void)apply_edit({engine::EditOperation::Batch{"Change document properties", std::move(edits)}});
     }
   }
+  if (outcome.extract) extract_pages();
+  if (outcome.split) split_document(*outcome.split);
+  if (outcome.replace_pages) replace_pages_from_dialog();
+  if (outcome.revert) revert_to_saved();
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
     dialogs_.info_draft.reset();

@@ -7,6 +7,7 @@
 #include "dialog_cleanup_logic.hpp"
 #include "dialog_kinds.hpp"
 #include "dialog_page_boxes.hpp"
+#include "dialog_page_files.hpp"
 #include "dialog_page_labels.hpp"
 #include "dialog_password.hpp"
 #include "dialog_properties_logic.hpp"
@@ -34,6 +35,8 @@ struct DialogState {
   // The Document Properties edit copies; present only while that dialog is open.
   std::optional<InfoDraft> info_draft;
   std::optional<InitialViewDraft> view_draft;
+  // Extract, split and replace pages.
+  PageFileForms page_files;
 };
 
 // One frame's results of the open dialog; nothing in it survives the frame.
@@ -50,6 +53,10 @@ struct DialogOutcome {
   bool properties = false;
   bool page_boxes = false;
   bool rotate = false;
+  bool extract = false;
+  std::optional<SplitRequest> split;
+  bool replace_pages = false;
+  bool revert = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

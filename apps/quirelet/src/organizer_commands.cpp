@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "app.hpp"
+#include "quirelet/create/image_intake.hpp"
+#include "quirelet/engine/created_documents.hpp"
 
 namespace quirelet::gui {
 
@@ -193,9 +195,19 @@ void App::insert_pages_from_files(const std::vector<std::string>& paths) {
       set_status("Couldn't read " + display_file_name(path));
       return;
     }
+    base::SharedBytes pdf(std::move(bytes));
+    // Pictures and text files go in as the pages they convert to.
+    const auto kind = create::classify_input_file(display_file_name(path), pdf.span());
+    if (kind == create::InputKind::Image || kind == create::InputKind::Text) {
+      auto converted = engine::convert_file_to_pdf(engine_.clock, display_file_name(path), pdf);
+      if (!converted) {
+        set_status("Couldn't use " + display_file_name(path) + ": " + converted.error().describe());
+        return;
+      }
+      pdf = std::move(converted->bytes);
+    }
     const std::size_t before = engine_.find(*id)->inspection.pages.size();
-    apply_edit(EditOperation::InsertPagesFromFile{display_file_name(path), std::nullopt,
-                                                  base::SharedBytes(std::move(bytes)), position});
+    apply_edit(EditOperation::InsertPagesFromFile{display_file_name(path), std::nullopt, std::move(pdf), position});
     const std::size_t after = engine_.find(*id)->inspection.pages.size();
     if (after == before) return;
     for (std::uint64_t p = position; p < position + (after - before); ++p) inserted.insert(p);

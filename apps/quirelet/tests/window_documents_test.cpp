@@ -311,8 +311,17 @@ TEST_F(WindowDocuments, RevertThrowsTheChangesAwayAndAFailedSaveKeepsThem) {
   open_file();
   command("page.rotate");
   command("page.rotate");
+  // Revert asks first; Cancel keeps every change.
   command("file.revert");
   json state = ok({"state"});
+  EXPECT_EQ(state["dialog"], "Revert");
+  EXPECT_EQ(ok({"inspect", "query=\u201cpage.pdf\u201d"})["widgets"].size(), 1u) << "the question names the file";
+  ok({"click", "label=Cancel"});
+  state = ok({"state"});
+  EXPECT_EQ(state["documents"][0]["dirty"], true);
+  command("file.revert");
+  ok({"click", "label=Revert"});
+  state = ok({"state"});
   EXPECT_EQ(state["notice"], "Reverted to the last saved version");
   EXPECT_EQ(state["documents"][0]["dirty"], false);
   EXPECT_NE(ui({"command", "id=edit.undo"}).error.find("edit.undo is disabled right now"), std::string::npos);

@@ -1,0 +1,88 @@
+#pragma once
+// What the page-file dialogs decide without drawing: the names of extracted and split files, the
+// split choices and the parts they would make, and the page runs of a replacement.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace quirelet::gui {
+
+// The document's display name without a final ".pdf" or ".PDF" (only these two spellings).
+[[nodiscard]] std::string document_stem(std::string_view display_name);
+
+// A bookmark title fit for a file name: letters and digits of any script and " -_.,()" stay,
+// every other character becomes "_".
+[[nodiscard]] std::string file_name_safe_title(std::string_view title);
+
+enum class SplitMode : std::uint8_t { NumberOfPages = 0, BeforeSelectedPages = 1, FileSize = 2, TopLevelBookmarks = 3 };
+
+// How a split cuts: every N pages, before listed pages, by size, or at first-level bookmarks.
+struct SplitEveryN {
+  std::uint64_t count = 1;
+};
+struct SplitAtPages {
+  std::vector<std::uint64_t> starts;  // 0-based
+};
+struct SplitMaxBytes {
+  std::uint64_t bytes = 0;
+};
+struct SplitAtBookmarks {};
+struct SplitRequest {
+  using EveryN = SplitEveryN;
+  using AtPages = SplitAtPages;
+  using MaxBytes = SplitMaxBytes;
+  using TopLevelBookmarks = SplitAtBookmarks;
+  std::variant<EveryN, AtPages, MaxBytes, TopLevelBookmarks> how;
+};
+
+// The choices of the Split document dialog, kept for the run.
+struct SplitForm {
+  SplitMode mode = SplitMode::NumberOfPages;
+  std::uint64_t pages_per_file = 1;
+  double max_megabytes = 2.0;
+};
+
+// A first-level bookmark: its target page (0-based) and title.
+using TopBookmark = std::pair<std::uint64_t, std::string>;
+
+struct SplitPreview {
+  std::string text;                     // translated and filled in
+  std::optional<SplitRequest> pending;  // what "Split" would do; none leaves it disabled
+};
+
+// The byte limit of a size in megabytes: truncated, 0 for a negative size, the largest value for
+// one too large.
+[[nodiscard]] std::uint64_t split_byte_limit(double megabytes) noexcept;
+
+// The preview line and pending request for this frame. Counting modes are pending only when they
+// give at least two parts.
+[[nodiscard]] SplitPreview split_preview(const SplitForm& form, std::uint64_t page_count,
+                                         std::span<const std::uint64_t> selected,
+                                         std::span<const TopBookmark> bookmarks);
+
+// File names of split parts (first and last 1-based, inclusive), in part order: a part that
+// starts on a bookmark's page is named after the bookmark, others after their pages. Two parts
+// that would share a name are told apart by " (2)", " (3)"...
+[[nodiscard]] std::vector<std::string> split_part_names(std::string_view stem,
+                                                        std::span<const std::pair<std::uint64_t, std::uint64_t>> parts,
+                                                        std::span<const TopBookmark> bookmarks);
+
+// The Replace Pages dialog's page runs (1-based, inclusive), kept consistent every frame.
+struct ReplaceRanges {
+  std::uint64_t from = 1;
+  std::uint64_t to = 1;
+  std::uint64_t replacement_from = 1;
+  // The pages to replace, and the highest first replacement page that still gives that many.
+  [[nodiscard]] std::uint64_t count() const noexcept { return to - from + 1; }
+};
+// `to` within 1..pages, `from` within 1..to, the replacement start within 1..the last usable.
+[[nodiscard]] ReplaceRanges clamp_replace_ranges(ReplaceRanges ranges, std::uint64_t pages,
+                                                 std::uint64_t replacement_pages) noexcept;
+[[nodiscard]] std::uint64_t last_replacement_start(std::uint64_t count, std::uint64_t replacement_pages) noexcept;
+
+}  // namespace quirelet::gui

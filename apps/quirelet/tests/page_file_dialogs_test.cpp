@@ -1,0 +1,178 @@
+// Extracting, splitting, inserting and replacing pages through the window's dialogs, with the
+// folder and file choices answered by the scripted file dialog; the written files are read back
+// with pdftotext and compared with what the automation tools make of the same choices.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// `count` pages whose text is `prefix` and the page number.
+std::string lettered_pdf(const std::string& prefix, int count) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int i = 0; i < count; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < count; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add_stream("", "BT /F1 24 Tf 40 90 Td (" + prefix + std::to_string(i + 1) + ") Tj ET\n");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+// Each page's text, trimmed.
+std::vector<std::string> page_texts(const fs::path& file) {
+  const auto run = testing::run_program({"/usr/bin/pdftotext", "-layout", file.string(), "-"});
+  std::vector<std::string> pages;
+  std::string page;
+  for (const char c : run.output) {
+    if (c == '\f') {
+      pages.push_back(page);
+      page.clear();
+    } else if (c != ' ' && c != '\n') {
+      page.push_back(c);
+    }
+  }
+  return pages;
+}
+
+class PageFileDialogs : public WindowSession {
+ protected:
+  void SetUp() override { start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()}}); }
+
+  void answer(const std::string& line) { std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << line << "\n"; }
+
+  fs::path write(const std::string& name, const std::string& bytes) {
+    const fs::path path = scratch_.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  void open(const fs::path& path) { EXPECT_EQ(ok({"open", "path=" + path.string()})["opened"], path.string()); }
+
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+
+  std::string notice() { return ok({"state"})["notice"].get<std::string>(); }
+
+  // The active document saved to a file of its own.
+  std::vector<std::string> saved_texts(const std::string& name) {
+    const fs::path out = scratch_.path() / name;
+    answer(out.string());
+    command("file.save_as");
+    state_when([&](const json&) { return fs::exists(out); }, "the document was never saved");
+    return page_texts(out);
+  }
+};
+
+TEST_F(PageFileDialogs, ExtractAndSplitWriteThePagesTheyChoose) {
+  open(write("Report.PDF", lettered_pdf("P", 10)));
+  ok({"set", "key=select", "value=2,5"});
+  command("page.extract");
+  EXPECT_EQ(ok({"state"})["dialog"], "Extract");
+  EXPECT_EQ(ok({"inspect", "query=2 pages selected."})["widgets"].size(), 1u);
+  click("Extract");
+  const json state = documents_when(2);
+  EXPECT_EQ(state[1]["name"], "Report (extract).pdf");
+  EXPECT_EQ(notice(), "Extracted 2 pages");
+  EXPECT_EQ(saved_texts("extract.pdf"), (std::vector<std::string>{"P2", "P5"}));
+  command("file.close");
+  documents_when(1);
+
+  // One file per page into the folder chosen, and the pages leave the document.
+  const fs::path pages = scratch_.path() / "pages";
+  fs::create_directory(pages);
+  ok({"set", "key=select", "value=2,5"});
+  command("page.extract");
+  click("Extract pages as separate files");
+  click("Delete pages after extracting");
+  answer(pages.string());
+  click("Extract");
+  state_when([&](const json& s) { return s["documents"][0]["pages"] == 8; }, "the pages were never deleted");
+  EXPECT_EQ(notice(), "Wrote 2 files to " + pages.string());
+  EXPECT_EQ(page_texts(pages / "Report (page 2).pdf"), (std::vector<std::string>{"P2"}));
+  EXPECT_EQ(page_texts(pages / "Report (page 5).pdf"), (std::vector<std::string>{"P5"}));
+  // The choices stay for the next time the dialog opens.
+  command("page.extract");
+  EXPECT_EQ(ok({"inspect", "query=Extract pages as separate files"})["widgets"][0]["toggled"], "true");
+  click("Cancel");
+
+  // Three pages a file of the eight left.
+  const fs::path parts = scratch_.path() / "parts";
+  fs::create_directory(parts);
+  command("page.split");
+  EXPECT_EQ(ok({"state"})["dialog"], "Split");
+  click("Pages per file");
+  ok({"type", "text=\"3\""});
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(ok({"inspect", "query=Creates 3 files from 8 pages."})["widgets"].size(), 1u);
+  answer(parts.string());
+  click("Split");
+  state_when([&](const json& s) { return s["notice"] == "Wrote 3 files to " + parts.string(); },
+             "the parts were never written");
+  EXPECT_EQ(page_texts(parts / "Report (pages 1-3).pdf"), (std::vector<std::string>{"P1", "P3", "P4"}));
+  EXPECT_EQ(page_texts(parts / "Report (pages 4-6).pdf"), (std::vector<std::string>{"P6", "P7", "P8"}));
+  EXPECT_EQ(page_texts(parts / "Report (pages 7-8).pdf"), (std::vector<std::string>{"P9", "P10"}));
+  // A count that makes one file offers nothing to split.
+  command("page.split");
+  click("Pages per file");
+  ok({"type", "text=\"8\""});
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(ok({"inspect", "query=Split"})["widgets"].back()["enabled"], false);
+}
+
+TEST_F(PageFileDialogs, ReplaceAndInsertTakePagesFromTheChosenFileAsTheToolsDo) {
+  const std::string original = lettered_pdf("A", 4);
+  const fs::path other = write("other.pdf", lettered_pdf("B", 2));
+  open(write("doc.pdf", original));
+  ok({"set", "key=select", "value=2,3"});
+  answer(other.string());
+  command("page.replace");
+  state_when([](const json& s) { return s["dialog"] == "ReplacePages"; }, "the dialog never opened");
+  EXPECT_EQ(ok({"inspect", "query=Replacement: pages of other.pdf"})["widgets"].size(), 1u);
+  click("OK");
+  const std::vector<std::string> ours = saved_texts("replaced.pdf");
+  EXPECT_EQ(ours, (std::vector<std::string>{"A1", "B1", "B2", "A4"}));
+
+  // The tool with the same choices makes the same pages.
+  const fs::path cli_out = scratch_.path() / "cli-out.pdf";
+  const json script = json::array(
+      {{{"tool", "doc_open"}, {"args", {{"path", write("cli-in.pdf", original).string()}}}},
+       {{"tool", "page_replace"},
+        {"args", {{"doc", 1}, {"pages", {2, 3}}, {"path", other.string()}, {"from_pages", {1, 2}}}}},
+       {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", cli_out.string()}}}}});
+  const fs::path script_file = write("script.json", script.dump());
+  const auto run = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", script_file.string()},
+                                            kChildSanitizers, {}, std::chrono::seconds(60));
+  ASSERT_TRUE(run.has_value());
+  ASSERT_EQ(run->exit_code, 0) << run->standard_error;
+  EXPECT_EQ(page_texts(cli_out), ours);
+
+  // A replacement file with too few pages for the run leaves OK disabled.
+  ok({"set", "key=select", "value=1,2,3"});
+  answer(write("one.pdf", lettered_pdf("C", 1)).string());
+  command("page.replace");
+  state_when([](const json& s) { return s["dialog"] == "ReplacePages"; }, "the dialog never opened");
+  EXPECT_EQ(ok({"inspect", "query=The replacement file doesn't have that many pages."})["widgets"].size(), 1u);
+  EXPECT_EQ(ok({"inspect", "query=OK"})["widgets"].back()["enabled"], false);
+  click("Cancel");
+
+  // Inserted files go after the selected pages.
+  ok({"set", "key=select", "value=1"});
+  answer(other.string());
+  command("page.insert");
+  state_when([](const json& s) { return s["documents"][0]["pages"] == 6; }, "the pages were never inserted");
+  EXPECT_EQ(saved_texts("inserted.pdf"), (std::vector<std::string>{"A1", "B1", "B2", "B1", "B2", "A4"}));
+}
+
+}  // namespace
+}  // namespace quirelet::gui
