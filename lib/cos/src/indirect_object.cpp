@@ -10,6 +10,7 @@ namespace quirelet::cos {
 namespace {
 
 constexpr std::string_view kEndstream = "endstream";
+constexpr std::string_view kEndobj = "endobj";
 
 // Where the data starts after the keyword stream: one CR LF, LF or CR is the keyword's line end.
 // Anything else (a space before the line end, say) already belongs to the data.
@@ -33,7 +34,8 @@ constexpr std::string_view kEndstream = "endstream";
   return std::nullopt;
 }
 
-// The declared length counts only when endstream (after optional white space) follows it.
+// The declared length counts only when endstream (after optional white space) follows it, or
+// endobj where the writer left the endstream keyword out.
 [[nodiscard]] std::optional<std::size_t> checked_length(std::span<const std::uint8_t> bytes, std::size_t data_start,
                                                         std::optional<std::int64_t> length) noexcept {
   if (!length || *length < 0) return std::nullopt;
@@ -41,18 +43,23 @@ constexpr std::string_view kEndstream = "endstream";
   if (wanted > bytes.size() - data_start) return std::nullopt;
   const std::size_t data_end = data_start + static_cast<std::size_t>(wanted);
   CosCursor after(bytes, data_end);
-  if (!after.match_keyword(kEndstream)) return std::nullopt;
+  if (!after.match_keyword(kEndstream) && !after.match_keyword(kEndobj)) return std::nullopt;
   return data_end;
 }
 
-// Without a usable length the data runs to the first "endstream", less the one line end before it.
+// Without a usable length the data runs to the first "endstream", less the one line end before
+// it; when the object's "endobj" comes first, its endstream is missing and the data ends there
+// instead (a later object's endstream would pull that object into this one).
 [[nodiscard]] std::optional<std::size_t> searched_end(std::span<const std::uint8_t> bytes,
                                                       std::size_t data_start) noexcept {
-  if (bytes.size() - data_start < kEndstream.size()) return std::nullopt;
-  const auto found = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(data_start), bytes.end(),
-                                 kEndstream.begin(), kEndstream.end());
-  if (found == bytes.end()) return std::nullopt;
-  auto data_end = static_cast<std::size_t>(found - bytes.begin());
+  const auto first = [&](std::string_view word) {
+    return static_cast<std::size_t>(
+        std::search(bytes.begin() + static_cast<std::ptrdiff_t>(data_start), bytes.end(), word.begin(), word.end()) -
+        bytes.begin());
+  };
+  const std::size_t end = std::min(first(kEndstream), first(kEndobj));
+  if (end >= bytes.size()) return std::nullopt;
+  std::size_t data_end = end;
   if (data_end > data_start && bytes[data_end - 1] == '\n') --data_end;
   if (data_end > data_start && bytes[data_end - 1] == '\r') --data_end;
   return data_end;
