@@ -39,6 +39,11 @@ void App::update(ui::shell::Context& context) {
     context.cancel_close();
     pending_close_ = PendingClose{CloseKind::Window, 0};
   }
+  // Escape leaves full screen; it is only looked at, so a dialog or tool still sees it too.
+  if (chrome_.full_screen && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::IsMouseDragging(0)) {
+    chrome_.full_screen = false;
+    context.request_full_screen(false);
+  }
   for (const WindowKeyAction& action : std::exchange(key_actions_, {})) {
     if (const auto* choice = std::get_if<CloseChoice>(&action)) {
       if (pending_close_) resolve_pending_close(&context, *choice);
@@ -166,25 +171,11 @@ void App::layout(ui::shell::Context& context) {
   if (drawn_once_) {
     ui::kit::Panels panels(ui_);
     install_chrome_theme();
-    {
-      const ui::Palette palette = chrome_palette();
-      const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.canvas));
-      const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 0));
-      const auto top = panels.top("title_bar", 38);
-      draw_tab_bar();
+    if (chrome_.full_screen && active_tab_) {
+      draw_full_screen_page(panels, context);
+    } else {
+      draw_frame_chrome(panels, context);
     }
-    {
-      const ui::Palette palette = chrome_palette();
-      const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.surface));
-      const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
-      const auto bar = panels.top("workspace_bar", 48);
-      draw_workspace_bar();
-    }
-    // Side panels.
-    draw_side_panels(panels, context);
-    draw_tools_panel(panels);
-
-    draw_central(panels, context);
     // Windows and dialogs over the page.
     draw_home_dialogs(context);
     draw_dialogs();
@@ -198,6 +189,37 @@ void App::layout(ui::shell::Context& context) {
     draw_status_notice(context);
   }
   ui_.end_frame();
+}
+
+void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context) {
+  const bool dark = theme_is_dark(chrome_.theme);
+  const ImU32 fill = dark ? IM_COL32(25, 25, 28, 255) : IM_COL32(32, 32, 32, 255);
+  const ui::kit::StyleColorGuard background(ImGuiCol_WindowBg, fill);
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  const auto view = panels.central("page_view");
+  draw_page_view(context);
+}
+
+void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context) {
+  {
+    const ui::Palette palette = chrome_palette();
+    const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.canvas));
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 0));
+    const auto top = panels.top("title_bar", 38);
+    draw_tab_bar();
+  }
+  {
+    const ui::Palette palette = chrome_palette();
+    const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.surface));
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
+    const auto bar = panels.top("workspace_bar", 48);
+    draw_workspace_bar();
+  }
+  // Side panels.
+  draw_side_panels(panels, context);
+  draw_tools_panel(panels);
+
+  draw_central(panels, context);
 }
 
 }  // namespace quirelet::gui

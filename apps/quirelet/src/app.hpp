@@ -174,6 +174,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
   // Each area of the window draws itself from its own files; the central area shows one screen.
   void draw_central(ui::kit::Panels& panels, ui::shell::Context& context);
+  // The title bar, workspace bar, side and tools panels around the central area, or in full
+  // screen the active document's pages alone.
+  void draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context);
+  void draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context);
 
   // Title bar, status line, menus, palette, tool rail, side panels and find bar (title_bar.cpp, chrome_*.cpp).
   void draw_tab_bar();

@@ -72,6 +72,9 @@ bool App::run_chrome_command(const engine::CommandSpec& command) {
     chrome_.theme = ThemePreference::Light;
   } else if (id == "view.theme.dark") {
     chrome_.theme = ThemePreference::Dark;
+  } else if (id == "view.full_screen") {
+    chrome_.full_screen = !chrome_.full_screen;
+    ui_.context().request_full_screen(chrome_.full_screen);
   } else if (id == "view.read_mode") {
     chrome_.workspace_mode =
         chrome_.workspace_mode == WorkspaceMode::Read ? WorkspaceMode::All : WorkspaceMode::Read;
@@ -92,6 +95,7 @@ nlohmann::json App::chrome_report() const {
           {"palette_query", chrome_.palette_query},
           {"theme", theme_choice(chrome_.theme).key},
           {"dark", theme_is_dark(chrome_.theme)},
+          {"full_screen", chrome_.full_screen},
           {"last_command", chrome_.last_command.empty() ? nlohmann::json(nullptr) : nlohmann::json(chrome_.last_command)}};
 }
 

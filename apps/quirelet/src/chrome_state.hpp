@@ -63,6 +63,8 @@ struct ChromeState {
   bool palette_field_focused = false;
 
   ThemePreference theme = ThemePreference::System;
+  // The active document alone fills the screen.
+  bool full_screen = false;
   // The theme installed in the toolkit, once one is.
   std::optional<bool> installed_dark;
 

@@ -101,7 +101,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
                                   colour(frame.palette.surface));
     draw_side_rail(frame, false);
   }
-  if (panels_.side_panel) {
+  // Read mode leaves the document alone between the rail and the page.
+  if (panels_.side_panel && chrome_.workspace_mode != WorkspaceMode::Read) {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(13, 12));
     const auto host = styled_side(panels, "right_panel", {330, 260, 520, true}, colour(frame.palette.panel));
     thumbnails = draw_panel_host(frame);

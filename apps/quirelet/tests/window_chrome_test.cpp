@@ -324,6 +324,41 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
 
 // Tabs that do not fit share the strip at an equal width, scroll buttons appear, and the active
 // tab is brought into view.
+TEST_F(WindowChrome, FullScreenShowsThePagesAloneAndReadModeHidesThePanels) {
+  ok({"open", "path=" + file().string()});
+  const auto count = [this](std::string_view label) {
+    return std::ranges::count_if(widgets(), [&](const json& w) { return w.value("label", "") == label; });
+  };
+  const auto has = [&](std::string_view label) { return count(label) > 0; };
+  const json before = state()["active"]["viewport"];
+  ok({"command", "id=view.full_screen"});
+  json st = state();
+  EXPECT_TRUE(st["chrome"]["full_screen"].get<bool>());
+  EXPECT_FALSE(has("Menu")) << "no workspace bar";
+  EXPECT_FALSE(has("Home")) << "no title bar";
+  EXPECT_TRUE(has("Pages"));
+  // The page area starts at the top of the window and has grown.
+  const json view = st["active"]["viewport"];
+  EXPECT_LT(view[1].get<double>(), before[1].get<double>());
+  EXPECT_GT(view[3].get<double>() - view[1].get<double>(), before[3].get<double>() - before[1].get<double>());
+  ok({"key", "key=Escape"});
+  st = state();
+  EXPECT_FALSE(st["chrome"]["full_screen"].get<bool>());
+  EXPECT_TRUE(has("Menu"));
+
+  // Read mode keeps the side-panel rail but not the panel it opens, nor the tools panel: the
+  // rail's button and the panel's heading both read "Comments".
+  ok({"command", "id=comment.list"});
+  EXPECT_EQ(count("Comments"), 2);
+  ok({"command", "id=view.read_mode"});
+  st = state();
+  EXPECT_EQ(st["chrome"]["workspace_mode"], "read");
+  EXPECT_FALSE(st["chrome"]["tools_panel_open"].get<bool>());
+  EXPECT_EQ(count("Comments"), 1) << "the panel host is hidden";
+  ok({"command", "id=view.read_mode"});
+  EXPECT_EQ(count("Comments"), 2) << "and comes back as it was";
+}
+
 TEST_F(WindowChrome, ManyTabsScrollInTheStrip) {
   for (int i = 0; i < 10; ++i) {
     const fs::path path = scratch_.path() / ("quarterly-report-for-the-northern-region-" + std::to_string(i) + ".pdf");

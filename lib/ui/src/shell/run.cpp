@@ -5,6 +5,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -344,6 +345,24 @@ class Window {
     const CursorShape shape = context_.cursor_.value_or(shape_of_toolkit_cursor(ImGui::GetMouseCursor()));
     context_.cursor_.reset();
     cursors_.apply(window_, shape);
+    if (const auto wanted = std::exchange(context_.full_screen_request_, std::nullopt)) apply_full_screen(*wanted);
+  }
+
+  // The window covers the primary monitor, or goes back where and as large as it was.
+  void apply_full_screen(bool on) {
+    if (on == context_.full_screen_) return;
+    if (on) {
+      GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+      const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+      if (mode == nullptr) return;
+      glfwGetWindowPos(window_, &windowed_[0], &windowed_[1]);
+      glfwGetWindowSize(window_, &windowed_[2], &windowed_[3]);
+      glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+    } else {
+      glfwSetWindowMonitor(window_, nullptr, windowed_[0], windowed_[1], windowed_[2], windowed_[3], GLFW_DONT_CARE);
+    }
+    context_.full_screen_ = on;
+    extra_frames_ = std::max(extra_frames_, 2);
   }
 
   void save(Application& app) {
@@ -368,6 +387,8 @@ class Window {
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point last_frame_ = std::chrono::steady_clock::now();
   Context context_;
+  // Where the window was before it went full screen: x, y, width, height.
+  std::array<int, 4> windowed_{};
   std::optional<Storage> storage_;
   InputBatch events_;
   InputBatch rest_;

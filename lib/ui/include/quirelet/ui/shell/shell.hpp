@@ -99,6 +99,10 @@ class Context {
 
   void set_cursor(CursorShape shape) noexcept { cursor_ = shape; }
 
+  // Full screen: asked for now, the window changes after this frame.
+  void request_full_screen(bool on) noexcept { full_screen_request_ = on; }
+  [[nodiscard]] bool full_screen() const noexcept { return full_screen_; }
+
   // The interface fonts: a set installed now draws from the next frame on. Without one the
   // toolkit's own font draws everything.
   void install_fonts(std::shared_ptr<const FontSet> set);
@@ -128,6 +132,8 @@ class Context {
   std::vector<std::pair<std::uint64_t, Image>> screenshots_;
   std::vector<std::string> dropped_files_;
   std::optional<CursorShape> cursor_;
+  std::optional<bool> full_screen_request_;
+  bool full_screen_ = false;
   std::shared_ptr<const FontSet> font_set_;
   std::map<std::pair<std::string, float>, ImFont*> fonts_;
   std::set<char32_t> glyphs_;
