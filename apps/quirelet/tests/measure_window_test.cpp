@@ -113,10 +113,15 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   ok({"click", "label=Apply scale"});
   EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], true);
 
-  // A distance finishes on its second click.
+  // A distance finishes on its second click; choosing a kind abandons a half-drawn one.
   ok({"command", "id=measure.distance"});
   click(31, 41);
   EXPECT_EQ(measuring()["points"].size(), 1u);
+  ok({"command", "id=measure.area"});
+  EXPECT_TRUE(measuring()["points"].empty());
+  EXPECT_EQ(view()["tool"], "measure.area");
+  ok({"command", "id=measure.distance"});
+  click(31, 41);
   click(229, 39);
   EXPECT_TRUE(measuring()["points"].empty());
 
@@ -145,6 +150,12 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   EXPECT_EQ(measuring()["points"].size(), 1u);
   ok({"key", "key=Backspace"});
   EXPECT_TRUE(measuring()["points"].empty());
+
+  // A saved measurement chosen in the panel shows its reading and puts the tool down.
+  ok({"click", "label=Page 1: 1.60 in"});
+  EXPECT_EQ(measuring()["live"], "1.60 in");
+  EXPECT_EQ(view()["tool"], "select");
+  screenshot("chosen.png");
 
   ok({"command", "id=file.save"});
   ASSERT_EQ(ok({"state"})["documents"][0]["dirty"], false);
