@@ -31,11 +31,11 @@ std::string drawing_pdf() {
 
 class MeasureWindow : public view_testing::PageViewWindow {
  protected:
-  void start_measuring() {
+  void start_measuring(const std::string& bytes = drawing_pdf()) {
     auto server = ui::testing::XServer::start();
     if (!server) GTEST_SKIP() << server.error();
     server_.emplace(std::move(*server));
-    std::ofstream(file(), std::ios::binary) << drawing_pdf();
+    std::ofstream(file(), std::ios::binary) << bytes;
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
     env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
@@ -125,16 +125,15 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   click(229, 39);
   EXPECT_TRUE(measuring()["points"].empty());
 
-  // A perimeter grows click by click and Enter finishes it; the live value follows the pointer.
+  // A perimeter grows click by click and a double click on its last vertex finishes it without
+  // doubling the vertex; the live value follows the pointer.
   ok({"command", "id=measure.perimeter"});
   click(31, 42);
   click(228, 41);
   move(229, 158);
   EXPECT_EQ(measuring()["live"], "1.60 in");
   screenshot("perimeter.png");
-  click(229, 158);
-  EXPECT_EQ(measuring()["points"].size(), 3u);
-  ok({"key", "key=Enter"});
+  click(229, 158, 2);
   EXPECT_TRUE(measuring()["points"].empty());
 
   // An area closes on a click near its first vertex; one vertex is not enough for another.
@@ -145,6 +144,7 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   click(31, 39);
   EXPECT_TRUE(measuring()["points"].empty());
   click(229, 99);
+  // Enter finishes only with enough vertices.
   ok({"key", "key=Enter"});
   EXPECT_EQ(measuring()["notice"], "This measurement needs at least 3 points.");
   EXPECT_EQ(measuring()["points"].size(), 1u);
@@ -224,6 +224,35 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   }
   EXPECT_NE(state["notice"], "Saved measurements.");
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing"));
+}
+
+TEST_F(MeasureWindow, ADocumentThatForbidsCommentsTakesNoMeasurement) {
+  if (!testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
+  const testing::QpdfRun locked = testing::run_qpdf("--encrypt '' owner 256 --annotate=n --",
+                                                    testing::byte_vector(drawing_pdf()));
+  ASSERT_EQ(locked.exit_code, 0) << locked.messages;
+  start_measuring(testing::text_of(locked.output));
+  ASSERT_TRUE(view().is_object()) << ok({"state"}).dump();
+  const view_testing::CliAnswer refused = cli({"ui", "--control", control().string(), "command", "id=measure.distance"});
+  EXPECT_NE(refused.exit_code, 0);
+  EXPECT_NE(refused.error.find("disabled"), std::string::npos) << refused.error;
+  EXPECT_EQ(view()["tool"], "select");
+  // The panel still offers calibration, but clicks on the page place nothing.
+  if (ok({"inspect", "query=Measure objects"})["widgets"].empty()) ok({"click", "label=View more"});
+  ok({"click", "label=Measure objects"});
+  ok({"click", "label=Calibrate from two points"});
+  EXPECT_EQ(view()["tool"], "measure.calibrate");
+  locate_page();
+  click(32, 42);
+  click(228, 41);
+  const json state = measuring();
+  ASSERT_TRUE(state.is_object()) << ok({"state"}).dump();
+  EXPECT_TRUE(state["points"].empty());
+  EXPECT_TRUE(state["pointer"].is_null());
+  EXPECT_NEAR(state["page_distance"].get<double>(), 72, 1e-9);
+  const json apply = ok({"inspect", "query=Apply scale"})["widgets"];
+  ASSERT_EQ(apply.size(), 1u);
+  EXPECT_EQ(apply[0].value("enabled", true), false) << apply.dump();
 }
 
 }  // namespace
