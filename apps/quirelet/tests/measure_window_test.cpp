@@ -19,12 +19,14 @@ using view_testing::rect_of;
 
 constexpr double kPageHeight = 200;
 
-// One 300 x 200 page with an L of two lines: (30, 40) to (230, 40) to (230, 160).
+// One 300 x 200 page with an L of two lines: (30, 40) to (230, 40) to (230, 160), and in its top
+// right corner a viewport without a scale.
 std::string drawing_pdf() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+          "/VP [<< /Type /Viewport /BBox [250 150 300 200] >>] >>");
   pdf.add_stream("", "2 w 30 40 m 230 40 l 230 160 l S\n");
   return pdf.build("/Root 1 0 R");
 }
@@ -102,6 +104,11 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
     EXPECT_NEAR(pointer["point"][0].get<double>(), h.sx, 1e-9);
     EXPECT_NEAR(pointer["point"][1].get<double>(), h.sy, 1e-9);
   }
+
+  // A first click inside a viewport without a scale places nothing and says why.
+  click(270, 180);
+  EXPECT_TRUE(measuring()["points"].empty());
+  EXPECT_EQ(measuring()["notice"], "viewport has no measurement scale");
 
   // Calibration: the two ends of the lower line are 200 page points apart; 200 pt = 1 in.
   ok({"click", "label=Calibrate from two points"});
