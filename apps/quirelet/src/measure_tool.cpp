@@ -114,6 +114,8 @@ bool App::measuring_allowed(const engine::DocumentSession& session) const {
 }
 
 void App::paint_measure_overlays(const PageToolFrame& frame) {
+  // A closed document takes its measuring state, and the snapping geometry held in it, along.
+  std::erase_if(measure_.by_document, [this](const auto& entry) { return engine_.find(entry.first) == nullptr; });
   MeasureState& state = measure_.of(frame.tab.document_id);
   if (page_tool_.family != ToolFamily::Measure) {
     // Putting the tool down abandons what was being placed.

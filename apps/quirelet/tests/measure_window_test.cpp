@@ -129,6 +129,10 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   EXPECT_EQ(view()["tool"], "measure.area");
   ok({"command", "id=measure.distance"});
   click(31, 41);
+  ok({"key", "key=Escape"});
+  EXPECT_TRUE(measuring()["points"].empty()) << "Escape cancels";
+  ok({"command", "id=measure.distance"});
+  click(31, 41);
   click(229, 39);
   EXPECT_TRUE(measuring()["points"].empty());
 
