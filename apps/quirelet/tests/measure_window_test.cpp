@@ -4,6 +4,7 @@
 // the same figures for the same points; the CSV export through the scripted save dialog.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "page_view_window.hpp"
@@ -131,6 +132,17 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   click(31, 41);
   ok({"key", "key=Escape"});
   EXPECT_TRUE(measuring()["points"].empty()) << "Escape cancels";
+  // With Shift held the next vertex keeps its distance and turns to the nearest 45 degrees.
+  ok({"command", "id=measure.perimeter"});
+  click(31, 41);
+  const auto off = at(150, 70);
+  const std::string spot = "[" + off[0].substr(2) + "," + off[1].substr(2) + "]";
+  ok({"drag", "from=" + spot, "to=" + spot, "steps=1", "modifiers=[\"shift\"]"});
+  const json turned = measuring()["points"];
+  ASSERT_EQ(turned.size(), 2u) << turned.dump();
+  EXPECT_NEAR(turned[1][0].get<double>(), 30 + std::hypot(120.0, 30.0), 0.5);
+  EXPECT_NEAR(turned[1][1].get<double>(), 40, 1e-6);
+  ok({"key", "key=Escape"});
   ok({"command", "id=measure.distance"});
   click(31, 41);
   click(229, 39);
