@@ -89,6 +89,22 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
   EXPECT_EQ(view()["tool"], "measure.distance");
   locate_page();
 
+  // The panel's kind buttons show the kind in use and choose another.
+  const auto kind_button = [&](const std::string& label) {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == label && w.contains("selected")) return w;
+    }
+    ADD_FAILURE() << "no kind button " << label;
+    return json::object();
+  };
+  EXPECT_EQ(kind_button("Distance").value("selected", false), true);
+  ok({"click", "id=" + kind_button("Perimeter").value("id", std::string())});
+  EXPECT_EQ(view()["tool"], "measure.perimeter");
+  EXPECT_EQ(kind_button("Perimeter").value("selected", false), true);
+  EXPECT_EQ(kind_button("Distance").value("selected", true), false);
+  ok({"command", "id=measure.distance"});
+
   // Snapping: a little off a corner is the corner, a little off the middle is the middle.
   struct Hover {
     double x, y;
