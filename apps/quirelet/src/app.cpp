@@ -111,7 +111,9 @@ nlohmann::json App::state_report() {
                                                  : json(nullptr)},
               {"chrome", chrome_report()},
               // Side panels and the find bar.
-              {"panels", panels_state()}};
+              {"panels", panels_state()},
+              // Measuring on the pages.
+              {"measure", measure_report()}};
   report.update(home_report());
   add_combine_state(report);
   return report;

@@ -20,6 +20,7 @@
 #include "document_files.hpp"
 #include "document_tab.hpp"
 #include "home_state.hpp"
+#include "measure_state.hpp"
 #include "organizer_state.hpp"
 #include "page_paint.hpp"
 #include "page_tool.hpp"
@@ -269,6 +270,25 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::optional<PendingAddress> pending_address_;
   std::list<platform::ChildProcess> openers_;
   std::vector<std::string> opened_addresses_;
+
+  // Measuring on the pages, the measuring page of the tools panel and the CSV export (measure_*.cpp).
+ public:
+  // Arms the measuring tool with `kind` afresh on the active tab.
+  void choose_measure_tool(MeasureToolKind kind);
+  // Asks where to save the active document's measurements as CSV and writes them there.
+  void export_measurements();
+  void save_measurements_file(std::string_view csv, const std::string& path);
+
+ private:
+  bool run_measure_command(const engine::CommandSpec& command);
+  bool run_measure_tool(const PageToolFrame& frame);
+  void paint_measure_overlays(const PageToolFrame& frame);
+  void draw_measure_section();
+  void finish_measure(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind);
+  // The document is loaded and lets comments be added.
+  [[nodiscard]] bool measuring_allowed(const engine::DocumentSession& session) const;
+  [[nodiscard]] nlohmann::json measure_report() const;
+  MeasureStates measure_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
  public:

@@ -1,0 +1,298 @@
+// Measuring in the real window under its own X server, driven by Vellumor-cli ui: the drawing
+// scale calibrated from two snapped points and applied, a distance, a perimeter and an area
+// clicked near the drawing's corners, saved, and read back by the automation tools, which give
+// the same figures for the same points; the CSV export through the scripted save dialog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "page_view_window.hpp"
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::kChildSanitizers;
+using view_testing::rect_of;
+
+constexpr double kPageHeight = 200;
+
+// One 300 x 200 page with an L of two lines: (30, 40) to (230, 40) to (230, 160), and in its top
+// right corner a viewport without a scale.
+std::string drawing_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+          "/VP [<< /Type /Viewport /BBox [250 150 300 200] >>] >>");
+  pdf.add_stream("", "2 w 30 40 m 230 40 l 230 160 l S\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+class MeasureWindow : public view_testing::PageViewWindow {
+ protected:
+  void start_measuring(const std::string& bytes = drawing_pdf()) {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::ofstream(file(), std::ios::binary) << bytes;
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    env["QUIRELET_DIALOG_ANSWERS"] = answers().string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
+                                                      scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+    ok({"open", "path=" + file().string()});
+    ok({"set", "key=zoom", "value=100"});
+  }
+
+  // Reads the page's place on screen once the view has settled after the panel opened.
+  void locate_page() {
+    page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+    ASSERT_TRUE(page_.is_array());
+  }
+
+  // The screen point of a PDF point of the page at 100 %.
+  std::vector<std::string> at(double x, double y) const {
+    const double s = 4.0 / 3.0;
+    return {"x=" + std::to_string(page_[0].get<double>() + x * s),
+            "y=" + std::to_string(page_[1].get<double>() + (kPageHeight - y) * s)};
+  }
+  void click(double x, double y, int count = 1) {
+    auto where = at(x, y);
+    where.insert(where.begin(), "click");
+    if (count > 1) where.push_back("count=" + std::to_string(count));
+    ok(where);
+  }
+  void move(double x, double y) {
+    auto where = at(x, y);
+    where.insert(where.begin(), "move");
+    ok(where);
+  }
+  json measuring() { return ok({"state"})["measure"]; }
+
+  std::filesystem::path answers() const { return scratch_.path() / "answers.txt"; }
+
+  json page_;
+};
+
+TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeForTheSamePoints) {
+  start_measuring();
+  ok({"command", "id=measure.distance"});
+  EXPECT_EQ(ok({"state"})["chrome"]["tools_panel_tool"], "measure");
+  EXPECT_EQ(view()["tool"], "measure.distance");
+  locate_page();
+
+  // The panel's kind buttons show the kind in use and choose another.
+  const auto kind_button = [&](const std::string& label) {
+    const json found = ok({"inspect", "query=" + label});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == label && w.contains("selected")) return w;
+    }
+    ADD_FAILURE() << "no kind button " << label;
+    return json::object();
+  };
+  EXPECT_EQ(kind_button("Distance").value("selected", false), true);
+  ok({"click", "id=" + kind_button("Perimeter").value("id", std::string())});
+  EXPECT_EQ(view()["tool"], "measure.perimeter");
+  EXPECT_EQ(kind_button("Perimeter").value("selected", false), true);
+  EXPECT_EQ(kind_button("Distance").value("selected", true), false);
+  ok({"command", "id=measure.distance"});
+
+  // Snapping: a little off a corner is the corner, a little off the middle is the middle.
+  struct Hover {
+    double x, y;
+    const char* kind;
+    double sx, sy;
+  };
+  const Hover hovers[] = {{32, 42, "endpoint", 30, 40}, {131, 38, "midpoint", 130, 40}, {228, 98, "midpoint", 230, 100}};
+  for (const Hover& h : hovers) {
+    SCOPED_TRACE(h.kind);
+    move(h.x, h.y);
+    const json pointer = measuring()["pointer"];
+    ASSERT_TRUE(pointer.is_object());
+    EXPECT_EQ(pointer["snap"], h.kind);
+    EXPECT_NEAR(pointer["point"][0].get<double>(), h.sx, 1e-9);
+    EXPECT_NEAR(pointer["point"][1].get<double>(), h.sy, 1e-9);
+  }
+
+  // A first click inside a viewport without a scale places nothing and says why.
+  click(270, 180);
+  EXPECT_TRUE(measuring()["points"].empty());
+  EXPECT_EQ(measuring()["notice"], "viewport has no measurement scale");
+
+  // Calibration: the two ends of the lower line are 200 page points apart; 200 pt = 1 in.
+  ok({"click", "label=Calibrate from two points"});
+  EXPECT_EQ(view()["tool"], "measure.calibrate");
+  click(32, 42);
+  click(228, 41);
+  EXPECT_NEAR(measuring()["page_distance"].get<double>(), 200, 1e-6);
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false) << "a calibration writes nothing";
+  ok({"click", "label=Apply scale"});
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], true);
+
+  // A distance finishes on its second click; choosing a kind abandons a half-drawn one.
+  ok({"command", "id=measure.distance"});
+  click(31, 41);
+  EXPECT_EQ(measuring()["points"].size(), 1u);
+  ok({"command", "id=measure.area"});
+  EXPECT_TRUE(measuring()["points"].empty());
+  EXPECT_EQ(view()["tool"], "measure.area");
+  ok({"command", "id=measure.distance"});
+  click(31, 41);
+  ok({"key", "key=Escape"});
+  EXPECT_TRUE(measuring()["points"].empty()) << "Escape cancels";
+  // With Shift held the next vertex keeps its distance and turns to the nearest 45 degrees.
+  ok({"command", "id=measure.perimeter"});
+  click(31, 41);
+  const auto off = at(150, 70);
+  const std::string spot = "[" + off[0].substr(2) + "," + off[1].substr(2) + "]";
+  ok({"drag", "from=" + spot, "to=" + spot, "steps=1", "modifiers=[\"shift\"]"});
+  const json turned = measuring()["points"];
+  ASSERT_EQ(turned.size(), 2u) << turned.dump();
+  EXPECT_NEAR(turned[1][0].get<double>(), 30 + std::hypot(120.0, 30.0), 0.5);
+  EXPECT_NEAR(turned[1][1].get<double>(), 40, 1e-6);
+  ok({"key", "key=Escape"});
+  ok({"command", "id=measure.distance"});
+  click(31, 41);
+  click(229, 39);
+  EXPECT_TRUE(measuring()["points"].empty());
+
+  // A perimeter grows click by click and a double click on its last vertex finishes it without
+  // doubling the vertex; the live value follows the pointer.
+  ok({"command", "id=measure.perimeter"});
+  click(31, 42);
+  click(228, 41);
+  move(229, 158);
+  EXPECT_EQ(measuring()["live"], "1.60 in");
+  screenshot("perimeter.png");
+  click(229, 158, 2);
+  EXPECT_TRUE(measuring()["points"].empty());
+
+  // An area closes on a click near its first vertex; one vertex is not enough for another.
+  ok({"command", "id=measure.area"});
+  click(29, 41);
+  click(231, 39);
+  click(229, 161);
+  click(31, 39);
+  EXPECT_TRUE(measuring()["points"].empty());
+  click(229, 99);
+  // Enter finishes only with enough vertices.
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(measuring()["notice"], "This measurement needs at least 3 points.");
+  EXPECT_EQ(measuring()["points"].size(), 1u);
+  ok({"key", "key=Backspace"});
+  EXPECT_TRUE(measuring()["points"].empty());
+
+  // A saved measurement chosen in the panel shows its reading and puts the tool down.
+  ok({"click", "label=Page 1: 1.60 in"});
+  EXPECT_EQ(measuring()["live"], "1.60 in");
+  EXPECT_EQ(view()["tool"], "select");
+  screenshot("chosen.png");
+
+  ok({"command", "id=file.save"});
+  ASSERT_EQ(ok({"state"})["documents"][0]["dirty"], false);
+
+  // The saved measurements, then the tools' own for the corner points, on the saved file.
+  const json points_distance = json::array({json::array({30, 160}), json::array({230, 160})});
+  const json points_l = json::array({json::array({30, 160}), json::array({230, 160}), json::array({230, 40})});
+  const std::vector<json> steps = run_script(json::array({
+      {{"tool", "doc_open"}, {"args", {{"path", "doc.pdf"}}}},
+      {{"tool", "measure_list"}, {"args", {{"doc", 1}}}},
+      {{"tool", "measure_distance"}, {"args", {{"doc", 1}, {"page", 1}, {"points", points_distance}}}},
+      {{"tool", "measure_perimeter"}, {"args", {{"doc", 1}, {"page", 1}, {"points", points_l}}}},
+      {{"tool", "measure_area"}, {"args", {{"doc", 1}, {"page", 1}, {"points", points_l}}}},
+      {{"tool", "measure_list"}, {"args", {{"doc", 1}}}},
+  }));
+  ASSERT_EQ(steps.size(), 6u);
+  const json& saved = steps[1]["measurements"];
+  const json& computed = steps[5]["measurements"];
+  ASSERT_EQ(saved.size(), 3u) << steps[1].dump();
+  ASSERT_EQ(computed.size(), 6u) << steps[5].dump();
+  const char* labels[] = {"1.00 in", "1.60 in", "0.30 in^2"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(labels[i]);
+    const json& mine = saved[i];
+    const json& theirs = computed[i + 3];
+    EXPECT_EQ(mine["reading"]["label"], labels[i]);
+    EXPECT_EQ(mine["reading"]["kind"], theirs["reading"]["kind"]);
+    EXPECT_NEAR(mine["reading"]["value"].get<double>(), theirs["reading"]["value"].get<double>(), 1e-9);
+    EXPECT_EQ(mine["scale"]["ratio"], "1 pt = 0.005 in");
+    ASSERT_EQ(mine["points"].size(), theirs["points"].size());
+    for (std::size_t p = 0; p < mine["points"].size(); ++p) {
+      EXPECT_NEAR(mine["points"][p][0].get<double>(), theirs["points"][p][0].get<double>(), 1e-9);
+      EXPECT_NEAR(mine["points"][p][1].get<double>(), theirs["points"][p][1].get<double>(), 1e-9);
+    }
+  }
+  if (testing::qpdf_available()) {
+    const testing::QpdfRun check =
+        testing::run_qpdf("--check", testing::read_file(file()), testing::QpdfOutput::None);
+    EXPECT_EQ(check.exit_code, 0) << check.messages;
+  }
+
+  // The export writes the saved measurements where the save dialog answers.
+  const auto csv = scratch_.path() / "out" / "m.csv";
+  std::filesystem::create_directories(csv.parent_path());
+  std::ofstream(answers()) << csv.string() << "\n" << (scratch_.path() / "missing" / "m.csv").string() << "\n";
+  ok({"click", "label=Export measurements as CSV"});
+  ASSERT_TRUE(ui::testing::wait_for_file(csv));
+  for (int i = 0; i < 100 && ok({"state"})["notice"] != "Saved measurements."; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(ok({"state"})["notice"], "Saved measurements.");
+  const std::string text = testing::text_of(testing::read_file(csv));
+  EXPECT_TRUE(text.starts_with("Page,Index,Type,Value,Unit,Label,Author,Scale\r\n")) << text;
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, 4u) << text;
+  for (const char* row : {"\r\n1,1,distance,", "\r\n1,2,perimeter,", "\r\n1,3,area,"}) {
+    EXPECT_NE(text.find(row), std::string::npos) << row << " in " << text;
+  }
+  // A folder that does not exist: the notice is the write error alone, and no file appears.
+  ok({"command", "id=measure.export"});
+  json state = ok({"state"});
+  for (int i = 0; i < 100 && state["notice"] == "Saved measurements."; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    state = ok({"state"});
+  }
+  EXPECT_NE(state["notice"], "Saved measurements.");
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing"));
+}
+
+TEST_F(MeasureWindow, ADocumentThatForbidsCommentsTakesNoMeasurement) {
+  if (!testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
+  const testing::QpdfRun locked = testing::run_qpdf("--encrypt '' owner 256 --annotate=n --",
+                                                    testing::byte_vector(drawing_pdf()));
+  ASSERT_EQ(locked.exit_code, 0) << locked.messages;
+  start_measuring(testing::text_of(locked.output));
+  ASSERT_TRUE(view().is_object()) << ok({"state"}).dump();
+  const view_testing::CliAnswer refused = cli({"ui", "--control", control().string(), "command", "id=measure.distance"});
+  EXPECT_NE(refused.exit_code, 0);
+  EXPECT_NE(refused.error.find("disabled"), std::string::npos) << refused.error;
+  EXPECT_EQ(view()["tool"], "select");
+  // The panel still offers calibration, but clicks on the page place nothing.
+  if (ok({"inspect", "query=Measure objects"})["widgets"].empty()) ok({"click", "label=View more"});
+  ok({"click", "label=Measure objects"});
+  ok({"click", "label=Calibrate from two points"});
+  EXPECT_EQ(view()["tool"], "measure.calibrate");
+  locate_page();
+  click(32, 42);
+  click(228, 41);
+  const json state = measuring();
+  ASSERT_TRUE(state.is_object()) << ok({"state"}).dump();
+  EXPECT_TRUE(state["points"].empty());
+  EXPECT_TRUE(state["pointer"].is_null());
+  EXPECT_NEAR(state["page_distance"].get<double>(), 72, 1e-9);
+  const json apply = ok({"inspect", "query=Apply scale"})["widgets"];
+  ASSERT_EQ(apply.size(), 1u);
+  EXPECT_EQ(apply[0].value("enabled", true), false) << apply.dump();
+}
+
+}  // namespace
+}  // namespace quirelet::gui
