@@ -33,9 +33,9 @@ void App::draw_link_dialog(const engine::DocumentSession& session) {
       (void)ui::kit::text_field(ui_, ui::tr("Web address"), form.web_address, field);
     } else {
       form.target_page = std::clamp<std::uint64_t>(form.target_page, 1, page_count);
-      ui::kit::label(ui_, ui::tr("Page"));
+      ui::kit::label(ui_, ui::tr("Target page:"));
       ImGui::SameLine();
-      (void)ui::kit::number_field(ui_, ui::tr("Page"), form.target_page, 1, page_count);
+      (void)ui::kit::number_field(ui_, ui::tr("Target page"), form.target_page, 1, page_count);
     }
     if (place_.dialog_error) ui::kit::label(ui_, *place_.dialog_error);
     if (ui::kit::pill_button(ui_, ui::tr("OK"), true, palette).clicked) choice = Choice::Ok;
