@@ -275,6 +275,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void run_stamp_tool(const PageToolFrame& frame);
   void run_crop_tool(const PageToolFrame& frame);
   void run_link_tool(const PageToolFrame& frame);
+  std::vector<std::pair<std::uint64_t, ViewRect>> place_link_boxes(const PageToolFrame& frame, const DrawnPage& page);
   void paint_place_overlays(const PageToolFrame& frame);
   // After the page view: applies the tools' pending edit and shows the link dialog.
   void draw_place_tools();

@@ -5,6 +5,7 @@
 #include "app.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -20,6 +21,9 @@ void App::draw_link_dialog(const engine::DocumentSession& session) {
   {
     const bool existing = form.mode == LinkDialogMode::ExistingLink;
     const ui::kit::ModalScope modal(ui_, "link_dialog", ui::tr(existing ? "Link Properties" : "Create Link"), open);
+    const ui::kit::StyleColorGuard field_fill(ImGuiCol_FrameBg, ui::kit::to_color(palette.field));
+    const ui::kit::StyleColorGuard outline(ImGuiCol_Border, ui::kit::to_color(palette.border));
+    const ui::kit::StyleVarGuard stroke(ImGuiStyleVar_FrameBorderSize, 1.0F);
     ui::kit::label(ui_, ui::tr("Link action"));
     if (ui::kit::radio_option(ui_, ui::tr("Go to a page view"), !form.web_action, palette).clicked) {
       form.web_action = false;

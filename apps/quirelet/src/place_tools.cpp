@@ -140,10 +140,28 @@ void App::run_crop_tool(const PageToolFrame& frame) {
   set_page_tool({}, {});
 }
 
+// The screen boxes of one drawn page's links, with their positions in /Annots.
+std::vector<std::pair<std::uint64_t, ViewRect>> App::place_link_boxes(const PageToolFrame& frame,
+                                                                      const DrawnPage& page) {
+  std::vector<std::pair<std::uint64_t, ViewRect>> boxes;
+  for (const annot::LinkInfo& link : place_links(frame.session)) {
+    if (link.page != page.first) continue;
+    const render::Rect4 r{static_cast<float>(link.rect[0]), static_cast<float>(link.rect[1]),
+                          static_cast<float>(link.rect[2]), static_cast<float>(link.rect[3])};
+    boxes.emplace_back(link.index, frame.rect_to_view(page, r));
+  }
+  return boxes;
+}
+
 void App::run_link_tool(const PageToolFrame& frame) {
   if (!place_allowed(EnablementClass::ContentEditing)) return;
   const ImGuiIO& io = ImGui::GetIO();
   const auto at = pointer();
+  if (place_.selected_link && !io.WantTextInput && !place_.dialog && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false)) {
+    place_.pending = EditOperation{EditOperation::DeleteLink{place_.selected_link->page, place_.selected_link->index}};
+    place_.selected_link.reset();
+    return;
+  }
   if (place_.link_drag) {
     const DrawnPage* page = frame.drawn(place_.link_drag->page);
     if (!io.MouseReleased[0] && io.MouseDown[0]) return;
@@ -155,22 +173,46 @@ void App::run_link_tool(const PageToolFrame& frame) {
     }
     return;
   }
+  if (place_.link_gesture) {
+    if (!io.MouseReleased[0] && io.MouseDown[0]) return;
+    const LinkGesture gesture = *std::exchange(place_.link_gesture, std::nullopt);
+    const DrawnPage* page = frame.drawn(gesture.link.page);
+    if (page != nullptr && at && !clicked_without_drag()) {
+      const ViewRect box = dragged_link_box(gesture.box, gesture.grip, (*at)[0] - gesture.start[0],
+                                            (*at)[1] - gesture.start[1], page->second.rect);
+      if (const auto rect = drag_to_page_rect(page->second, frame.info(page->first), box, kMinLinkSize)) {
+        place_.pending = EditOperation{
+            EditOperation::SetLinkProperties{std::nullopt, *rect, std::nullopt, gesture.link.page, gesture.link.index}};
+      }
+      return;
+    }
+    // Released where it was pressed: an ordinary click on the link.
+  }
   const DrawnPage* page = at && frame.hovered ? frame.page_at((*at)[0], (*at)[1]) : nullptr;
   if (page == nullptr) return;
-  const std::vector<annot::LinkInfo>& links = place_links(frame.session);
-  std::vector<ViewRect> boxes;
-  std::vector<std::uint64_t> indexes;
-  for (const annot::LinkInfo& link : links) {
-    if (link.page != page->first) continue;
-    const render::Rect4 r{static_cast<float>(link.rect[0]), static_cast<float>(link.rect[1]),
-                          static_cast<float>(link.rect[2]), static_cast<float>(link.rect[3])};
-    boxes.push_back(frame.rect_to_view(*page, r));
-    indexes.push_back(link.index);
+  const auto boxes = place_link_boxes(frame, *page);
+  std::vector<ViewRect> rects;
+  for (const auto& [index, box] : boxes) rects.push_back(box);
+  const auto hit = box_at(rects, (*at)[0], (*at)[1], kLinkSlack);
+  // The selected link can be taken by its body or a corner.
+  std::optional<LinkGesture> grab;
+  for (const auto& [index, box] : boxes) {
+    if (place_.selected_link != LinkRef{page->first, index}) continue;
+    if (const auto grip = link_grip_at(box, (*at)[0], (*at)[1], kLinkSlack)) {
+      grab = LinkGesture{{page->first, index}, *grip, *at, box};
+    }
   }
-  const auto hit = box_at(boxes, (*at)[0], (*at)[1], kLinkSlack);
-  ui_.context().set_cursor(hit ? CursorShape::PointingHand : CursorShape::Crosshair);
+  const bool diagonal = grab && (grab->grip == LinkGrip::TopLeft || grab->grip == LinkGrip::BottomRight);
+  ui_.context().set_cursor(!grab                         ? (hit ? CursorShape::PointingHand : CursorShape::Crosshair)
+                           : grab->grip == LinkGrip::Body ? CursorShape::Move
+                           : diagonal                     ? CursorShape::ResizeNwSe
+                                                          : CursorShape::ResizeNeSw);
+  if (io.MouseClicked[0] && grab) {
+    place_.link_gesture = grab;
+    return;
+  }
   if (clicked_without_drag() || io.MouseDoubleClicked[0]) {
-    const std::optional<std::uint64_t> link = hit ? std::optional(indexes[*hit]) : std::nullopt;
+    const std::optional<std::uint64_t> link = hit ? std::optional(boxes[*hit].first) : std::nullopt;
     const LinkClickOutcome outcome =
         resolve_link_click(place_.last_click, frame.now, page->first, link, io.MouseDoubleClicked[0]);
     place_.last_click = outcome.last;
@@ -207,8 +249,14 @@ void App::paint_place_overlays(const PageToolFrame& frame) {
     if (page == nullptr) continue;
     const render::Rect4 r{static_cast<float>(link.rect[0]), static_cast<float>(link.rect[1]),
                           static_cast<float>(link.rect[2]), static_cast<float>(link.rect[3])};
-    const ViewRect box = frame.rect_to_view(*page, r);
+    ViewRect box = frame.rect_to_view(*page, r);
     const bool selected = place_.selected_link == LinkRef{link.page, link.index};
+    // A link being moved or resized is shown where the pointer takes it.
+    if (place_.link_gesture && place_.link_gesture->link == LinkRef{link.page, link.index} && at &&
+        ImGui::IsMouseDragging(0)) {
+      const LinkGesture& g = *place_.link_gesture;
+      box = dragged_link_box(g.box, g.grip, (*at)[0] - g.start[0], (*at)[1] - g.start[1], page->second.rect);
+    }
     // The stroke lies outside the box.
     const float width = selected ? 2.0F : 1.0F;
     list.AddRect({box.x0 - width / 2, box.y0 - width / 2}, {box.x1 + width / 2, box.y1 + width / 2},

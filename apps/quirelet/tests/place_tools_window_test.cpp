@@ -149,6 +149,12 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   pages = saved_pages();
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_TRUE(pages[0]["/CropBox"].is_null()) << pages[0].dump();
+  // Escape puts the tool down.
+  ok({"command", "id=page.crop"});
+  const auto over = at(150, 100);
+  ok({"move", "x=" + std::to_string(over[0]), "y=" + std::to_string(over[1])});
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(view()["tool"], "select");
 }
 
 TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
@@ -201,6 +207,19 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   links = saved("link_list");
   ASSERT_EQ(links["count"], 1);
   EXPECT_EQ(links["links"][0]["url"], "https://example.com/");
+
+  // The selected link moves with its body and resizes by a corner; its address stays.
+  click(70, 40);
+  drag(70, 40, 100, 50);
+  links = saved("link_list");
+  expect_rect(links["links"][0]["rect"], {50, 130, 150, 170});
+  drag(150, 30, 170, 20);
+  links = saved("link_list");
+  expect_rect(links["links"][0]["rect"], {50, 130, 170, 180});
+  EXPECT_EQ(links["links"][0]["url"], "https://example.com/");
+  // The Delete key removes the selected link.
+  ok({"key", "key=Delete"});
+  EXPECT_EQ(saved("link_list")["count"], 0);
 }
 
 }  // namespace
