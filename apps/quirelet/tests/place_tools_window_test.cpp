@@ -15,6 +15,7 @@ using nlohmann::json;
 using view_testing::kChildSanitizers;
 using view_testing::PageViewWindow;
 using view_testing::rect_of;
+namespace fs = std::filesystem;
 
 // Two 300 x 200 point pages; page 1 has a web link over [20 20 120 60].
 std::string linked_pages() {
@@ -32,8 +33,11 @@ std::string linked_pages() {
 
 class PlaceToolsWindow : public PageViewWindow {
  protected:
+  // The document the window opens.
+  virtual std::string document() { return linked_pages(); }
+
   void SetUp() override {
-    start(linked_pages());
+    start(document());
     if (IsSkipped() || HasFatalFailure()) return;
     ok({"set", "key=zoom", "value=100"});
     page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
@@ -220,6 +224,38 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   // The Delete key removes the selected link.
   ok({"key", "key=Delete"});
   EXPECT_EQ(saved("link_list")["count"], 0);
+}
+
+// The same pages, encrypted by qpdf with an empty open password and no changes allowed.
+class RestrictedPlaceToolsWindow : public PlaceToolsWindow {
+ protected:
+  std::string document() override {
+    const fs::path plain = scratch_.path() / "plain.pdf";
+    const fs::path locked = scratch_.path() / "locked.pdf";
+    std::ofstream(plain, std::ios::binary) << linked_pages();
+    const auto run = ui::testing::run_program(
+        "/usr/bin/qpdf", {"--encrypt", "", "owner-secret", "256", "--modify=none", "--annotate=n", "--",
+                          plain.string(), locked.string()},
+        {}, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value() && run->exit_code == 0);
+    std::ifstream in(locked, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(RestrictedPlaceToolsWindow, NothingIsPlacedWhereTheSecuritySettingsForbidChanges) {
+  for (const char* command : {"id=comment.stamp", "id=edit.link", "id=page.crop"}) {
+    const view_testing::CliAnswer refused = cli({"ui", "--control", control().string(), "command", command});
+    EXPECT_EQ(refused.exit_code, 1) << command;
+    EXPECT_NE(refused.error.find("is disabled right now"), std::string::npos) << refused.error;
+  }
+  // Armed from the tools panel all the same, the stamp tool places nothing.
+  ok({"click", "label=Add a stamp"});
+  ok({"click", "label=VOID"});
+  EXPECT_EQ(view()["tool"], "stamp-void");
+  click(100, 150);
+  EXPECT_EQ(view()["tool"], "stamp-void");
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
 }
 
 }  // namespace
