@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "page_view_window.hpp"
+#include "quirelet/annot/values.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::gui {
@@ -82,6 +83,9 @@ class PlaceToolsWindow : public PageViewWindow {
     return pages;
   }
 
+  // The dynamic APPROVED stamp's default width.
+  static double approved_width() { return annot::stamp_default_size(17).first; }
+
   static void expect_rect(const json& rect, std::array<double, 4> expected) {
     ASSERT_TRUE(rect.is_array() && rect.size() == 4) << rect.dump();
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect[i].get<double>(), expected[i], 1.0) << rect.dump();
@@ -128,6 +132,21 @@ TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndThenTheToolIsPutDown) {
   EXPECT_EQ(saved("comment_list")["count"], 1);
   ok({"command", "id=edit.undo"});
   EXPECT_EQ(saved("comment_list")["count"], 0);
+
+  // A dynamic stamp (the first APPROVED row) carries a by-line with the time of stamping.
+  const json approved = ok({"inspect", "query=APPROVED"})["widgets"];
+  ASSERT_FALSE(approved.empty());
+  ok({"click", "id=" + approved[0]["id"].get<std::string>()});
+  EXPECT_EQ(view()["tool"], "stamp-dynapproved");
+  click(150, 100);
+  const std::vector<json> stamped = saved_pages();
+  ASSERT_EQ(stamped.size(), 2u);
+  ASSERT_EQ(stamped[0]["/Annots"].size(), 2u) << stamped[0].dump();
+  const json dynamic = objects_["obj:" + stamped[0]["/Annots"][1].get<std::string>()]["value"];
+  EXPECT_EQ(dynamic["/Name"], "/QZDynApproved");
+  const std::string by_line = dynamic["/QZByLine"].get<std::string>();
+  EXPECT_TRUE(by_line.find(" am, ") != std::string::npos || by_line.find(" pm, ") != std::string::npos) << by_line;
+  expect_rect(saved("comment_list")["comments"][0]["rect"], {150 - approved_width() / 2, 79, 150 + approved_width() / 2, 121});
 }
 
 TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemovesIt) {
@@ -153,6 +172,17 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   pages = saved_pages();
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_TRUE(pages[0]["/CropBox"].is_null()) << pages[0].dump();
+  // A double click on a page makes it current and opens the page boxes dialog.
+  ok({"command", "id=page.crop"});
+  const json second = rect_of(view(), 2);
+  ASSERT_TRUE(second.is_array());
+  ok({"click", "x=" + std::to_string(second[0].get<double>() + 100), "y=" + std::to_string(second[1].get<double>() + 60),
+      "count=2"});
+  const json boxes = ok({"state"});
+  EXPECT_EQ(boxes["dialog"], "PageBoxes");
+  EXPECT_EQ(boxes["active"]["page"], 2);
+  EXPECT_EQ(boxes["documents"][0]["dirty"], false) << "a double click crops nothing";
+  ok({"click", "label=Cancel"});
   // Escape puts the tool down.
   ok({"command", "id=page.crop"});
   const auto over = at(150, 100);
