@@ -32,8 +32,7 @@ LinkDialog open_link_dialog_form(std::span<const annot::LinkInfo> links, std::ui
   return form;
 }
 
-std::expected<engine::EditOperation, std::string> link_dialog_edit(const LinkDialog& form,
-                                                                   std::uint64_t page_count) {
+std::expected<engine::EditOperation, std::string> link_dialog_edit(const LinkDialog& form, std::uint64_t page_count) {
   if (form.mode == LinkDialogMode::Closed) return std::unexpected(std::string("The link dialog is closed."));
   engine::LinkTarget target;
   if (form.web_action) {

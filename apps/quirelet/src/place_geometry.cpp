@@ -43,7 +43,9 @@ constexpr std::array<StandardStamp, kStandardStampCount> kStamps{{
     {"REVISED", Dynamic, kBlue},
 }};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string lowered(std::string_view text) {
   std::string out(text);
@@ -71,8 +73,8 @@ std::optional<std::uint8_t> parse_stamp_tool_id(std::string_view id) {
   return std::nullopt;
 }
 
-engine::PdfRect standard_stamp_rect(const PagePlacement& placement, const render::PageInfo& info,
-                                    std::uint8_t index, float x, float y) {
+engine::PdfRect standard_stamp_rect(const PagePlacement& placement, const render::PageInfo& info, std::uint8_t index,
+                                    float x, float y) {
   const auto [width, height] = annot::stamp_default_size(std::min<std::uint8_t>(index, kStandardStampCount - 1));
   const auto centre = screen_to_display(placement, x, y);
   const render::PageGeometry geometry = render::page_geometry(info);
@@ -140,8 +142,8 @@ LinkClickOutcome resolve_link_click(const std::optional<LinkClick>& last, double
   if (!hit) return {std::nullopt, false, LinkClick{now, page, std::nullopt}};
   const LinkClick here{now, page, hit};
   if (double_click) return {hit, true, here};
-  const bool again = last && last->link && last->page == page && *last->link == *hit &&
-                     now - last->time < kLinkDoubleClickSeconds;
+  const bool again =
+      last && last->link && last->page == page && *last->link == *hit && now - last->time < kLinkDoubleClickSeconds;
   if (again) return {hit, true, std::nullopt};
   return {hit, false, here};
 }

@@ -67,8 +67,7 @@ inline constexpr float kLinkCornerReach = 5;
 
 // `box` after its grip was dragged by (dx, dy), corners ordered, and kept on `page`: a moved box
 // keeps its size where the page allows, a resized corner stops at the page's edge.
-[[nodiscard]] ViewRect dragged_link_box(const ViewRect& box, LinkGrip grip, float dx, float dy,
-                                        const ViewRect& page);
+[[nodiscard]] ViewRect dragged_link_box(const ViewRect& box, LinkGrip grip, float dx, float dy, const ViewRect& page);
 
 // The last click of the link tool: when, on which page and on which link (none: beside links).
 struct LinkClick {
@@ -89,8 +88,7 @@ inline constexpr double kLinkDoubleClickSeconds = 0.5;
 
 // What a click at time `now` on `page` does, `hit` being the link under it and `double_click`
 // the toolkit's own double-click report.
-[[nodiscard]] LinkClickOutcome resolve_link_click(const std::optional<LinkClick>& last, double now,
-                                                  std::uint64_t page, std::optional<std::uint64_t> hit,
-                                                  bool double_click);
+[[nodiscard]] LinkClickOutcome resolve_link_click(const std::optional<LinkClick>& last, double now, std::uint64_t page,
+                                                  std::optional<std::uint64_t> hit, bool double_click);
 
 }  // namespace quirelet::gui

@@ -12,8 +12,8 @@
 namespace quirelet::gui {
 namespace {
 
-using engine::EnablementClass;
 using engine::EditOperation;
+using engine::EnablementClass;
 using ui::shell::CursorShape;
 
 constexpr float kMinCropSize = 4;
@@ -21,7 +21,9 @@ constexpr float kMinLinkSize = 4;
 constexpr float kLinkSlack = 2;
 constexpr ImU32 kBlue = IM_COL32(20, 115, 230, 255);
 
-ImU32 blue(int alpha) { return IM_COL32(20, 115, 230, alpha); }
+ImU32 blue(int alpha) {
+  return IM_COL32(20, 115, 230, alpha);
+}
 
 // The pointer of this frame, or none when it is off the window.
 std::optional<std::array<float, 2>> pointer() {
@@ -49,8 +51,7 @@ const std::vector<annot::LinkInfo>& App::place_links(const engine::DocumentSessi
     place_.links = session.document ? annot::list_links(*session.document) : std::vector<annot::LinkInfo>{};
     place_.links_of = of;
     // A selection of another revision may name a link that is gone.
-    if (place_.selected_link &&
-        std::ranges::none_of(place_.links, [&](const annot::LinkInfo& l) {
+    if (place_.selected_link && std::ranges::none_of(place_.links, [&](const annot::LinkInfo& l) {
           return LinkRef{l.page, l.index} == *place_.selected_link;
         })) {
       place_.selected_link.reset();
@@ -68,7 +69,8 @@ bool App::run_place_command(const engine::CommandSpec& command) {
     set_status("Choose a stamp, then click on the page to place it.");
   } else if (id == "edit.link") {
     toggle_page_tool({ToolFamily::Link, kLinkKind}, "edit.link");
-    if (page_tool_.family == ToolFamily::Link) set_status("Drag a rectangle for a new link, or click a link to select it");
+    if (page_tool_.family == ToolFamily::Link)
+      set_status("Drag a rectangle for a new link, or click a link to select it");
   } else if (id == "page.crop") {
     toggle_page_tool({ToolFamily::Crop, kCropKind}, "page.crop");
     if (page_tool_.family == ToolFamily::Crop) set_status("Drag a rectangle on a page to crop it");
@@ -127,15 +129,16 @@ void App::run_crop_tool(const PageToolFrame& frame) {
   if (io.MouseClicked[0] && under != nullptr) {
     place_.crop_drag = PageDrag{under->first, {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y}};
   }
-  if (!place_.crop_drag || !io.MouseReleased[0]) return;
+  // Without a pointer position the drag waits for it to come back.
+  if (!place_.crop_drag || !io.MouseReleased[0] || !at) return;
   const PageDrag drag = *std::exchange(place_.crop_drag, std::nullopt);
   const DrawnPage* page = frame.drawn(drag.page);
-  if (page == nullptr || !at) return;
+  if (page == nullptr) return;
   const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, *at);
   const auto box = drag_to_page_rect(page->second, frame.info(page->first), band, kMinCropSize);
   if (!box) return;
-  place_.pending = EditOperation{EditOperation::SetPageBoxes{
-      organize::BoxRectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};
+  place_.pending = EditOperation{
+      EditOperation::SetPageBoxes{organize::BoxRectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};
   // Each crop takes one drag.
   set_page_tool({}, {});
 }
@@ -157,7 +160,8 @@ void App::run_link_tool(const PageToolFrame& frame) {
   if (!place_allowed(EnablementClass::ContentEditing)) return;
   const ImGuiIO& io = ImGui::GetIO();
   const auto at = pointer();
-  if (place_.selected_link && !io.WantTextInput && !place_.dialog && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false)) {
+  if (place_.selected_link && !io.WantTextInput && !place_.dialog &&
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false)) {
     place_.pending = EditOperation{EditOperation::DeleteLink{place_.selected_link->page, place_.selected_link->index}};
     place_.selected_link.reset();
     return;
@@ -203,7 +207,7 @@ void App::run_link_tool(const PageToolFrame& frame) {
     }
   }
   const bool diagonal = grab && (grab->grip == LinkGrip::TopLeft || grab->grip == LinkGrip::BottomRight);
-  ui_.context().set_cursor(!grab                         ? (hit ? CursorShape::PointingHand : CursorShape::Crosshair)
+  ui_.context().set_cursor(!grab                          ? (hit ? CursorShape::PointingHand : CursorShape::Crosshair)
                            : grab->grip == LinkGrip::Body ? CursorShape::Move
                            : diagonal                     ? CursorShape::ResizeNwSe
                                                           : CursorShape::ResizeNeSw);
@@ -216,9 +220,9 @@ void App::run_link_tool(const PageToolFrame& frame) {
     const LinkClickOutcome outcome =
         resolve_link_click(place_.last_click, frame.now, page->first, link, io.MouseDoubleClicked[0]);
     place_.last_click = outcome.last;
-    place_.selected_link =
-        outcome.selected ? std::optional(LinkRef{page->first, *outcome.selected}) : std::nullopt;
-    if (outcome.open_properties && outcome.selected) place_.properties_request = LinkRef{page->first, *outcome.selected};
+    place_.selected_link = outcome.selected ? std::optional(LinkRef{page->first, *outcome.selected}) : std::nullopt;
+    if (outcome.open_properties && outcome.selected)
+      place_.properties_request = LinkRef{page->first, *outcome.selected};
     return;
   }
   if (ImGui::IsMouseDragging(0)) {
@@ -286,8 +290,8 @@ void App::draw_place_tools() {
     return;
   }
   if (place_.new_link) {
-    place_.dialog = open_link_dialog_form(place_links(*session), place_.new_link->first, place_.new_link->second,
-                                          false, 0);
+    place_.dialog =
+        open_link_dialog_form(place_links(*session), place_.new_link->first, place_.new_link->second, false, 0);
     place_.dialog_error.reset();
     place_.new_link.reset();
   } else if (place_.properties_request) {

@@ -48,7 +48,8 @@ void paint_preview(ImDrawList& list, const StandardStamp& stamp, const ui::kit::
   list.AddRect({left, top}, {right, bottom}, stamp_colour(stamp, 1), 5, 0, 1.5F);
   const bool dynamic = stamp.category == StampCategory::Dynamic;
   centred_text(list, 11, {(left + right) / 2, dynamic ? middle - 4 : middle}, stamp_colour(stamp, 1), label.c_str());
-  if (dynamic) centred_text(list, 7.5F, {(left + right) / 2, bottom - 6}, stamp_colour(stamp, 1), "By name at time, date");
+  if (dynamic)
+    centred_text(list, 7.5F, {(left + right) / 2, bottom - 6}, stamp_colour(stamp, 1), "By name at time, date");
 }
 
 }  // namespace
@@ -72,8 +73,8 @@ void App::draw_stamp_list(std::string_view tool_id, const ui::Palette& palette) 
       const bool armed = page_tool_ == PageTool{ToolFamily::Stamp, i};
       const std::string id = "stamp_" + std::to_string(i);
       const ui::kit::Response row = ui::kit::custom_widget(
-          ui_, {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = stamp.label,
-                .selected = armed});
+          ui_,
+          {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = stamp.label, .selected = armed});
       const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
       const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
       if (armed) {

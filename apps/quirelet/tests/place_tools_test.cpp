@@ -159,9 +159,12 @@ TEST(PlaceTools, ASelectedLinkMovesByItsBodyAndResizesByItsCornersWithinThePage)
     std::optional<LinkGrip> grip;
   };
   const Grab grabs[] = {
-      {"top-left corner", 104, 96, LinkGrip::TopLeft},     {"bottom-right corner", 200, 150, LinkGrip::BottomRight},
-      {"top-right corner", 195, 100, LinkGrip::TopRight},  {"bottom-left corner", 100, 155, LinkGrip::BottomLeft},
-      {"the body", 150, 125, LinkGrip::Body},              {"just beside an edge", 98, 125, LinkGrip::Body},
+      {"top-left corner", 104, 96, LinkGrip::TopLeft},
+      {"bottom-right corner", 200, 150, LinkGrip::BottomRight},
+      {"top-right corner", 195, 100, LinkGrip::TopRight},
+      {"bottom-left corner", 100, 155, LinkGrip::BottomLeft},
+      {"the body", 150, 125, LinkGrip::Body},
+      {"just beside an edge", 98, 125, LinkGrip::Body},
       {"beyond the slack", 97, 125, std::nullopt},
   };
   for (const Grab& g : grabs) {

@@ -27,8 +27,9 @@ std::string linked_pages() {
   pdf.add_stream("", "0 0.6 0 rg 150 120 100 50 re f\n");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 6 0 R >>");
   pdf.add_stream("", "0 0 1 rg 20 20 60 30 re f\n");
-  pdf.add("<< /Type /Annot /Subtype /Link /Rect [20 20 120 60] /Border [0 0 0] "
-          "/A << /S /URI /URI (https://example.com/) >> >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Link /Rect [20 20 120 60] /Border [0 0 0] "
+      "/A << /S /URI /URI (https://example.com/) >> >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -64,16 +65,16 @@ class PlaceToolsWindow : public PageViewWindow {
   // What the automation tool `tool` reports of the saved file.
   json saved(const std::string& tool) {
     ok({"command", "id=file.save"});
-    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-                                             {{"tool", tool}, {"args", {{"doc", 1}}}}}));
+    const auto out = run_script(json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}}, {{"tool", tool}, {"args", {{"doc", 1}}}}}));
     return out.size() == 2 ? out[1] : json();
   }
 
   // The saved file's page objects as qpdf reads them; `objects` keeps all its objects.
   std::vector<json> saved_pages() {
     ok({"command", "id=file.save"});
-    const auto run = ui::testing::run_program("/usr/bin/qpdf", {"--json", file().string()}, {}, {},
-                                              std::chrono::seconds(60));
+    const auto run =
+        ui::testing::run_program("/usr/bin/qpdf", {"--json", file().string()}, {}, {}, std::chrono::seconds(60));
     EXPECT_TRUE(run.has_value());
     std::vector<json> pages;
     if (!run) return pages;
@@ -146,7 +147,8 @@ TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndThenTheToolIsPutDown) {
   EXPECT_EQ(dynamic["/Name"], "/QZDynApproved");
   const std::string by_line = dynamic["/QZByLine"].get<std::string>();
   EXPECT_TRUE(by_line.find(" am, ") != std::string::npos || by_line.find(" pm, ") != std::string::npos) << by_line;
-  expect_rect(saved("comment_list")["comments"][0]["rect"], {150 - approved_width() / 2, 79, 150 + approved_width() / 2, 121});
+  expect_rect(saved("comment_list")["comments"][0]["rect"],
+              {150 - approved_width() / 2, 79, 150 + approved_width() / 2, 121});
 }
 
 TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemovesIt) {
@@ -176,8 +178,8 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
   ok({"command", "id=page.crop"});
   const json second = rect_of(view(), 2);
   ASSERT_TRUE(second.is_array());
-  ok({"click", "x=" + std::to_string(second[0].get<double>() + 100), "y=" + std::to_string(second[1].get<double>() + 60),
-      "count=2"});
+  ok({"click", "x=" + std::to_string(second[0].get<double>() + 100),
+      "y=" + std::to_string(second[1].get<double>() + 60), "count=2"});
   const json boxes = ok({"state"});
   EXPECT_EQ(boxes["dialog"], "PageBoxes");
   EXPECT_EQ(boxes["active"]["page"], 2);
@@ -263,10 +265,10 @@ class RestrictedPlaceToolsWindow : public PlaceToolsWindow {
     const fs::path plain = scratch_.path() / "plain.pdf";
     const fs::path locked = scratch_.path() / "locked.pdf";
     std::ofstream(plain, std::ios::binary) << linked_pages();
-    const auto run = ui::testing::run_program(
-        "/usr/bin/qpdf", {"--encrypt", "", "owner-secret", "256", "--modify=none", "--annotate=n", "--",
-                          plain.string(), locked.string()},
-        {}, {}, std::chrono::seconds(60));
+    const auto run = ui::testing::run_program("/usr/bin/qpdf",
+                                              {"--encrypt", "", "owner-secret", "256", "--modify=none", "--annotate=n",
+                                               "--", plain.string(), locked.string()},
+                                              {}, {}, std::chrono::seconds(60));
     EXPECT_TRUE(run.has_value() && run->exit_code == 0);
     std::ifstream in(locked, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
