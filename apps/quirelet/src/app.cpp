@@ -113,7 +113,9 @@ nlohmann::json App::state_report() {
               // Side panels and the find bar.
               {"panels", panels_state()},
               // Measuring on the pages.
-              {"measure", measure_report()}};
+              {"measure", measure_report()},
+              // Stamps, links and crop on the page.
+              {"place_tools", place_tools_report()}};
   report.update(home_report());
   add_combine_state(report);
   return report;
@@ -181,6 +183,7 @@ void App::layout(ui::shell::Context& context) {
     // Windows and dialogs over the page.
     draw_home_dialogs(context);
     draw_dialogs();
+    draw_place_tools();
 
     draw_close_prompt(context);
     draw_password_prompt();

@@ -25,6 +25,7 @@
 #include "page_paint.hpp"
 #include "page_tool.hpp"
 #include "panels_area.hpp"
+#include "place_tools_state.hpp"
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "view_stats.hpp"
@@ -289,6 +290,27 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   [[nodiscard]] bool measuring_allowed(const engine::DocumentSession& session) const;
   [[nodiscard]] nlohmann::json measure_report() const;
   MeasureStates measure_;
+
+  // Stamps, links and crop on the page (place_tools.cpp, stamp_list.cpp, link_dialog_view.cpp).
+ private:
+  bool run_place_command(const engine::CommandSpec& command);
+  // The pointer for the stamp, crop and link tools; false for other families.
+  bool run_place_tool(const PageToolFrame& frame);
+  void run_stamp_tool(const PageToolFrame& frame);
+  void run_crop_tool(const PageToolFrame& frame);
+  void run_link_tool(const PageToolFrame& frame);
+  std::vector<std::pair<std::uint64_t, ViewRect>> place_link_boxes(const PageToolFrame& frame, const DrawnPage& page);
+  void paint_place_overlays(const PageToolFrame& frame);
+  // After the page view: applies the tools' pending edit and shows the link dialog.
+  void draw_place_tools();
+  void draw_link_dialog(const engine::DocumentSession& session);
+  // The stamps of the tools panel's stamp page (only for the tool `tool_id` "stamp").
+  void draw_stamp_list(std::string_view tool_id, const ui::Palette& palette);
+  [[nodiscard]] nlohmann::json place_tools_report() const;
+  [[nodiscard]] bool place_allowed(engine::EnablementClass kind) const;
+  // The active document's links, read once per revision.
+  const std::vector<annot::LinkInfo>& place_links(const engine::DocumentSession& session);
+  PlaceToolsState place_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
  public:

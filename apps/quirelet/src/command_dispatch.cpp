@@ -109,6 +109,9 @@ bool App::run_action(const engine::CommandSpec& command) {
 
   // Review commands.
 
+  // Stamps, links and crop on the page.
+  if (run_place_command(command)) return true;
+
   // Side panel and find bar commands.
   if (run_panels_command(command)) return true;
   return false;

@@ -25,7 +25,8 @@ std::string App::page_tool_name() const {
 
 bool App::run_page_tool(const PageToolFrame& frame) {
   // Escape puts any tool down.
-  if (page_tool_.family != ToolFamily::Select && frame.hovered && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+  if (page_tool_.family != ToolFamily::Select && frame.hovered &&
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     set_page_tool({}, {});
   }
   // Each area of on-page tools adds one line here.
@@ -34,12 +35,14 @@ bool App::run_page_tool(const PageToolFrame& frame) {
     return true;
   }
   if (page_tool_.family == ToolFamily::Measure) return run_measure_tool(frame);
+  if (run_place_tool(frame)) return true;
   return false;
 }
 
 void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
   paint_measure_overlays(frame);
+  paint_place_overlays(frame);
 }
 
 }  // namespace quirelet::gui

@@ -313,7 +313,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   paint_page_overlays(tool_frame);
   hover_tip_.reset();
   const bool over_link = !view.pan_state.busy && handle_links(tab, *session, placements);
-  if (!view.pan_state.busy && !over_link && !run_page_tool(tool_frame)) {
+  // Over a link only text selection gives way; every other tool still gets the pointer.
+  if (!view.pan_state.busy && (!over_link || page_tool_.family != ToolFamily::Select) && !run_page_tool(tool_frame)) {
     handle_text_pointer(view, placements, in.now);
   }
   if (!view.pan_state.busy) open_page_menu(tab, *session, placements);

@@ -166,6 +166,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
       if (row.clicked) pending = std::string(item.command);
     }
   }
+  draw_stamp_list(tool->id, palette);
   if (pending) invoke_chrome_command(*pending);
 }
 

@@ -1,0 +1,294 @@
+// Stamps, links and crop in the real window under its own X server: what the pointer places is
+// checked on the saved file with the automation tools and qpdf, and undo takes it back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "page_view_window.hpp"
+#include "quirelet/annot/values.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::kChildSanitizers;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+namespace fs = std::filesystem;
+
+// Two 300 x 200 point pages; page 1 has a web link over [20 20 120 60].
+std::string linked_pages() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Annots [7 0 R] >>");
+  pdf.add_stream("", "0 0.6 0 rg 150 120 100 50 re f\n");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 6 0 R >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 60 30 re f\n");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Link /Rect [20 20 120 60] /Border [0 0 0] "
+      "/A << /S /URI /URI (https://example.com/) >> >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+class PlaceToolsWindow : public PageViewWindow {
+ protected:
+  // The document the window opens.
+  virtual std::string document() { return linked_pages(); }
+
+  void SetUp() override {
+    start(document());
+    if (IsSkipped() || HasFatalFailure()) return;
+    ok({"set", "key=zoom", "value=100"});
+    page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+    ASSERT_TRUE(page_.is_array());
+  }
+
+  // The screen point of PDF point (x, y) of page 1 at 100 %: 4/3 screen points per PDF point.
+  std::array<double, 2> at(double x, double y) const {
+    return {page_[0].get<double>() + x * 4 / 3, page_[1].get<double>() + (200 - y) * 4 / 3};
+  }
+  static std::string point(const char* name, std::array<double, 2> p) {
+    return std::string(name) + "=[" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "]";
+  }
+  void click(double x, double y, int count = 1) {
+    const auto p = at(x, y);
+    ok({"click", "x=" + std::to_string(p[0]), "y=" + std::to_string(p[1]), "count=" + std::to_string(count)});
+  }
+  void drag(double x0, double y0, double x1, double y1) {
+    ok({"drag", point("from", at(x0, y0)), point("to", at(x1, y1)), "steps=10"});
+  }
+  json place_tools() { return ok({"state"})["place_tools"]; }
+
+  // What the automation tool `tool` reports of the saved file.
+  json saved(const std::string& tool) {
+    ok({"command", "id=file.save"});
+    const auto out = run_script(json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}}, {{"tool", tool}, {"args", {{"doc", 1}}}}}));
+    return out.size() == 2 ? out[1] : json();
+  }
+
+  // The saved file's page objects as qpdf reads them; `objects` keeps all its objects.
+  std::vector<json> saved_pages() {
+    ok({"command", "id=file.save"});
+    const auto run =
+        ui::testing::run_program("/usr/bin/qpdf", {"--json", file().string()}, {}, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    std::vector<json> pages;
+    if (!run) return pages;
+    const json doc = json::parse(run->standard_output, nullptr, false);
+    objects_ = doc["qpdf"][1];
+    for (const json& p : doc["pages"]) pages.push_back(objects_["obj:" + p["object"].get<std::string>()]["value"]);
+    return pages;
+  }
+
+  // The dynamic APPROVED stamp's default width.
+  static double approved_width() { return annot::stamp_default_size(17).first; }
+
+  static void expect_rect(const json& rect, std::array<double, 4> expected) {
+    ASSERT_TRUE(rect.is_array() && rect.size() == 4) << rect.dump();
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect[i].get<double>(), expected[i], 1.0) << rect.dump();
+  }
+
+  json page_;
+  json objects_;
+};
+
+TEST_F(PlaceToolsWindow, AStampLandsCentredOnTheClickAndThenTheToolIsPutDown) {
+  ok({"command", "id=comment.stamp"});
+  EXPECT_EQ(view()["tool"], "stamp-approved");
+  EXPECT_FALSE(ok({"inspect", "query=Choose a stamp, then click on the page to place it."})["widgets"].empty());
+  ok({"click", "label=VOID"});
+  EXPECT_EQ(view()["tool"], "stamp-void");
+  EXPECT_EQ(place_tools()["stamp"], "stamp-void");
+  (void)screenshot("stamp-armed.png");
+
+  // A click beside the page places nothing and keeps the tool.
+  const auto beside = at(-40, 100);
+  ok({"click", "x=" + std::to_string(beside[0]), "y=" + std::to_string(beside[1])});
+  EXPECT_EQ(view()["tool"], "stamp-void");
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
+
+  click(100, 150);
+  EXPECT_EQ(view()["tool"], "select");
+  (void)settled();
+  (void)screenshot("stamp-placed.png");
+  // VOID is 80 x 30 points; the list gives rectangles from the page's top-left corner.
+  const json listed = saved("comment_list");
+  ASSERT_EQ(listed["count"], 1) << listed.dump();
+  EXPECT_EQ(listed["comments"][0]["type"], "Stamp");
+  EXPECT_EQ(listed["comments"][0]["color"], "#CC1A1A");
+  expect_rect(listed["comments"][0]["rect"], {60, 35, 140, 65});
+  const std::vector<json> pages = saved_pages();
+  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages[0]["/Annots"].size(), 2u) << pages[0].dump();
+  const json stamp = objects_["obj:" + pages[0]["/Annots"][1].get<std::string>()]["value"];
+  EXPECT_EQ(stamp["/Subtype"], "/Stamp");
+  EXPECT_EQ(stamp["/Name"], "/QZVoid");
+
+  // The next click, with the tool put down, places no second stamp.
+  click(200, 150);
+  EXPECT_EQ(saved("comment_list")["count"], 1);
+  ok({"command", "id=edit.undo"});
+  EXPECT_EQ(saved("comment_list")["count"], 0);
+
+  // A dynamic stamp (the first APPROVED row) carries a by-line with the time of stamping.
+  const json approved = ok({"inspect", "query=APPROVED"})["widgets"];
+  ASSERT_FALSE(approved.empty());
+  ok({"click", "id=" + approved[0]["id"].get<std::string>()});
+  EXPECT_EQ(view()["tool"], "stamp-dynapproved");
+  click(150, 100);
+  const std::vector<json> stamped = saved_pages();
+  ASSERT_EQ(stamped.size(), 2u);
+  ASSERT_EQ(stamped[0]["/Annots"].size(), 2u) << stamped[0].dump();
+  const json dynamic = objects_["obj:" + stamped[0]["/Annots"][1].get<std::string>()]["value"];
+  EXPECT_EQ(dynamic["/Name"], "/QZDynApproved");
+  const std::string by_line = dynamic["/QZByLine"].get<std::string>();
+  EXPECT_TRUE(by_line.find(" am, ") != std::string::npos || by_line.find(" pm, ") != std::string::npos) << by_line;
+  expect_rect(saved("comment_list")["comments"][0]["rect"],
+              {150 - approved_width() / 2, 79, 150 + approved_width() / 2, 121});
+}
+
+TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemovesIt) {
+  ok({"command", "id=page.crop"});
+  EXPECT_EQ(view()["tool"], "page.crop");
+  // Too low a drag crops nothing and leaves the tool up.
+  drag(20, 180, 200, 178);
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
+  EXPECT_EQ(view()["tool"], "page.crop");
+  // Dragged up and to the left, ending far outside the page on the right: clamped to its edge.
+  drag(250, 40, -100, 180);
+  EXPECT_EQ(view()["tool"], "select") << "each crop takes one drag";
+  std::vector<json> pages = saved_pages();
+  ASSERT_EQ(pages.size(), 2u);
+  expect_rect(pages[0]["/CropBox"], {0, 40, 250, 180});
+  EXPECT_TRUE(pages[1]["/CropBox"].is_null()) << "only the dragged page is cropped";
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
+  const json cropped = settled([](const json& s) { return s["pages_visible"].size() >= 1; });
+  (void)screenshot("cropped.png");
+  EXPECT_LT(rect_of(cropped, 1)[2].get<double>() - rect_of(cropped, 1)[0].get<double>(), 300 * 4.0 / 3 - 50);
+
+  ok({"command", "id=edit.undo"});
+  pages = saved_pages();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[0]["/CropBox"].is_null()) << pages[0].dump();
+  // A double click on a page makes it current and opens the page boxes dialog.
+  ok({"command", "id=page.crop"});
+  const json second = rect_of(view(), 2);
+  ASSERT_TRUE(second.is_array());
+  ok({"click", "x=" + std::to_string(second[0].get<double>() + 100),
+      "y=" + std::to_string(second[1].get<double>() + 60), "count=2"});
+  const json boxes = ok({"state"});
+  EXPECT_EQ(boxes["dialog"], "PageBoxes");
+  EXPECT_EQ(boxes["active"]["page"], 2);
+  EXPECT_EQ(boxes["documents"][0]["dirty"], false) << "a double click crops nothing";
+  ok({"click", "label=Cancel"});
+  // Escape puts the tool down.
+  ok({"command", "id=page.crop"});
+  const auto over = at(150, 100);
+  ok({"move", "x=" + std::to_string(over[0]), "y=" + std::to_string(over[1])});
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(view()["tool"], "select");
+}
+
+TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
+  ok({"command", "id=edit.link"});
+  EXPECT_EQ(view()["tool"], "edit.link");
+  // A click selects the link; a double click opens it on its web address.
+  click(70, 40);
+  EXPECT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
+  const ui::testing::Picture outlined = screenshot("link-selected.png");
+  // The selected link's 2-point outline lies just outside its left edge, in the accent blue.
+  const auto left = at(20, 40);
+  const auto ink = outlined.at(static_cast<int>(std::floor(left[0])) - 1, static_cast<int>(left[1]));
+  EXPECT_GT(int(ink[2]), int(ink[0]) + 100) << int(ink[0]) << "," << int(ink[1]) << "," << int(ink[2]);
+  click(70, 40, 2);
+  json dialog = place_tools()["link_dialog"];
+  ASSERT_TRUE(dialog.is_object());
+  EXPECT_EQ(dialog["mode"], "existing");
+  EXPECT_EQ(dialog["web_action"], true);
+  EXPECT_EQ(dialog["web_address"], "https://example.com/");
+  (void)screenshot("link-properties.png");
+  ok({"click", "label=Delete link"});
+  EXPECT_TRUE(place_tools()["link_dialog"].is_null());
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], true) << ok({"state"})["notice"];
+  EXPECT_EQ(saved("link_list")["count"], 0);
+
+  // A click beside the links deselects; a drag draws a new link and asks where it goes.
+  click(200, 100);
+  EXPECT_TRUE(place_tools()["selected_link"].is_null());
+  drag(150, 150, 250, 110);
+  dialog = place_tools()["link_dialog"];
+  ASSERT_TRUE(dialog.is_object());
+  EXPECT_EQ(dialog["mode"], "new");
+  expect_rect(dialog["rect"], {150, 110, 250, 150});
+  ok({"click", "label=Go to a page view"});
+  ok({"click", "label=Target page"});
+  ok({"type", "text=\"2\""});
+  ok({"key", "key=Enter"});
+  (void)screenshot("link-new.png");
+  ok({"click", "label=OK"});
+  EXPECT_TRUE(place_tools()["link_dialog"].is_null());
+  json links = saved("link_list");
+  ASSERT_EQ(links["count"], 1) << links.dump();
+  EXPECT_EQ(links["links"][0]["to_page"], 2);
+  expect_rect(links["links"][0]["rect"], {150, 50, 250, 90});
+
+  // Undo takes the new link away, and once more brings the deleted one back.
+  ok({"command", "id=edit.undo"});
+  EXPECT_EQ(saved("link_list")["count"], 0);
+  ok({"command", "id=edit.undo"});
+  links = saved("link_list");
+  ASSERT_EQ(links["count"], 1);
+  EXPECT_EQ(links["links"][0]["url"], "https://example.com/");
+
+  // The selected link moves with its body and resizes by a corner; its address stays.
+  click(70, 40);
+  drag(70, 40, 100, 50);
+  links = saved("link_list");
+  expect_rect(links["links"][0]["rect"], {50, 130, 150, 170});
+  drag(150, 30, 170, 20);
+  links = saved("link_list");
+  expect_rect(links["links"][0]["rect"], {50, 130, 170, 180});
+  EXPECT_EQ(links["links"][0]["url"], "https://example.com/");
+  // The Delete key removes the selected link.
+  ok({"key", "key=Delete"});
+  EXPECT_EQ(saved("link_list")["count"], 0);
+}
+
+// The same pages, encrypted by qpdf with an empty open password and no changes allowed.
+class RestrictedPlaceToolsWindow : public PlaceToolsWindow {
+ protected:
+  std::string document() override {
+    const fs::path plain = scratch_.path() / "plain.pdf";
+    const fs::path locked = scratch_.path() / "locked.pdf";
+    std::ofstream(plain, std::ios::binary) << linked_pages();
+    const auto run = ui::testing::run_program("/usr/bin/qpdf",
+                                              {"--encrypt", "", "owner-secret", "256", "--modify=none", "--annotate=n",
+                                               "--", plain.string(), locked.string()},
+                                              {}, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value() && run->exit_code == 0);
+    std::ifstream in(locked, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(RestrictedPlaceToolsWindow, NothingIsPlacedWhereTheSecuritySettingsForbidChanges) {
+  for (const char* command : {"id=comment.stamp", "id=edit.link", "id=page.crop"}) {
+    const view_testing::CliAnswer refused = cli({"ui", "--control", control().string(), "command", command});
+    EXPECT_EQ(refused.exit_code, 1) << command;
+    EXPECT_NE(refused.error.find("is disabled right now"), std::string::npos) << refused.error;
+  }
+  // Armed from the tools panel all the same, the stamp tool places nothing.
+  ok({"click", "label=Add a stamp"});
+  ok({"click", "label=VOID"});
+  EXPECT_EQ(view()["tool"], "stamp-void");
+  click(100, 150);
+  EXPECT_EQ(view()["tool"], "stamp-void");
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
