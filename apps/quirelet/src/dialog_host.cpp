@@ -83,6 +83,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
     case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
     case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
+    case Kind::Signature: draw_signature_pad_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;

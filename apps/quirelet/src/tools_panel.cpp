@@ -165,6 +165,9 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
       if (row.clicked) pending = std::string(item.command);
     }
   }
+  if (tool->id == "fill_sign") {
+    if (auto chosen = fill_sign_tools_menu(palette)) pending = std::move(chosen);
+  }
   if (pending) invoke_chrome_command(*pending);
 }
 
