@@ -241,7 +241,13 @@ std::optional<EditOperation> place_signature_operation(std::uint64_t page, const
     auto outline = engine::typed_signature_strokes(typed->text, at, *height, info.rotation);
     if (!outline) return std::nullopt;
     const auto bounds = annot::strokes_bounds(*outline);
-    if (!bounds) return std::nullopt;
+    if (!bounds || !(bounds->x1 > bounds->x0) || !(bounds->y1 > bounds->y0)) return std::nullopt;
+    // The comment holds its outline in fractions of its rectangle.
+    for (annot::Stroke& stroke : *outline) {
+      for (annot::Point& p : stroke) {
+        p = {(p.x - bounds->x0) / (bounds->x1 - bounds->x0), (p.y - bounds->y0) / (bounds->y1 - bounds->y0)};
+      }
+    }
     return black_comment(
         page, annot::PlacedSignature{{bounds->x0, bounds->y0}, {bounds->x1, bounds->y1}, std::move(*outline)}, 0, {},
         std::move(author));

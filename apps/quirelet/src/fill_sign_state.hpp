@@ -21,6 +21,7 @@ struct FillTextEntry {
   std::string text;
   bool focus_request = true;
   bool had_focus = false;
+  std::uint64_t serial = 0;
 };
 
 // The signature pad: its record and how it is being made.
@@ -43,6 +44,7 @@ struct SignaturePreview {
 
 struct FillSignState {
   std::optional<FillTextEntry> text_entry;
+  std::uint64_t text_serial = 0;
   std::optional<SignaturePad> pad;
   // The page the last signature or initials went on, per document id.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> last_signed_page;

@@ -148,7 +148,10 @@ bool App::run_fill_sign_tool(const PageToolFrame& frame) {
   const DocumentTab& tab = frame.tab;
   switch (tool) {
     case FillSignTool::Text:
-      fill_sign_.text_entry = FillTextEntry{tab.document_id, page->first, {at.x, at.y + 6}, {}, true, false};
+      // A click elsewhere leaves the open text, which is placed; the field moves to the click.
+      commit_fill_sign_text();
+      fill_sign_.text_entry =
+          FillTextEntry{tab.document_id, page->first, {at.x, at.y + 6}, {}, true, false, ++fill_sign_.text_serial};
       break;
     case FillSignTool::Check:
     case FillSignTool::Cross:
@@ -213,15 +216,18 @@ void App::draw_fill_sign_text_entry() {
     const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 6.0F);
     const ui::kit::StyleVarGuard border(ImGuiStyleVar_FrameBorderSize, 1.0F);
     ImGui::SetWindowFontScale(size.font_size / std::max(ImGui::GetFontSize(), 1.0F) * ImGui::GetIO().FontGlobalScale);
+    // Each text gets a field of its own: the toolkit keeps the buffer of a field that is active.
+    ImGui::PushID(static_cast<int>(entry.serial));
     field = ui::kit::text_field(ui_, "fill-text-edit", entry.text,
                                 fill_text_options(std::exchange(entry.focus_request, false), size.width));
+    ImGui::PopID();
     ImGui::SetWindowFontScale(1);
     ImGui::SameLine();
     done = ui::kit::named_button(ui_, "OK", "Done adding text").clicked;
     ImGui::SameLine();
     discard = ui::kit::named_button(ui_, "X", "Discard this text (Esc)").clicked;
   }
-  if (discard || ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+  if (discard || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     fill_sign_.text_entry.reset();
     return;
   }

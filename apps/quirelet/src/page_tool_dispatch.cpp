@@ -25,7 +25,7 @@ std::string App::page_tool_name() const {
 
 bool App::run_page_tool(const PageToolFrame& frame) {
   // Escape puts any tool down.
-  if (page_tool_.family != ToolFamily::Select && frame.hovered && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+  if (page_tool_.family != ToolFamily::Select && frame.hovered && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     set_page_tool({}, {});
   }
   // Each area of on-page tools adds one line here.

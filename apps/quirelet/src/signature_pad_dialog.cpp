@@ -103,7 +103,9 @@ void App::draw_signature_pad_dialog(DialogOutcome& outcome, const ui::Palette& p
     const ImVec2 pointer = io.MousePos;
     const bool inside = pointer.x >= area.rect.x0 && pointer.x <= area.rect.x1 && pointer.y >= area.rect.y0 &&
                         pointer.y <= area.rect.y1;
-    if (area.hovered && io.MouseClicked[0]) pad.stroke = ui::SignatureStroke{pad_point(area.rect, pointer)};
+    if (!pad.stroke && (area.drag_started || (area.hovered && io.MouseClicked[0]))) {
+      pad.stroke = ui::SignatureStroke{pad_point(area.rect, io.MouseClickedPos[0])};
+    }
     if (pad.stroke && io.MouseDown[0] && inside) {
       const ui::SignaturePoint p = pad_point(area.rect, pointer);
       if (pad.stroke->empty() || pad.stroke->back() != p) pad.stroke->push_back(p);

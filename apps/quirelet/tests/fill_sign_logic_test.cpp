@@ -178,6 +178,13 @@ TEST(FillSignLogic, SignaturesPlaceTheSavedKind) {
     EXPECT_NEAR((placed.corner1.y + placed.corner2.y) / 2, 100, 1e-6);
     EXPECT_NEAR(std::abs(placed.corner2.y - placed.corner1.y), *height, 1e-6);
     EXPECT_LE(std::abs(placed.corner2.x - placed.corner1.x), 150 + 1e-6);
+    // The outline spans its rectangle in fractions 0..1.
+    double lo = INFINITY, hi = -INFINITY;
+    for (const auto& stroke : placed.outline) {
+      for (const auto& p : stroke) lo = std::min({lo, p.x, p.y}), hi = std::max({hi, p.x, p.y});
+    }
+    EXPECT_NEAR(lo, 0, 1e-9);
+    EXPECT_NEAR(hi, 1, 1e-9);
   }
   // A full stop alone would stand 150 high at 150 wide: the cap decides.
   EXPECT_EQ(typed_signature_height(".", false), 32);
