@@ -76,7 +76,11 @@ void App::saved_signature_row(bool initials, std::optional<std::string>& chosen,
   if (!saved) return;
   const std::string_view word = initials ? "initials" : "signature";
   const std::string what(ui::tr(word));
-  const float width = std::max(ImGui::GetContentRegionAvail().x - 68, 140.0F);
+  // The change and remove buttons keep their room beside the preview.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float buttons = ImGui::CalcTextSize("Edit").x + ImGui::CalcTextSize("X").x + 4 * style.FramePadding.x +
+                        3 * style.ItemSpacing.x;
+  const float width = std::max(ImGui::GetContentRegionAvail().x - std::max(buttons, 68.0F), 100.0F);
   const std::string id = "saved_" + std::string(word);
   const ui::kit::Response area = ui::kit::area_button(
       ui_, id, ui::fill_placeholders(ui::tr("Use {what}"), {{"what", what}}), {width, 52});

@@ -241,7 +241,11 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
 TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
   write_picture();
   start_fill_sign(90);
-  ok({"command", "id=sign.fill.signature"});
+  // The Fill & Sign tool panel offers to add a signature while none is saved.
+  ok({"click", "label=Fill & Sign"});
+  EXPECT_TRUE(ok({"inspect", "query=Use signature"})["widgets"].empty());
+  ok({"click", "label=Add signature"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Signature");
   ok({"click", "label=Image"});
   EXPECT_EQ(fill_sign()["pad"]["mode"], "image");
   ok({"click", "label=Choose image\u2026"});
@@ -255,6 +259,9 @@ TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
   ok({"screenshot", "--out", "/tmp/fill_sign_pad_image.png"});
   ok({"click", "label=Save"});
   EXPECT_EQ(fill_sign()["signature"], "image");
+  EXPECT_TRUE(ok({"inspect", "query=Add signature"})["widgets"].empty());
+  EXPECT_FALSE(ok({"inspect", "query=Use signature"})["widgets"].empty());
+  EXPECT_FALSE(ok({"inspect", "query=Add initials"})["widgets"].empty());
 
   // On a page turned by 90 the picture runs along the page's +y, which is to the right on
   // screen: 96 x 32 points (128 x 42.7 screen points at 100 %), its left edge at the pointer.
@@ -284,8 +291,10 @@ TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
   EXPECT_NEAR(r[2].get<double>() - r[0].get<double>(), 96, 1);
   EXPECT_NEAR(r[3].get<double>() - r[1].get<double>(), 32, 1);
   // Removing it brings "Add signature" back in the Fill & Sign tools.
-  ok({"command", "id=sign.fill.signature.remove"});
+  ok({"screenshot", "--out", "/tmp/fill_sign_panel.png"});
+  ok({"click", "label=Remove saved signature"});
   EXPECT_EQ(fill_sign()["signature"], "none");
+  EXPECT_FALSE(ok({"inspect", "query=Add signature"})["widgets"].empty());
 }
 
 }  // namespace
