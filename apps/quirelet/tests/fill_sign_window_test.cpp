@@ -236,6 +236,21 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
   EXPECT_NEAR((user_rect(*drawn)[1] + user_rect(*drawn)[3]) / 2, 150, 2.5);
   EXPECT_GT(user_rect(*drawn)[0], 300);
   EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", file().string()}).exit_code, 0);
+
+  // Closing the window keeps the typed signature and the drawn initials in the settings record.
+  ASSERT_TRUE(server_->close_windows().has_value());
+  const auto ended = window_->wait(std::chrono::seconds(60));
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  window_.reset();
+  const auto storage = ui::testing::read_json(scratch_.path() / "xdg" / "Vellumor" / "data" / "storage.json");
+  ASSERT_TRUE(storage.has_value());
+  const json settings = json::parse((*storage)["Quirelet"].get<std::string>(), nullptr, false);
+  EXPECT_EQ(settings["signature_text"], "Ann  Example");
+  EXPECT_EQ(settings["signature"], nullptr);
+  EXPECT_EQ(settings["signature_image"], nullptr);
+  ASSERT_TRUE(settings["initials"].is_object()) << settings["initials"].dump();
+  ASSERT_TRUE(settings["initials"].contains("Drawn"));
+  EXPECT_EQ(settings["initials"]["Drawn"].size(), 1u);
 }
 
 TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
