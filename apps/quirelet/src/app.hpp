@@ -396,6 +396,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // on a page, the signature pad and the saved signature and initials (kept in the settings).
   bool run_fill_sign_command(const engine::CommandSpec& command);
   bool run_fill_sign_tool(const PageToolFrame& frame);
+  // The text being typed on a page, over the page; the pad forgets its record once closed.
   void draw_fill_sign_text_entry();
   void commit_fill_sign_text();
   // Opens the pad for the signature or the initials, with the saved value when `change`, else

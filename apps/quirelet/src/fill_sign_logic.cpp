@@ -257,8 +257,8 @@ std::optional<EditOperation> place_signature_operation(std::uint64_t page, const
 }
 
 std::optional<std::array<annot::Point, 4>> image_signature_corners(std::uint32_t width, std::uint32_t height,
-                                                                  annot::Point at, std::uint32_t rotation,
-                                                                  bool initials) {
+                                                                   annot::Point at, std::uint32_t rotation,
+                                                                   bool initials) {
   const double scale = std::min(150.0 / width, (initials ? 24.0 : 32.0) / height);
   const double w = width * scale;
   const double h = height * scale;

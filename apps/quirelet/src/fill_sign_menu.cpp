@@ -34,7 +34,8 @@ void paint_drawn_preview(ImDrawList& list, const std::vector<ui::SignatureStroke
   for (const auto& stroke : strokes) {
     std::vector<ImVec2> points;
     for (const auto& p : stroke) {
-      if (std::isfinite(p[0]) && std::isfinite(p[1])) points.push_back({centre.x + s * (p[0] - cx), centre.y + s * (cy - p[1])});
+      if (std::isfinite(p[0]) && std::isfinite(p[1]))
+        points.push_back({centre.x + s * (p[0] - cx), centre.y + s * (cy - p[1])});
     }
     list.AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32_BLACK, 0, 1.5F);
   }
@@ -78,12 +79,12 @@ void App::saved_signature_row(bool initials, std::optional<std::string>& chosen,
   const std::string what(ui::tr(word));
   // The change and remove buttons keep their room beside the preview.
   const ImGuiStyle& style = ImGui::GetStyle();
-  const float buttons = ImGui::CalcTextSize("Edit").x + ImGui::CalcTextSize("X").x + 4 * style.FramePadding.x +
-                        3 * style.ItemSpacing.x;
+  const float buttons =
+      ImGui::CalcTextSize("Edit").x + ImGui::CalcTextSize("X").x + 4 * style.FramePadding.x + 3 * style.ItemSpacing.x;
   const float width = std::max(ImGui::GetContentRegionAvail().x - std::max(buttons, 68.0F), 100.0F);
   const std::string id = "saved_" + std::string(word);
-  const ui::kit::Response area = ui::kit::area_button(
-      ui_, id, ui::fill_placeholders(ui::tr("Use {what}"), {{"what", what}}), {width, 52});
+  const ui::kit::Response area =
+      ui::kit::area_button(ui_, id, ui::fill_placeholders(ui::tr("Use {what}"), {{"what", what}}), {width, 52});
   ui::kit::hover_text(ui_, area, ui::fill_placeholders(ui::tr("Place saved {what}"), {{"what", what}}));
   if (area.clicked && !chosen) chosen = initials ? "sign.fill.initials" : "sign.fill.signature";
   ImDrawList& list = *ImGui::GetWindowDrawList();

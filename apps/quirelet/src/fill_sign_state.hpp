@@ -50,7 +50,7 @@ struct FillSignState {
   std::optional<std::pair<std::uint64_t, std::uint64_t>> last_signed_page;
   SignaturePreview signature_preview;
   SignaturePreview initials_preview;
-  SignaturePreview pad_preview;  // the typed text of the open pad
+  SignaturePreview pad_preview;   // the typed text of the open pad
   SignaturePreview cursor_image;  // the saved picture under the pointer
   // Where that picture is drawn this frame (screen points), for the state report.
   std::optional<ViewRect> preview_rect;

@@ -9,12 +9,12 @@
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/engine/signature_images.hpp"
-#include "quirelet/ui/shell/cursor.hpp"
-#include "typed_signature_image.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/cursor.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "typed_signature_image.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -80,8 +80,7 @@ bool App::run_fill_sign_command(const engine::CommandSpec& command) {
   if (const auto tool = fill_sign_tool_from_id(id)) {
     set_page_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(*tool)}, std::string(id));
     const bool initials = *tool == FillSignTool::Initials;
-    if ((*tool == FillSignTool::Signature && !home_.settings.signature) ||
-        (initials && !home_.settings.initials)) {
+    if ((*tool == FillSignTool::Signature && !home_.settings.signature) || (initials && !home_.settings.initials)) {
       open_signature_pad(initials, false);
     }
     return true;
@@ -129,8 +128,8 @@ bool App::run_fill_sign_tool(const PageToolFrame& frame) {
     std::array<ImVec2, 4> on_screen;
     for (std::size_t i = 0; i < 4; ++i) on_screen[i] = frame.to_view(*page, (*corners)[i].x, (*corners)[i].y);
     if (void* texture = signature_texture(fill_sign_.cursor_image, *saved)) {
-      frame.list.AddImageQuad(texture, on_screen[0], on_screen[1], on_screen[2], on_screen[3], {0, 0}, {1, 0},
-                              {1, 1}, {0, 1});
+      frame.list.AddImageQuad(texture, on_screen[0], on_screen[1], on_screen[2], on_screen[3], {0, 0}, {1, 0}, {1, 1},
+                              {0, 1});
     }
     ViewRect bounds{on_screen[0].x, on_screen[0].y, on_screen[0].x, on_screen[0].y};
     for (const ImVec2& p : on_screen) {
@@ -186,6 +185,8 @@ bool App::run_fill_sign_tool(const PageToolFrame& frame) {
 }
 
 void App::draw_fill_sign_text_entry() {
+  // The pad's record lives only while its dialog is open (Escape or the backdrop close it too).
+  if (fill_sign_.pad && dialogs_.open != ModalDialog::of(ModalDialog::Kind::Signature)) fill_sign_.pad.reset();
   if (!fill_sign_.text_entry) return;
   FillTextEntry& entry = *fill_sign_.text_entry;
   const DocumentTab* tab = active_tab();
@@ -196,7 +197,8 @@ void App::draw_fill_sign_text_entry() {
   }
   // Another tab in front keeps the text open and undrawn.
   if (tab == nullptr || tab->document_id != entry.document_id || entry.page >= session->inspection.pages.size()) return;
-  const auto laid = std::ranges::find_if(tab->view.laid_out, [&](const LaidOutPage& p) { return p.page == entry.page; });
+  const auto laid =
+      std::ranges::find_if(tab->view.laid_out, [&](const LaidOutPage& p) { return p.page == entry.page; });
   if (laid == tab->view.laid_out.end()) return;
   const render::PageInfo& info = session->inspection.pages[entry.page];
   const PagePlacement placement{laid->rect, {info.width, info.height}, tab->view.view_rotation};

@@ -57,7 +57,9 @@ ui::kit::TextFieldOptions pad_name_options(float width) {
 
 // The row that chooses how the signature is made; the pad keeps the mode and the image flag.
 void signature_pad_mode_buttons(ui::kit::Ui& ui, std::uint8_t& input_mode, bool& image_flag) {
-  if (ui::kit::selectable_label(ui, !image_flag && input_mode == 0, ui::tr_ctx(ui::current_language(), "signature pad", "Type")).clicked) {
+  if (ui::kit::selectable_label(ui, !image_flag && input_mode == 0,
+                                ui::tr_ctx(ui::current_language(), "signature pad", "Type"))
+          .clicked) {
     input_mode = 0;
     image_flag = false;
   }
@@ -96,9 +98,10 @@ void App::draw_signature_pad_dialog(DialogOutcome& outcome, const ui::Palette& p
     }
     ImGui::Dummy({width, height});
   } else {
-    const ui::kit::Response area = ui::kit::custom_widget(
-        ui_, {.id = "signature_pad", .size = {width, kPadHeight}, .role = ui::kit::Role::Button,
-              .label = ui::tr("Signature pad")});
+    const ui::kit::Response area = ui::kit::custom_widget(ui_, {.id = "signature_pad",
+                                                                .size = {width, kPadHeight},
+                                                                .role = ui::kit::Role::Button,
+                                                                .label = ui::tr("Signature pad")});
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 pointer = io.MousePos;
     const bool inside = pointer.x >= area.rect.x0 && pointer.x <= area.rect.x1 && pointer.y >= area.rect.y0 &&
@@ -186,7 +189,8 @@ void App::save_signature_pad() {
   if (!source) return;
   (initials ? home_.settings.initials : home_.settings.signature) = std::move(*source);
   const FillSignTool tool = initials ? FillSignTool::Initials : FillSignTool::Signature;
-  if (active_tab_) set_page_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(tool)}, std::string(fill_sign_tool_id(tool)));
+  if (active_tab_)
+    set_page_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(tool)}, std::string(fill_sign_tool_id(tool)));
 }
 
 }  // namespace quirelet::gui

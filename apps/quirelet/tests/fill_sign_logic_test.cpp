@@ -1,11 +1,12 @@
 // Fill & Sign without a window: tool ids, typed signatures and initials from a name, where a
 // click puts marks, texts, drawn and picture signatures, and the typed signature's picture.
+#include "fill_sign_logic.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "fill_sign_logic.hpp"
 #include "quirelet/fonts/glyph_outline.hpp"
 #include "typed_signature_image.hpp"
 
@@ -136,8 +137,8 @@ TEST(FillSignLogic, DrawnSignaturesAreCentredOnTheClickAndTurnWithThePage) {
   const struct {
     std::uint32_t rotation;
     annot::Point first, last;
-  } cases[] = {{0, {0, -15}, {150, 15}}, {90, {15, 0}, {-15, 150}}, {180, {0, 15}, {-150, -15}},
-               {270, {-15, 0}, {15, -150}}};
+  } cases[] = {
+      {0, {0, -15}, {150, 15}}, {90, {15, 0}, {-15, 150}}, {180, {0, 15}, {-150, -15}}, {270, {-15, 0}, {15, -150}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rotation);
     const auto placed = place_drawn_strokes(strokes, {0, 0}, c.rotation);
@@ -201,9 +202,9 @@ TEST(FillSignLogic, PictureSignaturesFitTheirLimits) {
     double x0, y0, x1, y1;  // the bounds, clicked at (100, 100)
   };
   const Case cases[] = {
-      {300, 100, 0, false, 100, 84, 196, 116},  {300, 100, 0, true, 100, 88, 172, 112},
+      {300, 100, 0, false, 100, 84, 196, 116},      {300, 100, 0, true, 100, 88, 172, 112},
       {1000, 100, 0, false, 100, 92.5, 250, 107.5}, {600, 100, 0, true, 100, 88, 244, 112},
-      {300, 100, 90, false, 84, 100, 116, 196}, {300, 100, 180, false, 4, 84, 100, 116},
+      {300, 100, 90, false, 84, 100, 116, 196},     {300, 100, 180, false, 4, 84, 100, 116},
       {300, 100, 270, false, 84, 4, 116, 100},
   };
   for (const Case& c : cases) {
@@ -272,8 +273,7 @@ TEST(FillSignLogic, TypedSignaturePicturesAreCentredBlackOnClear) {
     const double scale = std::min(0.95 * w / std::max(bx1 - bx0, 0.01), 0.9 * h / std::max(by1 - by0, 0.1));
     EXPECT_NEAR(double(x1 - x0), (bx1 - bx0) * scale, 2.5);
     EXPECT_NEAR(double(y1 - y0), (by1 - by0) * scale, 2.5);
-    EXPECT_TRUE(std::abs(double(x1 - x0) - 0.95 * w) < 3 || std::abs(double(y1 - y0) - 0.9 * h) < 3 ||
-                by1 - by0 < 0.1);
+    EXPECT_TRUE(std::abs(double(x1 - x0) - 0.95 * w) < 3 || std::abs(double(y1 - y0) - 0.9 * h) < 3 || by1 - by0 < 0.1);
     EXPECT_NEAR(double(x0 + x1) / 2, w / 2.0, 2);
     EXPECT_NEAR(double(y0 + y1) / 2, h / 2.0, 2);
   }

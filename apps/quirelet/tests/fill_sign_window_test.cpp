@@ -218,8 +218,8 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
   EXPECT_LE(user_rect(*typed)[3] - user_rect(*typed)[1], 33);
   // Poppler draws the typed signature's ink inside its rectangle.
   const fs::path drawn_page = scratch_.path() / "poppler";
-  ASSERT_EQ(testing::run_program({"/usr/bin/pdftoppm", "-r", "72", "-png", "-singlefile", file().string(),
-                                  drawn_page.string()})
+  ASSERT_EQ(testing::run_program(
+                {"/usr/bin/pdftoppm", "-r", "72", "-png", "-singlefile", file().string(), drawn_page.string()})
                 .exit_code,
             0);
   const auto picture = ui::testing::read_png(drawn_page.string() + ".png");
