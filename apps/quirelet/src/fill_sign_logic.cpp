@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 
-#include "quirelet/annot/delete.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/signature_images.hpp"
 #include "quirelet/engine/typed_signatures.hpp"
@@ -238,19 +237,9 @@ std::optional<EditOperation> place_signature_operation(std::uint64_t page, const
   if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
     const auto height = typed_signature_height(typed->text, initials);
     if (!height) return std::nullopt;
-    auto outline = engine::typed_signature_strokes(typed->text, at, *height, info.rotation);
-    if (!outline) return std::nullopt;
-    const auto bounds = annot::strokes_bounds(*outline);
-    if (!bounds || !(bounds->x1 > bounds->x0) || !(bounds->y1 > bounds->y0)) return std::nullopt;
-    // The comment holds its outline in fractions of its rectangle.
-    for (annot::Stroke& stroke : *outline) {
-      for (annot::Point& p : stroke) {
-        p = {(p.x - bounds->x0) / (bounds->x1 - bounds->x0), (p.y - bounds->y0) / (bounds->y1 - bounds->y0)};
-      }
-    }
-    return black_comment(
-        page, annot::PlacedSignature{{bounds->x0, bounds->y0}, {bounds->x1, bounds->y1}, std::move(*outline)}, 0, {},
-        std::move(author));
+    auto placed = engine::typed_signature_comment(typed->text, at, *height, info.rotation);
+    if (!placed) return std::nullopt;
+    return black_comment(page, std::move(*placed), 0, {}, std::move(author));
   }
   const auto& image = std::get<ui::ImageMark>(source).image;
   return engine::signature_stamp_operation(engine_image(image), page, info, at.x, at.y, initials, std::move(author));
