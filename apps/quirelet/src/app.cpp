@@ -110,6 +110,8 @@ nlohmann::json App::state_report() {
                                                          {"cancel_requested", chrome_.job_cancel_requested}})
                                                  : json(nullptr)},
               {"chrome", chrome_report()},
+              // Fill & Sign.
+              {"fill_sign", fill_sign_report()},
               // Side panels and the find bar.
               {"panels", panels_state()},
               // Measuring on the pages.
@@ -181,6 +183,7 @@ void App::layout(ui::shell::Context& context) {
       draw_frame_chrome(panels, context);
     }
     // Windows and dialogs over the page.
+    draw_fill_sign_text_entry();
     draw_home_dialogs(context);
     draw_dialogs();
     draw_place_tools();

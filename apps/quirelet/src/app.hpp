@@ -19,6 +19,7 @@
 #include "dialog_state.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
+#include "fill_sign_state.hpp"
 #include "home_state.hpp"
 #include "measure_state.hpp"
 #include "organizer_state.hpp"
@@ -452,6 +453,31 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
  private:
   // Review panels and screens: comments, forms and signing (review_*.cpp).
+  // Fill & Sign (fill_sign_*.cpp, signature_pad_*.cpp): the tools on the pages, the text typed
+  // on a page, the signature pad and the saved signature and initials (kept in the settings).
+  bool run_fill_sign_command(const engine::CommandSpec& command);
+  bool run_fill_sign_tool(const PageToolFrame& frame);
+  // The text being typed on a page, over the page; the pad forgets its record once closed.
+  void draw_fill_sign_text_entry();
+  void commit_fill_sign_text();
+  // Opens the pad for the signature or the initials, with the saved value when `change`, else
+  // typed from the author name.
+  void open_signature_pad(bool initials, bool change);
+  void draw_signature_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_signature_pad_image(SignaturePad& pad);
+  void save_signature_pad();
+  // The saved signature and initials entries of the Fill & Sign tools; the command chosen.
+  std::optional<std::string> fill_sign_tools_menu(const ui::Palette& palette);
+  void saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette);
+  [[nodiscard]] bool fill_sign_allowed() const;
+  [[nodiscard]] std::optional<std::array<annot::Point, 4>> picture_corners_at(const PageToolFrame& frame,
+                                                                             const DrawnPage& page,
+                                                                             annot::Point at) const;
+  // The texture of a saved value (a picture, or a typed text drawn at 480 x 104), made again only
+  // when the value changed.
+  void* signature_texture(SignaturePreview& slot, const SignatureSource& source);
+  [[nodiscard]] nlohmann::json fill_sign_report() const;
+  FillSignState fill_sign_;
 
   // Side panels and the find bar (panels_*.cpp, find_bar.cpp, bookmarks_panel.cpp, ...).
   void draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context);

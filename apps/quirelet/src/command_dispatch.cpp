@@ -108,6 +108,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_organizer_command(command) || run_combine_command(command) || run_wizard_command(command)) return true;
 
   // Review commands.
+  if (run_fill_sign_command(command)) return true;
 
   // Stamps, links and crop on the page.
   if (run_place_command(command)) return true;

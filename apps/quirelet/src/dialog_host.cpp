@@ -91,6 +91,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Split: draw_split_dialog(outcome, palette, width); return;
     case Kind::ReplacePages: draw_replace_pages_dialog(outcome, palette, width); return;
     case Kind::Revert: draw_revert_dialog(outcome, palette, width); return;
+    case Kind::Signature: draw_signature_pad_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;

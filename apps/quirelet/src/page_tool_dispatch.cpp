@@ -30,6 +30,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
     set_page_tool({}, {});
   }
   // Each area of on-page tools adds one line here.
+  if (page_tool_.family == ToolFamily::FillSign) return run_fill_sign_tool(frame);
   if (page_tool_.family == ToolFamily::ViewArea) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
     return true;

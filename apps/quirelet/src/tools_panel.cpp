@@ -167,6 +167,9 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
     }
   }
   draw_stamp_list(tool->id, palette);
+  if (tool->id == "fill_sign") {
+    if (auto chosen = fill_sign_tools_menu(palette)) pending = std::move(chosen);
+  }
   if (pending) invoke_chrome_command(*pending);
 }
 

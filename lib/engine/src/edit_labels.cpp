@@ -121,7 +121,7 @@ std::string_view new_comment_noun(const annot::NewCommentKind& kind) {
           [](const annot::TextBox&) -> std::string_view { return "text box"; },
           [](const annot::Typewriter&) -> std::string_view { return "text"; },
           [](const annot::Mark& mark) -> std::string_view {
-            constexpr std::array<std::string_view, 3> kNouns = {"checkmark", "cross", "dot"};
+            constexpr std::array<std::string_view, 4> kNouns = {"checkmark", "cross", "dot", "line"};
             return mark.shape < kNouns.size() ? kNouns[mark.shape] : "checkmark";
           },
           [](const annot::InkSignature&) -> std::string_view { return "signature"; },

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "quirelet/annot/delete.hpp"
 #include "quirelet/fonts/glyph_outline.hpp"
 
 namespace quirelet::engine {
@@ -47,6 +48,20 @@ std::optional<std::vector<annot::Stroke>> typed_signature_strokes(std::string_vi
     strokes.push_back(std::move(stroke));
   }
   return strokes;
+}
+
+std::optional<annot::PlacedSignature> typed_signature_comment(std::string_view text, annot::Point origin, double height,
+                                                              std::uint32_t rotation) {
+  auto outline = typed_signature_strokes(text, origin, height, rotation);
+  if (!outline) return std::nullopt;
+  const auto bounds = annot::strokes_bounds(*outline);
+  if (!bounds || !(bounds->x1 > bounds->x0) || !(bounds->y1 > bounds->y0)) return std::nullopt;
+  for (annot::Stroke& stroke : *outline) {
+    for (annot::Point& p : stroke) {
+      p = {(p.x - bounds->x0) / (bounds->x1 - bounds->x0), (p.y - bounds->y0) / (bounds->y1 - bounds->y0)};
+    }
+  }
+  return annot::PlacedSignature{{bounds->x0, bounds->y0}, {bounds->x1, bounds->y1}, std::move(*outline)};
 }
 
 }  // namespace quirelet::engine

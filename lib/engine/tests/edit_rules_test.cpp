@@ -115,6 +115,7 @@ std::vector<LabelCase> label_cases() {
       {Op::AddComment{comment_of(annot::Polygon{1, {}})}, "Add cloud"},
       {Op::AddComment{comment_of(annot::RedactionMark{})}, "Add redaction mark"},
       {Op::AddComment{comment_of(annot::Mark{2, {}, {}})}, "Add dot"},
+      {Op::AddComment{comment_of(annot::Mark{3, {}, {}})}, "Add line"},
       {Op::SetReviewStatus{"", 0, 0, 0}, "Set status None"},
       {Op::SetCheckmark{"", 0, 0, false}, "Remove checkmark"},
       {Op::SetCommentLocked{0, 0, true}, "Lock comment"},

@@ -15,6 +15,7 @@
 #include "quirelet/engine/page_image_encoding.hpp"
 #include "quirelet/engine/signature_drag.hpp"
 #include "quirelet/engine/typed_signatures.hpp"
+#include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::engine {
@@ -195,6 +196,14 @@ TEST(SignaturePlacement, TheStampOperationIsOneLabelledStep) {
   EXPECT_EQ(session.undo.back().label, "Add initials");
 }
 
+std::string one_page(std::string_view extra) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] " + std::string(extra) + ">>");
+  return pdf.build("/Root 1 0 R");
+}
+
 annot::Box bounds(const std::vector<annot::Stroke>& strokes) {
   annot::Box box{1e300, 1e300, -1e300, -1e300};
   for (const auto& stroke : strokes) {
@@ -243,6 +252,57 @@ TEST(TypedSignatures, StrokesHaveTheHeightAndTurnWithThePage) {
   EXPECT_NEAR(bounds(*initials).y1 - bounds(*initials).y0, 24, 1e-9);
 }
 
+TEST(TypedSignatures, TheCommentHoldsItsOutlineInFractionsOfItsRectangleAndDrawsIt) {
+  for (const std::uint32_t rotation : {0U, 90U}) {
+    SCOPED_TRACE(rotation);
+    const auto strokes = typed_signature_strokes("Jane Doe", {100, 200}, 32, rotation);
+    const auto placed = typed_signature_comment("Jane Doe", {100, 200}, 32, rotation);
+    ASSERT_TRUE(strokes && placed);
+    const annot::Box box = bounds(*strokes);
+    EXPECT_EQ(placed->corner1, (annot::Point{box.x0, box.y0}));
+    EXPECT_EQ(placed->corner2, (annot::Point{box.x1, box.y1}));
+    ASSERT_EQ(placed->outline.size(), strokes->size());
+    for (std::size_t i = 0; i < strokes->size(); ++i) {
+      for (std::size_t j = 0; j < (*strokes)[i].size(); ++j) {
+        const annot::Point& f = placed->outline[i][j];
+        EXPECT_NEAR(box.x0 + f.x * (box.x1 - box.x0), (*strokes)[i][j].x, 1e-9);
+        EXPECT_NEAR(box.y0 + f.y * (box.y1 - box.y0), (*strokes)[i][j].y, 1e-9);
+      }
+    }
+    EXPECT_EQ(bounds(placed->outline), (annot::Box{0, 0, 1, 1}));
+  }
+  EXPECT_FALSE(typed_signature_comment("   ", {0, 0}, 32, 0));
+
+  // Placed through the edit dispatcher, the signature's ink is drawn inside its rectangle.
+  Engine engine;
+  const auto id = engine.open_bytes("page.pdf", base::SharedBytes(testing::byte_vector(one_page(""))), std::nullopt);
+  ASSERT_TRUE(id) << id.error().describe();
+  annot::NewComment comment;
+  comment.kind = *typed_signature_comment("Jane", {20, 50}, 32, 0);
+  const auto applied = apply_session_edit(engine, *id, EditOperation::AddComment{comment});
+  ASSERT_TRUE(applied) << applied.error().describe();
+  const DocumentSession& session = *engine.find(*id);
+  auto document = render::RenderDocument::open(session.render_source, session.render_options);
+  render::RenderRequest request;
+  request.page = 0;
+  request.scale = 1;
+  const render::RenderResult drawn = document.run_job(request);
+  ASSERT_FALSE(drawn.error) << *drawn.error;
+  const auto& rect = std::get<annot::PlacedSignature>(comment.kind);
+  std::size_t inside = 0, outside = 0;
+  for (std::uint32_t y = 0; y < drawn.height; ++y) {
+    for (std::uint32_t x = 0; x < drawn.width; ++x) {
+      if ((drawn.pixels[std::size_t{y} * drawn.width + x] & 0xFF) > 100) continue;
+      const double px = x + 0.5, py = 100 - (y + 0.5);
+      const bool in = px >= rect.corner1.x - 1 && px <= rect.corner2.x + 1 && py >= rect.corner1.y - 1 &&
+                      py <= rect.corner2.y + 1;
+      ++(in ? inside : outside);
+    }
+  }
+  EXPECT_GT(inside, 50u);
+  EXPECT_EQ(outside, 0u);
+}
+
 TEST(TypedSignatures, NothingToDrawOrABadHeightGivesNone) {
   EXPECT_FALSE(typed_signature_strokes("   ", {0, 0}, 32, 0));
   EXPECT_FALSE(typed_signature_strokes("", {0, 0}, 32, 0));
@@ -251,13 +311,6 @@ TEST(TypedSignatures, NothingToDrawOrABadHeightGivesNone) {
   EXPECT_FALSE(typed_signature_strokes("Jane", {0, 0}, std::nan(""), 0));
 }
 
-std::string one_page(std::string_view extra) {
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] " + std::string(extra) + ">>");
-  return pdf.build("/Root 1 0 R");
-}
 
 TEST(SignatureDrag, APlacedPictureIsLiftedWithThePageBehindIt) {
   Engine engine;

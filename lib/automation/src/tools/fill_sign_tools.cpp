@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "handlers.hpp"
-#include "quirelet/annot/delete.hpp"
 #include "quirelet/automation/records/comment_records.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/input_files.hpp"
@@ -86,11 +85,9 @@ ArgResult<Placed> dated_text(const FillContext& fill) {
 ArgResult<Placed> typed_signature(const FillContext& fill, bool initials) {
   const auto text = require_str_arg(fill.args, "text");
   if (!text) return std::unexpected(text.error());
-  auto strokes = engine::typed_signature_strokes(*text, fill.at, initials ? 24 : 32, fill.info.rotation);
-  if (!strokes) return std::unexpected(ToolError::invalid("text has nothing to draw"));
-  const auto bounds = annot::strokes_bounds(*strokes);
-  if (!bounds) return std::unexpected(ToolError::invalid("text has nothing to draw"));
-  return Placed{annot::PlacedSignature{{bounds->x0, bounds->y0}, {bounds->x1, bounds->y1}, std::move(*strokes)}, 0, {}};
+  auto placed = engine::typed_signature_comment(*text, fill.at, initials ? 24 : 32, fill.info.rotation);
+  if (!placed) return std::unexpected(ToolError::invalid("text has nothing to draw"));
+  return Placed{std::move(*placed), 0, {}};
 }
 
 ArgResult<Placed> build_item(const FillContext& fill) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quirelet/annot/annot_types.hpp"
+#include "quirelet/annot/new_comment.hpp"
 
 namespace quirelet::engine {
 
@@ -16,5 +17,9 @@ namespace quirelet::engine {
 [[nodiscard]] std::optional<std::vector<annot::Stroke>> typed_signature_strokes(std::string_view text,
                                                                                 annot::Point origin, double height,
                                                                                 std::uint32_t rotation);
+// The same as the placed-signature comment holds it: its rectangle, and the outline in fractions
+// of that rectangle; none when the text draws nothing or has no width or height.
+[[nodiscard]] std::optional<annot::PlacedSignature> typed_signature_comment(std::string_view text, annot::Point origin,
+                                                                            double height, std::uint32_t rotation);
 
 }  // namespace quirelet::engine

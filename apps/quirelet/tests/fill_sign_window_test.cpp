@@ -1,0 +1,316 @@
+// Fill & Sign in the real window under its own X server: every item placed by a click through
+// the control channel lands where it was clicked in the saved file (as comment_list reads it),
+// typed text becomes a comment when its field is left, the signature pad saves typed, drawn and
+// picture signatures, and a saved picture follows the pointer before it is placed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "page_view_window.hpp"
+#include "quirelet/engine/page_image_encoding.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+namespace fs = std::filesystem;
+
+constexpr double kWidth = 400;
+constexpr double kHeight = 300;
+
+std::string one_page_pdf(int rotation) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Rotate " + std::to_string(rotation) +
+          " /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0 1 RG 2 w 20 20 m 380 20 l S\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+class FillSignWindow : public PageViewWindow {
+ protected:
+  void start_fill_sign(int rotation) {
+    std::ofstream(answers()) << picture_path().string() << "\n";
+    start(one_page_pdf(rotation), {{"QUIRELET_DIALOG_ANSWERS", answers().string()}, {"USER", "Ann  Example"}});
+    ok({"set", "key=zoom", "value=100"});
+    page_rect_ = rect_of(settled(), 1);
+    ASSERT_TRUE(page_rect_.is_array());
+  }
+
+  // A point of the unturned page in PDF units on screen.
+  std::array<double, 2> screen(double x, double y) const {
+    const double left = page_rect_[0].get<double>(), top = page_rect_[1].get<double>();
+    const double w = page_rect_[2].get<double>() - left, h = page_rect_[3].get<double>() - top;
+    return {left + x / kWidth * w, top + (kHeight - y) / kHeight * h};
+  }
+  void click_page(double x, double y) {
+    const auto at = screen(x, y);
+    ok({"click", "x=" + std::to_string(at[0]), "y=" + std::to_string(at[1])});
+  }
+  json fill_sign() { return ok({"state"})["fill_sign"]; }
+
+  // The comments of the saved file.
+  json saved_comments() {
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                             {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
+    if (out.size() < 2) return json::array();
+    const json& listed = out[1].contains("result") ? out[1]["result"] : out[1];
+    return listed.contains("comments") ? listed["comments"] : listed;
+  }
+
+  // A 300 x 100 picture, red on the left half, clear on the right.
+  void write_picture() {
+    std::vector<std::uint8_t> rgba(300 * 100 * 4, 0);
+    for (std::size_t y = 0; y < 100; ++y) {
+      for (std::size_t x = 0; x < 150; ++x) {
+        std::uint8_t* p = &rgba[(y * 300 + x) * 4];
+        p[0] = 220, p[3] = 255;
+      }
+    }
+    auto png = engine::encode_page_png(300, 100, rgba);
+    ASSERT_TRUE(png.has_value());
+    std::ofstream(picture_path(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+  }
+
+  fs::path answers() const { return scratch_.path() / "answers.txt"; }
+  fs::path picture_path() const { return scratch_.path() / "signature.png"; }
+  json page_rect_;
+};
+
+// The comment's display rectangle (from the page's top-left) in PDF units, y up.
+std::array<double, 4> user_rect(const json& comment) {
+  const json& r = comment["rect"];
+  return {r[0].get<double>(), kHeight - r[3].get<double>(), r[2].get<double>(), kHeight - r[1].get<double>()};
+}
+
+// The comment whose rectangle starts at x (or is centred on it) and is centred on y.
+const json* comment_at(const json& comments, double x, double y, bool left_edge) {
+  for (const json& c : comments) {
+    const auto r = user_rect(c);
+    const double cx = left_edge ? r[0] : (r[0] + r[2]) / 2;
+    if (std::abs(cx - x) <= 1.5 && std::abs((r[1] + r[3]) / 2 - y) <= 2.5) return &c;
+  }
+  return nullptr;
+}
+
+const json* find_comment(const json& comments, std::string_view type, std::size_t nth = 0) {
+  for (const json& c : comments) {
+    if (c["type"] == type && nth-- == 0) return &c;
+  }
+  return nullptr;
+}
+
+TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTypedAndDrawn) {
+  start_fill_sign(0);
+  // Marks and the line, each centred on its click.
+  struct Mark {
+    std::string_view id;
+    double x, y, half_width, half_height;
+  };
+  const Mark marks[] = {{"sign.fill.check", 60, 250, 6, 6},
+                        {"sign.fill.cross", 100, 250, 6, 6},
+                        {"sign.fill.dot", 140, 250, 6, 6},
+                        {"sign.fill.line", 200, 250, 18, 2}};
+  for (const Mark& m : marks) {
+    ok({"command", "id=" + std::string(m.id)});
+    EXPECT_EQ(view()["tool"], m.id);
+    click_page(m.x, m.y);
+  }
+  // The date, anchored 6 points above the click.
+  ok({"command", "id=sign.fill.date"});
+  click_page(60, 200);
+  // Typed text: the field opens 6 above the click; a click elsewhere places what was typed and
+  // moves the field, empty, to the click.
+  ok({"command", "id=sign.fill.text"});
+  click_page(250, 100);
+  const json point = fill_sign()["text_entry"]["point"];
+  EXPECT_NEAR(point[0].get<double>(), 250, 1);
+  EXPECT_NEAR(point[1].get<double>(), 106, 1);
+  ok({"type", "text=lost"});
+  click_page(60, 150);
+  EXPECT_EQ(fill_sign()["text_entry"]["text"], "");
+  ok({"type", "text=  Hello there  "});
+  EXPECT_EQ(fill_sign()["text_entry"]["text"], "  Hello there  ");
+  ok({"screenshot", "--out", "/tmp/fill_sign_text.png"});
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(fill_sign()["text_entry"], nullptr);
+  // Only spaces place nothing; Escape throws the text away.
+  click_page(300, 60);
+  ok({"type", "text=   "});
+  ok({"key", "key=Enter"});
+  click_page(300, 60);
+  ok({"type", "text=gone"});
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(fill_sign()["text_entry"], nullptr);
+
+  // No saved signature: the tool opens the pad, typed from the author name.
+  ASSERT_EQ(fill_sign()["signature"], "none");
+  ok({"command", "id=sign.fill.signature"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Signature");
+  EXPECT_EQ(fill_sign()["pad"]["text"], "Ann  Example");
+  ok({"screenshot", "--out", "/tmp/fill_sign_pad_typed.png"});
+  ok({"click", "label=Save"});
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  EXPECT_EQ(fill_sign()["signature"], "typed");
+  EXPECT_EQ(view()["tool"], "sign.fill.signature");
+  click_page(200, 150);
+  EXPECT_EQ(fill_sign()["last_signed_page"], 1);
+
+  // Initials drawn on the pad: one stroke dragged across it.
+  ok({"command", "id=sign.fill.initials.change"});
+  EXPECT_EQ(fill_sign()["pad"]["text"], "AE");
+  ok({"click", "label=Draw"});
+  const json pad = ok({"inspect", "query=Signature pad"})["widgets"];
+  ASSERT_FALSE(pad.empty());
+  const json& bounds = pad[0]["rect"];
+  const double px0 = bounds[0].get<double>() + 40, py0 = bounds[3].get<double>() - 40;
+  ok({"drag", "from=" + json({px0, py0}).dump(), "to=" + json({px0 + 120, py0 - 60}).dump()});
+  EXPECT_EQ(fill_sign()["pad"]["strokes"], 1);
+  EXPECT_GT(fill_sign()["pad"]["points"].get<int>(), 2);
+  ok({"screenshot", "--out", "/tmp/fill_sign_pad_drawn.png"});
+  ok({"click", "label=Save"});
+  EXPECT_EQ(fill_sign()["initials"], "drawn");
+  EXPECT_EQ(view()["tool"], "sign.fill.initials");
+  click_page(300, 150);
+  ok({"screenshot", "--out", "/tmp/fill_sign_placed.png"});
+
+  ok({"command", "id=file.save"});
+  const json comments = saved_comments();
+  ASSERT_FALSE(comments.empty()) << "nothing saved";
+  // Marks are 12 x 12 (the line 36 x 4) around their clicks, by the author of the settings.
+  for (std::size_t i = 0; i < std::size(marks); ++i) {
+    SCOPED_TRACE(marks[i].id);
+    const json* c = comment_at(comments, marks[i].x, marks[i].y, false);
+    ASSERT_NE(c, nullptr) << comments.dump();
+    EXPECT_EQ((*c)["author"], "Ann  Example");
+    const auto r = user_rect(*c);
+    EXPECT_NEAR(r[2] - r[0], 2 * marks[i].half_width, 2);
+    EXPECT_NEAR(r[3] - r[1], 2 * marks[i].half_height, 2);
+  }
+  // The date and the texts hang from their anchors; blank and discarded texts left nothing.
+  const json* date = find_comment(comments, "FreeText", 0);
+  const json* text = find_comment(comments, "FreeText", 1);
+  const json* lost = find_comment(comments, "FreeText", 2);
+  ASSERT_TRUE(date && lost && text);
+  EXPECT_EQ(find_comment(comments, "FreeText", 3), nullptr);
+  EXPECT_EQ((*lost)["contents"], "lost");
+  EXPECT_NEAR(user_rect(*lost)[0], 250, 1);
+  EXPECT_NEAR(user_rect(*lost)[3], 106, 1);
+  EXPECT_FALSE((*date)["contents"].get<std::string>().empty());
+  EXPECT_NEAR(user_rect(*date)[0], 60, 1);
+  EXPECT_NEAR(user_rect(*date)[3], 206, 1);
+  EXPECT_EQ((*text)["contents"], "Hello there");
+  EXPECT_NEAR(user_rect(*text)[0], 60, 1);
+  EXPECT_NEAR(user_rect(*text)[3], 156, 1);
+  EXPECT_NEAR(user_rect(*text)[3] - user_rect(*text)[1], 18, 1);
+  // The typed signature starts at its click, centred on it, at most 32 high; the drawn initials
+  // start at the pad's left edge (40 points in) and are centred too.
+  ASSERT_EQ(comments.size(), std::size(marks) + 5);
+  const json* typed = comment_at(comments, 200, 150, true);
+  ASSERT_NE(typed, nullptr) << comments.dump();
+  EXPECT_LE(user_rect(*typed)[3] - user_rect(*typed)[1], 33);
+  // Poppler draws the typed signature's ink inside its rectangle.
+  const fs::path drawn_page = scratch_.path() / "poppler";
+  ASSERT_EQ(testing::run_program(
+                {"/usr/bin/pdftoppm", "-r", "72", "-png", "-singlefile", file().string(), drawn_page.string()})
+                .exit_code,
+            0);
+  const auto picture = ui::testing::read_png(drawn_page.string() + ".png");
+  ASSERT_TRUE(picture.has_value());
+  const json& shown = (*typed)["rect"];
+  int ink = 0;
+  for (int y = shown[1].get<int>(); y < shown[3].get<int>(); ++y) {
+    for (int x = shown[0].get<int>(); x < shown[2].get<int>(); ++x) ink += picture->at(x, y)[0] < 100 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 50) << "the typed signature draws nothing";
+  const json* drawn = find_comment(comments, "Ink", 0);
+  ASSERT_NE(drawn, nullptr) << comments.dump();
+  EXPECT_NE(drawn, typed);
+  EXPECT_NEAR((user_rect(*drawn)[1] + user_rect(*drawn)[3]) / 2, 150, 2.5);
+  EXPECT_GT(user_rect(*drawn)[0], 300);
+  EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", file().string()}).exit_code, 0);
+
+  // Closing the window keeps the typed signature and the drawn initials in the settings record.
+  ASSERT_TRUE(server_->close_windows().has_value());
+  const auto ended = window_->wait(std::chrono::seconds(60));
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  window_.reset();
+  const auto storage = ui::testing::read_json(scratch_.path() / "xdg" / "Vellumor" / "data" / "storage.json");
+  ASSERT_TRUE(storage.has_value());
+  const json settings = json::parse((*storage)["Quirelet"].get<std::string>(), nullptr, false);
+  EXPECT_EQ(settings["signature_text"], "Ann  Example");
+  EXPECT_EQ(settings["signature"], nullptr);
+  EXPECT_EQ(settings["signature_image"], nullptr);
+  ASSERT_TRUE(settings["initials"].is_object()) << settings["initials"].dump();
+  ASSERT_TRUE(settings["initials"].contains("Drawn"));
+  EXPECT_EQ(settings["initials"]["Drawn"].size(), 1u);
+}
+
+TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
+  write_picture();
+  start_fill_sign(90);
+  // The Fill & Sign tool panel offers to add a signature while none is saved.
+  ok({"click", "label=Fill & Sign"});
+  EXPECT_TRUE(ok({"inspect", "query=Use signature"})["widgets"].empty());
+  ok({"click", "label=Add signature"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Signature");
+  ok({"click", "label=Image"});
+  EXPECT_EQ(fill_sign()["pad"]["mode"], "image");
+  ok({"click", "label=Choose image\u2026"});
+  json pad;
+  for (int i = 0; i < 100; ++i) {
+    pad = fill_sign()["pad"];
+    if (!pad["image"].is_null()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(pad["image"], json({300, 100})) << pad.dump();
+  ok({"screenshot", "--out", "/tmp/fill_sign_pad_image.png"});
+  ok({"click", "label=Save"});
+  EXPECT_EQ(fill_sign()["signature"], "image");
+  EXPECT_TRUE(ok({"inspect", "query=Add signature"})["widgets"].empty());
+  EXPECT_FALSE(ok({"inspect", "query=Use signature"})["widgets"].empty());
+  EXPECT_FALSE(ok({"inspect", "query=Add initials"})["widgets"].empty());
+
+  // On a page turned by 90 the picture runs along the page's +y, which is to the right on
+  // screen: 96 x 32 points (128 x 42.7 screen points at 100 %), its left edge at the pointer.
+  const json rect = page_rect_;
+  const double x = rect[0].get<double>() + 60, y = rect[1].get<double>() + 80;
+  for (const double dx : {0.0, 90.0}) {
+    SCOPED_TRACE(dx);
+    ok({"move", "x=" + std::to_string(x + dx), "y=" + std::to_string(y + dx / 2)});
+    const json preview = fill_sign()["preview"];
+    ASSERT_TRUE(preview.is_array()) << "no preview under the pointer";
+    EXPECT_NEAR(preview[0].get<double>(), x + dx, 1);
+    EXPECT_NEAR((preview[1].get<double>() + preview[3].get<double>()) / 2, y + dx / 2, 1);
+    EXPECT_NEAR(preview[2].get<double>() - preview[0].get<double>(), 96 * 4.0 / 3, 1.5);
+    EXPECT_NEAR(preview[3].get<double>() - preview[1].get<double>(), 32 * 4.0 / 3, 1.5);
+  }
+  ok({"screenshot", "--out", "/tmp/fill_sign_image_preview.png"});
+  ok({"click", "x=" + std::to_string(x + 90), "y=" + std::to_string(y + 45)});
+  ok({"command", "id=file.save"});
+  const json comments = saved_comments();
+  ASSERT_EQ(comments.size(), 1u);
+  EXPECT_EQ(comments[0]["type"], "Stamp");
+  // Display rectangle: the stamp's left edge where the pointer was, 96 wide and 32 high as seen.
+  const json& r = comments[0]["rect"];
+  const double left = rect[0].get<double>(), top = rect[1].get<double>();
+  EXPECT_NEAR(r[0].get<double>(), (x + 90 - left) * 0.75, 1);
+  EXPECT_NEAR((r[1].get<double>() + r[3].get<double>()) / 2, (y + 45 - top) * 0.75, 1);
+  EXPECT_NEAR(r[2].get<double>() - r[0].get<double>(), 96, 1);
+  EXPECT_NEAR(r[3].get<double>() - r[1].get<double>(), 32, 1);
+  // Removing it brings "Add signature" back in the Fill & Sign tools.
+  ok({"screenshot", "--out", "/tmp/fill_sign_panel.png"});
+  ok({"click", "label=Remove saved signature"});
+  EXPECT_EQ(fill_sign()["signature"], "none");
+  EXPECT_FALSE(ok({"inspect", "query=Add signature"})["widgets"].empty());
+}
+
+}  // namespace
+}  // namespace quirelet::gui
