@@ -105,6 +105,8 @@ nlohmann::json App::state_report() {
                                                          {"cancel_requested", chrome_.job_cancel_requested}})
                                                  : json(nullptr)},
               {"chrome", chrome_report()},
+              // The comment tools on the pages.
+              {"comment_tools", comment_tools_report()},
               // Side panels and the find bar.
               {"panels", panels_state()}};
   report.update(home_report());
@@ -186,6 +188,7 @@ void App::layout(ui::shell::Context& context) {
 
     draw_central(panels, context);
     // Windows and dialogs over the page.
+    draw_comment_tool_windows();
     draw_home_dialogs(context);
     draw_dialogs();
 

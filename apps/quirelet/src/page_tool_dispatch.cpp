@@ -25,7 +25,7 @@ std::string App::page_tool_name() const {
 
 bool App::run_page_tool(const PageToolFrame& frame) {
   // Escape puts any tool down.
-  if (page_tool_.family != ToolFamily::Select && frame.hovered && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+  if (page_tool_.family != ToolFamily::Select && frame.hovered && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     set_page_tool({}, {});
   }
   // Each area of on-page tools adds one line here.
@@ -33,12 +33,15 @@ bool App::run_page_tool(const PageToolFrame& frame) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
     return true;
   }
+  if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
+  if (page_tool_.family == ToolFamily::Redact) return run_redact_tool(frame);
+  if (page_tool_.family == ToolFamily::Select && run_comment_selection(frame)) return true;
   return false;
 }
 
 void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
-  (void)frame;
+  paint_comment_overlays(frame);
 }
 
 }  // namespace quirelet::gui
