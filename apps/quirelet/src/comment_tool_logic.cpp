@@ -235,14 +235,20 @@ bool is_text_markup(const render::CommentSummary& comment) {
   return s == "Highlight" || s == "Underline" || s == "StrikeOut" || s == "Squiggly";
 }
 
-engine::PdfRect free_text_box_rect(annot::Point anchor, std::string_view text, double font_size) {
+engine::PdfRect free_text_box_rect(annot::Point anchor, std::string_view typed, double font_size) {
+  // A carriage return before a line feed ends no line of its own.
+  std::string text;
+  text.reserve(typed.size());
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    if (typed[i] == '\r' && i + 1 < typed.size() && typed[i + 1] == '\n') continue;
+    text.push_back(typed[i]);
+  }
   double widest = 0;
   bool any_line = false;
   std::size_t start = 0;
   while (start <= text.size() && !text.empty()) {
     const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view line = std::string_view(text).substr(start, end - start);
     const double w = fonts::standard_font_text_width(line, font_size);
     if (!std::isnan(w)) widest = std::max(widest, w);
     any_line = true;
