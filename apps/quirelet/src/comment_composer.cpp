@@ -142,11 +142,16 @@ void App::draw_comment_composer(const DocumentTab& tab) {
     ImGui::Dummy({0, 8});
     const float buttons = 150;
     ImGui::SetCursorPosX(ImGui::GetCursorPosX() + kComposerWidth - buttons);
+    const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 14.0F);
     if (ui::kit::button(ui_, ui::tr("Cancel")).clicked) cancel = true;
     ImGui::SameLine();
     ui::kit::WidgetOptions post_options;
     post_options.enabled = can_post;
-    if (ui::kit::button(ui_, ui::tr("Post"), post_options).clicked) post = true;
+    {
+      const ui::kit::StyleColorGuard fill(ImGuiCol_Button, color(palette.accent));
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, IM_COL32_WHITE);
+      if (ui::kit::button(ui_, ui::tr("Post"), post_options).clicked) post = true;
+    }
   }
   const ImGuiIO& io = ImGui::GetIO();
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) cancel = true;

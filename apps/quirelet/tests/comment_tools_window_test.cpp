@@ -83,6 +83,7 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     const json state = ok({"state"});
     ASSERT_FALSE(state["comment_tools"]["composer"].is_null()) << state.dump();
     ok({"type", "text=" + text});
+    (void)screenshot("composer-" + std::to_string(composed_++) + ".png");
     ok({"click", "label=Post"});
   }
   // The comments of the file as saved now (display space rectangles, top-left origin).
@@ -109,7 +110,24 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
   }
 
   json page_;
+  int composed_ = 0;
 };
+
+// True when a pixel within `r` pixels of (x, y) has about the colour `rgb`.
+bool colour_near(const ui::testing::Picture& shot, double x, double y, int r, std::array<int, 3> rgb) {
+  for (int dy = -r; dy <= r; ++dy) {
+    for (int dx = -r; dx <= r; ++dx) {
+      const int px = static_cast<int>(std::lround(x)) + dx;
+      const int py = static_cast<int>(std::lround(y)) + dy;
+      if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) continue;
+      const auto c = shot.at(px, py);
+      bool same = true;
+      for (int k = 0; k < 3; ++k) same = same && std::abs(int(c[k]) - rgb[k]) <= 70;
+      if (same) return true;
+    }
+  }
+  return false;
+}
 
 // A rectangle of user space as comment_list shows it: display space, y from the top.
 std::array<double, 4> shown(double x0, double y0, double x1, double y1) {
@@ -155,6 +173,14 @@ TEST_F(CommentToolsWindow, EachToolsGestureMakesItsCommentWithTheDraggedBoxAutho
   tool("comment.polygon");
   for (const auto& p : {std::array{200.0, 110.0}, std::array{260.0, 110.0}, std::array{230.0, 150.0}}) click(p);
   EXPECT_EQ(ok({"state"})["comment_tools"]["drawing"]["points"].size(), 3u);
+  {
+    // The polygon being drawn: its edges in the tool's red and a ring round the first vertex.
+    const auto shot = screenshot("polygon.png");
+    const auto a = at(230, 110);
+    EXPECT_TRUE(colour_near(shot, a[0], a[1], 2, {227, 33, 33})) << "an edge";
+    const auto first = at(200, 110);
+    EXPECT_TRUE(colour_near(shot, first[0] - 5, first[1], 2, {20, 115, 230})) << "the closing ring";
+  }
   click({201, 110});
   EXPECT_TRUE(ok({"state"})["comment_tools"]["drawing"].is_null());
   tool("comment.polyline");
@@ -263,6 +289,15 @@ TEST_F(CommentToolsWindow, SelectedCommentsMoveAndResizeByTheirHandlesAndUndoPut
   // A click selects; dragging the body moves the comment by the drag.
   click({190, 50});
   EXPECT_EQ(ok({"state"})["comment_tools"]["selected_comment"]["page"], 1);
+  // The selected square shows its outline and eight handles on the box grown by 2 points.
+  {
+    const auto shot = screenshot("selected.png");
+    const auto right = at(230, 50);
+    const auto top = at(190, 80);
+    EXPECT_TRUE(colour_near(shot, right[0] + 2 + 4.5, right[1], 2, {20, 115, 230})) << "right handle's ring";
+    EXPECT_TRUE(colour_near(shot, top[0], top[1] - 2 - 4.5, 2, {20, 115, 230})) << "top handle's ring";
+    EXPECT_FALSE(colour_near(shot, right[0] + 2 + 12, right[1], 2, {20, 115, 230})) << "nothing beyond the handle";
+  }
   not_a_double_click();
   drag({190, 50}, {210, 40}, 10);
   expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], shown(170, 10, 250, 70), 1, "moved");
