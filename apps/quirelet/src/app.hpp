@@ -274,6 +274,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // The composer, the Delete key on the selected comment and the edit the tools made this frame.
   void draw_comment_tool_windows();
   void draw_comment_composer(const DocumentTab& tab);
+  void draw_comment_tool_bar(const DocumentTab& tab);
   void delete_selected_comment_on_key();
   [[nodiscard]] nlohmann::json comment_tools_report() const;
   CommentToolsState comment_tools_;

@@ -83,10 +83,12 @@ std::optional<engine::EditOperation> composer_operation(CommentComposer composer
 void App::draw_comment_tool_windows() {
   CommentToolsState& st = comment_tools_;
   const DocumentTab* tab = active_tab();
-  if (tab == nullptr || st.document_id != tab->document_id) {
+  if (tab == nullptr) return;
+  if (st.document_id != tab->document_id) {
     st.pending.reset();
-    return;
+    follow_comment_document(*tab);
   }
+  draw_comment_tool_bar(*tab);
   draw_comment_composer(*tab);
   delete_selected_comment_on_key();
   if (auto operation = std::exchange(st.pending, std::nullopt)) {

@@ -265,6 +265,41 @@ annot::Point callout_knee(const engine::PdfRect& box, annot::Point tip) {
   return {(tip.x + near_x) / 2, (box.y0 + box.y1) / 2};
 }
 
+bool tool_has_line_thickness(CommentTool tool) {
+  return gesture_of(tool) == GestureKind::Drag || gesture_of(tool) == GestureKind::Vertices;
+}
+
+std::span<const NamedColour> named_colours() {
+  static constexpr NamedColour kColours[] = {
+      {"Yellow", {1.0, 0.94, 0.0}},  {"Orange", {1.0, 0.54, 0.0}},     {"Red", {0.89, 0.13, 0.13}},
+      {"Pink", {1.0, 0.37, 0.64}},   {"Purple", {0.54, 0.25, 0.82}},   {"Blue", {0.0, 0.47, 0.84}},
+      {"Light blue", {0.36, 0.75, 0.98}}, {"Green", {0.18, 0.62, 0.36}}, {"Gray", {0.5, 0.5, 0.5}},
+      {"Black", {0.0, 0.0, 0.0}},
+  };
+  return kColours;
+}
+
+namespace {
+CommentStyle* entry_of(CommentToolSettings& settings, CommentTool tool) {
+  const auto found = std::ranges::find(settings.comment_tool_styles, tool, &CommentToolStyle::tool);
+  return found == settings.comment_tool_styles.end() ? nullptr : &found->style;
+}
+}  // namespace
+
+void set_tool_colour(CommentToolSettings& settings, CommentTool tool, annot::RgbColor colour) {
+  if (CommentStyle* style = entry_of(settings, tool)) style->colour = colour;
+}
+
+void set_tool_opacity(CommentToolSettings& settings, CommentTool tool, double opacity) {
+  if (CommentStyle* style = entry_of(settings, tool)) style->opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.1, 1.0) : 1.0;
+}
+
+void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, double thickness) {
+  if (CommentStyle* style = entry_of(settings, tool); style != nullptr && std::isfinite(thickness)) {
+    style->line_thickness = std::clamp(thickness, 0.5, 12.0);
+  }
+}
+
 std::string trim_end(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);

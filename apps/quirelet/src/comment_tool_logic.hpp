@@ -119,6 +119,22 @@ struct CommentToolSettings {
 // middle height.
 [[nodiscard]] annot::Point callout_knee(const engine::PdfRect& box, annot::Point tip);
 
+// The tools whose bar offers a line thickness: the drawing tools and the eraser.
+[[nodiscard]] bool tool_has_line_thickness(CommentTool tool);
+
+// The colours a tool's colour is picked from, in the order shown.
+struct NamedColour {
+  std::string_view name;
+  annot::RgbColor colour;
+};
+[[nodiscard]] std::span<const NamedColour> named_colours();
+
+// Changes to one tool's entry; the other tools and the entry's other fields stay. Opacity is
+// kept within 0.1 to 1 (1 for a value that is no number), the thickness within 0.5 to 12.
+void set_tool_colour(CommentToolSettings& settings, CommentTool tool, annot::RgbColor colour);
+void set_tool_opacity(CommentToolSettings& settings, CommentTool tool, double opacity);
+void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, double thickness);
+
 // The text of a posted composer: white space removed at its end only.
 [[nodiscard]] std::string trim_end(std::string_view text);
 

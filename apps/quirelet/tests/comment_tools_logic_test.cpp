@@ -170,6 +170,34 @@ TEST(CommentToolLogic, TheEraserTakesTheInkItTouchesInIndexOrder) {
   EXPECT_FALSE(eraser_operation(0, {}, stroke, 1));
 }
 
+TEST(CommentToolLogic, TheBarChangesOneToolsOneFieldWithinItsRange) {
+  CommentToolSettings settings;
+  set_tool_colour(settings, CommentTool::Highlight, {0, 0, 1});
+  EXPECT_EQ(settings.style_for(CommentTool::Highlight).colour, (annot::RgbColor{0, 0, 1}));
+  EXPECT_EQ(settings.style_for(CommentTool::Highlight).opacity, 1);
+  EXPECT_EQ(settings.style_for(CommentTool::Underline).colour, (annot::RgbColor{0.0, 0.47, 0.84}));
+  struct Case {
+    double given;
+    double opacity;
+    double thickness;
+  };
+  const Case cases[] = {{0.333, 0.333, 0.5}, {0.05, 0.1, 0.5}, {40, 1, 12}, {NAN, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    CommentToolSettings fresh;
+    set_tool_opacity(fresh, CommentTool::Draw, c.given);
+    set_tool_line_thickness(fresh, CommentTool::Draw, c.given);
+    EXPECT_DOUBLE_EQ(fresh.style_for(CommentTool::Draw).opacity, c.opacity);
+    EXPECT_DOUBLE_EQ(fresh.style_for(CommentTool::Draw).line_thickness, c.thickness);
+  }
+  EXPECT_TRUE(tool_has_line_thickness(CommentTool::Eraser));
+  EXPECT_TRUE(tool_has_line_thickness(CommentTool::Cloud));
+  EXPECT_FALSE(tool_has_line_thickness(CommentTool::TextBox));
+  EXPECT_FALSE(tool_has_line_thickness(CommentTool::Callout));
+  EXPECT_EQ(named_colours().size(), 10u);
+  EXPECT_EQ(named_colours().front().name, "Yellow");
+}
+
 TEST(CommentToolLogic, CommentsMapToTheToolsWhoseStyleTheyCanBecome) {
   struct Case {
     const char* subtype;

@@ -279,8 +279,12 @@ TEST_F(CommentToolsWindow, EachToolsGestureMakesItsCommentWithTheDraggedBoxAutho
 TEST_F(CommentToolsWindow, SelectedCommentsMoveAndResizeByTheirHandlesAndUndoPutsThemBack) {
   start_page();
   if (HasFatalFailure() || IsSkipped()) return;
+  // The bar beside the pages picks the square tool's colour before it draws.
   tool("comment.square");
+  ok({"click", "label=Colour"});
+  ok({"click", "label=Blue"});
   drag({150, 20}, {230, 80});
+  EXPECT_EQ((*find_type(saved_comments(), "Square"))["color"], "#0078D6");
   ok({"key", "key=Escape"});
   EXPECT_EQ(view()["tool"], "select");
   const std::array<double, 4> original = shown(150, 20, 230, 80);
@@ -321,6 +325,14 @@ TEST_F(CommentToolsWindow, SelectedCommentsMoveAndResizeByTheirHandlesAndUndoPut
   expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], original, 1, "barely moved");
   ok({"key", "key=Delete"});
   EXPECT_EQ(find_type(saved_comments(), "Square"), nullptr);
+
+  // With "Keep tool selected" on, the note tool stays after a note is posted.
+  tool("comment.note");
+  ok({"click", "label=Keep tool selected"});
+  EXPECT_EQ(ok({"state"})["comment_tools"]["keep_tool_selected"], true);
+  click({100, 60});
+  compose("Stays");
+  EXPECT_EQ(view()["tool"], "comment.note");
 }
 
 TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports) {
