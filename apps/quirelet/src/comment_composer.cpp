@@ -179,7 +179,7 @@ void App::delete_selected_comment_on_key() {
   if (tab == nullptr || !tab->view.selected_comment || page_tool_.family != ToolFamily::Select) return;
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
-  if (!ImGui::IsKeyPressed(GLFW_KEY_DELETE, false) && !ImGui::IsKeyPressed(GLFW_KEY_BACKSPACE, false)) return;
+  if (!ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) return;
   const engine::DocumentSession* session = engine_.find(tab->document_id);
   if (session == nullptr || !comments_editable(*tab)) return;
   const auto [page, index] = *tab->view.selected_comment;

@@ -320,7 +320,8 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
     st.drag.reset();
     return true;
   }
-  if (!io.MouseClicked[0]) return true;
+  // Hovering alone leaves the text its shortcuts.
+  if (!io.MouseClicked[0]) return false;
   st.drawing.reset();
   if (handle) {
     st.drag = CommentDrag{CommentDrag::Mode::Resizing, view.selected_comment->first, view.selected_comment->second,
