@@ -257,6 +257,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
  public:
   // Adds a file attachment comment carrying the file at `path` at a point of a page.
   void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
+  // Makes the look of the comment (page, annotation index) the default of the tool that makes
+  // such comments, and says so on the status line; silent when no tool makes it.
+  void make_comment_style_default(std::uint64_t page, std::uint64_t index);
 
  private:
   bool run_comment_tool_command(const engine::CommandSpec& command);

@@ -4,6 +4,11 @@
 #include <iterator>
 
 #include "app.hpp"
+#include "comment_page_geometry.hpp"
+#include "quirelet/annot/summaries.hpp"
+#include "quirelet/ui/text/case_fold.hpp"
+#include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -67,6 +72,25 @@ void App::add_attachment_comment(std::uint64_t page, annot::Point at, const std:
   const bool added = apply_edit(new_comment_operation(page, comment_tools_.settings, home_.settings.author,
                                                       CommentTool::AttachFile, std::move(attachment), {}));
   if (added && !comment_tools_.settings.keep_tool_selected) set_page_tool({}, {});
+}
+
+void App::make_comment_style_default(std::uint64_t page, std::uint64_t index) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr || !session->document) return;
+  const render::CommentSummary* comment = find_comment(session->inspection.annotations, page, index);
+  if (comment == nullptr) return;
+  const auto tool = comment_tool_for_style(*comment);
+  if (!tool) return;
+  const auto properties = annot::read_comment_properties(*session->document, page, index);
+  if (!properties) return;
+  std::optional<annot::RgbColor> colour;
+  if (properties->color) colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
+  take_comment_style(comment_tools_.settings, *tool, colour, properties->border_width, properties->opacity);
+  std::string name(ui::tr(comment_tool_style_name(*tool)));
+  // German keeps the capitals of its nouns.
+  if (ui::current_language().code() != "de") name = ui::lower_case(name);
+  set_status(ui::fill_placeholders(ui::tr("New {tool} comments will look like this one"), {{"tool", name}}));
 }
 
 nlohmann::json App::comment_tools_report() const {

@@ -300,6 +300,24 @@ void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, do
   }
 }
 
+std::string_view comment_tool_style_name(CommentTool tool) {
+  static constexpr std::array<std::string_view, kCommentToolCount> kNames = {
+      "Add a sticky note", "Add a text box", "Highlight", "Underline",       "Strikethrough",
+      "Squiggly underline", "Draw",          "Line",      "Arrow",           "Rectangle",
+      "Oval",               "Polygon",       "Connected lines", "Cloud",     "Add a callout",
+      "Insert text",        "Replace text",  "Attach file",     ""};
+  return kNames.at(static_cast<std::size_t>(tool));
+}
+
+void take_comment_style(CommentToolSettings& settings, CommentTool tool, std::optional<annot::RgbColor> colour,
+                        std::optional<double> border_width, double opacity) {
+  CommentStyle* style = entry_of(settings, tool);
+  if (style == nullptr) return;
+  if (colour) style->colour = *colour;
+  style->opacity = opacity;
+  if (border_width) style->line_thickness = *border_width;
+}
+
 std::string trim_end(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);

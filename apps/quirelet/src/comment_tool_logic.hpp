@@ -135,6 +135,15 @@ void set_tool_colour(CommentToolSettings& settings, CommentTool tool, annot::Rgb
 void set_tool_opacity(CommentToolSettings& settings, CommentTool tool, double opacity);
 void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, double thickness);
 
+// The name a tool has in the notice that a comment's look became its default ("Highlight",
+// "Add a sticky note"...); empty for the eraser.
+[[nodiscard]] std::string_view comment_tool_style_name(CommentTool tool);
+
+// Takes a comment's look as its tool's default: its colour and line width where it has them, its
+// opacity always; the fill stays. Nothing changes when the list has no entry for the tool.
+void take_comment_style(CommentToolSettings& settings, CommentTool tool, std::optional<annot::RgbColor> colour,
+                        std::optional<double> border_width, double opacity);
+
 // The text of a posted composer: white space removed at its end only.
 [[nodiscard]] std::string trim_end(std::string_view text);
 

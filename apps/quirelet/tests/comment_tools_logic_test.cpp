@@ -194,6 +194,17 @@ TEST(CommentToolLogic, TheBarChangesOneToolsOneFieldWithinItsRange) {
   EXPECT_TRUE(tool_has_line_thickness(CommentTool::Cloud));
   EXPECT_FALSE(tool_has_line_thickness(CommentTool::TextBox));
   EXPECT_FALSE(tool_has_line_thickness(CommentTool::Callout));
+  // A comment's look becomes its tool's default: colour and width where it has them, opacity always.
+  CommentToolSettings taken;
+  take_comment_style(taken, CommentTool::Oval, annot::RgbColor{0, 1, 0}, std::nullopt, 0.4);
+  EXPECT_EQ(taken.style_for(CommentTool::Oval), (CommentStyle{std::nullopt, {0, 1, 0}, 0.4, 2}));
+  take_comment_style(taken, CommentTool::Oval, std::nullopt, 5, 1);
+  EXPECT_EQ(taken.style_for(CommentTool::Oval), (CommentStyle{std::nullopt, {0, 1, 0}, 1, 5}));
+  taken.comment_tool_styles.clear();
+  take_comment_style(taken, CommentTool::Oval, annot::RgbColor{0, 1, 0}, 5, 0.4);
+  EXPECT_TRUE(taken.comment_tool_styles.empty()) << "no entry is added";
+  EXPECT_EQ(comment_tool_style_name(CommentTool::Squiggly), "Squiggly underline");
+  EXPECT_EQ(comment_tool_style_name(CommentTool::AttachFile), "Attach file");
   EXPECT_EQ(named_colours().size(), 10u);
   EXPECT_EQ(named_colours().front().name, "Yellow");
 }
