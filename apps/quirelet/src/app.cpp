@@ -112,6 +112,8 @@ nlohmann::json App::state_report() {
               {"chrome", chrome_report()},
               // Fill & Sign.
               {"fill_sign", fill_sign_report()},
+              // The comment tools on the pages.
+              {"comment_tools", comment_tools_report()},
               // Side panels and the find bar.
               {"panels", panels_state()},
               // Measuring on the pages.
@@ -184,6 +186,7 @@ void App::layout(ui::shell::Context& context) {
     }
     // Windows and dialogs over the page.
     draw_fill_sign_text_entry();
+    draw_comment_tool_windows();
     draw_home_dialogs(context);
     draw_dialogs();
     draw_place_tools();

@@ -16,6 +16,7 @@
 #include "chrome_state.hpp"
 #include "combine_screen.hpp"
 #include "combine_status.hpp"
+#include "comment_tools_state.hpp"
 #include "dialog_state.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
@@ -259,6 +260,35 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void paint_page_overlays(const PageToolFrame& frame);
   // "select", "marquee_zoom", "snapshot" or the id of the command that chose the tool.
   [[nodiscard]] std::string page_tool_name() const;
+  // The comment tools and the Redact tool on the pages (comment_*.cpp).
+ public:
+  // Adds a file attachment comment carrying the file at `path` at a point of a page.
+  void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
+  // Makes the look of the comment (page, annotation index) the default of the tool that makes
+  // such comments, and says so on the status line; silent when no tool makes it.
+  void make_comment_style_default(std::uint64_t page, std::uint64_t index);
+
+ private:
+  bool run_comment_tool_command(const engine::CommandSpec& command);
+  [[nodiscard]] bool comments_editable(const DocumentTab& tab) const;
+  void follow_comment_document(const DocumentTab& tab);
+  bool comment_escape(const PageToolFrame& frame);
+  bool run_comment_tool(const PageToolFrame& frame);
+  bool run_redact_tool(const PageToolFrame& frame);
+  bool run_area_mark(const PageToolFrame& frame, bool redact);
+  bool run_comment_selection(const PageToolFrame& frame);
+  void note_comment_tip(const PageToolFrame& frame);
+  void paint_comment_overlays(const PageToolFrame& frame);
+  void paint_comment_preview(const PageToolFrame& frame, const DrawnPage& page);
+  void ask_attachment_file(std::uint64_t page, annot::Point at);
+  // The composer, the Delete key on the selected comment and the edit the tools made this frame.
+  void draw_comment_tool_windows();
+  void draw_comment_composer(const DocumentTab& tab);
+  void draw_comment_tool_bar(const DocumentTab& tab);
+  void delete_selected_comment_on_key();
+  [[nodiscard]] nlohmann::json comment_tools_report() const;
+  CommentToolsState comment_tools_;
+
   PageTool page_tool_;
   std::string page_tool_command_;
   std::optional<std::array<float, 2>> area_start_;

@@ -100,6 +100,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_chrome_command(command)) return true;
   if (run_view_command(command)) return true;
   if (run_measure_command(command)) return true;
+  if (run_comment_tool_command(command)) return true;
 
   // Dialog commands.
   if (run_dialog_command(command)) return true;

@@ -37,6 +37,9 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   }
   if (page_tool_.family == ToolFamily::Measure) return run_measure_tool(frame);
   if (run_place_tool(frame)) return true;
+  if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
+  if (page_tool_.family == ToolFamily::Redact) return run_redact_tool(frame);
+  if (page_tool_.family == ToolFamily::Select && run_comment_selection(frame)) return true;
   return false;
 }
 
@@ -44,6 +47,7 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
   paint_measure_overlays(frame);
   paint_place_overlays(frame);
+  paint_comment_overlays(frame);
 }
 
 }  // namespace quirelet::gui

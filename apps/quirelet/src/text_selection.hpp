@@ -4,6 +4,7 @@
 // and the find hits over the page images.
 #include <imgui.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -23,6 +24,9 @@ namespace quirelet::gui {
 
 // The selected characters as plain text; none without a selection on a page with text.
 [[nodiscard]] std::optional<std::string> selection_text(const PageViewState& view);
+
+// True when a display-space point lies on or inside one of the characters' boxes.
+[[nodiscard]] bool point_over_text(const render::PageText& text, std::array<float, 2> point);
 
 void paint_text_marks(ImDrawList& list, const PageViewState& view, std::uint64_t page, const PagePlacement& placement);
 

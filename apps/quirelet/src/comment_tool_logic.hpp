@@ -1,0 +1,150 @@
+#pragma once
+// What the comment tools make of a gesture on a page: which tool a command chooses, the look a
+// new comment takes from its tool's saved style, the comment kind a drag or a row of clicks
+// stands for (and when it is too small to count), the box of a typed text, the erasing that an
+// eraser stroke does and the redaction mark of a marked area. Pure functions; the page view
+// feeds them page-space points and applies what they build through the edit dispatcher.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quirelet/annot/new_comment.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+#include "quirelet/render/inspection.hpp"
+
+namespace quirelet::gui {
+
+enum class CommentTool : std::uint8_t {
+  StickyNote = 0,
+  TextBox,
+  Highlight,
+  Underline,
+  Strikethrough,
+  Squiggly,
+  Draw,
+  Line,
+  Arrow,
+  Rectangle,
+  Oval,
+  Polygon,
+  ConnectedLines,
+  Cloud,
+  Callout,
+  InsertText,
+  ReplaceText,
+  AttachFile,
+  Eraser,
+};
+inline constexpr std::size_t kCommentToolCount = 19;
+
+// The tool a command id chooses (exact comparison), and back.
+[[nodiscard]] std::optional<CommentTool> comment_tool_from_command_id(std::string_view id);
+[[nodiscard]] std::string_view comment_tool_command_id(CommentTool tool);
+
+// How the gesture of a tool is made on the page.
+enum class GestureKind : std::uint8_t { Click, Drag, Vertices, Callout, Text };
+[[nodiscard]] GestureKind gesture_of(CommentTool tool);
+
+struct CommentStyle {
+  std::optional<annot::RgbColor> fill;
+  annot::RgbColor colour{1.0, 0.82, 0.0};
+  double opacity = 1.0;
+  double line_thickness = 1.0;
+  friend bool operator==(const CommentStyle&, const CommentStyle&) = default;
+};
+
+struct CommentToolStyle {
+  CommentTool tool = CommentTool::StickyNote;
+  CommentStyle style;
+};
+
+// The styles of the comment tools for the whole run: one entry per tool at start, each with its
+// built-in colour and line thickness.
+struct CommentToolSettings {
+  std::vector<CommentToolStyle> comment_tool_styles = default_comment_tool_styles();
+  bool keep_tool_selected = false;
+
+  // The tool's entry, or the default style when the list has none.
+  [[nodiscard]] CommentStyle style_for(CommentTool tool) const;
+  [[nodiscard]] static std::vector<CommentToolStyle> default_comment_tool_styles();
+};
+
+// The comment kind the points of a drag or of a row of clicks make with `tool`, or none when
+// they make none: a line shorter than 2 units, a box narrower or lower than 2, a polygon or
+// cloud of fewer than 3 points, a drawing or connected lines of one point.
+[[nodiscard]] std::optional<annot::NewCommentKind> new_comment_shape(CommentTool tool,
+                                                                     std::span<const annot::Point> points);
+
+// The new comment with the tool's saved look and the author.
+[[nodiscard]] engine::EditOperation new_comment_operation(std::uint64_t page, const CommentToolSettings& settings,
+                                                          std::string_view author, CommentTool tool,
+                                                          annot::NewCommentKind kind, std::string contents);
+
+// The text markup the four text tools make over the quadrilaterals of a selection.
+[[nodiscard]] engine::EditOperation text_markup_operation(std::uint64_t page, const CommentToolSettings& settings,
+                                                          std::string_view author, CommentTool tool,
+                                                          std::vector<annot::Quad> quads);
+
+// A redaction mark over the quadrilaterals: red outline, black fill.
+[[nodiscard]] engine::EditOperation redaction_mark_operation(std::uint64_t page, std::vector<annot::Quad> quads,
+                                                             std::string_view author);
+
+// What an eraser stroke erases: every ink drawing of the page (not a reply, not locked) whose
+// rectangle meets the stroke's box grown by the eraser's radius, six screen points in page units
+// at `zoom` screen points per page unit, at least one unit. One EraseInk per drawing, in
+// ascending index order, in a batch labelled "Erase"; none when nothing is touched.
+[[nodiscard]] std::optional<engine::EditOperation> eraser_operation(std::uint64_t page,
+                                                                    std::span<const render::CommentSummary> comments,
+                                                                    std::span<const annot::Point> stroke, double zoom);
+
+// The tool whose default style the comment can become, or none.
+[[nodiscard]] std::optional<CommentTool> comment_tool_for_style(const render::CommentSummary& comment);
+
+// True for the comments resized by dragging their box: stamps, squares, circles and text boxes
+// other than callouts.
+[[nodiscard]] bool annotation_resizes_by_box(const render::CommentSummary& comment);
+
+// Text-markup comments can be selected but not moved.
+[[nodiscard]] bool is_text_markup(const render::CommentSummary& comment);
+
+// The box a typed text takes at `font_size` with its top-left corner at `anchor`: the widest
+// line plus 8 (40 to 300 wide), as high as the wrapped lines at 1.2 line spacing plus 6.
+[[nodiscard]] engine::PdfRect free_text_box_rect(annot::Point anchor, std::string_view text, double font_size);
+
+// The knee of a callout's leader line: halfway from the tip to the box's nearest x, at the box's
+// middle height.
+[[nodiscard]] annot::Point callout_knee(const engine::PdfRect& box, annot::Point tip);
+
+// The tools whose bar offers a line thickness: the drawing tools and the eraser.
+[[nodiscard]] bool tool_has_line_thickness(CommentTool tool);
+
+// The colours a tool's colour is picked from, in the order shown.
+struct NamedColour {
+  std::string_view name;
+  annot::RgbColor colour;
+};
+[[nodiscard]] std::span<const NamedColour> named_colours();
+
+// Changes to one tool's entry; the other tools and the entry's other fields stay. Opacity is
+// kept within 0.1 to 1 (1 for a value that is no number), the thickness within 0.5 to 12.
+void set_tool_colour(CommentToolSettings& settings, CommentTool tool, annot::RgbColor colour);
+void set_tool_opacity(CommentToolSettings& settings, CommentTool tool, double opacity);
+void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, double thickness);
+
+// The name a tool has in the notice that a comment's look became its default ("Highlight",
+// "Add a sticky note"...); empty for the eraser.
+[[nodiscard]] std::string_view comment_tool_style_name(CommentTool tool);
+
+// Takes a comment's look as its tool's default: its colour and line width where it has them, its
+// opacity always; the fill stays. Nothing changes when the list has no entry for the tool.
+void take_comment_style(CommentToolSettings& settings, CommentTool tool, std::optional<annot::RgbColor> colour,
+                        std::optional<double> border_width, double opacity);
+
+// The text of a posted composer: white space removed at its end only.
+[[nodiscard]] std::string trim_end(std::string_view text);
+
+}  // namespace quirelet::gui

@@ -1,0 +1,399 @@
+// The comment tools in the real window under its own X server, driven by Vellumor-cli ui: each
+// tool's drag, clicks or text selection makes its comment, which the saved file lists with the
+// dragged rectangle, the author and the tool's colour; a selected comment moves and resizes by
+// its handles and undo puts it back; marks from selected text and areas cover what text_find
+// reports.
+#include "page_view_window.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::kChildSanitizers;
+using view_testing::rect_of;
+namespace fs = std::filesystem;
+
+constexpr double kPageHeight = 200;
+constexpr double kScale = 4.0 / 3.0;  // screen points per PDF point at 100 %
+
+std::string text_page() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 5 0 R "
+          "/Resources << /Font << /F1 3 0 R >> >> >>");
+  pdf.add_stream("", "BT /F1 18 Tf 20 160 Td (Hello page view) Tj 0 -26 Td (second line here) Tj ET\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+class CommentToolsWindow : public view_testing::PageViewWindow {
+ protected:
+  void start_page() {
+    auto server = ui::testing::XServer::start();
+    if (!server) GTEST_SKIP() << server.error();
+    server_.emplace(std::move(*server));
+    std::ofstream(file(), std::ios::binary) << text_page();
+    std::map<std::string, std::string> env = kChildSanitizers;
+    env["DISPLAY"] = server_->display();
+    env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    env["USER"] = "Reviewer";
+    env["QUIRELET_DIALOG_ANSWERS"] = (scratch_.path() / "answers.txt").string();
+    auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
+                                                      scratch_.path() / "window.err");
+    ASSERT_TRUE(running.has_value()) << running.error();
+    window_.emplace(std::move(*running));
+    ASSERT_TRUE(ui::testing::wait_for_file(control()));
+    ok({"open", "path=" + file().string()});
+    ok({"set", "key=zoom", "value=100"});
+    page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+    ASSERT_TRUE(page_.is_array());
+  }
+
+  // A point of the page's user space on screen, as "[x,y]".
+  std::array<double, 2> at(double x, double y) const {
+    return {page_[0].get<double>() + x * kScale, page_[1].get<double>() + (kPageHeight - y) * kScale};
+  }
+  static std::string point(const std::string& name, std::array<double, 2> p) {
+    return name + "=[" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "]";
+  }
+  void drag(std::array<double, 2> from, std::array<double, 2> to, int steps = 8) {
+    ok({"drag", point("from", at(from[0], from[1])), point("to", at(to[0], to[1])), "steps=" + std::to_string(steps)});
+  }
+  void click(std::array<double, 2> p, int count = 1) {
+    const auto s = at(p[0], p[1]);
+    ok({"click", "x=" + std::to_string(s[0]), "y=" + std::to_string(s[1]), "count=" + std::to_string(count)});
+  }
+  // Two presses at one place come far enough apart not to make a double click.
+  static void not_a_double_click() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+  void tool(const std::string& id) {
+    ok({"command", "id=" + id});
+    EXPECT_EQ(view()["tool"], id);
+  }
+  // Types into the composer the click or drag opened, then posts it.
+  void compose(const std::string& text) {
+    const json state = ok({"state"});
+    ASSERT_FALSE(state["comment_tools"]["composer"].is_null()) << state.dump();
+    ok({"type", "text=" + text});
+    (void)screenshot("composer-" + std::to_string(composed_++) + ".png");
+    ok({"click", "label=Post"});
+  }
+  // The comments of the file as saved now (display space rectangles, top-left origin).
+  json saved_comments() {
+    ok({"command", "id=file.save"});
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                             {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
+    for (const json& o : out) {
+      if (o.contains("result") && o["result"].contains("comments")) return o["result"]["comments"];
+      if (o.contains("comments")) return o["comments"];
+    }
+    ADD_FAILURE() << "no comment list in the script's output";
+    return json::array();
+  }
+  json text_rects(const std::string& query) {
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                             {{"tool", "text_find"}, {"args", {{"doc", 1}, {"query", query}}}}}));
+    for (const json& o : out) {
+      const json& r = o.contains("result") ? o["result"] : o;
+      if (r.contains("matches") && !r["matches"].empty()) return r["matches"][0]["rects"];
+    }
+    ADD_FAILURE() << "text_find found no " << query;
+    return json::array();
+  }
+
+  json page_;
+  int composed_ = 0;
+};
+
+// True when a pixel within `r` pixels of (x, y) has about the colour `rgb`.
+bool colour_near(const ui::testing::Picture& shot, double x, double y, int r, std::array<int, 3> rgb) {
+  for (int dy = -r; dy <= r; ++dy) {
+    for (int dx = -r; dx <= r; ++dx) {
+      const int px = static_cast<int>(std::lround(x)) + dx;
+      const int py = static_cast<int>(std::lround(y)) + dy;
+      if (px < 0 || py < 0 || px >= shot.width || py >= shot.height) continue;
+      const auto c = shot.at(px, py);
+      bool same = true;
+      for (int k = 0; k < 3; ++k) same = same && std::abs(int(c[k]) - rgb[k]) <= 70;
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
+// A rectangle of user space as comment_list shows it: display space, y from the top.
+std::array<double, 4> shown(double x0, double y0, double x1, double y1) {
+  return {std::min(x0, x1), kPageHeight - std::max(y0, y1), std::max(x0, x1), kPageHeight - std::min(y0, y1)};
+}
+
+void expect_rect_near(const json& rect, std::array<double, 4> want, double slack, const std::string& what) {
+  ASSERT_TRUE(rect.is_array() && rect.size() == 4) << what << ": " << rect.dump();
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(rect[i].get<double>(), want[i], slack) << what << " edge " << i;
+}
+
+const json* find_type(const json& comments, const std::string& type, std::size_t nth = 0) {
+  for (const json& c : comments) {
+    if (c["type"] == type && nth-- == 0) return &c;
+  }
+  return nullptr;
+}
+
+TEST_F(CommentToolsWindow, EachToolsGestureMakesItsCommentWithTheDraggedBoxAuthorAndColour) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  struct DragCase {
+    const char* tool;
+    const char* type;
+    std::array<double, 2> from, to;
+    const char* colour;
+    bool box_is_drag;  // the saved /Rect is the dragged box itself
+  };
+  const DragCase drags[] = {
+      {"comment.square", "Square", {150, 20}, {240, 80}, "#E32121", true},
+      {"comment.circle", "Circle", {30, 20}, {90, 70}, "#E32121", true},
+      {"comment.line", "Line", {100, 90}, {200, 100}, "#E32121", false},
+      {"comment.arrow", "Line", {120, 30}, {140, 90}, "#E32121", false},
+      {"comment.ink", "Ink", {250, 30}, {290, 100}, "#0066DE", false},
+  };
+  for (const DragCase& c : drags) {
+    SCOPED_TRACE(c.tool);
+    tool(c.tool);
+    drag(c.from, c.to, 12);
+  }
+  // Three vertices and a click back on the first close a polygon; connected lines end with a
+  // double click, a cloud with Enter.
+  tool("comment.polygon");
+  for (const auto& p : {std::array{200.0, 110.0}, std::array{260.0, 110.0}, std::array{230.0, 150.0}}) click(p);
+  EXPECT_EQ(ok({"state"})["comment_tools"]["drawing"]["points"].size(), 3u);
+  {
+    // The polygon being drawn: its edges in the tool's red and a ring round the first vertex.
+    const auto shot = screenshot("polygon.png");
+    const auto a = at(230, 110);
+    EXPECT_TRUE(colour_near(shot, a[0], a[1], 2, {227, 33, 33})) << "an edge";
+    const auto first = at(200, 110);
+    EXPECT_TRUE(colour_near(shot, first[0] - 5, first[1], 2, {20, 115, 230})) << "the closing ring";
+  }
+  click({201, 110});
+  EXPECT_TRUE(ok({"state"})["comment_tools"]["drawing"].is_null());
+  tool("comment.polyline");
+  click({10, 110});
+  click({40, 118});
+  click({70, 110}, 2);
+  tool("comment.cloud");
+  for (const auto& p : {std::array{100.0, 10.0}, std::array{140.0, 10.0}, std::array{120.0, 18.0}}) click(p);
+  ok({"key", "key=Enter"});
+
+  // The typed comments: note, text box, callout and inserted text.
+  tool("comment.note");
+  click({270, 180});
+  compose("A note");
+  EXPECT_EQ(view()["tool"], "select") << "a typed comment puts the tool down";
+  tool("comment.freetext");
+  click({180, 190});
+  compose("Boxed words");
+  tool("comment.callout");
+  drag({10, 100}, {60, 106});
+  compose("Look");
+  tool("comment.caret");
+  click({155, 140});
+  compose("more");
+
+  // An attachment carries the chosen file.
+  const auto attached = scratch_.path() / "notes.txt";
+  std::ofstream(attached) << "attached words";
+  std::ofstream(scratch_.path() / "answers.txt") << attached.string() << "\n";
+  tool("comment.attach");
+  click({290, 190});
+  for (int i = 0; i < 100 && (!fs::exists(scratch_.path() / "answers.txt.asked") || ok({"state"})["file_dialog_open"] == true); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ok({"move", "x=" + std::to_string(at(150, 100)[0]), "y=" + std::to_string(at(150, 100)[1])});
+
+  const json comments = saved_comments();
+  for (const json& c : comments) EXPECT_EQ(c["author"], "Reviewer") << c.dump();
+  for (const DragCase& c : drags) {
+    SCOPED_TRACE(c.tool);
+    const auto want = shown(c.from[0], c.from[1], c.to[0], c.to[1]);
+    // Lines and drawings keep room for their stroke around the points: the comment of the type
+    // whose box holds the dragged one, no more than 15 points larger on any side.
+    const json* found = nullptr;
+    for (const json& candidate : comments) {
+      if (candidate["type"] != c.type) continue;
+      const json& r = candidate["rect"];
+      const double slack = c.box_is_drag ? 1 : 15;
+      bool fits = true;
+      for (std::size_t i = 0; i < 4; ++i) {
+        const double d = (r[i].get<double>() - want[i]) * (i < 2 ? -1 : 1);
+        fits = fits && d >= -1 && d <= slack;
+      }
+      if (fits) found = &candidate;
+    }
+    ASSERT_NE(found, nullptr) << comments.dump();
+    EXPECT_EQ((*found)["color"], c.colour);
+  }
+  struct Made {
+    const char* type;
+    const char* colour;
+    std::optional<std::string> contents;
+  };
+  const Made made[] = {{"Polygon", "#E32121", std::nullopt},  {"PolyLine", "#E32121", std::nullopt},
+                       {"Text", "#FFD100", "A note"},         {"FreeText", nullptr, "Boxed words"},
+                       {"Caret", "#0078D6", "more"},          {"FileAttachment", "#0078D6", std::nullopt}};
+  for (const Made& m : made) {
+    SCOPED_TRACE(m.type);
+    const json* found = find_type(comments, m.type);
+    ASSERT_NE(found, nullptr);
+    if (m.colour != nullptr) {
+      EXPECT_EQ((*found)["color"], m.colour);
+    }
+    if (m.contents) {
+      EXPECT_EQ((*found)["contents"], *m.contents);
+    }
+  }
+  EXPECT_NE(find_type(comments, "Polygon", 1), nullptr) << "the cloud";
+  EXPECT_NE(find_type(comments, "FreeText", 1), nullptr) << "the callout";
+  expect_rect_near((*find_type(comments, "Caret"))["rect"], shown(151, 132, 159, 140), 1, "caret");
+  const json polygon = (*find_type(comments, "Polygon"))["rect"];
+  EXPECT_NEAR(polygon[0].get<double>(), 200, 3);
+  EXPECT_NEAR(polygon[2].get<double>(), 260, 3);
+
+  // The eraser cuts away the drawing it passes over and leaves the other comments alone.
+  tool("comment.eraser");
+  drag({250, 30}, {270, 65}, 12);
+  const json after = saved_comments();
+  const json* ink = find_type(after, "Ink");
+  if (ink != nullptr) {
+    EXPECT_NE((*ink)["rect"], (*find_type(comments, "Ink"))["rect"]) << after.dump();
+  }
+  EXPECT_EQ((*find_type(after, "Square"))["rect"], (*find_type(comments, "Square"))["rect"]);
+}
+
+TEST_F(CommentToolsWindow, SelectedCommentsMoveAndResizeByTheirHandlesAndUndoPutsThemBack) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  // The bar beside the pages picks the square tool's colour before it draws.
+  tool("comment.square");
+  ok({"click", "label=Colour"});
+  ok({"click", "label=Blue"});
+  drag({150, 20}, {230, 80});
+  EXPECT_EQ((*find_type(saved_comments(), "Square"))["color"], "#0078D6");
+  ok({"key", "key=Escape"});
+  EXPECT_EQ(view()["tool"], "select");
+  const std::array<double, 4> original = shown(150, 20, 230, 80);
+  expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], original, 1, "drawn");
+
+  // A click selects; dragging the body moves the comment by the drag.
+  click({190, 50});
+  EXPECT_EQ(ok({"state"})["comment_tools"]["selected_comment"]["page"], 1);
+  // The selected square shows its outline and eight handles on the box grown by 2 points.
+  {
+    const auto shot = screenshot("selected.png");
+    const auto right = at(230, 50);
+    const auto top = at(190, 80);
+    EXPECT_TRUE(colour_near(shot, right[0] + 2 + 4.5, right[1], 2, {20, 115, 230})) << "right handle's ring";
+    EXPECT_TRUE(colour_near(shot, top[0], top[1] - 2 - 4.5, 2, {20, 115, 230})) << "top handle's ring";
+    EXPECT_FALSE(colour_near(shot, right[0] + 2 + 12, right[1], 2, {20, 115, 230})) << "nothing beyond the handle";
+  }
+  not_a_double_click();
+  drag({190, 50}, {210, 40}, 10);
+  expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], shown(170, 10, 250, 70), 1, "moved");
+  // The right-middle handle (2 points outside the box) changes only the width.
+  const double handle_x = 250 + 2 / kScale;
+  drag({handle_x, 40}, {handle_x + 30, 60}, 10);
+  expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], shown(170, 10, 280, 70), 1, "resized");
+  // Dragging the top-left handle past the opposite corner gives a normalised box.
+  drag({170 - 2 / kScale, 70 + 2 / kScale}, {290, 5}, 12);
+  const json flipped = (*find_type(saved_comments(), "Square"))["rect"];
+  EXPECT_LT(flipped[0].get<double>(), flipped[2].get<double>());
+  EXPECT_LT(flipped[1].get<double>(), flipped[3].get<double>());
+  expect_rect_near(flipped, shown(280, 3.5, 291.5, 10), 1, "flipped");
+  for (int i = 0; i < 3; ++i) ok({"command", "id=edit.undo"});
+  expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], original, 1, "undone");
+
+  // A short drag moves nothing; Delete removes the selected comment.
+  click({190, 50});
+  not_a_double_click();
+  drag({190, 50}, {190.5, 50.5}, 2);
+  expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], original, 1, "barely moved");
+  ok({"key", "key=Delete"});
+  EXPECT_EQ(find_type(saved_comments(), "Square"), nullptr);
+
+  // With "Keep tool selected" on, the note tool stays after a note is posted.
+  tool("comment.note");
+  ok({"click", "label=Keep tool selected"});
+  EXPECT_EQ(ok({"state"})["comment_tools"]["keep_tool_selected"], true);
+  click({100, 60});
+  compose("Stays");
+  EXPECT_EQ(view()["tool"], "comment.note");
+}
+
+TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json hello = text_rects("Hello");
+  ASSERT_EQ(hello.size(), 1u);
+  const double mid_y = (hello[0][1].get<double>() + hello[0][3].get<double>()) / 2;
+  const double word_x = (hello[0][0].get<double>() + hello[0][2].get<double>()) / 2;
+  // A double click on a word with Highlight highlights the word.
+  tool("comment.highlight");
+  click({word_x, kPageHeight - mid_y}, 2);
+  // Underline and strikethrough over a dragged run of the second line.
+  const json second = text_rects("second line");
+  ASSERT_EQ(second.size(), 1u);
+  const double second_y = kPageHeight - (second[0][1].get<double>() + second[0][3].get<double>()) / 2;
+  tool("comment.underline");
+  drag({second[0][0].get<double>() + 1, second_y}, {second[0][2].get<double>() - 1, second_y}, 12);
+  // Highlight of an area dragged off the text, and a redaction mark of another area.
+  tool("comment.highlight");
+  drag({150, 20}, {200, 60});
+  tool("redact.mark");
+  drag({210, 20}, {280, 50});
+  // Redact over the word "view" marks it.
+  const json word = text_rects("view");
+  click({(word[0][0].get<double>() + word[0][2].get<double>()) / 2, kPageHeight - mid_y}, 2);
+
+  // Replace text: the selected word is struck out and the typed text goes in beside it.
+  const json line_word = text_rects("line");
+  tool("comment.replace");
+  click({(line_word[0][0].get<double>() + line_word[0][2].get<double>()) / 2, second_y}, 2);
+  compose("row");
+
+  const json comments = saved_comments();
+  const auto box = [](const json& r) {
+    return std::array<double, 4>{r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+  };
+  // The comment of the type whose box is within a point of `want`, and its colour.
+  const auto matching = [&](const std::string& type, std::array<double, 4> want) -> std::optional<std::string> {
+    for (const json& c : comments) {
+      if (c["type"] != type) continue;
+      bool near = true;
+      for (std::size_t i = 0; i < 4; ++i) near = near && std::abs(c["rect"][i].get<double>() - want[i]) <= 1;
+      if (near) return c["color"].is_string() ? c["color"].get<std::string>() : std::string();
+    }
+    ADD_FAILURE() << "no " << type << " at " << want[0] << " " << want[1] << " " << want[2] << " " << want[3] << " in "
+                  << comments.dump();
+    return std::nullopt;
+  };
+  EXPECT_EQ(matching("Highlight", box(hello[0])), "#FFF000") << "the double-clicked word";
+  EXPECT_EQ(matching("Highlight", shown(150, 20, 200, 60)), "#FFF000") << "the area";
+  EXPECT_EQ(matching("Underline", box(second[0])), "#0078D6");
+  EXPECT_TRUE(matching("Redact", shown(210, 20, 280, 50))) << "the area";
+  EXPECT_TRUE(matching("Redact", box(word[0]))) << "the double-clicked word";
+  EXPECT_TRUE(matching("StrikeOut", box(line_word[0]))) << "the replaced word";
+  // The caret that carries the new text answers the strike-out, so the list shows it as a reply;
+  // qpdf sees it in the file.
+  const std::string qpdf = testing::run_program({"/usr/bin/qpdf", "--json", file().string()}).output;
+  EXPECT_NE(qpdf.find("\"/Subtype\": \"/Caret\""), std::string::npos);
+  EXPECT_NE(qpdf.find("\"u:row\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
