@@ -99,6 +99,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // View commands.
   if (run_chrome_command(command)) return true;
   if (run_view_command(command)) return true;
+  if (run_form_page_command(command)) return true;
 
   // Dialog commands.
   if (run_dialog_command(command)) return true;

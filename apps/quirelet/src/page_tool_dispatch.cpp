@@ -29,6 +29,9 @@ bool App::run_page_tool(const PageToolFrame& frame) {
     set_page_tool({}, {});
   }
   // Each area of on-page tools adds one line here.
+  if ((page_tool_.family == ToolFamily::Select || page_tool_.family == ToolFamily::FormLayout) &&
+      run_form_page_tool(frame))
+    return true;
   if (page_tool_.family == ToolFamily::ViewArea) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
     return true;
@@ -38,7 +41,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
 
 void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
-  (void)frame;
+  paint_form_page(frame);
 }
 
 }  // namespace quirelet::gui
