@@ -15,6 +15,9 @@ namespace {
 constexpr ImGuiWindowFlags kEditorFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
                                           ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoNav;
 
+// Named keys go through the key map.
+bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+
 // Scales the window's text so that its font is `size` points high.
 void use_font_size(float size) {
   ImGui::SetWindowFontScale(1);
@@ -61,11 +64,11 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     const ui::kit::Response response = ui::kit::text_field(ui_, field->name, entry.text, options);
     ImGui::End();
     ImGui::PopStyleVar(2);
-    if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+    if (pressed(ImGuiKey_Escape)) {
       close = true;
-    } else if (ImGui::IsKeyPressed(ImGuiKey_Tab, false)) {
+    } else if (pressed(ImGuiKey_Tab)) {
       tab = !io.KeyShift;
-    } else if (!options.multiline && ImGui::IsKeyPressed(ImGuiKey_Enter, false) && entry.had_focus) {
+    } else if (!options.multiline && pressed(ImGuiKey_Enter) && entry.had_focus) {
       commit = true;
     } else if (entry.had_focus && !response.has_focus) {
       commit = true;
@@ -101,9 +104,9 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     if (multi && ui::kit::button(ui_, "Done").clicked) commit = true;
     const bool over_popup = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     ImGui::End();
-    if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+    if (pressed(ImGuiKey_Escape)) {
       close = true;
-    } else if (ImGui::IsKeyPressed(ImGuiKey_Tab, false)) {
+    } else if (pressed(ImGuiKey_Tab)) {
       tab = !io.KeyShift;
     } else if (io.MouseClicked[0] && !over_popup && !r.contains(io.MousePos.x, io.MousePos.y)) {
       commit = true;

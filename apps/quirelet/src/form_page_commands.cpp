@@ -110,6 +110,7 @@ nlohmann::json App::form_page_report(const DocumentTab& tab) const {
     const bool secret = field != nullptr && (field->flags & 0x2000) != 0;
     report["editing"] = {{"field", doc.entry->name},
                          {"widget", doc.entry->widget},
+                         {"focused", doc.entry->had_focus},
                          {"text", secret ? nlohmann::json(nullptr) : nlohmann::json(doc.entry->text)}};
   }
   return report;

@@ -11,9 +11,10 @@ using nlohmann::json;
 using view_testing::PageViewWindow;
 using view_testing::rect_of;
 
-// One user action: a click into a field's first widget, typed text, a key, or a click on a label.
+// One user action: a click into a field's first widget, typed text, a key, a click on a label,
+// or waiting until the editor of a field (any field for "") has the keyboard focus.
 struct Action {
-  enum Kind { ClickField, Type, Key, ClickLabel } kind;
+  enum Kind { ClickField, Type, Key, ClickLabel, Editing } kind;
   std::string text;
 };
 
@@ -64,12 +65,31 @@ TEST_P(FormFillCorpus, FillingThroughTheWindowWritesWhatFormFillWrites) {
         ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
         break;
       }
-      case Action::Type: ok({"type", "text=" + a.text}); break;
+      case Action::Type: {
+        ok({"type", "text=" + json(a.text).dump()});
+        // What was typed is in the editor.
+        const json editing = view()["form"]["editing"];
+        ASSERT_TRUE(editing.is_object());
+        EXPECT_NE(editing["text"].get<std::string>().find(a.text), std::string::npos) << editing.dump();
+        break;
+      }
       case Action::Key: ok({"key", "key=" + a.text}); break;
       case Action::ClickLabel: ok({"click", "label=" + a.text}); break;
+      case Action::Editing: {
+        json editing;
+        for (int i = 0; i < 100; ++i) {
+          editing = view()["form"]["editing"];
+          if (editing.is_object() && editing["focused"] == true && (a.text.empty() || editing["field"] == a.text)) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(editing.is_object() && editing["focused"] == true) << editing.dump();
+        break;
+      }
     }
   }
   EXPECT_TRUE(view()["form"]["editing"].is_null()) << "the last entry was not committed";
+  const json notice = ok({"state"})["notice"];
+  EXPECT_TRUE(notice.is_null()) << notice.dump();
   screenshot("filled.png");
   ok({"command", "id=file.save"});
 
@@ -92,11 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"forms/pypdf_FormTestFromOo.pdf",
                  {{Action::ClickField, "CheckBox1"},
                   {Action::ClickField, "Text1"},
+                  {Action::Editing, "Text1"},
                   {Action::Type, "Hello form"},
                   {Action::Key, "Tab"},
+                  {Action::Editing, ""},
                   {Action::Type, "Two words"},
                   {Action::Key, "Escape"},
                   {Action::ClickField, "Text1"},
+                  {Action::Editing, "Text1"},
                   {Action::Key, "End"},
                   {Action::Type, "!"},
                   {Action::Key, "Enter"},
@@ -107,8 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Zip code and phone number formats: their keystroke and format scripts run on commit.
         FillCase{"forms/pdfjs_issue14307.pdf",
                  {{Action::ClickField, "Text1"},
+                  {Action::Editing, "Text1"},
                   {Action::Type, "12345"},
                   {Action::Key, "Tab"},
+                  {Action::Editing, "Text2"},
                   {Action::Type, "5551234567"},
                   {Action::Key, "Enter"}},
                  {{"Text1", "12345"}, {"Text2", "5551234567"}}}),

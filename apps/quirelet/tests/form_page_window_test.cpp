@@ -60,8 +60,9 @@ class FormLayoutWindow : public PageViewWindow {
     return fields;
   }
 
+  // Pointer positions land on whole pixels (0.75 points at 100 %) at both ends of a drag.
   static void expect_rect(const std::array<double, 4>& got, const std::array<double, 4>& want, const char* what) {
-    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 0.8) << what << " coordinate " << i;
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1.6) << what << " coordinate " << i;
   }
 
   json page_;
