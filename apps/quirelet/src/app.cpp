@@ -93,6 +93,8 @@ nlohmann::json App::state_report() {
               {"error", files_.password_prompt->error ? json(*files_.password_prompt->error) : json(nullptr)}};
   }
   if (active.is_object()) add_organizer_state(active);
+  // Form filling and layout on the page.
+  if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object()) active["form"] = form_page_report(*tab);
   json report{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
               {"dialog", dialog.is_null() ? dialog_report() : std::move(dialog)},

@@ -21,6 +21,7 @@
 #include "document_files.hpp"
 #include "document_tab.hpp"
 #include "fill_sign_state.hpp"
+#include "form_page_state.hpp"
 #include "home_state.hpp"
 #include "measure_state.hpp"
 #include "organizer_state.hpp"
@@ -342,6 +343,28 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // The active document's links, read once per revision.
   const std::vector<annot::LinkInfo>& place_links(const engine::DocumentSession& session);
   PlaceToolsState place_;
+
+  // Form filling and form layout on the page (form_page_*.cpp, form_field_editor.cpp).
+  [[nodiscard]] bool form_page_permitted(engine::EnablementClass kind) const;
+  // The document's state for the form tools, with the edits of the last frame applied and the
+  // fields read again when the document changed.
+  FormPageDocument& form_page_document(DocumentTab& tab, const engine::DocumentSession& session);
+  void paint_form_page(const PageToolFrame& frame);
+  bool run_form_page_tool(const PageToolFrame& frame);
+  bool run_form_fill_pointer(const PageToolFrame& frame, FormPageDocument& doc);
+  void act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, const forms::FormField& field,
+                         const FieldWidgetRef& ref);
+  void commit_field_entry(FormPageDocument& doc);
+  void draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc);
+  bool run_form_layout_pointer(const PageToolFrame& frame, FormPageDocument& doc, bool adding);
+  void finish_layout_drag(const PageToolFrame& frame, FormPageDocument& doc, const DrawnPage& page,
+                          const LayoutDrag& drag, std::array<float, 2> end, bool adding);
+  void add_form_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
+                      const std::array<double, 4>& rect);
+  void press_form_button(const PageToolFrame& frame, FormPageDocument& doc, const PressButton& press);
+  bool run_form_page_command(const engine::CommandSpec& command);
+  [[nodiscard]] nlohmann::json form_page_report(const DocumentTab& tab) const;
+  FormPageState form_page_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
  public:

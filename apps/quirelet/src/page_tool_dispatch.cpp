@@ -31,6 +31,9 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   }
   // Each area of on-page tools adds one line here.
   if (page_tool_.family == ToolFamily::FillSign) return run_fill_sign_tool(frame);
+  if ((page_tool_.family == ToolFamily::Select || page_tool_.family == ToolFamily::FormLayout) &&
+      run_form_page_tool(frame))
+    return true;
   if (page_tool_.family == ToolFamily::ViewArea) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
     return true;
@@ -48,6 +51,7 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   paint_measure_overlays(frame);
   paint_place_overlays(frame);
   paint_comment_overlays(frame);
+  paint_form_page(frame);
 }
 
 }  // namespace quirelet::gui

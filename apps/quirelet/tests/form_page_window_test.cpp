@@ -1,0 +1,125 @@
+// Form fields laid out on the page of the real window: a field tool adds a field where the user
+// clicks or drags, a drag moves the selected widget and its corner resizes it, and undo takes
+// every change back; the saved file holds exactly the rectangles the pointer made.
+#include <gtest/gtest.h>
+
+#include "page_view_window.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+
+constexpr double kPageWidth = 400;
+constexpr double kPageHeight = 300;
+
+std::string blank_page() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+class FormLayoutWindow : public PageViewWindow {
+ protected:
+  // The screen point of a PDF point of the page.
+  std::vector<std::string> at(double x, double y) const {
+    const auto [sx, sy] = screen(x, y);
+    return {"x=" + std::to_string(sx), "y=" + std::to_string(sy)};
+  }
+  std::string point(double x, double y) const {
+    const auto [sx, sy] = screen(x, y);
+    return "[" + std::to_string(sx) + "," + std::to_string(sy) + "]";
+  }
+  std::pair<double, double> screen(double x, double y) const {
+    return {page_[0].get<double>() + x * scale(), page_[1].get<double>() + (kPageHeight - y) * scale()};
+  }
+  double scale() const { return (page_[2].get<double>() - page_[0].get<double>()) / kPageWidth; }
+
+  void drag(const std::string& from, const std::string& to) { ok({"drag", "from=" + from, "to=" + to, "steps=6"}); }
+
+  // Saves in the window and lists the saved file's fields by type: type → rect in PDF user space.
+  std::map<std::string, std::array<double, 4>> saved_fields() {
+    ok({"command", "id=file.save"});
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                             {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+    std::map<std::string, std::array<double, 4>> fields;
+    if (out.size() < 2) {
+      ADD_FAILURE() << "no field list";
+      return fields;
+    }
+    for (const json& f : out[1]["fields"]) {
+      const json& r = f["rect"];  // top-left origin
+      fields[f["type"].get<std::string>()] = {r[0].get<double>(), kPageHeight - r[3].get<double>(),
+                                              r[2].get<double>(), kPageHeight - r[1].get<double>()};
+    }
+    return fields;
+  }
+
+  // Pointer positions land on whole pixels (0.75 points at 100 %) at both ends of a drag.
+  static void expect_rect(const std::array<double, 4>& got, const std::array<double, 4>& want, const char* what) {
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1.6) << what << " coordinate " << i;
+  }
+
+  json page_;
+};
+
+TEST_F(FormLayoutWindow, FieldsAddedMovedAndResizedHaveTheDraggedRectanglesAndUndoTakesThemBack) {
+  start(blank_page());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  ASSERT_TRUE(page_.is_array()) << state.dump();
+
+  // A click with the text field tool: a 144 × 22 field whose top-left corner is the click.
+  ok({"command", "id=form.add.text"});
+  EXPECT_EQ(view()["tool"], "form.add.text");
+  EXPECT_EQ(view()["form"]["preparing"], true);
+  auto words = at(50, 250);
+  ok({"click", words[0], words[1]});
+  // The tool goes back to Select once the field is there.
+  EXPECT_EQ(view()["tool"], "select");
+  // A drag with the check box tool spans the box; one too small falls back to the default size.
+  ok({"command", "id=form.add.checkbox"});
+  drag(point(250, 250), point(290, 210));
+  ok({"command", "id=form.add.list"});
+  drag(point(40, 120), point(120, 118));
+  auto fields = saved_fields();
+  ASSERT_EQ(fields.size(), 3u);
+  expect_rect(fields["text"], {50, 228, 194, 250}, "added text field");
+  expect_rect(fields["checkbox"], {250, 210, 290, 250}, "dragged check box");
+  expect_rect(fields["list"], {40, 66, 184, 120}, "list box of the default size");
+  const auto added_text = fields["text"];
+
+  // Still preparing the form: a drag on the text field moves it, its bottom-right handle resizes it.
+  drag(point(100, 240), point(130, 220));
+  EXPECT_FALSE(view()["form"]["primary"].is_null());
+  fields = saved_fields();
+  expect_rect(fields["text"], {80, 208, 224, 230}, "moved text field");
+  drag(point(224, 208), point(244, 198));
+  fields = saved_fields();
+  expect_rect(fields["text"], {80, 198, 244, 230}, "resized text field");
+  // The bottom-left handle moves the left and bottom edges only.
+  drag(point(80, 198), point(60, 190));
+  fields = saved_fields();
+  expect_rect(fields["text"], {60, 190, 244, 230}, "resized from the bottom-left");
+  screenshot("form-layout.png");
+
+  // Undo takes the resizes and the move back, one step each.
+  for (int i = 0; i < 3; ++i) ok({"command", "id=edit.undo"});
+  fields = saved_fields();
+  expect_rect(fields["text"], added_text, "after undo");
+  expect_rect(fields["checkbox"], {250, 210, 290, 250}, "check box after undo");
+
+  // Leaving form preparation: the widgets are no longer outlined and clicks fill again.
+  ok({"command", "id=form.prepare"});
+  EXPECT_EQ(view()["form"]["preparing"], false);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
