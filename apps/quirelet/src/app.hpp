@@ -19,6 +19,7 @@
 #include "dialog_state.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
+#include "form_dialogs.hpp"
 #include "home_state.hpp"
 #include "organizer_state.hpp"
 #include "page_paint.hpp"
@@ -28,6 +29,7 @@
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "view_stats.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/form_data.hpp"
 #include "quirelet/platform/child_process.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -335,6 +337,29 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void load_properties_drafts();
   [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
   DialogState dialogs_;
+
+  // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
+ public:
+  // Opens the field properties of `full_name`'s widget `widget` in the active document;
+  // false when the document has no such field.
+  bool open_field_properties(const std::string& full_name, std::size_t widget);
+  // Writes the active document's comments and/or field values to a file the user picks.
+  void export_form_data(bool include_comments, bool include_fields);
+  // Imports a data file the user picks into the active document as one undoable edit.
+  void import_form_data();
+
+ private:
+  bool run_form_dialog_command(const engine::CommandSpec& command);
+  void draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_field_properties();
+  void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
+  void merge_data_files();
+  void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
+  // "field-properties" opens the dialog for a field named so; none for other keys.
+  std::optional<std::expected<void, std::string>> set_form_dialog_option(const std::string& key,
+                                                                         const std::string& value);
+  [[nodiscard]] nlohmann::json form_dialog_report() const;
+  FormDialogs form_dialogs_;
 
   // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
   // Draws the active tab's page organizer when it is open and carries out what its controls

@@ -50,6 +50,8 @@ struct DialogOutcome {
   bool properties = false;
   bool page_boxes = false;
   bool rotate = false;
+  // The field properties were confirmed: their differences are applied.
+  bool field_properties = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };
