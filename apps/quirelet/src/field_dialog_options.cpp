@@ -1,6 +1,7 @@
 // The Options tab of the field properties dialog: text options and their flag bits, the
 // on-state and mark of check boxes and radio buttons, and the items of drop-downs and lists.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -103,7 +104,10 @@ void choice_options(const TabContext& tab, FieldDialogState& state) {
       ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                                      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
   ImGui::SameLine(0, 8);
-  if (ui::kit::button(tab.ui, tr("Add"), tab.options()).clicked || entered) (void)add_typed_option(state);
+  if ((ui::kit::button(tab.ui, tr("Add"), tab.options()).clicked || entered) && add_typed_option(state)) {
+    // The box still being edited would keep showing its own copy of the added item.
+    ImGui::ClearActiveID();
+  }
   section_heading(tab, "Item List");
   std::optional<std::size_t> remove;
   std::optional<std::size_t> raise;

@@ -1,6 +1,7 @@
 // The Format, Validate, Calculate and Actions tabs of the field properties dialog: the settings
 // the forms library turns into the field's scripts and trigger actions.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -251,6 +252,9 @@ void actions_tab(const TabContext& tab, FieldDialogState& state, std::string& me
   }
   if (ui::kit::button(tab.ui, tr("Add"), tab.options("add-action")).clicked) {
     message = add_draft_action(state).value_or("");
+    // A text box still being edited keeps showing its own copy; letting go of it shows the
+    // emptied draft.
+    if (message.empty()) ImGui::ClearActiveID();
   }
   if (!message.empty()) {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(tab.palette.text_weak));

@@ -4,6 +4,7 @@
 // form data exported, imported and merged through files the scripted file dialog picks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -166,9 +167,13 @@ class FieldDialogWindow : public WindowSession {
     return {run->exit_code, run->standard_output, run->standard_error};
   }
 
+  // Kept for a person to look at when QUIRELET_TEST_SHOTS names a folder; the screenshot is
+  // taken either way, so a failing capture fails the test.
   void screenshot(const std::string& name) {
-    fs::create_directories("/tmp/fd");
-    ok({"screenshot", "--out", "/tmp/fd/" + name});
+    const char* folder = std::getenv("QUIRELET_TEST_SHOTS");
+    const fs::path target = folder != nullptr ? fs::path(folder) / name : scratch_.path() / name;
+    fs::create_directories(target.parent_path());
+    ok({"screenshot", "--out", target.string()});
   }
 
   json notice_when(const std::string& text) {
@@ -224,6 +229,12 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
   type_into("Action value", " https://example.com/help ");
   click("Add");
   EXPECT_FALSE(ok({"inspect", "query=Open a web link: https://example.com/help"})["widgets"].empty());
+  const json boxes = ok({"inspect", "query=Action value"})["widgets"];
+  for (const json& w : boxes) {
+    if (w.value("label", "") == "Action value") {
+      EXPECT_EQ(w.value("value", "?"), "") << "an added action empties the box";
+    }
+  }
   screenshot("actions.png");
   EXPECT_EQ(ok({"state"})["field_dialog"]["changes"], true);
   click("OK");
@@ -278,11 +289,20 @@ TEST_F(FieldDialogWindow, LockedFieldsUnlockInTheDialogAndUnchangedOnesApplyNoth
   const fs::path file = write("form.pdf", form_pdf());
   open(file);
   state_with_page();
-  // Nothing changed: OK closes without an edit.
+  // An emptied name is refused by the engine after the dialog closed.
   ok({"set", "key=field-properties", "value=qty"});
   type_into("Name:", "  ");
   click("OK");
   json state = ok({"state"});
+  EXPECT_EQ(state["dialog"], nullptr);
+  EXPECT_EQ(state["notice"], "Change field properties failed: field names can't be empty or contain a period");
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
+  // Spaces around the same name are no change: OK closes without an edit.
+  ok({"set", "key=field-properties", "value=qty"});
+  type_into("Name:", "  qty  ");
+  EXPECT_EQ(ok({"state"})["field_dialog"]["changes"], false);
+  click("OK");
+  state = ok({"state"});
   EXPECT_EQ(state["dialog"], nullptr);
   EXPECT_EQ(state["documents"][0]["dirty"], false);
 
