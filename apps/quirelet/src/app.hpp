@@ -347,17 +347,25 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void export_form_data(bool include_comments, bool include_fields);
   // Imports a data file the user picks into the active document as one undoable edit.
   void import_form_data();
+  // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
+  // the link at `link_index` of the page's annotations; false without an active document.
+  bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
+                        std::uint64_t link_index);
 
  private:
   bool run_form_dialog_command(const engine::CommandSpec& command);
   void draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void apply_field_properties();
+  void draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_link_properties();
   void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
   void merge_data_files();
   void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
   // "field-properties" opens the dialog for a field named so; none for other keys.
   std::optional<std::expected<void, std::string>> set_form_dialog_option(const std::string& key,
                                                                          const std::string& value);
+  // "edit:{page}:{index}" or "new:{page}:{x0},{y0},{x1},{y1}", pages counted from 1.
+  std::expected<void, std::string> open_link_from_option(const std::string& value);
   [[nodiscard]] nlohmann::json form_dialog_report() const;
   FormDialogs form_dialogs_;
 

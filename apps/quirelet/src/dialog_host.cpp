@@ -31,6 +31,7 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Sanitize: return "Sanitize document";
     case Kind::RedactApply: return "Apply redactions";
     case Kind::FieldProps: return "Field properties";
+    case Kind::LinkProps: return "Link properties";
     default: return dialog_name(dialog);
   }
 }
@@ -85,6 +86,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
     case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
     case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
+    case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -101,6 +103,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.confirmed) apply_confirmed_cleanup(*outcome.confirmed);
   if (outcome.page_boxes) apply_page_boxes();
   if (outcome.field_properties) apply_field_properties();
+  if (outcome.link_properties) apply_link_properties();
   if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
   if (outcome.properties) {
     if (auto edits = build_properties_edits(); !edits.empty()) {

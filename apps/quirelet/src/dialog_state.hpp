@@ -52,6 +52,8 @@ struct DialogOutcome {
   bool rotate = false;
   // The field properties were confirmed: their differences are applied.
   bool field_properties = false;
+  // The link dialog was confirmed: its edit is applied.
+  bool link_properties = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

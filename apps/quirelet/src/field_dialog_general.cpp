@@ -45,7 +45,22 @@ ImU32 colour_of(const forms::RgbColour& colour) {
   return IM_COL32(channel(colour[0]), channel(colour[1]), channel(colour[2]), 255);
 }
 
-// The preset swatches of one colour row, the current one outlined; the clicked colour.
+// "No color" and the swatches for a colour that may be absent.
+void optional_colour_row(const TabContext& tab, std::string_view row, std::optional<forms::RgbColour>& colour) {
+  bool none = !colour.has_value();
+  if (ui::kit::check_box(tab.ui, tr("No color"), none, tab.options(std::string(row))).changed) {
+    if (none) {
+      colour.reset();
+    } else {
+      colour = forms::RgbColour{0, 0, 0};
+    }
+  }
+  ImGui::SameLine(0, 10);
+  if (const auto picked = colour_swatches(tab, row, colour)) colour = *picked;
+}
+
+}  // namespace
+
 std::optional<forms::RgbColour> colour_swatches(const TabContext& tab, std::string_view row,
                                                 const std::optional<forms::RgbColour>& current) {
   std::optional<forms::RgbColour> clicked;
@@ -65,22 +80,6 @@ std::optional<forms::RgbColour> colour_swatches(const TabContext& tab, std::stri
   }
   return clicked;
 }
-
-// "No color" and the swatches for a colour that may be absent.
-void optional_colour_row(const TabContext& tab, std::string_view row, std::optional<forms::RgbColour>& colour) {
-  bool none = !colour.has_value();
-  if (ui::kit::check_box(tab.ui, tr("No color"), none, tab.options(std::string(row))).changed) {
-    if (none) {
-      colour.reset();
-    } else {
-      colour = forms::RgbColour{0, 0, 0};
-    }
-  }
-  ImGui::SameLine(0, 10);
-  if (const auto picked = colour_swatches(tab, row, colour)) colour = *picked;
-}
-
-}  // namespace
 
 Grid::Grid(const char* id, float label_width, float row_gap) {
   ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, row_gap / 2));

@@ -35,6 +35,10 @@ class Grid {
   bool open_ = false;
 };
 
+// The preset colour swatches of one row, named "{row} {colour}", the current one outlined; the
+// clicked colour.
+std::optional<forms::RgbColour> colour_swatches(const TabContext& tab, std::string_view row,
+                                                const std::optional<forms::RgbColour>& current);
 void section_heading(const TabContext& tab, std::string_view text);
 void hint(const TabContext& tab, std::string_view text);
 // A drop-down of translated (or, with `translate` off, literal) entries; the picked index.

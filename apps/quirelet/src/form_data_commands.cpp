@@ -142,6 +142,7 @@ void App::save_merged_spreadsheet(std::vector<engine::NamedBytes> sources) {
 
 std::optional<std::expected<void, std::string>> App::set_form_dialog_option(const std::string& key,
                                                                             const std::string& value) {
+  if (key == "link-properties") return open_link_from_option(value);
   if (key != "field-properties") return std::nullopt;
   if (active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
   if (!open_field_properties(value, 0)) return std::unexpected("there is no field named " + value);

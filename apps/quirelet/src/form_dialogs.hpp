@@ -6,6 +6,7 @@
 #include <string>
 
 #include "field_dialog_state.hpp"
+#include "link_dialog_state.hpp"
 
 namespace quirelet::gui {
 
@@ -21,6 +22,8 @@ struct FormDialogs {
   std::optional<FieldDialogState> field;
   // The failure of the Actions tab's last "Add", shown until an addition succeeds.
   std::string action_message;
+  // Present while the link dialog is open.
+  std::optional<LinkDialogState> link;
 };
 
 }  // namespace quirelet::gui

@@ -85,6 +85,47 @@ std::map<std::string, std::string> field_scripts(const json& field) {
   return scripts;
 }
 
+// Two pages; the first has a web link at 72, 500 to 272, 520.
+std::string linked_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.add("<< /Type /Annot /Subtype /Link /Rect [72 500 272 520] /Border [0 0 0] "
+          "/A << /S /URI /URI (https://old.example/) >> >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The link annotations of the first page as qpdf reads them, their actions followed.
+json page_links(const fs::path& file) {
+  const auto run =
+      testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", "--json-key=pages", file.string()});
+  const json tree = json::parse(run.output, nullptr, false);
+  if (!tree.is_object()) return json(run.output);
+  const json& objects = tree["qpdf"][1];
+  const auto resolve = [&](const json& value) {
+    return value.is_string() && value.get<std::string>().ends_with(" R")
+               ? objects.value("obj:" + value.get<std::string>(), json::object()).value("value", json())
+               : value;
+  };
+  json links = json::array();
+  const json page = objects["obj:" + tree["pages"][0]["object"].get<std::string>()]["value"];
+  for (const json& ref : resolve(page.value("/Annots", json::array()))) {
+    json link = resolve(ref);
+    link.erase("/P");
+    if (link.contains("/A")) link["/A"] = resolve(link["/A"]);
+    // A destination names its page by object; the files number their pages differently.
+    if (link.contains("/Dest") && !link["/Dest"].empty()) {
+      for (std::size_t i = 0; i < tree["pages"].size(); ++i) {
+        if (tree["pages"][i]["object"] == link["/Dest"][0]) link["/Dest"][0] = i;
+      }
+    }
+    links.push_back(std::move(link));
+  }
+  return links;
+}
+
 class FieldDialogWindow : public WindowSession {
  protected:
   void SetUp() override { start_window({{"QUIRELET_DIALOG_ANSWERS", answers().string()}}); }
@@ -404,6 +445,62 @@ TEST_F(FieldDialogWindow, FormDataGoesOutToAFileComesBackInAndMergesIntoASpreads
                                                         s["notice"].get<std::string>().starts_with("Couldn't read missing.fdf: "); },
                                  "the unreadable file was not reported");
   EXPECT_EQ(unread["file_dialog_open"], false);
+}
+
+TEST_F(FieldDialogWindow, LinksDrawnAndEditedThroughTheDialogEqualTheLinkTools) {
+  QUIRELET_REQUIRE_QPDF();
+  const fs::path file = write("links.pdf", linked_pdf());
+  open(file);
+  state_with_page();
+  ok({"set", "key=link-properties", "value=new:1:72,600,272,640"});
+  EXPECT_EQ(ok({"state"})["dialog"], "LinkProps");
+  EXPECT_FALSE(ok({"inspect", "query=Create Link"})["widgets"].empty());
+  EXPECT_FALSE(ok({"inspect", "query=Type the web address."})["widgets"].empty());
+  EXPECT_NE(ui({"click", "label=OK"}).exit_code, 0) << "OK waits for an address";
+  type_into("Web address", "https://example.org/a");
+  choose("Link Type:", "Visible Rectangle");
+  choose("Highlight Style:", "Outline");
+  choose("Line Thickness:", "Thick");
+  click("Color: Red");
+  screenshot("link.png");
+  click("OK");
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  // The existing link leads to the second page instead.
+  ok({"set", "key=link-properties", "value=edit:1:0"});
+  EXPECT_FALSE(ok({"inspect", "query=Link Properties"})["widgets"].empty());
+  bool shown = false;
+  const json boxes = ok({"inspect", "query=Web address"})["widgets"];
+  for (const json& w : boxes) shown = shown || w.value("value", "") == "https://old.example/";
+  EXPECT_TRUE(shown) << "the link's own address is shown";
+  click("Go to a page view");
+  click("Target page");
+  ok({"type", "text=\"2\""});
+  ok({"key", "key=Enter"});
+  click("OK");
+  save_and_wait();
+
+  // The tools read rectangles from the top of the 792-point page.
+  const fs::path cli = with_tools(
+      "cli.pdf", linked_pdf(),
+      json::array({{{"tool", "link_add"},
+                    {"args",
+                     {{"doc", 1},
+                      {"page", 1},
+                      {"rect", {72, 152, 272, 192}},
+                      {"url", "https://example.org/a"},
+                      {"visible", true},
+                      {"highlight", "outline"},
+                      {"width", 3},
+                      {"color", "#FF0000"}}}},
+                   {{"tool", "link_edit"}, {"args", {{"doc", 1}, {"page", 1}, {"index", 1}, {"to_page", 2}}}}}));
+  const json ours = page_links(file);
+  const json theirs = page_links(cli);
+  ASSERT_EQ(ours.size(), 2u) << ours.dump();
+  EXPECT_EQ(ours[1], theirs[1]) << "the new link";
+  EXPECT_EQ(ours[0].value("/Dest", json()).size(), 2u) << ours[0].dump();
+  EXPECT_EQ(ours[0].value("/Dest", json()), theirs[0].value("/Dest", json()));
+  EXPECT_EQ(ours[0].value("/Dest", json())[0], 1) << "the second page";
+  EXPECT_EQ(ours[0].value("/A", json()), theirs[0].value("/A", json()));
 }
 
 }  // namespace
