@@ -351,6 +351,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // the link at `link_index` of the page's annotations; false without an active document.
   bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
                         std::uint64_t link_index);
+  // Asks for an image file and makes it the icon of the push button `field` of the active
+  // document, as one undoable edit.
+  void pick_button_icon(const std::string& field);
 
  private:
   bool run_form_dialog_command(const engine::CommandSpec& command);

@@ -97,6 +97,24 @@ void App::import_form_data() {
                       });
 }
 
+void App::pick_button_icon(const std::string& field) {
+  platform::FileDialogRequest dialog;
+  dialog.title = std::string(tr("Select Icon"));
+  dialog.filters = {{std::string(tr("Images")),
+                     {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
+                      [field](App& app, std::vector<std::string> paths) {
+                        const std::string& path = paths.front();
+                        auto bytes = read_data_file(path);
+                        if (!bytes) {
+                          app.set_status(
+                              placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
+                          return;
+                        }
+                        (void)app.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
+                      });
+}
+
 void App::merge_data_files() {
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Select data files to merge"));
@@ -143,6 +161,11 @@ void App::save_merged_spreadsheet(std::vector<engine::NamedBytes> sources) {
 std::optional<std::expected<void, std::string>> App::set_form_dialog_option(const std::string& key,
                                                                             const std::string& value) {
   if (key == "link-properties") return open_link_from_option(value);
+  if (key == "button-icon") {
+    if (active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
+    pick_button_icon(value);
+    return std::expected<void, std::string>();
+  }
   if (key != "field-properties") return std::nullopt;
   if (active_tab() == nullptr) return std::unexpected("`" + key + "` needs an open document");
   if (!open_field_properties(value, 0)) return std::unexpected("there is no field named " + value);

@@ -12,6 +12,7 @@
 
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/shell/screenshot.hpp"
 #include "window_session.hpp"
 
 namespace quirelet::gui {
@@ -501,6 +502,39 @@ TEST_F(FieldDialogWindow, LinksDrawnAndEditedThroughTheDialogEqualTheLinkTools) 
   EXPECT_EQ(ours[0].value("/Dest", json()), theirs[0].value("/Dest", json()));
   EXPECT_EQ(ours[0].value("/Dest", json())[0], 1) << "the second page";
   EXPECT_EQ(ours[0].value("/A", json()), theirs[0].value("/A", json()));
+}
+
+TEST_F(FieldDialogWindow, APickedPictureBecomesAButtonsIcon) {
+  QUIRELET_REQUIRE_QPDF();
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+  pdf.add("<< /FT /Btn /Ff 65536 /T (Logo) /Type /Annot /Subtype /Widget /Rect [72 600 172 700] /P 3 0 R >>");
+  const fs::path file = write("button.pdf", pdf.build("/Root 1 0 R"));
+  open(file);
+  state_with_page();
+  auto png = ui::shell::encode_png(ui::shell::Image{2, 1, {255, 0, 0, 255, 0, 0, 255, 255}});
+  ASSERT_TRUE(png.has_value());
+  const fs::path picture = write("logo.png", std::string(png->begin(), png->end()));
+  // A file that cannot be read says so and changes nothing.
+  answer({(scratch_.path() / "missing.png").string()});
+  ok({"set", "key=button-icon", "value=Logo"});
+  const json unread = state_when(
+      [](const json& s) {
+        return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't read ");
+      },
+      "the unreadable picture was not reported");
+  EXPECT_EQ(unread["documents"][0]["dirty"], false);
+  answer({picture.string()});
+  ok({"set", "key=button-icon", "value=Logo"});
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the icon was never set");
+  save_and_wait();
+  const json button = field_dictionary(file, "Logo");
+  const json icon = button["/MK"]["/I"];
+  EXPECT_EQ(icon.value("dict", json::object()).value("/Subtype", json()), "/Form") << button.dump();
+  EXPECT_NE(read_file(answers().string() + ".asked").find("open_file\tSelect Icon\tImages: png jpg jpeg tif tiff gif bmp jp2 j2k jpx"),
+            std::string::npos);
 }
 
 }  // namespace
