@@ -124,6 +124,8 @@ nlohmann::json App::state_report() {
               {"place_tools", place_tools_report()}};
   report.update(home_report());
   add_combine_state(report);
+  // Forms dialogs.
+  report["field_dialog"] = form_dialog_report();
   return report;
 }
 
@@ -131,6 +133,7 @@ std::expected<void, std::string> App::set_option(const std::string& key, const s
   if (auto done = set_document_option(key, value)) return *done;
   if (auto handled = set_organizer_option(key, value)) return *handled;
   if (auto view = set_view_option(key, value)) return *view;
+  if (auto forms = set_form_dialog_option(key, value)) return *forms;
   return std::unexpected("unknown option " + key);
 }
 

@@ -22,6 +22,8 @@
 #include "document_tab.hpp"
 #include "fill_sign_state.hpp"
 #include "form_page_state.hpp"
+
+#include "form_dialogs.hpp"
 #include "home_state.hpp"
 #include "measure_state.hpp"
 #include "organizer_state.hpp"
@@ -33,6 +35,7 @@
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "view_stats.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/form_data.hpp"
 #include "quirelet/platform/child_process.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
@@ -323,7 +326,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   [[nodiscard]] nlohmann::json measure_report() const;
   MeasureStates measure_;
 
-  // Stamps, links and crop on the page (place_tools.cpp, stamp_list.cpp, link_dialog_view.cpp).
+  // Stamps, links and crop on the page (place_tools.cpp, stamp_list.cpp).
  private:
   bool run_place_command(const engine::CommandSpec& command);
   // The pointer for the stamp, crop and link tools; false for other families.
@@ -335,7 +338,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void paint_place_overlays(const PageToolFrame& frame);
   // After the page view: applies the tools' pending edit and shows the link dialog.
   void draw_place_tools();
-  void draw_link_dialog(const engine::DocumentSession& session);
   // The stamps of the tools panel's stamp page (only for the tool `tool_id` "stamp").
   void draw_stamp_list(std::string_view tool_id, const ui::Palette& palette);
   [[nodiscard]] nlohmann::json place_tools_report() const;
@@ -450,6 +452,40 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void replace_pages_from_dialog();
   void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   DialogState dialogs_;
+
+  // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
+ public:
+  // Opens the field properties of `full_name`'s widget `widget` in the active document;
+  // false when the document has no such field.
+  bool open_field_properties(const std::string& full_name, std::size_t widget);
+  // Writes the active document's comments and/or field values to a file the user picks.
+  void export_form_data(bool include_comments, bool include_fields);
+  // Imports a data file the user picks into the active document as one undoable edit.
+  void import_form_data();
+  // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
+  // the link at `link_index` of the page's annotations; false without an active document.
+  bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
+                        std::uint64_t link_index);
+  // Asks for an image file and makes it the icon of the push button `field` of the active
+  // document, as one undoable edit.
+  void pick_button_icon(const std::string& field);
+
+ private:
+  bool run_form_dialog_command(const engine::CommandSpec& command);
+  void draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_field_properties();
+  void draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_link_properties();
+  void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
+  void merge_data_files();
+  void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
+  // "field-properties" opens the dialog for a field named so; none for other keys.
+  std::optional<std::expected<void, std::string>> set_form_dialog_option(const std::string& key,
+                                                                         const std::string& value);
+  // "edit:{page}:{index}" or "new:{page}:{x0},{y0},{x1},{y1}", pages counted from 1.
+  std::expected<void, std::string> open_link_from_option(const std::string& value);
+  [[nodiscard]] nlohmann::json form_dialog_report() const;
+  FormDialogs form_dialogs_;
 
   // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
   // Draws the active tab's page organizer when it is open and carries out what its controls

@@ -34,6 +34,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Split: return "Split document";
     case Kind::ReplacePages: return "Replace Pages";
     case Kind::Revert: return "Revert";
+    case Kind::FieldProps: return "Field properties";
+    case Kind::LinkProps: return "Link properties";
     default: return dialog_name(dialog);
   }
 }
@@ -92,6 +94,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::ReplacePages: draw_replace_pages_dialog(outcome, palette, width); return;
     case Kind::Revert: draw_revert_dialog(outcome, palette, width); return;
     case Kind::Signature: draw_signature_pad_dialog(outcome, palette, width); return;
+    case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
+    case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -107,6 +111,8 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.rotate) rotate_pages_from_dialog();
   if (outcome.confirmed) apply_confirmed_cleanup(*outcome.confirmed);
   if (outcome.page_boxes) apply_page_boxes();
+  if (outcome.field_properties) apply_field_properties();
+  if (outcome.link_properties) apply_link_properties();
   if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
   if (outcome.properties) {
     if (auto edits = build_properties_edits(); !edits.empty()) {

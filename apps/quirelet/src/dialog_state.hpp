@@ -57,6 +57,10 @@ struct DialogOutcome {
   std::optional<SplitRequest> split;
   bool replace_pages = false;
   bool revert = false;
+  // The field properties were confirmed: their differences are applied.
+  bool field_properties = false;
+  // The link dialog was confirmed: its edit is applied.
+  bool link_properties = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

@@ -160,7 +160,7 @@ void App::run_link_tool(const PageToolFrame& frame) {
   if (!place_allowed(EnablementClass::ContentEditing)) return;
   const ImGuiIO& io = ImGui::GetIO();
   const auto at = pointer();
-  if (place_.selected_link && !io.WantTextInput && !place_.dialog &&
+  if (place_.selected_link && !io.WantTextInput && !dialogs_.open &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false)) {
     place_.pending = EditOperation{EditOperation::DeleteLink{place_.selected_link->page, place_.selected_link->index}};
     place_.selected_link.reset();
@@ -286,21 +286,17 @@ void App::draw_place_tools() {
   if (session == nullptr) {
     place_.new_link.reset();
     place_.properties_request.reset();
-    place_.dialog.reset();
     return;
   }
+  // New and existing links alike are set in the one link dialog of the dialog host.
   if (place_.new_link) {
-    place_.dialog =
-        open_link_dialog_form(place_links(*session), place_.new_link->first, place_.new_link->second, false, 0);
-    place_.dialog_error.reset();
+    const engine::PdfRect& r = place_.new_link->second;
+    (void)open_link_dialog(place_.new_link->first, std::array<double, 4>{r.x0, r.y0, r.x1, r.y1}, false, 0);
     place_.new_link.reset();
   } else if (place_.properties_request) {
-    place_.dialog = open_link_dialog_form(place_links(*session), place_.properties_request->page, std::nullopt, true,
-                                          place_.properties_request->index);
-    place_.dialog_error.reset();
+    (void)open_link_dialog(place_.properties_request->page, std::nullopt, true, place_.properties_request->index);
     place_.properties_request.reset();
   }
-  draw_link_dialog(*session);
 }
 
 nlohmann::json App::place_tools_report() const {
@@ -311,15 +307,14 @@ nlohmann::json App::place_tools_report() const {
   if (place_.selected_link) {
     report["selected_link"] = {{"page", place_.selected_link->page + 1}, {"index", place_.selected_link->index}};
   }
-  if (place_.dialog) {
-    const LinkDialog& d = *place_.dialog;
-    report["link_dialog"] = {{"mode", d.mode == LinkDialogMode::NewLink ? "new" : "existing"},
+  if (dialogs_.open == ModalDialog::of(ModalDialog::Kind::LinkProps) && form_dialogs_.link) {
+    const LinkDialogState& d = *form_dialogs_.link;
+    report["link_dialog"] = {{"mode", d.mode == LinkDialogMode::Create ? "new" : "existing"},
                              {"page", d.page + 1},
-                             {"rect", {d.rect.x0, d.rect.y0, d.rect.x1, d.rect.y1}},
-                             {"web_action", d.web_action},
-                             {"web_address", d.web_address},
-                             {"target_page", d.target_page},
-                             {"error", place_.dialog_error ? nlohmann::json(*place_.dialog_error) : nullptr}};
+                             {"rect", d.rect},
+                             {"web_action", d.open_web_page},
+                             {"web_address", d.address},
+                             {"target_page", d.target_page}};
   }
   return report;
 }

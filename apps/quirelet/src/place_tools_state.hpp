@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "link_dialog.hpp"
+#include "quirelet/annot/links.hpp"
+#include "quirelet/engine/edit_operation.hpp"
 #include "place_geometry.hpp"
 #include "quirelet/annot/links.hpp"
 #include "quirelet/engine/edit_operation.hpp"
@@ -52,8 +53,6 @@ struct PlaceToolsState {
   // were asked for: both open the link dialog after the frame.
   std::optional<std::pair<std::uint64_t, engine::PdfRect>> new_link;
   std::optional<LinkRef> properties_request;
-  std::optional<LinkDialog> dialog;
-  std::optional<std::string> dialog_error;
   // One edit from the pointer, applied after the page view is drawn; a later one replaces it.
   std::optional<engine::EditOperation> pending;
   // The document's links, read again when the document or its revision changes.

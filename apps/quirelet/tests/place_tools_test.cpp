@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include "link_dialog.hpp"
 #include "page_tool.hpp"
 #include "place_geometry.hpp"
 
@@ -225,62 +224,6 @@ TEST(PlaceTools, TwoClicksOnOneLinkWithinHalfASecondOpenItsProperties) {
   EXPECT_FALSE(resolve_link_click(opened.last, 10.3, 0, 3, false).open_properties);
   // A click beside the links is still remembered, with its time and page.
   EXPECT_EQ(resolve_link_click(on_link, 11, 2, std::nullopt, false).last, (LinkClick{11, 2, std::nullopt}));
-}
-
-TEST(PlaceTools, TheLinkDialogStartsFromTheLinkAndOkMakesTheEdit) {
-  std::vector<annot::LinkInfo> links(3);
-  links[0] = {0, 1, {10, 10, 50, 30}, std::nullopt, annot::LinkToPage{4}, {}};
-  links[1] = {0, 2, {60, 10, 90, 30}, std::nullopt, annot::LinkToUri{"https://example.com/a"}, {}};
-  links[2] = {1, 0, {0, 0, 5, 5}, std::nullopt, annot::LinkToOther{"named destination"}, {}};
-  links[1].style.color = {1, 0, 0};
-
-  const LinkDialog to_page = open_link_dialog_form(links, 0, std::nullopt, true, 1);
-  EXPECT_EQ(to_page.mode, LinkDialogMode::ExistingLink);
-  EXPECT_EQ(to_page.target_page, 5u);
-  EXPECT_EQ(to_page.web_address, "https://");
-  EXPECT_FALSE(to_page.web_action);
-  const LinkDialog web = open_link_dialog_form(links, 0, std::nullopt, true, 2);
-  EXPECT_TRUE(web.web_action);
-  EXPECT_EQ(web.web_address, "https://example.com/a");
-  EXPECT_EQ(web.style.color, (std::array<double, 3>{1, 0, 0}));
-  EXPECT_EQ(web.rect, (engine::PdfRect{60, 10, 90, 30}));
-  const LinkDialog other = open_link_dialog_form(links, 1, std::nullopt, true, 0);
-  EXPECT_FALSE(other.web_action) << "any other target opens as a page link to page 1";
-  EXPECT_EQ(other.target_page, 1u);
-  const LinkDialog missing = open_link_dialog_form(links, 0, engine::PdfRect{1, 2, 3, 4}, true, 9);
-  EXPECT_EQ(missing.mode, LinkDialogMode::NewLink);
-  EXPECT_EQ(missing.rect, (engine::PdfRect{1, 2, 3, 4}));
-  EXPECT_TRUE(missing.web_action);
-  EXPECT_EQ(missing.style, annot::LinkStyle{});
-
-  LinkDialog drawn = open_link_dialog_form(links, 1, engine::PdfRect{5, 6, 70, 80}, false, 0);
-  drawn.web_action = false;
-  drawn.target_page = 3;
-  const auto add = link_dialog_edit(drawn, 3);
-  ASSERT_TRUE(add.has_value()) << add.error();
-  const auto* added = add->get_if<engine::EditOperation::AddLink>();
-  ASSERT_NE(added, nullptr);
-  EXPECT_EQ(added->page, 1u);
-  EXPECT_EQ(added->rect, (engine::PdfRect{5, 6, 70, 80}));
-  EXPECT_EQ(added->target, engine::LinkTarget(annot::LinkToPage{2}));
-  drawn.target_page = 4;
-  EXPECT_EQ(link_dialog_edit(drawn, 3).error(), "Choose a page from 1 to 3.");
-
-  LinkDialog retarget = web;
-  retarget.web_address = "  https://example.org/b ";
-  const auto set = link_dialog_edit(retarget, 3);
-  ASSERT_TRUE(set.has_value()) << set.error();
-  const auto* props = set->get_if<engine::EditOperation::SetLinkProperties>();
-  ASSERT_NE(props, nullptr);
-  EXPECT_EQ(props->index, 2u);
-  EXPECT_EQ(props->target, engine::LinkTarget(annot::LinkToUri{"https://example.org/b"}));
-  EXPECT_FALSE(props->rect.has_value());
-  // Addresses the view would refuse to open are never written.
-  for (const char* bad : {"https://", "javascript:alert(1)", ""}) {
-    SCOPED_TRACE(bad);
-    retarget.web_address = bad;
-    EXPECT_FALSE(link_dialog_edit(retarget, 3).has_value());
-  }
 }
 
 }  // namespace

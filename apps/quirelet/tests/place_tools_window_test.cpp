@@ -211,8 +211,11 @@ TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   EXPECT_EQ(dialog["web_action"], true);
   EXPECT_EQ(dialog["web_address"], "https://example.com/");
   (void)screenshot("link-properties.png");
-  ok({"click", "label=Delete link"});
+  // Cancel leaves the link; the Delete key removes the selected one.
+  ok({"click", "label=Cancel"});
   EXPECT_TRUE(place_tools()["link_dialog"].is_null());
+  EXPECT_EQ(saved("link_list")["count"], 1);
+  ok({"key", "key=Delete"});
   EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], true) << ok({"state"})["notice"];
   EXPECT_EQ(saved("link_list")["count"], 0);
 

@@ -125,4 +125,14 @@ std::optional<FieldAppearance> read_field_appearance(const cos::CosDocument& doc
   return detail::field_look(doc, field);
 }
 
+std::optional<CheckStyle> read_widget_check_style(const cos::CosDocument& doc, const FormField& field,
+                                                  std::size_t widget) {
+  if (field.kind != FieldKind::CheckBox && field.kind != FieldKind::Radio) return std::nullopt;
+  if (widget >= field.widgets.size()) return std::nullopt;
+  const cos::ObjectRef stored = doc.get_object(field.widgets[widget].id.number);
+  const cos::CosDictionary* dict = stored->dictionary_of();
+  if (dict == nullptr) return std::nullopt;
+  return detail::read_check_style(doc, *dict, field.kind);
+}
+
 }  // namespace quirelet::forms

@@ -85,6 +85,10 @@ struct FieldProperties {
 // and style (/BS), and the font and text colour of its default appearance; none when the field
 // has no widget.
 [[nodiscard]] std::optional<FieldAppearance> read_field_appearance(const cos::CosDocument& doc, const FormField& field);
+// The mark a check box or radio button widget shows when on (its /MK /CA), the kind's usual mark
+// when it names none; none for other kinds and for a widget index past the field's widgets.
+[[nodiscard]] std::optional<CheckStyle> read_widget_check_style(const cos::CosDocument& doc, const FormField& field,
+                                                                std::size_t widget);
 
 // Applies the change to the field named exactly so and redraws its widgets; the field's full
 // name afterwards. Checks that need no writing come first; a later failure leaves the earlier
