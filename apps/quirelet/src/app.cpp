@@ -105,6 +105,7 @@ nlohmann::json App::state_report() {
                                                          {"cancel_requested", chrome_.job_cancel_requested}})
                                                  : json(nullptr)},
               {"chrome", chrome_report()},
+              {"content_edit", content_edit_report()},
               // Side panels and the find bar.
               {"panels", panels_state()}};
   report.update(home_report());
@@ -186,6 +187,7 @@ void App::layout(ui::shell::Context& context) {
 
     draw_central(panels, context);
     // Windows and dialogs over the page.
+    draw_content_editors();
     draw_home_dialogs(context);
     draw_dialogs();
 

@@ -16,6 +16,7 @@
 #include "chrome_state.hpp"
 #include "combine_screen.hpp"
 #include "combine_status.hpp"
+#include "content_edit_state.hpp"
 #include "dialog_state.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
@@ -265,6 +266,18 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::optional<PendingAddress> pending_address_;
   std::list<platform::ChildProcess> openers_;
   std::vector<std::string> opened_addresses_;
+
+  // Added text boxes and images, and the page's own paragraphs and images edited in place
+  // (content_edit_*.cpp).
+  bool run_content_edit_command(const engine::CommandSpec& command);
+  bool run_content_edit_tool(const PageToolFrame& frame);
+  void paint_content_edit_overlays(const PageToolFrame& frame);
+  // The paragraph editor over the page, then the edit the tools left applied.
+  void draw_content_editors();
+  void draw_paragraph_editor();
+  void commit_paragraph_edit();
+  [[nodiscard]] nlohmann::json content_edit_report() const;
+  ContentEditing content_edit_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
  public:

@@ -33,12 +33,13 @@ bool App::run_page_tool(const PageToolFrame& frame) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
     return true;
   }
+  if (page_tool_.family == ToolFamily::EditContent) return run_content_edit_tool(frame);
   return false;
 }
 
 void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
-  (void)frame;
+  paint_content_edit_overlays(frame);
 }
 
 }  // namespace quirelet::gui

@@ -1,0 +1,140 @@
+// The paragraph editor over the page, the commands that choose the content tools, the edit
+// waiting in the slot applied after the frame, and what the control channel reads of it all.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "app.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+float widest_line(std::string_view text, float scale) {
+  float widest = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    widest = std::max(widest, ImGui::CalcTextSize(line.data(), line.data() + line.size()).x * scale);
+    start = end + 1;
+  }
+  return widest;
+}
+
+ImU32 text_colour(const std::array<double, 3>& rgb) {
+  const auto byte = [](double c) { return static_cast<int>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
+  return IM_COL32(byte(rgb[0]), byte(rgb[1]), byte(rgb[2]), 255);
+}
+
+json rect_json(const ViewRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); }
+
+}  // namespace
+
+bool App::run_content_edit_command(const engine::CommandSpec& command) {
+  if (command.id == "edit.edit_text") {
+    toggle_page_tool({ToolFamily::EditContent, 0}, std::string(command.id));
+    return true;
+  }
+  return false;
+}
+
+void App::commit_paragraph_edit() {
+  ContentEditing& state = content_edit_;
+  if (!state.paragraph_edit) return;
+  const ParagraphEdit edit = *std::exchange(state.paragraph_edit, std::nullopt);
+  if (auto op = paragraph_edit_operation(edit)) state.pending = std::move(*op);
+}
+
+void App::draw_paragraph_editor() {
+  ContentEditing& state = content_edit_;
+  if (!state.paragraph_edit) return;
+  ParagraphEdit& edit = *state.paragraph_edit;
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    state.paragraph_edit.reset();
+    return;
+  }
+  if (page_tool_.family != ToolFamily::EditContent) {
+    commit_paragraph_edit();
+    return;
+  }
+  // The edit stays open, undrawn, while its page is scrolled away.
+  if (!state.editor_box) return;
+  const ViewRect box = *state.editor_box;
+  const float scale = state.editor_font_pixels / std::max(ImGui::GetFontSize(), 1.0F);
+  float width = std::max(box.width(), 120.0F);
+  if (width < state.editor_max_width) {
+    width = std::clamp(widest_line(edit.text, scale) + 8, width, state.editor_max_width);
+  }
+  const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, IM_COL32_WHITE);
+  const ui::kit::StyleColorGuard field(ImGuiCol_FrameBg, IM_COL32_WHITE);
+  const ui::kit::StyleColorGuard border(ImGuiCol_Border, IM_COL32(20, 115, 230, 255));
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, text_colour(edit.format.color));
+  const ui::kit::StyleVarGuard frame(ImGuiStyleVar_WindowBorderSize, 1.5F);
+  const ui::kit::StyleVarGuard corners(ImGuiStyleVar_WindowRounding, 0.0F);
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
+  const ui::kit::AreaScope area(ui_, "paragraph-editor", {box.x0, box.y0}, ui::kit::Layer::Foreground);
+  ImGui::SetWindowFontScale(scale);
+  ui::kit::TextFieldOptions options;
+  options.multiline = true;
+  options.width = width;
+  options.request_focus = std::exchange(edit.focus_request, false);
+  const ui::kit::Response response = ui::kit::text_field(ui_, "Paragraph text", edit.text, options);
+  ImGui::SetWindowFontScale(1);
+  // Ctrl+Enter, or a click anywhere else, takes the keys from the field: the edit is done.
+  if (state.editor_had_focus && !response.has_focus) {
+    state.editor_had_focus = false;
+    commit_paragraph_edit();
+    return;
+  }
+  state.editor_had_focus = response.has_focus;
+}
+
+void App::draw_content_editors() {
+  ContentEditing& state = content_edit_;
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr || tab->document_id != state.document_id) {
+    state.paragraph_edit.reset();
+    state.pending.reset();
+    return;
+  }
+  draw_paragraph_editor();
+  if (state.pending) {
+    const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
+    (void)apply_edit(operation);
+  }
+}
+
+json App::content_edit_report() const {
+  const ContentEditing& state = content_edit_;
+  json images = json::array();
+  for (const auto& shown : state.shown_images) {
+    images.push_back({{"page", shown.page + 1}, {"index", shown.index}, {"rect", rect_json(shown.rect)}});
+  }
+  json paragraphs = json::array();
+  for (const auto& shown : state.shown_paragraphs) {
+    paragraphs.push_back({{"page", shown.page + 1}, {"index", shown.index}, {"rect", rect_json(shown.rect)}});
+  }
+  json editor = nullptr;
+  if (state.paragraph_edit) {
+    editor = {{"page", state.paragraph_edit->page + 1},
+              {"paragraph", state.paragraph_edit->paragraph},
+              {"text", state.paragraph_edit->text},
+              {"font_pixels", state.editor_font_pixels}};
+  }
+  json selected = nullptr;
+  if (state.selected_image) {
+    selected = {{"page", state.selected_image->page + 1}, {"index", state.selected_image->index}};
+  }
+  return {{"images", std::move(images)},
+          {"paragraphs", std::move(paragraphs)},
+          {"paragraph_editor", std::move(editor)},
+          {"selected_image", std::move(selected)}};
+}
+
+}  // namespace quirelet::gui

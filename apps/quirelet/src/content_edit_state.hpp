@@ -1,0 +1,73 @@
+#pragma once
+// What editing a page's own content keeps between frames for the active document: the pages'
+// paragraphs and images as of a document revision, the selected image, the gesture in progress,
+// the open paragraph editor and the one edit waiting to be applied after the frame.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "content_edit_logic.hpp"
+#include "quirelet/edit/page_images.hpp"
+#include "quirelet/edit/text_lines.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+
+namespace quirelet::gui {
+
+// A page's paragraphs and images, listed once per document revision.
+struct PageContentLists {
+  std::optional<std::uint64_t> revision;
+  std::vector<edit::TextParagraph> paragraphs;
+  std::vector<edit::ImagePlacement> images;
+};
+
+// What a press on a page grabbed.
+enum class ContentGrab : std::uint8_t { ImageMove = 0, ImageResize = 1, Paragraph = 2 };
+
+struct ContentGesture {
+  ContentGrab grab = ContentGrab::ImageMove;
+  std::uint64_t page = 0;
+  std::size_t index = 0;
+  std::array<float, 2> press{};
+  std::array<float, 2> anchor{};  // the corner a resize keeps
+  BoxHit part = BoxHit::Body;
+  bool dragging = false;
+};
+
+struct ImageSelection {
+  std::uint64_t page = 0;
+  std::size_t index = 0;
+};
+
+struct ContentEditing {
+  std::uint64_t document_id = 0;
+  std::map<std::uint64_t, PageContentLists> pages;
+  std::optional<ImageSelection> selected_image;
+  std::optional<ContentGesture> gesture;
+  std::optional<ParagraphEdit> paragraph_edit;
+  // Where the paragraph editor goes this frame (none while its page is not drawn), its font in
+  // pixels and how far it may grow to the right.
+  std::optional<ViewRect> editor_box;
+  float editor_font_pixels = 12;
+  float editor_max_width = 0;
+  bool editor_had_focus = false;
+  // The boxes drawn in the last frame, for the control channel.
+  struct Shown {
+    std::uint64_t page = 0;
+    std::size_t index = 0;
+    ViewRect rect;
+  };
+  std::vector<Shown> shown_images;
+  std::vector<Shown> shown_paragraphs;
+  std::optional<engine::EditOperation> pending;
+
+  // Forgets everything of another document.
+  void follow_document(std::uint64_t id) {
+    if (id == document_id) return;
+    *this = ContentEditing{};
+    document_id = id;
+  }
+};
+
+}  // namespace quirelet::gui
