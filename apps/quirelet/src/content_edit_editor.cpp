@@ -8,7 +8,7 @@
 
 #include "app.hpp"
 #include "quirelet/ui/kit/guards.hpp"
-#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/kit/text_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -80,11 +80,10 @@ void App::draw_paragraph_editor() {
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
   const ui::kit::AreaScope area(ui_, "paragraph-editor", {box.x0, box.y0}, ui::kit::Layer::Foreground);
   ImGui::SetWindowFontScale(scale);
-  ui::kit::TextFieldOptions options;
-  options.multiline = true;
+  ui::kit::TextAreaOptions options;
   options.width = width;
   options.request_focus = std::exchange(edit.focus_request, false);
-  const ui::kit::Response response = ui::kit::text_field(ui_, "Paragraph text", edit.text, options);
+  const ui::kit::Response response = ui::kit::text_area(ui_, "Paragraph text", edit.text, options);
   ImGui::SetWindowFontScale(1);
   // Ctrl+Enter, or a click anywhere else, takes the keys from the field: the edit is done.
   if (state.editor_had_focus && !response.has_focus) {

@@ -1,0 +1,234 @@
+// The edit tool in the real window: a page image dragged, resized from a corner and deleted
+// gives the content the engine's image edits give, and a paragraph typed over in place reads
+// as the engine's text edit makes it read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "page_view_window.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+namespace fs = std::filesystem;
+
+constexpr double kPageWidth = 400;
+constexpr double kPageHeight = 300;
+
+// One 400 x 300 page: two paragraphs of Helvetica and a 2 x 2 picture drawn 100 x 80 at (240, 150).
+std::string content_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
+          "/Resources << /Font << /F1 3 0 R >> /XObject << /Im1 6 0 R >> >> >>");
+  pdf.add_stream("",
+                 "BT /F1 14 Tf 30 260 Td (First paragraph words) Tj ET\n"
+                 "BT /F1 12 Tf 30 60 Td (Second block of text) Tj ET\n"
+                 "q 100 0 0 80 240 150 cm /Im1 Do Q\n");
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                 std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+  return pdf.build("/Root 1 0 R");
+}
+
+class ContentEditWindow : public PageViewWindow {
+ protected:
+  // The state once `done` holds, waiting for the window to get there.
+  template <typename Done>
+  json until(Done done) {
+    json state;
+    for (int i = 0; i < 200; ++i) {
+      state = ok({"state"});
+      if (done(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never reached: " << state.dump();
+    return state;
+  }
+
+  static std::string point(double x, double y) { return "[" + std::to_string(x) + "," + std::to_string(y) + "]"; }
+
+  void drag(double x0, double y0, double x1, double y1) {
+    ok({"drag", "from=" + point(x0, y0), "to=" + point(x1, y1), "steps=12"});
+  }
+
+  // What a tool says of the file `path` (the second answer, after opening it).
+  json tool_on(const fs::path& path, const std::string& tool, json args) {
+    args["doc"] = 1;
+    const auto answers =
+        run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
+    EXPECT_EQ(answers.size(), 2u);
+    return answers.size() == 2 ? answers[1] : json();
+  }
+
+  // The file made from the original by the engine's own edit, saved at `out`.
+  void engine_edit(const fs::path& original, const fs::path& out, const std::string& tool, json args) {
+    args["doc"] = 1;
+    const auto answers = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", original.string()}}}},
+                                                 {{"tool", tool}, {"args", args}},
+                                                 {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", out.string()}}}}}));
+    ASSERT_EQ(answers.size(), 3u);
+  }
+
+  void save_copy_of_original() {
+    std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << content_pdf();
+  }
+
+  json images_of(const fs::path& path) { return tool_on(path, "page_images", {{"page", 1}})["images"]; }
+
+  void save_window() {
+    const auto before = fs::last_write_time(file());
+    ok({"command", "id=file.save"});
+    until([&](const json& s) { return !s["documents"][0]["dirty"].get<bool>(); });
+    EXPECT_NE(fs::last_write_time(file()), before);
+  }
+};
+
+void expect_rects_near(const json& a, const json& b) {
+  ASSERT_EQ(a.size(), 4u);
+  ASSERT_EQ(b.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i].get<double>(), b[i].get<double>(), 0.05) << a.dump() << b.dump();
+}
+
+TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdits) {
+  start(content_pdf());
+  save_copy_of_original();
+  json state = settled();
+  ok({"command", "id=edit.edit_text"});
+  state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+  EXPECT_EQ(state["active"]["tool"], "edit.edit_text");
+  ASSERT_EQ(state["content_edit"]["images"].size(), 1u);
+  EXPECT_EQ(state["content_edit"]["paragraphs"].size(), 2u);
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  const json image = state["content_edit"]["images"][0]["rect"];
+  // The picture's screen rectangle is where the page draws it.
+  EXPECT_NEAR(image[0].get<double>(), page[0].get<double>() + 240 * scale, 1.0);
+  EXPECT_NEAR(image[1].get<double>(), page[1].get<double>() + (kPageHeight - 230) * scale, 1.0);
+  screenshot("edit-tool.png");
+
+  // A drag from inside the picture moves it by the pointer's way.
+  const double cx = (image[0].get<double>() + image[2].get<double>()) / 2;
+  const double cy = (image[1].get<double>() + image[3].get<double>()) / 2;
+  drag(cx, cy, cx + 40, cy + 30);
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  EXPECT_EQ(state["content_edit"]["selected_image"], json({{"page", 1}, {"index", 0}}));
+  save_window();
+  const json moved = images_of(file());
+  ASSERT_EQ(moved.size(), 1u);
+  const json original = images_of(scratch_.path() / "original.pdf");
+  const json& was = original[0]["rect"];
+  const double dx = 40 / scale;
+  const double dy = 30 / scale;
+  // Display space: y grows down the page.
+  const json expected_move = json::array({was[0].get<double>() + dx, was[1].get<double>() + dy,
+                                          was[2].get<double>() + dx, was[3].get<double>() + dy});
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(moved[0]["rect"][i].get<double>(), expected_move[i].get<double>(), 0.8);
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-moved.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "move"}, {"rect", moved[0]["rect"]}});
+  expect_rects_near(images_of(scratch_.path() / "engine-moved.pdf")[0]["rect"], moved[0]["rect"]);
+
+  // The bottom-right corner dragged half the width outward: 1.5 times the size, the top-left
+  // corner staying where it is.
+  state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+  const json now = state["content_edit"]["images"][0]["rect"];
+  const double w = now[2].get<double>() - now[0].get<double>();
+  drag(now[2].get<double>() - 1, now[3].get<double>() - 1, now[2].get<double>() - 1 + w / 2,
+       now[3].get<double>() - 1);
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  screenshot("image-resized.png");
+  save_window();
+  const json resized = images_of(file());
+  ASSERT_EQ(resized.size(), 1u);
+  const json& m = moved[0]["rect"];
+  const json& r = resized[0]["rect"];
+  EXPECT_NEAR(r[0].get<double>(), m[0].get<double>(), 0.8);
+  EXPECT_NEAR(r[1].get<double>(), m[1].get<double>(), 0.8);
+  EXPECT_NEAR(r[2].get<double>() - r[0].get<double>(), 1.5 * (m[2].get<double>() - m[0].get<double>()), 1.5);
+  EXPECT_NEAR(r[3].get<double>() - r[1].get<double>(), 1.5 * (m[3].get<double>() - m[1].get<double>()), 1.5);
+
+  // Delete removes the selected picture, as the engine's delete does.
+  ok({"key", "key=Delete"});
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  EXPECT_TRUE(state["content_edit"]["selected_image"].is_null());
+  save_window();
+  EXPECT_TRUE(images_of(file()).empty());
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-deleted.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "delete"}});
+  EXPECT_TRUE(images_of(scratch_.path() / "engine-deleted.pdf").empty());
+  // The text stays.
+  EXPECT_EQ(tool_on(file(), "text_paragraphs", {{"page", 1}})["count"], 2);
+
+  // Undo brings the picture back and the outlines follow.
+  ok({"command", "id=edit.undo"});
+  until([](const json& s) { return s["content_edit"]["images"].size() == 1; });
+}
+
+TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMakesIt) {
+  start(content_pdf());
+  save_copy_of_original();
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 2; });
+  const json box = state["content_edit"]["paragraphs"][0]["rect"];
+  const double cx = (box[0].get<double>() + box[2].get<double>()) / 2;
+  const double cy = (box[1].get<double>() + box[3].get<double>()) / 2;
+  // A click in a box opens the editor on its paragraph; leaving it untouched changes nothing.
+  ok({"click", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
+  state = until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  EXPECT_EQ(state["content_edit"]["paragraph_editor"]["text"], "First paragraph words");
+  EXPECT_EQ(state["content_edit"]["paragraph_editor"]["paragraph"], 0);
+  ok({"key", "key=Escape"});
+  state = until([](const json& s) { return s["content_edit"]["paragraph_editor"].is_null(); });
+  EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
+
+  ok({"click", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Typed in the window"});
+  state = until([](const json& s) {
+    const json& e = s["content_edit"]["paragraph_editor"];
+    return !e.is_null() && e["text"] == "Typed in the window";
+  });
+  screenshot("paragraph-editor.png");
+  ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
+  until([](const json& s) {
+    return s["content_edit"]["paragraph_editor"].is_null() && s["documents"][0]["dirty"].get<bool>();
+  });
+  save_window();
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-text.pdf", "text_edit",
+              {{"page", 1}, {"paragraph", 1}, {"text", "Typed in the window"}});
+  const auto window_text = testing::run_program({"/usr/bin/pdftotext", "-layout", file().string(), "-"});
+  const auto engine_text = testing::run_program({"/usr/bin/pdftotext", "-layout", (scratch_.path() / "engine-text.pdf").string(), "-"});
+  EXPECT_NE(window_text.output.find("Typed in the window"), std::string::npos) << window_text.output;
+  EXPECT_EQ(window_text.output.find("First paragraph"), std::string::npos) << window_text.output;
+  EXPECT_EQ(window_text.output, engine_text.output);
+
+  // The second paragraph dragged by its body moves by the pointer's way.
+  state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 2; });
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  const json before = tool_on(file(), "text_paragraphs", {{"page", 1}})["paragraphs"];
+  const json second = state["content_edit"]["paragraphs"][1]["rect"];
+  const double sx = (second[0].get<double>() + second[2].get<double>()) / 2;
+  const double sy = (second[1].get<double>() + second[3].get<double>()) / 2;
+  drag(sx, sy, sx + 60, sy - 45);
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  const json after = tool_on(file(), "text_paragraphs", {{"page", 1}})["paragraphs"];
+  ASSERT_EQ(after.size(), 2u);
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(after[1]["text"], "Second block of text");
+  EXPECT_NEAR(after[1]["rect"][0].get<double>() - before[1]["rect"][0].get<double>(), 60 / scale, 1.0);
+  EXPECT_NEAR(after[1]["rect"][1].get<double>() - before[1]["rect"][1].get<double>(), -45 / scale, 1.0);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
