@@ -276,6 +276,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_content_editors();
   void draw_paragraph_editor();
   void commit_paragraph_edit();
+  bool run_added_items_tool(const PageToolFrame& frame);
+  void paint_added_items_overlays(const PageToolFrame& frame);
+  void draw_text_box_editor();
+  // True when the open text box holds a character the standard fonts cannot draw: it stays
+  // open, asks for the keys again and says why.
+  bool text_box_blocks();
+  void commit_text_box();
+  void pick_picture_to_add();
   [[nodiscard]] nlohmann::json content_edit_report() const;
   ContentEditing content_edit_;
 

@@ -41,7 +41,35 @@ bool App::run_content_edit_command(const engine::CommandSpec& command) {
     toggle_page_tool({ToolFamily::EditContent, 0}, std::string(command.id));
     return true;
   }
+  if (command.id == "edit.text") {
+    toggle_page_tool({ToolFamily::AddedItems, 0}, std::string(command.id));
+    return true;
+  }
+  if (command.id == "edit.image") {
+    pick_picture_to_add();
+    return true;
+  }
   return false;
+}
+
+void App::pick_picture_to_add() {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return;
+  const std::uint64_t page = tab->current_page;
+  platform::FileDialogRequest request;
+  request.title = "Choose an image";
+  request.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), binding_of_active_tab(),
+                      [page](App& app, std::vector<std::string> paths) {
+                        if (paths.empty()) return;
+                        auto file = read_image(paths.front());
+                        if (!file) {
+                          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
+                          return;
+                        }
+                        (void)app.apply_edit(engine::EditOperation::AddImage{
+                            engine::FitOnPage{}, std::move(file->name), base::SharedBytes(std::move(file->bytes)), page});
+                      });
 }
 
 void App::commit_paragraph_edit() {
@@ -94,15 +122,56 @@ void App::draw_paragraph_editor() {
   state.editor_had_focus = response.has_focus;
 }
 
+void App::draw_text_box_editor() {
+  ContentEditing& state = content_edit_;
+  if (!state.text_box) return;
+  TextBoxEdit& box = *state.text_box;
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    state.text_box.reset();
+    state.text_box_had_focus = false;
+    return;
+  }
+  if (page_tool_.family != ToolFamily::AddedItems) {
+    if (!text_box_blocks()) commit_text_box();
+    return;
+  }
+  if (!state.text_box_screen) return;
+  const ViewRect r = *state.text_box_screen;
+  const float scale = state.text_box_font_pixels / std::max(ImGui::GetFontSize(), 1.0F);
+  const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, IM_COL32(255, 255, 255, 230));
+  const ui::kit::StyleColorGuard field(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+  const ui::kit::StyleColorGuard border(ImGuiCol_Border, IM_COL32(20, 115, 230, 255));
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, text_colour(box.format.color));
+  const ui::kit::StyleVarGuard frame(ImGuiStyleVar_WindowBorderSize, 1.0F);
+  const ui::kit::StyleVarGuard corners(ImGuiStyleVar_WindowRounding, 0.0F);
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  const ui::kit::AreaScope area(ui_, "text-box-editor", {r.x0, r.y0}, ui::kit::Layer::Foreground);
+  ImGui::SetWindowFontScale(scale);
+  ui::kit::TextAreaOptions options;
+  options.width = std::max(r.width(), 40.0F);
+  options.request_focus = std::exchange(box.focus_request, false);
+  const ui::kit::Response response = ui::kit::text_area(ui_, "Text box", box.text, options);
+  ImGui::SetWindowFontScale(1);
+  if (std::exchange(box.show_again, false)) ImGui::SetWindowFocus();
+  if (state.text_box_had_focus && !response.has_focus) {
+    state.text_box_had_focus = false;
+    if (!text_box_blocks()) commit_text_box();
+    return;
+  }
+  state.text_box_had_focus = response.has_focus;
+}
+
 void App::draw_content_editors() {
   ContentEditing& state = content_edit_;
   const DocumentTab* tab = active_tab();
   if (tab == nullptr || tab->document_id != state.document_id) {
     state.paragraph_edit.reset();
+    state.text_box.reset();
     state.pending.reset();
     return;
   }
   draw_paragraph_editor();
+  draw_text_box_editor();
   if (state.pending) {
     const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
     (void)apply_edit(operation);
@@ -126,11 +195,30 @@ json App::content_edit_report() const {
               {"text", state.paragraph_edit->text},
               {"font_pixels", state.editor_font_pixels}};
   }
+  json items = json::array();
+  for (const auto& shown : state.shown_items) {
+    items.push_back({{"page", shown.page + 1}, {"index", shown.index}, {"rect", rect_json(shown.rect)}});
+  }
+  json text_box = nullptr;
+  if (state.text_box) {
+    text_box = {{"page", state.text_box->page + 1},
+                {"existing", state.text_box->existing},
+                {"text", state.text_box->text},
+                {"rect", json::array({state.text_box->format.rect.x0, state.text_box->format.rect.y0,
+                                      state.text_box->format.rect.x1, state.text_box->format.rect.y1})}};
+  }
+  json selected_item = nullptr;
+  if (state.selected_item) {
+    selected_item = {{"page", state.selected_item->first + 1}, {"index", state.selected_item->second}};
+  }
   json selected = nullptr;
   if (state.selected_image) {
     selected = {{"page", state.selected_image->page + 1}, {"index", state.selected_image->index}};
   }
-  return {{"images", std::move(images)},
+  return {{"added_items", std::move(items)},
+          {"selected_item", std::move(selected_item)},
+          {"text_box", std::move(text_box)},
+          {"images", std::move(images)},
           {"paragraphs", std::move(paragraphs)},
           {"paragraph_editor", std::move(editor)},
           {"selected_image", std::move(selected)}};

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "added_items_logic.hpp"
 #include "content_edit_logic.hpp"
 #include "quirelet/edit/page_images.hpp"
 #include "quirelet/edit/text_lines.hpp"
@@ -61,6 +62,25 @@ struct ContentEditing {
   std::vector<Shown> shown_images;
   std::vector<Shown> shown_paragraphs;
   std::optional<engine::EditOperation> pending;
+
+  // The document's added items as of a revision, the one selected (page, position on the page),
+  // a press or drag on one, and the text box being typed with where it shows this frame.
+  std::optional<std::uint64_t> items_revision;
+  std::vector<edit::AddedItem> items;
+  std::optional<std::pair<std::uint64_t, std::size_t>> selected_item;
+  struct ItemGesture {
+    std::uint64_t page = 0;
+    std::size_t position = 0;
+    std::optional<ItemHandle> handle;
+    std::array<float, 2> press{};
+    bool dragging = false;
+  };
+  std::optional<ItemGesture> item_gesture;
+  std::optional<TextBoxEdit> text_box;
+  std::optional<ViewRect> text_box_screen;
+  float text_box_font_pixels = 12;
+  bool text_box_had_focus = false;
+  std::vector<Shown> shown_items;
 
   // Forgets everything of another document.
   void follow_document(std::uint64_t id) {

@@ -34,12 +34,14 @@ bool App::run_page_tool(const PageToolFrame& frame) {
     return true;
   }
   if (page_tool_.family == ToolFamily::EditContent) return run_content_edit_tool(frame);
+  if (page_tool_.family == ToolFamily::AddedItems) return run_added_items_tool(frame);
   return false;
 }
 
 void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
   paint_content_edit_overlays(frame);
+  paint_added_items_overlays(frame);
 }
 
 }  // namespace quirelet::gui

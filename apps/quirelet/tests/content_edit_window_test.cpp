@@ -230,5 +230,70 @@ TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMake
   EXPECT_NEAR(after[1]["rect"][1].get<double>() - before[1]["rect"][1].get<double>(), -45 / scale, 1.0);
 }
 
+TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItems) {
+  start(content_pdf());
+  save_copy_of_original();
+  json state = settled();
+  ok({"command", "id=edit.text"});
+  state = until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  // A click on an empty spot at (100, 200) of the page opens a box there: 200 wide, one line high.
+  const auto screen_x = [&](double x) { return page[0].get<double>() + x * scale; };
+  const auto screen_y = [&](double y) { return page[1].get<double>() + y * scale; };
+  ok({"click", "x=" + std::to_string(screen_x(100)), "y=" + std::to_string(screen_y(200))});
+  state = until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  const json box = state["content_edit"]["text_box"]["rect"];
+  EXPECT_NEAR(box[0].get<double>(), 100, 0.5);
+  EXPECT_NEAR(box[3].get<double>(), kPageHeight - 200, 0.5);
+  EXPECT_NEAR(box[2].get<double>() - box[0].get<double>(), 200, 1e-6);
+  EXPECT_NEAR(box[3].get<double>() - box[1].get<double>(), 1.2 * 12, 1e-6);
+  ok({"type", "text=Hello box"});
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "Hello box";
+  });
+  screenshot("text-box.png");
+  // A click on another empty spot closes the box into the page and opens a new, empty one,
+  // which Escape throws away.
+  ok({"click", "x=" + std::to_string(screen_x(60)), "y=" + std::to_string(screen_y(150))});
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  ok({"key", "key=Escape"});
+  until([](const json& s) { return s["content_edit"]["text_box"].is_null(); });
+  save_window();
+  const json window_items = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(window_items.size(), 1u);
+  const json display_rect = json::array({box[0], kPageHeight - box[3].get<double>(), box[2],
+                                         kPageHeight - box[1].get<double>()});
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-box.pdf", "page_add_text",
+              {{"page", 1}, {"text", "Hello box"}, {"rect", display_rect}});
+  const json engine_items = tool_on(scratch_.path() / "engine-box.pdf", "content_list", json::object())["items"];
+  EXPECT_EQ(window_items, engine_items);
+
+  // The item dragged 30 right and 20 down (page points) moves and keeps its size.
+  ok({"command", "id=edit.text"});
+  ok({"command", "id=edit.text"});
+  state = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+  const json item = state["content_edit"]["added_items"][0]["rect"];
+  const double ix = (item[0].get<double>() + item[2].get<double>()) / 2;
+  const double iy = (item[1].get<double>() + item[3].get<double>()) / 2;
+  drag(ix, iy, ix + 30 * scale, iy + 20 * scale);
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 0}}));
+  save_window();
+  const json moved = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(moved.size(), 1u);
+  const json& was = window_items[0]["rect"];
+  const json& now = moved[0]["rect"];
+  // The pointer moves in whole pixels.
+  const double pixel = 1 / scale + 0.02;
+  EXPECT_NEAR(now[0].get<double>() - was[0].get<double>(), 30, pixel);
+  EXPECT_NEAR(now[1].get<double>() - was[1].get<double>(), 20, pixel);
+  EXPECT_NEAR(now[3].get<double>() - now[1].get<double>(), was[3].get<double>() - was[1].get<double>(), 0.02);
+  engine_edit(scratch_.path() / "engine-box.pdf", scratch_.path() / "engine-moved-box.pdf", "content_update",
+              {{"page", 1}, {"index", 1}, {"rect", now}});
+  EXPECT_EQ(tool_on(scratch_.path() / "engine-moved-box.pdf", "content_list", json::object())["items"], moved);
+}
+
 }  // namespace
 }  // namespace quirelet::gui
