@@ -284,6 +284,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   bool text_box_blocks();
   void commit_text_box();
   void pick_picture_to_add();
+  // The menu of a page image: turns, flips, a new picture from a file, removal.
+  void draw_image_menu();
+  void pick_replacement_picture(ImageSelection target);
   [[nodiscard]] nlohmann::json content_edit_report() const;
   ContentEditing content_edit_;
 

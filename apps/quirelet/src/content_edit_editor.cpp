@@ -8,6 +8,7 @@
 
 #include "app.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/text_area.hpp"
 
 namespace quirelet::gui {
@@ -30,6 +31,13 @@ float widest_line(std::string_view text, float scale) {
 ImU32 text_colour(const std::array<double, 3>& rgb) {
   const auto byte = [](double c) { return static_cast<int>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
   return IM_COL32(byte(rgb[0]), byte(rgb[1]), byte(rgb[2]), 255);
+}
+
+platform::FileDialogRequest picture_request() {
+  platform::FileDialogRequest request;
+  request.title = "Choose an image";
+  request.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  return request;
 }
 
 json rect_json(const ViewRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); }
@@ -56,10 +64,7 @@ void App::pick_picture_to_add() {
   const DocumentTab* tab = active_tab();
   if (tab == nullptr) return;
   const std::uint64_t page = tab->current_page;
-  platform::FileDialogRequest request;
-  request.title = "Choose an image";
-  request.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), binding_of_active_tab(),
+  request_file_dialog(platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
                       [page](App& app, std::vector<std::string> paths) {
                         if (paths.empty()) return;
                         auto file = read_image(paths.front());
@@ -161,6 +166,44 @@ void App::draw_text_box_editor() {
   state.text_box_had_focus = response.has_focus;
 }
 
+void App::draw_image_menu() {
+  ContentEditing& state = content_edit_;
+  constexpr std::string_view kMenu = "image_context_menu";
+  if (std::exchange(state.image_menu_request, false)) ui::kit::open_popup_menu(kMenu);
+  const ui::kit::PopupMenuScope menu(ui_, kMenu, "Image menu");
+  if (!menu.open() || !state.image_menu_target) return;
+  const ImageSelection target = *state.image_menu_target;
+  const auto act = [&](engine::ImageAction action) {
+    state.pending = engine::EditOperation::ImageOperation{std::move(action), target.page, target.index};
+  };
+  using Action = engine::ImageAction;
+  if (ui::kit::menu_entry(ui_, "Rotate Clockwise")) act({Action::Rotate{1}});
+  if (ui::kit::menu_entry(ui_, "Rotate Counterclockwise")) act({Action::Rotate{3}});
+  if (ui::kit::menu_entry(ui_, "Flip Horizontal")) act({Action::Flip{true}});
+  if (ui::kit::menu_entry(ui_, "Flip Vertical")) act({Action::Flip{false}});
+  if (ui::kit::menu_entry(ui_, "Replace Image\u2026")) pick_replacement_picture(target);
+  if (ui::kit::menu_entry(ui_, "Delete")) {
+    act({Action::Delete{}});
+    state.selected_image.reset();
+  }
+}
+
+void App::pick_replacement_picture(ImageSelection target) {
+  request_file_dialog(platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
+                      [target](App& app, std::vector<std::string> paths) {
+                        if (paths.empty()) return;
+                        auto file = read_image(paths.front());
+                        if (!file) {
+                          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
+                          return;
+                        }
+                        (void)app.apply_edit(engine::EditOperation::ImageOperation{
+                            {engine::ImageAction::Replace{std::move(file->name),
+                                                          base::SharedBytes(std::move(file->bytes))}},
+                            target.page, target.index});
+                      });
+}
+
 void App::draw_content_editors() {
   ContentEditing& state = content_edit_;
   const DocumentTab* tab = active_tab();
@@ -172,6 +215,7 @@ void App::draw_content_editors() {
   }
   draw_paragraph_editor();
   draw_text_box_editor();
+  draw_image_menu();
   if (state.pending) {
     const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
     (void)apply_edit(operation);

@@ -62,6 +62,9 @@ struct ContentEditing {
   std::vector<Shown> shown_images;
   std::vector<Shown> shown_paragraphs;
   std::optional<engine::EditOperation> pending;
+  // A secondary click on an image asks for its menu; the menu acts on the image it opened for.
+  bool image_menu_request = false;
+  std::optional<ImageSelection> image_menu_target;
 
   // The document's added items as of a revision, the one selected (page, position on the page),
   // a press or drag on one, and the text box being typed with where it shows this frame.

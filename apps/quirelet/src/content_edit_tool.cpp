@@ -172,6 +172,17 @@ bool App::run_content_edit_tool(const PageToolFrame& frame) {
     state.pending = engine::EditOperation::ImageOperation{{engine::ImageAction::Delete{}}, chosen.page, chosen.index};
     return true;
   }
+  // A click of the other button on an image selects it and opens the image menu.
+  if (io.MouseClicked[1] && frame.hovered && !state.paragraph_edit) {
+    if (const DrawnPage* page = frame.page_at(pointer[0], pointer[1])) {
+      const PageContentLists& lists = lists_of(state, frame.session, page->first);
+      if (const auto image = image_hit_test(image_rects(frame, *page, lists), pointer[0], pointer[1])) {
+        state.selected_image = ImageSelection{page->first, *image};
+        state.image_menu_request = true;
+        state.image_menu_target = state.selected_image;
+      }
+    }
+  }
   if (io.MouseClicked[0] && frame.hovered) {
     state.gesture.reset();
     const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);

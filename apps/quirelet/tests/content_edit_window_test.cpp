@@ -154,6 +154,26 @@ TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdi
   EXPECT_NEAR(r[2].get<double>() - r[0].get<double>(), 1.5 * (m[2].get<double>() - m[0].get<double>()), 1.5);
   EXPECT_NEAR(r[3].get<double>() - r[1].get<double>(), 1.5 * (m[3].get<double>() - m[1].get<double>()), 1.5);
 
+  // The image menu turns the picture as the engine's rotation does.
+  fs::copy_file(file(), scratch_.path() / "before-turn.pdf");
+  state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+  const json big = state["content_edit"]["images"][0]["rect"];
+  ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
+      "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
+  until([&](const json&) { return ok({"inspect"}).dump().find("Rotate Clockwise") != std::string::npos; });
+  screenshot("image-menu.png");
+  ok({"click", "label=Rotate Clockwise"});
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  engine_edit(scratch_.path() / "before-turn.pdf", scratch_.path() / "engine-turned.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "rotate"}, {"quarters", 1}});
+  const json turned = images_of(file());
+  ASSERT_EQ(turned.size(), 1u);
+  expect_rects_near(turned[0]["rect"], images_of(scratch_.path() / "engine-turned.pdf")[0]["rect"]);
+  // A quarter turn swaps the picture's width and height.
+  EXPECT_NEAR(turned[0]["rect"][2].get<double>() - turned[0]["rect"][0].get<double>(),
+              r[3].get<double>() - r[1].get<double>(), 0.05);
+
   // Delete removes the selected picture, as the engine's delete does.
   ok({"key", "key=Delete"});
   state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
