@@ -9,6 +9,7 @@
 
 #include "page_view_window.hpp"
 #include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/shell/screenshot.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -313,6 +314,32 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   engine_edit(scratch_.path() / "engine-box.pdf", scratch_.path() / "engine-moved-box.pdf", "content_update",
               {{"page", 1}, {"index", 1}, {"rect", now}});
   EXPECT_EQ(tool_on(scratch_.path() / "engine-moved-box.pdf", "content_list", json::object())["items"], moved);
+}
+
+TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {
+  const fs::path answers = scratch_.path() / "answers.txt";
+  const fs::path picture = scratch_.path() / "picture.png";
+  ui::shell::Image image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+    image.rgba[i] = static_cast<std::uint8_t>(i * 8);
+    image.rgba[i + 3] = 255;
+  }
+  const auto png = ui::shell::encode_png(image);
+  ASSERT_TRUE(png.has_value()) << png.error();
+  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+  std::ofstream(answers) << picture.string() << "\n";
+  start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  save_copy_of_original();
+  settled();
+  ok({"command", "id=edit.image"});
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-picture.pdf", "page_add_image",
+              {{"page", 1}, {"path", picture.string()}});
+  const json items = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["type"], "image");
+  EXPECT_EQ(items, tool_on(scratch_.path() / "engine-picture.pdf", "content_list", json::object())["items"]);
 }
 
 }  // namespace

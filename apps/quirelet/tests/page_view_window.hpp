@@ -28,7 +28,7 @@ struct CliAnswer {
 
 class PageViewWindow : public ::testing::Test {
  protected:
-  void start(const std::string& bytes) {
+  void start(const std::string& bytes, const std::map<std::string, std::string>& extra_env = {}) {
     auto server = ui::testing::XServer::start();
     if (!server) GTEST_SKIP() << server.error();
     server_.emplace(std::move(*server));
@@ -36,6 +36,7 @@ class PageViewWindow : public ::testing::Test {
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
     env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
+    env.insert(extra_env.begin(), extra_env.end());
     auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
                                                       scratch_.path() / "window.err");
     ASSERT_TRUE(running.has_value()) << running.error();
