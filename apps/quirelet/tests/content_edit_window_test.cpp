@@ -314,6 +314,35 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   engine_edit(scratch_.path() / "engine-box.pdf", scratch_.path() / "engine-moved-box.pdf", "content_update",
               {{"page", 1}, {"index", 1}, {"rect", now}});
   EXPECT_EQ(tool_on(scratch_.path() / "engine-moved-box.pdf", "content_list", json::object())["items"], moved);
+
+  // A double click opens the item again; its new text replaces the old as the engine's update
+  // does, and emptied it is removed.
+  const auto retype = [&](const std::string& text) {
+    const json shown = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+    const json at = shown["content_edit"]["added_items"][0]["rect"];
+    ok({"click", "x=" + std::to_string((at[0].get<double>() + at[2].get<double>()) / 2),
+        "y=" + std::to_string((at[1].get<double>() + at[3].get<double>()) / 2), "count=2"});
+    const json opened = until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+    EXPECT_TRUE(opened["content_edit"]["text_box"]["existing"].get<bool>());
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    if (text.empty()) {
+      ok({"key", "key=Delete"});
+    } else {
+      ok({"type", "text=" + text});
+    }
+    ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
+    until([](const json& s) { return s["content_edit"]["text_box"].is_null() && s["documents"][0]["dirty"].get<bool>(); });
+    save_window();
+  };
+  retype("Changed words");
+  const json changed = tool_on(file(), "content_list", json::object())["items"];
+  engine_edit(scratch_.path() / "engine-moved-box.pdf", scratch_.path() / "engine-changed-box.pdf", "content_update",
+              {{"page", 1}, {"index", 1}, {"text", "Changed words"}});
+  EXPECT_EQ(changed, tool_on(scratch_.path() / "engine-changed-box.pdf", "content_list", json::object())["items"]);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0]["text"], "Changed words");
+  retype("");
+  EXPECT_TRUE(tool_on(file(), "content_list", json::object())["items"].empty());
 }
 
 TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {
