@@ -91,6 +91,26 @@ ViewRect gesture_preview(const ContentGesture& gesture, const ViewRect& start, s
   return paragraph_drag_preview(start, gesture.part, dx, dy);
 }
 
+// Move over the selected image, a pointing hand over another, the resize cursor over a
+// paragraph's grip and the text cursor over its box.
+void set_content_cursor(const PageToolFrame& frame, std::array<float, 2> pointer, ContentEditing& state) {
+  const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
+  if (page == nullptr || !frame.hovered) return;
+  const PageContentLists& lists = lists_of(state, frame.session, page->first);
+  if (const auto image = image_hit_test(image_rects(frame, *page, lists), pointer[0], pointer[1])) {
+    const bool selected = state.selected_image && state.selected_image->page == page->first &&
+                          state.selected_image->index == *image;
+    ImGui::SetMouseCursor(selected ? ImGuiMouseCursor_ResizeAll : ImGuiMouseCursor_Hand);
+    return;
+  }
+  const bool editing_here = state.paragraph_edit && state.paragraph_edit->page == page->first;
+  const auto hit = paragraph_hit_test(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1],
+                                      upright(frame, *page));
+  if (!hit) return;
+  ImGui::SetMouseCursor(hit->part != BoxHit::Body && !editing_here ? ImGuiMouseCursor_ResizeEW
+                                                                   : ImGuiMouseCursor_TextInput);
+}
+
 }  // namespace
 
 void App::paint_content_edit_overlays(const PageToolFrame& frame) {
@@ -222,7 +242,10 @@ bool App::run_content_edit_tool(const PageToolFrame& frame) {
     state.selected_image.reset();
     return true;
   }
-  if (!state.gesture) return true;
+  if (!state.gesture) {
+    set_content_cursor(frame, pointer, state);
+    return true;
+  }
   ContentGesture& g = *state.gesture;
   if (io.MouseDown[0]) {
     if (ImGui::IsMouseDragging(ImGuiMouseButton_Left)) g.dragging = true;

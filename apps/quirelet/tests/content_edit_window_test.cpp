@@ -343,6 +343,23 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   EXPECT_EQ(changed[0]["text"], "Changed words");
   retype("");
   EXPECT_TRUE(tool_on(file(), "content_list", json::object())["items"].empty());
+
+  // A box holding a character the standard fonts cannot draw stays open and says which.
+  ok({"click", "x=" + std::to_string(screen_x(100)), "y=" + std::to_string(screen_y(100))});
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  ok({"type", "text=\u0141\u00f3d\u017a"});
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "\u0141\u00f3d\u017a";
+  });
+  ok({"click", "x=" + std::to_string(screen_x(100)), "y=" + std::to_string(screen_y(250))});
+  state = until([](const json& s) { return !s["notice"].is_null(); });
+  EXPECT_EQ(state["notice"],
+            "The standard fonts can't draw \u201c\u0141\u201d (U+0141). Only Western European characters can be "
+            "added as text for now.");
+  EXPECT_EQ(state["content_edit"]["text_box"]["text"], "\u0141\u00f3d\u017a");
+  EXPECT_NEAR(state["content_edit"]["text_box"]["rect"][3].get<double>(), kPageHeight - 100, 0.5);
+  EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
 }
 
 TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {
