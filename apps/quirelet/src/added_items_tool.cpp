@@ -73,6 +73,7 @@ void App::commit_text_box() {
 void App::paint_added_items_overlays(const PageToolFrame& frame) {
   ContentEditing& state = content_edit_;
   state.follow_document(frame.tab.document_id);
+  state.follow_revision(frame.session.revision);
   state.text_box_screen.reset();
   state.shown_items.clear();
   if (page_tool_.family != ToolFamily::AddedItems) return;

@@ -218,7 +218,12 @@ void App::draw_content_editors() {
   draw_image_menu();
   if (state.pending) {
     const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
-    (void)apply_edit(operation);
+    // What this area opened after its own change still points at the right things.
+    if (apply_edit(operation)) {
+      if (const engine::DocumentSession* session = engine_.find(state.document_id)) {
+        state.seen_revision = session->revision;
+      }
+    }
   }
 }
 

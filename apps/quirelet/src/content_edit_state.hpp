@@ -85,6 +85,19 @@ struct ContentEditing {
   bool text_box_had_focus = false;
   std::vector<Shown> shown_items;
 
+  // The document revision the open editors, menu and gestures were opened at. Another change
+  // (an undo, an edit from elsewhere) may have renumbered what they point at: they are dropped.
+  std::uint64_t seen_revision = 0;
+  void follow_revision(std::uint64_t revision) {
+    if (revision == seen_revision) return;
+    seen_revision = revision;
+    paragraph_edit.reset();
+    image_menu_target.reset();
+    gesture.reset();
+    item_gesture.reset();
+    if (text_box && text_box->existing) text_box.reset();
+  }
+
   // Forgets everything of another document.
   void follow_document(std::uint64_t id) {
     if (id == document_id) return;

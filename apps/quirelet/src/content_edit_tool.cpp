@@ -116,6 +116,7 @@ void set_content_cursor(const PageToolFrame& frame, std::array<float, 2> pointer
 void App::paint_content_edit_overlays(const PageToolFrame& frame) {
   ContentEditing& state = content_edit_;
   state.follow_document(frame.tab.document_id);
+  state.follow_revision(frame.session.revision);
   state.editor_box.reset();
   state.shown_images.clear();
   state.shown_paragraphs.clear();
