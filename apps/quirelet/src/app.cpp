@@ -116,6 +116,7 @@ nlohmann::json App::state_report() {
               {"fill_sign", fill_sign_report()},
               // The comment tools on the pages.
               {"comment_tools", comment_tools_report()},
+              {"content_edit", content_edit_report()},
               // Side panels and the find bar.
               {"panels", panels_state()},
               // Measuring on the pages.
@@ -192,6 +193,7 @@ void App::layout(ui::shell::Context& context) {
     // Windows and dialogs over the page.
     draw_fill_sign_text_entry();
     draw_comment_tool_windows();
+    draw_content_editors();
     draw_home_dialogs(context);
     draw_dialogs();
     draw_place_tools();

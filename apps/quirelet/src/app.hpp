@@ -17,6 +17,7 @@
 #include "combine_screen.hpp"
 #include "combine_status.hpp"
 #include "comment_tools_state.hpp"
+#include "content_edit_state.hpp"
 #include "dialog_state.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
@@ -367,6 +368,29 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   bool run_form_page_command(const engine::CommandSpec& command);
   [[nodiscard]] nlohmann::json form_page_report(const DocumentTab& tab) const;
   FormPageState form_page_;
+
+  // Added text boxes and images, and the page's own paragraphs and images edited in place
+  // (content_edit_*.cpp).
+  bool run_content_edit_command(const engine::CommandSpec& command);
+  bool run_content_edit_tool(const PageToolFrame& frame);
+  void paint_content_edit_overlays(const PageToolFrame& frame);
+  // The paragraph editor over the page, then the edit the tools left applied.
+  void draw_content_editors();
+  void draw_paragraph_editor();
+  void commit_paragraph_edit();
+  bool run_added_items_tool(const PageToolFrame& frame);
+  void paint_added_items_overlays(const PageToolFrame& frame);
+  void draw_text_box_editor();
+  // True when the open text box holds a character the standard fonts cannot draw: it stays
+  // open, asks for the keys again and says why.
+  bool text_box_blocks();
+  void commit_text_box();
+  void pick_picture_to_add();
+  // The menu of a page image: turns, flips, a new picture from a file, removal.
+  void draw_image_menu();
+  void pick_replacement_picture(ImageSelection target);
+  [[nodiscard]] nlohmann::json content_edit_report() const;
+  ContentEditing content_edit_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
  public:

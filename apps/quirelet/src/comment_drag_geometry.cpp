@@ -5,8 +5,6 @@
 
 namespace quirelet::gui {
 
-ViewRect grown(const ViewRect& box, float by) { return {box.x0 - by, box.y0 - by, box.x1 + by, box.y1 + by}; }
-
 std::array<HandleSides, 8> comment_handle_sides() {
   return {{{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
 }

@@ -52,7 +52,4 @@ struct CommentDrag {
 // Where the dragged comment's box is now with the pointer at (x, y).
 [[nodiscard]] ViewRect comment_box_now(const ViewRect& box, const CommentDrag& drag, float x, float y);
 
-// A box grown by `by` on every side.
-[[nodiscard]] ViewRect grown(const ViewRect& box, float by);
-
 }  // namespace quirelet::gui

@@ -12,7 +12,6 @@
 #include "quirelet/ui/shell/clipboard_text.hpp"
 
 namespace quirelet::gui {
-namespace {
 
 std::expected<engine::ImageFile, std::string> read_image(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -24,6 +23,8 @@ std::expected<engine::ImageFile, std::string> read_image(const std::string& path
   if (file.name == path && path.find('/') != std::string::npos) file.name.clear();
   return file;
 }
+
+namespace {
 
 std::expected<base::SharedBytes, std::string> as_text(std::expected<base::SharedBytes, engine::EngineError> made) {
   if (!made) return std::unexpected(made.error().describe());

@@ -38,6 +38,11 @@ struct ViewRect {
   friend bool operator==(const ViewRect&, const ViewRect&) = default;
 };
 
+// The rectangle with `by` points more on every side.
+[[nodiscard]] inline ViewRect grown(const ViewRect& box, float by) noexcept {
+  return {box.x0 - by, box.y0 - by, box.x1 + by, box.y1 + by};
+}
+
 // A page's size in PDF points as displayed, its own rotation already applied.
 struct PageExtent {
   float width = 0;

@@ -43,6 +43,8 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
   if (page_tool_.family == ToolFamily::Redact) return run_redact_tool(frame);
   if (page_tool_.family == ToolFamily::Select && run_comment_selection(frame)) return true;
+  if (page_tool_.family == ToolFamily::EditContent) return run_content_edit_tool(frame);
+  if (page_tool_.family == ToolFamily::AddedItems) return run_added_items_tool(frame);
   return false;
 }
 
@@ -52,6 +54,8 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   paint_place_overlays(frame);
   paint_comment_overlays(frame);
   paint_form_page(frame);
+  paint_content_edit_overlays(frame);
+  paint_added_items_overlays(frame);
 }
 
 }  // namespace quirelet::gui

@@ -1,0 +1,392 @@
+// The edit tool in the real window: a page image dragged, resized from a corner and deleted
+// gives the content the engine's image edits give, and a paragraph typed over in place reads
+// as the engine's text edit makes it read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include "page_view_window.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/shell/screenshot.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+namespace fs = std::filesystem;
+
+constexpr double kPageWidth = 400;
+constexpr double kPageHeight = 300;
+
+// One 400 x 300 page: two paragraphs of Helvetica and a 2 x 2 picture drawn 100 x 80 at (240, 150).
+std::string content_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
+          "/Resources << /Font << /F1 3 0 R >> /XObject << /Im1 6 0 R >> >> >>");
+  pdf.add_stream("",
+                 "BT /F1 14 Tf 30 260 Td (First paragraph words) Tj ET\n"
+                 "BT /F1 12 Tf 30 60 Td (Second block of text) Tj ET\n"
+                 "q 100 0 0 80 240 150 cm /Im1 Do Q\n");
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+                 std::string("\xff\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\x00", 12));
+  return pdf.build("/Root 1 0 R");
+}
+
+class ContentEditWindow : public PageViewWindow {
+ protected:
+  // The state once `done` holds, waiting for the window to get there.
+  template <typename Done>
+  json until(Done done) {
+    json state;
+    for (int i = 0; i < 200; ++i) {
+      state = ok({"state"});
+      if (done(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never reached: " << state.dump();
+    return state;
+  }
+
+  static std::string point(double x, double y) { return "[" + std::to_string(x) + "," + std::to_string(y) + "]"; }
+
+  void drag(double x0, double y0, double x1, double y1) {
+    ok({"drag", "from=" + point(x0, y0), "to=" + point(x1, y1), "steps=12"});
+  }
+
+  // What a tool says of the file `path` (the second answer, after opening it).
+  json tool_on(const fs::path& path, const std::string& tool, json args) {
+    args["doc"] = 1;
+    const auto answers =
+        run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
+    EXPECT_EQ(answers.size(), 2u);
+    return answers.size() == 2 ? answers[1] : json();
+  }
+
+  // The file made from the original by the engine's own edit, saved at `out`.
+  void engine_edit(const fs::path& original, const fs::path& out, const std::string& tool, json args) {
+    args["doc"] = 1;
+    const auto answers = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", original.string()}}}},
+                                                 {{"tool", tool}, {"args", args}},
+                                                 {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", out.string()}}}}}));
+    ASSERT_EQ(answers.size(), 3u);
+  }
+
+  void save_copy_of_original() {
+    std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << content_pdf();
+  }
+
+  json images_of(const fs::path& path) { return tool_on(path, "page_images", {{"page", 1}})["images"]; }
+
+  void save_window() {
+    const auto before = fs::last_write_time(file());
+    ok({"command", "id=file.save"});
+    until([&](const json& s) { return !s["documents"][0]["dirty"].get<bool>(); });
+    EXPECT_NE(fs::last_write_time(file()), before);
+  }
+};
+
+void expect_rects_near(const json& a, const json& b) {
+  ASSERT_EQ(a.size(), 4u);
+  ASSERT_EQ(b.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i].get<double>(), b[i].get<double>(), 0.05) << a.dump() << b.dump();
+}
+
+TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdits) {
+  start(content_pdf());
+  save_copy_of_original();
+  json state = settled();
+  ok({"command", "id=edit.edit_text"});
+  state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+  EXPECT_EQ(state["active"]["tool"], "edit.edit_text");
+  ASSERT_EQ(state["content_edit"]["images"].size(), 1u);
+  EXPECT_EQ(state["content_edit"]["paragraphs"].size(), 2u);
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  const json image = state["content_edit"]["images"][0]["rect"];
+  // The picture's screen rectangle is where the page draws it.
+  EXPECT_NEAR(image[0].get<double>(), page[0].get<double>() + 240 * scale, 1.0);
+  EXPECT_NEAR(image[1].get<double>(), page[1].get<double>() + (kPageHeight - 230) * scale, 1.0);
+  screenshot("edit-tool.png");
+
+  // A drag from inside the picture moves it by the pointer's way.
+  const double cx = (image[0].get<double>() + image[2].get<double>()) / 2;
+  const double cy = (image[1].get<double>() + image[3].get<double>()) / 2;
+  drag(cx, cy, cx + 40, cy + 30);
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  EXPECT_EQ(state["content_edit"]["selected_image"], json({{"page", 1}, {"index", 0}}));
+  save_window();
+  const json moved = images_of(file());
+  ASSERT_EQ(moved.size(), 1u);
+  const json original = images_of(scratch_.path() / "original.pdf");
+  const json& was = original[0]["rect"];
+  const double dx = 40 / scale;
+  const double dy = 30 / scale;
+  // Display space: y grows down the page.
+  const json expected_move = json::array({was[0].get<double>() + dx, was[1].get<double>() + dy,
+                                          was[2].get<double>() + dx, was[3].get<double>() + dy});
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(moved[0]["rect"][i].get<double>(), expected_move[i].get<double>(), 0.8);
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-moved.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "move"}, {"rect", moved[0]["rect"]}});
+  expect_rects_near(images_of(scratch_.path() / "engine-moved.pdf")[0]["rect"], moved[0]["rect"]);
+
+  // The bottom-right corner dragged half the width outward: 1.5 times the size, the top-left
+  // corner staying where it is.
+  state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+  const json now = state["content_edit"]["images"][0]["rect"];
+  const double w = now[2].get<double>() - now[0].get<double>();
+  drag(now[2].get<double>() - 1, now[3].get<double>() - 1, now[2].get<double>() - 1 + w / 2,
+       now[3].get<double>() - 1);
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  screenshot("image-resized.png");
+  save_window();
+  const json resized = images_of(file());
+  ASSERT_EQ(resized.size(), 1u);
+  const json& m = moved[0]["rect"];
+  const json& r = resized[0]["rect"];
+  EXPECT_NEAR(r[0].get<double>(), m[0].get<double>(), 0.8);
+  EXPECT_NEAR(r[1].get<double>(), m[1].get<double>(), 0.8);
+  EXPECT_NEAR(r[2].get<double>() - r[0].get<double>(), 1.5 * (m[2].get<double>() - m[0].get<double>()), 1.5);
+  EXPECT_NEAR(r[3].get<double>() - r[1].get<double>(), 1.5 * (m[3].get<double>() - m[1].get<double>()), 1.5);
+
+  // The image menu turns the picture as the engine's rotation does.
+  fs::copy_file(file(), scratch_.path() / "before-turn.pdf");
+  state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+  const json big = state["content_edit"]["images"][0]["rect"];
+  ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
+      "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
+  until([&](const json&) { return ok({"inspect"}).dump().find("Rotate Clockwise") != std::string::npos; });
+  screenshot("image-menu.png");
+  ok({"click", "label=Rotate Clockwise"});
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  engine_edit(scratch_.path() / "before-turn.pdf", scratch_.path() / "engine-turned.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "rotate"}, {"quarters", 1}});
+  const json turned = images_of(file());
+  ASSERT_EQ(turned.size(), 1u);
+  expect_rects_near(turned[0]["rect"], images_of(scratch_.path() / "engine-turned.pdf")[0]["rect"]);
+  // A quarter turn swaps the picture's width and height.
+  EXPECT_NEAR(turned[0]["rect"][2].get<double>() - turned[0]["rect"][0].get<double>(),
+              r[3].get<double>() - r[1].get<double>(), 0.05);
+
+  // Delete removes the selected picture, as the engine's delete does.
+  ok({"key", "key=Delete"});
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  EXPECT_TRUE(state["content_edit"]["selected_image"].is_null());
+  save_window();
+  EXPECT_TRUE(images_of(file()).empty());
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-deleted.pdf", "image_edit",
+              {{"page", 1}, {"image", 1}, {"action", "delete"}});
+  EXPECT_TRUE(images_of(scratch_.path() / "engine-deleted.pdf").empty());
+  // The text stays.
+  EXPECT_EQ(tool_on(file(), "text_paragraphs", {{"page", 1}})["count"], 2);
+
+  // Undo brings the picture back and the outlines follow.
+  ok({"command", "id=edit.undo"});
+  until([](const json& s) { return s["content_edit"]["images"].size() == 1; });
+}
+
+TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMakesIt) {
+  start(content_pdf());
+  save_copy_of_original();
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 2; });
+  const json box = state["content_edit"]["paragraphs"][0]["rect"];
+  const double cx = (box[0].get<double>() + box[2].get<double>()) / 2;
+  const double cy = (box[1].get<double>() + box[3].get<double>()) / 2;
+  // A click in a box opens the editor on its paragraph; leaving it untouched changes nothing.
+  ok({"click", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
+  state = until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  EXPECT_EQ(state["content_edit"]["paragraph_editor"]["text"], "First paragraph words");
+  EXPECT_EQ(state["content_edit"]["paragraph_editor"]["paragraph"], 0);
+  ok({"key", "key=Escape"});
+  state = until([](const json& s) { return s["content_edit"]["paragraph_editor"].is_null(); });
+  EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
+
+  ok({"click", "x=" + std::to_string(cx), "y=" + std::to_string(cy)});
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Typed in the window"});
+  state = until([](const json& s) {
+    const json& e = s["content_edit"]["paragraph_editor"];
+    return !e.is_null() && e["text"] == "Typed in the window";
+  });
+  screenshot("paragraph-editor.png");
+  ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
+  until([](const json& s) {
+    return s["content_edit"]["paragraph_editor"].is_null() && s["documents"][0]["dirty"].get<bool>();
+  });
+  save_window();
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-text.pdf", "text_edit",
+              {{"page", 1}, {"paragraph", 1}, {"text", "Typed in the window"}});
+  const auto window_text = testing::run_program({"/usr/bin/pdftotext", "-layout", file().string(), "-"});
+  const auto engine_text = testing::run_program({"/usr/bin/pdftotext", "-layout", (scratch_.path() / "engine-text.pdf").string(), "-"});
+  EXPECT_NE(window_text.output.find("Typed in the window"), std::string::npos) << window_text.output;
+  EXPECT_EQ(window_text.output.find("First paragraph"), std::string::npos) << window_text.output;
+  EXPECT_EQ(window_text.output, engine_text.output);
+
+  // The second paragraph dragged by its body moves by the pointer's way.
+  state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 2; });
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  const json before = tool_on(file(), "text_paragraphs", {{"page", 1}})["paragraphs"];
+  const json second = state["content_edit"]["paragraphs"][1]["rect"];
+  const double sx = (second[0].get<double>() + second[2].get<double>()) / 2;
+  const double sy = (second[1].get<double>() + second[3].get<double>()) / 2;
+  drag(sx, sy, sx + 60, sy - 45);
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  const json after = tool_on(file(), "text_paragraphs", {{"page", 1}})["paragraphs"];
+  ASSERT_EQ(after.size(), 2u);
+  ASSERT_EQ(before.size(), 2u);
+  EXPECT_EQ(after[1]["text"], "Second block of text");
+  EXPECT_NEAR(after[1]["rect"][0].get<double>() - before[1]["rect"][0].get<double>(), 60 / scale, 1.0);
+  EXPECT_NEAR(after[1]["rect"][1].get<double>() - before[1]["rect"][1].get<double>(), -45 / scale, 1.0);
+}
+
+TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItems) {
+  start(content_pdf());
+  save_copy_of_original();
+  json state = settled();
+  ok({"command", "id=edit.text"});
+  state = until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  const json page = rect_of(state["active"], 1);
+  const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+  // A click on an empty spot at (100, 200) of the page opens a box there: 200 wide, one line high.
+  const auto screen_x = [&](double x) { return page[0].get<double>() + x * scale; };
+  const auto screen_y = [&](double y) { return page[1].get<double>() + y * scale; };
+  ok({"click", "x=" + std::to_string(screen_x(100)), "y=" + std::to_string(screen_y(200))});
+  state = until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  const json box = state["content_edit"]["text_box"]["rect"];
+  EXPECT_NEAR(box[0].get<double>(), 100, 0.5);
+  EXPECT_NEAR(box[3].get<double>(), kPageHeight - 200, 0.5);
+  EXPECT_NEAR(box[2].get<double>() - box[0].get<double>(), 200, 1e-6);
+  EXPECT_NEAR(box[3].get<double>() - box[1].get<double>(), 1.2 * 12, 1e-6);
+  ok({"type", "text=Hello box"});
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "Hello box";
+  });
+  screenshot("text-box.png");
+  // A click on another empty spot closes the box into the page and opens a new, empty one,
+  // which Escape throws away.
+  ok({"click", "x=" + std::to_string(screen_x(60)), "y=" + std::to_string(screen_y(150))});
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  ok({"key", "key=Escape"});
+  until([](const json& s) { return s["content_edit"]["text_box"].is_null(); });
+  save_window();
+  const json window_items = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(window_items.size(), 1u);
+  const json display_rect = json::array({box[0], kPageHeight - box[3].get<double>(), box[2],
+                                         kPageHeight - box[1].get<double>()});
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-box.pdf", "page_add_text",
+              {{"page", 1}, {"text", "Hello box"}, {"rect", display_rect}});
+  const json engine_items = tool_on(scratch_.path() / "engine-box.pdf", "content_list", json::object())["items"];
+  EXPECT_EQ(window_items, engine_items);
+
+  // The item dragged 30 right and 20 down (page points) moves and keeps its size.
+  ok({"command", "id=edit.text"});
+  ok({"command", "id=edit.text"});
+  state = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+  const json item = state["content_edit"]["added_items"][0]["rect"];
+  const double ix = (item[0].get<double>() + item[2].get<double>()) / 2;
+  const double iy = (item[1].get<double>() + item[3].get<double>()) / 2;
+  drag(ix, iy, ix + 30 * scale, iy + 20 * scale);
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  EXPECT_EQ(state["content_edit"]["selected_item"], json({{"page", 1}, {"index", 0}}));
+  save_window();
+  const json moved = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(moved.size(), 1u);
+  const json& was = window_items[0]["rect"];
+  const json& now = moved[0]["rect"];
+  // The pointer moves in whole pixels.
+  const double pixel = 1 / scale + 0.02;
+  EXPECT_NEAR(now[0].get<double>() - was[0].get<double>(), 30, pixel);
+  EXPECT_NEAR(now[1].get<double>() - was[1].get<double>(), 20, pixel);
+  EXPECT_NEAR(now[3].get<double>() - now[1].get<double>(), was[3].get<double>() - was[1].get<double>(), 0.02);
+  engine_edit(scratch_.path() / "engine-box.pdf", scratch_.path() / "engine-moved-box.pdf", "content_update",
+              {{"page", 1}, {"index", 1}, {"rect", now}});
+  EXPECT_EQ(tool_on(scratch_.path() / "engine-moved-box.pdf", "content_list", json::object())["items"], moved);
+
+  // A double click opens the item again; its new text replaces the old as the engine's update
+  // does, and emptied it is removed.
+  const auto retype = [&](const std::string& text) {
+    const json shown = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+    const json at = shown["content_edit"]["added_items"][0]["rect"];
+    ok({"click", "x=" + std::to_string((at[0].get<double>() + at[2].get<double>()) / 2),
+        "y=" + std::to_string((at[1].get<double>() + at[3].get<double>()) / 2), "count=2"});
+    const json opened = until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+    EXPECT_TRUE(opened["content_edit"]["text_box"]["existing"].get<bool>());
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    if (text.empty()) {
+      ok({"key", "key=Delete"});
+    } else {
+      ok({"type", "text=" + text});
+    }
+    ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
+    until([](const json& s) { return s["content_edit"]["text_box"].is_null() && s["documents"][0]["dirty"].get<bool>(); });
+    save_window();
+  };
+  retype("Changed words");
+  const json changed = tool_on(file(), "content_list", json::object())["items"];
+  engine_edit(scratch_.path() / "engine-moved-box.pdf", scratch_.path() / "engine-changed-box.pdf", "content_update",
+              {{"page", 1}, {"index", 1}, {"text", "Changed words"}});
+  EXPECT_EQ(changed, tool_on(scratch_.path() / "engine-changed-box.pdf", "content_list", json::object())["items"]);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0]["text"], "Changed words");
+  retype("");
+  EXPECT_TRUE(tool_on(file(), "content_list", json::object())["items"].empty());
+
+  // A box holding a character the standard fonts cannot draw stays open and says which.
+  ok({"click", "x=" + std::to_string(screen_x(100)), "y=" + std::to_string(screen_y(100))});
+  until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  ok({"type", "text=\u0141\u00f3d\u017a"});
+  until([](const json& s) {
+    const json& b = s["content_edit"]["text_box"];
+    return !b.is_null() && b["text"] == "\u0141\u00f3d\u017a";
+  });
+  ok({"click", "x=" + std::to_string(screen_x(100)), "y=" + std::to_string(screen_y(250))});
+  state = until([](const json& s) { return !s["notice"].is_null(); });
+  EXPECT_EQ(state["notice"],
+            "The standard fonts can't draw \u201c\u0141\u201d (U+0141). Only Western European characters can be "
+            "added as text for now.");
+  EXPECT_EQ(state["content_edit"]["text_box"]["text"], "\u0141\u00f3d\u017a");
+  EXPECT_NEAR(state["content_edit"]["text_box"]["rect"][3].get<double>(), kPageHeight - 100, 0.5);
+  EXPECT_FALSE(state["documents"][0]["dirty"].get<bool>());
+}
+
+TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {
+  const fs::path answers = scratch_.path() / "answers.txt";
+  const fs::path picture = scratch_.path() / "picture.png";
+  ui::shell::Image image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
+  for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+    image.rgba[i] = static_cast<std::uint8_t>(i * 8);
+    image.rgba[i + 3] = 255;
+  }
+  const auto png = ui::shell::encode_png(image);
+  ASSERT_TRUE(png.has_value()) << png.error();
+  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), png->size());
+  std::ofstream(answers) << picture.string() << "\n";
+  start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  save_copy_of_original();
+  settled();
+  ok({"command", "id=edit.image"});
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  save_window();
+  engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-picture.pdf", "page_add_image",
+              {{"page", 1}, {"path", picture.string()}});
+  const json items = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["type"], "image");
+  EXPECT_EQ(items, tool_on(scratch_.path() / "engine-picture.pdf", "content_list", json::object())["items"]);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
