@@ -106,7 +106,9 @@ nlohmann::json App::state_report() {
                                                  : json(nullptr)},
               {"chrome", chrome_report()},
               // Side panels and the find bar.
-              {"panels", panels_state()}};
+              {"panels", panels_state()},
+              // The comments panel and its dialogs.
+              {"comments", comments_report()}};
   report.update(home_report());
   add_combine_state(report);
   return report;
@@ -188,6 +190,7 @@ void App::layout(ui::shell::Context& context) {
     // Windows and dialogs over the page.
     draw_home_dialogs(context);
     draw_dialogs();
+    apply_comment_dialogs();
 
     draw_close_prompt(context);
     draw_password_prompt();

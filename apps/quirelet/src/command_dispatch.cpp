@@ -107,6 +107,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_organizer_command(command) || run_combine_command(command) || run_wizard_command(command)) return true;
 
   // Review commands.
+  if (run_comments_command(command)) return true;
 
   // Side panel and find bar commands.
   if (run_panels_command(command)) return true;

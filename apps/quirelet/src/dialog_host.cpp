@@ -30,6 +30,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::RemoveHidden: return "Remove hidden information";
     case Kind::Sanitize: return "Sanitize document";
     case Kind::RedactApply: return "Apply redactions";
+    case Kind::CommentProps: return "Comment properties";
+    case Kind::SummarizeComments: return "Summarize comments";
     default: return dialog_name(dialog);
   }
 }
@@ -83,6 +85,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
     case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
     case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
+    case Kind::CommentProps: draw_comment_properties_dialog(outcome, palette, width); return;
+    case Kind::SummarizeComments: draw_summarize_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
