@@ -50,13 +50,17 @@ void draw_edit(ui::kit::Ui& ui, CommentCardInput& in) {
   const bool nothing_focused = ImGui::GetCurrentContext()->ActiveId == 0 && !ImGui::GetIO().WantTextInput;
   (void)ui::kit::text_field(ui, ui::tr("Edit comment"), edit.text, field_options({}, width, nothing_focused, true));
   if (ui::kit::pill_button(ui, ui::tr("Save"), true, in.palette).clicked) {
+    ImGui::ClearActiveID();
     CommentEdit done = std::move(*in.comment_edit);
     in.comment_edit.reset();
     in.pending_edit = Op{Op::EditComment{std::move(done.text), done.page, done.index}};
     return;
   }
   ImGui::SameLine();
-  if (ui::kit::button(ui, ui::tr("Cancel")).clicked || escape) in.comment_edit.reset();
+  if (ui::kit::button(ui, ui::tr("Cancel")).clicked || escape) {
+    ImGui::ClearActiveID();
+    in.comment_edit.reset();
+  }
 }
 
 void draw_status(ui::kit::Ui& ui, const CommentCardInput& in) {
@@ -115,6 +119,8 @@ void draw_reply_field(ui::kit::Ui& ui, CommentCardInput& in) {
   const bool post = ui::kit::button(ui, ui::tr("Post"), widget_options(ready)).clicked;
   ImGui::Unindent(34);
   if ((post || entered) && ready) {
+    // A field being edited keeps its own copy of the text; it lets go of it first.
+    ImGui::ClearActiveID();
     std::string text = trimmed(std::exchange(in.reply_text, {}));
     in.pending_edit = Op{Op::ReplyToComment{std::move(text), in.author_name, in.key.page, in.key.index}};
   }

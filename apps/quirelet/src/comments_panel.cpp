@@ -58,7 +58,7 @@ annot::NewComment sticky_note(std::string text, const std::string& author, std::
 void search_field(PanelFrame& frame, CommentsPanelState& state) {
   if (!state.search_text) return;
   const bool focus = std::exchange(state.focus_search, false);
-  (void)ui::kit::text_field(frame.ui, ui::tr("Search comments"), *state.search_text,
+  (void)ui::kit::text_field(frame.ui, ui::tr("Comment search"), *state.search_text,
                             field_options(ui::tr("Search comments"), ImGui::GetContentRegionAvail().x, focus));
   ImGui::Dummy(ImVec2(0, 6));
 }

@@ -62,7 +62,11 @@ class CommentsPanelWindow : public WindowSession {
     EXPECT_EQ(run->exit_code, 0) << run->standard_error;
     std::vector<json> outputs;
     std::istringstream printed(run->standard_output);
-    for (json value; printed >> value;) outputs.push_back(value);
+    while ((printed >> std::ws).peek() != std::char_traits<char>::eof()) {
+      json value;
+      printed >> value;
+      outputs.push_back(std::move(value));
+    }
     return outputs;
   }
 
@@ -80,17 +84,19 @@ class CommentsPanelWindow : public WindowSession {
   }
 
   // The id of the clickable widget whose label starts with `prefix`.
-  std::uint64_t widget_id(const std::string& prefix) {
+  std::string widget_id(const std::string& prefix) {
     const json found = ok({"inspect", "query=" + prefix});
     for (const json& w : found["widgets"]) {
-      if (w.value("label", "").starts_with(prefix) && w.value("clickable", false)) return w["id"].get<std::uint64_t>();
+      if (w.value("label", "").starts_with(prefix) && w.value("clickable", false)) {
+        return w["id"].is_string() ? w["id"].get<std::string>() : w["id"].dump();
+      }
     }
     ADD_FAILURE() << "no widget " << prefix;
-    return 0;
+    return {};
   }
 
   void click(const std::string& label) { ok({"click", "label=" + label}); }
-  void click_id(std::uint64_t id) { ok({"click", "id=" + std::to_string(id)}); }
+  void click_id(const std::string& id) { ok({"click", "id=" + id}); }
 };
 
 // Page, index and contents of each card (the panel) or listed comment (comment_list).
@@ -166,7 +172,8 @@ TEST_F(CommentsPanelWindow, ListsSortsFiltersSearchesAndTakesRepliesAndNotes) {
   click("Add a reply");
   ok({"type", "text=  Will fix  "});
   click("Post");
-  panel_when([](const json& p) { return p["cards"][1]["replies"] == json::array({"Will fix"}); }, "reply posted");
+  panel_when([](const json& p) { return p["cards"].size() == 3 && p["cards"][1]["replies"] == json::array({"Will fix"}); },
+             "reply posted");
   ok({"screenshot", "--out", "/tmp/comments_panel_reply.png"});
 
   // A note typed in "Add a comment" lands on the current page.
@@ -196,13 +203,14 @@ TEST_F(CommentsPanelWindow, ListsSortsFiltersSearchesAndTakesRepliesAndNotes) {
 
 // The square's annotation dictionary as qpdf shows it.
 json square_of(const fs::path& file) {
-  const auto shown = testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=objects", file.string()}, true);
-  const json objects = json::parse(shown.output, nullptr, false);
-  if (!objects.is_object()) return json();
-  for (const auto& [key, value] : objects["objects"].items()) {
+  const auto shown = testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=qpdf", file.string()}, true);
+  const json parsed = json::parse(shown.output, nullptr, false);
+  if (!parsed.is_object() || parsed["qpdf"].size() < 2) return json::object();
+  for (const auto& [key, object] : parsed["qpdf"][1].items()) {
+    const json& value = object.contains("value") ? object["value"] : object;
     if (value.is_object() && value.value("/Subtype", "") == "/Square") return value;
   }
-  return json();
+  return json::object();
 }
 
 TEST_F(CommentsPanelWindow, PropertiesDialogSavesWhatCommentEditSaves) {
@@ -217,11 +225,11 @@ TEST_F(CommentsPanelWindow, PropertiesDialogSavesWhatCommentEditSaves) {
   click("Black");
   click("Opacity");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
-  ok({"type", "text=40"});
+  ok({"type", "text=\"40\""});
   ok({"key", "key=Enter"});
   click("Thickness");
   ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
-  ok({"type", "text=3"});
+  ok({"type", "text=\"3\""});
   ok({"key", "key=Enter"});
   click("Locked");
   const json shown = ok({"state"})["comments"]["properties"];
