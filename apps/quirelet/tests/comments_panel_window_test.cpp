@@ -279,7 +279,7 @@ TEST_F(CommentsPanelWindow, SummaryOpensInATabAndIsSavedAsAFile) {
 
   // The same summary as the automation tool makes, by pdftotext.
   run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", "doc.pdf"}}}},
-                         {{"tool", "comments_summarize"}, {"args", {{"doc", 1}, {"sort", "author"}, {"path", "tool-summary.pdf"}}}}}));
+                         {{"tool", "comments_summarize"}, {"args", {{"doc", 1}, {"sort", "author"}, {"out", "tool-summary.pdf"}}}}}));
   const auto text = [](const fs::path& file) {
     return testing::run_program({"/usr/bin/pdftotext", "-layout", file.string(), "-"}, true).output;
   };
@@ -289,7 +289,10 @@ TEST_F(CommentsPanelWindow, SummaryOpensInATabAndIsSavedAsAFile) {
   EXPECT_EQ(ours, text(path("tool-summary.pdf")));
 
   // The choice outlives the dialog.
+  command("file.close");
+  documents_when(1);
   command("comment.summarize");
+  EXPECT_EQ(ok({"state"})["dialog"], "SummarizeComments");
   EXPECT_EQ(ok({"state"})["comments"]["summary_sort"], "Author");
 }
 
