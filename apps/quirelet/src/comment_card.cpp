@@ -41,12 +41,12 @@ void paint_check(ImDrawList* list, const ui::kit::Bounds& r, ImU32 colour) {
 std::string trimmed(std::string_view text) { return std::string(base::trim_unicode_white_space(text)); }
 
 // The edit field with Save and Cancel; Escape anywhere in the window cancels.
-void draw_edit(ui::kit::Ui& ui, CommentCardInput& in) {
+void draw_edit(ui::kit::Ui& ui, CommentCardInput& in, float right) {
   CommentEdit& edit = *in.comment_edit;
   const std::string id = "comment-edit-" + std::to_string(in.key.page) + "-" + std::to_string(in.key.index);
   const ui::kit::IdGuard scope(id.c_str());
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-  const float width = ImGui::GetContentRegionAvail().x;
+  const float width = std::max(40.0F, right - ImGui::GetCursorScreenPos().x);
   const bool nothing_focused = ImGui::GetCurrentContext()->ActiveId == 0 && !ImGui::GetIO().WantTextInput;
   (void)ui::kit::text_field(ui, ui::tr("Edit comment"), edit.text, field_options({}, width, nothing_focused, true));
   if (ui::kit::pill_button(ui, ui::tr("Save"), true, in.palette).clicked) {
@@ -63,7 +63,7 @@ void draw_edit(ui::kit::Ui& ui, CommentCardInput& in) {
   }
 }
 
-void draw_status(ui::kit::Ui& ui, const CommentCardInput& in) {
+void draw_status(ui::kit::Ui& ui, const CommentCardInput& in, float right) {
   if (!in.review_status) return;
   const auto badge = status_badge(*in.review_status);
   if (!badge) return;
@@ -73,10 +73,10 @@ void draw_status(ui::kit::Ui& ui, const CommentCardInput& in) {
   ImGui::Dummy(ImVec2(15, 13));
   ImGui::SameLine();
   const FontScope medium(ui, ui::kMediumFamily, 11.5F);
-  wrapped_text(ui, ui::tr(*in.review_status), rgb(badge->rgb));
+  wrapped_text(ui, ui::tr(*in.review_status), rgb(badge->rgb), right);
 }
 
-void draw_replies(ui::kit::Ui& ui, const CommentCardInput& in) {
+void draw_replies(ui::kit::Ui& ui, const CommentCardInput& in, float right) {
   const ImU32 muted = ui::kit::color(in.palette.text_weak);
   for (const render::CommentSummary* reply : in.replies) {
     ImGui::Dummy(ImVec2(0, 8));
@@ -92,26 +92,26 @@ void draw_replies(ui::kit::Ui& ui, const CommentCardInput& in) {
     {
       const FontScope semibold(ui, ui::kSemiboldFamily, 12);
       wrapped_text(ui, reply->author ? std::string_view(*reply->author) : ui::tr("Reply"),
-                   ui::kit::color(in.palette.text));
+                   ui::kit::color(in.palette.text), right);
     }
     if (reply->modified) {
       ImGui::SameLine();
       const FontScope small(ui, ui::kInterFont, 11);
-      truncated_text(ui, *reply->modified, muted, std::max(20.0F, ImGui::GetContentRegionAvail().x));
+      truncated_text(ui, *reply->modified, muted, std::max(20.0F, right - ImGui::GetCursorScreenPos().x));
     }
     const FontScope body(ui, ui::kInterFont, 12.5F);
-    wrapped_text(ui, reply->contents.value_or(""), ui::kit::color(in.palette.text));
+    wrapped_text(ui, reply->contents.value_or(""), ui::kit::color(in.palette.text), right);
   }
 }
 
-void draw_reply_field(ui::kit::Ui& ui, CommentCardInput& in) {
+void draw_reply_field(ui::kit::Ui& ui, CommentCardInput& in, float right) {
   ImGui::Dummy(ImVec2(0, 8));
   ImGui::Indent(34);
   const std::string id = "comment-reply-" + std::to_string(in.key.page) + "-" + std::to_string(in.key.index);
   const ui::kit::IdGuard scope(id.c_str());
   const auto field = ui::kit::text_field(ui, ui::tr("Add a reply"), in.reply_text,
                                          field_options(ui::tr("Add a reply"),
-                                                       std::max(40.0F, ImGui::GetContentRegionAvail().x - 56)));
+                                                       std::max(40.0F, right - ImGui::GetCursorScreenPos().x - 56)));
   const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   (void)field;
   ImGui::SameLine();
@@ -156,7 +156,8 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
   const bool controls = in.selected && in.can_edit;
   // Header row.
   const ImVec2 header_min = ImGui::GetCursorScreenPos();
-  const float right = header_min.x + ImGui::GetContentRegionAvail().x;
+  // The card's inner margin on the right is 8 points.
+  const float right = header_min.x + ImGui::GetContentRegionAvail().x - 8;
   comment_badge(ui, in.palette, kind_icon(c.subtype), std::nullopt, in.comment_colour);
   ImGui::SameLine();
   {
@@ -183,7 +184,9 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
     in.menu_clicked = more.clicked;
     place(22);
     const std::string_view tip = in.marked ? ui::tr("Remove checkmark") : ui::tr("Mark with checkmark");
-    const auto check = ui::kit::mark_button(ui, tip, "", 22, in.marked, widget_options(true, "check"));
+    // Named for what it is; the hover text says what a click does, and the menu's entry of the
+    // same words stays the one of that name.
+    const auto check = ui::kit::mark_button(ui, ui::tr("Checkmark"), "", 22, in.marked, widget_options(true, "check"));
     paint_check(ImGui::GetWindowDrawList(), check.rect, ui::kit::color(in.marked ? in.palette.accent : in.palette.text));
     ui::kit::hover_text(ui, check, tip);
     if (check.clicked) in.pending_edit = Op{Op::SetCheckmark{in.author_name, in.key.page, in.key.index, !in.marked}};
@@ -220,22 +223,22 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
   ImGui::Dummy(ImVec2(0, 4));
   ImGui::Indent(34);
   if (in.editing && in.comment_edit) {
-    draw_edit(ui, in);
+    draw_edit(ui, in, right);
   } else {
     const bool has_text = c.contents && !c.contents->empty();
     const std::string_view text = has_text ? std::string_view(*c.contents) : ui::tr(comment_kind_name(c));
     const FontScope body(ui, ui::kInterFont, 13);
     const ImU32 colour = ui::kit::color(has_text ? in.palette.text : in.palette.text_weak);
     if (in.selected) {
-      wrapped_text(ui, text, colour);
+      wrapped_text(ui, text, colour, right);
     } else {
-      truncated_text(ui, text, colour, std::max(10.0F, ImGui::GetContentRegionAvail().x));
+      truncated_text(ui, text, colour, std::max(10.0F, right - ImGui::GetCursorScreenPos().x));
     }
   }
-  draw_status(ui, in);
+  draw_status(ui, in, right);
   ImGui::Unindent(34);
-  draw_replies(ui, in);
-  if (controls) draw_reply_field(ui, in);
+  draw_replies(ui, in, right);
+  if (controls) draw_reply_field(ui, in, right);
 
   ui::kit::Bounds header{header_min.x, header_min.y, right, header_bottom};
   const double cut = group_edge - 2;

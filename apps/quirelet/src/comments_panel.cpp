@@ -202,13 +202,7 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
                              .key = key,
                              .review_status = review.status,
                              .replies = review.shown};
-      {
-        // The card's column ends 8 points inside the panel's right edge.
-        const float clip = origin.x + width - 8;
-        ImGui::PushClipRect(ImVec2(origin.x, -1e6F), ImVec2(clip, 1e6F), true);
-        header = comment_card(frame.ui, input);
-        ImGui::PopClipRect();
-      }
+      header = comment_card(frame.ui, input);
       menu_clicked = input.menu_clicked;
       anchor = input.menu_anchor;
       ImGui::PopItemWidth();

@@ -41,9 +41,21 @@ void truncated_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour, float 
   ui.registry().add(std::move(node));
 }
 
-void wrapped_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour) {
+void wrapped_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour, float right) {
   const ui::kit::StyleColorGuard tint(ImGuiCol_Text, colour);
-  ui::kit::label(ui, text);
+  const std::uint64_t id = ui.next_label_id();
+  ImGui::PushTextWrapPos(right > 0 ? right - ImGui::GetWindowPos().x + ImGui::GetScrollX() : 0.0F);
+  if (text.empty()) text = " ";
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  ui::kit::AccessNode node;
+  node.id = id;
+  node.role = ui::kit::Role::Label;
+  node.label = std::string(text);
+  node.bounds = {min.x, min.y, max.x, max.y};
+  ui.registry().add(std::move(node));
 }
 
 }  // namespace quirelet::gui

@@ -30,8 +30,8 @@ class FontScope {
 
 // One line of `text` in `colour`, at most `width` points wide, cut with an ellipsis.
 void truncated_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour, float width);
-// Wrapped text in `colour`.
-void wrapped_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour);
+// Text in `colour` wrapped at `right` (a screen x; 0 for the window's edge).
+void wrapped_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour, float right = 0);
 
 // Option records filled member by member (the kit's records are aggregates).
 [[nodiscard]] inline ui::kit::WidgetOptions widget_options(bool enabled, std::string id = {}) {

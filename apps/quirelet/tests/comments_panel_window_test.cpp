@@ -4,6 +4,7 @@
 // comment_edit and comment_lock save; the summary is written to a file of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -199,6 +200,60 @@ TEST_F(CommentsPanelWindow, ListsSortsFiltersSearchesAndTakesRepliesAndNotes) {
   EXPECT_EQ(note["type"], "Text");
   EXPECT_EQ(note["page"], 1);
   EXPECT_EQ(note["author"], "Reviewer");
+}
+
+TEST_F(CommentsPanelWindow, CardMenuSetsStatusChecksEditsAndDeletes) {
+  open(path("doc.pdf"));
+  click_id(widget_id("Rectangle by Bob"));
+  const auto square = [&] {
+    const json cards = panel()["cards"];
+    for (const json& c : cards) {
+      if (c["index"] == 1 && c["page"] == 1) return c;
+    }
+    return json();
+  };
+  click("More");
+  click("Set status");
+  click("Accepted");
+  EXPECT_EQ(square()["status"], "Accepted");
+  click("More");
+  click("Mark with checkmark");
+  EXPECT_EQ(square()["marked"], true);
+  // The workspace bar has an "Edit" of its own; the menu's is the other one.
+  const auto edits = [&] {
+    std::vector<std::string> ids;
+    const json found = ok({"inspect", "query=Edit"});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == "Edit") ids.push_back(w["id"].is_string() ? w["id"].get<std::string>() : w["id"].dump());
+    }
+    return ids;
+  };
+  const auto before = edits();
+  click("More");
+  EXPECT_FALSE(widget_id("Remove checkmark").empty());
+  for (const std::string& id : edits()) {
+    if (std::ranges::find(before, id) == before.end()) click_id(id);
+  }
+  EXPECT_EQ(panel()["editing"], json({{"page", 1}, {"index", 1}}));
+  click("Edit comment");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Changed"});
+  ok({"screenshot", "--out", "/tmp/comments_panel_edit.png"});
+  click("Save");
+  EXPECT_EQ(square()["contents"], "Changed");
+  EXPECT_EQ(panel()["editing"], nullptr);
+  command("file.save");
+  const json saved = comment_list("doc.pdf");
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[1]["contents"], "Changed");
+  EXPECT_EQ(saved[1]["status"], "Accepted");
+  EXPECT_EQ(saved[1]["marked"], true);
+
+  click("More");
+  click("Delete");
+  EXPECT_EQ(panel()["cards"].size(), 2u);
+  EXPECT_EQ(panel()["selected"], nullptr);
+  EXPECT_EQ(square(), json());
 }
 
 // The square's annotation dictionary as qpdf shows it.
