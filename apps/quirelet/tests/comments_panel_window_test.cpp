@@ -287,7 +287,13 @@ TEST_F(CommentsPanelWindow, PropertiesDialogSavesWhatCommentEditSaves) {
   ok({"type", "text=\"3\""});
   ok({"key", "key=Enter"});
   click("Locked");
+  // The author is the dialog's own (comment_edit has none): checked on its own below.
+  click("General");
+  click("Author");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Carol"});
   const json shown = ok({"state"})["comments"]["properties"];
+  EXPECT_EQ(shown["author"], "Carol");
   EXPECT_DOUBLE_EQ(shown["opacity"].get<double>(), 0.4);
   EXPECT_DOUBLE_EQ(shown["border_width"].get<double>(), 3);
   click("OK");
@@ -306,6 +312,8 @@ TEST_F(CommentsPanelWindow, PropertiesDialogSavesWhatCommentEditSaves) {
     window[i].erase("modified");
     tool[i].erase("modified");
   }
+  EXPECT_EQ(window[1]["author"], "Carol");
+  window[1]["author"] = tool[1]["author"];
   EXPECT_EQ(window, tool);
   EXPECT_EQ(window[1]["color"], "#000000");
   EXPECT_EQ(window[1]["locked"], true);
