@@ -1,5 +1,5 @@
 #pragma once
-// Text pieces the comments panel draws: a font of a named family and size for a scope, and one
+// Texts as the comments panel draws them: a font of a named family and size for a scope, and one
 // line cut with an ellipsis that still appears in the accessibility tree.
 #include <imgui.h>
 
