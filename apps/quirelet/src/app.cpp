@@ -122,7 +122,9 @@ nlohmann::json App::state_report() {
               // Measuring on the pages.
               {"measure", measure_report()},
               // Stamps, links and crop on the page.
-              {"place_tools", place_tools_report()}};
+              {"place_tools", place_tools_report()},
+              // The comments panel and its dialogs.
+              {"comments", comments_report()}};
   report.update(home_report());
   add_combine_state(report);
   // Forms dialogs.
@@ -197,6 +199,7 @@ void App::layout(ui::shell::Context& context) {
     draw_home_dialogs(context);
     draw_dialogs();
     draw_place_tools();
+    apply_comment_dialogs();
 
     draw_close_prompt(context);
     draw_password_prompt();

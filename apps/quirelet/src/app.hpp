@@ -18,6 +18,7 @@
 #include "combine_status.hpp"
 #include "comment_tools_state.hpp"
 #include "content_edit_state.hpp"
+#include "comments_panel_state.hpp"
 #include "dialog_state.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
@@ -591,6 +592,26 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void* signature_texture(SignaturePreview& slot, const SignatureSource& source);
   [[nodiscard]] nlohmann::json fill_sign_report() const;
   FillSignState fill_sign_;
+
+  // The comments panel and its dialogs (comments_*.cpp, comment_*.cpp).
+ public:
+  // Opens the properties dialog of a comment of the active document; nothing opens when its
+  // properties can't be read.
+  void open_comment_properties(CommentKey key);
+  // Makes a PDF summary of the active document's comments and opens it in a new tab.
+  void summarize_comments();
+
+ private:
+  // The panel's inputs of this frame, for the side panels to draw it with.
+  CommentsArea* prepare_comments_panel(const DocumentTab& tab);
+  // What the panel's cards, menus and header asked for, carried out after it is drawn.
+  void take_comments_panel_requests(DocumentTab& tab);
+  bool run_comments_command(const engine::CommandSpec& command);
+  void draw_comment_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_summarize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_comment_dialogs();
+  [[nodiscard]] nlohmann::json comments_report() const;
+  CommentsArea comments_;
 
   // Side panels and the find bar (panels_*.cpp, find_bar.cpp, bookmarks_panel.cpp, ...).
   void draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "app.hpp"
+#include "comments_logic.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
@@ -114,21 +115,21 @@ void App::draw_comment_tool_bar(const DocumentTab& tab) {
     if (ImGui::BeginPopup(kColourPopup)) {
       {
         const ui::kit::ContainerScope scope(ui_, popup_scope("Colours"));
-        const auto colours = named_colours();
-        for (std::size_t i = 0; i < colours.size(); ++i) {
+        for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
+          const annot::RgbColor colour{kNamedColours[i].rgb[0], kNamedColours[i].rgb[1], kNamedColours[i].rgb[2]};
           if (i % 5 != 0) ImGui::SameLine(0, 6);
           const ui::kit::Response cell = ui::kit::custom_widget(
-              ui_, {.id = colours[i].name, .size = {22, 22}, .label = ui::tr(colours[i].name)});
+              ui_, {.id = kNamedColours[i].name, .size = {22, 22}, .label = ui::tr(kNamedColours[i].name)});
           ImDrawList* pop = ImGui::GetWindowDrawList();
-          pop->AddCircleFilled(centre_of(cell), 9, opaque(colours[i].colour));
+          pop->AddCircleFilled(centre_of(cell), 9, opaque(colour));
           pop->AddCircle(centre_of(cell), 9, IM_COL32(0, 0, 0, 40), 0, 1);
-          const bool current = std::abs(colours[i].colour.r - style.colour.r) <= 0.02 &&
-                               std::abs(colours[i].colour.g - style.colour.g) <= 0.02 &&
-                               std::abs(colours[i].colour.b - style.colour.b) <= 0.02;
+          const bool current = std::abs(colour.r - style.colour.r) <= 0.02 &&
+                               std::abs(colour.g - style.colour.g) <= 0.02 &&
+                               std::abs(colour.b - style.colour.b) <= 0.02;
           if (current || cell.hovered) pop->AddCircle(centre_of(cell), 11, IM_COL32(20, 115, 230, 255), 0, 1.5F);
-          ui::kit::hover_text(ui_, cell, ui::tr(colours[i].name));
+          ui::kit::hover_text(ui_, cell, ui::tr(kNamedColours[i].name));
           if (cell.clicked) {
-            set_tool_colour(settings, tool, colours[i].colour);
+            set_tool_colour(settings, tool, colour);
             ImGui::CloseCurrentPopup();
           }
         }

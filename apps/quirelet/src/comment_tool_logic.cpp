@@ -269,16 +269,6 @@ bool tool_has_line_thickness(CommentTool tool) {
   return gesture_of(tool) == GestureKind::Drag || gesture_of(tool) == GestureKind::Vertices;
 }
 
-std::span<const NamedColour> named_colours() {
-  static constexpr NamedColour kColours[] = {
-      {"Yellow", {1.0, 0.94, 0.0}},  {"Orange", {1.0, 0.54, 0.0}},     {"Red", {0.89, 0.13, 0.13}},
-      {"Pink", {1.0, 0.37, 0.64}},   {"Purple", {0.54, 0.25, 0.82}},   {"Blue", {0.0, 0.47, 0.84}},
-      {"Light blue", {0.36, 0.75, 0.98}}, {"Green", {0.18, 0.62, 0.36}}, {"Gray", {0.5, 0.5, 0.5}},
-      {"Black", {0.0, 0.0, 0.0}},
-  };
-  return kColours;
-}
-
 namespace {
 CommentStyle* entry_of(CommentToolSettings& settings, CommentTool tool) {
   const auto found = std::ranges::find(settings.comment_tool_styles, tool, &CommentToolStyle::tool);

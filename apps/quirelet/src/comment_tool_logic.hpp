@@ -122,13 +122,6 @@ struct CommentToolSettings {
 // The tools whose bar offers a line thickness: the drawing tools and the eraser.
 [[nodiscard]] bool tool_has_line_thickness(CommentTool tool);
 
-// The colours a tool's colour is picked from, in the order shown.
-struct NamedColour {
-  std::string_view name;
-  annot::RgbColor colour;
-};
-[[nodiscard]] std::span<const NamedColour> named_colours();
-
 // Changes to one tool's entry; the other tools and the entry's other fields stay. Opacity is
 // kept within 0.1 to 1 (1 for a value that is no number), the thickness within 0.5 to 12.
 void set_tool_colour(CommentToolSettings& settings, CommentTool tool, annot::RgbColor colour);

@@ -36,6 +36,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Revert: return "Revert";
     case Kind::FieldProps: return "Field properties";
     case Kind::LinkProps: return "Link properties";
+    case Kind::CommentProps: return "Comment properties";
+    case Kind::SummarizeComments: return "Summarize comments";
     default: return dialog_name(dialog);
   }
 }
@@ -96,6 +98,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Signature: draw_signature_pad_dialog(outcome, palette, width); return;
     case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
     case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
+    case Kind::CommentProps: draw_comment_properties_dialog(outcome, palette, width); return;
+    case Kind::SummarizeComments: draw_summarize_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;

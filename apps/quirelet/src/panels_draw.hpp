@@ -4,6 +4,7 @@
 // slots; App::draw_side_panels applies the slots after drawing.
 #include <imgui.h>
 
+#include "comments_panel_state.hpp"
 #include "document_tab.hpp"
 #include "panels_area.hpp"
 #include "quirelet/ui/kit/ui.hpp"
@@ -19,6 +20,8 @@ struct PanelFrame {
   engine::DocumentSession& session;
   ui::Palette palette;
   float pixels_per_point = 1;
+  // The comments panel's state, inputs and results; none draws the plain list.
+  CommentsArea* comments = nullptr;
 };
 
 [[nodiscard]] inline ImU32 colour(ui::Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }

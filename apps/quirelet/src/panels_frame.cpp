@@ -82,6 +82,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   PanelDocument& doc = panels_.documents[tab.document_id];
   sync_panel_document(doc, *session);
   PanelFrame frame{ui_, panels_, doc, tab, *session, ui::palette_for(style_is_dark()), context.pixels_per_point()};
+  frame.comments = prepare_comments_panel(tab);
   panels_.bookmark_action.reset();
   panels_.pending_edit.reset();
   panels_.show_page.reset();
@@ -120,6 +121,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
     (void)engine_.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
   }
   if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
+  take_comments_panel_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
   if (auto action = std::exchange(panels_.bookmark_action, std::nullopt)) apply_bookmark_action(*action);
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 
+#include "comments_panel.hpp"
 #include "panel_rows.hpp"
 #include "panels_draw.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -95,6 +96,7 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
     ui::kit::hover_text(frame.ui, added, ui::tr("New bookmark (⌘B)"));
     if (added.clicked) frame.area.bookmark_action = bookmark_action::New{};
   }
+  if (panel == SidePanel::Comments) draw_comments_header(frame, right);
   ImGui::SameLine(right);
   const auto close = ui::kit::mark_button(frame.ui, ui::tr("Close panel"), "x", 26, false);
   ui::kit::hover_text(frame.ui, close, ui::tr("Close panel"));
@@ -103,19 +105,7 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
 }
 
 void draw_comments(PanelFrame& frame) {
-  const auto& comments = frame.session.inspection.annotations;
-  if (comments.empty()) return empty_state(frame, "This document has no comments.");
-  for (std::size_t i = 0; i < comments.size(); ++i) {
-    const render::CommentSummary& c = comments[i];
-    std::string line = c.subtype + " · " +
-                       ui::fill_placeholders(ui::tr("Page {label}"), {{"label", std::to_string(c.page_index + 1)}});
-    if (c.author) line += " · " + *c.author;
-    if (c.contents && !c.contents->empty()) line += ": " + *c.contents;
-    const ui::kit::IdGuard id(static_cast<int>(i));
-    if (ui::kit::selectable_label(frame.ui, false, line, {.id = "comment" + std::to_string(i)}).clicked) {
-      frame.area.show_page = PageRequest{c.page_index};
-    }
-  }
+  if (frame.comments != nullptr) draw_comments_panel(frame);
 }
 
 void draw_layers(PanelFrame& frame) {

@@ -9,6 +9,7 @@
 #include "comment_drag_geometry.hpp"
 #include "comment_page_geometry.hpp"
 #include "comment_tool_logic.hpp"
+#include "comments_logic.hpp"
 #include "comment_tools_state.hpp"
 
 namespace quirelet::gui {
@@ -205,8 +206,8 @@ TEST(CommentToolLogic, TheBarChangesOneToolsOneFieldWithinItsRange) {
   EXPECT_TRUE(taken.comment_tool_styles.empty()) << "no entry is added";
   EXPECT_EQ(comment_tool_style_name(CommentTool::Squiggly), "Squiggly underline");
   EXPECT_EQ(comment_tool_style_name(CommentTool::AttachFile), "Attach file");
-  EXPECT_EQ(named_colours().size(), 10u);
-  EXPECT_EQ(named_colours().front().name, "Yellow");
+  EXPECT_EQ(kNamedColours.size(), 10u);
+  EXPECT_EQ(kNamedColours.front().name, "Yellow");
 }
 
 TEST(CommentToolLogic, CommentsMapToTheToolsWhoseStyleTheyCanBecome) {

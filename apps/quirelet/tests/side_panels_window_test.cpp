@@ -150,7 +150,7 @@ TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
     std::string empty_text;  // what the open panel says, when it is empty
   };
   const Step steps[] = {
-      {"Comments", "Comments", false, "This document has no comments."},
+      {"Comments", "Comments", false, "No comments yet."},
       {"Comments", nullptr, true, ""},
       {"Comments", "Comments", false, ""},
       // Another panel leaves the flag alone.

@@ -96,7 +96,7 @@ Result comments(cos::CosDocument& document, const EditOperation& operation, Edit
               icon = annot::note_icon_from_name(*op.icon);
               if (!icon) return std::unexpected(EngineError::Annot{{"there is no note icon named " + *op.icon}});
             }
-            return mapped(annot::set_comment_info(document, op.page, op.index, std::nullopt, op.second_text, icon,
+            return mapped(annot::set_comment_info(document, op.page, op.index, op.author, op.second_text, icon,
                                                   comment_context(context)));
           },
           [](const auto&) { return unknown_comment_operation(); },

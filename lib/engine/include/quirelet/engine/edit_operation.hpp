@@ -169,6 +169,7 @@ struct EditOperation {
     std::uint64_t page = 0;
     std::uint64_t index = 0;
     std::uint8_t flag = 0;
+    std::optional<std::string> author;  // absent: left as it is
   };
   struct FillField {
     std::string name;

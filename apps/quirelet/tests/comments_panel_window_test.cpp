@@ -1,0 +1,373 @@
+// The comments panel in the real window, driven through the control channel: the cards are the
+// comments comment_list gives, in the chosen order and under the filters and search; a reply
+// typed in a card and a note typed in "Add a comment" are saved; the properties dialog saves what
+// comment_edit and comment_lock save; the summary is written to a file of its own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "quirelet/testing/qpdf.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// Two pages: a note (n1) with a plain reply and an "Accepted" state reply, a square (s1) and on
+// the second page a highlight (h1).
+std::string comments_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R 8 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [9 0 R] >>");
+  pdf.add("<< /Type /Annot /Subtype /Text /NM (n1) /T (Alice) /Contents (First note) /C [1 0.94 0] "
+          "/M (D:20240102100000Z) /Rect [100 700 120 720] >>");
+  pdf.add("<< /Type /Annot /Subtype /Square /NM (s1) /T (Bob) /Contents (Box here) /C [1 0 0] /BS << /W 2 >> "
+          "/M (D:20240301090000Z) /Rect [100 400 300 600] >>");
+  pdf.add("<< /Type /Annot /Subtype /Text /NM (r1) /IRT 5 0 R /T (Bob) /Contents (Agreed) /Rect [0 0 10 10] >>");
+  pdf.add("<< /Type /Annot /Subtype /Text /NM (r2) /IRT 5 0 R /T (Bob) /State (Accepted) /StateModel (Review) "
+          "/Rect [0 0 10 10] >>");
+  pdf.add("<< /Type /Annot /Subtype /Highlight /NM (h1) /T (Alice) /Contents (Check this) /C [0 0 1] "
+          "/QuadPoints [72 720 200 720 72 700 200 700] /Rect [72 700 200 720] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+class CommentsPanelWindow : public WindowSession {
+ protected:
+  void SetUp() override {
+    start_window({{"QUIRELET_DIALOG_ANSWERS", path("answers.txt").string()}, {"USER", "Reviewer"}});
+    std::ofstream(path("doc.pdf"), std::ios::binary) << comments_pdf();
+  }
+
+  fs::path path(const std::string& name) const { return scratch_.path() / name; }
+
+  void open(const fs::path& file) {
+    ok({"open", "path=" + file.string()});
+    command("comment.list");
+  }
+
+  // The tools' outputs, one JSON value each, of a script run by the command-line program.
+  std::vector<json> run_tools(const json& script) {
+    std::ofstream(path("script.json")) << script.dump();
+    const auto run = ui::testing::run_program(
+        QUIRELET_CLI_PATH, {"run", "--script", path("script.json").string(), "--root", scratch_.path().string()},
+        kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    std::vector<json> outputs;
+    std::istringstream printed(run->standard_output);
+    while ((printed >> std::ws).peek() != std::char_traits<char>::eof()) {
+      json value;
+      printed >> value;
+      outputs.push_back(std::move(value));
+    }
+    return outputs;
+  }
+
+  json comment_list(const std::string& file) {
+    const auto outputs = run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", file}}}},
+                                                {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
+    return outputs.size() == 2 ? outputs[1]["comments"] : json();
+  }
+
+  json panel() { return ok({"state"})["comments"]["panel"]; }
+
+  template <typename Done>
+  json panel_when(Done done, const char* what) {
+    return state_when([&](const json& s) { return done(s["comments"]["panel"]); }, what)["comments"]["panel"];
+  }
+
+  // The id of the clickable widget whose label starts with `prefix`.
+  std::string widget_id(const std::string& prefix) {
+    const json found = ok({"inspect", "query=" + prefix});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "").starts_with(prefix) && w.value("clickable", false)) {
+        return w["id"].is_string() ? w["id"].get<std::string>() : w["id"].dump();
+      }
+    }
+    ADD_FAILURE() << "no widget " << prefix;
+    return {};
+  }
+
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+  void click_id(const std::string& id) { ok({"click", "id=" + id}); }
+};
+
+// Page, index and contents of each card (the panel) or listed comment (comment_list).
+std::vector<std::string> card_keys(const json& cards) {
+  std::vector<std::string> keys;
+  for (const json& c : cards) {
+    keys.push_back(std::to_string(c["page"].get<int>()) + ":" + c["contents"].get<std::string>());
+  }
+  return keys;
+}
+
+TEST_F(CommentsPanelWindow, ListsSortsFiltersSearchesAndTakesRepliesAndNotes) {
+  open(path("doc.pdf"));
+  const json listed = comment_list("doc.pdf");
+  ASSERT_EQ(listed.size(), 3u);
+  json cards = panel()["cards"];
+  ASSERT_EQ(cards.size(), listed.size());
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    EXPECT_EQ(cards[i]["page"], listed[i]["page"]);
+    EXPECT_EQ(cards[i]["index"].get<int>() + 1, listed[i]["index"]);
+    EXPECT_EQ(cards[i]["contents"], listed[i]["contents"]);
+    EXPECT_EQ(cards[i]["author"], listed[i]["author"]);
+    EXPECT_EQ(cards[i]["marked"], listed[i]["marked"]);
+    EXPECT_EQ(cards[i]["status"], listed[i]["status"].is_null() ? json("None") : listed[i]["status"]);
+    json replies = json::array();
+    for (const json& r : listed[i]["replies"]) replies.push_back(r["contents"]);
+    EXPECT_EQ(cards[i]["replies"], replies);
+  }
+  ok({"screenshot", "--out", "/tmp/comments_panel_list.png"});
+
+  // Orders chosen in "More options".
+  const struct {
+    std::string key;
+    std::vector<std::string> order;
+  } orders[] = {
+      {"Type", {"2:Check this", "1:First note", "1:Box here"}},
+      {"Date", {"1:Box here", "1:First note", "2:Check this"}},
+      {"Author", {"1:First note", "2:Check this", "1:Box here"}},
+      {"Page", {"1:First note", "1:Box here", "2:Check this"}},
+  };
+  for (const auto& o : orders) {
+    click("More options");
+    click(o.key);
+    const json p = panel();
+    EXPECT_EQ(p["sort"], o.key);
+    EXPECT_EQ(card_keys(p["cards"]), o.order) << o.key;
+  }
+
+  // Filters stay set while the menu is open; "Show all" clears them.
+  click("Filter comments");
+  click("Note");
+  EXPECT_EQ(card_keys(panel()["cards"]), (std::vector<std::string>{"1:Box here", "2:Check this"}));
+  click("Accepted");
+  click("Bob");
+  EXPECT_EQ(card_keys(panel()["cards"]), (std::vector<std::string>{"2:Check this"}));
+  ok({"screenshot", "--out", "/tmp/comments_panel_filters.png"});
+  click("Show all");
+  EXPECT_EQ(panel()["cards"].size(), 3u);
+  EXPECT_EQ(panel()["filters"]["types"], json::array());
+  ok({"key", "key=Escape"});
+
+  // A reply's text lists its parent; the reply has no card of its own.
+  click("Search comments");
+  ok({"type", "text=AGREED"});
+  EXPECT_EQ(card_keys(panel_when([](const json& p) { return p["search"] == "AGREED"; }, "search typed")["cards"]),
+            (std::vector<std::string>{"1:First note"}));
+  click("Search comments");
+  EXPECT_EQ(panel()["search"], nullptr);
+
+  // A reply typed in the selected card, posted with its button.
+  click_id(widget_id("Rectangle by Bob"));
+  EXPECT_EQ(panel()["selected"], json({{"page", 1}, {"index", 1}}));
+  click("Add a reply");
+  ok({"type", "text=  Will fix  "});
+  click("Post");
+  panel_when([](const json& p) { return p["cards"].size() == 3 && p["cards"][1]["replies"] == json::array({"Will fix"}); },
+             "reply posted");
+  ok({"screenshot", "--out", "/tmp/comments_panel_reply.png"});
+
+  // A note typed in "Add a comment" lands on the current page.
+  click("Add a comment");
+  ok({"type", "text=New note"});
+  ok({"key", "key=Enter"});
+  panel_when([](const json& p) { return p["cards"].size() == 4; }, "note added");
+
+  command("file.save");
+  const json saved = comment_list("doc.pdf");
+  ASSERT_EQ(saved.size(), 4u);
+  const auto find = [&](const std::string& contents) {
+    for (const json& c : saved) {
+      if (c["contents"] == contents) return c;
+    }
+    return json();
+  };
+  const json square = find("Box here");
+  ASSERT_EQ(square["replies"].size(), 1u);
+  EXPECT_EQ(square["replies"][0]["contents"], "Will fix");
+  EXPECT_EQ(square["replies"][0]["author"], "Reviewer");
+  const json note = find("New note");
+  EXPECT_EQ(note["type"], "Text");
+  EXPECT_EQ(note["page"], 1);
+  EXPECT_EQ(note["author"], "Reviewer");
+}
+
+TEST_F(CommentsPanelWindow, CardMenuSetsStatusChecksEditsAndDeletes) {
+  open(path("doc.pdf"));
+  click_id(widget_id("Rectangle by Bob"));
+  const auto square = [&] {
+    const json cards = panel()["cards"];
+    for (const json& c : cards) {
+      if (c["index"] == 1 && c["page"] == 1) return c;
+    }
+    return json();
+  };
+  click("More");
+  click("Set status");
+  click("Accepted");
+  EXPECT_EQ(square()["status"], "Accepted");
+  click("More");
+  click("Mark with checkmark");
+  EXPECT_EQ(square()["marked"], true);
+  // The workspace bar has an "Edit" of its own; the menu's is the other one.
+  const auto edits = [&] {
+    std::vector<std::string> ids;
+    const json found = ok({"inspect", "query=Edit"});
+    for (const json& w : found["widgets"]) {
+      if (w.value("label", "") == "Edit") ids.push_back(w["id"].is_string() ? w["id"].get<std::string>() : w["id"].dump());
+    }
+    return ids;
+  };
+  const auto before = edits();
+  click("More");
+  EXPECT_FALSE(widget_id("Remove checkmark").empty());
+  for (const std::string& id : edits()) {
+    if (std::ranges::find(before, id) == before.end()) click_id(id);
+  }
+  EXPECT_EQ(panel()["editing"], json({{"page", 1}, {"index", 1}}));
+  click("Edit comment");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Changed"});
+  ok({"screenshot", "--out", "/tmp/comments_panel_edit.png"});
+  click("Save");
+  EXPECT_EQ(square()["contents"], "Changed");
+  EXPECT_EQ(panel()["editing"], nullptr);
+  command("file.save");
+  const json saved = comment_list("doc.pdf");
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[1]["contents"], "Changed");
+  EXPECT_EQ(saved[1]["status"], "Accepted");
+  EXPECT_EQ(saved[1]["marked"], true);
+
+  click("More");
+  click("Delete");
+  EXPECT_EQ(panel()["cards"].size(), 2u);
+  EXPECT_EQ(panel()["selected"], nullptr);
+  EXPECT_EQ(square(), json());
+}
+
+// The square's annotation dictionary as qpdf shows it.
+json square_of(const fs::path& file) {
+  const auto shown = testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=qpdf", file.string()}, true);
+  const json parsed = json::parse(shown.output, nullptr, false);
+  if (!parsed.is_object() || parsed["qpdf"].size() < 2) return json::object();
+  for (const auto& [key, object] : parsed["qpdf"][1].items()) {
+    const json& value = object.contains("value") ? object["value"] : object;
+    if (value.is_object() && value.value("/Subtype", "") == "/Square") return value;
+  }
+  return json::object();
+}
+
+TEST_F(CommentsPanelWindow, PropertiesDialogSavesWhatCommentEditSaves) {
+  QUIRELET_REQUIRE_QPDF();
+  fs::copy_file(path("doc.pdf"), path("tool.pdf"));
+  open(path("doc.pdf"));
+  click_id(widget_id("Rectangle by Bob"));
+  click("More");
+  click("Properties…");
+  EXPECT_EQ(ok({"state"})["dialog"], "CommentProps");
+  ok({"screenshot", "--out", "/tmp/comments_properties.png"});
+  click("Black");
+  click("Opacity");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=\"40\""});
+  ok({"key", "key=Enter"});
+  click("Thickness");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=\"3\""});
+  ok({"key", "key=Enter"});
+  click("Locked");
+  // The author is the dialog's own (comment_edit has none): checked on its own below.
+  click("General");
+  click("Author");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Carol"});
+  const json shown = ok({"state"})["comments"]["properties"];
+  EXPECT_EQ(shown["author"], "Carol");
+  EXPECT_DOUBLE_EQ(shown["opacity"].get<double>(), 0.4);
+  EXPECT_DOUBLE_EQ(shown["border_width"].get<double>(), 3);
+  click("OK");
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+  command("file.save");
+
+  run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", "tool.pdf"}}}},
+                         {{"tool", "comment_edit"},
+                          {"args", {{"doc", 1}, {"id", "s1"}, {"color", "#000000"}, {"opacity", 0.4}, {"width", 3}}}},
+                         {{"tool", "comment_lock"}, {"args", {{"doc", 1}, {"id", "s1"}}}},
+                         {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", "tool.pdf"}}}}}));
+  json window = comment_list("doc.pdf");
+  json tool = comment_list("tool.pdf");
+  ASSERT_EQ(window.size(), tool.size());
+  for (std::size_t i = 0; i < window.size(); ++i) {
+    window[i].erase("modified");
+    tool[i].erase("modified");
+  }
+  EXPECT_EQ(window[1]["author"], "Carol");
+  window[1]["author"] = tool[1]["author"];
+  EXPECT_EQ(window, tool);
+  EXPECT_EQ(window[1]["color"], "#000000");
+  EXPECT_EQ(window[1]["locked"], true);
+  const json ours = square_of(path("doc.pdf"));
+  const json theirs = square_of(path("tool.pdf"));
+  for (const char* key : {"/C", "/CA", "/BS", "/F"}) EXPECT_EQ(ours[key], theirs[key]) << key;
+  EXPECT_EQ(ours["/CA"], 0.4);
+}
+
+TEST_F(CommentsPanelWindow, SummaryOpensInATabAndIsSavedAsAFile) {
+  open(path("doc.pdf"));
+  click("More options");
+  click("Create PDF comment summary…");
+  EXPECT_EQ(ok({"state"})["dialog"], "SummarizeComments");
+  click("Sort comments by:");
+  click("Author");
+  EXPECT_EQ(ok({"state"})["comments"]["summary_sort"], "Author");
+  click("Create PDF Comment Summary");
+  const json state = documents_when(2);
+  EXPECT_EQ(state[1]["name"], "Summary of comments on doc.pdf");
+  EXPECT_EQ(ok({"state"})["notice"], "Created a comment summary");
+  std::ofstream(path("answers.txt")) << path("summary.pdf").string() << "\n";
+  command("file.save_as");
+  ASSERT_TRUE(ui::testing::wait_for_file(path("summary.pdf")));
+  state_when([](const json& s) { return s["documents"][1]["dirty"] == false; }, "summary saved");
+
+  // The same summary as the automation tool makes, by pdftotext.
+  run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", "doc.pdf"}}}},
+                         {{"tool", "comments_summarize"}, {"args", {{"doc", 1}, {"sort", "author"}, {"out", "tool-summary.pdf"}}}}}));
+  const auto text = [](const fs::path& file) {
+    return testing::run_program({"/usr/bin/pdftotext", "-layout", file.string(), "-"}, true).output;
+  };
+  const std::string ours = text(path("summary.pdf"));
+  EXPECT_NE(ours.find("Summary of Comments on doc.pdf"), std::string::npos) << ours;
+  EXPECT_NE(ours.find("First note"), std::string::npos) << ours;
+  EXPECT_EQ(ours, text(path("tool-summary.pdf")));
+
+  // The choice outlives the dialog.
+  command("file.close");
+  documents_when(1);
+  command("comment.summarize");
+  EXPECT_EQ(ok({"state"})["dialog"], "SummarizeComments");
+  EXPECT_EQ(ok({"state"})["comments"]["summary_sort"], "Author");
+}
+
+TEST_F(CommentsPanelWindow, HideAllTogglesTheDocumentsCommentsAndItsEntry) {
+  open(path("doc.pdf"));
+  click("More options");
+  click("Hide all comments");
+  EXPECT_EQ(panel()["comments_hidden"], true);
+  click("More options");
+  click("Show all comments");
+  EXPECT_EQ(panel()["comments_hidden"], false);
+}
+
+}  // namespace
+}  // namespace quirelet::gui

@@ -1,0 +1,50 @@
+#include "quirelet/ui/kit/slider.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "quirelet/ui/kit/guards.hpp"
+
+namespace quirelet::ui::kit {
+
+Response slider(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
+                float width, const WidgetOptions& options) {
+  const std::string toolkit = "##" + std::string(name);
+  const std::uint64_t id = ImGui::GetID(toolkit.c_str());
+  if (ui.take_click(id) && options.enabled) ImGui::GetCurrentContext()->NavActivateInputId = static_cast<ImGuiID>(id);
+  const double before = value;
+  {
+    DisabledGuard disabled(!options.enabled);
+    if (width > 0) ImGui::SetNextItemWidth(width);
+    ImGui::SliderScalar(toolkit.c_str(), ImGuiDataType_Double, &value, &low, &high, format,
+                        ImGuiSliderFlags_AlwaysClamp);
+  }
+  value = std::clamp(value, low, high);
+  Response r;
+  r.id = id;
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  r.rect = {min.x, min.y, max.x, max.y};
+  r.hovered = ImGui::IsItemHovered();
+  r.changed = value != before;
+  r.has_focus = ImGui::IsItemActive();
+  AccessNode node;
+  node.id = id;
+  node.role = Role::TextInput;
+  node.label = std::string(name);
+  node.bounds = r.rect;
+  node.disabled = !options.enabled;
+  node.clickable = true;
+  char shown[64];
+  std::snprintf(shown, sizeof shown, format, value);
+  node.value = shown;
+  ui.registry().add(std::move(node));
+  if (r.has_focus) ui.registry().set_focus(id);
+  return r;
+}
+
+}  // namespace quirelet::ui::kit
