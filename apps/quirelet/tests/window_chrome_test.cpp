@@ -96,7 +96,10 @@ class WindowChrome : public ::testing::Test {
   // command did.
   void settle(json st) {
     if (st["close_prompt"].get<bool>()) click("Cancel");
-    if (!st["dialog"].is_null() || st["palette_open"].get<bool>()) ok({"key", "key=Escape"});
+    // Escape also leaves full screen, which shows no menus.
+    if (!st["dialog"].is_null() || st["palette_open"].get<bool>() || st["chrome"].value("full_screen", false)) {
+      ok({"key", "key=Escape"});
+    }
     if (st["documents"].empty()) ok({"open", "path=" + file().string()});
   }
 
