@@ -20,16 +20,7 @@ std::vector<std::uint32_t> render_typed_signature(std::string_view text, std::ui
   if (width > kMaxSide || height > kMaxSide) return {};
   std::vector<std::uint32_t> pixels(std::size_t{width} * height, 0);
   const fonts::SignatureOutline outline = fonts::draw_signature_text_outlines(text);
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  double min_x = kInf, min_y = kInf, max_x = -kInf, max_y = -kInf;
-  for (const fonts::Contour& contour : outline.contours) {
-    for (const fonts::OutlinePoint& p : contour) {
-      min_x = std::min(min_x, p.x);
-      max_x = std::max(max_x, p.x);
-      min_y = std::min(min_y, p.y);
-      max_y = std::max(max_y, p.y);
-    }
-  }
+  const auto [min_x, min_y, max_x, max_y] = fonts::outline_bounds(outline);
   if (!(min_x <= max_x) || !(min_y <= max_y)) return pixels;
   const double box_w = std::max(max_x - min_x, 0.01);
   const double box_h = std::max(max_y - min_y, 0.1);

@@ -15,16 +15,7 @@ std::optional<std::vector<annot::Stroke>> typed_signature_strokes(std::string_vi
                                                                   double height, std::uint32_t rotation) {
   if (!std::isfinite(height) || height <= 0) return std::nullopt;
   const fonts::SignatureOutline outline = fonts::draw_signature_text_outlines(text);
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  double min_x = kInf, min_y = kInf, max_x = -kInf, max_y = -kInf;
-  for (const fonts::Contour& contour : outline.contours) {
-    for (const fonts::OutlinePoint& point : contour) {
-      min_x = std::min(min_x, point.x);
-      max_x = std::max(max_x, point.x);
-      min_y = std::min(min_y, point.y);
-      max_y = std::max(max_y, point.y);
-    }
-  }
+  const auto [min_x, min_y, max_x, max_y] = fonts::outline_bounds(outline);
   if (!(max_x - min_x > 0) || !(max_y - min_y > 0)) return std::nullopt;
   const double scale = height / (max_y - min_y);
   const double middle_y = (min_y + max_y) / 2;

@@ -6,6 +6,7 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 
 #include "quirelet/base/embedded_bytes.hpp"
@@ -216,6 +217,20 @@ std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const Japa
 
 std::span<const std::uint8_t> signature_face_program() noexcept {
   return QUIRELET_EMBEDDED_BYTES(quirelet_face_dancing_script_regular);
+}
+
+OutlineBounds outline_bounds(const SignatureOutline& outline) noexcept {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  OutlineBounds box{kInf, kInf, -kInf, -kInf};
+  for (const Contour& contour : outline.contours) {
+    for (const OutlinePoint& point : contour) {
+      box.min_x = std::min(box.min_x, point.x);
+      box.max_x = std::max(box.max_x, point.x);
+      box.min_y = std::min(box.min_y, point.y);
+      box.max_y = std::max(box.max_y, point.y);
+    }
+  }
+  return box;
 }
 
 SignatureOutline draw_signature_text_outlines(std::string_view text) {

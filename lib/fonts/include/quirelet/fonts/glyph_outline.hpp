@@ -99,6 +99,13 @@ struct SignatureOutline {
   double descent = 0;
 };
 
+// The smallest box holding every point of the outline's contours: infinite and reversed (min
+// above max) for an outline without points.
+struct OutlineBounds {
+  double min_x, min_y, max_x, max_y;
+};
+[[nodiscard]] OutlineBounds outline_bounds(const SignatureOutline& outline) noexcept;
+
 // The text in the compiled-in script face, glyphs one after another from x = 0 on the baseline.
 // Never fails: too long or too complex a text gives the empty outline.
 [[nodiscard]] SignatureOutline draw_signature_text_outlines(std::string_view text);
