@@ -25,7 +25,13 @@ function(quirelet_test name)
   if(NOT QUIRELET_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+  # PROCESSORS: how many cores one test of the executable keeps busy (a window test runs an X
+  # server, the window and the control client at once), so that ctest -j N never starts more
+  # tests than the cores can serve.
+  cmake_parse_arguments(ARG "" "PROCESSORS" "SOURCES;LINKS;LABELS" ${ARGN})
+  if(NOT ARG_PROCESSORS)
+    set(ARG_PROCESSORS 1)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} quirelet_testing GTest::gtest GTest::gtest_main)
   quirelet_warnings(${name})
@@ -37,6 +43,7 @@ function(quirelet_test name)
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
     PROPERTIES LABELS "${labels}"
+               PROCESSORS ${ARG_PROCESSORS}
                ENVIRONMENT "QUIRELET_CORPUS=${QUIRELET_CORPUS_DIR};QUIRELET_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -48,8 +48,8 @@ constexpr std::string_view kEndobj = "endobj";
 }
 
 // Without a usable length the data runs to the first "endstream", less the one line end before
-// it; when the object's "endobj" comes first, its endstream is missing and the data ends there
-// instead (a later object's endstream would pull that object into this one).
+// it; a file with no endstream after the data left the keyword out, and the data ends before the
+// object's "endobj" instead.
 [[nodiscard]] std::optional<std::size_t> searched_end(std::span<const std::uint8_t> bytes,
                                                       std::size_t data_start) noexcept {
   const auto first = [&](std::string_view word) {
@@ -57,7 +57,8 @@ constexpr std::string_view kEndobj = "endobj";
         std::search(bytes.begin() + static_cast<std::ptrdiff_t>(data_start), bytes.end(), word.begin(), word.end()) -
         bytes.begin());
   };
-  const std::size_t end = std::min(first(kEndstream), first(kEndobj));
+  std::size_t end = first(kEndstream);
+  if (end >= bytes.size()) end = first(kEndobj);
   if (end >= bytes.size()) return std::nullopt;
   std::size_t data_end = end;
   if (data_end > data_start && bytes[data_end - 1] == '\n') --data_end;

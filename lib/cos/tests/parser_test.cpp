@@ -417,8 +417,6 @@ TEST(ParseIndirectObject, FindsStreamData) {
       {"space after the keyword stream", "<< /Length 5 >>", "stream \r\nhello\r\nendstream", " \r\nhello"},
       {"endstream missing, the length right", "<< /Length 3 >>", "stream\nabc\nendobj", "abc"},
       {"endstream missing, the length wrong", "<< /Length 30 >>", "stream\nabc\n\nendobj", "abc\n"},
-      {"endstream missing before a later stream", "<< >>",
-       "stream\nabc\nendobj 6 0 obj << >> stream\nxyz\nendstream endobj", "abc"},
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);

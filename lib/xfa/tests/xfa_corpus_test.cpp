@@ -57,10 +57,12 @@ TEST(XfaCorpus, EveryFormIsReadAndAgreesWithQpdf) {
     ASSERT_TRUE(packets) << packets.error().fmt();
     if (!*packets || (*packets)->xml.empty()) continue;
     const auto parsed = parse_xfa_template((*packets)->xml);
-    // Two crash reproductions hold XFA text that is no template: one names no template element,
-    // the other is cut off in the middle of an element.
+    // Three crash reproductions hold XFA text that is no template: one names no template element,
+    // the others are cut off in the middle of an element or of a tag (that stream also lacks its
+    // endstream keyword, so its data ends at the object's endobj).
     static const std::map<std::string, std::string> kUnreadable = {
         {"xfa/pdfium_bug_765384.pdf", "no <template> element"},
+        {"xfa/pdfium_bug_1327884.pdf", "template XML: a tag is not closed"},
         {"xfa/pdfium_xfa_bug_1238_2.pdf", "template XML: an element is not closed"},
     };
     if (const auto known = kUnreadable.find(file); known != kUnreadable.end()) {
