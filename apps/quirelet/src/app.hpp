@@ -164,6 +164,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const;
+  // Whether the command gate lets commands of class `kind` act on `document`.
+  [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind, std::optional<std::uint64_t> document) const;
   // Runs a command as a menu choice does; false when no row has the id or the gate refused it.
   bool dispatch_command(std::string_view id);
 

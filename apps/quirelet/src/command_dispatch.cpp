@@ -53,6 +53,12 @@ std::vector<std::uint64_t> App::target_pages() const {
   return organizer_target_pages();
 }
 
+bool App::enablement_allowed(EnablementClass kind, std::optional<std::uint64_t> document) const {
+  engine::CommandSpec gate;
+  gate.enablement.kind = kind;
+  return engine_.command_available(gate, document);
+}
+
 bool App::command_enabled(const engine::CommandSpec& command) const {
   if (const auto combine = combine_history_gate(command)) return *combine;
   if (!engine_.command_available(command, active_document())) return false;

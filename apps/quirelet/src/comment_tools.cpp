@@ -36,9 +36,7 @@ bool released() { return ImGui::GetIO().MouseReleased[0]; }
 }  // namespace
 
 bool App::comments_editable(const DocumentTab& tab) const {
-  engine::CommandSpec commenting;
-  commenting.enablement.kind = engine::EnablementClass::Commenting;
-  return engine_.command_available(commenting, tab.document_id);
+  return enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
 }
 
 void App::follow_comment_document(const DocumentTab& tab) {
@@ -194,9 +192,7 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
 
 bool App::run_redact_tool(const PageToolFrame& frame) {
   if (comment_escape(frame)) return true;
-  engine::CommandSpec content;
-  content.enablement.kind = engine::EnablementClass::ContentEditing;
-  if (!engine_.command_available(content, frame.tab.document_id)) return false;
+  if (!enablement_allowed(engine::EnablementClass::ContentEditing, frame.tab.document_id)) return false;
   if (run_area_mark(frame, true)) return true;
   PageViewState& view = frame.tab.view;
   const bool was_selecting = view.selecting;

@@ -40,9 +40,8 @@ std::string file_stem(const std::string& name) {
 CommentsArea* App::prepare_comments_panel(const DocumentTab& tab) {
   std::erase_if(comments_.tabs, [&](const auto& entry) { return engine_.find(entry.first) == nullptr; });
   const engine::DocumentSession* session = engine_.find(tab.document_id);
-  engine::CommandSpec commenting;
-  commenting.enablement.kind = engine::EnablementClass::Commenting;
-  comments_.can_edit = session != nullptr && session->document && engine_.command_available(commenting, tab.document_id);
+  comments_.can_edit = session != nullptr && session->document &&
+                       enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
   comments_.comments_hidden = session == nullptr || session->render_options.hide_comments;
   comments_.author_name = home_.settings.author;
   comments_.command.reset();

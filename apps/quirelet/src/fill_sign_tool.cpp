@@ -98,9 +98,7 @@ bool App::run_fill_sign_command(const engine::CommandSpec& command) {
 }
 
 bool App::fill_sign_allowed() const {
-  engine::CommandSpec commenting;
-  commenting.enablement.kind = engine::EnablementClass::Commenting;
-  return engine_.command_available(commenting, active_document());
+  return enablement_allowed(engine::EnablementClass::Commenting, active_document());
 }
 
 std::optional<std::array<annot::Point, 4>> App::picture_corners_at(const PageToolFrame& frame, const DrawnPage& page,

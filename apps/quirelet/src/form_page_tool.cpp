@@ -75,9 +75,7 @@ void paint_label(ImDrawList& list, const ViewRect& r, std::string_view name, flo
 }  // namespace
 
 bool App::form_page_permitted(engine::EnablementClass kind) const {
-  engine::CommandSpec spec;
-  spec.enablement.kind = kind;
-  return engine_.command_available(spec, active_document());
+  return enablement_allowed(kind, active_document());
 }
 
 void App::paint_form_page(const PageToolFrame& frame) {

@@ -108,9 +108,7 @@ void paint_measurement(const PageToolFrame& frame, const MeasureState& state, Me
 }  // namespace
 
 bool App::measuring_allowed(const engine::DocumentSession& session) const {
-  engine::CommandSpec commenting;
-  commenting.enablement.kind = engine::EnablementClass::Commenting;
-  return session.document.has_value() && engine_.command_available(commenting, session.id);
+  return session.document.has_value() && enablement_allowed(engine::EnablementClass::Commenting, session.id);
 }
 
 void App::paint_measure_overlays(const PageToolFrame& frame) {

@@ -40,9 +40,7 @@ bool clicked_without_drag() {
 }  // namespace
 
 bool App::place_allowed(EnablementClass kind) const {
-  engine::CommandSpec gate;
-  gate.enablement.kind = kind;
-  return engine_.command_available(gate, active_document());
+  return enablement_allowed(kind, active_document());
 }
 
 const std::vector<annot::LinkInfo>& App::place_links(const engine::DocumentSession& session) {
