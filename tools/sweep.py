@@ -6,8 +6,9 @@ time-outs, and the slowest files. Crashes, faults and time-outs make the exit st
 Each file is also saved by the object layer in full and as an incremental update, and qpdf judges
 every output against the original: an output with fewer pages, or with a `qpdf --check` error the
 original does not have, is a fault of the save. Pages are counted by qpdf on both sides, so that
-a page tree kept as the file had it (one qpdf cannot count, say) is not taken for a loss; when qpdf
-cannot count the original's pages at all, the output is held to the pages the engine loaded. The time limit
+a page tree kept as the file had it (one qpdf cannot count, say) is not taken for a loss; the
+output is held to the smaller of that count and the pages the engine loaded, since qpdf counts a
+kid that is no object as a page of its own and a save drops such kids. The time limit
 covers a file's saves and checks as well. Without qpdf, or with --no-saves, the saves are skipped;
 with --saves-only, the saves and their checks are all that runs.
 
@@ -95,7 +96,8 @@ def judge_saves(path: Path, folder: Path, stages: list, password, deadline: floa
         engine_pages = int(engine_pages.group(1)) if engine_pages else None
         kind = stage["stage"][len(SAVE_STAGE_PREFIX):]
         output = qpdf_reading(folder / (stage["stage"] + ".pdf"), password, deadline)
-        expected = original["pages"] if original["pages"] is not None else engine_pages
+        counts = [count for count in (original["pages"], engine_pages) if count is not None]
+        expected = min(counts) if counts else None
         faults = []
         if expected is not None and (output["pages"] or 0) < expected:
             faults.append(f'{FEWER_PAGES}: {output["pages"]} of {expected}')

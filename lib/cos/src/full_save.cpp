@@ -292,6 +292,7 @@ std::expected<std::vector<std::uint8_t>, CosError> save_document(const CosDocume
   if (document.decode_limit < kMaxDocumentDecodeLimit) return std::unexpected(CosError::read_only());
   DocumentSnapshot snapshot = document.snapshot();
   set_info_entry(snapshot.document, options);
+  drop_missing_page_tree_kids(snapshot.document);
   return write_all(snapshot, options);
 }
 

@@ -73,6 +73,7 @@ PreviousSection previous_section(const CosDocument& document, const XrefSection&
 std::vector<std::uint8_t> save_incremental(const CosDocument& document, const SaveOptions& options) {
   CosDocument copy = document.clone();
   set_info_entry(copy, options);
+  drop_missing_page_tree_kids(copy);
   const WriteCipher cipher(copy);
 
   // `save` only comes here with at least one section read.

@@ -177,6 +177,77 @@ TEST(IncompleteChain, DanglingReferenceIsNotRebuilt) {
   EXPECT_EQ(document.sections->size(), 1U);
 }
 
+// Kids that lead to no object (a number the file never holds, a null object, a direct null)
+// are what readers skip; written as null into a file with a clean cross-reference table, strict
+// readers refuse the tree. Both saves drop them and count what remains, through nested nodes.
+TEST(PageTreeKids, KidsLeadingNowhereAreDroppedAndCountedOut) {
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 40 0 R 4 0 R null] /Count 6 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  pdf.add("<< /Type /Pages /Parent 2 0 R /Kids [5 0 R 6 0 R 41 0 R] /Count 3 >>");
+  pdf.add("<< /Type /Page /Parent 4 0 R /MediaBox [0 0 200 200] >>");
+  pdf.add("null");
+  const CosDocument document = load(pdf.build("/Root 1 0 R"));
+  const auto full = save_document(document, SaveOptions{});
+  const auto incremental = save(document, SaveOptions{});
+  ASSERT_TRUE(full.has_value());
+  ASSERT_TRUE(incremental.has_value());
+  for (const std::vector<std::uint8_t>* saved : {&*full, &*incremental}) {
+    const CosDocument reloaded = load(std::string(saved->begin(), saved->end()));
+    const CosDictionary* root = reloaded.resolve(*reloaded.get_object(reloaded.root_id()->number)->as_dictionary()->get("Pages"))->as_dictionary();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->get_integer("Count"), 2);
+    ASSERT_NE(root->get("Kids")->as_array(), nullptr);
+    EXPECT_EQ(root->get("Kids")->as_array()->size(), 2U);
+    const CosDictionary* inner = reloaded.resolve((*root->get("Kids")->as_array())[1])->as_dictionary();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->get_integer("Count"), 1);
+    EXPECT_EQ(inner->get("Kids")->as_array()->size(), 1U);
+    if (testing::qpdf_available()) {
+      EXPECT_EQ(testing::run_qpdf("--show-npages", *saved, testing::QpdfOutput::None).messages, "2\n");
+      EXPECT_EQ(save_check::qpdf_check(*saved).exit_code, 0) << save_check::qpdf_check(*saved).output;
+    }
+  }
+  // The loaded document itself is not changed by saving.
+  EXPECT_EQ(document.get_object(2)->as_dictionary()->get("Kids")->as_array()->size(), 4U);
+}
+
+TEST(PageTreeKids, ACatalogWhosePageTreeIsNoObjectGetsAnEmptyOne) {
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 9 0 R /Lang (en) >>");
+  pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
+  const CosDocument document = load(pdf.build("/Root 1 0 R"));
+  for (const auto& saved : {save_document(document, SaveOptions{}), save(document, SaveOptions{})}) {
+    ASSERT_TRUE(saved.has_value());
+    const std::string text(saved->begin(), saved->end());
+    EXPECT_EQ(text.find("/Pages null"), std::string::npos);
+    const CosDocument reloaded = load(text);
+    const CosDictionary* catalog = reloaded.get_object(reloaded.root_id()->number)->as_dictionary();
+    ASSERT_NE(catalog, nullptr);
+    EXPECT_NE(catalog->get("Lang"), nullptr);
+    const CosDictionary* tree = reloaded.resolve(*catalog->get("Pages"))->as_dictionary();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->get_integer("Count"), 0);
+    if (testing::qpdf_available()) {
+      EXPECT_EQ(save_check::qpdf_check(*saved).exit_code, 0) << save_check::qpdf_check(*saved).output;
+    }
+  }
+}
+
+// A sound tree is never rewritten: an update of it holds only what changed.
+TEST(PageTreeKids, ASoundTreeIsLeftAsItIs) {
+  const std::string file = three_pages();
+  CosDocument document = load(file);
+  CosDictionary info;
+  info.set("Title", CosObject(CosString::from_text("updated")));
+  document.trailer.set("Info", CosObject(ObjectId{document.add_object(std::move(info)), 0}));
+  const auto updated = save(document, SaveOptions{});
+  ASSERT_TRUE(updated.has_value());
+  const std::string appended(updated->begin() + static_cast<std::ptrdiff_t>(file.size()), updated->end());
+  EXPECT_EQ(appended.find("/Kids"), std::string::npos) << appended;
+}
+
 // A byte before the header, offsets counted from the header: startxref names "xref" in that
 // count, while from the start of the file it names the line break before it. The update keeps
 // the file's own count, for its /Prev and its own offsets alike.

@@ -118,9 +118,11 @@ FileOutcome check_file(const std::filesystem::path& path, bool object_streams) {
   SaveOptions options;
   options.modification_date = format_pdf_date(1'700'000'000);
   options.object_streams = object_streams;
-  // What the saved file should read as: the document with the date set.
+  // What the saved file should read as: the document with the date set and the kids of its page
+  // tree that lead to no object dropped.
   CosDocument dated = original.clone();
   set_info_entry(dated, options);
+  drop_missing_page_tree_kids(dated);
   auto full = save_document(original, options);
   if (!full) {
     record("full: " + full.error().describe());

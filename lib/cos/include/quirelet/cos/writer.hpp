@@ -50,6 +50,14 @@ struct SaveOptions {
 // dictionary when the trailer names none) when the options carry a date.
 void set_info_entry(CosDocument& document, const SaveOptions& options);
 
+// What both saves do to the page tree first, through `document`'s change map. Kids that lead to
+// no object are what readers skip, but written as null into a file with a clean cross-reference
+// table they make strict readers refuse the tree: every node with such kids is replaced by a
+// copy without them, and /Count of that node and of its ancestors is set to the leaves that
+// remain. A catalog whose /Pages leads to no object gets an empty tree. A sound tree is left
+// exactly as it is.
+void drop_missing_page_tree_kids(CosDocument& document);
+
 // Seconds since 1970-01-01 00:00:00 UTC as a PDF date in UTC, "D:YYYYMMDDHHmmSSZ"; earlier
 // instants count back on the proleptic Gregorian calendar.
 [[nodiscard]] std::string format_pdf_date(std::int64_t seconds);
