@@ -357,6 +357,23 @@ TEST_F(ReviewWindow, AttachmentsAreSavedAndOpenedFromTheirRows) {
   std::ifstream saved(path("saved-notes.txt"), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "three words here");
 
+  // A file attached with the comment tool joins the list with its page; a file that can't be
+  // read says why and adds nothing.
+  const json rect = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  const std::string x = std::to_string((rect[0].get<double>() + rect[2].get<double>()) / 2);
+  const std::string y = std::to_string(rect[1].get<double>() + 60);
+  std::ofstream(path("answers.txt"), std::ios::app) << path("missing.txt").string() << "\n";
+  command("comment.attach");
+  ok({"click", "x=" + x, "y=" + y});
+  state_when([](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't"); },
+             "the missing file was never reported");
+  EXPECT_EQ(notice(), "Couldn't read " + path("missing.txt").string() + ": No such file or directory");
+  std::ofstream(path("answers.txt"), std::ios::app) << path("saved-notes.txt").string() << "\n";
+  command("comment.attach");
+  ok({"click", "x=" + x, "y=" + y});
+  state_when([this](const json&) { return shows("  \u00b7  on page 1"); }, "the attached file never joined the list");
+  EXPECT_TRUE(shows("16 bytes  \u00b7  on page 1"));
+
   click("Open in a new tab");
   const json documents = documents_when(2);
   EXPECT_EQ(documents[1]["name"], "inner.pdf");
