@@ -185,8 +185,11 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
   EXPECT_EQ(ours.size(), 5u);
   EXPECT_EQ(ours, marks_of("tool.pdf"));
 
-  // Apply: the text under the marks leaves the saved file.
-  command("redact.apply");
+  // Apply from the redaction tool's page: the text under the marks leaves the saved file.
+  click("Redact a PDF");
+  EXPECT_EQ(ok({"inspect", "query=Redact all"})["widgets"][0]["enabled"], true);
+  click("Redact all");
+  EXPECT_EQ(dialog(), "RedactApply");
   click("Apply");
   EXPECT_EQ(notice(), "Applied 5 redaction marks. Save to remove the content from the file.");
   save_as("applied.pdf");
@@ -201,6 +204,9 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
 TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
   write("doc.pdf", pages_pdf({"Alpha", "Beta"}));
   open(path("doc.pdf"));
+  // Without marks there is nothing to apply.
+  click("Redact a PDF");
+  EXPECT_EQ(ok({"inspect", "query=Redact all"})["widgets"][0]["enabled"], false);
   command("redact.properties");
   EXPECT_EQ(dialog(), "RedactProps");
   // The overlay rows wait for "Use overlay text".
