@@ -264,6 +264,17 @@ TEST_F(ReviewWindow, LinkAndFormCommandsEditAsTheirToolsDo) {
                              "/AcroForm << /Fields [9 0 R 10 0 R] >>", objects));
   open(path("doc.pdf"));
 
+  // The scale, information and snapping commands only show the measuring page.
+  EXPECT_EQ(ok({"state"})["chrome"]["tools_panel_tool"], nullptr);
+  for (const std::string id : {"measure.info", "measure.scale", "measure.snap"}) {
+    command(id);
+    const json state = ok({"state"});
+    EXPECT_EQ(state["chrome"]["tools_panel_open"], true) << id;
+    EXPECT_EQ(state["chrome"]["tools_panel_tool"], "measure") << id;
+    EXPECT_EQ(state["active"]["tool"], "select") << id;
+    EXPECT_EQ(state["documents"][0]["dirty"], false) << id;
+  }
+
   command("edit.links_from_urls");
   EXPECT_EQ(notice(), "Created 1 link");
   save_as("links.pdf");
