@@ -129,6 +129,8 @@ nlohmann::json App::state_report() {
   add_combine_state(report);
   // Forms dialogs.
   report["field_dialog"] = form_dialog_report();
+  // Redaction dialogs.
+  report["redaction"] = redaction_report();
   return report;
 }
 

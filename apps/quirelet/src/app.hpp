@@ -33,6 +33,7 @@
 #include "page_tool.hpp"
 #include "panels_area.hpp"
 #include "place_tools_state.hpp"
+#include "redaction_rules.hpp"
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "view_stats.hpp"
@@ -479,6 +480,24 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void replace_pages_from_dialog();
   void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   DialogState dialogs_;
+  // Redaction dialogs and the whole-document link and form commands (dialog_redaction.cpp,
+  // redaction_*.cpp).
+  bool run_redaction_command(const engine::CommandSpec& command);
+  void draw_redact_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_redact_search_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_redact_props_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // One mark per page of the Mark Page Range choice, as one step.
+  void mark_pages_for_redaction();
+  // One mark per match of the search, as one step; the number of matches marked.
+  std::uint64_t mark_search_for_redaction();
+  void create_links_from_urls();
+  void detect_form_fields();
+  // Applies the typed and waiting field values, then flattens the fields.
+  void flatten_form_fields();
+  [[nodiscard]] nlohmann::json redaction_report() const;
+  RedactionForms redaction_;
+  // The Attachments panel's Save and Open in a new tab (attachments_panel.cpp).
+  void act_on_attachment(const AttachmentAction& action);
 
   // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
  public:

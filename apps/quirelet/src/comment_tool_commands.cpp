@@ -1,5 +1,6 @@
 // The commands that choose a comment tool or the Redact tool, the file a new attachment carries,
 // and what the control channel reports of the comment tools.
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 
@@ -53,18 +54,20 @@ void App::ask_attachment_file(std::uint64_t page, annot::Point at) {
 }
 
 void App::add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path) {
+  const auto unreadable = [&](const std::string& why) {
+    set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", why}}));
+  };
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxAttachmentBytes) {
-    set_status(error ? "Couldn't read " + display_file_name(path) : display_file_name(path) + " is too large to attach");
+  if (error) return unreadable(error.message());
+  if (size > kMaxAttachmentBytes) {
+    set_status(display_file_name(path) + " is too large to attach");
     return;
   }
   std::ifstream in(path, std::ios::binary);
+  if (!in) return unreadable(std::generic_category().message(errno));
   std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && !in.eof()) {
-    set_status("Couldn't read " + display_file_name(path));
-    return;
-  }
+  if (in.bad()) return unreadable(std::generic_category().message(errno));
   annot::FileAttachment attachment;
   attachment.position = at;
   attachment.file_name = display_file_name(path);

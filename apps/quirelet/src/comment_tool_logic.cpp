@@ -155,21 +155,6 @@ engine::EditOperation text_markup_operation(std::uint64_t page, const CommentToo
   return new_comment_operation(page, settings, author, tool, annot::TextMarkup{style, std::move(quads)}, {});
 }
 
-engine::EditOperation redaction_mark_operation(std::uint64_t page, std::vector<annot::Quad> quads,
-                                               std::string_view author) {
-  annot::NewComment comment;
-  comment.interior_color = annot::RgbColor{0, 0, 0};
-  comment.color = {0.89, 0.13, 0.13};
-  comment.opacity = 1;
-  comment.width = 1;
-  comment.author = std::string(author);
-  annot::RedactionMark mark;
-  mark.quads = std::move(quads);
-  comment.kind = std::move(mark);
-  comment.page = page;
-  return engine::EditOperation::AddComment{std::move(comment)};
-}
-
 std::optional<engine::EditOperation> eraser_operation(std::uint64_t page,
                                                       std::span<const render::CommentSummary> comments,
                                                       std::span<const annot::Point> stroke, double zoom) {

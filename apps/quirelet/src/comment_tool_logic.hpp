@@ -89,10 +89,6 @@ struct CommentToolSettings {
                                                           std::string_view author, CommentTool tool,
                                                           std::vector<annot::Quad> quads);
 
-// A redaction mark over the quadrilaterals: red outline, black fill.
-[[nodiscard]] engine::EditOperation redaction_mark_operation(std::uint64_t page, std::vector<annot::Quad> quads,
-                                                             std::string_view author);
-
 // What an eraser stroke erases: every ink drawing of the page (not a reply, not locked) whose
 // rectangle meets the stroke's box grown by the eraser's radius, six screen points in page units
 // at `zoom` screen points per page unit, at least one unit. One EraseInk per drawing, in

@@ -90,6 +90,8 @@ void App::apply_confirmed_cleanup(ModalDialog confirmed) {
         set_status(std::string(tr("Document sanitized. Save to finish: saving rewrites the whole file.")));
       }
       return;
+    case Kind::RedactPages: mark_pages_for_redaction(); return;
+    case Kind::RedactSearch: redaction_.search.match_count = mark_search_for_redaction(); return;
     case Kind::RedactApply: {
       // Counted before the marks are applied and gone.
       const DocumentTab* tab = active_tab();

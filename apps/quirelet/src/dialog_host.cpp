@@ -30,6 +30,9 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::RemoveHidden: return "Remove hidden information";
     case Kind::Sanitize: return "Sanitize document";
     case Kind::RedactApply: return "Apply redactions";
+    case Kind::RedactPages: return "Mark Page Range";
+    case Kind::RedactSearch: return "Find text and redact";
+    case Kind::RedactProps: return "Redaction Tool Properties";
     case Kind::Extract: return "Extract pages";
     case Kind::Split: return "Split document";
     case Kind::ReplacePages: return "Replace Pages";
@@ -91,6 +94,9 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
     case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
     case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
+    case Kind::RedactPages: draw_redact_pages_dialog(outcome, palette, width); return;
+    case Kind::RedactSearch: draw_redact_search_dialog(outcome, palette, width); return;
+    case Kind::RedactProps: draw_redact_props_dialog(outcome, palette, width); return;
     case Kind::Extract: draw_extract_dialog(outcome, palette, width); return;
     case Kind::Split: draw_split_dialog(outcome, palette, width); return;
     case Kind::ReplacePages: draw_replace_pages_dialog(outcome, palette, width); return;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "attachment_rows.hpp"
 #include "bookmark_tree.hpp"
 #include "find_state.hpp"
 #include "page_texture.hpp"
@@ -75,6 +76,7 @@ struct PanelsArea {
   std::optional<engine::EditOperation> pending_edit;
   std::optional<PageRequest> show_page;
   std::optional<std::pair<std::size_t, bool>> layer_change;
+  std::optional<AttachmentAction> attachment_action;
   std::optional<FindStep> find_step;
   // Levels of the bookmark tree left open by a choice of the options menu this frame: none
   // asked, 0 all closed, 1 the top level, the largest value all.

@@ -41,6 +41,8 @@ void draw_panel_body(PanelFrame& frame, SidePanel panel);
 [[nodiscard]] std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame);
 void draw_bookmarks(PanelFrame& frame);
 void draw_fields(PanelFrame& frame);
+// The Attachments panel; a button clicked leaves its action in the area.
+void draw_attachment_list(PanelFrame& frame);
 void draw_search_results(PanelFrame& frame);
 // The floating find bar over the page view's right-top corner.
 void draw_find_bar(PanelFrame& frame);

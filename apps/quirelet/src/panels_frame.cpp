@@ -87,6 +87,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   panels_.pending_edit.reset();
   panels_.show_page.reset();
   panels_.layer_change.reset();
+  panels_.attachment_action.reset();
   panels_.find_step.reset();
   panels_.expand_levels.reset();
   panels_.find_close = false;
@@ -120,6 +121,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (panels_.layer_change) {
     (void)engine_.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
   }
+  // Opening an attachment adds a tab, so it waits until this tab is no longer used.
+  const std::optional<AttachmentAction> attachment = std::exchange(panels_.attachment_action, std::nullopt);
   if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
   take_comments_panel_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
@@ -131,6 +134,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   sync_panel_document(doc, *session);
   PanelFrame after{ui_, panels_, doc, tab, *session, frame.palette, frame.pixels_per_point};
   if (pump_panel_jobs(after, std::move(thumbnails))) context.request_repaint_after(0.03);
+  if (attachment) act_on_attachment(*attachment);
 }
 
 void App::apply_bookmark_action(const BookmarkAction& action) {

@@ -129,26 +129,6 @@ void draw_layers(PanelFrame& frame) {
   }
 }
 
-std::string size_text(std::optional<std::int64_t> size) {
-  if (!size) return {};
-  return " (" + std::to_string(*size) + " bytes)";
-}
-
-void draw_attachments(PanelFrame& frame) {
-  const auto& attachments = frame.session.inspection.attachments;
-  if (attachments.empty()) return empty_state(frame, "This document has no attachments.");
-  for (std::size_t i = 0; i < attachments.size(); ++i) {
-    const render::AttachmentSummary& a = attachments[i];
-    const ui::kit::IdGuard id(static_cast<int>(i));
-    ui::kit::label(frame.ui, a.name + size_text(a.size));
-    if (a.description && !a.description->empty()) {
-      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_weak));
-      ui::kit::label(frame.ui, *a.description);
-    }
-    ImGui::Dummy(ImVec2(0, 6));
-  }
-}
-
 ImU32 look_colour(SignatureLook look) {
   switch (look) {
     case SignatureLook::Valid: return IM_COL32(0x2d, 0x9d, 0x78, 255);
@@ -259,7 +239,7 @@ void draw_panel_body(PanelFrame& frame, SidePanel panel) {
     case SidePanel::Pages: break;
     case SidePanel::Fields: draw_fields(frame); break;
     case SidePanel::Layers: draw_layers(frame); break;
-    case SidePanel::Attachments: draw_attachments(frame); break;
+    case SidePanel::Attachments: draw_attachment_list(frame); break;
     case SidePanel::Signatures: draw_signatures(frame); break;
     // The checker's results arrive with the accessibility screens; until then the rail offers
     // no button for it.

@@ -4,6 +4,7 @@
 
 #include "app.hpp"
 #include "chrome_widgets.hpp"
+#include "redaction_panel.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -169,6 +170,12 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   draw_stamp_list(tool->id, palette);
   if (tool->id == "fill_sign") {
     if (auto chosen = fill_sign_tools_menu(palette)) pending = std::move(chosen);
+  }
+  if (tool->id == "redact") {
+    const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+    if (redact_all_button(ui_, palette, session != nullptr && redaction_mark_count(session->inspection) > 0)) {
+      pending = "redact.apply";
+    }
   }
   if (pending) invoke_chrome_command(*pending);
 }

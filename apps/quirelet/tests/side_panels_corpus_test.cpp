@@ -43,10 +43,12 @@ class SidePanelsCorpus : public ::testing::Test {
   }
 
   // Whether some widget's label starts with `text`.
-  bool shown(const std::string& text) {
+  // A label starting with `text`, or with `anywhere` one holding it.
+  bool shown(const std::string& text, bool anywhere = false) {
     const json found = ok({"inspect", "query=" + text});
     for (const json& w : found["widgets"]) {
-      if (w.value("label", "").starts_with(text)) return true;
+      const std::string label = w.value("label", "");
+      if (anywhere ? label.find(text) != std::string::npos : label.starts_with(text)) return true;
     }
     return false;
   }
@@ -80,7 +82,8 @@ TEST_F(SidePanelsCorpus, AttachmentsAndBookmarksAreThoseQpdfFinds) {
     for (const std::string& line : qpdf_lines({"--list-attachments", file.string()})) {
       const auto arrow = line.find(" -> ");
       if (arrow == std::string::npos) continue;
-      EXPECT_TRUE(shown(line.substr(0, arrow))) << line;
+      // qpdf names an attachment by its key, which the row shows as its name or in its detail line.
+      EXPECT_TRUE(shown(line.substr(0, arrow), true)) << line;
     }
     const auto listed = testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=outlines", file.string()});
     const json outline = json::parse(listed.output, nullptr, false);

@@ -100,4 +100,15 @@ std::vector<LinkCandidate> find_web_links(const Engine& engine, std::uint64_t do
   return candidates;
 }
 
+EditOperation::CreateLinksFromText links_from_candidates(std::span<const LinkCandidate> candidates) {
+  EditOperation::CreateLinksFromText operation;
+  for (const LinkCandidate& candidate : candidates) {
+    if (std::ranges::find(operation.pages, candidate.page) == operation.pages.end()) {
+      operation.pages.push_back(candidate.page);
+    }
+    operation.placements.push_back({candidate.page, candidate.rects, candidate.url});
+  }
+  return operation;
+}
+
 }  // namespace quirelet::engine

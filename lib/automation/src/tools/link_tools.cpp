@@ -213,16 +213,9 @@ ToolResult handle_links_from_urls(ToolSession& session, const Json& args) {
   if (!document) return std::unexpected(document.error());
   const std::vector<engine::LinkCandidate> found = engine::find_web_links(session.engine, (*document)->id);
   if (found.empty()) return std::unexpected(ToolError::failure("no unlinked web addresses were found in the text"));
-  Op::CreateLinksFromText operation;
   Json created = Json::array();
-  for (const engine::LinkCandidate& candidate : found) {
-    if (std::ranges::find(operation.pages, candidate.page) == operation.pages.end()) {
-      operation.pages.push_back(candidate.page);
-    }
-    operation.placements.push_back({candidate.page, candidate.rects, candidate.url});
-    created.push_back(candidate.url);
-  }
-  auto summary = apply_document_edit(session, args, operation);
+  for (const engine::LinkCandidate& candidate : found) created.push_back(candidate.url);
+  auto summary = apply_document_edit(session, args, engine::links_from_candidates(found));
   if (!summary) return std::unexpected(summary.error());
   (*summary)["created"] = std::move(created);
   return ToolOutputs{std::move(*summary)};

@@ -11,6 +11,7 @@
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/redact/patterns.hpp"
+#include "quirelet/render/page_box_quad.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
 namespace quirelet::automation {
@@ -109,17 +110,6 @@ ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json
   return targets;
 }
 
-annot::Quad whole_page_quad(const render::PageGeometry& geometry) {
-  const auto lo = [](float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); };
-  const auto hi = [](float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); };
-  const auto& box = geometry.page_box;
-  const double x0 = lo(box[0], box[2]);
-  const double x1 = hi(box[0], box[2]);
-  const double y0 = lo(box[1], box[3]);
-  const double y1 = hi(box[1], box[3]);
-  return {x0, y1, x1, y1, x0, y0, x1, y0};
-}
-
 ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
@@ -162,7 +152,7 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   } else if (whole_pages->value_or(false)) {
     for (const std::size_t page : *pages) {
       if (const auto geometry = comment_page_geometry(open, page))
-        targets.push_back({page, {whole_page_quad(*geometry)}});
+        targets.push_back({page, {render::page_box_quad(*geometry)}});
     }
   } else {
     auto found = text_targets(session, args, id, *pages, open);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quirelet/annot/links.hpp"
+#include "quirelet/engine/edit_operation.hpp"
 #include "quirelet/render/page_text.hpp"
 
 namespace quirelet::engine {
@@ -30,5 +31,8 @@ struct LinkCandidate {
 
 // Every page's candidates in page order; empty for an unknown document.
 [[nodiscard]] std::vector<LinkCandidate> find_web_links(const Engine& engine, std::uint64_t document_id);
+
+// The edit that makes one link of the default look per candidate, naming each page once.
+[[nodiscard]] EditOperation::CreateLinksFromText links_from_candidates(std::span<const LinkCandidate> candidates);
 
 }  // namespace quirelet::engine

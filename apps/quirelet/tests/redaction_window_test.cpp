@@ -1,0 +1,402 @@
+// The redaction dialogs, the whole-document link and form commands and the Attachments panel in
+// the real window: the saved files are compared with what the automation tools make of the same
+// choices, the text under applied marks is gone for pdftotext, and saved attachments are the
+// bytes qpdf finds in the file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// One page per text, Helvetica at 14 points on a 300 x 200 page.
+std::string pages_pdf(const std::vector<std::string>& texts, const std::string& extra_page_entries = "",
+                      const std::string& catalog_entries = "", const std::vector<std::string>& extra_objects = {}) {
+  testing::PdfBuilder pdf;
+  const int count = static_cast<int>(texts.size());
+  pdf.add("<< /Type /Catalog /Pages 2 0 R " + catalog_entries + " >>");
+  std::string kids;
+  for (int i = 0; i < count; ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < count; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R " + (i == 0 ? extra_page_entries : "") + " >>");
+    pdf.add_stream("", "BT /F1 14 Tf 20 120 Td (" + texts[static_cast<std::size_t>(i)] + ") Tj ET\n");
+  }
+  for (const std::string& object : extra_objects) pdf.add(object);
+  return pdf.build("/Root 1 0 R");
+}
+
+class ReviewWindow : public WindowSession {
+ protected:
+  void SetUp() override {
+    start_window({{"QUIRELET_DIALOG_ANSWERS", path("answers.txt").string()}, {"USER", "Reviewer"}});
+  }
+
+  fs::path path(const std::string& name) const { return scratch_.path() / name; }
+
+  fs::path write(const std::string& name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+  }
+
+  void open(const fs::path& file) {
+    ok({"open", "path=" + file.string()});
+    state_with_page();
+  }
+
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+  void type(const std::string& text) { ok({"type", "text=" + json(text).dump()}); }
+  std::string dialog() {
+    const json shown = ok({"state"})["dialog"];
+    return shown.is_string() ? shown.get<std::string>() : std::string();
+  }
+  json notice() { return ok({"state"})["notice"]; }
+  json redaction() { return ok({"state"})["redaction"]; }
+  bool shows(const std::string& text) { return !ok({"inspect", "query=" + text})["widgets"].empty(); }
+
+  // Saves the active document under `name` through the scripted save dialog.
+  void save_as(const std::string& name) {
+    std::ofstream(path("answers.txt"), std::ios::app) << path(name).string() << "\n";
+    command("file.save_as");
+    state_when([&](const json& s) { return fs::exists(path(name)) && s["documents"][0]["dirty"] == false; },
+               "the document was never saved");
+  }
+
+  // The outputs of a tool script run by the command-line program, one JSON value per tool.
+  std::vector<json> run_tools(const json& script) {
+    std::ofstream(path("script.json")) << script.dump();
+    const auto run = ui::testing::run_program(
+        QUIRELET_CLI_PATH, {"run", "--script", path("script.json").string(), "--root", scratch_.path().string()},
+        kChildSanitizers, {}, std::chrono::seconds(60));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    std::vector<json> outputs;
+    std::istringstream printed(run->standard_output);
+    while ((printed >> std::ws).peek() != std::char_traits<char>::eof()) {
+      json value;
+      printed >> value;
+      outputs.push_back(std::move(value));
+    }
+    return outputs;
+  }
+
+  // `steps` applied by the tools to `source`, saved as `target`.
+  void tools_make(const std::string& source, json steps, const std::string& target) {
+    json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", source}}}}});
+    for (json& step : steps) {
+      step["args"]["doc"] = 1;
+      script.push_back(std::move(step));
+    }
+    script.push_back({{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", target}}}});
+    const auto outputs = run_tools(script);
+    EXPECT_EQ(outputs.size(), script.size());
+  }
+
+  // One tool's output on a saved file.
+  json read_with(const std::string& tool, const std::string& file) {
+    const auto outputs = run_tools(json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", file}}}}, {{"tool", tool}, {"args", {{"doc", 1}}}}}));
+    return outputs.size() == 2 ? outputs[1] : json();
+  }
+
+  // The redaction marks of a saved file: page and rectangle, in list order.
+  json marks_of(const std::string& file) {
+    json marks = json::array();
+    const json comments = read_with("comment_list", file)["comments"];
+    for (const json& c : comments) {
+      if (c["type"] == "Redact") marks.push_back({{"page", c["page"]}, {"rect", c["rect"]}, {"author", c["author"]}});
+    }
+    return marks;
+  }
+
+  std::string text_of(const std::string& file) {
+    return testing::run_program({"/usr/bin/pdftotext", path(file).string(), "-"}).output;
+  }
+};
+
+TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheText) {
+  write("doc.pdf", pages_pdf({"Secret plan for Anna", "Call ANNA on 555-123-4567", "Nothing to hide"}));
+  open(path("doc.pdf"));
+
+  // Find text and redact: Enter in the entry marks as "Mark all" does, and the dialog stays.
+  command("redact.search");
+  EXPECT_EQ(dialog(), "RedactSearch");
+  EXPECT_TRUE(shows("Text in images isn't found; recognise text (OCR) first."));
+  click("Text to find");
+  type("  anna ");
+  ok({"key", "key=Enter"});
+  state_when([](const json& s) { return s["redaction"]["search"]["match_count"] == 2; }, "the matches were never marked");
+  EXPECT_EQ(dialog(), "RedactSearch");
+  EXPECT_TRUE(shows("2 match(es) marked for redaction."));
+  // Patterns: the query is kept but its entry is disabled; the phone pattern is the default.
+  click("Patterns");
+  EXPECT_EQ(ok({"inspect", "query=Text to find"})["widgets"][0]["enabled"], false);
+  EXPECT_EQ(redaction()["search"]["query"], "  anna ");
+  click("Mark all");
+  EXPECT_EQ(redaction()["search"]["match_count"], 1);
+  click("Cancel");
+  EXPECT_EQ(dialog(), "");
+  // Reopening keeps the query and the mode but not the count.
+  command("redact.search");
+  EXPECT_EQ(redaction()["search"]["match_count"], nullptr);
+  EXPECT_EQ(redaction()["search"]["use_patterns"], true);
+  click("Single word or phrase");
+  click("Text to find");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  type("   ");
+  click("Mark all");
+  EXPECT_EQ(redaction()["search"]["match_count"], 0);
+  EXPECT_TRUE(shows("No matches."));
+  click("Cancel");
+
+  // Mark Page Range opens on the current page through the last; pages 2 to 3 of 3.
+  command("redact.pages");
+  EXPECT_EQ(dialog(), "RedactPages");
+  EXPECT_EQ(redaction()["pages"], (json{{"from", 1}, {"to", 3}, {"current_page", true}}));
+  EXPECT_TRUE(shows("of 3"));
+  EXPECT_EQ(ok({"inspect", "query=From page"})["widgets"][0]["enabled"], false);
+  click("Pages from");
+  click("From page");
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  type("2");
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(redaction()["pages"]["from"], 2);
+  click("OK");
+  EXPECT_EQ(dialog(), "");
+  save_as("window.pdf");
+
+  tools_make("doc.pdf",
+             json::array({{{"tool", "redact_mark"}, {"args", {{"find", "anna"}, {"author", "Reviewer"}}}},
+                          {{"tool", "redact_mark"}, {"args", {{"pattern", "phone"}, {"author", "Reviewer"}}}},
+                          {{"tool", "redact_mark"},
+                           {"args", {{"whole_pages", true}, {"pages", {2, 3}}, {"author", "Reviewer"}}}}}),
+             "tool.pdf");
+  const json ours = marks_of("window.pdf");
+  EXPECT_EQ(ours.size(), 5u);
+  EXPECT_EQ(ours, marks_of("tool.pdf"));
+
+  // Apply from the redaction tool's page: the text under the marks leaves the saved file.
+  click("Redact a PDF");
+  EXPECT_EQ(ok({"inspect", "query=Redact all"})["widgets"][0]["enabled"], true);
+  click("Redact all");
+  EXPECT_EQ(dialog(), "RedactApply");
+  click("Apply");
+  EXPECT_EQ(notice(), "Applied 5 redaction marks. Save to remove the content from the file.");
+  save_as("applied.pdf");
+  const std::string text = text_of("applied.pdf");
+  EXPECT_EQ(text.find("Anna"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Nothing"), std::string::npos) << text;
+  EXPECT_NE(text.find("Secret plan for"), std::string::npos) << text;
+  EXPECT_TRUE(marks_of("applied.pdf").empty());
+  EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", path("applied.pdf").string()}).exit_code, 0);
+}
+
+TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
+  write("doc.pdf", pages_pdf({"Alpha", "Beta"}));
+  open(path("doc.pdf"));
+  // Without marks there is nothing to apply.
+  click("Redact a PDF");
+  EXPECT_EQ(ok({"inspect", "query=Redact all"})["widgets"][0]["enabled"], false);
+  command("redact.properties");
+  EXPECT_EQ(dialog(), "RedactProps");
+  // The overlay rows wait for "Use overlay text".
+  EXPECT_EQ(ok({"inspect", "query=Repeat overlay text"})["widgets"][0]["enabled"], false);
+  click("No colour");
+  EXPECT_EQ(redaction()["tool"]["fill"], nullptr);
+  // A swatch sets the fill and so unticks "No colour".
+  click("Fill Blue");
+  EXPECT_EQ(redaction()["tool"]["fill"], json::array({0.0, 0.47, 0.84}));
+  click("No colour");
+  click("No colour");
+  EXPECT_EQ(redaction()["tool"]["fill"], json::array({0.0, 0.0, 0.0}));
+  click("Use overlay text");
+  click("Custom text:");
+  type("WITHHELD");
+  click("Auto-size text to fit redaction region");
+  EXPECT_EQ(redaction()["tool"]["font_size"], 10);
+  click("Right");
+  // Cancel keeps every change.
+  click("Cancel");
+  EXPECT_EQ(dialog(), "");
+  const json tool = redaction()["tool"];
+  EXPECT_EQ(tool["overlay_text"], "WITHHELD");
+  EXPECT_EQ(tool["use_overlay_text"], true);
+  EXPECT_EQ(tool["alignment"], 2);
+
+  command("redact.pages");
+  click("OK");
+  save_as("marked.pdf");
+  const json comments = read_with("comment_list", "marked.pdf")["comments"];
+  ASSERT_EQ(comments.size(), 1u);
+  EXPECT_EQ(comments[0]["type"], "Redact");
+  EXPECT_EQ(comments[0]["page"], 1);
+  const std::string dump = testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable",
+                                                 path("marked.pdf").string(), "-"})
+                               .output;
+  EXPECT_NE(dump.find("/OverlayText (WITHHELD)"), std::string::npos);
+  EXPECT_NE(dump.find("/Q 2"), std::string::npos);
+
+  // Clearing takes every mark away in one step; with none left the command is refused.
+  command("redact.clear");
+  save_as("cleared.pdf");
+  EXPECT_TRUE(marks_of("cleared.pdf").empty());
+  EXPECT_NE(ui({"command", "id=redact.clear"}).exit_code, 0);
+}
+
+TEST_F(ReviewWindow, LinkAndFormCommandsEditAsTheirToolsDo) {
+  // A web address in the text, a link already on the page, and two text fields.
+  const std::string fields = "/Annots [8 0 R 9 0 R 10 0 R]";
+  const std::vector<std::string> objects = {
+      "<< /Type /Annot /Subtype /Link /Rect [200 20 280 40] /A << /S /URI /URI (https://old.example) >> >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (lower) /Rect [20 20 120 40] /P 4 0 R /V (b) >>",
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (upper) /Rect [150 60 250 80] /P 4 0 R /V (a) >>"};
+  write("doc.pdf", pages_pdf({"Visit https://example.org/docs today", "Name: ______________________"}, fields,
+                             "/AcroForm << /Fields [9 0 R 10 0 R] >>", objects));
+  open(path("doc.pdf"));
+
+  // The scale, information and snapping commands only show the measuring page.
+  EXPECT_EQ(ok({"state"})["chrome"]["tools_panel_tool"], nullptr);
+  for (const std::string id : {"measure.info", "measure.scale", "measure.snap"}) {
+    command(id);
+    const json state = ok({"state"});
+    EXPECT_EQ(state["chrome"]["tools_panel_open"], true) << id;
+    EXPECT_EQ(state["chrome"]["tools_panel_tool"], "measure") << id;
+    EXPECT_EQ(state["active"]["tool"], "select") << id;
+    EXPECT_EQ(state["documents"][0]["dirty"], false) << id;
+  }
+
+  command("edit.links_from_urls");
+  EXPECT_EQ(notice(), "Created 1 link");
+  save_as("links.pdf");
+  tools_make("doc.pdf", json::array({{{"tool", "links_from_urls"}, {"args", json::object()}}}), "tool-links.pdf");
+  const json ours = read_with("link_list", "links.pdf");
+  EXPECT_EQ(ours["count"], 2);
+  EXPECT_EQ(ours, read_with("link_list", "tool-links.pdf"));
+  // Nothing left to link.
+  command("edit.links_from_urls");
+  EXPECT_EQ(notice(), "No unlinked web addresses were found in the text");
+
+  command("form.tab_order.column");
+  save_as("tabs.pdf");
+  tools_make("links.pdf", json::array({{{"tool", "form_tab_order"}, {"args", {{"order", "column"}}}}}),
+             "tool-tabs.pdf");
+  EXPECT_EQ(read_with("form_fields", "tabs.pdf"), read_with("form_fields", "tool-tabs.pdf"));
+  const std::string dump =
+      testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", path("tabs.pdf").string(), "-"})
+          .output;
+  EXPECT_NE(dump.find("/Tabs /C"), std::string::npos);
+
+  command("form.flatten");
+  save_as("flat.pdf");
+  tools_make("tabs.pdf", json::array({{{"tool", "doc_flatten"}, {"args", {{"comments", false}, {"fields", true}}}}}),
+             "tool-flat.pdf");
+  EXPECT_EQ(read_with("form_fields", "flat.pdf")["count"], 0);
+  EXPECT_EQ(read_with("form_fields", "flat.pdf"), read_with("form_fields", "tool-flat.pdf"));
+  // The links are not comments or fields: they stay until removed.
+  EXPECT_EQ(read_with("link_list", "flat.pdf")["count"], 2);
+  command("edit.remove_links");
+  save_as("unlinked.pdf");
+  EXPECT_EQ(read_with("link_list", "unlinked.pdf")["count"], 0);
+  EXPECT_NE(text_of("unlinked.pdf").find("https://example.org/docs"), std::string::npos);
+
+  // Detection says what the detector finds on the same pages, and adds it.
+  const json found = [&] {
+    const auto outputs = run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", "unlinked.pdf"}}}},
+                                                {{"tool", "form_detect_fields"}, {"args", {{"doc", 1}, {"add", false}}}}}));
+    return outputs.size() == 2 ? outputs[1]["fields"] : json::array();
+  }();
+  command("form.detect");
+  const std::size_t n = found.size();
+  EXPECT_EQ(notice(), n == 0   ? std::string("No form fields were detected")
+                      : n == 1 ? std::string("Detected 1 form field")
+                               : "Detected " + std::to_string(n) + " form fields");
+  save_as("detected.pdf");
+  EXPECT_EQ(read_with("form_fields", "detected.pdf")["count"], n);
+}
+
+// A page with two embedded files: a one-page PDF and a short text.
+std::string attachments_pdf(const std::string& inner) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(inner.pdf) 6 0 R (notes.txt) 8 0 R] >> >> >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
+  pdf.add_stream("", "BT /F1 14 Tf 20 120 Td (Outer) Tj ET\n");
+  pdf.add("<< /Type /Filespec /F (inner.pdf) /UF (inner.pdf) /EF << /F 7 0 R >> /Desc (The inner file) >>");
+  pdf.add_stream("/Type /EmbeddedFile /Params << /Size " + std::to_string(inner.size()) + " >>", inner);
+  pdf.add("<< /Type /Filespec /F (notes.txt) /EF << /F 9 0 R >> >>");
+  pdf.add_stream("/Type /EmbeddedFile", "three words here");
+  return pdf.build("/Root 1 0 R");
+}
+
+TEST_F(ReviewWindow, AttachmentsAreSavedAndOpenedFromTheirRows) {
+  const std::string inner = pages_pdf({"Inner page"});
+  write("outer.pdf", attachments_pdf(inner));
+  open(path("outer.pdf"));
+  click("Attachments");
+  // What qpdf lists is what the panel lists.
+  const std::string listed =
+      testing::run_program({"/usr/bin/qpdf", "--list-attachments", path("outer.pdf").string()}).output;
+  EXPECT_NE(listed.find("inner.pdf"), std::string::npos);
+  EXPECT_NE(listed.find("notes.txt"), std::string::npos);
+  EXPECT_TRUE(shows("inner.pdf"));
+  EXPECT_TRUE(shows(std::to_string(inner.size()) + " bytes  \u00b7  The inner file"));
+  EXPECT_TRUE(shows("notes.txt"));
+  // Both files can be saved; only the PDF opens in a tab.
+  const json saves = ok({"inspect", "query=Save attachment…"})["widgets"];
+  const json opens = ok({"inspect", "query=Open in a new tab"})["widgets"];
+  ASSERT_EQ(saves.size(), 2u);
+  ASSERT_EQ(opens.size(), 1u);
+
+  // Cancelling the save dialog writes nothing and says nothing.
+  const json before = notice();
+  std::ofstream(path("answers.txt"), std::ios::app) << "\n";
+  const std::string second_save = saves[1]["id"].is_string() ? saves[1]["id"].get<std::string>() : saves[1]["id"].dump();
+  ok({"click", "id=" + second_save});
+  state_when([&](const json&) { return fs::exists(path("answers.txt.asked")); }, "the save dialog never opened");
+  state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the save dialog never closed");
+  EXPECT_EQ(notice(), before);
+
+  std::ofstream(path("answers.txt"), std::ios::app) << path("saved-notes.txt").string() << "\n";
+  ok({"click", "id=" + second_save});
+  state_when([&](const json&) { return fs::exists(path("saved-notes.txt")); }, "the attachment was never saved");
+  EXPECT_EQ(notice(), "Saved " + path("saved-notes.txt").string());
+  std::ifstream saved(path("saved-notes.txt"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "three words here");
+
+  // A file attached with the comment tool joins the list with its page; a file that can't be
+  // read says why and adds nothing.
+  const json rect = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  const std::string x = std::to_string((rect[0].get<double>() + rect[2].get<double>()) / 2);
+  const std::string y = std::to_string(rect[1].get<double>() + 60);
+  std::ofstream(path("answers.txt"), std::ios::app) << path("missing.txt").string() << "\n";
+  command("comment.attach");
+  ok({"click", "x=" + x, "y=" + y});
+  state_when([](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't"); },
+             "the missing file was never reported");
+  EXPECT_EQ(notice(), "Couldn't read " + path("missing.txt").string() + ": No such file or directory");
+  std::ofstream(path("answers.txt"), std::ios::app) << path("saved-notes.txt").string() << "\n";
+  command("comment.attach");
+  ok({"click", "x=" + x, "y=" + y});
+  state_when([this](const json&) { return shows("  \u00b7  on page 1"); }, "the attached file never joined the list");
+  EXPECT_TRUE(shows("16 bytes  \u00b7  on page 1"));
+
+  click("Open in a new tab");
+  const json documents = documents_when(2);
+  EXPECT_EQ(documents[1]["name"], "inner.pdf");
+  EXPECT_EQ(documents[1]["pages"], 1);
+  EXPECT_EQ(documents[1]["active"], true);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
