@@ -100,6 +100,9 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
     case Kind::CommentProps: draw_comment_properties_dialog(outcome, palette, width); return;
     case Kind::SummarizeComments: draw_summarize_dialog(outcome, palette, width); return;
+    case Kind::JsConsole: draw_js_console_dialog(outcome, palette, width); return;
+    case Kind::DocumentJs: draw_document_js_dialog(outcome, palette, width); return;
+    case Kind::CreateStamp: draw_create_stamp_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
