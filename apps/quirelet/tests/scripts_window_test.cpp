@@ -140,7 +140,7 @@ TEST_F(ScriptsWindow, TheConsoleRunsScriptsInTheDocumentsHostAndKeepsItsTranscri
   EXPECT_EQ(read["console"], json::array({"total is 42"})) << read.dump();
   // An exception becomes an "Error: " line; Ctrl+Enter in the input runs it too.
   EXPECT_TRUE(run_and_expect("nosuchfunction()", true)["error"].is_string());
-  (void)screenshot("js-console.png");
+  ok({"screenshot", "--out", "/tmp/scripts_js-console.png"});
   // An alert becomes the notice.
   EXPECT_EQ(run_and_expect("app.alert('checked');", false)["alerts"], json::array({"checked"}));
   EXPECT_EQ(ok({"state"})["notice"], "checked");
@@ -189,7 +189,7 @@ TEST_F(ScriptsWindow, DocumentScriptsSavedInTheDialogAreThoseTheToolsList) {
   type_into("Script Name:", "Other");
   type_into("Script source", "function twice(x) { return 2 * x; }");
   click("Save");
-  (void)screenshot("document-js.png");
+  ok({"screenshot", "--out", "/tmp/scripts_document-js.png"});
 
   // Delete needs the exact name of a listed script.
   type_into("Script Name:", "init");
@@ -246,7 +246,7 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   type_into("Name:", "  ");
   EXPECT_EQ(widget("OK")["enabled"], false);
   type_into("Name:", " Checked ");
-  (void)screenshot("create-stamp.png");
+  ok({"screenshot", "--out", "/tmp/scripts_create-stamp.png"});
   click("OK");
   EXPECT_EQ(scripts()["custom_stamps"], json::array({{{"category", "My stamps"}, {"name", "Checked"}, {"file", "mark.pdf"}}}));
   EXPECT_EQ(view()["tool"], "custom-stamp-0");
@@ -272,7 +272,7 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   EXPECT_EQ(ours["contents"], theirs["contents"]);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(ours["rect"][i].get<double>(), theirs["rect"][i].get<double>(), 1.0);
   (void)settled();
-  (void)screenshot("custom-stamp-placed.png");
+  ok({"screenshot", "--out", "/tmp/scripts_custom-stamp-placed.png"});
 
   // The row's context menu deletes the stamp and puts down whatever tool was armed.
   ok({"command", "id=comment.stamp"});
