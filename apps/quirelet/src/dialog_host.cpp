@@ -38,6 +38,9 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::LinkProps: return "Link properties";
     case Kind::CommentProps: return "Comment properties";
     case Kind::SummarizeComments: return "Summarize comments";
+    case Kind::JsConsole: return "JavaScript Console";
+    case Kind::DocumentJs: return "Document JavaScripts";
+    case Kind::CreateStamp: return "Create Custom Stamp";
     default: return dialog_name(dialog);
   }
 }
