@@ -124,7 +124,9 @@ nlohmann::json App::state_report() {
               // Stamps, links and crop on the page.
               {"place_tools", place_tools_report()},
               // The comments panel and its dialogs.
-              {"comments", comments_report()}};
+              {"comments", comments_report()},
+              // JavaScript dialogs and custom stamps.
+              {"scripts", scripts_report()}};
   report.update(home_report());
   add_combine_state(report);
   // Forms dialogs.
@@ -201,6 +203,7 @@ void App::layout(ui::shell::Context& context) {
     draw_home_dialogs(context);
     draw_dialogs();
     draw_place_tools();
+    draw_script_windows();
     apply_comment_dialogs();
 
     draw_close_prompt(context);

@@ -34,6 +34,7 @@
 #include "panels_area.hpp"
 #include "place_tools_state.hpp"
 #include "redaction_rules.hpp"
+#include "scripts_state.hpp"
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "view_stats.hpp"
@@ -350,6 +351,32 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // The active document's links, read once per revision.
   const std::vector<annot::LinkInfo>& place_links(const engine::DocumentSession& session);
   PlaceToolsState place_;
+
+  // JavaScript dialogs, script effects and custom stamps (script_*.cpp, custom_stamp_*.cpp).
+ public:
+  // Runs the console's input against the active document and adds what came back to the
+  // transcript.
+  void run_console_script();
+  // Carries out what a script run on `document` asked of the window.
+  void apply_script_effects(std::uint64_t document, const engine::PendingScriptEffects& effects);
+  // Fills the Create Custom Stamp dialog from a picked file and opens it; a file too large says so.
+  void begin_custom_stamp(std::string file, base::SharedBytes data);
+
+ private:
+  bool run_scripts_command(const engine::CommandSpec& command);
+  // The effects field scripts of earlier edits left in the engine, every frame.
+  void take_engine_script_effects();
+  // After the page view: the effects that arrived and the stamp placed this frame.
+  void draw_script_windows();
+  void draw_js_console_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_document_js_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // The "Custom" section of the stamps list.
+  void draw_custom_stamp_section(const ui::Palette& palette);
+  void pick_custom_stamp_file();
+  bool run_custom_stamp_tool(const PageToolFrame& frame);
+  [[nodiscard]] nlohmann::json scripts_report() const;
+  ScriptsArea scripts_;
 
   // Form filling and form layout on the page (form_page_*.cpp, form_field_editor.cpp).
   [[nodiscard]] bool form_page_permitted(engine::EnablementClass kind) const;

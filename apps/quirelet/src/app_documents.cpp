@@ -193,6 +193,7 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
     return;
   }
   active_tab_ = *target;
+  commit_fill_sign_text();
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) return;
   if (!session->path) {
@@ -248,6 +249,8 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
 
 bool App::save_tab(std::size_t index, bool save_as) {
   if (index >= tabs_.size()) return false;
+  // Text still being typed on the page is part of what the user saves.
+  if (active_tab_ == index) commit_fill_sign_text();
   const engine::DocumentSession* session = engine_.find(tabs_[index].document_id);
   if (session == nullptr) return false;
   if (!save_as && session->path) return save_document_to(tabs_[index].document_id, session->path->string());

@@ -118,6 +118,7 @@ bool App::run_action(const engine::CommandSpec& command) {
 
   // Review commands.
   if (run_fill_sign_command(command)) return true;
+  if (run_scripts_command(command)) return true;
 
   // Stamps, links and crop on the page.
   if (run_place_command(command)) return true;

@@ -41,6 +41,9 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::LinkProps: return "Link properties";
     case Kind::CommentProps: return "Comment properties";
     case Kind::SummarizeComments: return "Summarize comments";
+    case Kind::JsConsole: return "JavaScript Console";
+    case Kind::DocumentJs: return "Document JavaScripts";
+    case Kind::CreateStamp: return "Create Custom Stamp";
     default: return dialog_name(dialog);
   }
 }
@@ -106,6 +109,9 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
     case Kind::CommentProps: draw_comment_properties_dialog(outcome, palette, width); return;
     case Kind::SummarizeComments: draw_summarize_dialog(outcome, palette, width); return;
+    case Kind::JsConsole: draw_js_console_dialog(outcome, palette, width); return;
+    case Kind::DocumentJs: draw_document_js_dialog(outcome, palette, width); return;
+    case Kind::CreateStamp: draw_create_stamp_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;

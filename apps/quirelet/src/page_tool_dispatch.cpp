@@ -39,6 +39,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
     return true;
   }
   if (page_tool_.family == ToolFamily::Measure) return run_measure_tool(frame);
+  if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return run_custom_stamp_tool(frame);
   if (run_place_tool(frame)) return true;
   if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
   if (page_tool_.family == ToolFamily::Redact) return run_redact_tool(frame);

@@ -89,6 +89,7 @@ void App::draw_stamp_list(std::string_view tool_id, const ui::Palette& palette) 
       }
     }
   }
+  draw_custom_stamp_section(palette);
 }
 
 }  // namespace quirelet::gui

@@ -1,0 +1,309 @@
+// The JavaScript console, the Document JavaScripts dialog and the custom stamps in the real
+// window: what the console shows is what `Vellumor-cli run` with js_run gives for the same
+// script, the scripts the dialog saves are those js_document_scripts lists in the saved file,
+// and a custom stamp placed with a click lands where stamp_custom puts it for the same point.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "page_view_window.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+namespace fs = std::filesystem;
+
+// A 300 x 200 point page with a text field "total" holding 42.
+std::string form_page() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [4 0 R] /Contents 5 0 R >>");
+  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Tx /T (total) /V (42) /Rect [20 150 120 170] /P 3 0 R >>");
+  pdf.add_stream("", "0 0.5 0 rg 150 20 100 40 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+// A 100 x 50 point page, the picture of a custom stamp.
+std::string mark_page() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 50] /Contents 4 0 R >>");
+  pdf.add_stream("", "0.8 0 0 rg 5 5 90 40 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+class ScriptsWindow : public PageViewWindow {
+ protected:
+  void SetUp() override {
+    start(form_page(), {{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()}});
+    if (IsSkipped() || HasFatalFailure()) return;
+    ok({"set", "key=zoom", "value=100"});
+  }
+
+  void answer(const std::string& line) { std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << line << "\n"; }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+  // Replaces the text of the field labelled `field` with `text`.
+  void type_into(const std::string& field, const std::string& text) {
+    click(field);
+    ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+    ok({"key", "key=Delete"});
+    if (!text.empty()) ok({"type", "text=" + json(text).dump()});
+  }
+  json scripts() { return ok({"state"})["scripts"]; }
+  // The widgets on screen labelled exactly `label`.
+  std::vector<json> labelled(const std::string& label) {
+    std::vector<json> found;
+    const json inspected = ok({"inspect", "query=" + label, "limit=500"});
+    for (const json& w : inspected["widgets"])
+      if (w.value("label", std::string()) == label) found.push_back(w);
+    return found;
+  }
+  std::size_t count(const std::string& label) { return labelled(label).size(); }
+  // The first widget labelled `label`, of `role` when one is given.
+  json widget(const std::string& label, const std::string& role = {}) {
+    for (const json& w : labelled(label))
+      if (role.empty() || w["role"] == role) return w;
+    return json();
+  }
+
+  // What the automation tool `tool` says of `path` after the window's document was saved there.
+  json tool_on(const fs::path& path, const std::string& tool, json args = json::object()) {
+    args["doc"] = 1;
+    const auto out = run_script(json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
+    return out.size() == 2 ? out[1] : json();
+  }
+  fs::path save_copy(const std::string& name) {
+    const fs::path out = scratch_.path() / name;
+    answer(out.string());
+    ok({"command", "id=file.save_as"});
+    state_when([&](const json&) { return fs::exists(out); }, "the document was never saved");
+    return out;
+  }
+  template <typename Done>
+  json state_when(Done done, const char* what) {
+    json state;
+    for (int i = 0; i < 200; ++i) {
+      state = ok({"state"});
+      if (done(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << what << ": " << state.dump();
+    return state;
+  }
+};
+
+TEST_F(ScriptsWindow, TheConsoleRunsScriptsInTheDocumentsHostAndKeepsItsTranscript) {
+  ok({"command", "id=tools.js_console"});
+  EXPECT_EQ(ok({"state"})["dialog"], "JsConsole");
+  EXPECT_EQ(count("Output appears here."), 1u);
+  EXPECT_EQ(widget("Console input")["description"], "JavaScript, e.g. getField(\"total\").value");
+
+  // Blank input runs nothing; the echo is trimmed but the host gets the text as typed.
+  type_into("Console input", "   ");
+  click("Run");
+  EXPECT_TRUE(scripts()["console"].empty());
+  // Every run adds the trimmed echo, the script's console output, then its error or its value,
+  // as the automation tool reports them for the same script; the host gets the text as typed.
+  json expected = json::array();
+  const auto run_and_expect = [&](const std::string& script, bool by_keys) {
+    type_into("Console input", script);
+    if (by_keys) {
+      ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
+    } else {
+      click("Run");
+    }
+    const json cli = tool_on(file(), "js_run", {{"script", script}});
+    expected.push_back("> " + std::string(base::trim_unicode_white_space(script)));
+    for (const json& line : cli["console"]) expected.push_back(line);
+    if (cli["error"].is_string()) {
+      expected.push_back("Error: " + cli["error"].get<std::string>());
+    } else if (cli["result"].is_string()) {
+      expected.push_back(cli["result"]);
+    }
+    EXPECT_EQ(scripts()["console"], expected) << script;
+    return cli;
+  };
+  EXPECT_EQ(run_and_expect("  1+1  ", false)["result"], "2");
+  EXPECT_EQ(scripts()["console_input"], "  1+1  ") << "the input stays for another run";
+  EXPECT_EQ(expected.back(), "2");
+  // The document's fields are the script's; console output comes before the value.
+  const json read =
+      run_and_expect("console.println('total is ' + getField('total').value); getField('total').value", false);
+  EXPECT_EQ(read["console"], json::array({"total is 42"})) << read.dump();
+  // An exception becomes an "Error: " line; Ctrl+Enter in the input runs it too.
+  EXPECT_TRUE(run_and_expect("nosuchfunction()", true)["error"].is_string());
+  ok({"screenshot", "--out", "/tmp/scripts_js-console.png"});
+  // An alert becomes the notice.
+  EXPECT_EQ(run_and_expect("app.alert('checked');", false)["alerts"], json::array({"checked"}));
+  EXPECT_EQ(ok({"state"})["notice"], "checked");
+  // A field the script changes is one undoable edit of the document.
+  (void)run_and_expect("getField('total').value = '7';", false);
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], true);
+  ok({"command", "id=edit.undo"});
+  EXPECT_EQ(ok({"state"})["notice"], "Undid Run JavaScript");
+
+  // The transcript survives closing; "Clear" empties it and brings the placeholder back.
+  ok({"command", "id=tools.js_console"});
+  click("Close");
+  EXPECT_TRUE(ok({"state"})["dialog"].is_null());
+  ok({"command", "id=tools.js_console"});
+  EXPECT_EQ(scripts()["console"], expected);
+  click("Clear");
+  EXPECT_TRUE(scripts()["console"].empty());
+  EXPECT_EQ(count("Output appears here."), 1u);
+  click("Close");
+
+  // With JavaScript off the console says so and every run is refused by the engine.
+  ok({"command", "id=app.preferences"});
+  click("Enable Acrobat JavaScript");
+  ok({"key", "key=Escape"});
+  ok({"command", "id=tools.js_console"});
+  EXPECT_EQ(count("JavaScript is turned off (Preferences ▸ JavaScript)."), 1u);
+  type_into("Console input", "1");
+  click("Run");
+  EXPECT_EQ(scripts()["console"],
+            json::array({"> 1", "Error: JavaScript is turned off (Preferences ▸ JavaScript)"}));
+}
+
+TEST_F(ScriptsWindow, DocumentScriptsSavedInTheDialogAreThoseTheToolsList) {
+  ok({"command", "id=tools.document_js"});
+  EXPECT_EQ(ok({"state"})["dialog"], "DocumentJs");
+  EXPECT_EQ(count("This document has no document-level scripts."), 1u);
+
+  // Saved under the trimmed name; a blank name saves nothing.
+  type_into("Script source", "var greeting = 'hi';");
+  click("Save");
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
+  type_into("Script Name:", "  Init ");
+  click("Save");
+  EXPECT_EQ(count("This document has no document-level scripts."), 0u);
+  EXPECT_EQ(widget("Init")["selected"], false) << "the field still holds the spaces typed around the name";
+  type_into("Script Name:", "Other");
+  type_into("Script source", "function twice(x) { return 2 * x; }");
+  click("Save");
+  ok({"screenshot", "--out", "/tmp/scripts_document-js.png"});
+
+  // Delete needs the exact name of a listed script.
+  type_into("Script Name:", "init");
+  click("Delete");
+  EXPECT_EQ(count("Init"), 1u);
+  // Choosing a listed script loads it; deleting it empties both fields.
+  click("Other");
+  EXPECT_EQ(scripts()["script_name"], "Other");
+  EXPECT_EQ(widget("Other")["selected"], true);
+  EXPECT_EQ(widget("Script source", "MultilineTextInput")["value"], "function twice(x) { return 2 * x; }");
+  click("Delete");
+  EXPECT_EQ(scripts()["script_name"], "");
+  EXPECT_EQ(count("Other"), 0u);
+  click("Close");
+
+  // The saved file holds what the tool makes of the same edits on the original.
+  const json listed = tool_on(save_copy("scripted.pdf"), "js_document_scripts");
+  EXPECT_EQ(listed["scripts"], json::array({{{"name", "Init"}, {"script", "var greeting = 'hi';"}}})) << listed.dump();
+  const auto by_tool = run_script(json::array(
+      {{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+       {{"tool", "js_set_document_script"}, {"args", {{"doc", 1}, {"name", "Init"}, {"script", "var greeting = 'hi';"}}}}}));
+  ASSERT_EQ(by_tool.size(), 2u);
+  EXPECT_EQ(by_tool[1]["scripts"], listed["scripts"]);
+
+  // Each save and delete is one undo step.
+  ok({"command", "id=edit.undo"});
+  EXPECT_EQ(ok({"state"})["notice"], "Undid Delete document JavaScript");
+  ok({"command", "id=tools.document_js"});
+  EXPECT_EQ(count("Other"), 1u);
+}
+
+TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
+  const fs::path mark = scratch_.path() / "mark.pdf";
+  std::ofstream(mark, std::ios::binary) << mark_page();
+  const fs::path big = scratch_.path() / "big.png";
+  std::ofstream(big, std::ios::binary) << std::string(4'194'305, 'x');
+  ASSERT_EQ(fs::file_size(big), 4'194'305u);
+
+  ok({"command", "id=comment.stamp"});
+  EXPECT_EQ(count("Custom"), 1u);
+  answer(big.string());
+  click("Create custom stamp…");
+  state_when([](const json& s) { return s["notice"] == "big.png is too large for a stamp (at most 4 MB)"; },
+             "the large file was never refused");
+  EXPECT_TRUE(ok({"state"})["dialog"].is_null());
+
+  answer(mark.string());
+  click("Create custom stamp…");
+  state_when([](const json& s) { return s["dialog"] == "CreateStamp"; }, "the stamp dialog never opened");
+  EXPECT_EQ(count("From mark.pdf"), 1u);
+  EXPECT_EQ(widget("Category:", "TextInput")["value"], "My stamps");
+  EXPECT_EQ(widget("Name:", "TextInput")["value"], "mark");
+  EXPECT_EQ(count("Categories"), 0u) << "no drop-down without stamps";
+  type_into("Name:", "  ");
+  EXPECT_EQ(widget("OK")["enabled"], false);
+  type_into("Name:", " Checked ");
+  ok({"screenshot", "--out", "/tmp/scripts_create-stamp.png"});
+  click("OK");
+  EXPECT_EQ(scripts()["custom_stamps"], json::array({{{"category", "My stamps"}, {"name", "Checked"}, {"file", "mark.pdf"}}}));
+  EXPECT_EQ(view()["tool"], "custom-stamp-0");
+
+  // A click on the page places it centred there and puts the tool down.
+  const json page = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+  ASSERT_TRUE(page.is_array());
+  const double x = page[0].get<double>() + 100 * 4.0 / 3;
+  const double y = page[1].get<double>() + 50 * 4.0 / 3;
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  EXPECT_EQ(view()["tool"], "select");
+  const json placed = tool_on(save_copy("stamped.pdf"), "comment_list");
+  ASSERT_EQ(placed["count"], 1) << placed.dump();
+  const auto by_tool = run_script(json::array(
+      {{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+       {{"tool", "stamp_custom"}, {"args", {{"doc", 1}, {"page", 1}, {"path", mark.string()}, {"at", {100, 50}},
+                                            {"name", "Checked"}}}},
+       {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
+  ASSERT_EQ(by_tool.size(), 3u);
+  const json& ours = placed["comments"][0];
+  const json& theirs = by_tool[2]["comments"][0];
+  EXPECT_EQ(ours["type"], "Stamp");
+  EXPECT_EQ(ours["contents"], theirs["contents"]);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(ours["rect"][i].get<double>(), theirs["rect"][i].get<double>(), 1.0);
+  (void)settled();
+  ok({"screenshot", "--out", "/tmp/scripts_custom-stamp-placed.png"});
+
+  // The row's context menu deletes the stamp and puts down whatever tool was armed.
+  ok({"command", "id=comment.stamp"});
+  // The custom section ends the long stamps list: scrolled into view first.
+  const json hint = widget("Choose a stamp, then click on the page to place it.");
+  ASSERT_TRUE(hint.is_object());
+  ok({"wheel", "x=" + std::to_string(hint["rect"][0].get<double>() + 20),
+      "y=" + std::to_string(hint["rect"][3].get<double>() + 40), "dy=-24", "count=20"});
+  const json row = widget("Checked", "Button");
+  ASSERT_TRUE(row.is_object());
+  const json bounds = row["rect"];
+  ok({"click", "x=" + std::to_string((bounds[0].get<double>() + bounds[2].get<double>()) / 2),
+      "y=" + std::to_string((bounds[1].get<double>() + bounds[3].get<double>()) / 2), "button=right"});
+  click("Delete stamp");
+  EXPECT_TRUE(scripts()["custom_stamps"].empty());
+  EXPECT_EQ(view()["tool"], "select");
+}
+
+TEST_F(ScriptsWindow, TextStillBeingTypedOnThePageIsSavedWithTheDocument) {
+  const json page = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+  ASSERT_TRUE(page.is_array());
+  ok({"command", "id=sign.fill.text"});
+  ok({"click", "x=" + std::to_string(page[0].get<double>() + 40 * 4.0 / 3),
+      "y=" + std::to_string(page[1].get<double>() + 100 * 4.0 / 3)});
+  ok({"type", "text=Kept on save"});
+  EXPECT_EQ(ok({"state"})["fill_sign"]["text_entry"]["text"], "Kept on save");
+  const json listed = tool_on(save_copy("typed.pdf"), "comment_list");
+  ASSERT_EQ(listed["count"], 1) << listed.dump();
+  EXPECT_EQ(listed["comments"][0]["contents"], "Kept on save");
+  EXPECT_TRUE(ok({"state"})["fill_sign"]["text_entry"].is_null());
+}
+
+}  // namespace
+}  // namespace quirelet::gui
