@@ -4,6 +4,9 @@
 // the rectangles the pointer made.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <thread>
+
 #include "page_view_window.hpp"
 
 namespace quirelet::gui {
@@ -39,6 +42,19 @@ std::string radio_pair() {
   pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [150 200 170 220] /P 3 0 R /AS /Off "
           "/AP << /N << /B 8 0 R /Off 8 0 R >> >> >>");
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The same page with a date field "When" (mm/dd/yyyy) holding 03/14/2024 at (60, 200).
+std::string date_field() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add("<< /FT /Tx /T (When) /V (03/14/2024) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+          "/DA (/Helv 12 Tf 0 g) /AA << /F << /S /JavaScript /JS (AFDate_FormatEx('mm/dd/yyyy');) >> "
+          "/K << /S /JavaScript /JS (AFDate_KeystrokeEx('mm/dd/yyyy');) >> >> >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -155,6 +171,44 @@ TEST_F(FormLayoutWindow, FieldsAddedMovedAndResizedHaveTheDraggedRectanglesAndUn
   // Leaving form preparation: the widgets are no longer outlined and clicks fill again.
   ok({"command", "id=form.prepare"});
   EXPECT_EQ(view()["form"]["preparing"], false);
+}
+
+TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
+  std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << date_field();
+  start(date_field());
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json state = settled([](const json& s) { return rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  const auto words = at(100, 211);
+  ok({"click", words[0], words[1]});
+  // The calendar opens at the month of the field's date; the next month is one click away.
+  const auto shows = [&](const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (ok({"inspect"}).dump().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  ASSERT_TRUE(shows("March 2024"));
+  screenshot("date-picker.png");
+  ok({"click", "label=Next month"});
+  ASSERT_TRUE(shows("April 2024"));
+  ok({"click", "label=20 April 2024"});
+  ok({"command", "id=file.save"});
+  const auto value_in = [&](const fs::path& path) {
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}},
+                                             {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+    return out.size() == 2 ? out[1]["fields"] : json();
+  };
+  const json window = value_in(file());
+  ASSERT_EQ(window.size(), 1u);
+  EXPECT_EQ(window[0]["value"], "04/20/2024");
+  const auto filled = run_script(json::array(
+      {{{"tool", "doc_open"}, {"args", {{"path", (scratch_.path() / "original.pdf").string()}}}},
+       {{"tool", "form_fill"}, {"args", {{"doc", 1}, {"values", {{"When", "04/20/2024"}}}}}},
+       {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", (scratch_.path() / "engine.pdf").string()}}}}}));
+  ASSERT_EQ(filled.size(), 3u);
+  EXPECT_EQ(window, value_in(scratch_.path() / "engine.pdf"));
 }
 
 TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragged) {
