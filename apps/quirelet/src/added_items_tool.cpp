@@ -161,6 +161,7 @@ bool App::run_added_items_tool(const PageToolFrame& frame) {
     state.selected_item.reset();
     const auto at = screen_to_display(page->second, pointer[0], pointer[1]);
     TextBoxEdit box;
+    box.format = format_panel_.new_box_format;
     box.page = page->first;
     box.format.rect = new_text_box_rect(at[0], page->second.display.height - at[1], box.format.size);
     state.text_box = std::move(box);

@@ -24,6 +24,7 @@
 #include "document_tab.hpp"
 #include "fill_sign_state.hpp"
 #include "form_page_state.hpp"
+#include "format_text_choices.hpp"
 
 #include "form_dialogs.hpp"
 #include "home_state.hpp"
@@ -422,6 +423,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void pick_replacement_picture(ImageSelection target);
   [[nodiscard]] nlohmann::json content_edit_report() const;
   ContentEditing content_edit_;
+  // The Format text panel of the tools panel's edit page (format_text_*.cpp).
+  void draw_format_section(std::string_view tool_id, const ui::Palette& palette);
+  // Applies the paragraph editor's new look at once and goes on editing from the result.
+  void apply_paragraph_format();
+  FormatPanelState format_panel_;
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
  public:

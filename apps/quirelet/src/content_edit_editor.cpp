@@ -9,7 +9,9 @@
 #include "app.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
+#include "quirelet/engine/image_files.hpp"
 #include "quirelet/ui/kit/text_area.hpp"
+#include "quirelet/ui/shell/atomic_file.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -41,6 +43,15 @@ platform::FileDialogRequest picture_request() {
 }
 
 json rect_json(const ViewRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); }
+
+json format_report(const TextBoxFormat& f) {
+  return {{"family", std::string(font_family_choices()[static_cast<std::size_t>(f.family) % 3])},
+          {"size", f.size},
+          {"color", json::array({f.color[0], f.color[1], f.color[2]})},
+          {"bold", f.bold},
+          {"italic", f.italic},
+          {"align", static_cast<int>(f.align)}};
+}
 
 }  // namespace
 
@@ -121,7 +132,8 @@ void App::draw_paragraph_editor() {
   // Ctrl+Enter, or a click anywhere else, takes the keys from the field: the edit is done.
   if (state.editor_had_focus && !response.has_focus) {
     state.editor_had_focus = false;
-    commit_paragraph_edit();
+    // A press on the Format text panel formats this paragraph: the edit stays open.
+    if (!format_panel_.pointer_over_panel) commit_paragraph_edit();
     return;
   }
   state.editor_had_focus = response.has_focus;
@@ -160,6 +172,8 @@ void App::draw_text_box_editor() {
   if (std::exchange(box.show_again, false)) ImGui::SetWindowFocus();
   if (state.text_box_had_focus && !response.has_focus) {
     state.text_box_had_focus = false;
+    // A new box stays open while its look is chosen on the Format text panel.
+    if (format_panel_.pointer_over_panel && !box.existing) return;
     if (!text_box_blocks()) commit_text_box();
     return;
   }
@@ -181,7 +195,40 @@ void App::draw_image_menu() {
   if (ui::kit::menu_entry(ui_, "Rotate Counterclockwise")) act({Action::Rotate{3}});
   if (ui::kit::menu_entry(ui_, "Flip Horizontal")) act({Action::Flip{true}});
   if (ui::kit::menu_entry(ui_, "Flip Vertical")) act({Action::Flip{false}});
-  if (ui::kit::menu_entry(ui_, "Replace Image\u2026")) pick_replacement_picture(target);
+  // Grouped artwork (a form) can be turned, flipped and deleted, never replaced or saved.
+  bool picture = false;
+  if (const auto page = state.pages.find(target.page);
+      page != state.pages.end() && target.index < page->second.images.size()) {
+    picture = page->second.images[target.index].kind == edit::PlacementKind::Image;
+  }
+  if (ui::kit::menu_entry(ui_, "Replace Image\u2026", picture)) pick_replacement_picture(target);
+  if (ui::kit::menu_entry(ui_, "Save Image As\u2026", picture)) {
+    // Written as stored for JPEG pictures, as PNG otherwise; the document does not change.
+    const std::uint64_t document_id = state.document_id;
+    platform::FileDialogRequest request;
+    request.title = "Save Image As";
+    request.file_name = "image";
+    request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), binding_of_active_tab(),
+                        [document_id, target](App& app, std::vector<std::string> paths) {
+                          if (paths.empty()) return;
+                          const engine::DocumentSession* session = app.engine_.find(document_id);
+                          if (session == nullptr) return;
+                          auto exported = engine::export_page_image(*session, target.page, target.index);
+                          if (!exported) {
+                            app.set_status("Couldn't save the image: " + exported.error());
+                            return;
+                          }
+                          std::filesystem::path path(paths.front());
+                          if (!path.has_extension()) path += "." + std::string(exported->extension);
+                          const std::string_view bytes(reinterpret_cast<const char*>(exported->data.data()),
+                                                       exported->data.size());
+                          if (auto written = ui::shell::write_file_atomically(path, bytes); !written) {
+                            app.set_status("Couldn't save the image: " + written.error());
+                            return;
+                          }
+                          app.set_status("Saved " + path.filename().string());
+                        });
+  }
   if (ui::kit::menu_entry(ui_, "Delete")) {
     act({Action::Delete{}});
     state.selected_image.reset();
@@ -242,7 +289,8 @@ json App::content_edit_report() const {
     editor = {{"page", state.paragraph_edit->page + 1},
               {"paragraph", state.paragraph_edit->paragraph},
               {"text", state.paragraph_edit->text},
-              {"font_pixels", state.editor_font_pixels}};
+              {"font_pixels", state.editor_font_pixels},
+              {"format", format_report(paragraph_panel_format(*state.paragraph_edit))}};
   }
   json items = json::array();
   for (const auto& shown : state.shown_items) {
@@ -270,7 +318,8 @@ json App::content_edit_report() const {
           {"images", std::move(images)},
           {"paragraphs", std::move(paragraphs)},
           {"paragraph_editor", std::move(editor)},
-          {"selected_image", std::move(selected)}};
+          {"selected_image", std::move(selected)},
+          {"new_box_format", format_report(format_panel_.new_box_format)}};
 }
 
 }  // namespace quirelet::gui

@@ -153,6 +153,21 @@ std::optional<engine::EditOperation> paragraph_edit_operation(const ParagraphEdi
     changes.font = edit::FontChoice{family_class(now.family), now.bold, now.italic};
     changed = true;
   }
+  if (now.line_spacing != was.line_spacing && now.line_spacing > 0) {
+    changes.line_spacing = now.line_spacing;
+    changed = true;
+  }
+  if (now.char_spacing != was.char_spacing) {
+    changes.char_spacing = now.char_spacing;
+    changed = true;
+  }
+  if (now.horizontal_scale != was.horizontal_scale) {
+    changes.horizontal_scale = now.horizontal_scale;
+    changed = true;
+  }
+  changes.align = now.align;
+  changes.underline = now.underline;
+  changed = changed || now.align != was.align || now.underline != was.underline;
   if (!changed && edit.text == edit.initial_text) return std::nullopt;
   engine::EditOperation::EditParagraph op;
   op.edit = std::move(changes);

@@ -165,6 +165,8 @@ forms::FieldProperties FieldDialogState::changes() const {
                                         rect[1] + std::max(rect[3], kSmallestSide)};
   }
   if (rotation != was.rotation) change.rotation = static_cast<std::int64_t>(rotation);
+  // The place and turn shown are those of the widget the dialog was opened on.
+  if (change.rect || change.rotation) change.widget = widget_index;
   if (check_style && check_style != was.check_style) {
     change.check_style = static_cast<forms::CheckStyle>(std::min<std::uint8_t>(*check_style, 5));
   }

@@ -4,10 +4,16 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "app.hpp"
+#include "date_picker_calendar.hpp"
 #include "form_page_logic.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -23,6 +29,67 @@ void use_font_size(float size) {
   ImGui::SetWindowFontScale(1);
   const float base = std::max(ImGui::GetFontSize(), 1.0F);
   ImGui::SetWindowFontScale(size / base);
+}
+
+CalendarDate local_today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  return {parts.tm_year + 1900, static_cast<std::uint32_t>(parts.tm_mon + 1), static_cast<std::uint32_t>(parts.tm_mday)};
+}
+
+// The calendar under a date field's editor. The month shown is kept in the toolkit's storage
+// under the picker's identity, as months since year 0, and set afresh when an entry opens.
+struct DatePickerAnswer {
+  std::optional<std::string> picked;
+  bool hovered = false;
+};
+
+DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, std::uint64_t document_id, ImVec2 at, std::string_view text,
+                                   std::string_view picture, bool opening) {
+  DatePickerAnswer answer;
+  const std::string id = "date-picker-" + std::to_string(document_id);
+  const ui::kit::AreaScope area(ui, id.c_str(), at, ui::kit::Layer::Foreground);
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID key = ImGui::GetID("shown-month");
+  if (opening || storage->GetInt(key, -1) < 0) {
+    const ShownMonth start = opening_month(text, picture, local_today());
+    storage->SetInt(key, start.year * 12 + static_cast<int>(start.month) - 1);
+  }
+  const int encoded = storage->GetInt(key, 0);
+  ShownMonth shown{encoded / 12, static_cast<std::uint32_t>(encoded % 12) + 1};
+  if (ui::kit::mark_button(ui, ui::tr("Previous month"), "\u2039", 22, false).clicked) shown = previous_month(shown);
+  ImGui::SameLine();
+  const std::string title = std::string(ui::tr(month_name(shown.month))) + " " + std::to_string(shown.year);
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, (150 - ImGui::CalcTextSize(title.c_str()).x) / 2));
+  ui::kit::label(ui, title);
+  ImGui::SameLine(190);
+  if (ui::kit::mark_button(ui, ui::tr("Next month"), "\u203a", 22, false).clicked) shown = next_month(shown);
+  storage->SetInt(key, shown.year * 12 + static_cast<int>(shown.month) - 1);
+
+  const std::optional<CalendarDate> marked = selected_date(text, picture);
+  constexpr const char* kHeads[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+  const std::string grid = "date-grid-" + std::to_string(document_id);
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(2, 1));
+  if (ImGui::BeginTable(grid.c_str(), 7, ImGuiTableFlags_SizingFixedFit)) {
+    for (const char* head : kHeads) {
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(std::string(ui::tr(head)).c_str());
+    }
+    for (const std::optional<std::uint32_t>& day : month_cells(shown)) {
+      ImGui::TableNextColumn();
+      if (!day) continue;
+      const bool is_marked = marked && marked->year == shown.year && marked->month == shown.month && marked->day == *day;
+      // Named with its month and year, so that the day is told apart from every other number.
+      const std::string mark = std::to_string(*day);
+      if (ui::kit::mark_button(ui, mark + " " + title, mark, 24, is_marked).clicked) {
+        answer.picked = picked_day_text(shown, *day, picture);
+      }
+    }
+    ImGui::EndTable();
+  }
+  answer.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+  return answer;
 }
 
 }  // namespace
@@ -47,6 +114,18 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
   bool commit = false;
 
   if (field->kind == forms::FieldKind::Text) {
+    // A date field offers its calendar under the editor; a picked day is the value at once.
+    bool over_calendar = false;
+    if (const auto* date = std::get_if<forms::DateFormat>(&field->format)) {
+      const DatePickerAnswer picker =
+          date_picker_popup(ui_, frame.tab.document_id, {r.x0, r.y1 + 2}, entry.text, date->picture, entry.focus_request);
+      over_calendar = picker.hovered;
+      if (picker.picked) {
+        entry.text = *picker.picked;
+        commit_field_entry(doc);
+        return;
+      }
+    }
     ImGui::SetNextWindowPos({r.x0, r.y0});
     ImGui::SetNextWindowSize({std::max(r.width(), 8.0F), std::max(r.height(), 8.0F)});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
@@ -70,7 +149,11 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
       tab = !io.KeyShift;
     } else if (!options.multiline && pressed(ImGuiKey_Enter) && entry.had_focus) {
       commit = true;
-    } else if (entry.had_focus && !response.has_focus) {
+    } else if (entry.had_focus && !response.has_focus && !over_calendar) {
+      commit = true;
+    } else if (!entry.had_focus && !response.has_focus && io.MouseClicked[0] && !over_calendar &&
+               !r.contains(io.MousePos.x, io.MousePos.y)) {
+      // After a press on the calendar the keys are elsewhere: a click outside both is done.
       commit = true;
     }
     entry.had_focus = response.has_focus;

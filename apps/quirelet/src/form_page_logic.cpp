@@ -365,14 +365,14 @@ float field_label_size(float page_screen_width, float page_display_width) {
 std::optional<engine::EditOperation> widget_rect_operation(std::span<const FormField> fields,
                                                            const FieldWidgetRef& widget,
                                                            const std::array<double, 4>& rect) {
-  // The engine places the first widget of a field.
-  const forms::FieldWidget* present = widget.widget == 0 ? widget_of(fields, widget) : nullptr;
+  const forms::FieldWidget* present = widget_of(fields, widget);
   if (present == nullptr) return std::nullopt;
   bool moved = false;
   for (std::size_t i = 0; i < 4; ++i) moved = moved || std::abs(present->rect[i] - rect[i]) > 1e-6;
   if (!moved) return std::nullopt;
   engine::EditOperation::SetFieldProperties op;
   op.name = widget.full_name;
+  op.properties.widget = widget.widget;
   op.properties.rect = rect;
   return engine::EditOperation{std::move(op)};
 }

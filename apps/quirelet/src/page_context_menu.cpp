@@ -1,16 +1,42 @@
-// The page's right-click menu: for a comment under the pointer, copying its text and deleting
-// it; anywhere else, the Comments panel.
+// The page's right-click menu: in form preparation, lining up the selected fields and their
+// properties; for a comment under the pointer, copying its text and deleting it; anywhere
+// else, the Comments panel.
 #include <imgui.h>
 
 #include "app.hpp"
+#include "field_arrangement.hpp"
 #include "page_links.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
 
 constexpr const char* kMenuId = "page_context_menu";
+
+struct ArrangeEntry {
+  const char* label;
+  FieldArrangement arrangement;
+};
+struct ArrangeMenu {
+  const char* title;
+  std::span<const ArrangeEntry> entries;
+};
+constexpr ArrangeEntry kAlign[] = {{"Left", FieldArrangement::AlignLeft},
+                                   {"Right", FieldArrangement::AlignRight},
+                                   {"Top", FieldArrangement::AlignTop},
+                                   {"Bottom", FieldArrangement::AlignBottom},
+                                   {"Center vertically", FieldArrangement::CenterVertically},
+                                   {"Center horizontally", FieldArrangement::CenterHorizontally}};
+constexpr ArrangeEntry kDistribute[] = {{"Horizontally", FieldArrangement::DistributeHorizontally},
+                                        {"Vertically", FieldArrangement::DistributeVertically}};
+constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangement::SameHeight},
+                                      {"Width", FieldArrangement::SameWidth},
+                                      {"Both", FieldArrangement::SameSize}};
+constexpr ArrangeMenu kArrangeMenus[] = {
+    {"Align", kAlign}, {"Distribute", kDistribute}, {"Set Fields to Same Size", kSameSize}};
 
 }  // namespace
 
@@ -58,7 +84,26 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
         }
       }
     }
-    if (comment != nullptr) {
+    const auto preparing = form_page_.documents.find(tab.document_id);
+    if (preparing != form_page_.documents.end() && preparing->second.preparing && view.primary_field) {
+      // Form preparation: the selected widgets lined up with the one that leads the selection.
+      FormPageDocument& doc = preparing->second;
+      const bool changeable = form_page_permitted(engine::EnablementClass::ContentEditing);
+      if (!doc.extra.empty()) {
+        for (const ArrangeMenu& menu : kArrangeMenus) {
+          const ui::kit::SubmenuScope submenu(ui_, ui::tr(menu.title));
+          if (!submenu.open()) continue;
+          for (const ArrangeEntry& entry : menu.entries) {
+            if (!item(ui::tr(entry.label), changeable)) continue;
+            if (auto op = arrange_fields(doc.fields, *view.primary_field, doc.extra, entry.arrangement)) {
+              doc.pending.push_back(std::move(*op));
+            }
+          }
+        }
+        ImGui::Separator();
+      }
+      if (item(ui::tr("Properties\u2026"), true)) (void)dispatch_command("form.field.properties");
+    } else if (comment != nullptr) {
       engine::CommandSpec commenting;
       commenting.enablement.kind = engine::EnablementClass::Commenting;
       const bool editable = engine_.command_available(commenting, tab.document_id);

@@ -141,6 +141,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   }
   // The edit, form, stamp and measuring sections of a tool's page come with their screens.
   if (tool->id == "measure") draw_measure_section();
+  draw_format_section(tool->id, palette);
   for (const engine::ToolGroup& group : tool->groups) {
     {
       const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));

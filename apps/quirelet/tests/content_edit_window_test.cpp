@@ -388,5 +388,33 @@ TEST_F(ContentEditWindow, AddImagePlacesTheChosenPictureAsTheEngineDoes) {
   EXPECT_EQ(items, tool_on(scratch_.path() / "engine-picture.pdf", "content_list", json::object())["items"]);
 }
 
+TEST_F(ContentEditWindow, SaveImageAsWritesThePictureTheEngineSaves) {
+  const fs::path answers = scratch_.path() / "answers.txt";
+  // No extension given: the picture's own (PNG for this uncompressed one) is added.
+  std::ofstream(answers) << (scratch_.path() / "saved").string() << "\n";
+  start(content_pdf(), {{"QUIRELET_DIALOG_ANSWERS", answers.string()}});
+  settled();
+  ok({"command", "id=edit.edit_text"});
+  const json state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
+  const json big = state["content_edit"]["images"][0]["rect"];
+  ok({"click", "x=" + std::to_string((big[0].get<double>() + big[2].get<double>()) / 2),
+      "y=" + std::to_string((big[1].get<double>() + big[3].get<double>()) / 2), "button=right"});
+  until([&](const json&) { return ok({"inspect"}).dump().find("Save Image As") != std::string::npos; });
+  ok({"click", "label=Save Image As\u2026"});
+  const fs::path saved = scratch_.path() / "saved.png";
+  ASSERT_TRUE(ui::testing::wait_for_file(saved));
+  until([](const json& s) { return s["notice"] == "Saved saved.png"; });
+  const fs::path engine_saved = scratch_.path() / "engine.png";
+  tool_on(file(), "image_save", {{"page", 1}, {"image", 1}, {"path", engine_saved.string()}});
+  const auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_FALSE(read(saved).empty());
+  EXPECT_EQ(read(saved), read(engine_saved));
+  // Saving is not an edit.
+  EXPECT_FALSE(ok({"state"})["documents"][0]["dirty"].get<bool>());
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -114,6 +114,21 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
        with([](FieldProperties& p) { p.rect = std::array<double, 4>{10, 20, 14, 50}; })},
       {"rotation alone", [](FieldDialogState& s) { s.rotation = 180; },
        with([](FieldProperties& p) { p.rotation = 180; })},
+      {"place of the widget the dialog was opened on",
+       [](FieldDialogState& s) {
+         s.widget_index = 2;
+         s.rect = {10, 20, 30, 30};
+       },
+       with([](FieldProperties& p) {
+         p.widget = 2;
+         p.rect = std::array<double, 4>{10, 20, 40, 50};
+       })},
+      {"another widget's name change names no widget",
+       [](FieldDialogState& s) {
+         s.widget_index = 1;
+         s.name = "other";
+       },
+       with([](FieldProperties& p) { p.name = "other"; })},
       {"a flag set and one cleared", [](FieldDialogState& s) { s.flags = (s.flags | 0x2000) & ~0x2u; },
        with([](FieldProperties& p) { p.flags = {{0x2, false}, {0x2000, true}}; })},
       {"alignment clamped", [](FieldDialogState& s) { s.align = 7; },

@@ -281,17 +281,33 @@ TEST(FormPageLogic, TheSelectionFollowsClicksShiftClicksAndRightClicks) {
 
 TEST(FormPageLogic, AWidgetRectangleChangesOnlyWhenItMoves) {
   const std::vector<FormField> fields = {field("f", FieldKind::Radio, {widget({0, 0, 10, 10}), widget({20, 0, 30, 10})})};
-  EXPECT_FALSE(widget_rect_operation(fields, {"f", 0}, {5e-7, 0, 10, 10 - 5e-7}));
-  EXPECT_FALSE(widget_rect_operation(fields, {"g", 0}, {0, 0, 5, 5}));
-  // The engine places a field's first widget only.
-  EXPECT_FALSE(widget_rect_operation(fields, {"f", 1}, {0, 0, 5, 5}));
-  const auto op = widget_rect_operation(fields, {"f", 0}, {0, 0, 10.5, 10});
-  ASSERT_TRUE(op);
-  const auto* set = op->get_if<EditOperation::SetFieldProperties>();
-  EXPECT_EQ(set->name, "f");
-  forms::FieldProperties only_rect;
-  only_rect.rect = std::array<double, 4>{0, 0, 10.5, 10};
-  EXPECT_EQ(set->properties, only_rect);
+  using Rect = std::array<double, 4>;
+  struct Case {
+    FieldWidgetRef widget;
+    Rect rect;
+    bool changes;
+  };
+  const Case cases[] = {
+      {{"f", 0}, {5e-7, 0, 10, 10 - 5e-7}, false},  // within a millionth of a point
+      {{"g", 0}, {0, 0, 5, 5}, false},              // no such field
+      {{"f", 2}, {0, 0, 5, 5}, false},              // past the field's widgets
+      {{"f", 1}, {20, 0, 30, 10}, false},           // the second widget where it is
+      {{"f", 0}, {0, 0, 10.5, 10}, true},           // only x1 moved by half a point
+      {{"f", 1}, {40, 0, 50, 10}, true},            // the second widget moved
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.widget.full_name + " " + std::to_string(c.widget.widget));
+    const auto op = widget_rect_operation(fields, c.widget, c.rect);
+    ASSERT_EQ(op.has_value(), c.changes);
+    if (!op) continue;
+    const auto* set = op->get_if<EditOperation::SetFieldProperties>();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->name, "f");
+    forms::FieldProperties only_rect;
+    only_rect.widget = c.widget.widget;
+    only_rect.rect = c.rect;
+    EXPECT_EQ(set->properties, only_rect);
+  }
 }
 
 std::vector<std::array<double, 4>> arranged(const std::vector<FormField>& fields, std::vector<FieldWidgetRef> further,

@@ -1,7 +1,11 @@
 // Form fields laid out on the page of the real window: a field tool adds a field where the user
-// clicks or drags, a drag moves the selected widget and its corner resizes it, and undo takes
-// every change back; the saved file holds exactly the rectangles the pointer made.
+// clicks or drags, a drag moves the selected widget (any widget of a field, not only its first)
+// and its corner resizes it, and undo takes every change back; the saved file holds exactly
+// the rectangles the pointer made.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
 
 #include "page_view_window.hpp"
 
@@ -11,6 +15,7 @@ namespace {
 using nlohmann::json;
 using view_testing::PageViewWindow;
 using view_testing::rect_of;
+namespace fs = std::filesystem;
 
 constexpr double kPageWidth = 400;
 constexpr double kPageHeight = 300;
@@ -21,6 +26,35 @@ std::string blank_page() {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R >>");
   pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The same page with a radio group "Pick" of two 20 point buttons, at (60, 200) and (150, 200).
+std::string radio_pair() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [6 0 R 7 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add("<< /FT /Btn /Ff 49152 /T (Pick) /Kids [6 0 R 7 0 R] >>");
+  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [60 200 80 220] /P 3 0 R /AS /Off "
+          "/AP << /N << /A 8 0 R /Off 8 0 R >> >> >>");
+  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [150 200 170 220] /P 3 0 R /AS /Off "
+          "/AP << /N << /B 8 0 R /Off 8 0 R >> >> >>");
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The same page with a date field "When" (mm/dd/yyyy) holding 03/14/2024 at (60, 200).
+std::string date_field() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add("<< /FT /Tx /T (When) /V (03/14/2024) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+          "/DA (/Helv 12 Tf 0 g) /AA << /F << /S /JavaScript /JS (AFDate_FormatEx('mm/dd/yyyy');) >> "
+          "/K << /S /JavaScript /JS (AFDate_KeystrokeEx('mm/dd/yyyy');) >> >> >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -63,6 +97,24 @@ class FormLayoutWindow : public PageViewWindow {
   // Pointer positions land on whole pixels (0.75 points at 100 %) at both ends of a drag.
   static void expect_rect(const std::array<double, 4>& got, const std::array<double, 4>& want, const char* what) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1.6) << what << " coordinate " << i;
+  }
+
+  // Every widget's /Rect in the file, as qpdf reads it, by object number.
+  std::map<int, std::array<double, 4>> widget_rects(const fs::path& path) {
+    const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", path.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    std::map<int, std::array<double, 4>> rects;
+    json doc = json::parse(run.output, nullptr, false);
+    if (!doc.is_object() || !doc.contains("qpdf")) return rects;
+    for (auto& [key, object] : doc["qpdf"][1].items()) {
+      if (!object.is_object() || !object.contains("value")) continue;  // streams, the trailer
+      const json& value = object["value"];
+      if (!value.is_object() || value.value("/Subtype", "") != "/Widget") continue;
+      const json& r = value["/Rect"];
+      rects[std::stoi(key.substr(4))] = {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(),
+                                         r[3].get<double>()};
+    }
+    return rects;
   }
 
   json page_;
@@ -119,6 +171,95 @@ TEST_F(FormLayoutWindow, FieldsAddedMovedAndResizedHaveTheDraggedRectanglesAndUn
   // Leaving form preparation: the widgets are no longer outlined and clicks fill again.
   ok({"command", "id=form.prepare"});
   EXPECT_EQ(view()["form"]["preparing"], false);
+}
+
+TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
+  std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << date_field();
+  start(date_field());
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json state = settled([](const json& s) { return rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  const auto words = at(100, 211);
+  ok({"click", words[0], words[1]});
+  // The calendar opens at the month of the field's date; the next month is one click away.
+  const auto shows = [&](const std::string& text) {
+    for (int i = 0; i < 100; ++i) {
+      if (ok({"inspect"}).dump().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  ASSERT_TRUE(shows("March 2024"));
+  screenshot("date-picker.png");
+  ok({"click", "label=Next month"});
+  ASSERT_TRUE(shows("April 2024"));
+  ok({"click", "label=20 April 2024"});
+  ok({"command", "id=file.save"});
+  const auto value_in = [&](const fs::path& path) {
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}},
+                                             {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+    return out.size() == 2 ? out[1]["fields"] : json();
+  };
+  const json window = value_in(file());
+  ASSERT_EQ(window.size(), 1u);
+  EXPECT_EQ(window[0]["value"], "04/20/2024");
+  const auto filled = run_script(json::array(
+      {{{"tool", "doc_open"}, {"args", {{"path", (scratch_.path() / "original.pdf").string()}}}},
+       {{"tool", "form_fill"}, {"args", {{"doc", 1}, {"values", {{"When", "04/20/2024"}}}}}},
+       {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", (scratch_.path() / "engine.pdf").string()}}}}}));
+  ASSERT_EQ(filled.size(), 3u);
+  EXPECT_EQ(window, value_in(scratch_.path() / "engine.pdf"));
+}
+
+TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragged) {
+  start(radio_pair());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  ASSERT_TRUE(page_.is_array()) << state.dump();
+  ok({"command", "id=form.prepare"});
+  EXPECT_EQ(view()["form"]["preparing"], true);
+
+  // The second button dragged by its middle 40 right and 60 down; then its top-right corner
+  // pulled 10 further right and up.
+  drag(point(160, 210), point(200, 150));
+  EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 1}})) << view()["form"].dump();
+  ok({"command", "id=file.save"});
+  auto rects = widget_rects(file());
+  ASSERT_EQ(rects.size(), 2u);
+  expect_rect(rects[6], {60, 200, 80, 220}, "first button stays");
+  expect_rect(rects[7], {190, 140, 210, 160}, "second button moved");
+  // form_fields reports a field's first widget: it has not moved either.
+  expect_rect(saved_fields()["radio"], {60, 200, 80, 220}, "form_fields of the field");
+  drag(point(210, 160), point(220, 170));
+  ok({"command", "id=file.save"});
+  rects = widget_rects(file());
+  expect_rect(rects[6], {60, 200, 80, 220}, "first button still");
+  expect_rect(rects[7], {190, 140, 220, 170}, "second button resized");
+  screenshot("second-widget.png");
+
+  // Each change is one step back.
+  ok({"command", "id=edit.undo"});
+  ok({"command", "id=file.save"});
+  expect_rect(widget_rects(file())[7], {190, 140, 210, 160}, "resize undone");
+  ok({"command", "id=edit.undo"});
+  ok({"command", "id=file.save"});
+  expect_rect(widget_rects(file())[7], {150, 200, 170, 220}, "move undone");
+
+  // The first button leads, Shift adds the second; the page menu lines the second up with it.
+  auto words = at(70, 210);
+  ok({"click", words[0], words[1]});
+  ok({"drag", "from=" + point(160, 210), "to=" + point(160, 210), "steps=1", "modifiers=[\"shift\"]"});
+  EXPECT_EQ(view()["form"]["primary"], json({{"field", "Pick"}, {"widget", 0}}));
+  EXPECT_EQ(view()["form"]["extra"], json::array({{{"field", "Pick"}, {"widget", 1}}}));
+  ok({"click", words[0], words[1], "button=right"});
+  ok({"click", "label=Align"});
+  ok({"click", "label=Left"});
+  ok({"command", "id=file.save"});
+  rects = widget_rects(file());
+  expect_rect(rects[6], {60, 200, 80, 220}, "the leading button stays");
+  expect_rect(rects[7], {60, 200, 80, 220}, "aligned to its left edge");
 }
 
 }  // namespace

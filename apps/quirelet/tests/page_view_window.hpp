@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -80,9 +81,14 @@ class PageViewWindow : public ::testing::Test {
     return settled([](const json&) { return true; });
   }
 
+  // Also copied into the folder VELLUMOR_TEST_SHOTS names, when set, for a person to look at.
   ui::testing::Picture screenshot(const std::string& name) {
     const fs::path out = scratch_.path() / name;
     ok({"screenshot", "--out", out.string()});
+    if (const char* keep = std::getenv("VELLUMOR_TEST_SHOTS")) {
+      std::error_code ignored;
+      fs::copy_file(out, fs::path(keep) / name, fs::copy_options::overwrite_existing, ignored);
+    }
     auto picture = ui::testing::read_png(out);
     EXPECT_TRUE(picture.has_value()) << picture.error();
     return picture.value_or(ui::testing::Picture{});

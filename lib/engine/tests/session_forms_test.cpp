@@ -3,6 +3,7 @@
 // library, and property edits, copies onto pages and button pictures are one step each.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -57,6 +58,13 @@ base::SharedBytes png_bytes() {
 forms::FieldProperties turned(std::int64_t angle) {
   forms::FieldProperties props;
   props.rotation = angle;
+  return props;
+}
+
+forms::FieldProperties placed(std::uint64_t widget, std::array<double, 4> rect) {
+  forms::FieldProperties props;
+  props.widget = widget;
+  props.rect = rect;
   return props;
 }
 
@@ -146,7 +154,8 @@ TEST(SessionForms, RefusedFillsLeaveNoStep) {
                         Case{Op::DuplicateField{"Name", {0}}, "Name is already on those pages"},
                         Case{Op::DuplicateField{"Name", {1}}, "page 2 does not exist"},
                         Case{Op::SetFieldProperties{"Name", turned(45)}, "rotation must be 0, 90, 180 or 270 degrees"},
-                        Case{Op::SetFieldProperties{"Locked", renamed("Name")}, "a field named \"Name\" already exists"}}) {
+                        Case{Op::SetFieldProperties{"Locked", renamed("Name")}, "a field named \"Name\" already exists"},
+                        Case{Op::SetFieldProperties{"Size", placed(2, {0, 0, 50, 50})}, "Size has no widget 3"}}) {
     SCOPED_TRACE(c.text);
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);
     ASSERT_FALSE(failed);
@@ -207,6 +216,22 @@ TEST(SessionForms, PropertyEditsAreOneStepEachAndUndo) {
 
   EXPECT_EQ(f.engine.undo(f.id).value(), "Change field properties");
   EXPECT_NE(field_named(forms::collect_fields(*f.session().document), "Name"), nullptr);
+  EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(opened));
+}
+
+TEST(SessionForms, AnyWidgetOfAFieldIsPlacedAndTheStepUndone) {
+  Fixture f(small_form());
+  const base::SharedBytes opened = f.engine.document_bytes(f.id).value();
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetFieldProperties{"Size", placed(1, {140, 500, 170, 530})}));
+  EXPECT_EQ(f.session().undo.back().label, "Change field properties");
+  const cos::CosDocument reopened = saved_and_reopened(f.engine, f.id);
+  const auto fields = forms::collect_fields(reopened);
+  const forms::FormField* size = field_named(fields, "Size");
+  ASSERT_NE(size, nullptr);
+  ASSERT_EQ(size->widgets.size(), 2u);
+  EXPECT_EQ(size->widgets[0].rect, (std::array<double, 4>{72, 620, 90, 638}));
+  EXPECT_EQ(size->widgets[1].rect, (std::array<double, 4>{140, 500, 170, 530}));
+  ASSERT_TRUE(f.engine.undo(f.id));
   EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(opened));
 }
 

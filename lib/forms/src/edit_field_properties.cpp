@@ -40,7 +40,14 @@ Rect normalised(const Rect& rect) {
           std::max(rect[1], rect[3])};
 }
 
-// The rectangle a turn of the first widget needs, when the turn swaps its width and height and
+// The widget `rect` and `rotation` act on.
+std::expected<const FieldWidget*, FormError> placed_widget(const FormField& field, std::string_view name,
+                                                           const FieldProperties& props) {
+  if (props.widget >= field.widgets.size()) return std::unexpected(no_widget_error(props.widget, name));
+  return &field.widgets[props.widget];
+}
+
+// The rectangle a turn of the widget needs, when the turn swaps its width and height and
 // no new rectangle is given.
 std::expected<std::optional<Rect>, FormError> check_rotation(const FormField& field, std::string_view name,
                                                              const FieldProperties& props) {
@@ -48,8 +55,9 @@ std::expected<std::optional<Rect>, FormError> check_rotation(const FormField& fi
   const std::int64_t angle = *props.rotation;
   if (angle != 0 && angle != 90 && angle != 180 && angle != 270)
     return std::unexpected(FormError::message("rotation must be 0, 90, 180 or 270 degrees"));
-  if (field.widgets.empty()) return std::unexpected(no_widget_error(0, name));
-  const FieldWidget& widget = field.widgets.front();
+  auto placed = placed_widget(field, name, props);
+  if (!placed) return std::unexpected(std::move(placed.error()));
+  const FieldWidget& widget = **placed;
   const bool upright_after = angle == 0 || angle == 180;
   const bool upright_now = widget.rotation % 180 == 0;
   if (upright_after == upright_now || props.rect) return std::nullopt;
@@ -155,6 +163,9 @@ std::expected<std::string, FormError> edit_field_properties(cos::CosDocument& do
   const FormField field = found->clone();
   auto turned = check_rotation(field, name, props);
   if (!turned) return std::unexpected(std::move(turned.error()));
+  if (props.rect) {
+    if (auto widget = placed_widget(field, name, props); !widget) return std::unexpected(std::move(widget.error()));
+  }
 
   const bool lock_only = only_lock_change(props);
   const bool any_locked = std::ranges::any_of(field.widgets, &FieldWidget::locked);
@@ -188,10 +199,11 @@ std::expected<std::string, FormError> edit_field_properties(cos::CosDocument& do
       return std::unexpected(std::move(style.error()));
   }
   if (props.rect) {
-    if (field.widgets.empty()) return std::unexpected(no_widget_error(0, name));
+    auto widget = placed_widget(field, name, props);
+    if (!widget) return std::unexpected(std::move(widget.error()));
     const Rect rect = normalised(*props.rect);
     if (!usable(rect)) return std::unexpected(too_small());
-    if (auto placed = detail::set_widget_rect(doc, field.widgets.front().id, rect); !placed)
+    if (auto placed = detail::set_widget_rect(doc, (*widget)->id, rect); !placed)
       return std::unexpected(std::move(placed.error()));
   }
   if (props.format || props.validate || props.calculate) {
@@ -202,7 +214,7 @@ std::expected<std::string, FormError> edit_field_properties(cos::CosDocument& do
     if (auto kids = detail::replace_widget_da(doc, field, *da); !kids) return std::unexpected(std::move(kids.error()));
   }
   if (props.rotation) {
-    const cos::ObjectId widget = field.widgets.front().id;
+    const cos::ObjectId widget = field.widgets[props.widget].id;
     if (*turned) {
       if (auto placed = detail::set_widget_rect(doc, widget, **turned); !placed)
         return std::unexpected(std::move(placed.error()));

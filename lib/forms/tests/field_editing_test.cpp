@@ -360,6 +360,62 @@ TEST(DuplicateField, KidsAreAppendedAndRequestsChecked) {
   EXPECT_TRUE(fresh.changes.empty());
 }
 
+// A field with three widgets (two copies made on the other pages): a change of place or turn
+// names the widget it acts on and leaves the others where they were.
+TEST(EditFieldProperties, PlaceAndTurnActOnTheNamedWidget) {
+  cos::CosDocument doc = two_pages();
+  const std::uint64_t pages[] = {1, 2};
+  ASSERT_EQ(duplicate_field(doc, "Name", pages).value(), 2u);
+  using Rect = std::array<double, 4>;
+  const Rect start{72, 700, 272, 720};
+  const Rect moved{100, 400, 300, 420};
+  const Rect turned{162, 610, 182, 810};
+  struct Case {
+    std::string_view what;
+    std::uint64_t widget;
+    std::optional<Rect> rect;
+    std::optional<std::int64_t> rotation;
+    std::array<Rect, 3> after;  // every widget, the earlier cases included
+  };
+  const Case cases[] = {
+      {"second widget moved, corners in any order", 1, Rect{300, 420, 100, 400}, std::nullopt, {start, moved, start}},
+      {"third widget turned about its centre", 2, std::nullopt, 90, {start, moved, turned}},
+      {"first widget by default", 0, Rect{10, 10, 60, 40}, std::nullopt, {Rect{10, 10, 60, 40}, moved, turned}},
+  };
+  for (const Case& c : cases) {
+    FieldProperties props;
+    props.widget = c.widget;
+    props.rect = c.rect;
+    props.rotation = c.rotation;
+    ASSERT_TRUE(edit_field_properties(doc, "Name", props)) << c.what;
+    const auto fields = collect_fields(doc);
+    const FormField* name = test::find_field(fields, "Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->widgets.size(), 3u);
+    EXPECT_EQ((std::array<Rect, 3>{name->widgets[0].rect, name->widgets[1].rect, name->widgets[2].rect}), c.after)
+        << c.what;
+  }
+  auto fields = collect_fields(doc);
+  EXPECT_EQ(test::find_field(fields, "Name")->widgets[0].rotation, 0);
+  EXPECT_EQ(test::find_field(fields, "Name")->widgets[2].rotation, 90);
+
+  // A widget number past the field's widgets is refused before anything is written.
+  for (const bool turn : {false, true}) {
+    FieldProperties past;
+    past.widget = 3;
+    past.tooltip = "never written";
+    if (turn) past.rotation = 90;
+    else past.rect = Rect{0, 0, 50, 50};
+    EXPECT_EQ(edit_field_properties(doc, "Name", past).error().describe(), "Name has no widget 4");
+  }
+  fields = collect_fields(doc);
+  EXPECT_EQ(test::find_field(fields, "Name")->tooltip, std::nullopt);
+  // The widget number alone asks for nothing.
+  FieldProperties only_widget;
+  only_widget.widget = 2;
+  EXPECT_TRUE(only_widget.empty());
+}
+
 TEST(ButtonImage, ThePictureBecomesTheIconOfEveryWidget) {
   cos::CosDocument doc = test::form_document(
       "/Fields [5 0 R 6 0 R]", "[5 0 R]",

@@ -52,9 +52,10 @@ struct FieldFlagChange {
   friend bool operator==(const FieldFlagChange&, const FieldFlagChange&) = default;
 };
 
-// `rect` and `rotation` act on the field's first widget; every other member on the field or on
-// all of its widgets.
+// `rect` and `rotation` act on the widget numbered `widget` (from 0, in the field's widget
+// order); every other member on the field or on all of its widgets.
 struct FieldProperties {
+  std::uint64_t widget = 0;
   std::optional<std::array<double, 4>> rect;  // PDF user space, x0 <= x1, y0 <= y1
   std::optional<std::string> name;
   std::optional<std::string> tooltip;
@@ -76,8 +77,12 @@ struct FieldProperties {
   std::optional<CheckStyle> check_style;
   std::optional<std::vector<FieldAction>> actions;  // replaces every trigger action
 
-  // True when no member asks for a change.
-  [[nodiscard]] bool empty() const noexcept { return *this == FieldProperties{}; }
+  // True when no member asks for a change; the widget number alone changes nothing.
+  [[nodiscard]] bool empty() const noexcept {
+    FieldProperties nothing;
+    nothing.widget = widget;
+    return *this == nothing;
+  }
   friend bool operator==(const FieldProperties&, const FieldProperties&) = default;
 };
 

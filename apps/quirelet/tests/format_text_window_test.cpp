@@ -1,0 +1,211 @@
+// The Format text panel in the real window: the look chosen before a box is typed is the one
+// the engine writes for the same arguments, a selected box takes a new family, colour and
+// alignment at once (one undo step each) as the engine's update gives it, and a paragraph being
+// edited in place gets a new size and colour as the engine's text edit gives it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "page_view_window.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+namespace fs = std::filesystem;
+
+constexpr double kPageWidth = 400;
+constexpr double kPageHeight = 300;
+
+// One 400 x 300 page with one line of 12 point Helvetica near the top.
+std::string one_paragraph() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
+          "/Resources << /Font << /F1 3 0 R >> >> >>");
+  pdf.add_stream("", "BT /F1 12 Tf 30 260 Td (A line to format) Tj ET\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+class FormatTextWindow : public PageViewWindow {
+ protected:
+  template <typename Done>
+  json until(Done done) {
+    json state;
+    for (int i = 0; i < 200; ++i) {
+      state = ok({"state"});
+      if (done(state)) return state;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never reached: " << state.dump();
+    return state;
+  }
+
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+  void click_at(double x, double y) { ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)}); }
+
+  // A screen point of a page point (y from the top).
+  std::pair<double, double> screen(const json& page, double x, double y) const {
+    const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+    return {page[0].get<double>() + x * scale, page[1].get<double>() + y * scale};
+  }
+
+  json tool_on(const fs::path& path, const std::string& tool, json args) {
+    args["doc"] = 1;
+    const auto answers = run_script(
+        json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
+    EXPECT_EQ(answers.size(), 2u);
+    return answers.size() == 2 ? answers[1] : json();
+  }
+
+  // The engine's edits of `original` in order, saved at `out`.
+  void engine_edits(const fs::path& original, const fs::path& out, const std::vector<std::pair<std::string, json>>& edits) {
+    json steps = json::array({{{"tool", "doc_open"}, {"args", {{"path", original.string()}}}}});
+    for (auto [tool, args] : edits) {
+      args["doc"] = 1;
+      steps.push_back({{"tool", tool}, {"args", args}});
+    }
+    steps.push_back({{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", out.string()}}}});
+    ASSERT_EQ(run_script(steps).size(), edits.size() + 2);
+  }
+
+  void save_window() {
+    ok({"command", "id=file.save"});
+    until([&](const json& s) { return !s["documents"][0]["dirty"].get<bool>(); });
+  }
+
+  // Poppler's picture of page 1 of `path`, as PNG bytes.
+  std::string poppler_page(const fs::path& path) {
+    const fs::path stem = scratch_.path() / ("poppler-" + path.stem().string());
+    const auto run = testing::run_program({"/usr/bin/pdftoppm", "-png", "-r", "72", "-singlefile", path.string(),
+                                           stem.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    std::ifstream in(stem.string() + ".png", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  void open_edit_tools() {
+    click("Edit");
+    until([](const json& s) { return s["chrome"]["tools_panel_tool"] == "edit"; });
+  }
+};
+
+TEST_F(FormatTextWindow, TextBoxesTakeTheChosenLookAsTheEngineWritesIt) {
+  start(one_paragraph());
+  std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << one_paragraph();
+  settled();
+  open_edit_tools();
+  ok({"command", "id=edit.text"});
+  until([](const json& s) { return s["active"]["tool"] == "edit.text"; });
+  // The page as it lies beside the open tools panel.
+  json state = settled();
+  const json page = rect_of(state, 1);
+
+  // Before a box exists the panel sets the look of the next one: 18 points, bold.
+  click("Font size");
+  click("18 pt");
+  click("Bold");
+  state = until([](const json& s) { return s["content_edit"]["new_box_format"]["bold"] == true; });
+  EXPECT_EQ(state["content_edit"]["new_box_format"]["size"], 18);
+  EXPECT_EQ(state["content_edit"]["new_box_format"]["family"], "Helvetica");
+  screenshot("format-new-box.png");
+
+  const auto [x, y] = screen(page, 100, 100);
+  click_at(x, y);
+  state = until([](const json& s) { return !s["content_edit"]["text_box"].is_null(); });
+  const json box = state["content_edit"]["text_box"]["rect"];
+  // One line of the chosen size.
+  EXPECT_NEAR(box[3].get<double>() - box[1].get<double>(), 1.2 * 18, 1e-6);
+  ok({"type", "text=Styled words"});
+  until([](const json& s) { return s["content_edit"]["text_box"]["text"] == "Styled words"; });
+  const auto [ex, ey] = screen(page, 60, 250);
+  click_at(ex, ey);
+  until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  ok({"key", "key=Escape"});
+  until([](const json& s) { return s["content_edit"]["text_box"].is_null(); });
+  save_window();
+  const json display_rect =
+      json::array({box[0], kPageHeight - box[3].get<double>(), box[2], kPageHeight - box[1].get<double>()});
+  engine_edits(scratch_.path() / "original.pdf", scratch_.path() / "engine-added.pdf",
+               {{"page_add_text", {{"page", 1}, {"text", "Styled words"}, {"rect", display_rect}, {"size", 18}, {"bold", true}}}});
+  const json added = tool_on(file(), "content_list", json::object())["items"];
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added, tool_on(scratch_.path() / "engine-added.pdf", "content_list", json::object())["items"]);
+
+  // The box selected: family, colour and alignment apply at once, each its own step.
+  state = until([](const json& s) { return s["content_edit"]["added_items"].size() == 1; });
+  const json item = state["content_edit"]["added_items"][0]["rect"];
+  click_at((item[0].get<double>() + item[2].get<double>()) / 2, (item[1].get<double>() + item[3].get<double>()) / 2);
+  until([](const json& s) { return !s["content_edit"]["selected_item"].is_null(); });
+  click("Font family");
+  click("Courier");
+  until([](const json& s) { return s["content_edit"]["new_box_format"]["family"] == "Courier"; });
+  click("Text colour Blue");
+  click("Centre");
+  state = until([](const json& s) { return s["content_edit"]["new_box_format"]["align"] == 1; });
+  EXPECT_EQ(state["content_edit"]["new_box_format"]["color"], json::array({0, 0, 1}));
+  screenshot("format-selected-box.png");
+  save_window();
+  engine_edits(scratch_.path() / "engine-added.pdf", scratch_.path() / "engine-formatted.pdf",
+               {{"content_update", {{"page", 1}, {"index", 1}, {"font", "courier"}}},
+                {"content_update", {{"page", 1}, {"index", 1}, {"color", "#0000ff"}}},
+                {"content_update", {{"page", 1}, {"index", 1}, {"align", "center"}}}});
+  const json formatted = tool_on(file(), "content_list", json::object())["items"];
+  EXPECT_EQ(formatted[0]["font"], "Courier");
+  EXPECT_EQ(formatted, tool_on(scratch_.path() / "engine-formatted.pdf", "content_list", json::object())["items"]);
+  // Colour and alignment are not in the list: the pages must look alike.
+  const std::string window_page = poppler_page(file());
+  EXPECT_FALSE(window_page.empty());
+  EXPECT_EQ(window_page, poppler_page(scratch_.path() / "engine-formatted.pdf"));
+  EXPECT_NE(window_page, poppler_page(scratch_.path() / "engine-added.pdf"));
+
+  // Three steps back is the box as it was typed.
+  for (int i = 0; i < 3; ++i) ok({"command", "id=edit.undo"});
+  save_window();
+  EXPECT_EQ(tool_on(file(), "content_list", json::object())["items"], added);
+  EXPECT_EQ(poppler_page(file()), poppler_page(scratch_.path() / "engine-added.pdf"));
+}
+
+TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineTextEditGivesIt) {
+  start(one_paragraph());
+  std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << one_paragraph();
+  settled();
+  open_edit_tools();
+  ok({"command", "id=edit.edit_text"});
+  json state = until([](const json& s) { return s["content_edit"]["paragraphs"].size() == 1; });
+  const json box = state["content_edit"]["paragraphs"][0]["rect"];
+  click_at((box[0].get<double>() + box[2].get<double>()) / 2, (box[1].get<double>() + box[3].get<double>()) / 2);
+  until([](const json& s) { return !s["content_edit"]["paragraph_editor"].is_null(); });
+  // The paragraph's own line spacing is not set: the list shows its name.
+  EXPECT_TRUE(ok({"inspect"}).dump().find("Line spacing") != std::string::npos);
+  click("Font size");
+  click("18 pt");
+  state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
+  // The edit goes on with the new look.
+  EXPECT_FALSE(state["content_edit"]["paragraph_editor"].is_null());
+  click("Text colour Red");
+  state = until([](const json& s) {
+    return s["content_edit"]["paragraph_editor"]["format"]["color"] == json::array({1, 0, 0});
+  });
+  EXPECT_EQ(state["content_edit"]["paragraph_editor"]["format"]["size"], 18);
+  screenshot("format-paragraph.png");
+  ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
+  until([](const json& s) { return s["content_edit"]["paragraph_editor"].is_null(); });
+  save_window();
+  engine_edits(scratch_.path() / "original.pdf", scratch_.path() / "engine-paragraph.pdf",
+               {{"text_edit", {{"page", 1}, {"paragraph", 1}, {"text", "A line to format"}, {"size", 18}}},
+                {"text_edit", {{"page", 1}, {"paragraph", 1}, {"text", "A line to format"}, {"color", "#ff0000"}}}});
+  const json window = tool_on(file(), "text_paragraphs", {{"page", 1}})["paragraphs"];
+  ASSERT_EQ(window.size(), 1u);
+  EXPECT_EQ(window, tool_on(scratch_.path() / "engine-paragraph.pdf", "text_paragraphs", {{"page", 1}})["paragraphs"]);
+  EXPECT_EQ(poppler_page(file()), poppler_page(scratch_.path() / "engine-paragraph.pdf"));
+}
+
+}  // namespace
+}  // namespace quirelet::gui
