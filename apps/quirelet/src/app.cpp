@@ -129,6 +129,8 @@ nlohmann::json App::state_report() {
   add_combine_state(report);
   // Forms dialogs.
   report["field_dialog"] = form_dialog_report();
+  // The optimizer, space audit and PDF/A dialogs and the size optimisation.
+  report["optimize"] = optimize_report();
   return report;
 }
 
@@ -198,6 +200,7 @@ void App::layout(ui::shell::Context& context) {
     draw_content_editors();
     draw_home_dialogs(context);
     draw_dialogs();
+    poll_optimize();
     draw_place_tools();
     apply_comment_dialogs();
 

@@ -38,6 +38,9 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::LinkProps: return "Link properties";
     case Kind::CommentProps: return "Comment properties";
     case Kind::SummarizeComments: return "Summarize comments";
+    case Kind::Optimize: return "PDF Optimizer";
+    case Kind::AuditSpace: return "Space Audit";
+    case Kind::PdfA: return "PDF/A";
     default: return dialog_name(dialog);
   }
 }
@@ -100,6 +103,9 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
     case Kind::CommentProps: draw_comment_properties_dialog(outcome, palette, width); return;
     case Kind::SummarizeComments: draw_summarize_dialog(outcome, palette, width); return;
+    case Kind::Optimize: draw_optimize_dialog(outcome, palette, width); return;
+    case Kind::AuditSpace: draw_audit_space_dialog(outcome, palette, width); return;
+    case Kind::PdfA: draw_pdfa_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -127,6 +133,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.split) split_document(*outcome.split);
   if (outcome.replace_pages) replace_pages_from_dialog();
   if (outcome.revert) revert_to_saved();
+  if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
     dialogs_.info_draft.reset();
