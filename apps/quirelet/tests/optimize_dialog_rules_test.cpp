@@ -46,7 +46,7 @@ TEST(OptimizerRules, ReducePresetIsTheFixedChoice) {
 TEST(OptimizerRules, QualityShowsTheNearestLevelAndTheLowerOnATie) {
   const std::pair<int, std::string_view> cases[] = {
       {35, "Minimum"}, {53, "Medium"}, {52, "Low"},  {0, "Minimum"},   {25, "Minimum"}, {70, "Medium"},
-      {71, "High"},    {88, "High"},   {95, "Maximum"}, {100, "Maximum"}, {60, "Medium"},
+      {71, "High"},    {87, "High"},   {88, "Maximum"}, {95, "Maximum"}, {100, "Maximum"}, {60, "Medium"},
   };
   for (const auto& [quality, label] : cases) {
     EXPECT_EQ(kQualityLevels[nearest_quality_level(static_cast<std::uint8_t>(quality))].label, label) << quality;
