@@ -38,6 +38,7 @@ void image_downsampling_row(ui::kit::Ui& ui, std::string_view id, optimize::Imag
   ImGui::SetNextItemWidth(90);
   (void)ui::kit::decimal_field(ui, key + "-ppi", settings.ppi, 9, 2400, "%.0f ppi", fields);
   ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("for images above"));
   ImGui::SameLine();
   ImGui::SetNextItemWidth(90);
@@ -46,6 +47,7 @@ void image_downsampling_row(ui::kit::Ui& ui, std::string_view id, optimize::Imag
 
 void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::ImageSettings& settings) {
   const std::string key(id);
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Compression"));
   ImGui::SameLine();
   std::vector<std::string> items;
@@ -63,6 +65,7 @@ void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::Image
   }
   if (settings.compression != optimize::ImageCompression::Jpeg) return;
   ImGui::SameLine(0, 16);
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Quality"));
   ImGui::SameLine();
   std::vector<std::string> levels;

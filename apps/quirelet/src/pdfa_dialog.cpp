@@ -20,6 +20,7 @@ void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
 }
 
 void pdfa_level_row(ui::kit::Ui& ui, PdfAState& state) {
+  ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr("Conformance level:"));
   ImGui::SameLine();
   const std::vector<std::string> items = {pdfa_level_label(PdfALevel::A2b), pdfa_level_label(PdfALevel::A3b)};

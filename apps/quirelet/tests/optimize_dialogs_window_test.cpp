@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "optimize_job.hpp"
+#include "quirelet/filters/filters.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
 
@@ -40,6 +41,31 @@ std::string ramp_pdf(int count, int side) {
                    pixels);
   }
   return pdf.build("/Root 1 0 R /Info 3 0 R");
+}
+
+// `count` pages, each drawing a Flate-compressed 3000 x 3000 gray ramp three inches wide: a
+// small file whose images take the optimizer seconds to decode and downsample.
+std::string heavy_pdf(int count) {
+  constexpr int kSide = 3000;
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int i = 0; i < count; ++i) kids += std::to_string(3 + 3 * i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  for (int i = 0; i < count; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents " + std::to_string(4 + 3 * i) +
+            " 0 R /Resources << /XObject << /Im " + std::to_string(5 + 3 * i) + " 0 R >> >> >>");
+    pdf.add_stream("", "q 216 0 0 216 42 42 cm /Im Do Q");
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(std::size_t{kSide} * kSide);
+    for (int y = 0; y < kSide; ++y)
+      for (int x = 0; x < kSide; ++x) pixels.push_back(static_cast<std::uint8_t>(((x + 7 * i) * 255) / (kSide + 7 * i)));
+    const std::vector<std::uint8_t> packed = filters::filters_flate_encode(pixels);
+    pdf.add_stream("/Type /XObject /Subtype /Image /Width 3000 /Height 3000 /ColorSpace /DeviceGray "
+                   "/BitsPerComponent 8 /Filter /FlateDecode",
+                   std::string(packed.begin(), packed.end()));
+  }
+  return pdf.build("/Root 1 0 R");
 }
 
 class OptimizeDialogs : public WindowSession {
@@ -126,6 +152,20 @@ class OptimizeDialogs : public WindowSession {
     return rows;
   }
 
+  // The window's copy against the tool's: the same objects and images, and the same size but for
+  // the few bytes the modification time changes in compressed streams.
+  static void expect_same_copy(const fs::path& ours, const fs::path& theirs, std::uint64_t their_size) {
+    EXPECT_NEAR(static_cast<double>(fs::file_size(ours)), static_cast<double>(their_size), 32.0);
+    EXPECT_EQ(fs::file_size(theirs), their_size);
+    const auto objects = [](const fs::path& file) {
+      const auto run = testing::run_program({"/usr/bin/qpdf", "--show-xref", file.string()});
+      EXPECT_EQ(run.exit_code, 0) << run.output;
+      return std::ranges::count(run.output, '\n');
+    };
+    EXPECT_EQ(objects(ours), objects(theirs));
+    EXPECT_EQ(image_list(ours), image_list(theirs));
+  }
+
   static void expect_qpdf_clean(const fs::path& file) {
     const auto check = testing::run_program({"/usr/bin/qpdf", "--check", file.string()});
     EXPECT_EQ(check.exit_code, 0) << check.output;
@@ -149,13 +189,12 @@ TEST_F(OptimizeDialogs, ReduceFileSizeSavesTheCopyTheToolMakes) {
                                               {{"tool", "doc_reduce"}, {"args", {{"doc", 1}, {"path", theirs.string()}}}}}));
   ASSERT_EQ(outputs.size(), 2u);
   const json& reduced = outputs[1];
-  EXPECT_EQ(fs::file_size(ours), reduced["bytes_after"].get<std::uint64_t>());
+  expect_same_copy(ours, theirs, reduced["bytes_after"].get<std::uint64_t>());
   EXPECT_LT(fs::file_size(ours), original.size());
-  EXPECT_EQ(image_list(ours), image_list(theirs));
   EXPECT_EQ(image_list(ours).size(), 2u);
   // A reduce run tells the sizes only, never what it changed.
   EXPECT_EQ(notice, optimized_copy_notice(ours.string(), reduced["bytes_before"].get<std::uint64_t>(),
-                                          reduced["bytes_after"].get<std::uint64_t>(), ""));
+                                          fs::file_size(ours), ""));
   // The open document is untouched and the card is gone.
   const json state = ok({"state"});
   EXPECT_EQ(state["documents"][0]["dirty"], false);
@@ -239,8 +278,7 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
         {"args", {{"doc", 1}, {"path", theirs.string()}, {"gray", {{"compression", "zip"}}}, {"discard", {"metadata"}}}}}}));
   ASSERT_EQ(optimized.size(), 2u);
   const json& report = optimized[1];
-  EXPECT_EQ(fs::file_size(ours), report["bytes_after"].get<std::uint64_t>());
-  EXPECT_EQ(image_list(ours), image_list(theirs));
+  expect_same_copy(ours, theirs, report["bytes_after"].get<std::uint64_t>());
   ASSERT_EQ(image_list(ours).size(), 1u);
   EXPECT_NE(image_list(ours)[0].find("image"), std::string::npos);
   EXPECT_NE(image_list(ours)[0].find(" 150 150 "), std::string::npos) << image_list(ours)[0];
@@ -254,12 +292,12 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   counted.report.images_recompressed = report["images_recompressed"].get<std::uint64_t>();
   counted.removed = {{redact::HiddenInfoCategory::Metadata, discarded}};
   EXPECT_EQ(notice, optimized_copy_notice(ours.string(), report["bytes_before"].get<std::uint64_t>(),
-                                          report["bytes_after"].get<std::uint64_t>(), optimize_detail_text(counted)));
+                                          fs::file_size(ours), optimize_detail_text(counted)));
   EXPECT_TRUE(ok({"state"})["dialog"].is_null());
 }
 
 TEST_F(OptimizeDialogs, CancellingLeavesTheDocumentAndTheDiskAsTheyWere) {
-  const fs::path input = write("big.pdf", ramp_pdf(24, 1200));
+  const fs::path input = write("big.pdf", heavy_pdf(20));
   open(input);
   const fs::path target = scratch_.path() / "big (reduced).pdf";
   answer(target);
@@ -271,6 +309,11 @@ TEST_F(OptimizeDialogs, CancellingLeavesTheDocumentAndTheDiskAsTheyWere) {
   command("optimize.reduce");
   EXPECT_EQ(ok({"state"})["notice"], "Optimization is already running");
   click("Cancel");
+  // Until the job reaches its next image the card says so and offers no second Cancel.
+  if (const json card = ok({"state"})["progress"]; card.is_object()) {
+    EXPECT_EQ(card["label"], "Cancelling\u2026");
+    EXPECT_EQ(card["cancellable"], false);
+  }
   EXPECT_EQ(notice_starting("Optimization cancelled"), "Optimization cancelled");
   const json state = ok({"state"});
   EXPECT_TRUE(state["progress"].is_null());
