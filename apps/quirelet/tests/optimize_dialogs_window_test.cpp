@@ -212,6 +212,22 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   EXPECT_EQ(shown("Grayscale Images"), 1u);
   EXPECT_EQ(ok({"inspect", "query=Medium"})["count"], 2u);  // quality 60 in both blocks
 
+  // A target above the threshold raises the threshold with it; a lower target leaves it.
+  const auto type_into = [&](const std::string& field, const std::string& text) {
+    click(field);
+    ok({"type", "text=\"" + text + "\""});  // quoted, or the number would not be a text
+    ok({"key", "key=Enter"});
+  };
+  type_into("color-ppi", "300");
+  EXPECT_EQ(optimizer()["color"]["ppi"], 300.0);
+  EXPECT_EQ(optimizer()["color"]["above_ppi"], 300.0);
+  type_into("color-ppi", "200");
+  EXPECT_EQ(optimizer()["color"]["ppi"], 200.0);
+  EXPECT_EQ(optimizer()["color"]["above_ppi"], 300.0);
+  type_into("color-above", "5000");
+  EXPECT_EQ(optimizer()["color"]["above_ppi"], 2400.0);
+  EXPECT_EQ(optimizer()["gray"]["ppi"], 150.0);
+
   // ZIP for grayscale images: the quality box goes, and back to JPEG starts at 60 again.
   click("gray-compression");
   click("ZIP");
@@ -275,7 +291,9 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   const auto optimized = run_tools(json::array(
       {{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
        {{"tool", "doc_optimize"},
-        {"args", {{"doc", 1}, {"path", theirs.string()}, {"gray", {{"compression", "zip"}}}, {"discard", {"metadata"}}}}}}));
+        {"args", {{"doc", 1}, {"path", theirs.string()}, {"color", {{"ppi", 200}, {"above_ppi", 2400}}},
+                  {"gray", {{"compression", "zip"}}},
+                  {"discard", {"metadata"}}}}}}));
   ASSERT_EQ(optimized.size(), 2u);
   const json& report = optimized[1];
   expect_same_copy(ours, theirs, report["bytes_after"].get<std::uint64_t>());
