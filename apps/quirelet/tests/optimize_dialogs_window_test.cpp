@@ -234,6 +234,15 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   EXPECT_EQ(optimizer()["gray"]["compression"], "ZIP");
   EXPECT_EQ(ok({"inspect", "query=Medium"})["count"], 1u);
 
+  // Escape closes without starting anything; the options stay for the next opening.
+  ok({"key", "key=Escape"});
+  EXPECT_TRUE(state_when([](const json& s) { return s["dialog"].is_null(); }, "Escape left the dialog open")
+                  ["progress"].is_null());
+  command("optimize.advanced");
+  dialog_is("Optimize");
+  EXPECT_EQ(optimizer()["gray"]["compression"], "ZIP");
+  EXPECT_EQ(optimizer()["color"]["ppi"], 200.0);
+
   click("Discard User Data");
   click("Discard document information and metadata");
   click("Discard hidden text");
