@@ -133,6 +133,8 @@ nlohmann::json App::state_report() {
   report["field_dialog"] = form_dialog_report();
   // Redaction dialogs.
   report["redaction"] = redaction_report();
+  // The optimizer, space audit and PDF/A dialogs and the size optimisation.
+  report["optimize"] = optimize_report();
   return report;
 }
 
@@ -202,6 +204,7 @@ void App::layout(ui::shell::Context& context) {
     draw_content_editors();
     draw_home_dialogs(context);
     draw_dialogs();
+    poll_optimize();
     draw_place_tools();
     draw_script_windows();
     apply_comment_dialogs();

@@ -20,6 +20,7 @@
 #include "content_edit_state.hpp"
 #include "comments_panel_state.hpp"
 #include "dialog_state.hpp"
+#include "optimize_area.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
 #include "fill_sign_state.hpp"
@@ -531,6 +532,32 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   RedactionForms redaction_;
   // The Attachments panel's Save and Open in a new tab (attachments_panel.cpp).
   void act_on_attachment(const AttachmentAction& action);
+
+  // The optimizer, space audit and PDF/A dialogs and the size optimisation (optimize_*.cpp, pdfa_*.cpp).
+ public:
+  // Optimizes a copy of the active document on a thread of its own and offers to save it as
+  // "{name} (optimized).pdf" (`named_optimized`) or "{name} (reduced).pdf"; one job at a time.
+  void start_optimize(bool named_optimized, const optimize::OptimizeOptions& options,
+                      std::vector<redact::HiddenInfoCategory> discard);
+  // Asks the running optimisation to stop at its next stage; nothing when none runs.
+  void cancel_optimize();
+  // The PDF/A dialog's findings for the active document at the chosen level.
+  void verify_pdfa();
+  // Converts the active document to the chosen level as one undoable edit, then verifies it.
+  void save_as_pdfa();
+
+ private:
+  bool run_optimize_command(const engine::CommandSpec& command);
+  void draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_optimizer_tab(const ui::Palette& palette);
+  void draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_pdfa_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Takes the job's progress or result once a frame and keeps the progress card up to date.
+  void poll_optimize();
+  void finish_optimize(std::uint64_t document, bool named_optimized, OptimizeResult result);
+  void write_optimized_copy(const OptimizedCopy& copy, const std::string& path);
+  [[nodiscard]] nlohmann::json optimize_report() const;
+  OptimizeArea optimize_;
 
   // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
  public:

@@ -44,6 +44,9 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::JsConsole: return "JavaScript Console";
     case Kind::DocumentJs: return "Document JavaScripts";
     case Kind::CreateStamp: return "Create Custom Stamp";
+    case Kind::Optimize: return "PDF Optimizer";
+    case Kind::AuditSpace: return "Space Audit";
+    case Kind::PdfA: return "PDF/A";
     default: return dialog_name(dialog);
   }
 }
@@ -112,6 +115,9 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::JsConsole: draw_js_console_dialog(outcome, palette, width); return;
     case Kind::DocumentJs: draw_document_js_dialog(outcome, palette, width); return;
     case Kind::CreateStamp: draw_create_stamp_dialog(outcome, palette, width); return;
+    case Kind::Optimize: draw_optimize_dialog(outcome, palette, width); return;
+    case Kind::AuditSpace: draw_audit_space_dialog(outcome, palette, width); return;
+    case Kind::PdfA: draw_pdfa_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -139,6 +145,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.split) split_document(*outcome.split);
   if (outcome.replace_pages) replace_pages_from_dialog();
   if (outcome.revert) revert_to_saved();
+  if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
     dialogs_.info_draft.reset();

@@ -61,6 +61,8 @@ struct DialogOutcome {
   bool field_properties = false;
   // The link dialog was confirmed: its edit is applied.
   bool link_properties = false;
+  // The optimizer's OK: the optimisation starts with its options.
+  bool optimize = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

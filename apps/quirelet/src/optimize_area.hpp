@@ -1,0 +1,22 @@
+#pragma once
+// What the optimizer, space audit and PDF/A dialogs keep for the whole run, and the running size
+// optimisation, held by one member of the App.
+#include <optional>
+#include <vector>
+
+#include "optimize_dialog_rules.hpp"
+#include "optimize_job.hpp"
+#include "pdfa_dialog_rules.hpp"
+
+namespace quirelet::gui {
+
+struct OptimizeArea {
+  OptimizerDialog optimizer;
+  // The rows of the last space audit, replaced by each audit.
+  std::vector<optimize::SpaceAuditRow> space_audit;
+  PdfAState pdfa;
+  // Present from the start of an optimisation until its result is taken.
+  std::optional<OptimizeJob> job;
+};
+
+}  // namespace quirelet::gui
