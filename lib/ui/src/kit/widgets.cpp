@@ -13,6 +13,8 @@ namespace quirelet::ui::kit {
 namespace {
 
 constexpr double kHoverDelay = 0.35;
+// Widest a label grows, in font heights, in a window that sizes itself to its content.
+constexpr float kSelfSizingLabelEms = 32.0f;
 
 std::string toolkit_label(std::string_view label, const std::string& id) {
   std::string text(label);
@@ -24,6 +26,16 @@ std::string toolkit_label(std::string_view label, const std::string& id) {
 void draw_text_run(std::string_view text) {
   if (text.empty()) text = "";
   ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+// Where a label's lines break: at the window's edge. A window that sizes itself to its content
+// takes its edge from that content, so a tip holding only a label would shrink to its widest
+// letter, one letter a line; there lines may run to a readable width first.
+float label_wrap_position() {
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if ((window->Flags & ImGuiWindowFlags_AlwaysAutoResize) == 0) return 0.0f;
+  const float edge = window->WorkRect.Max.x - window->Pos.x;
+  return std::max(edge, ImGui::GetCursorPosX() + kSelfSizingLabelEms * ImGui::GetFontSize());
 }
 
 }  // namespace
@@ -63,7 +75,7 @@ Response selectable_label(Ui& ui, bool selected, std::string_view label, const W
 
 Response label(Ui& ui, std::string_view text) {
   const std::uint64_t id = ui.next_label_id();
-  ImGui::PushTextWrapPos(0.0f);
+  ImGui::PushTextWrapPos(label_wrap_position());
   draw_text_run(text);
   ImGui::PopTextWrapPos();
   Response r = item_response(id);
