@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "comments_panel.hpp"
+#include "comment_tool_logic.hpp"
 #include "comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -158,9 +159,9 @@ void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, b
   }
   if (ui::kit::menu_entry(ui, ui::tr("Copy text")).clicked) ImGui::SetClipboardText(comment.contents.value_or("").c_str());
   if (ui::kit::menu_entry(ui, ui::tr("Properties…")).clicked) state.properties_request = key;
-  // Making a comment's look its tool's default belongs to the comment tools' style table; the
-  // entry stays unavailable until that table can take it.
-  if (ui::kit::menu_entry(ui, ui::tr("Make Current Properties Default"), entry_options(false)).clicked) {
+  // Offered whatever the permissions: it changes the tool, not the document.
+  const bool has_tool = comment_tool_for_style(comment).has_value();
+  if (ui::kit::menu_entry(ui, ui::tr("Make Current Properties Default"), entry_options(has_tool)).clicked) {
     state.make_default_request = key;
   }
   ui::kit::menu_separator();

@@ -56,8 +56,9 @@ void App::take_comments_panel_requests(DocumentTab& tab) {
     if (session != nullptr) tab.go_to_page(key->page, session->inspection.pages.size());
   }
   if (const auto key = std::exchange(state.properties_request, std::nullopt)) open_comment_properties(*key);
-  // The tool defaults are the comment tools' table; a request waits for nobody.
-  state.make_default_request.reset();
+  if (const auto key = std::exchange(state.make_default_request, std::nullopt)) {
+    make_comment_style_default(key->page, key->index);
+  }
   if (auto command = std::exchange(comments_.command, std::nullopt)) (void)dispatch_command(*command);
 }
 

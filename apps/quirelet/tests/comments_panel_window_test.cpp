@@ -250,6 +250,10 @@ TEST_F(CommentsPanelWindow, CardMenuSetsStatusChecksEditsAndDeletes) {
   EXPECT_EQ(saved[1]["marked"], true);
 
   click("More");
+  click("Make Current Properties Default");
+  EXPECT_EQ(ok({"state"})["notice"], "New rectangle comments will look like this one");
+
+  click("More");
   click("Delete");
   EXPECT_EQ(panel()["cards"].size(), 2u);
   EXPECT_EQ(panel()["selected"], nullptr);
