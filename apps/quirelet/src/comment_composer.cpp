@@ -181,7 +181,8 @@ void App::delete_selected_comment_on_key() {
   if (io.WantTextInput || ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
   if (!ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) return;
   const engine::DocumentSession* session = engine_.find(tab->document_id);
-  if (session == nullptr || !comments_editable(*tab)) return;
+  // A comment that isn't shown is not deleted by a key press aimed at the page.
+  if (session == nullptr || !comments_editable(*tab) || session->render_options.hide_comments) return;
   const auto [page, index] = *tab->view.selected_comment;
   const render::CommentSummary* comment = find_comment(session->inspection.annotations, page, index);
   if (comment == nullptr || comment->locked) return;

@@ -50,6 +50,8 @@ void App::paint_comment_overlays(const PageToolFrame& frame) {
   const PageViewState& view = frame.tab.view;
   const auto& comments = frame.session.inspection.annotations;
   const bool editable = comments_editable(frame.tab);
+  // Hidden comments are not on the page, so nothing may outline where they would be.
+  const bool hidden = frame.session.render_options.hide_comments;
   ImDrawList& list = frame.list;
   for (const DrawnPage& page : frame.pages) {
     const render::PageInfo& info = frame.info(page.first);
@@ -62,7 +64,7 @@ void App::paint_comment_overlays(const PageToolFrame& frame) {
       list.AddRect({lo.x + 0.75F, lo.y + 0.75F}, {hi.x - 0.75F, hi.y - 0.75F}, IM_COL32(227, 34, 34, 255), 0, 0, 1.5F);
     }
     // The comment under the pointer, unless it is the selected one.
-    if (page_tool_.family == ToolFamily::Select && !st.drawing && !st.drag && pointer && frame.hovered &&
+    if (!hidden && page_tool_.family == ToolFamily::Select && !st.drawing && !st.drag && pointer && frame.hovered &&
         page.second.rect.contains(mouse.x, mouse.y)) {
       if (const auto under = comment_at_view_point(comments, page.first, page.second, info, mouse.x, mouse.y)) {
         const render::CommentSummary& c = comments[*under];
@@ -75,7 +77,7 @@ void App::paint_comment_overlays(const PageToolFrame& frame) {
       }
     }
     // The selected comment, where a move or resize under way puts it.
-    if (view.selected_comment && view.selected_comment->first == page.first) {
+    if (!hidden && view.selected_comment && view.selected_comment->first == page.first) {
       if (const render::CommentSummary* c = find_comment(comments, page.first, view.selected_comment->second)) {
         if (is_text_markup(*c) && !c->quad_points.empty()) {
           for (const ViewRect& r : comment_view_rects(*c, page.second, info)) outline(list, grown(r, kHandleGrow), kAccent);

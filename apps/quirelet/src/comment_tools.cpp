@@ -247,6 +247,11 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
   CommentToolsState& st = comment_tools_;
   if (comment_escape(frame)) return true;
   note_comment_tip(frame);
+  // Hidden comments keep their tips but can't be picked, moved or resized.
+  if (frame.session.render_options.hide_comments) {
+    st.drag.reset();
+    return false;
+  }
   const ImGuiIO& io = ImGui::GetIO();
   const ImVec2 mouse = io.MousePos;
   PageViewState& view = frame.tab.view;

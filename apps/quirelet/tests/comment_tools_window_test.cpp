@@ -318,6 +318,17 @@ TEST_F(CommentToolsWindow, SelectedCommentsMoveAndResizeByTheirHandlesAndUndoPut
   for (int i = 0; i < 3; ++i) ok({"command", "id=edit.undo"});
   expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], original, 1, "undone");
 
+  // Hidden comments can't be picked or dragged from the page.
+  click({60, 150});
+  ASSERT_EQ(ok({"state"})["comment_tools"]["selected_comment"], json());
+  ok({"command", "id=comment.hide_all"});
+  click({190, 50});
+  EXPECT_EQ(ok({"state"})["comment_tools"]["selected_comment"], json());
+  not_a_double_click();
+  drag({190, 50}, {210, 40}, 10);
+  ok({"command", "id=comment.hide_all"});
+  expect_rect_near((*find_type(saved_comments(), "Square"))["rect"], original, 1, "not dragged while hidden");
+
   // A short drag moves nothing; Delete removes the selected comment.
   click({190, 50});
   not_a_double_click();
