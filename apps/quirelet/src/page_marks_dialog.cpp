@@ -50,7 +50,8 @@ void colour_button(ui::kit::Ui& ui, std::string_view name, MarkRgb& colour, cons
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(swatch.rect.x0), static_cast<float>(swatch.rect.y0));
   const ImVec2 max(static_cast<float>(swatch.rect.x1), static_cast<float>(swatch.rect.y1));
-  list->AddRectFilled(min, max, ui::kit::color(rgba(colour)), 4);
+  const ui::Rgba fill = rgba(colour);
+  list->AddRectFilled(min, max, ui::kit::color(enabled ? fill : ui::kit::scaled(fill, 0.4F)), 4);
   list->AddRect(min, max, ui::kit::color(palette.border), 4);
   if (swatch.clicked && enabled) ImGui::OpenPopup(popup.c_str());
   if (ImGui::BeginPopup(popup.c_str())) {

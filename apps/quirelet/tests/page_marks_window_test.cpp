@@ -203,7 +203,14 @@ TEST_F(PageMarksWindow, WatermarkAddUpdateRemoveMatchTheTool) {
   EXPECT_EQ(shown["behind_page"], true);
   EXPECT_DOUBLE_EQ(shown["opacity"].get<double>(), 0.8);
   ok({"screenshot", "--out", "/tmp/page_marks_watermark.png"});
-  confirm_and_save();
+  click("OK");
+  // One undo step under the edit's history label.
+  command("edit.undo");
+  EXPECT_EQ(ok({"state"})["notice"], "Undid Add watermark");
+  command("edit.redo");
+  EXPECT_EQ(ok({"state"})["notice"], "Redid Add watermark");
+  command("file.save");
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == false; }, "never saved");
   EXPECT_NE(text_of(path("doc.pdf")).find("DRAFT"), std::string::npos);
   const json added = {{"text", "DRAFT"}, {"rotation", 0}, {"behind", true}, {"opacity", 0.8}};
   expect_same_as_tool(json::array({{{"tool", "doc_watermark"}, {"args", added}}}), "added");
