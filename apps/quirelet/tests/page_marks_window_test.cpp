@@ -281,5 +281,30 @@ TEST_F(PageMarksWindow, BackgroundFromAPdfPageOnOddPagesMatchesTheTool) {
   EXPECT_TRUE(drawn_page(path("doc.pdf"), 3) != drawn_page(path("original.pdf"), 3));
 }
 
+TEST_F(PageMarksWindow, PictureTheEngineRefusesLeavesTheDocumentAlone) {
+  std::ofstream(path("logo.png"), std::ios::binary) << "\x89PNG\r\n\x1a\n not really a picture";
+  open_document();
+  open_dialog("edit.watermark", "Marks(Watermark)");
+  click("File");
+  answer(path("logo.png"));
+  click("Browse…");
+  state_when([](const json& s) { return s["marks"]["file"] == "logo.png"; }, "the picture was never taken");
+  // A file that cannot be read takes the earlier choice away.
+  answer(path("missing.png"));
+  click("Browse…");
+  state_when([](const json& s) { return s["marks"]["file"].is_null(); }, "the unreadable file was kept");
+  EXPECT_EQ(marks()["ok_enabled"], false);
+  EXPECT_EQ(ok({"inspect", "query=No file chosen"})["count"], 1);
+
+  answer(path("logo.png"));
+  click("Browse…");
+  state_when([](const json& s) { return s["marks"]["file"] == "logo.png"; }, "the picture was never taken");
+  click("OK");
+  const json state = ok({"state"});
+  EXPECT_TRUE(state["notice"].get<std::string>().starts_with("Add watermark failed: ")) << state["notice"];
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
+  EXPECT_NE(ui({"command", "id=edit.watermark.remove"}).exit_code, 0);
+}
+
 }  // namespace
 }  // namespace quirelet::gui
