@@ -257,6 +257,9 @@ TEST_F(PageMarksWindow, BackgroundFromAPdfPageOnOddPagesMatchesTheTool) {
   click("Browse…");
   state_when([](const json& s) { return s["marks"]["file"] == "logo.png"; }, "the picture was never taken");
   EXPECT_EQ(ok({"inspect", "query=Page number"})["count"], 0);  // only a PDF has pages to choose
+  std::ifstream asked(path("answers.txt.asked"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(asked), std::istreambuf_iterator<char>()),
+            "open_file\t\tPDF or image: pdf png jpg jpeg tif tiff gif bmp jp2 j2k jpx\t\n");
 
   answer(path("picture.pdf"));
   click("Browse…");
