@@ -369,9 +369,8 @@ void App::draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
   preview(state, page_width, page_height, palette);
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    ui::kit::label(ui_, fill_placeholders(tr("Preview: page {p} of {n}"),
-                                          {{"p", std::to_string(tab->current_page + 1)},
-                                           {"n", std::to_string(page_count)}}));
+    ui::kit::label(ui_, fill_placeholders(tr("Preview: page {p} of {n}"), {{"p", std::to_string(tab->current_page + 1)},
+                                                                           {"n", std::to_string(page_count)}}));
     ui::kit::label(ui_, applies_to_text(state.pages.pages(page_count).size()));
     if (state.replace_existing) ui::kit::label(ui_, tr("Replaces the existing one on those pages."));
   }
@@ -384,26 +383,25 @@ void App::draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
 
 void App::pick_mark_file() {
   platform::FileDialogRequest request;
-  request.filters = {
-      {"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   const std::uint64_t generation = dialogs_.generation;
-  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                      [generation](App& app, std::vector<std::string> paths) {
-                        DialogState& dialogs = app.dialogs_;
-                        // An answer for a dialog that has since closed or given way to another.
-                        if (paths.empty() || dialogs.generation != generation || !dialogs.open ||
-                            dialogs.open->kind != ModalDialog::Kind::Marks) {
-                          return;
-                        }
-                        const std::string& path = paths.front();
-                        auto bytes = read_whole_file(path);
-                        if (!bytes) {
-                          dialogs.marks.source_file.reset();
-                          return;
-                        }
-                        dialogs.marks.source_file =
-                            StampSourceFile{std::filesystem::path(path).filename().string(), std::move(*bytes)};
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), {},
+      [generation](App& app, std::vector<std::string> paths) {
+        DialogState& dialogs = app.dialogs_;
+        // An answer for a dialog that has since closed or given way to another.
+        if (paths.empty() || dialogs.generation != generation || !dialogs.open ||
+            dialogs.open->kind != ModalDialog::Kind::Marks) {
+          return;
+        }
+        const std::string& path = paths.front();
+        auto bytes = read_whole_file(path);
+        if (!bytes) {
+          dialogs.marks.source_file.reset();
+          return;
+        }
+        dialogs.marks.source_file = StampSourceFile{std::filesystem::path(path).filename().string(), std::move(*bytes)};
+      });
 }
 
 void App::apply_marks_dialog() {

@@ -12,9 +12,13 @@ namespace {
 
 using Op = engine::EditOperation;
 
-bool blank(std::string_view text) { return base::trim_unicode_white_space(text).empty(); }
+bool blank(std::string_view text) {
+  return base::trim_unicode_white_space(text).empty();
+}
 
-annot::RgbColor rgb(const MarkRgb& c) { return {c[0], c[1], c[2]}; }
+annot::RgbColor rgb(const MarkRgb& c) {
+  return {c[0], c[1], c[2]};
+}
 
 std::optional<engine::StampSource> picture_of(const MarksDialogState& state) {
   if (!state.use_file || !state.source_file) return std::nullopt;
@@ -59,8 +63,8 @@ void insert_date_macro(MarksDialogState& state) {
 }
 
 void prepare_bates(MarksDialogState& state) {
-  const bool present = std::ranges::any_of(state.header_footer_texts,
-                                           [](const std::string& box) { return box.contains("<<Bates"); });
+  const bool present =
+      std::ranges::any_of(state.header_footer_texts, [](const std::string& box) { return box.contains("<<Bates"); });
   if (!present) state.header_footer_texts[kRightFooterBox] = std::string(kBatesMacro);
   state.focused_box = kRightFooterBox;
 }
@@ -139,8 +143,9 @@ std::string applies_to_text(std::uint64_t pages) {
 
 bool is_pdf_file(const StampSourceFile& file) noexcept {
   const auto bytes = file.bytes.span();
-  return bytes.size() >= 4 && std::ranges::equal(bytes.first(4), std::string_view("%PDF"),
-                                                 [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
+  return bytes.size() >= 4 && std::ranges::equal(bytes.first(4), std::string_view("%PDF"), [](std::uint8_t a, char b) {
+           return a == static_cast<std::uint8_t>(b);
+         });
 }
 
 std::string watermark_preview_text(const MarksDialogState& state) {

@@ -25,14 +25,14 @@ struct StampSourceFile {
 // Box slots: left, centre, right header, then left, centre, right footer.
 inline constexpr std::size_t kCentreHeaderBox = 1;
 inline constexpr std::size_t kRightFooterBox = 5;
-inline constexpr std::array<std::string_view, 6> kBoxNames = {"Left Header Text",  "Center Header Text",
-                                                              "Right Header Text", "Left Footer Text",
+inline constexpr std::array<std::string_view, 6> kBoxNames = {"Left Header Text",   "Center Header Text",
+                                                              "Right Header Text",  "Left Footer Text",
                                                               "Center Footer Text", "Right Footer Text"};
 
 inline constexpr std::array<std::string_view, 5> kPageNumberMacros = {"<<1>>", "<<1 of n>>", "<<1/n>>", "<<Page 1>>",
                                                                       "<<Page 1 of n>>"};
-inline constexpr std::array<std::string_view, 6> kDateMacros = {"<<m/d/yyyy>>", "<<mm/dd/yyyy>>", "<<d/m/yyyy>>",
-                                                                "<<yyyy-mm-dd>>", "<<m/d/yy>>", "<<mmmm d, yyyy>>"};
+inline constexpr std::array<std::string_view, 6> kDateMacros = {"<<m/d/yyyy>>",   "<<mm/dd/yyyy>>", "<<d/m/yyyy>>",
+                                                                "<<yyyy-mm-dd>>", "<<m/d/yy>>",     "<<mmmm d, yyyy>>"};
 inline constexpr std::string_view kBatesMacro = "<<Bates Number#6#1##>>";
 
 // One record for the three kinds, kept from one opening to the next and across documents.
@@ -97,7 +97,6 @@ void prepare_bates(MarksDialogState& state);
 // The watermark text the preview draws: the trimmed text, or "CONFIDENTIAL" when it is blank.
 [[nodiscard]] std::string watermark_preview_text(const MarksDialogState& state);
 // Its size in points on a page rectangle of `width` x `height` drawn at `scale`.
-[[nodiscard]] double watermark_preview_size(const MarksDialogState& state, double width, double height,
-                                            double scale);
+[[nodiscard]] double watermark_preview_size(const MarksDialogState& state, double width, double height, double scale);
 
 }  // namespace quirelet::gui

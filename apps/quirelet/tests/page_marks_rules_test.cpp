@@ -1,14 +1,14 @@
 // The page-mark dialogs' rules without a window: the defaults reach the edits, the rule that
 // enables OK, the insert buttons and Bates numbering, the picture file sent, the titles and
 // captions, and the preview's texts and watermark size.
+#include "page_marks_rules.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
 #include <variant>
-
-#include "page_marks_rules.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -64,7 +64,7 @@ TEST(PageMarksRules, DefaultsReachEachKindsEdit) {
   EXPECT_EQ(header.options.font_size, 8);
   EXPECT_EQ(header.options.color, (annot::RgbColor{0, 0, 0}));
   EXPECT_EQ((std::array<double, 4>{header.options.margin_top, header.options.margin_bottom, header.options.margin_left,
-                        header.options.margin_right}),
+                                   header.options.margin_right}),
             (std::array<double, 4>{36, 36, 72, 72}));
   EXPECT_EQ(header.options.first_number, 1u);
   EXPECT_FALSE(header.options.underline);
@@ -143,8 +143,7 @@ TEST(PageMarksRules, OkNeedsContentAndAPage) {
        5, true},
       {"colour background", StampKind::Background, [](auto&) {}, 5, true},
       {"file background without a file", StampKind::Background, [](auto& s) { s.use_file = true; }, 5, false},
-      {"odd pages of one page", StampKind::Background, [](auto& s) { s.pages.subset = PageRangeSubset::Odd; }, 1,
-       true},
+      {"odd pages of one page", StampKind::Background, [](auto& s) { s.pages.subset = PageRangeSubset::Odd; }, 1, true},
       {"even pages of one page", StampKind::Background, [](auto& s) { s.pages.subset = PageRangeSubset::Even; }, 1,
        false},
   };

@@ -227,9 +227,9 @@ TEST_F(PageMarksWindow, WatermarkAddUpdateRemoveMatchTheTool) {
   updated["text"] = "FINAL";
   updated["rotation"] = 45;
   updated["replace"] = true;
-  expect_same_as_tool(json::array({{{"tool", "doc_watermark"}, {"args", added}},
-                                   {{"tool", "doc_watermark"}, {"args", updated}}}),
-                      "updated");
+  expect_same_as_tool(
+      json::array({{{"tool", "doc_watermark"}, {"args", added}}, {{"tool", "doc_watermark"}, {"args", updated}}}),
+      "updated");
 
   command("edit.watermark.remove");
   command("file.save");
@@ -272,12 +272,10 @@ TEST_F(PageMarksWindow, BackgroundFromAPdfPageOnOddPagesMatchesTheTool) {
   EXPECT_EQ(ok({"inspect", "query=Applies to 2 pages"})["count"], 1);
   ok({"screenshot", "--out", "/tmp/page_marks_background.png"});
   confirm_and_save();
-  expect_same_as_tool(json::array({{{"tool", "doc_background"},
-                                    {"args",
-                                     {{"file", path("picture.pdf").string()},
-                                      {"file_page", 2},
-                                      {"pages", {1, 3}}}}}}),
-                      "added");
+  expect_same_as_tool(
+      json::array({{{"tool", "doc_background"},
+                    {"args", {{"file", path("picture.pdf").string()}, {"file_page", 2}, {"pages", {1, 3}}}}}}),
+      "added");
   // The picture lands on the chosen pages only.
   EXPECT_TRUE(drawn_page(path("doc.pdf"), 1) != drawn_page(path("original.pdf"), 1));
   EXPECT_TRUE(drawn_page(path("doc.pdf"), 2) == drawn_page(path("original.pdf"), 2));
