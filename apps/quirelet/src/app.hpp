@@ -513,6 +513,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void replace_pages_from_dialog();
   void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Header and footer, watermark and background (page_marks_*.cpp).
+  bool run_page_marks_command(std::string_view id);
+  void draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void pick_mark_file();
+  void apply_marks_dialog();
+  [[nodiscard]] nlohmann::json marks_report() const;
   DialogState dialogs_;
   // Redaction dialogs and the whole-document link and form commands (dialog_redaction.cpp,
   // redaction_*.cpp).

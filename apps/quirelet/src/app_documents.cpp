@@ -11,7 +11,6 @@
 #include "quirelet/ui/shell/atomic_file.hpp"
 
 namespace quirelet::gui {
-namespace {
 
 std::expected<base::SharedBytes, std::string> read_whole_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -20,8 +19,6 @@ std::expected<base::SharedBytes, std::string> read_whole_file(const std::string&
   if (in.bad()) return std::unexpected(std::string(std::strerror(errno)));
   return base::SharedBytes(std::move(bytes));
 }
-
-}  // namespace
 
 std::string display_file_name(const std::string& path) {
   const std::filesystem::path file(path);

@@ -62,6 +62,7 @@ void App::draw_dialogs() {
   if (dialogs_.drawn != dialogs_.open) {
     dialogs_.drawn = dialogs_.open;
     dialogs_.drawn_frames = 0;
+    ++dialogs_.generation;
   }
   if (!dialogs_.open) return;
   if (++dialogs_.drawn_frames <= 3) ui_.context().request_repaint();
@@ -69,7 +70,8 @@ void App::draw_dialogs() {
   const ui::Palette palette = toolkit_palette();
   bool open = true;
   {
-    const std::string title(ui::tr(dialog_title(outcome.shown)));
+    const std::string title = outcome.shown.kind == Kind::Marks ? marks_title(dialogs_.marks)
+                                                                : std::string(ui::tr(dialog_title(outcome.shown)));
     const ui::kit::ModalScope modal(ui_, "dialog_host", title, open);
     const float width = dialog_width(outcome.shown.kind);
     // The content is exactly the kind's width: text wraps at it and rows end at its right edge.
@@ -118,6 +120,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Optimize: draw_optimize_dialog(outcome, palette, width); return;
     case Kind::AuditSpace: draw_audit_space_dialog(outcome, palette, width); return;
     case Kind::PdfA: draw_pdfa_dialog(outcome, palette, width); return;
+    case Kind::Marks: draw_marks_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -146,6 +149,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.replace_pages) replace_pages_from_dialog();
   if (outcome.revert) revert_to_saved();
   if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
+  if (outcome.marks) apply_marks_dialog();
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
     dialogs_.info_draft.reset();

@@ -27,14 +27,6 @@ std::optional<std::uint64_t> revision_of_document(const engine::Engine& engine, 
   return session != nullptr ? std::optional(session->revision) : std::nullopt;
 }
 
-std::expected<base::SharedBytes, std::string> read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::string(std::strerror(errno)));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::unexpected(std::string("read error"));
-  return base::SharedBytes(std::move(bytes));
-}
-
 std::string count_line(std::string_view one, std::string_view many, std::uint64_t n) {
   return n == 1 ? std::string(tr(one)) : fill_placeholders(tr(many), {{"n", std::to_string(n)}});
 }

@@ -12,6 +12,7 @@
 #include "dialog_password.hpp"
 #include "dialog_properties_logic.hpp"
 #include "dialog_rotate.hpp"
+#include "page_marks_rules.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::gui {
@@ -23,6 +24,9 @@ struct DialogState {
   // takes a few frames to fit its contents, and an idle window would not draw them.
   std::optional<ModalDialog> drawn;
   int drawn_frames = 0;
+  // Counts the changes of the open dialog, so that a file picked for one dialog is not taken
+  // by another that opened while the picker was up.
+  std::uint64_t generation = 0;
   PasswordProtectionForm protection;
   PageLabelForm labels;
   PageBoxForm boxes;
@@ -37,6 +41,8 @@ struct DialogState {
   std::optional<InitialViewDraft> view_draft;
   // Extract, split and replace pages.
   PageFileForms page_files;
+  // The header and footer, watermark and background dialogs.
+  MarksDialogState marks;
 };
 
 // One frame's results of the open dialog; nothing in it survives the frame.
@@ -63,6 +69,8 @@ struct DialogOutcome {
   bool link_properties = false;
   // The optimizer's OK: the optimisation starts with its options.
   bool optimize = false;
+  // The page-mark dialog's OK: its stamp is applied.
+  bool marks = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

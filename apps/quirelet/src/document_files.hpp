@@ -92,6 +92,8 @@ struct DocumentFiles {
 [[nodiscard]] std::string pdf_name_for(std::string_view file_name);
 // One image gives its own name as a PDF; several give "Images.pdf".
 [[nodiscard]] std::string image_document_name(const std::vector<engine::ImageFile>& files);
+// The file's bytes, read whole; the error is the reason.
+[[nodiscard]] std::expected<base::SharedBytes, std::string> read_whole_file(const std::string& path);
 // A picture file's bytes and the name messages give it; the error is the reason.
 [[nodiscard]] std::expected<engine::ImageFile, std::string> read_image(const std::string& path);
 // The name the save dialog proposes: the display name when it ends in ".pdf" in any case, else
