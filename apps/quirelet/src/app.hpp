@@ -565,9 +565,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // The export dialogs and the export job, the single-file exports and the Print dialog
   // (export_*.cpp, print_*.cpp).
  public:
-  // Runs an export job: at once on this thread with `run_now`, else on its own thread; the status
-  // line follows the job started last.
-  void start_export(ExportJob job, bool run_now);
+  // Runs an export job on a thread of its own; the status line follows the job started last.
+  void start_export(ExportJob job);
   void write_export_file(const base::SharedBytes& bytes, const std::string& path);
   bool write_print_ready_pdf(const base::SharedBytes& pdf, const std::string& path);
 

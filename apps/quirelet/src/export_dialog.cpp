@@ -147,22 +147,19 @@ void App::start_folder_export(ExportKind kind) {
   request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
                       [job = std::move(job)](App& app, std::vector<std::string> folders) mutable {
                         job.folder = folders.front();
-                        app.start_export(std::move(job), false);
+                        app.start_export(std::move(job));
                       });
 }
 
-void App::start_export(ExportJob job, bool run_now) {
+void App::start_export(ExportJob job) {
   std::shared_ptr<ExportProgress> progress = job.progress;
-  if (run_now) {
-    run_export_job(job);
-  } else {
-    const std::string folder = job.folder.string();
-    const std::shared_ptr<ui::shell::UiHandle> handle = handle_;
-    if (auto launched = launch_export_job(std::move(job), [handle] { handle->request_repaint(); }); !launched) {
-      // Nothing was written: the notice says why instead of a progress that never moves.
-      progress->finish(export_final_notice(export_stopped_notice(launched.error()), folder));
-    }
+  const std::string folder = job.folder.string();
+  const std::shared_ptr<ui::shell::UiHandle> handle = handle_;
+  if (auto launched = launch_export_job(std::move(job), [handle] { handle->request_repaint(); }); !launched) {
+    // Nothing was written: the notice says why instead of a progress that never moves.
+    progress->finish(export_final_notice(export_stopped_notice(launched.error()), folder));
   }
+  // A newer export takes over the status line; the older one still finishes its files.
   export_.progress = std::move(progress);
   poll_export();
 }

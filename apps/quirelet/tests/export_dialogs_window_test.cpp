@@ -156,5 +156,32 @@ TEST_F(ExportDialogWindow, TextExportShowsNoImageRowsAndACancelledFolderWritesNo
   }
 }
 
+TEST_F(ExportDialogWindow, OfficeFormatsAreSavedAsTheirToolWritesThem) {
+  const fs::path input = write("Memo.pdf", fixtures::words_pdf(2));
+  open(input);
+  for (const std::string extension : {"docx", "html", "rtf"}) {
+    SCOPED_TRACE(extension);
+    const fs::path ours = scratch_.path() / ("ours." + extension);
+    const fs::path theirs = scratch_.path() / ("theirs." + extension);
+    answer(ours.string());
+    command("export." + extension);
+    const std::string notice = "Exported to " + ours.string();
+    state_when([&](const json& s) { return s["notice"] == notice; }, "the file was never exported");
+    run_tool(input, "doc_export_office", {{"path", theirs.string()}});
+    std::ifstream a(ours, std::ios::binary);
+    std::ifstream b(theirs, std::ios::binary);
+    const std::string mine{std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>()};
+    EXPECT_NE(mine.find(extension == "docx" ? "word/document.xml" : "Page 1"), std::string::npos);
+    EXPECT_EQ(mine, std::string(std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>()));
+  }
+  // The save question offers one filter named after the format and proposes the stem.
+  std::ifstream asked(answers().string() + ".asked");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(asked, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"save_file\tExport\tDOCX: docx\tMemo.docx",
+                                             "save_file\tExport\tHTML: html\tMemo.html",
+                                             "save_file\tExport\tRTF: rtf\tMemo.rtf"}));
+}
+
 }  // namespace
 }  // namespace quirelet::gui
