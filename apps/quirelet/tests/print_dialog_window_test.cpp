@@ -85,9 +85,19 @@ TEST_F(PrintDialogWindow, SavesThePrintReadyPdfThePrintToolMakes) {
          choose("Paper:", "A4");
        },
        {{"layout", "fit"}, {"subset", "odd"}, {"reverse", true}, {"paper", "A4"}}, 3},
+      // The page current at the opening counts, wherever the view goes meanwhile.
+      {"current page",
+       [&] {
+         ok({"set", "key=page", "value=1"});
+         click("Current page");
+         choose("More options:", "All pages in range");
+         click("Reverse pages");
+       },
+       {{"layout", "fit"}, {"pages", "4"}, {"paper", "A4"}}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ok({"set", "key=page", "value=4"});
     command("print.dialog");
     dialog_is("Print");
     c.choices();
