@@ -298,7 +298,15 @@ void App::draw_print_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
   ImGui::EndGroup();
   ImGui::SameLine(0, 12);
   ImGui::BeginGroup();
-  print_preview(ui_, palette, options, sheets, state.preview_sheet);
+  // Thumbnails are asked for on every frame, for the pages of the shown sheet only.
+  DocumentTab& view = tabs_[*active_tab_];
+  const std::uint64_t page_count = sizes.size();
+  const ThumbnailLookup thumbnail = [&view, page_count](std::uint64_t page) -> void* {
+    view.view.request_thumbnail(page, true, page_count);
+    const auto found = view.view.thumbnails.find(page);
+    return found != view.view.thumbnails.end() ? found->second.texture.handle() : nullptr;
+  };
+  print_preview(ui_, palette, options, sheets, state.grayscale, state.preview_sheet, sizes, thumbnail);
   ImGui::EndGroup();
 
   ImGui::Dummy(ImVec2(0, 12));

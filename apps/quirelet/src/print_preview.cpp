@@ -27,13 +27,45 @@ struct SheetView {
   }
 };
 
-// A page is drawn as its paper with its number: the preview never renders page content itself.
-void draw_placed_page(ImDrawList& list, const SheetView& view, const print::PlacedPage& placed) {
+struct PageLook {
+  const print::PageSizes& sizes;
+  const ThumbnailLookup& thumbnail;
+  bool grayscale = false;
+};
+
+// The thumbnail stretched over the placed corners; a poster tile shows only its part of it.
+void draw_thumbnail(ImDrawList& list, void* texture, const std::array<ImVec2, 4>& corners,
+                    const std::array<std::pair<double, double>, 4>& page_points, std::pair<double, double> size,
+                    bool grayscale) {
+  const ImU32 tint = grayscale ? IM_COL32(235, 235, 235, 255) : IM_COL32_WHITE;
+  list.PushTextureID(texture);
+  list.PrimReserve(6, 4);
+  const auto base = static_cast<ImDrawIdx>(list._VtxCurrentIdx);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const ImVec2 uv(static_cast<float>(page_points[i].first / size.first),
+                    static_cast<float>(1 - page_points[i].second / size.second));
+    list.PrimWriteVtx(corners[i], uv, tint);
+  }
+  for (const int index : {0, 1, 2, 0, 2, 3}) list.PrimWriteIdx(static_cast<ImDrawIdx>(base + index));
+  list.PopTextureID();
+}
+
+// A page whose thumbnail is not drawn yet shows as paper with its number.
+void draw_placed_page(ImDrawList& list, const SheetView& view, const print::PlacedPage& placed, const PageLook& look) {
   const auto& m = placed.matrix;
   const auto to_sheet = [&](double x, double y) { return view.map(m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]); };
   const print::SheetRect& box = placed.clip;
-  const std::array<ImVec2, 4> corners = {to_sheet(box.x0, box.y0), to_sheet(box.x1, box.y0), to_sheet(box.x1, box.y1),
-                                         to_sheet(box.x0, box.y1)};
+  const std::array<std::pair<double, double>, 4> page_points = {
+      {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}}};
+  std::array<ImVec2, 4> corners;
+  for (std::size_t i = 0; i < 4; ++i) corners[i] = to_sheet(page_points[i].first, page_points[i].second);
+  if (placed.page < look.sizes.size()) {
+    const auto size = look.sizes[placed.page];
+    if (void* texture = look.thumbnail(placed.page); texture != nullptr && size.first > 0 && size.second > 0) {
+      draw_thumbnail(list, texture, corners, page_points, size, look.grayscale);
+      return;
+    }
+  }
   list.AddConvexPolyFilled(corners.data(), 4, IM_COL32(245, 245, 245, 255));
   list.AddPolyline(corners.data(), 4, IM_COL32(180, 180, 180, 255), ImDrawFlags_Closed, 0.5F);
   ImVec2 centre(0, 0);
@@ -43,7 +75,7 @@ void draw_placed_page(ImDrawList& list, const SheetView& view, const print::Plac
   list.AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), IM_COL32(120, 120, 120, 255), number.c_str());
 }
 
-void draw_sheet(ImDrawList& list, ImVec2 top_left, const print::PrintSheet& sheet) {
+void draw_sheet(ImDrawList& list, ImVec2 top_left, const print::PrintSheet& sheet, const PageLook& look) {
   const float scale = preview_scale(sheet.width, sheet.height);
   const ImVec2 size(scale * static_cast<float>(sheet.width), scale * static_cast<float>(sheet.height));
   const ImVec2 left_top(top_left.x + (kPreviewWidth - size.x) / 2, top_left.y + (kPreviewHeight - size.y) / 2);
@@ -51,7 +83,7 @@ void draw_sheet(ImDrawList& list, ImVec2 top_left, const print::PrintSheet& shee
   list.AddRectFilled(left_top, right_bottom, IM_COL32_WHITE);
   list.AddRect(left_top, right_bottom, IM_COL32(218, 218, 222, 255), 0, 0, 1);
   const SheetView view{ImVec2(left_top.x, right_bottom.y), scale};
-  for (const print::PlacedPage& placed : sheet.placements) draw_placed_page(list, view, placed);
+  for (const print::PlacedPage& placed : sheet.placements) draw_placed_page(list, view, placed, look);
   for (const print::SheetRect& frame : sheet.frames) {
     const ImVec2 a = view.map(frame.x0, frame.y0);
     const ImVec2 b = view.map(frame.x1, frame.y1);
@@ -92,7 +124,8 @@ float preview_scale(double sheet_width, double sheet_height) noexcept {
 
 void print_preview(ui::kit::Ui& ui, const ui::Palette& palette,
                    const std::expected<print::PrintOptions, std::string>& options,
-                   const std::vector<print::PrintSheet>& sheets, std::size_t& preview_sheet) {
+                   const std::vector<print::PrintSheet>& sheets, bool grayscale, std::size_t& preview_sheet,
+                   const print::PageSizes& page_sizes, const ThumbnailLookup& thumbnail) {
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
   ImGui::InvisibleButton("print-preview", ImVec2(kPreviewWidth, kPreviewHeight));
   ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -109,7 +142,7 @@ void print_preview(ui::kit::Ui& ui, const ui::Palette& palette,
     ImGui::PopTextWrapPos();
     ImGui::SetCursorScreenPos(after);
   } else if (preview_sheet < sheets.size()) {
-    draw_sheet(list, top_left, sheets[preview_sheet]);
+    draw_sheet(list, top_left, sheets[preview_sheet], PageLook{page_sizes, thumbnail, grayscale});
   }
   sheet_navigation(ui, sheets.size(), preview_sheet);
   if (!sheets.empty()) {
