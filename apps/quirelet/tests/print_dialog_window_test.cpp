@@ -164,6 +164,15 @@ TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) 
   EXPECT_EQ(widget("Save as PDF")["enabled"], false);
   choose("Two-sided:", "Off");
   EXPECT_EQ(widget("Save as PDF")["enabled"], true);
+
+  // The range field takes text only while "Pages" is chosen; a page past the end is refused.
+  EXPECT_EQ(widget("Pages to print")["enabled"], false);
+  EXPECT_EQ(ok({"inspect", "query=1-3"})["count"], 1) << "the hint names the document's pages";
+  click("Pages");
+  click("Pages to print");
+  ok({"type", "text=2-9"});
+  widget("page 9 is out of range (1\u20133)");
+  EXPECT_EQ(widget("Save as PDF")["enabled"], false);
   ok({"screenshot", "--out", "/tmp/print_dialog.png"});
 }
 
