@@ -137,6 +137,8 @@ nlohmann::json App::state_report() {
   report["optimize"] = optimize_report();
   // The header and footer, watermark and background dialogs.
   report["marks"] = marks_report();
+  // The export and print dialogs and the running export.
+  report.update(output_report());
   return report;
 }
 
@@ -207,6 +209,7 @@ void App::layout(ui::shell::Context& context) {
     draw_home_dialogs(context);
     draw_dialogs();
     poll_optimize();
+    poll_export();
     draw_place_tools();
     draw_script_windows();
     apply_comment_dialogs();

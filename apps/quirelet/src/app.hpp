@@ -21,6 +21,8 @@
 #include "comments_panel_state.hpp"
 #include "dialog_state.hpp"
 #include "optimize_area.hpp"
+#include "export_area.hpp"
+#include "print_rules.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
 #include "fill_sign_state.hpp"
@@ -40,6 +42,7 @@
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "view_stats.hpp"
+#include "quirelet/engine/document_export.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/form_data.hpp"
 #include "quirelet/platform/child_process.hpp"
@@ -564,6 +567,33 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void write_optimized_copy(const OptimizedCopy& copy, const std::string& path);
   [[nodiscard]] nlohmann::json optimize_report() const;
   OptimizeArea optimize_;
+
+  // The export dialogs and the export job, the single-file exports and the Print dialog
+  // (export_*.cpp, print_*.cpp).
+ public:
+  // Runs an export job on a thread of its own; the status line follows the job started last.
+  void start_export(ExportJob job);
+  void write_export_file(const base::SharedBytes& bytes, const std::string& path);
+  bool write_print_ready_pdf(const base::SharedBytes& pdf, const std::string& path);
+
+ private:
+  bool run_output_command(const engine::CommandSpec& command);
+  void draw_export_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Asks for a folder and hands the export of the dialog's pages to the job.
+  void start_folder_export(ExportKind kind);
+  // Shows the running export's progress, then its final notice once.
+  void poll_export();
+  // Builds the Word, HTML or RTF file at once, then asks where to write it.
+  void export_to_format(engine::ExportFormat format);
+  void open_print_dialog();
+  void draw_print_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // True when the print-ready PDF was written or its save dialog started; false keeps the
+  // dialog open.
+  bool print_from_dialog();
+  bool save_print_ready_pdf(const std::string& name, base::SharedBytes pdf);
+  [[nodiscard]] nlohmann::json output_report() const;
+  ExportArea export_;
+  PrintDialogState print_;
 
   // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
  public:

@@ -47,6 +47,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Optimize: return "PDF Optimizer";
     case Kind::AuditSpace: return "Space Audit";
     case Kind::PdfA: return "PDF/A";
+    case Kind::Export: return std::string(export_dialog_title(static_cast<ExportKind>(dialog.payload)));
+    case Kind::Print: return "Print";
     default: return dialog_name(dialog);
   }
 }
@@ -121,6 +123,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::AuditSpace: draw_audit_space_dialog(outcome, palette, width); return;
     case Kind::PdfA: draw_pdfa_dialog(outcome, palette, width); return;
     case Kind::Marks: draw_marks_dialog(outcome, palette, width); return;
+    case Kind::Export: draw_export_dialog(outcome, palette, width); return;
+    case Kind::Print: draw_print_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -150,6 +154,11 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.revert) revert_to_saved();
   if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
   if (outcome.marks) apply_marks_dialog();
+  if (outcome.start_export && outcome.shown.kind == Kind::Export) {
+    start_folder_export(static_cast<ExportKind>(outcome.shown.payload));
+  }
+  // A print that could not be made keeps the dialog open with its settings.
+  if (outcome.print && !print_from_dialog()) outcome.close = false;
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
     dialogs_.info_draft.reset();

@@ -71,6 +71,10 @@ struct DialogOutcome {
   bool optimize = false;
   // The page-mark dialog's OK: its stamp is applied.
   bool marks = false;
+  // The export dialog's "Export": a folder is asked for and the export job starts.
+  bool start_export = false;
+  // The Print dialog's primary button: the print-ready PDF is built and saved.
+  bool print = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

@@ -1,0 +1,180 @@
+// The Print dialog in the real window: the print-ready PDF it saves is checked by qpdf and drawn
+// page for page like the one the command-line print tool makes with the same layout, and
+// settings that cannot be printed keep the primary button disabled and say why in the preview.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "export_fixtures.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class PrintDialogWindow : public WindowSession {
+ protected:
+  void SetUp() override { start_window({{"QUIRELET_DIALOG_ANSWERS", answers().string()}}); }
+
+  fs::path answers() const { return scratch_.path() / "answers.txt"; }
+  void answer(const fs::path& path) { std::ofstream(answers(), std::ios::app) << path.string() << "\n"; }
+  fs::path write(const std::string& name, const std::string& bytes) {
+    const fs::path path = scratch_.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  void open(const fs::path& path) { EXPECT_EQ(ok({"open", "path=" + path.string()})["opened"], path.string()); }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+  void choose(const std::string& box, const std::string& entry) {
+    click(box);
+    click(entry);
+  }
+  json dialog_is(const json& name) {
+    return state_when([&](const json& s) { return s["dialog"] == name; }, "the dialog never changed");
+  }
+  // The widget labelled exactly `text`, the last one drawn.
+  json widget(const std::string& text) {
+    json found = nullptr;
+    const json shown = ok({"inspect", "query=" + text});
+    for (const json& w : shown["widgets"]) {
+      if (w.value("label", "") == text) found = w;
+    }
+    EXPECT_FALSE(found.is_null()) << text;
+    return found;
+  }
+
+  static int page_count(const fs::path& file) {
+    const auto run = testing::run_program({"/usr/bin/qpdf", "--show-npages", file.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    return std::stoi(run.output);
+  }
+  // Poppler's drawing of every page of `file`, as PNG bytes.
+  static std::vector<std::string> drawn_pages(const fs::path& file, const fs::path& stem) {
+    const auto run = testing::run_program({"/usr/bin/pdftoppm", "-r", "40", "-png", file.string(), stem.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    std::vector<std::string> pages;
+    for (int n = 1;; ++n) {
+      std::ifstream in(stem.string() + "-" + std::to_string(n) + ".png", std::ios::binary);
+      if (!in) break;
+      pages.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return pages;
+  }
+};
+
+TEST_F(PrintDialogWindow, SavesThePrintReadyPdfThePrintToolMakes) {
+  const fs::path input = write("Words.pdf", fixtures::words_pdf(5));
+  open(input);
+  struct Case {
+    std::string name;
+    std::function<void()> choices;
+    json args;
+    int sheets;
+  };
+  const Case cases[] = {
+      {"two-up", [&] { click("Multiple"); }, {{"layout", "multiple"}, {"per_sheet", 2}}, 3},
+      {"odd pages on A4 reversed",
+       [&] {
+         click("Size");
+         choose("More options:", "Odd pages only");
+         click("Reverse pages");
+         choose("Paper:", "A4");
+       },
+       {{"layout", "fit"}, {"subset", "odd"}, {"reverse", true}, {"paper", "A4"}}, 3},
+      // The page current at the opening counts, wherever the view goes meanwhile.
+      {"current page",
+       [&] {
+         ok({"set", "key=page", "value=1"});
+         click("Current page");
+         choose("More options:", "All pages in range");
+         click("Reverse pages");
+       },
+       {{"layout", "fit"}, {"pages", "4"}, {"paper", "A4"}}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ok({"set", "key=page", "value=4"});
+    command("print.dialog");
+    dialog_is("Print");
+    c.choices();
+    const fs::path ours = scratch_.path() / (c.name + " ours.pdf");
+    answer(ours);
+    EXPECT_EQ(widget("Save as PDF")["enabled"], true);
+    click("Save as PDF");
+    dialog_is(nullptr);
+    state_when([&](const json& s) { return s["notice"] == "Saved the print-ready PDF to " + ours.string(); },
+               "the print-ready PDF was never saved");
+    const auto check = testing::run_program({"/usr/bin/qpdf", "--check", ours.string()});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+
+    const fs::path theirs = scratch_.path() / (c.name + " theirs.pdf");
+    json args = c.args;
+    args["doc"] = 1;
+    args["path"] = theirs.string();
+    const json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
+                                     {{"tool", "doc_print"}, {"args", args}}});
+    const fs::path file = write("script.json", script.dump());
+    const auto run = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", file.string()}, kChildSanitizers,
+                                              {}, std::chrono::seconds(120));
+    ASSERT_TRUE(run.has_value());
+    ASSERT_EQ(run->exit_code, 0) << run->standard_output << run->standard_error;
+    EXPECT_EQ(page_count(ours), c.sheets);
+    EXPECT_EQ(page_count(theirs), c.sheets);
+    const auto drawn = drawn_pages(ours, scratch_.path() / (c.name + "-ours"));
+    EXPECT_EQ(drawn.size(), static_cast<std::size_t>(c.sheets));
+    EXPECT_EQ(drawn, drawn_pages(theirs, scratch_.path() / (c.name + "-theirs")));
+  }
+  // The name proposed is the document's stem with " (print)".
+  std::ifstream asked(answers().string() + ".asked");
+  const std::string questions{std::istreambuf_iterator<char>(asked), std::istreambuf_iterator<char>()};
+  EXPECT_NE(questions.find("PDF: pdf\tWords (print).pdf"), std::string::npos) << questions;
+}
+
+TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) {
+  open(write("Words.pdf", fixtures::words_pdf(3)));
+  command("print.dialog");
+  dialog_is("Print");
+  EXPECT_EQ(widget("Sheet 1 of 3")["enabled"], true);
+  EXPECT_EQ(widget("8.50 \u00d7 11.00 in")["enabled"], true);
+  EXPECT_EQ(widget("\u2039")["enabled"], false);
+  click("\u203a");
+  click("\u203a");
+  widget("Sheet 3 of 3");
+  EXPECT_EQ(widget("\u203a")["enabled"], false);
+  // A click on a mode starts the preview again at the first sheet.
+  click("Multiple");
+  widget("Sheet 1 of 2");
+
+  choose("Page order:", "Cut and stack");
+  EXPECT_EQ(ok({"inspect", "query=cut at the marks"})["count"], 1);
+  choose("Two-sided:", "Flip on long edge");
+  widget("Cut and stack needs Two-sided: Off. Print single-sided sheets.");
+  widget("No sheets");
+  EXPECT_EQ(widget("Save as PDF")["enabled"], false);
+
+  // The same settings are kept for the next opening.
+  click("Cancel");
+  dialog_is(nullptr);
+  command("print.dialog");
+  dialog_is("Print");
+  EXPECT_EQ(widget("Save as PDF")["enabled"], false);
+  choose("Two-sided:", "Off");
+  EXPECT_EQ(widget("Save as PDF")["enabled"], true);
+
+  // The range field takes text only while "Pages" is chosen; a page past the end is refused.
+  EXPECT_EQ(widget("Pages to print")["enabled"], false);
+  EXPECT_EQ(ok({"inspect", "query=1-3"})["count"], 1) << "the hint names the document's pages";
+  click("Pages");
+  click("Pages to print");
+  ok({"type", "text=2-9"});
+  widget("page 9 is out of range (1\u20133)");
+  EXPECT_EQ(widget("Save as PDF")["enabled"], false);
+  ok({"screenshot", "--out", "/tmp/print_dialog.png"});
+}
+
+}  // namespace
+}  // namespace quirelet::gui
