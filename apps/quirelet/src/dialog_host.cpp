@@ -47,6 +47,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Optimize: return "PDF Optimizer";
     case Kind::AuditSpace: return "Space Audit";
     case Kind::PdfA: return "PDF/A";
+    case Kind::AccessibilityOptions: return "Accessibility Checker Options";
+    case Kind::AltText: return "Set Alternate Text";
     default: return dialog_name(dialog);
   }
 }
@@ -118,6 +120,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Optimize: draw_optimize_dialog(outcome, palette, width); return;
     case Kind::AuditSpace: draw_audit_space_dialog(outcome, palette, width); return;
     case Kind::PdfA: draw_pdfa_dialog(outcome, palette, width); return;
+    case Kind::AccessibilityOptions: draw_accessibility_options_dialog(outcome, palette, width); return;
+    case Kind::AltText: draw_alt_text_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -146,6 +150,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.replace_pages) replace_pages_from_dialog();
   if (outcome.revert) revert_to_saved();
   if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
+  if (outcome.save_alt_text) save_alt_text();
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
     dialogs_.info_draft.reset();
@@ -154,6 +159,11 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
     dialogs_.open = outcome.next;
   }
   if (outcome.command) (void)dispatch_command(*outcome.command);
+  // After the close decision: a fix or a report may open a dialog of its own.
+  if (outcome.start_check) {
+    a11y_.skipped_rules.clear();
+    run_accessibility_check();
+  }
 }
 
 }  // namespace quirelet::gui

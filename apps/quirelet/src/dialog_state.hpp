@@ -63,6 +63,10 @@ struct DialogOutcome {
   bool link_properties = false;
   // The optimizer's OK: the optimisation starts with its options.
   bool optimize = false;
+  // "Start Checking": the checker runs with the options, skipped rules forgotten.
+  bool start_check = false;
+  // "Save & Close" of the alternate-text dialog: the drafts become one edit.
+  bool save_alt_text = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };
