@@ -53,7 +53,8 @@ void page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions&
   if (ui::kit::radio_option(ui, tr("All pages in document"), options.all_pages, palette).clicked) {
     options.all_pages = true;
   }
-  ImGui::SameLine();
+  // The toolkit's radio rows are 220 points wide: two of them and the page fields would not fit
+  // the dialog's width on one line, so the range stands under the whole-document choice.
   if (ui::kit::radio_option(ui, tr("Pages from"), !options.all_pages, palette).clicked) options.all_pages = false;
   const ui::kit::WidgetOptions fields{!options.all_pages, {}};
   ImGui::SameLine();
