@@ -4,6 +4,7 @@
 // alternate-text tool writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "quirelet/testing/testing.hpp"
@@ -290,6 +291,14 @@ TEST_F(A11yScreensWindow, IssueListSkipsFixesAndSavesTheToolsReport) {
   click("Explain");
   EXPECT_TRUE(a11y()["panel"]["explained"].is_null());
 
+  // The language has no fix of its own: Fix opens the tab where it is set and changes nothing.
+  right_click("Primary language - Failed");
+  click("Fix");
+  dialog_is("Properties(Advanced)");
+  EXPECT_EQ(ok({"state"})["documents"][0]["dirty"], false);
+  ok({"key", "key=Escape"});
+  dialog_is(nullptr);
+
   // Fix on the title: the tool's fix, a new check, and the Description tab to show it.
   right_click("Title - Failed");
   EXPECT_EQ(only("Fix")["enabled"], true);
@@ -329,8 +338,18 @@ TEST_F(A11yScreensWindow, IssueListSkipsFixesAndSavesTheToolsReport) {
   EXPECT_EQ(labelled("This document hasn't been checked yet.").size(), 1u);
   click("Check for accessibility");
   dialog_is("AccessibilityOptions");
+  // With the report asked for after every check, a report of an unchecked document checks it
+  // and offers the report once.
+  click("Create accessibility report");
   click("Cancel");
   EXPECT_EQ(labelled("This document hasn't been checked yet.").size(), 1u);
+  answer(path("other Accessibility Report.html"));
+  command("a11y.report");
+  ASSERT_TRUE(ui::testing::wait_for_file(path("other Accessibility Report.html")));
+  EXPECT_EQ(a11y()["check"]["doc"], ok({"state"})["documents"][1]["doc"]);
+  std::ifstream asked_again(path("answers.txt.asked"));
+  const std::string requests((std::istreambuf_iterator<char>(asked_again)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::ranges::count(requests, '\n'), 2) << requests;
 }
 
 TEST_F(A11yScreensWindow, CorpusFileChecksAsTheToolDoes) {
@@ -347,6 +366,21 @@ TEST_F(A11yScreensWindow, CorpusFileChecksAsTheToolDoes) {
 TEST_F(A11yScreensWindow, AltTextDialogSavesWhatTheToolWrites) {
   const fs::path file = write("figures.pdf", figures_pdf());
   open(file);
+  // The missing description is a finding on page 2; clicking it shows that page.
+  const json results = check_through_dialog();
+  EXPECT_EQ(status_of(results, "figures-alt-text"), "failed");
+  click("Figures alternate text - Failed");
+  EXPECT_EQ(a11y()["panel"]["expanded"], json::array({"figures-alt-text"}));
+  EXPECT_EQ(ok({"state"})["active"]["page"], 1);
+  click("Figure element on page 2: no alternate text");
+  EXPECT_EQ(ok({"state"})["active"]["page"], 2);
+  // A folded category hides its rows and keeps its header.
+  EXPECT_EQ(labelled("Tagged form fields - Passed").size(), 1u);
+  click("Forms");
+  EXPECT_EQ(a11y()["panel"]["collapsed"], json::array({2}));
+  EXPECT_EQ(labelled("Tagged form fields - Passed").size(), 0u);
+  EXPECT_EQ(labelled("Forms").size(), 1u);
+
   command("a11y.alt_text");
   dialog_is("AltText");
   json alt = a11y()["alt_text"];
