@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "app.hpp"
+#include "comments_text.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 #include "dialog_buttons.hpp"
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -40,7 +42,10 @@ ui::kit::FrameStyle group_style(const ui::Palette& palette, float margin) {
 // A heading over a framed group, then the space before the next section.
 template <typename Body>
 void section(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view heading, float width, Body body) {
-  ui::kit::label(ui, heading);
+  {
+    const FontScope semibold(ui, ui::kSemiboldFamily, 13);
+    ui::kit::label(ui, heading);
+  }
   {
     const ui::kit::FrameScope frame(ui, group_style(palette, 10));
     ImGui::Dummy(ImVec2(width - 20, 0));

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "comments_text.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
@@ -88,6 +91,7 @@ bool category_header(ui::kit::Ui& ui, const ui::Palette& palette, RuleCategory c
   ui::kit::hover_text(ui, chevron, hover);
   ImGui::SameLine();
   const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(failed > 0 ? kFailedRed : palette.text));
+  const FontScope semibold(ui, ui::kSemiboldFamily, 13);
   const bool label = ui::kit::selectable_label(ui, false, category_label_text(category, failed), {.id = key + "-label"})
                          .clicked;
   return chevron.clicked || label;
@@ -102,11 +106,11 @@ void issue_menu(ui::kit::Ui& ui, A11yArea& area, const RuleResult& result, const
   if (ui::kit::menu_entry(ui, tr("Skip Rule"), result.status != RuleStatus::Skipped)) {
     set_action(area, PanelActionKind::SkipRule, rule);
   }
-  if (ui::kit::menu_entry(ui, tr("Explain"))) toggle_explained(area.panel.explained_rule, rule);
+  if (ui::kit::menu_entry(ui, tr("Explain"), true)) toggle_explained(area.panel.explained_rule, rule);
   ImGui::Separator();
-  if (ui::kit::menu_entry(ui, tr("Check Again"))) set_action(area, PanelActionKind::CheckAgain);
-  if (ui::kit::menu_entry(ui, tr("Show Report"))) set_action(area, PanelActionKind::ShowReport);
-  if (ui::kit::menu_entry(ui, tr("Options\u2026"))) set_action(area, PanelActionKind::OpenCheckerOptions);
+  if (ui::kit::menu_entry(ui, tr("Check Again"), true)) set_action(area, PanelActionKind::CheckAgain);
+  if (ui::kit::menu_entry(ui, tr("Show Report"), true)) set_action(area, PanelActionKind::ShowReport);
+  if (ui::kit::menu_entry(ui, tr("Options\u2026"), true)) set_action(area, PanelActionKind::OpenCheckerOptions);
 }
 
 // Explanations and findings sit in a block indented under their row.
