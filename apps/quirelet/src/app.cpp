@@ -139,6 +139,8 @@ nlohmann::json App::state_report() {
   report["marks"] = marks_report();
   // The export and print dialogs and the running export.
   report.update(output_report());
+  // The accessibility checker and alternate text.
+  report["accessibility"] = accessibility_report();
   return report;
 }
 

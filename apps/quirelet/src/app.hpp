@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "a11y_area.hpp"
 #include "action_wizard.hpp"
 #include "chrome_state.hpp"
 #include "combine_screen.hpp"
@@ -594,6 +595,28 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   [[nodiscard]] nlohmann::json output_report() const;
   ExportArea export_;
   PrintDialogState print_;
+  // The accessibility checker, its issue list and report, and alternate text (a11y_*.cpp).
+ public:
+  // Checks the active document with the checker options and shows the issue list; without a
+  // document nothing happens.
+  void run_accessibility_check();
+  // Asks where to save the active document's accessibility report, checking it first when its
+  // last check is missing.
+  void save_accessibility_report();
+  // Lists the active document's figures and opens the alternate-text dialog on them.
+  void open_alt_text_dialog();
+
+ private:
+  bool run_a11y_command(const engine::CommandSpec& command);
+  void draw_accessibility_options_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Renders the shown figure's preview when it changed.
+  void refresh_alt_text_preview(AltTextState& state);
+  void save_alt_text();
+  // The issue list's request of this frame.
+  void act_on_accessibility_action(const AccessibilityPanelAction& action);
+  [[nodiscard]] nlohmann::json accessibility_report() const;
+  A11yArea a11y_;
 
   // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
  public:

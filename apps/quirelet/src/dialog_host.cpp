@@ -49,6 +49,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::PdfA: return "PDF/A";
     case Kind::Export: return std::string(export_dialog_title(static_cast<ExportKind>(dialog.payload)));
     case Kind::Print: return "Print";
+    case Kind::AccessibilityOptions: return "Accessibility Checker Options";
+    case Kind::AltText: return "Set Alternate Text";
     default: return dialog_name(dialog);
   }
 }
@@ -125,6 +127,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Marks: draw_marks_dialog(outcome, palette, width); return;
     case Kind::Export: draw_export_dialog(outcome, palette, width); return;
     case Kind::Print: draw_print_dialog(outcome, palette, width); return;
+    case Kind::AccessibilityOptions: draw_accessibility_options_dialog(outcome, palette, width); return;
+    case Kind::AltText: draw_alt_text_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -159,6 +163,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   }
   // A print that could not be made keeps the dialog open with its settings.
   if (outcome.print && !print_from_dialog()) outcome.close = false;
+  if (outcome.save_alt_text) save_alt_text();
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
     dialogs_.info_draft.reset();
@@ -167,6 +172,11 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
     dialogs_.open = outcome.next;
   }
   if (outcome.command) (void)dispatch_command(*outcome.command);
+  // After the close decision: a fix or a report may open a dialog of its own.
+  if (outcome.start_check) {
+    a11y_.skipped_rules.clear();
+    run_accessibility_check();
+  }
 }
 
 }  // namespace quirelet::gui

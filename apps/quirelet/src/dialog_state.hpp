@@ -75,6 +75,10 @@ struct DialogOutcome {
   bool start_export = false;
   // The Print dialog's primary button: the print-ready PDF is built and saved.
   bool print = false;
+  // "Start Checking": the checker runs with the options, skipped rules forgotten.
+  bool start_check = false;
+  // "Save & Close" of the alternate-text dialog: the drafts become one edit.
+  bool save_alt_text = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

@@ -4,6 +4,7 @@
 // slots; App::draw_side_panels applies the slots after drawing.
 #include <imgui.h>
 
+#include "a11y_area.hpp"
 #include "comments_panel_state.hpp"
 #include "document_tab.hpp"
 #include "panels_area.hpp"
@@ -22,6 +23,8 @@ struct PanelFrame {
   float pixels_per_point = 1;
   // The comments panel's state, inputs and results; none draws the plain list.
   CommentsArea* comments = nullptr;
+  // The accessibility checker's state; none draws nothing in its panel.
+  A11yArea* accessibility = nullptr;
 };
 
 [[nodiscard]] inline ImU32 colour(ui::Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }

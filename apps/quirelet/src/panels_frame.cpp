@@ -83,6 +83,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   sync_panel_document(doc, *session);
   PanelFrame frame{ui_, panels_, doc, tab, *session, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   frame.comments = prepare_comments_panel(tab);
+  frame.accessibility = &a11y_;
+  a11y_.action.reset();
   panels_.bookmark_action.reset();
   panels_.pending_edit.reset();
   panels_.show_page.reset();
@@ -101,7 +103,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(7, 8));
     const auto rail = styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false},
                                   colour(frame.palette.surface));
-    draw_side_rail(frame, false);
+    draw_side_rail(frame, a11y_.check.has_value());
   }
   // Read mode leaves the document alone between the rail and the page.
   if (panels_.side_panel && chrome_.workspace_mode != WorkspaceMode::Read) {
@@ -135,6 +137,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   PanelFrame after{ui_, panels_, doc, tab, *session, frame.palette, frame.pixels_per_point};
   if (pump_panel_jobs(after, std::move(thumbnails))) context.request_repaint_after(0.03);
   if (attachment) act_on_attachment(*attachment);
+  // A check or a fix changes the document and the panels; it waits until they are done with.
+  if (auto action = std::exchange(a11y_.action, std::nullopt)) act_on_accessibility_action(*action);
 }
 
 void App::apply_bookmark_action(const BookmarkAction& action) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 
+#include "a11y_panel.hpp"
 #include "comments_panel.hpp"
 #include "panel_rows.hpp"
 #include "panels_draw.hpp"
@@ -241,9 +242,11 @@ void draw_panel_body(PanelFrame& frame, SidePanel panel) {
     case SidePanel::Layers: draw_layers(frame); break;
     case SidePanel::Attachments: draw_attachment_list(frame); break;
     case SidePanel::Signatures: draw_signatures(frame); break;
-    // The checker's results arrive with the accessibility screens; until then the rail offers
-    // no button for it.
-    case SidePanel::AccessibilityChecker: break;
+    case SidePanel::AccessibilityChecker:
+      if (frame.accessibility != nullptr) {
+        draw_accessibility_panel(frame.ui, frame.palette, *frame.accessibility, frame.session.id);
+      }
+      break;
     case SidePanel::Search: draw_search_results(frame); break;
     case SidePanel::Compare:
       ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files… in All tools."));

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,6 +139,27 @@ class WindowSession : public ::testing::Test {
   }
 
   std::filesystem::path control() const { return scratch_.path() / "control.json"; }
+
+  // The outputs, one JSON value per tool, of a script the command-line program runs in the
+  // scratch folder.
+  std::vector<nlohmann::json> run_cli_script(const nlohmann::json& script) {
+    const std::filesystem::path file = scratch_.path() / "cli-script.json";
+    std::ofstream(file) << script.dump();
+    const auto run = ui::testing::run_program(
+        QUIRELET_CLI_PATH, {"run", "--script", file.string(), "--root", scratch_.path().string()}, kChildSanitizers,
+        {}, std::chrono::seconds(120));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    std::vector<nlohmann::json> outputs;
+    std::istringstream printed(run->standard_output);
+    while ((printed >> std::ws).peek() != std::char_traits<char>::eof()) {
+      nlohmann::json value;
+      printed >> value;
+      outputs.push_back(std::move(value));
+    }
+    return outputs;
+  }
 
   std::optional<ui::testing::XServer> server_;
   ui::testing::ScratchFolder scratch_;
