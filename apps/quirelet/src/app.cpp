@@ -135,6 +135,8 @@ nlohmann::json App::state_report() {
   report["redaction"] = redaction_report();
   // The optimizer, space audit and PDF/A dialogs and the size optimisation.
   report["optimize"] = optimize_report();
+  // Text recognition and comparison.
+  report.update(review_report());
   return report;
 }
 
@@ -205,6 +207,7 @@ void App::layout(ui::shell::Context& context) {
     draw_home_dialogs(context);
     draw_dialogs();
     poll_optimize();
+    poll_text_recognition();
     draw_place_tools();
     draw_script_windows();
     apply_comment_dialogs();

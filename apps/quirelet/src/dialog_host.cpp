@@ -47,6 +47,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Optimize: return "PDF Optimizer";
     case Kind::AuditSpace: return "Space Audit";
     case Kind::PdfA: return "PDF/A";
+    case Kind::RecognizeText: return "Recognize Text";
+    case Kind::CompareFiles: return "Compare Files";
     default: return dialog_name(dialog);
   }
 }
@@ -118,6 +120,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Optimize: draw_optimize_dialog(outcome, palette, width); return;
     case Kind::AuditSpace: draw_audit_space_dialog(outcome, palette, width); return;
     case Kind::PdfA: draw_pdfa_dialog(outcome, palette, width); return;
+    case Kind::RecognizeText: draw_recognize_text_dialog(outcome, palette, width); return;
+    case Kind::CompareFiles: draw_compare_files_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -146,6 +150,8 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.replace_pages) replace_pages_from_dialog();
   if (outcome.revert) revert_to_saved();
   if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
+  if (outcome.recognize) start_text_recognition();
+  if (outcome.compare) run_comparison();
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
     dialogs_.info_draft.reset();

@@ -63,6 +63,10 @@ struct DialogOutcome {
   bool link_properties = false;
   // The optimizer's OK: the optimisation starts with its options.
   bool optimize = false;
+  // "Recognize text": the page run starts with the dialog's choices.
+  bool recognize = false;
+  // "Compare": the chosen older document is compared with the active one.
+  bool compare = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "comments_panel_state.hpp"
+#include "compare_rules.hpp"
 #include "document_tab.hpp"
 #include "panels_area.hpp"
 #include "quirelet/ui/kit/ui.hpp"
@@ -22,6 +23,8 @@ struct PanelFrame {
   float pixels_per_point = 1;
   // The comments panel's state, inputs and results; none draws the plain list.
   CommentsArea* comments = nullptr;
+  // The comparison's results and the slot for what the Compare panel asks; none shows a hint.
+  CompareArea* compare = nullptr;
 };
 
 [[nodiscard]] inline ImU32 colour(ui::Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }

@@ -83,6 +83,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   sync_panel_document(doc, *session);
   PanelFrame frame{ui_, panels_, doc, tab, *session, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   frame.comments = prepare_comments_panel(tab);
+  frame.compare = &compare_;
+  compare_.action.reset();
   panels_.bookmark_action.reset();
   panels_.pending_edit.reset();
   panels_.show_page.reset();
@@ -135,6 +137,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   PanelFrame after{ui_, panels_, doc, tab, *session, frame.palette, frame.pixels_per_point};
   if (pump_panel_jobs(after, std::move(thumbnails))) context.request_repaint_after(0.03);
   if (attachment) act_on_attachment(*attachment);
+  // A report opens a tab of its own, so it too waits until this tab is no longer used.
+  if (auto action = std::exchange(compare_.action, std::nullopt)) run_compare_action(*action);
 }
 
 void App::apply_bookmark_action(const BookmarkAction& action) {

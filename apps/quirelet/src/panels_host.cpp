@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "comments_panel.hpp"
+#include "compare_panel.hpp"
 #include "panel_rows.hpp"
 #include "panels_draw.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -246,7 +247,11 @@ void draw_panel_body(PanelFrame& frame, SidePanel panel) {
     case SidePanel::AccessibilityChecker: break;
     case SidePanel::Search: draw_search_results(frame); break;
     case SidePanel::Compare:
-      ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files… in All tools."));
+      if (frame.compare != nullptr) {
+        draw_compare_panel(frame, *frame.compare);
+      } else {
+        ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files… in All tools."));
+      }
       break;
   }
 }

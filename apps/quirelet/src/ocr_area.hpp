@@ -1,0 +1,27 @@
+#pragma once
+// What text recognition keeps in the App: the dialog's choices for the whole run, and the page
+// run and the batch run while each is registered (at most one of each kind at a time).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ocr_job.hpp"
+#include "ocr_rules.hpp"
+
+namespace quirelet::gui {
+
+struct PageRecognitionRun {
+  std::shared_ptr<RecognitionProgress> progress;
+  std::uint64_t document = 0;
+};
+
+struct OcrArea {
+  OcrOptions options;
+  std::optional<PageRecognitionRun> page_run;
+  std::shared_ptr<OcrFilesProgress> file_run;  // null while no batch runs
+  // Whether the dialog found the model files on the frame it was last drawn.
+  bool models_found = false;
+};
+
+}  // namespace quirelet::gui
