@@ -198,6 +198,7 @@ void App::start_text_recognition() {
     return;
   }
   ocr_.page_run = PageRecognitionRun{std::move(progress), tab->document_id};
+  ocr_.page_progress_shown.clear();
   poll_text_recognition();
 }
 
@@ -261,13 +262,17 @@ void App::start_file_recognition(std::vector<PickedFile> files, engine::OcrOptio
     return;
   }
   ocr_.file_run = std::move(progress);
+  ocr_.file_progress_shown.clear();
   poll_text_recognition();
 }
 
 void App::poll_text_recognition() {
-  const auto show_progress = [this](std::string text) {
+  const auto show_progress = [this](std::string& shown, std::string text) {
     // The same text again would restart the notice's clock on every frame.
-    if (text != status_) set_status(std::move(text));
+    if (text != shown) {
+      shown = text;
+      set_status(std::move(text));
+    }
     handle_->request_repaint_after(0.2);
   };
   if (ocr_.file_run) {
@@ -288,7 +293,7 @@ void App::poll_text_recognition() {
       ocr_.file_run.reset();
       set_status(std::move(*notice));
     } else {
-      show_progress(recognition_progress_text(true, current, total));
+      show_progress(ocr_.file_progress_shown, recognition_progress_text(true, current, total));
     }
   }
   if (!ocr_.page_run) return;
@@ -317,7 +322,7 @@ void App::poll_text_recognition() {
     error = progress.error;
   }
   if (state == RecognitionState::Running && !broken) {
-    show_progress(recognition_progress_text(false, done, total));
+    show_progress(ocr_.page_progress_shown, recognition_progress_text(false, done, total));
     if (owns_card) {
       const float fraction = total == 0 ? 0.0F : static_cast<float>(done) / static_cast<float>(total);
       chrome_.job_progress =

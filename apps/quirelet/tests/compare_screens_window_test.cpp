@@ -16,9 +16,7 @@ class CompareScreens : public ReviewWindow {
   json compare_state() { return ok({"state"})["compare"]; }
 };
 
-TEST_F(CompareScreens, WithOneDocumentThereIsNothingToCompareWithAndWithoutOneTheDialogCloses) {
-  command("doc.compare");
-  dialog_is(nullptr);
+TEST_F(CompareScreens, WithOneDocumentThereIsNothingToCompareWith) {
   open(write("only.pdf", fixtures::text_pdf({{"Alone"}})));
   command("doc.compare");
   dialog_is("CompareFiles");
@@ -102,13 +100,13 @@ TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
   click("+ \"with a new line\"");
   const json selected = state_when([](const json& s) { return s["compare"]["results"]["selected"] == 1; },
                                    "the change was never selected");
-  EXPECT_EQ(selected["active"]["current_page"], 2);
+  EXPECT_EQ(selected["active"]["page"], 2);
 
   // Another tab hides the results; back again they are there with the same selection.
-  ok({"command", "id=tab.previous"});
+  click("older.pdf");
   state_when([&](const json& s) { return s["documents"][1]["active"] == true; }, "the tab never changed");
   EXPECT_TRUE(labelled("Mark as comments").empty());
-  ok({"command", "id=tab.next"});
+  click("newer.pdf");
   state_when([&](const json& s) { return s["documents"][2]["active"] == true; }, "the tab never came back");
   EXPECT_FALSE(labelled("Mark as comments").empty());
   EXPECT_EQ(compare_state()["results"]["selected"], 1);

@@ -40,7 +40,8 @@ class ReviewWindow : public WindowSession {
   // The widgets whose label is exactly `text`.
   std::vector<json> labelled(const std::string& text) {
     std::vector<json> found;
-    for (const json& widget : ok({"inspect", "query=" + text})["widgets"]) {
+    const json inspected = ok({"inspect", "query=" + text});
+    for (const json& widget : inspected["widgets"]) {
       if (widget.value("label", "") == text) found.push_back(widget);
     }
     return found;
