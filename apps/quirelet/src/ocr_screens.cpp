@@ -152,7 +152,7 @@ void App::draw_recognize_text_dialog(DialogOutcome& outcome, const ui::Palette& 
     page_choice_rows(ui_, options, page_count, palette);
   }
   {
-    const Section settings(ui_, "ocr-settings-group", "Settings", width, 116);
+    const Section settings(ui_, "ocr-settings-group", "Settings", width, 100);
     ocr_settings_rows(ui_, options.language, options.resolution);
   }
   if (!ocr_.models_found) {
