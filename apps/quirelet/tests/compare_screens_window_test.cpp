@@ -103,16 +103,23 @@ TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
   EXPECT_EQ(selected["active"]["page"], 2);
 
   // Another tab hides the results; back again they are there with the same selection.
-  click("older.pdf");
+  click_tab("older.pdf");
   state_when([&](const json& s) { return s["documents"][1]["active"] == true; }, "the tab never changed");
   EXPECT_TRUE(labelled("Mark as comments").empty());
-  click("newer.pdf");
+  click_tab("newer.pdf");
   state_when([&](const json& s) { return s["documents"][2]["active"] == true; }, "the tab never came back");
   EXPECT_FALSE(labelled("Mark as comments").empty());
   EXPECT_EQ(compare_state()["results"]["selected"], 1);
 
   click("Mark as comments");
   EXPECT_EQ(notice_starting("Added"), "Added 2 comments");
+  // The report opens in a tab of its own, which becomes the active one.
+  click("Report\u2026");
+  const json with_report = documents_when(4);
+  EXPECT_EQ(with_report[3]["name"], "Compare Report.pdf");
+  EXPECT_EQ(with_report[3]["active"], true);
+  click_tab("newer.pdf");
+  state_when([&](const json& s) { return s["documents"][2]["active"] == true; }, "the tab never came back");
   click("Clear");
   const json cleared = state_when([](const json& s) { return s["compare"]["results"].is_null(); }, "never cleared");
   EXPECT_EQ(cleared["panels"]["side_panel"], nullptr);

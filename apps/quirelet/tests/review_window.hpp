@@ -37,6 +37,19 @@ class ReviewWindow : public WindowSession {
   }
   void click(const std::string& label) { ok({"click", "label=" + label}); }
 
+  // Brings the tab of the document named `name` to the front (its label may carry a mark of
+  // unsaved changes).
+  void click_tab(const std::string& name) {
+    const json inspected = ok({"inspect", "query=" + name});
+    for (const json& widget : inspected["widgets"]) {
+      if (widget.value("clickable", false) && widget.value("label", std::string()).starts_with(name)) {
+        ok({"click", "id=" + widget["id"].get<std::string>()});
+        return;
+      }
+    }
+    ADD_FAILURE() << "no tab " << name << ": " << inspected.dump();
+  }
+
   // The widgets whose label is exactly `text`.
   std::vector<json> labelled(const std::string& text) {
     std::vector<json> found;
