@@ -141,6 +141,8 @@ nlohmann::json App::state_report() {
   report.update(output_report());
   // The accessibility checker and alternate text.
   report["accessibility"] = accessibility_report();
+  // Text recognition and comparison.
+  report.update(review_report());
   return report;
 }
 
@@ -212,6 +214,7 @@ void App::layout(ui::shell::Context& context) {
     draw_dialogs();
     poll_optimize();
     poll_export();
+    poll_text_recognition();
     draw_place_tools();
     draw_script_windows();
     apply_comment_dialogs();

@@ -24,6 +24,8 @@
 #include "optimize_area.hpp"
 #include "export_area.hpp"
 #include "print_rules.hpp"
+#include "ocr_area.hpp"
+#include "compare_rules.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
 #include "fill_sign_state.hpp"
@@ -617,6 +619,32 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void act_on_accessibility_action(const AccessibilityPanelAction& action);
   [[nodiscard]] nlohmann::json accessibility_report() const;
   A11yArea a11y_;
+  // Text recognition of pages and of files, and comparing documents (ocr_*.cpp, compare_*.cpp).
+ public:
+  // Recognises the pages the Recognize Text dialog chose on a thread of its own; the words are
+  // applied to the document as one undoable edit when the run ends. One page run at a time.
+  void start_text_recognition();
+  // Asks for the folder the searchable copies of `files` go to, then starts the batch run.
+  void choose_searchable_folder(std::vector<PickedFile> files);
+  void start_file_recognition(std::vector<PickedFile> files, engine::OcrOptions options, std::filesystem::path folder);
+  // Once a frame: the runs' progress in the status line, and their results once they end.
+  void poll_text_recognition();
+  // Asks the page run to stop before its next page.
+  void cancel_text_recognition();
+  // Compares the chosen older document with the active one and shows the differences on it.
+  void run_comparison();
+
+ private:
+  bool run_review_command(const engine::CommandSpec& command);
+  void pick_files_to_recognize();
+  void draw_recognize_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void finish_page_recognition(const PageRecognitionRun& run, std::vector<engine::PageOcrResult> pages);
+  void draw_compare_files_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void run_compare_action(const CompareAction& action);
+  void paint_compare_highlights(const PageToolFrame& frame);
+  [[nodiscard]] nlohmann::json review_report() const;
+  OcrArea ocr_;
+  CompareArea compare_;
 
   // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
  public:

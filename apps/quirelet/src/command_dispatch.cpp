@@ -115,6 +115,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_optimize_command(command)) return true;
   if (run_output_command(command)) return true;
   if (run_a11y_command(command)) return true;
+  if (run_review_command(command)) return true;
 
   // Organizer, combine and action wizard commands.
   if (run_organizer_command(command) || run_combine_command(command) || run_wizard_command(command)) return true;

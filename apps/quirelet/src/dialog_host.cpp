@@ -51,6 +51,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Print: return "Print";
     case Kind::AccessibilityOptions: return "Accessibility Checker Options";
     case Kind::AltText: return "Set Alternate Text";
+    case Kind::RecognizeText: return "Recognize Text";
+    case Kind::CompareFiles: return "Compare Files";
     default: return dialog_name(dialog);
   }
 }
@@ -129,6 +131,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Print: draw_print_dialog(outcome, palette, width); return;
     case Kind::AccessibilityOptions: draw_accessibility_options_dialog(outcome, palette, width); return;
     case Kind::AltText: draw_alt_text_dialog(outcome, palette, width); return;
+    case Kind::RecognizeText: draw_recognize_text_dialog(outcome, palette, width); return;
+    case Kind::CompareFiles: draw_compare_files_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -164,6 +168,8 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   // A print that could not be made keeps the dialog open with its settings.
   if (outcome.print && !print_from_dialog()) outcome.close = false;
   if (outcome.save_alt_text) save_alt_text();
+  if (outcome.recognize) start_text_recognition();
+  if (outcome.compare) run_comparison();
   if (dialog_closes(outcome, frame_closed)) {
     dialogs_.open.reset();
     dialogs_.info_draft.reset();

@@ -79,6 +79,10 @@ struct DialogOutcome {
   bool start_check = false;
   // "Save & Close" of the alternate-text dialog: the drafts become one edit.
   bool save_alt_text = false;
+  // "Recognize text": the page run starts with the dialog's choices.
+  bool recognize = false;
+  // "Compare": the chosen older document is compared with the active one.
+  bool compare = false;
   // Set by the redaction and clean-up dialogs to their own value when confirmed.
   std::optional<ModalDialog> confirmed;
 };

@@ -51,6 +51,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
 
 void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
+  paint_compare_highlights(frame);
   paint_measure_overlays(frame);
   paint_place_overlays(frame);
   paint_comment_overlays(frame);

@@ -6,6 +6,7 @@
 
 #include "a11y_area.hpp"
 #include "comments_panel_state.hpp"
+#include "compare_rules.hpp"
 #include "document_tab.hpp"
 #include "panels_area.hpp"
 #include "quirelet/ui/kit/ui.hpp"
@@ -25,6 +26,8 @@ struct PanelFrame {
   CommentsArea* comments = nullptr;
   // The accessibility checker's state; none draws nothing in its panel.
   A11yArea* accessibility = nullptr;
+  // The comparison's results and the slot for what the Compare panel asks; none shows a hint.
+  CompareArea* compare = nullptr;
 };
 
 [[nodiscard]] inline ImU32 colour(ui::Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }

@@ -85,6 +85,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   frame.comments = prepare_comments_panel(tab);
   frame.accessibility = &a11y_;
   a11y_.action.reset();
+  frame.compare = &compare_;
+  compare_.action.reset();
   panels_.bookmark_action.reset();
   panels_.pending_edit.reset();
   panels_.show_page.reset();
@@ -139,6 +141,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (attachment) act_on_attachment(*attachment);
   // A check or a fix changes the document and the panels; it waits until they are done with.
   if (auto action = std::exchange(a11y_.action, std::nullopt)) act_on_accessibility_action(*action);
+  // A report opens a tab of its own, so it too waits until this tab is no longer used.
+  if (auto action = std::exchange(compare_.action, std::nullopt)) run_compare_action(*action);
 }
 
 void App::apply_bookmark_action(const BookmarkAction& action) {

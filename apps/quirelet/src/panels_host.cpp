@@ -8,6 +8,7 @@
 
 #include "a11y_panel.hpp"
 #include "comments_panel.hpp"
+#include "compare_panel.hpp"
 #include "panel_rows.hpp"
 #include "panels_draw.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -249,7 +250,11 @@ void draw_panel_body(PanelFrame& frame, SidePanel panel) {
       break;
     case SidePanel::Search: draw_search_results(frame); break;
     case SidePanel::Compare:
-      ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files… in All tools."));
+      if (frame.compare != nullptr) {
+        draw_compare_panel(frame, *frame.compare);
+      } else {
+        ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files… in All tools."));
+      }
       break;
   }
 }

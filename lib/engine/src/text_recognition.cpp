@@ -105,12 +105,22 @@ std::optional<OcrJob> prepare_ocr_job(const Engine& engine, std::uint64_t id, co
 }
 
 std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer) {
+  return run_ocr_job(job, recognizer, [](std::uint64_t, std::uint64_t) { return true; });
+}
+
+std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer,
+                                       const OcrProgressReport& report) {
   render::RenderOpenOptions options;
   if (job.password) options.password = std::make_shared<const std::string>(*job.password);
   render::RenderDocument document = render::RenderDocument::open(job.bytes, options);
   std::vector<PageOcrResult> results;
-  results.reserve(job.selected.size());
-  for (const std::uint64_t page : job.selected) results.push_back(recognize_page(job, document, recognizer, page));
+  const std::uint64_t total = job.selected.size();
+  results.reserve(total);
+  for (std::uint64_t k = 0; k < total; ++k) {
+    if (!report(k, total)) break;
+    results.push_back(recognize_page(job, document, recognizer, job.selected[k]));
+  }
+  (void)report(total, total);
   return results;
 }
 

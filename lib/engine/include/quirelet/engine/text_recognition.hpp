@@ -3,6 +3,7 @@
 // thread, the run itself, and the recognised words applied as one undo step "Recognize text".
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +47,12 @@ struct PageOcrResult {
 
 // Draws and recognises the chosen pages in order on the calling thread.
 [[nodiscard]] std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer);
+// Asked (pages finished, pages chosen) before each page and once more with (chosen, chosen) at the
+// end; false stops the run before the next page.
+using OcrProgressReport = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+// The same, reporting as it goes; a stopped run gives the pages it finished.
+[[nodiscard]] std::vector<PageOcrResult> run_ocr_job(const OcrJob& job, ocr::TextRecognizer& recognizer,
+                                                     const OcrProgressReport& report);
 
 // The whole request on the calling thread; the words are applied before it returns.
 [[nodiscard]] std::expected<std::vector<PageOcrResult>, std::string> recognize_document_text(
