@@ -135,6 +135,8 @@ nlohmann::json App::state_report() {
   report["redaction"] = redaction_report();
   // The optimizer, space audit and PDF/A dialogs and the size optimisation.
   report["optimize"] = optimize_report();
+  // The signing screens.
+  report["signing"] = signing_report();
   return report;
 }
 

@@ -47,6 +47,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Optimize: return "PDF Optimizer";
     case Kind::AuditSpace: return "Space Audit";
     case Kind::PdfA: return "PDF/A";
+    case Kind::Sign: return "Digitally sign";
+    case Kind::CertificateViewer: return "Certificate Viewer";
     default: return dialog_name(dialog);
   }
 }
@@ -118,6 +120,10 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Optimize: draw_optimize_dialog(outcome, palette, width); return;
     case Kind::AuditSpace: draw_audit_space_dialog(outcome, palette, width); return;
     case Kind::PdfA: draw_pdfa_dialog(outcome, palette, width); return;
+    case Kind::Sign:
+      if (show_sign_dialog(palette, width)) outcome.close = true;
+      return;
+    case Kind::CertificateViewer: draw_certificate_viewer_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -147,6 +153,8 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.revert) revert_to_saved();
   if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
   if (dialog_closes(outcome, frame_closed)) {
+    // Nothing typed into the signing dialog, its passwords least of all, outlives it.
+    if (outcome.shown.kind == Kind::Sign) signing_.dialog.reset();
     dialogs_.open.reset();
     dialogs_.info_draft.reset();
     dialogs_.view_draft.reset();

@@ -88,6 +88,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   panels_.show_page.reset();
   panels_.layer_change.reset();
   panels_.attachment_action.reset();
+  panels_.signature_action.reset();
   panels_.find_step.reset();
   panels_.expand_levels.reset();
   panels_.find_close = false;
@@ -123,6 +124,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   }
   // Opening an attachment adds a tab, so it waits until this tab is no longer used.
   const std::optional<AttachmentAction> attachment = std::exchange(panels_.attachment_action, std::nullopt);
+  std::optional<SignaturePanelAction> signature = std::exchange(panels_.signature_action, std::nullopt);
   if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
   take_comments_panel_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
@@ -135,6 +137,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   PanelFrame after{ui_, panels_, doc, tab, *session, frame.palette, frame.pixels_per_point};
   if (pump_panel_jobs(after, std::move(thumbnails))) context.request_repaint_after(0.03);
   if (attachment) act_on_attachment(*attachment);
+  if (signature) act_on_signature_panel(std::move(*signature));
 }
 
 void App::apply_bookmark_action(const BookmarkAction& action) {
