@@ -47,7 +47,8 @@ class SigningScreensWindow : public WindowSession {
   json signing() { return ok({"state"})["signing"]; }
   std::size_t shown(const std::string& text) {
     std::size_t count = 0;
-    for (const json& widget : ok({"inspect", "query=" + text})["widgets"]) count += widget.value("label", "") == text;
+    const json found = ok({"inspect", "query=" + text});
+    for (const json& widget : found["widgets"]) count += widget.value("label", "") == text;
     return count;
   }
   json shown_when(const std::string& text) {
@@ -110,8 +111,8 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   click("Save");
   EXPECT_EQ(signing()["dialog"]["error"], "Enter a name.");
   type_into("Name", "Jane Tester");
-  type_into("Password", "secret1");
-  type_into("Confirm Password", "secret1");
+  type_into("Password", "sesame!");
+  type_into("Confirm Password", "sesame!");
   click("Save");
   dialog = state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "ChooseId"; },
                       "the new ID was never made")["signing"]["dialog"];
@@ -127,13 +128,13 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   EXPECT_EQ(signing()["dialog"]["step"], "SignAs");
   EXPECT_EQ(shown("The signature will be invisible."), 1u);
   type_into("Reason", "Approved");
-  type_into("Digital ID password", "secret");
+  type_into("Digital ID password", "sesame");
   click("Sign");
   EXPECT_EQ(signing()["dialog"]["error"], "The password is incorrect.");
   EXPECT_EQ(ok({"state"})["dialog"], "Sign");
   EXPECT_NE(ok({"state"})["notice"], "The password is incorrect.");
   // What was typed stays; finishing the password signs.
-  type_into("Digital ID password", "1");
+  type_into("Digital ID password", "!");
   const fs::path out = scratch_.path() / "contract_signed.pdf";
   answer(out);
   click("Sign");
@@ -168,7 +169,7 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   click("Add to trusted certificates");
   shown_when("Signature is valid:");
   const json trusted = tool_signatures(
-      out, json::array({{{"tool", "sign_trust"}, {"args", {{"paths", {id_file.string()}}, {"password", "secret1"}}}}}));
+      out, json::array({{{"tool", "sign_trust"}, {"args", {{"paths", {id_file.string()}}, {"password", "sesame!"}}}}}));
   EXPECT_EQ(trusted["signatures"][0]["status"], "valid");
   EXPECT_EQ(signing()["trusted"], json::array({"Jane Tester"}));
   ok({"screenshot", "--out", (scratch_.path() / "panel.png").string()});
