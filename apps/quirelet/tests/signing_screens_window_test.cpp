@@ -40,8 +40,18 @@ class SigningScreensWindow : public WindowSession {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   void click(const std::string& label) { ok({"click", "label=" + label}); }
+  // Types into the text field of that name (a check box may share it).
   void type_into(const std::string& field, const std::string& text) {
-    click(field);
+    const json found = ok({"inspect", "query=" + field});
+    std::optional<std::string> id;
+    for (const json& widget : found["widgets"]) {
+      const std::string role = widget.value("role", "");
+      if (widget.value("label", "") == field && (role == "TextInput" || role == "PasswordInput")) {
+        id = widget["id"].is_string() ? widget["id"].get<std::string>() : widget["id"].dump();
+      }
+    }
+    ASSERT_TRUE(id.has_value()) << "no field " << field;
+    ok({"click", "id=" + *id});
     ok({"type", "text=" + text});
   }
   json signing() { return ok({"state"})["signing"]; }
@@ -195,6 +205,67 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   const json documents = documents_when(2);
   EXPECT_EQ(documents[1]["name"], "contract_signed (signed version).pdf");
   EXPECT_EQ(documents[1]["path"], nullptr);
+}
+
+TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
+  const fs::path id_file = scratch_.path() / "tool id.p12";
+  run_tools(json::array({{{"tool", "sign_id_create"},
+                          {"args", {{"name", "Tool Maker"}, {"password", "opensesame"}, {"key", "p256"},
+                                    {"email", "tool@example.com"}, {"path", id_file.string()}}}}}));
+  ASSERT_TRUE(fs::exists(id_file));
+  const fs::path input = write("form.pdf", one_page_pdf());
+  ok({"open", "path=" + input.string()});
+  command("sign.digital");
+  EXPECT_EQ(ok({"state"})["notice"], "Drag to draw the area where the signature should appear.");
+  const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  const double left = page[0].get<double>(), top = page[1].get<double>();
+  ok({"drag", "from=" + json({left + 40, top + 40}).dump(), "to=" + json({left + 240, top + 110}).dump(),
+      "steps=8"});
+  const json dialog = state_when([](const json& s) { return s["dialog"] == "Sign"; }, "the dialog never opened")
+                          ["signing"]["dialog"];
+  EXPECT_EQ(dialog["step"], "Configure");
+  EXPECT_EQ(dialog["certify"], false);
+  ASSERT_TRUE(dialog["placement"].is_array());
+
+  click("Use a Digital ID from a file");
+  type_into("File (.p12, .pfx)", id_file.string());
+  type_into("Password", "opensesam");
+  click("Continue");
+  EXPECT_EQ(signing()["dialog"]["error"], "The password is incorrect.");
+  EXPECT_EQ(signing()["dialog"]["file_path"], id_file.string()) << "a failure keeps what was typed";
+  type_into("Password", "e");
+  click("Continue");
+  json state = ok({"state"})["signing"];
+  EXPECT_EQ(state["dialog"]["step"], "ChooseId");
+  EXPECT_EQ(state["dialog"]["create_new"], true) << "the form starts afresh";
+  ASSERT_EQ(state["digital_ids"].size(), 1u);
+  EXPECT_EQ(state["digital_ids"][0]["path"], id_file.string());
+  EXPECT_EQ(state["digital_ids"][0]["email"], "tool@example.com");
+
+  click("Continue");
+  EXPECT_EQ(shown("Appearance"), 1u);
+  // Enter in the reason field does not sign; Enter in the password field does.
+  type_into("Reason", "Checked");
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Sign");
+  const fs::path out = scratch_.path() / "form_signed.pdf";
+  answer(out);
+  type_into("Digital ID password", "opensesame");
+  ok({"key", "key=Enter"});
+  notice_starting("Signed and saved to ");
+  EXPECT_EQ(asked(), "save_file\t\tPDF: pdf\tform_signed.pdf\n");
+
+  const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", out.string()});
+  EXPECT_NE(pdfsig.output.find("Signature Validation: Signature is Valid."), std::string::npos) << pdfsig.output;
+  const json listed = tool_signatures(out);
+  ASSERT_EQ(listed["signatures"].size(), 1u);
+  const json& signature = listed["signatures"][0];
+  EXPECT_EQ(signature["visible"], true);
+  EXPECT_EQ(signature["page"], 1);
+  EXPECT_EQ(signature["certify"], nullptr);
+  click("Rev. " + std::to_string(signature["revision"].get<int>()) + ": Signed by Tool Maker");
+  shown_when("Field: " + signature["field"].get<std::string>() + " on page 1");
+  EXPECT_EQ(shown("Reason: Checked"), 1u);
 }
 
 }  // namespace
