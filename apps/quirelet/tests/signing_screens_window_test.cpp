@@ -268,5 +268,49 @@ TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
   EXPECT_EQ(shown("Reason: Checked"), 1u);
 }
 
+TEST_F(SigningScreensWindow, AnEmptyFieldIsSignedFromThePanel) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Annots [5 0 R] >>");
+  pdf.add_stream("", "0 0 1 rg 50 150 200 100 re f");
+  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Sig /T (Approval) /Rect [50 50 250 100] /P 3 0 R /F 4 >>");
+  const fs::path input = write("approval.pdf", pdf.build("/Root 1 0 R"));
+  const fs::path id_file = scratch_.path() / "approver.p12";
+  run_tools(json::array({{{"tool", "sign_id_create"},
+                          {"args", {{"name", "Approver"}, {"password", "opensesame"}, {"key", "p256"},
+                                    {"path", id_file.string()}}}}}));
+  ok({"open", "path=" + input.string()});
+  command("sign.panel");
+  click("Unsigned signature field: Approval");
+  click("Sign this field…");
+  const json dialog = signing()["dialog"];
+  EXPECT_EQ(dialog["field"], "Approval");
+  EXPECT_EQ(dialog["placement"], nullptr);
+  EXPECT_EQ(dialog["page"], 1);
+
+  click("Use a Digital ID from a file");
+  type_into("File (.p12, .pfx)", id_file.string());
+  type_into("Password", "opensesame");
+  click("Continue");
+  click("Continue");
+  EXPECT_EQ(shown("Appearance"), 1u) << "an existing field is a visible signature";
+  type_into("Digital ID password", "opensesame");
+  const fs::path out = scratch_.path() / "approved.pdf";
+  answer(out);
+  click("Sign");
+  notice_starting("Signed and saved to ");
+  const json listed = tool_signatures(out);
+  ASSERT_EQ(listed["signatures"].size(), 1u);
+  EXPECT_EQ(listed["signatures"][0]["field"], "Approval");
+  EXPECT_EQ(listed["signatures"][0]["signed"], true);
+  EXPECT_EQ(listed["signatures"][0]["signer"], "Approver");
+  const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", out.string()});
+  EXPECT_NE(pdfsig.output.find("Signature Validation: Signature is Valid."), std::string::npos) << pdfsig.output;
+  // The row now tells of the signature, not of an empty field.
+  shown_when("Rev. " + std::to_string(listed["signatures"][0]["revision"].get<int>()) + ": Signed by Approver");
+  EXPECT_EQ(shown("Unsigned signature field: Approval"), 0u);
+}
+
 }  // namespace
 }  // namespace quirelet::gui
