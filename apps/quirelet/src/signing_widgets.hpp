@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the signing screens share: the modal heading with its rule, the red error line, muted
+// Widgets the signing screens share: the modal heading with its rule, the red error line, muted
 // text, and the label column of their two-column forms.
 #include <imgui.h>
 
