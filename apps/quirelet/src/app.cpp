@@ -143,6 +143,8 @@ nlohmann::json App::state_report() {
   report["accessibility"] = accessibility_report();
   // Text recognition and comparison.
   report.update(review_report());
+  // The signing screens.
+  report["signing"] = signing_report();
   return report;
 }
 

@@ -42,6 +42,7 @@
 #include "place_tools_state.hpp"
 #include "redaction_rules.hpp"
 #include "scripts_state.hpp"
+#include "signing_area.hpp"
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 #include "view_stats.hpp"
@@ -121,8 +122,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
 
   // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
   // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
-  // when `binding` still holds. One dialog at a time.
-  void request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
+  // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
+  bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
                            PickerCallback callback);
   [[nodiscard]] DocumentBinding binding_of_active_tab() const;
   // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.
@@ -760,6 +761,45 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void* signature_texture(SignaturePreview& slot, const SignatureSource& source);
   [[nodiscard]] nlohmann::json fill_sign_report() const;
   FillSignState fill_sign_;
+
+  // Digital signatures: the signing dialog, digital IDs, the certificate viewer, the Signatures
+  // panel's requests and signed versions (signing_*.cpp, digital_id_*.cpp, certificate_viewer*.cpp,
+  // signature_panel*.cpp).
+ public:
+  // Lists the system store's identities after the remembered files and opens the signing dialog.
+  void refresh_digital_ids(const SignRequest& request);
+  // Signs the pending document into `path`, writes it and continues the document as that file;
+  // the error text (empty when already reported) on failure.
+  std::expected<void, std::string> sign_and_save(const PendingSignature& pending, const std::string& path);
+  // Opens the first `length` bytes of the active document as a new tab.
+  void open_signed_version(std::uint64_t length);
+  // Opens saved revision `n` (from 1) of the active document as a new tab.
+  void open_revision(std::uint64_t n);
+  // Adds the certificate to the engine's trusted list unless it is there; every open document is
+  // checked again either way.
+  void trust_certificate(const sign::Certificate& certificate);
+  // Commits what is still being typed on the active tab's page; false when that failed.
+  bool flush_pending_edits();
+
+ private:
+  bool run_signing_command(const engine::CommandSpec& command);
+  bool run_signature_box_tool(const PageToolFrame& frame);
+  void paint_signature_box(const PageToolFrame& frame);
+  // Draws the signing dialog's step for this frame; true when the dialog is to close.
+  bool show_sign_dialog(const ui::Palette& palette, float width);
+  bool draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width);
+  bool draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width);
+  bool draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width);
+  // The Sign button's work: opens the ID and asks where to save; true once the save dialog shows.
+  bool start_signing(SignDialogState& state);
+  void continue_with_id_file(SignDialogState& state);
+  void save_new_digital_id(SignDialogState& state);
+  void browse_digital_id_file();
+  void draw_certificate_viewer_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void export_certificate(const sign::Certificate& certificate);
+  void act_on_signature_panel(SignaturePanelAction action);
+  [[nodiscard]] nlohmann::json signing_report() const;
+  SigningArea signing_;
 
   // The comments panel and its dialogs (comments_*.cpp, comment_*.cpp).
  public:

@@ -121,6 +121,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_organizer_command(command) || run_combine_command(command) || run_wizard_command(command)) return true;
 
   // Review commands.
+  if (run_signing_command(command)) return true;
   if (run_fill_sign_command(command)) return true;
   if (run_scripts_command(command)) return true;
 

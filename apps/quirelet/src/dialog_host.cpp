@@ -53,6 +53,8 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::AltText: return "Set Alternate Text";
     case Kind::RecognizeText: return "Recognize Text";
     case Kind::CompareFiles: return "Compare Files";
+    case Kind::Sign: return "Digitally sign";
+    case Kind::CertificateViewer: return "Certificate Viewer";
     default: return dialog_name(dialog);
   }
 }
@@ -133,6 +135,10 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::AltText: draw_alt_text_dialog(outcome, palette, width); return;
     case Kind::RecognizeText: draw_recognize_text_dialog(outcome, palette, width); return;
     case Kind::CompareFiles: draw_compare_files_dialog(outcome, palette, width); return;
+    case Kind::Sign:
+      if (show_sign_dialog(palette, width)) outcome.close = true;
+      return;
+    case Kind::CertificateViewer: draw_certificate_viewer_dialog(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -171,6 +177,8 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.recognize) start_text_recognition();
   if (outcome.compare) run_comparison();
   if (dialog_closes(outcome, frame_closed)) {
+    // Nothing typed into the signing dialog, its passwords least of all, outlives it.
+    if (outcome.shown.kind == Kind::Sign) signing_.dialog.reset();
     dialogs_.open.reset();
     dialogs_.info_draft.reset();
     dialogs_.view_draft.reset();

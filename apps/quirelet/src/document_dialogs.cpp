@@ -35,11 +35,11 @@ DocumentBinding App::binding_of_active_tab() const {
   return {DocumentBinding::Kind::NotHeld, *id, 0};
 }
 
-void App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest dialog, DocumentBinding binding,
+bool App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest dialog, DocumentBinding binding,
                               PickerCallback callback) {
   if (files_.picker_busy->exchange(true)) {
     set_status("Another file dialog is still open. Finish with it first.");
-    return;
+    return false;
   }
   // The callback moves into the thread only through this holder, so a thread that cannot be
   // started leaves nothing behind but the holder.
@@ -62,9 +62,10 @@ void App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialo
   if (!thread) {
     files_.picker_busy->store(false);
     set_status("Couldn't show the file picker. Please try again.");
-    return;
+    return false;
   }
   thread->detach();
+  return true;
 }
 
 void App::deliver_picker_answers() {

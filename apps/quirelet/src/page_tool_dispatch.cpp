@@ -31,6 +31,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   }
   // Each area of on-page tools adds one line here.
   if (page_tool_.family == ToolFamily::FillSign) return run_fill_sign_tool(frame);
+  if (page_tool_.family == ToolFamily::SignatureBox) return run_signature_box_tool(frame);
   if ((page_tool_.family == ToolFamily::Select || page_tool_.family == ToolFamily::FormLayout) &&
       run_form_page_tool(frame))
     return true;
@@ -58,6 +59,7 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   paint_form_page(frame);
   paint_content_edit_overlays(frame);
   paint_added_items_overlays(frame);
+  paint_signature_box(frame);
 }
 
 }  // namespace quirelet::gui

@@ -21,6 +21,7 @@
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/forms/field_model.hpp"
 #include "side_panel_kind.hpp"
+#include "signature_panel_rules.hpp"
 
 namespace quirelet::gui {
 
@@ -77,6 +78,8 @@ struct PanelsArea {
   std::optional<PageRequest> show_page;
   std::optional<std::pair<std::size_t, bool>> layer_change;
   std::optional<AttachmentAction> attachment_action;
+  // The Signatures panel's request of the frame, carried out after the panels are drawn.
+  std::optional<SignaturePanelAction> signature_action;
   std::optional<FindStep> find_step;
   // Levels of the bookmark tree left open by a choice of the options menu this frame: none
   // asked, 0 all closed, 1 the top level, the largest value all.

@@ -50,6 +50,8 @@ void draw_fields(PanelFrame& frame);
 // The Attachments panel; a button clicked leaves its action in the area.
 void draw_attachment_list(PanelFrame& frame);
 void draw_search_results(PanelFrame& frame);
+// The Signatures panel; a request leaves its action in the area.
+void draw_signatures(PanelFrame& frame);
 // The floating find bar over the page view's right-top corner.
 void draw_find_bar(PanelFrame& frame);
 

@@ -92,6 +92,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   panels_.show_page.reset();
   panels_.layer_change.reset();
   panels_.attachment_action.reset();
+  panels_.signature_action.reset();
   panels_.find_step.reset();
   panels_.expand_levels.reset();
   panels_.find_close = false;
@@ -127,6 +128,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   }
   // Opening an attachment adds a tab, so it waits until this tab is no longer used.
   const std::optional<AttachmentAction> attachment = std::exchange(panels_.attachment_action, std::nullopt);
+  std::optional<SignaturePanelAction> signature = std::exchange(panels_.signature_action, std::nullopt);
   if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
   take_comments_panel_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
@@ -143,6 +145,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (auto action = std::exchange(a11y_.action, std::nullopt)) act_on_accessibility_action(*action);
   // A report opens a tab of its own, so it too waits until this tab is no longer used.
   if (auto action = std::exchange(compare_.action, std::nullopt)) run_compare_action(*action);
+  if (signature) act_on_signature_panel(std::move(*signature));
 }
 
 void App::apply_bookmark_action(const BookmarkAction& action) {

@@ -131,46 +131,6 @@ void draw_layers(PanelFrame& frame) {
   }
 }
 
-ImU32 look_colour(SignatureLook look) {
-  switch (look) {
-    case SignatureLook::Valid: return IM_COL32(0x2d, 0x9d, 0x78, 255);
-    case SignatureLook::Problems: return IM_COL32(0xe6, 0x86, 0x19, 255);
-    case SignatureLook::Invalid: return IM_COL32(0xd7, 0x37, 0x3f, 255);
-    case SignatureLook::Empty: break;
-  }
-  return IM_COL32(0x80, 0x80, 0x80, 255);
-}
-
-void draw_signatures(PanelFrame& frame) {
-  const auto ordered = ordered_signatures(*frame.session.features.signatures);
-  if (ordered.empty()) return empty_state(frame, "This document has no signatures.");
-  auto& expanded = frame.area.expanded_signatures;
-  for (const sign::SignatureReport* report : ordered) {
-    const std::string& key = report->field_name;
-    const bool open = std::ranges::find(expanded, key) != expanded.end();
-    const ui::kit::IdGuard id(key.c_str());
-    const auto chevron = ui::kit::mark_button(frame.ui, ui::tr(open ? "Collapse" : "Expand"), open ? "v" : ">", 20,
-                                              false, {.id = key});
-    ImGui::SameLine();
-    const ui::kit::StyleColorGuard tint(ImGuiCol_Text, look_colour(signature_look(*report)));
-    const std::string title = signature_title(*report);
-    const bool clicked = ui::kit::selectable_label(frame.ui, false, title, {.id = "sig_" + key}).clicked;
-    if (chevron.clicked || clicked) {
-      if (open) {
-        std::erase(expanded, key);
-      } else {
-        expanded.push_back(key);
-      }
-    }
-    if (open) {
-      const ui::kit::StyleColorGuard text(ImGuiCol_Text, colour(frame.palette.text_secondary));
-      for (const std::string& sentence : report->sentences) ui::kit::label(frame.ui, sentence);
-      if (report->reason) ui::kit::label(frame.ui, "Reason: " + *report->reason);
-      if (report->location) ui::kit::label(frame.ui, "Location: " + *report->location);
-    }
-  }
-}
-
 }  // namespace
 
 void empty_state(PanelFrame& frame, std::string_view message) {

@@ -1,0 +1,316 @@
+// The signing screens in the real window: a self-signed digital ID made in the Configure step
+// signs a small file through the signing dialog, pdfsig finds the saved signature intact, and the
+// Signatures panel shows what the command-line tool's sign_list reports, before and after its
+// certificate is trusted from the row's menu; the certificate viewer and the signed version.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "quirelet/testing/testing.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string one_page_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0 1 rg 50 50 200 200 re f");
+  return pdf.build("/Root 1 0 R");
+}
+
+class SigningScreensWindow : public WindowSession {
+ protected:
+  void SetUp() override { start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()}}); }
+
+  fs::path write(const std::string& name, const std::string& bytes) {
+    const fs::path path = scratch_.path() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  void answer(const fs::path& path) { std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << path.string() << "\n"; }
+  std::string asked() {
+    std::ifstream in(scratch_.path() / "answers.txt.asked");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void click(const std::string& label) { ok({"click", "label=" + label}); }
+  // Types into the text field of that name (a check box may share it).
+  void type_into(const std::string& field, const std::string& text) {
+    const json found = ok({"inspect", "query=" + field});
+    std::optional<std::string> id;
+    for (const json& widget : found["widgets"]) {
+      const std::string role = widget.value("role", "");
+      if (widget.value("label", "") == field && (role == "TextInput" || role == "PasswordInput")) {
+        id = widget["id"].is_string() ? widget["id"].get<std::string>() : widget["id"].dump();
+      }
+    }
+    ASSERT_TRUE(id.has_value()) << "no field " << field;
+    ok({"click", "id=" + *id});
+    ok({"type", "text=" + text});
+  }
+  json signing() { return ok({"state"})["signing"]; }
+  std::size_t shown(const std::string& text) {
+    std::size_t count = 0;
+    const json found = ok({"inspect", "query=" + text});
+    for (const json& widget : found["widgets"]) count += widget.value("label", "") == text;
+    return count;
+  }
+  json shown_when(const std::string& text) {
+    for (int i = 0; i < 200; ++i) {
+      const json found = ok({"inspect", "query=" + text})["widgets"];
+      for (const json& widget : found) {
+        if (widget.value("label", "") == text) return widget;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "never shown: " << text;
+    return nullptr;
+  }
+  void secondary_click(const json& widget) {
+    const json& r = widget["rect"];
+    ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2), "button=secondary"});
+  }
+  std::string notice_starting(const std::string& start) {
+    return state_when([&](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with(start); },
+                      "the notice never came")["notice"]
+        .get<std::string>();
+  }
+  // The outputs of a script of tools run by the command-line program.
+  std::vector<json> run_tools(const json& script) {
+    const fs::path file = write("script.json", script.dump());
+    const auto run = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", file.string(), "--root", "/"},
+                                              kChildSanitizers, {}, std::chrono::seconds(120));
+    EXPECT_TRUE(run.has_value());
+    if (!run) return {};
+    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
+    std::vector<json> outputs;
+    std::istringstream printed(run->standard_output);
+    while ((printed >> std::ws).peek() != std::char_traits<char>::eof()) {
+      json value;
+      printed >> value;
+      outputs.push_back(std::move(value));
+    }
+    return outputs;
+  }
+  json tool_signatures(const fs::path& pdf, const json& before = json::array()) {
+    json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", pdf.string()}}}}});
+    for (const json& step : before) script.push_back(step);
+    script.push_back({{"tool", "sign_list"}, {"args", {{"doc", 1}}}});
+    const auto outputs = run_tools(script);
+    return outputs.empty() ? json() : outputs.back();
+  }
+};
+
+TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) {
+  const fs::path input = write("contract.pdf", one_page_pdf());
+  ok({"open", "path=" + input.string()});
+  command("sign.certify_invisible");
+  EXPECT_EQ(ok({"state"})["dialog"], "Sign");
+  json dialog = signing()["dialog"];
+  EXPECT_EQ(dialog["step"], "Configure");
+  EXPECT_EQ(dialog["certify_level"], 2);
+  EXPECT_EQ(shown("Back"), 0u) << "with no digital ID there is nothing to go back to";
+
+  click("Save");
+  EXPECT_EQ(signing()["dialog"]["error"], "Enter a name.");
+  type_into("Name", "Jane Tester");
+  type_into("Password", "sesame!");
+  type_into("Confirm Password", "sesame!");
+  click("Save");
+  dialog = state_when([](const json& s) { return s["signing"]["dialog"]["step"] == "ChooseId"; },
+                      "the new ID was never made")["signing"]["dialog"];
+  EXPECT_EQ(dialog["selected_id"], 0);
+  const json ids = signing()["digital_ids"];
+  ASSERT_EQ(ids.size(), 1u);
+  EXPECT_EQ(ids[0]["name"], "Jane Tester");
+  const fs::path id_file = scratch_.path() / "xdg" / "Vellumor" / "Digital IDs" / "Jane Tester.p12";
+  EXPECT_EQ(ids[0]["path"], id_file.string());
+  ASSERT_TRUE(fs::exists(id_file));
+
+  click("Continue");
+  EXPECT_EQ(signing()["dialog"]["step"], "SignAs");
+  EXPECT_EQ(shown("The signature will be invisible."), 1u);
+  type_into("Reason", "Approved");
+  type_into("Digital ID password", "sesame");
+  click("Sign");
+  EXPECT_EQ(signing()["dialog"]["error"], "The password is incorrect.");
+  EXPECT_EQ(ok({"state"})["dialog"], "Sign");
+  EXPECT_NE(ok({"state"})["notice"], "The password is incorrect.");
+  // What was typed stays; finishing the password signs.
+  type_into("Digital ID password", "!");
+  const fs::path out = scratch_.path() / "contract_signed.pdf";
+  answer(out);
+  click("Sign");
+  EXPECT_EQ(notice_starting("Signed and saved to "), "Signed and saved to " + out.string());
+  EXPECT_EQ(asked(), "save_file\t\tPDF: pdf\tcontract_signed.pdf\n");
+  json state = ok({"state"});
+  EXPECT_EQ(state["dialog"], nullptr);
+  EXPECT_EQ(state["signing"]["dialog"], nullptr);
+  EXPECT_EQ(state["documents"][0]["path"], out.string());
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
+  EXPECT_EQ(state["panels"]["side_panel"], "Signatures");
+
+  const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", out.string()});
+  EXPECT_NE(pdfsig.output.find("Signature Validation: Signature is Valid."), std::string::npos) << pdfsig.output;
+  EXPECT_NE(pdfsig.output.find("Signer Certificate Common Name: Jane Tester"), std::string::npos) << pdfsig.output;
+
+  // The panel's row says what sign_list says of the saved file.
+  const json listed = tool_signatures(out);
+  ASSERT_EQ(listed["signatures"].size(), 1u);
+  const json& signature = listed["signatures"][0];
+  EXPECT_EQ(signature["status"], "unknown");
+  EXPECT_EQ(signature["reason"], "Approved");
+  const std::string title =
+      "Rev. " + std::to_string(signature["revision"].get<int>()) + ": Certified by " + signature["signer"].get<std::string>();
+  click(title);
+  const json heading = shown_when("Signature validity is UNKNOWN:");
+  EXPECT_EQ(shown("Reason: Approved"), 1u);
+  for (const json& sentence : signature["details"]) EXPECT_EQ(shown("• " + sentence.get<std::string>()), 1u) << sentence;
+
+  // Trusting the signer from the row's menu makes the panel agree with sign_list after sign_trust.
+  secondary_click(heading);
+  click("Add to trusted certificates");
+  shown_when("Signature is valid:");
+  const json trusted = tool_signatures(
+      out, json::array({{{"tool", "sign_trust"}, {"args", {{"paths", {id_file.string()}}, {"password", "sesame!"}}}}}));
+  EXPECT_EQ(trusted["signatures"][0]["status"], "valid");
+  EXPECT_EQ(signing()["trusted"], json::array({"Jane Tester"}));
+  ok({"screenshot", "--out", (scratch_.path() / "panel.png").string()});
+  fs::copy_file(scratch_.path() / "panel.png", "/tmp/signing_panel.png", fs::copy_options::overwrite_existing);
+
+  // The certificate viewer shows the one self-signed certificate, trusted now.
+  secondary_click(shown_when("Signature is valid:"));
+  click("Show certificate…");
+  EXPECT_EQ(ok({"state"})["dialog"], "CertificateViewer");
+  EXPECT_EQ(signing()["viewer"]["certificates"], json::array({"Jane Tester"}));
+  click("Details");
+  EXPECT_EQ(shown("Yes"), 1u) << "the self-signed row";
+  click("Trust");
+  EXPECT_EQ(shown("This certificate is in your list of trusted certificates."), 1u);
+  EXPECT_EQ(shown("Add to Trusted Certificates"), 0u);
+  ok({"screenshot", "--out", "/tmp/signing_viewer.png"});
+  click("OK");
+  EXPECT_EQ(ok({"state"})["dialog"], nullptr);
+
+  // The signed version opens beside it as a document of its own.
+  secondary_click(shown_when("Signature is valid:"));
+  click("View signed version");
+  const json documents = documents_when(2);
+  EXPECT_EQ(documents[1]["name"], "contract_signed (signed version).pdf");
+  EXPECT_EQ(documents[1]["path"], nullptr);
+}
+
+TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
+  const fs::path id_file = scratch_.path() / "tool id.p12";
+  run_tools(json::array({{{"tool", "sign_id_create"},
+                          {"args", {{"name", "Tool Maker"}, {"password", "opensesame"}, {"key", "p256"},
+                                    {"email", "tool@example.com"}, {"path", id_file.string()}}}}}));
+  ASSERT_TRUE(fs::exists(id_file));
+  const fs::path input = write("form.pdf", one_page_pdf());
+  ok({"open", "path=" + input.string()});
+  command("sign.digital");
+  EXPECT_EQ(ok({"state"})["notice"], "Drag to draw the area where the signature should appear.");
+  const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
+  const double left = page[0].get<double>(), top = page[1].get<double>();
+  ok({"drag", "from=" + json({left + 40, top + 40}).dump(), "to=" + json({left + 240, top + 110}).dump(),
+      "steps=8"});
+  const json dialog = state_when([](const json& s) { return s["dialog"] == "Sign"; }, "the dialog never opened")
+                          ["signing"]["dialog"];
+  EXPECT_EQ(dialog["step"], "Configure");
+  EXPECT_EQ(dialog["certify"], false);
+  ASSERT_TRUE(dialog["placement"].is_array());
+
+  click("Use a Digital ID from a file");
+  type_into("File (.p12, .pfx)", id_file.string());
+  type_into("Password", "opensesam");
+  click("Continue");
+  EXPECT_EQ(signing()["dialog"]["error"], "The password is incorrect.");
+  EXPECT_EQ(signing()["dialog"]["file_path"], id_file.string()) << "a failure keeps what was typed";
+  type_into("Password", "e");
+  click("Continue");
+  json state = ok({"state"})["signing"];
+  EXPECT_EQ(state["dialog"]["step"], "ChooseId");
+  EXPECT_EQ(state["dialog"]["create_new"], true) << "the form starts afresh";
+  ASSERT_EQ(state["digital_ids"].size(), 1u);
+  EXPECT_EQ(state["digital_ids"][0]["path"], id_file.string());
+  EXPECT_EQ(state["digital_ids"][0]["email"], "tool@example.com");
+
+  click("Continue");
+  EXPECT_EQ(shown("Appearance"), 1u);
+  // Enter in the reason field does not sign; Enter in the password field does.
+  type_into("Reason", "Checked");
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(ok({"state"})["dialog"], "Sign");
+  const fs::path out = scratch_.path() / "form_signed.pdf";
+  answer(out);
+  type_into("Digital ID password", "opensesame");
+  ok({"key", "key=Enter"});
+  notice_starting("Signed and saved to ");
+  EXPECT_EQ(asked(), "save_file\t\tPDF: pdf\tform_signed.pdf\n");
+
+  const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", out.string()});
+  EXPECT_NE(pdfsig.output.find("Signature Validation: Signature is Valid."), std::string::npos) << pdfsig.output;
+  const json listed = tool_signatures(out);
+  ASSERT_EQ(listed["signatures"].size(), 1u);
+  const json& signature = listed["signatures"][0];
+  EXPECT_EQ(signature["visible"], true);
+  EXPECT_EQ(signature["page"], 1);
+  EXPECT_EQ(signature["certify"], nullptr);
+  click("Rev. " + std::to_string(signature["revision"].get<int>()) + ": Signed by Tool Maker");
+  shown_when("Field: " + signature["field"].get<std::string>() + " on page 1");
+  EXPECT_EQ(shown("Reason: Checked"), 1u);
+}
+
+TEST_F(SigningScreensWindow, AnEmptyFieldIsSignedFromThePanel) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R /Annots [5 0 R] >>");
+  pdf.add_stream("", "0 0 1 rg 50 150 200 100 re f");
+  pdf.add("<< /Type /Annot /Subtype /Widget /FT /Sig /T (Approval) /Rect [50 50 250 100] /P 3 0 R /F 4 >>");
+  const fs::path input = write("approval.pdf", pdf.build("/Root 1 0 R"));
+  const fs::path id_file = scratch_.path() / "approver.p12";
+  run_tools(json::array({{{"tool", "sign_id_create"},
+                          {"args", {{"name", "Approver"}, {"password", "opensesame"}, {"key", "p256"},
+                                    {"path", id_file.string()}}}}}));
+  ok({"open", "path=" + input.string()});
+  command("sign.panel");
+  click("Unsigned signature field: Approval");
+  click("Sign this field…");
+  const json dialog = signing()["dialog"];
+  EXPECT_EQ(dialog["field"], "Approval");
+  EXPECT_EQ(dialog["placement"], nullptr);
+  EXPECT_EQ(dialog["page"], 1);
+
+  click("Use a Digital ID from a file");
+  type_into("File (.p12, .pfx)", id_file.string());
+  type_into("Password", "opensesame");
+  click("Continue");
+  click("Continue");
+  EXPECT_EQ(shown("Appearance"), 1u) << "an existing field is a visible signature";
+  type_into("Digital ID password", "opensesame");
+  const fs::path out = scratch_.path() / "approved.pdf";
+  answer(out);
+  click("Sign");
+  notice_starting("Signed and saved to ");
+  const json listed = tool_signatures(out);
+  ASSERT_EQ(listed["signatures"].size(), 1u);
+  EXPECT_EQ(listed["signatures"][0]["field"], "Approval");
+  EXPECT_EQ(listed["signatures"][0]["signed"], true);
+  EXPECT_EQ(listed["signatures"][0]["signer"], "Approver");
+  const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", out.string()});
+  EXPECT_NE(pdfsig.output.find("Signature Validation: Signature is Valid."), std::string::npos) << pdfsig.output;
+  // The row now tells of the signature, not of an empty field.
+  shown_when("Rev. " + std::to_string(listed["signatures"][0]["revision"].get<int>()) + ": Signed by Approver");
+  EXPECT_EQ(shown("Unsigned signature field: Approval"), 0u);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
