@@ -53,23 +53,7 @@ class CommentsPanelWindow : public WindowSession {
   }
 
   // The tools' outputs, one JSON value each, of a script run by the command-line program.
-  std::vector<json> run_tools(const json& script) {
-    std::ofstream(path("script.json")) << script.dump();
-    const auto run = ui::testing::run_program(
-        QUIRELET_CLI_PATH, {"run", "--script", path("script.json").string(), "--root", scratch_.path().string()},
-        kChildSanitizers, {}, std::chrono::seconds(60));
-    EXPECT_TRUE(run.has_value());
-    if (!run) return {};
-    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
-    std::vector<json> outputs;
-    std::istringstream printed(run->standard_output);
-    while ((printed >> std::ws).peek() != std::char_traits<char>::eof()) {
-      json value;
-      printed >> value;
-      outputs.push_back(std::move(value));
-    }
-    return outputs;
-  }
+  std::vector<json> run_tools(const json& script) { return run_cli_script(script); }
 
   json comment_list(const std::string& file) {
     const auto outputs = run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", file}}}},

@@ -112,22 +112,7 @@ class OptimizeDialogs : public WindowSession {
   }
 
   // The tools' outputs, one JSON value each, of a script run by the command-line program.
-  std::vector<json> run_tools(const json& script) {
-    const fs::path file = write("script.json", script.dump());
-    const auto run = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", file.string()}, kChildSanitizers,
-                                              {}, std::chrono::seconds(120));
-    EXPECT_TRUE(run.has_value());
-    if (!run) return {};
-    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
-    std::vector<json> outputs;
-    std::istringstream printed(run->standard_output);
-    while ((printed >> std::ws).peek() != std::char_traits<char>::eof()) {
-      json value;
-      printed >> value;
-      outputs.push_back(std::move(value));
-    }
-    return outputs;
-  }
+  std::vector<json> run_tools(const json& script) { return run_cli_script(script, "/"); }
 
   // What pdfimages lists of a file's images, without the header lines and object numbers.
   static std::vector<std::string> image_list(const fs::path& file) {

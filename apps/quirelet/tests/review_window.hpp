@@ -85,22 +85,7 @@ class ReviewWindow : public WindowSession {
   }
 
   // The outputs, one JSON value each, of the tools of `script` run by the command-line program.
-  std::vector<json> run_tools(const json& script) {
-    const auto file = write("script.json", script.dump());
-    const auto run = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", file.string()},
-                                              kChildSanitizers, {}, std::chrono::seconds(180));
-    EXPECT_TRUE(run.has_value());
-    if (!run) return {};
-    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
-    std::vector<json> outputs;
-    std::istringstream printed(run->standard_output);
-    while ((printed >> std::ws).peek() != std::char_traits<char>::eof()) {
-      json value;
-      printed >> value;
-      outputs.push_back(std::move(value));
-    }
-    return outputs;
-  }
+  std::vector<json> run_tools(const json& script) { return run_cli_script(script, "/"); }
 
   // The words pdftotext reads on every page of `file`, joined by single spaces.
   static std::string words_of(const std::filesystem::path& file) {

@@ -83,22 +83,7 @@ class SigningScreensWindow : public WindowSession {
         .get<std::string>();
   }
   // The outputs of a script of tools run by the command-line program.
-  std::vector<json> run_tools(const json& script) {
-    const fs::path file = write("script.json", script.dump());
-    const auto run = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", file.string(), "--root", "/"},
-                                              kChildSanitizers, {}, std::chrono::seconds(120));
-    EXPECT_TRUE(run.has_value());
-    if (!run) return {};
-    EXPECT_EQ(run->exit_code, 0) << run->standard_error;
-    std::vector<json> outputs;
-    std::istringstream printed(run->standard_output);
-    while ((printed >> std::ws).peek() != std::char_traits<char>::eof()) {
-      json value;
-      printed >> value;
-      outputs.push_back(std::move(value));
-    }
-    return outputs;
-  }
+  std::vector<json> run_tools(const json& script) { return run_cli_script(script, "/"); }
   json tool_signatures(const fs::path& pdf, const json& before = json::array()) {
     json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", pdf.string()}}}}});
     for (const json& step : before) script.push_back(step);

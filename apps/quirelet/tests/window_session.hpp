@@ -140,14 +140,15 @@ class WindowSession : public ::testing::Test {
 
   std::filesystem::path control() const { return scratch_.path() / "control.json"; }
 
-  // The outputs, one JSON value per tool, of a script the command-line program runs in the
-  // scratch folder.
-  std::vector<nlohmann::json> run_cli_script(const nlohmann::json& script) {
+  // The outputs, one JSON value per tool, of a script the command-line program runs with its
+  // files confined to `root` (the scratch folder unless another is named).
+  std::vector<nlohmann::json> run_cli_script(const nlohmann::json& script, std::filesystem::path root = {}) {
     const std::filesystem::path file = scratch_.path() / "cli-script.json";
     std::ofstream(file) << script.dump();
-    const auto run = ui::testing::run_program(
-        QUIRELET_CLI_PATH, {"run", "--script", file.string(), "--root", scratch_.path().string()}, kChildSanitizers,
-        {}, std::chrono::seconds(120));
+    if (root.empty()) root = scratch_.path();
+    const auto run = ui::testing::run_program(QUIRELET_CLI_PATH,
+                                              {"run", "--script", file.string(), "--root", root.string()},
+                                              kChildSanitizers, {}, std::chrono::seconds(180));
     EXPECT_TRUE(run.has_value());
     if (!run) return {};
     EXPECT_EQ(run->exit_code, 0) << run->standard_error;
