@@ -519,6 +519,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void prepare_replace_pages(std::string name, base::SharedBytes bytes);
   void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void replace_pages_from_dialog();
+  void open_duplicate_field_dialog(std::string field_name);
+  void draw_duplicate_field_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void duplicate_field_from_dialog();
   void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Header and footer, watermark and background (page_marks_*.cpp).
   bool run_page_marks_command(std::string_view id);

@@ -36,6 +36,7 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::Extract: return "Extract pages";
     case Kind::Split: return "Split document";
     case Kind::ReplacePages: return "Replace Pages";
+    case Kind::DuplicateField: return "Duplicate Field";
     case Kind::Revert: return "Revert";
     case Kind::FieldProps: return "Field properties";
     case Kind::LinkProps: return "Link properties";
@@ -116,6 +117,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Extract: draw_extract_dialog(outcome, palette, width); return;
     case Kind::Split: draw_split_dialog(outcome, palette, width); return;
     case Kind::ReplacePages: draw_replace_pages_dialog(outcome, palette, width); return;
+    case Kind::DuplicateField: draw_duplicate_field_dialog(outcome, palette, width); return;
     case Kind::Revert: draw_revert_dialog(outcome, palette, width); return;
     case Kind::Signature: draw_signature_pad_dialog(outcome, palette, width); return;
     case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
@@ -165,6 +167,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.extract) extract_pages();
   if (outcome.split) split_document(*outcome.split);
   if (outcome.replace_pages) replace_pages_from_dialog();
+  if (outcome.duplicate_field) duplicate_field_from_dialog();
   if (outcome.revert) revert_to_saved();
   if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
   if (outcome.marks) apply_marks_dialog();

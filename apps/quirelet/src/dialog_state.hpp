@@ -12,6 +12,7 @@
 #include "dialog_password.hpp"
 #include "dialog_properties_logic.hpp"
 #include "dialog_rotate.hpp"
+#include "field_copies.hpp"
 #include "page_marks_rules.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
@@ -41,6 +42,7 @@ struct DialogState {
   std::optional<InitialViewDraft> view_draft;
   // Extract, split and replace pages.
   PageFileForms page_files;
+  DuplicateFieldForm duplicate_field;
   // The header and footer, watermark and background dialogs.
   MarksDialogState marks;
 };
@@ -62,6 +64,8 @@ struct DialogOutcome {
   bool extract = false;
   std::optional<SplitRequest> split;
   bool replace_pages = false;
+  // The Duplicate Field dialog's OK: the field is copied onto the chosen pages.
+  bool duplicate_field = false;
   bool revert = false;
   // The field properties were confirmed: their differences are applied.
   bool field_properties = false;

@@ -1,10 +1,11 @@
-// The page's right-click menu: in form preparation, lining up the selected fields and their
-// properties; for a comment under the pointer, copying its text and deleting it; anywhere
+// The page's right-click menu: in form preparation, lining up, duplicating and deleting the
+// selected fields and their properties; for a comment under the pointer, copying its text and deleting it; anywhere
 // else, the Comments panel.
 #include <imgui.h>
 
 #include "app.hpp"
 #include "field_arrangement.hpp"
+#include "field_copies.hpp"
 #include "page_links.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/menus.hpp"
@@ -103,6 +104,11 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
         ImGui::Separator();
       }
       if (item(ui::tr("Properties\u2026"), true)) (void)dispatch_command("form.field.properties");
+      if (item(ui::tr("Duplicate\u2026"), changeable)) open_duplicate_field_dialog(view.primary_field->full_name);
+      ImGui::Separator();
+      if (item(ui::tr(doc.extra.empty() ? "Delete" : "Delete selected fields"), changeable)) {
+        if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));
+      }
     } else if (comment != nullptr) {
       engine::CommandSpec commenting;
       commenting.enablement.kind = engine::EnablementClass::Commenting;

@@ -58,6 +58,19 @@ std::string date_field() {
   return pdf.build("/Root 1 0 R");
 }
 
+// Two pages; a text field "Name" on the first at (60, 200).
+std::string text_field_on_two_pages() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add("<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+          "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 class FormLayoutWindow : public PageViewWindow {
  protected:
   // The screen point of a PDF point of the page.
@@ -260,6 +273,40 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   rects = widget_rects(file());
   expect_rect(rects[6], {60, 200, 80, 220}, "the leading button stays");
   expect_rect(rects[7], {60, 200, 80, 220}, "aligned to its left edge");
+}
+
+TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) {
+  start(text_field_on_two_pages());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  ASSERT_TRUE(page_.is_array()) << state.dump();
+  ok({"command", "id=form.prepare"});
+  const auto words = at(100, 210);
+  ok({"click", words[0], words[1]});
+  EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
+
+  // Duplicate… offers every page; the copy lands on the second page at the same place.
+  ok({"click", words[0], words[1], "button=right"});
+  ok({"click", "label=Duplicate\u2026"});
+  EXPECT_EQ(ok({"state"})["dialog"], "DuplicateField");
+  ok({"click", "label=OK"});
+  ok({"command", "id=file.save"});
+  auto rects = widget_rects(file());
+  ASSERT_EQ(rects.size(), 2u);
+  for (const auto& [object, rect] : rects) expect_rect(rect, {60, 200, 180, 222}, "each copy's place");
+  ok({"command", "id=edit.undo"});
+  ok({"command", "id=file.save"});
+  EXPECT_EQ(widget_rects(file()).size(), 1u);
+
+  // Delete removes the selected field.
+  ok({"click", words[0], words[1]});
+  ok({"click", words[0], words[1], "button=right"});
+  ok({"click", "label=Delete"});
+  EXPECT_EQ(view()["form"]["primary"], json());
+  ok({"command", "id=file.save"});
+  EXPECT_TRUE(saved_fields().empty());
 }
 
 }  // namespace
