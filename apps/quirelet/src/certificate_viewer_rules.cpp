@@ -4,6 +4,7 @@
 #include <array>
 
 #include "quirelet/sign/digest.hpp"
+#include "quirelet/sign/pkcs12.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -26,17 +27,6 @@ std::string key_usage_names(std::uint16_t bits) {
     text += kKeyUsageNames[bit];
   }
   return text.empty() ? "None" : text;
-}
-
-std::string format_digest_hex(std::span<const std::uint8_t> bytes) {
-  static constexpr std::string_view kDigits = "0123456789ABCDEF";
-  std::string text;
-  for (const std::uint8_t byte : bytes) {
-    if (!text.empty()) text += ' ';
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0F];
-  }
-  return text;
 }
 
 CertificateRows certificate_summary_rows(const sign::Certificate& certificate) {
@@ -62,8 +52,8 @@ CertificateRows certificate_details_rows(const sign::Certificate& certificate) {
       {"Basic constraints", certificate.is_ca ? "Certificate authority" : "End entity"},
       {"Key usage", certificate.key_usage ? key_usage_names(*certificate.key_usage) : "Not present"},
       {"Self-signed", self_signed ? "Yes" : "No"},
-      {"SHA-1 digest", format_digest_hex(sign::compute_digest(sign::DigestAlgorithm::Sha1, certificate.der))},
-      {"SHA-256 digest", format_digest_hex(sign::compute_digest(sign::DigestAlgorithm::Sha256, certificate.der))},
+      {"SHA-1 digest", sign::spaced_hex_upper(sign::compute_digest(sign::DigestAlgorithm::Sha1, certificate.der))},
+      {"SHA-256 digest", sign::spaced_hex_upper(sign::compute_digest(sign::DigestAlgorithm::Sha256, certificate.der))},
   };
 }
 

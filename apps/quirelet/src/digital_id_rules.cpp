@@ -99,14 +99,6 @@ std::optional<std::string> new_id_form_error(const DigitalIdSetup& setup) {
   return std::nullopt;
 }
 
-sign::Bytes new_id_serial(std::string_view name, std::uint64_t seconds) {
-  sign::Bytes message(name.begin(), name.end());
-  for (int shift = 56; shift >= 0; shift -= 8) message.push_back(static_cast<std::uint8_t>(seconds >> shift));
-  sign::Bytes digest = sign::compute_digest(sign::DigestAlgorithm::Sha256, message);
-  digest.resize(8);
-  return digest;
-}
-
 std::string file_stem_from_name(std::string_view name) {
   std::string stem;
   base::for_each_code_point(name, [&stem](char32_t c) {
@@ -130,7 +122,7 @@ std::expected<NewDigitalId, std::string> make_new_digital_id(const DigitalIdSetu
       setup.name, setup.organizational_unit, setup.organization, setup.email, setup.country);
   const sign::UtcDateTime start = sign::UtcDateTime::from_unix_seconds(static_cast<std::int64_t>(now));
   auto certificate =
-      sign::create_self_signed_certificate(subject, *key, start, kValidityYears, new_id_serial(setup.name, now));
+      sign::create_self_signed_certificate(subject, *key, start, kValidityYears, sign::new_id_serial(setup.name, now));
   if (!certificate) return std::unexpected(certificate.error().describe());
   const sign::DigitalId id{std::move(*key), certificate->clone(),
                            {},

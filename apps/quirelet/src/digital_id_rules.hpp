@@ -48,8 +48,6 @@ inline constexpr std::array<NewIdKeyKind, 4> kNewIdKeyKinds = {{
 // The first of the form's refusals (blank name, short password, passwords that differ), if any.
 [[nodiscard]] std::optional<std::string> new_id_form_error(const DigitalIdSetup& setup);
 
-// The first 8 bytes of SHA-256 over the name as typed and `seconds` as 8 big-endian bytes.
-[[nodiscard]] sign::Bytes new_id_serial(std::string_view name, std::uint64_t seconds);
 
 // Letters and digits of any script, "-" and the space kept; every other character becomes "_".
 [[nodiscard]] std::string file_stem_from_name(std::string_view name);

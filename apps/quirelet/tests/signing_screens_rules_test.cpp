@@ -9,6 +9,7 @@
 #include "certificate_viewer_rules.hpp"
 #include "digital_id_rules.hpp"
 #include "quirelet/sign/pkcs12.hpp"
+#include "quirelet/sign/self_signed.hpp"
 #include "window_harness.hpp"
 #include "signature_panel_rules.hpp"
 #include "signing_rules.hpp"
@@ -112,10 +113,10 @@ TEST(SigningScreensRules, FileStemsKeepLettersOfEveryScript) {
 }
 
 TEST(SigningScreensRules, SerialFollowsTheTypedNameAndTheSecond) {
-  EXPECT_EQ(new_id_serial("Jane", kNow), new_id_serial("Jane", kNow));
-  EXPECT_NE(new_id_serial("Jane", kNow), new_id_serial("Jane ", kNow));
-  EXPECT_NE(new_id_serial("Jane", kNow), new_id_serial("Jane", kNow + 1));
-  EXPECT_EQ(new_id_serial("Jane", kNow).size(), 8u);
+  EXPECT_EQ(sign::new_id_serial("Jane", kNow), sign::new_id_serial("Jane", kNow));
+  EXPECT_NE(sign::new_id_serial("Jane", kNow), sign::new_id_serial("Jane ", kNow));
+  EXPECT_NE(sign::new_id_serial("Jane", kNow), sign::new_id_serial("Jane", kNow + 1));
+  EXPECT_EQ(sign::new_id_serial("Jane", kNow).size(), 8u);
 }
 
 TEST(SigningScreensRules, NewIdOpensWithItsPasswordAndNamesItsSubject) {
@@ -127,7 +128,7 @@ TEST(SigningScreensRules, NewIdOpensWithItsPasswordAndNamesItsSubject) {
   EXPECT_EQ(id.certificate.subject.format(), "C=US, O=Acme, CN=Jane Tester, E=jane@example.com");
   EXPECT_EQ(id.certificate.not_before.to_text(), "2026.03.01 12:30:45 UTC");
   EXPECT_EQ(id.certificate.not_after.to_text(), "2031.03.01 12:30:45 UTC");
-  EXPECT_EQ(id.certificate.serial, new_id_serial(" Jane Tester ", kNow));
+  EXPECT_EQ(id.certificate.serial, sign::new_id_serial(" Jane Tester ", kNow));
 
   auto opened = sign::read_digital_id(id.file, "secret1");
   ASSERT_TRUE(opened.has_value()) << opened.error().describe();
@@ -186,7 +187,7 @@ TEST(SigningScreensRules, CertificateRowsAndKeyUsage) {
       {0, "None"}, {0x0003, "Digital Signature, Non-Repudiation"}, {0x0160, "Certificate Signing, CRL Signing, Decipher Only"},
       {0xFE00, "None"}};
   for (const auto& [bits, text] : usages) EXPECT_EQ(key_usage_names(bits), text) << bits;
-  EXPECT_EQ(format_digest_hex(std::vector<std::uint8_t>{0x0A, 0xFF, 0x00}), "0A FF 00");
+  EXPECT_EQ(sign::spaced_hex_upper(std::vector<std::uint8_t>{0x0A, 0xFF, 0x00}), "0A FF 00");
 
   sign::Certificate certificate = made(form("Jane", "secret1", "secret1")).certificate;
   const CertificateRows details = certificate_details_rows(certificate);

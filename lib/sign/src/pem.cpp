@@ -119,6 +119,15 @@ Result<OctetBytes> unarmor_digital_id(ByteView input) {
   return OctetBytes(trimmed);
 }
 
+std::string spaced_hex_upper(ByteView bytes) {
+  std::string out;
+  for (const std::uint8_t b : bytes) {
+    if (!out.empty()) out += ' ';
+    out += hex_upper(ByteView(&b, 1));
+  }
+  return out;
+}
+
 std::string hex_upper(ByteView bytes) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out;

@@ -1,6 +1,7 @@
 #include "quirelet/sign/self_signed.hpp"
 
 #include "oids.hpp"
+#include "quirelet/sign/digest.hpp"
 #include "quirelet/sign/time.hpp"
 
 namespace quirelet::sign {
@@ -51,6 +52,14 @@ Result<Certificate> create_self_signed_certificate(const DistinguishedName& subj
   auto signature = sign_digest(key, digest, tbs);
   if (!signature) return std::unexpected(signature.error());
   return parse_certificate(der_sequence({tbs, algorithm, encode_bit_string(*signature)}));
+}
+
+Bytes new_id_serial(std::string_view name, std::uint64_t seconds) {
+  Bytes message(name.begin(), name.end());
+  for (int shift = 56; shift >= 0; shift -= 8) message.push_back(static_cast<std::uint8_t>(seconds >> shift));
+  Bytes digest = compute_digest(DigestAlgorithm::Sha256, message);
+  digest.resize(8);
+  return digest;
 }
 
 }  // namespace quirelet::sign

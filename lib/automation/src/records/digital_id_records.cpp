@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "quirelet/sign/digest.hpp"
+#include "quirelet/sign/pkcs12.hpp"
 #include "quirelet/sign/windows_store.hpp"
 
 namespace quirelet::automation {
@@ -16,18 +17,6 @@ Json subject_email(const sign::DistinguishedName& subject) {
     if (oid == kEmailAttribute) return value;
   }
   return nullptr;
-}
-
-// Upper-case hexadecimal pairs separated by spaces, the way fingerprints are read out.
-std::string spaced_hex(std::span<const std::uint8_t> bytes) {
-  static constexpr std::string_view kDigits = "0123456789ABCDEF";
-  std::string text;
-  for (const std::uint8_t byte : bytes) {
-    if (!text.empty()) text += ' ';
-    text += kDigits[byte >> 4];
-    text += kDigits[byte & 0x0F];
-  }
-  return text;
 }
 
 }  // namespace
@@ -44,7 +33,7 @@ Json describe_digital_id(const sign::Certificate& certificate) {
       {"valid_to", certificate.not_after.to_text()},
       {"key", certificate.public_key.display_name()},
       {"self_signed", self_signed},
-      {"sha256", spaced_hex(sign::compute_digest(sign::DigestAlgorithm::Sha256, certificate.der))},
+      {"sha256", sign::spaced_hex_upper(sign::compute_digest(sign::DigestAlgorithm::Sha256, certificate.der))},
   };
 }
 

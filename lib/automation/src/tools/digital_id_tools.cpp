@@ -62,16 +62,6 @@ std::string optional_text_arg(const std::optional<std::string_view>& value) {
   return value ? std::string(*value) : std::string();
 }
 
-// Derived from the name and the moment, so the same name made in the same second gives the same
-// serial, while IDs of different names or seconds differ.
-sign::Bytes new_id_serial(std::string_view name, std::uint64_t seconds) {
-  sign::Bytes message(name.begin(), name.end());
-  for (int shift = 56; shift >= 0; shift -= 8) message.push_back(static_cast<std::uint8_t>(seconds >> shift));
-  sign::Bytes digest = sign::compute_digest(sign::DigestAlgorithm::Sha256, message);
-  digest.resize(8);
-  return digest;
-}
-
 std::uint32_t clamp_validity_years(const std::optional<std::int64_t>& years) {
   return static_cast<std::uint32_t>(
       std::clamp<std::int64_t>(years.value_or(kDefaultValidityYears), 1, kMaxValidityYears));
@@ -115,7 +105,7 @@ std::expected<Json, ToolError> create_digital_id(ToolSession& session, const Jso
   if (!years) return std::unexpected(years.error());
 
   const std::uint64_t now = session.engine.now_seconds();
-  const sign::Bytes serial = new_id_serial(name, now);
+  const sign::Bytes serial = sign::new_id_serial(name, now);
   const sign::UtcDateTime start = sign::UtcDateTime::from_unix_seconds(static_cast<std::int64_t>(now));
   auto certificate = sign::create_self_signed_certificate(subject, *key, start, clamp_validity_years(*years), serial);
   if (!certificate) return std::unexpected(ToolError::from_sign_error(certificate.error()));

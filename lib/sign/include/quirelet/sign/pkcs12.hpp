@@ -21,6 +21,8 @@ namespace quirelet::sign {
 // Strict Base64 after every ASCII whitespace byte is removed.
 [[nodiscard]] Result<Bytes> decode_base64_text(ByteView text);
 [[nodiscard]] std::string hex_upper(ByteView bytes);
+// Upper-case hexadecimal pairs separated by spaces, the way fingerprints are read out ("0A FF 00").
+[[nodiscard]] std::string spaced_hex_upper(ByteView bytes);
 
 // ---- Password-based protection.
 
