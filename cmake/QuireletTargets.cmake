@@ -17,6 +17,23 @@ function(quirelet_library folder)
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   quirelet_warnings(${name})
+  # The layering check pairs each library with the folder whose headers it owns.
+  get_filename_component(owner ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set_property(GLOBAL APPEND PROPERTY QUIRELET_LIBRARIES "${owner}:${name}")
+endfunction()
+
+# Writes <build>/library_links.txt, one line per library: folder, target and its declared links
+# (public and private), as the build itself resolves them, for the layering check.
+function(quirelet_write_library_links)
+  get_property(libraries GLOBAL PROPERTY QUIRELET_LIBRARIES)
+  set(lines "")
+  foreach(entry IN LISTS libraries)
+    string(REPLACE ":" ";" parts "${entry}")
+    list(GET parts 0 folder)
+    list(GET parts 1 target)
+    string(APPEND lines "${folder} ${target} $<JOIN:$<TARGET_PROPERTY:${target},LINK_LIBRARIES>, >\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/library_links.txt CONTENT "${lines}")
 endfunction()
 
 # quirelet_test(<name> SOURCES ... LINKS ... [LABELS ...])
