@@ -35,7 +35,7 @@ void DecodedContent::release() noexcept {
 }
 
 std::optional<FormXObject> FormXObject::load(const pdf_syntax::SyntaxStream& stream) {
-  const std::uint64_t budget = thread_limits().decoded_content_budget;
+  const std::uint64_t budget = current_limits().decoded_content_budget;
   if (budget == 0) return std::nullopt;
   auto decoded = pdf_syntax::decode_filter_chain(stream, pdf_syntax::ImageDecodeParams{}, budget);
   if (!decoded) return std::nullopt;

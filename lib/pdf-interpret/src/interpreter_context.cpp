@@ -9,8 +9,8 @@ namespace quirelet::pdf_interpret {
 
 InterpreterContext::InterpreterContext(const Matrix& ctm, const Rect& clip_box, InterpreterCache cache,
                                        const pdf_syntax::SyntaxXref* xref, InterpreterSettings settings) {
-  reset_thread_limits();
   *this = with_state(ctm, clip_box, std::move(cache), xref, std::move(settings), GraphicsState::make_default(ctm), 0);
+  limits = std::make_shared<InterpretationLimits>();
 }
 
 InterpreterContext InterpreterContext::with_state(const Matrix& ctm, const Rect& clip_box, InterpreterCache cache,
@@ -27,6 +27,8 @@ InterpreterContext InterpreterContext::with_state(const Matrix& ctm, const Rect&
   context.settings = std::move(settings);
   context.cache = std::move(cache);
   context.depth = depth;
+  context.limits = current_job_limits();
+  if (!context.limits) context.limits = std::make_shared<InterpretationLimits>();
   return context;
 }
 

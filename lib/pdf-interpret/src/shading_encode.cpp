@@ -66,7 +66,7 @@ struct Encoder {
     encoded::Mesh mesh{share(owner, g.function ? &*g.function : nullptr), ShadingPixelMap::over(area)};
     std::vector<ShadingTriangle> triangles;
     for (const auto& patch : g.patches) {
-      if (thread_limits().shading_budget == 0) break;
+      if (current_limits().shading_budget == 0) break;
       triangles.clear();
       tessellate(patch, triangles);
       if (!rasterize_shading_triangles(mesh.pixels, triangles, transform)) break;

@@ -73,7 +73,7 @@ ColorComponents interpolate_triangle_color(const ShadingTriangle& t, Point p) {
 
 bool rasterize_shading_triangles(ShadingPixelMap& map, std::span<const ShadingTriangle> triangles,
                                  const Matrix& transform) {
-  std::uint64_t& budget = thread_limits().shading_budget;
+  std::uint64_t& budget = current_limits().shading_budget;
   if (budget < triangles.size()) {
     budget = 0;
     return false;

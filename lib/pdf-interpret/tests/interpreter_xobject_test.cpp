@@ -80,7 +80,8 @@ TEST(InterpreterForms, DecodedContentGoesBackToTheBudget) {
                     {"stream:/Subtype /Form /BBox [0 0 1 1] /Filter /ASCIIHexDecode|66>",
                      "stream:/Subtype /Form /Filter /ASCIIHexDecode|66>"});
   EXPECT_EQ(count_prefix(run.device.calls, "fill "), 1u);
-  EXPECT_EQ(thread_limits().decoded_content_budget, kDecodedContentBudget);
+  ASSERT_TRUE(run.context.has_value());
+  EXPECT_EQ(run.context->limits->decoded_content_budget, kDecodedContentBudget);
 }
 
 TEST(InterpreterForms, NestedInvocationLimit) {
@@ -88,15 +89,15 @@ TEST(InterpreterForms, NestedInvocationLimit) {
   const std::vector<std::string> forms = {
       "stream:/Subtype /Form /BBox [0 0 100 100] /Resources << /XObject << /Y 5 0 R >> >>|f /Y Do",
       "stream:/Subtype /Form /BBox [0 0 100 100]|0 0 m 1 1 l S"};
-  // The counter is reset by every new page context: the nested form is drawn.
+  // Every new page context counts afresh: the nested form is drawn.
   PageRun fresh(resources, "/X Do", forms);
   EXPECT_EQ(count_prefix(fresh.device.calls, "stroke "), 1u);
-  EXPECT_EQ(thread_limits().nested_invocations, 1u);
-
-  // With the counter at its limit, forms at depth 0 still run but nested ones do not.
   ASSERT_TRUE(fresh.context.has_value());
   InterpreterContext& context = *fresh.context;
-  thread_limits().nested_invocations = kMaxNestedInvocations;
+  EXPECT_EQ(context.limits->nested_invocations, 1u);
+
+  // With the counter at its limit, forms at depth 0 still run but nested ones do not.
+  context.limits->nested_invocations = kMaxNestedInvocations;
   testing::RecordingDevice device;
   const auto& page = fresh.document->pages().front();
   interpret_content(*page.content(), page.resources(), context, device);

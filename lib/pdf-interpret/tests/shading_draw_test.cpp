@@ -99,7 +99,7 @@ MeshVertex at(double x, double y, float c) {
 }
 
 TEST(ShadingSample, MeshesInterpolateAndLaterTrianglesWin) {
-  reset_thread_limits();
+  reset_current_limits();
   geo::TriangleMesh mesh;
   mesh.triangles.push_back({at(0, 0, 0), at(20, 0, 1), at(0, 20, 0)});
   mesh.triangles.push_back({at(5, 5, 0.25F), at(15, 5, 0.25F), at(5, 15, 0.25F)});
@@ -109,7 +109,7 @@ TEST(ShadingSample, MeshesInterpolateAndLaterTrianglesWin) {
   EXPECT_NEAR(sample_at(encoded, {6.5, 6.5}), 0.25F, kEightBit);
   EXPECT_NEAR(sample_at(encoded, {30.5, 10.5}), 0.9F, kEightBit);
   EXPECT_NEAR(sample_at(encoded, {45.5, 45.5}), 0.9F, kEightBit);
-  EXPECT_EQ(thread_limits().shading_budget, kShadingBudget - 3);
+  EXPECT_EQ(current_limits().shading_budget, kShadingBudget - 3);
 
   // A function is evaluated per pixel on the interpolated value: a sharp step inside a triangle.
   geo::TriangleMesh stepped;
@@ -125,16 +125,16 @@ TEST(ShadingSample, MeshesInterpolateAndLaterTrianglesWin) {
 }
 
 TEST(ShadingSample, TheBudgetStopsMeshes) {
-  reset_thread_limits();
-  thread_limits().shading_budget = 2;
+  reset_current_limits();
+  current_limits().shading_budget = 2;
   geo::TriangleMesh mesh;
   for (int i = 0; i < 3; ++i) mesh.triangles.push_back({at(0, 0, 1), at(20, 0, 1), at(0, 20, 1)});
   const EncodedShading none = encode_shading(paint_of(mesh), Rect{0, 0, 50, 50});
   EXPECT_TRUE(std::get<encoded::Mesh>(none.kind).pixels.pixels.empty());
-  EXPECT_EQ(thread_limits().shading_budget, 0U);
+  EXPECT_EQ(current_limits().shading_budget, 0U);
 
-  reset_thread_limits();
-  thread_limits().shading_budget = 722 + 100;
+  reset_current_limits();
+  current_limits().shading_budget = 722 + 100;
   CoonsPatch patch;
   for (std::size_t i = 0; i < 12; ++i) patch.points[i] = {0, 0};
   // A square 0..30: corners p00 = P1, p03 = P4, p33 = P7, p30 = P10.
@@ -145,9 +145,9 @@ TEST(ShadingSample, TheBudgetStopsMeshes) {
   geo::CoonsPatchMesh patches;
   patches.patches = {patch, patch};
   const EncodedShading first_only = encode_shading(paint_of(patches), Rect{0, 0, 50, 50});
-  EXPECT_EQ(thread_limits().shading_budget, 0U);
+  EXPECT_EQ(current_limits().shading_budget, 0U);
   EXPECT_NEAR(sample_at(first_only, {15.5, 15.5}), 15.0F / 30.0F, 0.02);
-  reset_thread_limits();
+  reset_current_limits();
 }
 
 TEST(PatchTessellation, GridsSurfacesAndColours) {

@@ -51,6 +51,8 @@ void draw_page(const pdf_syntax::SyntaxPage& page, RenderCache& cache,
   const Matrix ctm = initial_ctm(page, raster);
   pdf_interpret::InterpreterContext context(ctm, pdf_interpret::Rect{0, 0, double(width), double(height)},
                                             cache.interpreter_cache, page.context().xref(), settings);
+  // The page's content and its annotations are one job: they share, and are bounded by, its limits.
+  const pdf_interpret::LimitsScope job_limits(context.limits);
   // Drawn straight into the caller's zero-filled buffer. The page's own layer is composited
   // over the background, which is the background laid under the layer's pixels; so the layer
   // is drawn onto the blank canvas and the background goes under it at the end.

@@ -28,7 +28,7 @@ std::optional<int> cell_side(float step, float scale) noexcept {
 // The cell's content, decoded within what is left of the thread's decoded-content budget;
 // none when the budget is spent or the stream cannot be decoded.
 std::optional<pdf_interpret::DecodedContent> cell_content(const TilingPattern& pattern) {
-  const std::uint64_t budget = pdf_interpret::thread_limits().decoded_content_budget;
+  const std::uint64_t budget = pdf_interpret::current_limits().decoded_content_budget;
   if (budget == 0) return std::nullopt;
   auto decoded = pdf_syntax::decode_filter_chain(pattern.stream, {}, budget);
   if (!decoded) return std::nullopt;

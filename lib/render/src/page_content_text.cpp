@@ -19,6 +19,7 @@ pdf_interpret::InterpreterContext display_space_context(const pdf_syntax::Syntax
 
 void show_page_content(const pdf_syntax::SyntaxPage& page, pdf_interpret::InterpreterContext& context,
                        TextDevice& device) {
+  const pdf_interpret::LimitsScope job_limits(context.limits);
   const auto content = page.content();
   const pdf_interpret::DecodedContentCharge charge(content ? content->size() : 0);
   auto ops = page.content_ops();

@@ -274,6 +274,7 @@ struct OperatorDispatch {
 template <ContentDevice Device>
 void interpret_content(pdf_syntax::ContentOpIter& ops, const SyntaxResources& resources, InterpreterContext& context,
                        Device& device) {
+  const LimitsScope job_limits(context.limits);
   const std::size_t entry_depth = context.states.size();
   context.save_state();
   detail::OperatorDispatch<Device> dispatch{context, device, resources};

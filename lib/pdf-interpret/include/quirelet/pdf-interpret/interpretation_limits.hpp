@@ -1,9 +1,11 @@
 #pragma once
-// The per-thread limits that bound the work of one page job: nested form, glyph-procedure and
-// pattern-cell invocations, decoded content alive at once, and shading work. Every render
-// worker thread has its own counters; a page job resets them when it creates its context, and
-// every derived context on that thread draws on the same running totals.
+// The limits that bound the work of one page job: nested form, glyph-procedure and pattern-cell
+// invocations, decoded content alive at once, and shading work. Each page context owns its own
+// counters; while a job runs, a `LimitsScope` makes them the thread's current ones, and every
+// context derived during the run (forms, glyph procedures, pattern cells, soft masks) shares them.
+// Two jobs that take turns on one thread, or one started inside another, never mix their totals.
 #include <cstdint>
+#include <memory>
 
 namespace quirelet::pdf_interpret {
 
@@ -19,10 +21,25 @@ struct InterpretationLimits {
   std::uint64_t shading_budget = kShadingBudget;
 };
 
-// The calling thread's counters.
-[[nodiscard]] InterpretationLimits& thread_limits() noexcept;
-// Back to the values a new page job starts from.
-void reset_thread_limits() noexcept;
+// The counters of the job running on this thread; outside any job, the thread's own.
+[[nodiscard]] InterpretationLimits& current_limits() noexcept;
+// The running job's counters as shared by its contexts; null outside any job.
+[[nodiscard]] std::shared_ptr<InterpretationLimits> current_job_limits() noexcept;
+// Back to the values a new page job starts from, for the counters current_limits() gives.
+void reset_current_limits() noexcept;
+
+// Makes `limits` the thread's current counters until the scope ends, then restores those of
+// the job it interrupted (if any).
+class LimitsScope {
+ public:
+  explicit LimitsScope(const std::shared_ptr<InterpretationLimits>& limits) noexcept;
+  ~LimitsScope();
+  LimitsScope(const LimitsScope&) = delete;
+  LimitsScope& operator=(const LimitsScope&) = delete;
+
+ private:
+  const std::shared_ptr<InterpretationLimits>* previous_;
+};
 
 // Counts one nested invocation; false, counting nothing, once the thread has reached the limit.
 [[nodiscard]] bool count_nested_invocation() noexcept;

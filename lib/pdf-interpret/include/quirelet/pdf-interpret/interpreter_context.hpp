@@ -4,6 +4,7 @@
 // the resource cache and the document. One per page job or text job, and one per derived run
 // (Type 3 glyph procedure, tiling-pattern cell, soft-mask group); used by one thread.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "quirelet/pdf-interpret/content_device.hpp"
 #include "quirelet/pdf-interpret/form_xobject.hpp"
 #include "quirelet/pdf-interpret/graphics_state.hpp"
+#include "quirelet/pdf-interpret/interpretation_limits.hpp"
 #include "quirelet/pdf-interpret/interpreter_settings.hpp"
 #include "quirelet/pdf-interpret/optional_content.hpp"
 #include "quirelet/pdf-interpret/path.hpp"
@@ -25,12 +27,12 @@ namespace quirelet::pdf_interpret {
 
 class InterpreterContext {
  public:
-  // A page job's context: the default graphics state with `ctm`, the calling thread's limits
-  // reset, depth 0. `xref` is the document's cross-reference data (null: no document, so no
+  // A page job's context: the default graphics state with `ctm`, limits of its own, depth 0. `xref` is the document's cross-reference data (null: no document, so no
   // optional content and no references resolve); it must outlive the context.
   InterpreterContext(const Matrix& ctm, const Rect& clip_box, InterpreterCache cache,
                      const pdf_syntax::SyntaxXref* xref, InterpreterSettings settings);
-  // A derived context starting from `state` at `depth`; the thread's limits are left alone.
+  // A derived context starting from `state` at `depth`, sharing the limits of the job running
+  // on this thread (its own, outside any job).
   [[nodiscard]] static InterpreterContext with_state(const Matrix& ctm, const Rect& clip_box, InterpreterCache cache,
                                                      const pdf_syntax::SyntaxXref* xref, InterpreterSettings settings,
                                                      GraphicsState state, std::uint32_t depth);
@@ -92,6 +94,8 @@ class InterpreterContext {
   Point current_point;
   std::uint32_t depth = 0;  // nesting of forms and glyph procedures
   std::optional<FillRule> pending_clip;
+  // The job's work limits; interpret_content makes them current while it runs.
+  std::shared_ptr<InterpretationLimits> limits;
 
  private:
   InterpreterContext() = default;
