@@ -139,7 +139,7 @@ void check_shading(const Shading& shading, const ColorComponents& inputs) {
   if (function != nullptr) (void)function->evaluate(inputs);
   if (const auto* mesh = std::get_if<shading_geometry::TriangleMesh>(&*shading.geometry)) check_triangles(mesh->triangles);
   // Painted over a small area, a fresh budget each time so that inputs do not depend on each other.
-  reset_thread_limits();
+  reset_current_limits();
   const Matrix matrix{inputs.size() > 0 ? inputs[0] * 8.0 : 1.0, 0, 0, inputs.size() > 1 ? inputs[1] * 8.0 : 1.0, 0, 0};
   ShadingPattern paint{{}, std::make_shared<const Shading>(shading), matrix, 1.0F};
   const EncodedShading encoded = encode_shading(paint, Rect{0, 0, 16, 16});

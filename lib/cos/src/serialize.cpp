@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "byte_output.hpp"
+#include "quirelet/base/chars.hpp"
 
 namespace quirelet::cos {
 namespace {
@@ -100,21 +101,7 @@ void append_string(Out& out, const CosString& string) {
 }
 
 constexpr bool name_byte_needs_escape(std::uint8_t byte) noexcept {
-  if (byte <= 0x20 || byte >= 0x7F) return true;
-  switch (byte) {
-    case '#':
-    case '%':
-    case '(':
-    case ')':
-    case '/':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}': return true;
-    default: return false;
-  }
+  return byte <= 0x20 || byte >= 0x7F || byte == '#' || base::is_pdf_delimiter(byte);
 }
 
 void append_array(Out& out, const CosArray& array) {

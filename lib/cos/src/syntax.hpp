@@ -14,14 +14,6 @@ namespace quirelet::cos::syntax {
   return b >= '0' && b <= '9';
 }
 
-// The value of a hexadecimal digit (either case), or -1.
-[[nodiscard]] constexpr int hex_value(std::uint8_t b) noexcept {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  return -1;
-}
-
 // A literal string; the cursor is on its opening parenthesis.
 [[nodiscard]] std::expected<CosObject, CosError> parse_literal_string(CosCursor& cursor);
 // A hexadecimal string; the cursor is just past its single '<'.

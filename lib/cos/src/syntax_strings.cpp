@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "quirelet/base/chars.hpp"
 #include "syntax.hpp"
 
 namespace quirelet::cos::syntax {
@@ -92,7 +93,7 @@ std::expected<CosObject, CosError> parse_hex_string(CosCursor& cursor) {
       cursor.set_position(pos);
       return CosObject(std::move(string));
     }
-    const int nibble = hex_value(b);
+    const int nibble = base::hex_digit_value(b);
     if (nibble < 0) {
       cursor.set_position(pos);
       return std::unexpected(CosError::syntax("invalid hex digit", pos));
@@ -122,8 +123,8 @@ std::string parse_name(CosCursor& cursor) {
   name.reserve(token.size());
   for (std::size_t i = 0; i < token.size(); ++i) {
     const bool escape = token[i] == '#' && i + 2 < token.size();
-    const int high = escape ? syntax::hex_value(token[i + 1]) : -1;
-    const int low = high >= 0 ? syntax::hex_value(token[i + 2]) : -1;
+    const int high = escape ? base::hex_digit_value(token[i + 1]) : -1;
+    const int low = high >= 0 ? base::hex_digit_value(token[i + 2]) : -1;
     if (low >= 0) {
       name.push_back(static_cast<char>((high << 4) | low));
       i += 2;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::engine::url {
@@ -16,13 +17,6 @@ namespace {
 bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-int hex_value(char c) {
-  if (is_ascii_digit(c)) return c - '0';
-  const char lower = ascii_lower(c);
-  if (lower >= 'a' && lower <= 'f') return lower - 'a' + 10;
-  return -1;
-}
 
 bool is_special(std::string_view scheme) {
   return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
@@ -36,8 +30,8 @@ std::string percent_decode(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = hex_value(text[i + 1]);
-      const int low = hex_value(text[i + 2]);
+      const int high = base::hex_digit_value(text[i + 1]);
+      const int low = base::hex_digit_value(text[i + 2]);
       if (high >= 0 && low >= 0) {
         out.push_back(static_cast<char>(high * 16 + low));
         i += 2;
@@ -121,7 +115,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view part) {
   if (part.empty()) return 0;
   std::uint64_t value = 0;
   for (const char c : part) {
-    const int digit = radix == 16 ? hex_value(c) : (is_ascii_digit(c) ? c - '0' : -1);
+    const int digit = radix == 16 ? base::hex_digit_value(c) : (is_ascii_digit(c) ? c - '0' : -1);
     if (digit < 0 || digit >= radix) return std::nullopt;
     value = value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit);
     if (value > 0xFFFFFFFFULL * 256) value = 0xFFFFFFFFULL * 256;  // stays too large, never wraps
@@ -198,8 +192,8 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
     }
     std::uint32_t value = 0;
     std::size_t length = 0;
-    while (length < 4 && i < input.size() && hex_value(at(i)) >= 0) {
-      value = value * 16 + static_cast<std::uint32_t>(hex_value(at(i)));
+    while (length < 4 && i < input.size() && base::hex_digit_value(at(i)) >= 0) {
+      value = value * 16 + static_cast<std::uint32_t>(base::hex_digit_value(at(i)));
       ++i;
       ++length;
     }

@@ -1,24 +1,19 @@
 // ASCIIHexDecode.
 #include "steps.hpp"
 
+#include "quirelet/base/chars.hpp"
+
 namespace quirelet::filters {
 namespace {
 
 // Value of a hexadecimal digit, or -1.
-constexpr int hex_value(std::uint8_t b) noexcept {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 StepResult decode_ascii_hex(std::span<const std::uint8_t> data, std::uint64_t limit) {
   StepOutput out(limit, data.size() / 2);
   int high = -1;  // the unpaired first digit, if any
   for (const std::uint8_t b : data) {
-    const int digit = hex_value(b);
+    const int digit = base::hex_digit_value(b);
     if (digit >= 0) {
       if (high < 0) {
         high = digit;

@@ -1,3 +1,4 @@
+#include "quirelet/base/chars.hpp"
 #include "quirelet/forms/af_script.hpp"
 
 #include <array>
@@ -21,19 +22,12 @@ void skip_list_space(ScriptCursor& cursor) {
   while (cursor.pos < cursor.text.size() && is_list_space(cursor.text[cursor.pos])) ++cursor.pos;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Four hexadecimal digits at `pos`; none when fewer are left or one is not a digit.
 std::optional<unsigned> read_hex4(std::string_view text, std::size_t pos) {
   if (pos + 4 > text.size()) return std::nullopt;
   unsigned value = 0;
   for (std::size_t i = 0; i < 4; ++i) {
-    const int digit = hex_value(text[pos + i]);
+    const int digit = base::hex_digit_value(text[pos + i]);
     if (digit < 0) return std::nullopt;
     value = value * 16 + static_cast<unsigned>(digit);
   }

@@ -1,3 +1,4 @@
+#include "quirelet/base/chars.hpp"
 #include "quirelet/forms/field_readers.hpp"
 
 #include <cmath>
@@ -23,13 +24,6 @@ const cos::CosDictionary* catalog_of(const cos::CosDocument& doc, cos::ObjectRef
   if (root == nullptr || root->as_reference() == nullptr) return nullptr;
   holder = doc.get_object(root->as_reference()->number);
   return holder->dictionary_of();
-}
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -62,8 +56,8 @@ std::string name_bytes_from_text(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '#' && i + 2 < text.size()) {
-      const int high = hex_digit(text[i + 1]);
-      const int low = hex_digit(text[i + 2]);
+      const int high = base::hex_digit_value(text[i + 1]);
+      const int low = base::hex_digit_value(text[i + 2]);
       if (high >= 0 && low >= 0) {
         out += static_cast<char>(high * 16 + low);
         i += 2;

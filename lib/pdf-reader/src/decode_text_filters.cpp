@@ -3,6 +3,8 @@
 // at most one group or run more than the limit.
 #include "stream_decoders.hpp"
 
+#include "quirelet/base/chars.hpp"
+
 namespace quirelet::pdf_reader::detail {
 namespace {
 
@@ -10,13 +12,6 @@ constexpr std::string_view kGroupOutOfRange = "group value out of range";
 
 void append_be32(Bytes& out, std::uint32_t value, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) out.push_back(static_cast<std::uint8_t>(value >> (24 - 8 * i)));
-}
-
-int hex_value(std::uint8_t b) noexcept {
-  if (b >= '0' && b <= '9') return b - '0';
-  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
-  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -75,14 +70,14 @@ std::expected<Bytes, DecompressError> decode_ascii_hex(ByteView input, DecodeLim
     if (exceeds(limit, out.size())) return std::unexpected(DecompressError::memory_limit_exceeded(*limit));
     skip_space();
     if (at_end()) return out;
-    const int high = hex_value(input[pos++]);
+    const int high = base::hex_digit_value(input[pos++]);
     if (high < 0) return std::unexpected(DecompressError::ascii_hex("invalid hexadecimal character"));
     skip_space();
     if (at_end()) {
       out.push_back(static_cast<std::uint8_t>(high << 4));
       return out;
     }
-    const int low = hex_value(input[pos++]);
+    const int low = base::hex_digit_value(input[pos++]);
     if (low < 0) return std::unexpected(DecompressError::ascii_hex("invalid hexadecimal character"));
     out.push_back(static_cast<std::uint8_t>((high << 4) | low));
   }

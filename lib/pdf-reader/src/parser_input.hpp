@@ -19,14 +19,6 @@ namespace quirelet::pdf_reader::detail {
   return byte >= '0' && byte <= '9';
 }
 
-// The value of a hexadecimal digit, or -1.
-[[nodiscard]] inline int hex_value(std::uint8_t byte) noexcept {
-  if (byte >= '0' && byte <= '9') return byte - '0';
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  return -1;
-}
-
 [[nodiscard]] inline std::size_t count_digits(ParseInput input) noexcept {
   std::size_t n = 0;
   while (n < input.size() && is_digit(input[n])) ++n;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "parser_input.hpp"
+#include "quirelet/base/chars.hpp"
 #include "quirelet/pdf-reader/parser.hpp"
 
 namespace quirelet::pdf_reader {
@@ -13,7 +14,7 @@ using detail::count_digits;
 using detail::is_digit;
 
 bool is_pdf_whitespace(std::uint8_t byte) noexcept {
-  return byte == 0x00 || byte == 0x09 || byte == 0x0A || byte == 0x0C || byte == 0x0D || byte == 0x20;
+  return base::is_pdf_white_space(byte);
 }
 
 std::optional<ParseInput> parse_eol(ParseInput input) noexcept {

@@ -1,27 +1,15 @@
 // Names, literal strings and hexadecimal strings.
+#include "quirelet/base/chars.hpp"
 #include "parser_input.hpp"
 #include "quirelet/pdf-reader/parser.hpp"
 
 namespace quirelet::pdf_reader {
 namespace {
 
-using detail::hex_value;
+using base::hex_digit_value;
 
 bool ends_name(std::uint8_t byte) noexcept {
-  switch (byte) {
-    case '#':
-    case '%':
-    case '(':
-    case ')':
-    case '/':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}': return true;
-    default: return is_pdf_whitespace(byte);
-  }
+  return byte == '#' || base::is_pdf_delimiter(byte) || base::is_pdf_white_space(byte);
 }
 
 bool is_octal(std::uint8_t byte) noexcept {
@@ -93,8 +81,8 @@ ParseResult<Bytes> parse_name(ParseInput input) {
   while (!input.empty()) {
     const std::uint8_t c = input[0];
     if (c == '#') {
-      if (input.size() < 3 || hex_value(input[1]) < 0 || hex_value(input[2]) < 0) break;
-      name.push_back(static_cast<std::uint8_t>(hex_value(input[1]) * 16 + hex_value(input[2])));
+      if (input.size() < 3 || hex_digit_value(input[1]) < 0 || hex_digit_value(input[2]) < 0) break;
+      name.push_back(static_cast<std::uint8_t>(hex_digit_value(input[1]) * 16 + hex_digit_value(input[2])));
       input = input.subspan(3);
       continue;
     }
@@ -120,8 +108,8 @@ ParseResult<Bytes> parse_hex_string(ParseInput input) {
   bool high = true;
   for (;;) {
     while (!input.empty() && is_pdf_whitespace(input[0])) input = input.subspan(1);
-    if (input.empty() || hex_value(input[0]) < 0) break;
-    const auto digit = static_cast<std::uint8_t>(hex_value(input[0]));
+    if (input.empty() || hex_digit_value(input[0]) < 0) break;
+    const auto digit = static_cast<std::uint8_t>(hex_digit_value(input[0]));
     if (high) {
       out.push_back(static_cast<std::uint8_t>(digit << 4));
     } else {

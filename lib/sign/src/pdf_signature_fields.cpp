@@ -1,4 +1,5 @@
 // The signature fields of a document and the small readers of signature dictionaries.
+#include "quirelet/base/chars.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
 
 #include <algorithm>
@@ -13,13 +14,6 @@ namespace {
 
 bool is_pdf_white_space(std::uint8_t byte) {
   return byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == ' ';
-}
-
-int hex_value(std::uint8_t byte) {
-  if (byte >= '0' && byte <= '9') return byte - '0';
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  return -1;
 }
 
 std::string_view trim_nul(std::string_view text) {
@@ -82,7 +76,7 @@ std::optional<std::vector<std::uint8_t>> decode_hex_contents(std::span<const std
   int high = -1;
   for (std::uint8_t byte : text) {
     if (is_pdf_white_space(byte)) continue;
-    const int value = hex_value(byte);
+    const int value = base::hex_digit_value(byte);
     if (value < 0) return std::nullopt;
     if (high < 0) {
       high = value;

@@ -1,3 +1,4 @@
+#include "quirelet/base/chars.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 
 #include <algorithm>
@@ -16,13 +17,6 @@ constexpr NamedColour kNamedColours[] = {
     {"blue", "0078D6"}, {"purple", "8A3FD1"}, {"pink", "FF5FA2"},   {"black", "000000"},
     {"gray", "808080"}, {"grey", "808080"},   {"white", "FFFFFF"},
 };
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The displayed size raised to at least 0.001 so no division is by zero.
 float at_least_tiny(float value) {
@@ -64,8 +58,8 @@ ArgResult<Colour> parse_colour(std::string_view text) {
   Colour colour{};
   bool valid = digits.size() == 6;
   for (std::size_t i = 0; valid && i < 3; ++i) {
-    const int high = hex_digit(digits[2 * i]);
-    const int low = hex_digit(digits[2 * i + 1]);
+    const int high = base::hex_digit_value(digits[2 * i]);
+    const int low = base::hex_digit_value(digits[2 * i + 1]);
     valid = high >= 0 && low >= 0;
     if (valid) colour[i] = (high * 16 + low) / 255.0;
   }

@@ -11,17 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "quirelet/base/chars.hpp"
 #include "quirelet/cos/object.hpp"
 
 namespace quirelet::cos {
 
-[[nodiscard]] constexpr bool is_whitespace(std::uint8_t b) noexcept {
-  return b == 0x00 || b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20;
-}
-[[nodiscard]] constexpr bool is_delimiter(std::uint8_t b) noexcept {
-  return b == '(' || b == ')' || b == '<' || b == '>' || b == '[' || b == ']' || b == '{' || b == '}' || b == '/' ||
-         b == '%';
-}
+[[nodiscard]] constexpr bool is_whitespace(std::uint8_t b) noexcept { return base::is_pdf_white_space(b); }
+[[nodiscard]] constexpr bool is_delimiter(std::uint8_t b) noexcept { return base::is_pdf_delimiter(b); }
 [[nodiscard]] constexpr bool is_regular(std::uint8_t b) noexcept { return !is_whitespace(b) && !is_delimiter(b); }
 
 // A borrowed view of the input and a position in it. Never copies the input.

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "strings.hpp"
 
@@ -15,19 +16,12 @@ bool uses_entities(std::string_view kind) noexcept {
   return folded == "xml" || folded == "html";
 }
 
-int hex_value(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The byte that the two characters after a "%" stand for: two hex digits, or a "+" and one.
 std::optional<std::uint8_t> escaped_byte(char first, char second) noexcept {
-  const int low = hex_value(second);
+  const int low = base::hex_digit_value(second);
   if (low < 0) return std::nullopt;
   if (first == '+') return static_cast<std::uint8_t>(low);
-  const int high = hex_value(first);
+  const int high = base::hex_digit_value(first);
   if (high < 0) return std::nullopt;
   return static_cast<std::uint8_t>(high * 16 + low);
 }

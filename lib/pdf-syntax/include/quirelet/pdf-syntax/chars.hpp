@@ -2,16 +2,21 @@
 #include <array>
 #include <cstdint>
 
+#include "quirelet/base/chars.hpp"
+
 namespace quirelet::pdf_syntax {
 
-// Character classes of PDF syntax as 256-entry tables.
+// Character classes of PDF syntax as one 256-entry table, for the lexer's inner loops.
 enum class CharClass : std::uint8_t { Regular, WhiteSpace, Delimiter };
 
 namespace detail {
 constexpr std::array<CharClass, 256> make_char_classes() noexcept {
   std::array<CharClass, 256> table{};
-  for (const unsigned char c : {0x00, 0x09, 0x0A, 0x0C, 0x0D, 0x20}) table[c] = CharClass::WhiteSpace;
-  for (const unsigned char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) table[c] = CharClass::Delimiter;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<std::uint8_t>(byte);
+    if (base::is_pdf_white_space(b)) table[byte] = CharClass::WhiteSpace;
+    if (base::is_pdf_delimiter(b)) table[byte] = CharClass::Delimiter;
+  }
   return table;
 }
 inline constexpr std::array<CharClass, 256> kCharClasses = make_char_classes();
@@ -35,12 +40,6 @@ inline constexpr std::array<CharClass, 256> kCharClasses = make_char_classes();
 [[nodiscard]] constexpr bool is_digit(std::uint8_t byte) noexcept {
   return byte >= '0' && byte <= '9';
 }
-// The value of a hexadecimal digit (either case), or -1.
-[[nodiscard]] constexpr int hex_digit_value(std::uint8_t byte) noexcept {
-  if (byte >= '0' && byte <= '9') return byte - '0';
-  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
-  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
-  return -1;
-}
+using base::hex_digit_value;
 
 }  // namespace quirelet::pdf_syntax
