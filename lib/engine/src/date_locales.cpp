@@ -1,6 +1,7 @@
 // The built-in date languages.
 #include <algorithm>
 
+#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_patterns.hpp"
 #include "unicode_text.hpp"
 
@@ -139,7 +140,7 @@ const std::array<DateLocale, 14>& date_locales() {
 }
 
 const DateLocale* find_date_locale(std::string_view code) {
-  const std::string_view wanted = trim_unicode_space(code);
+  const std::string_view wanted = base::trim_unicode_white_space(code);
   for (const DateLocale& locale : kLocales) {
     if (locale.code.size() == wanted.size() &&
         std::ranges::equal(locale.code, wanted, [](char a, char b) { return ascii_lower(a) == ascii_lower(b); })) {

@@ -53,7 +53,7 @@ std::vector<DatePatternRun> split_date_pattern(std::string_view pattern) {
 }
 
 std::expected<std::string, std::string> parse_date_format(std::string_view pattern) {
-  const std::string_view trimmed = trim_unicode_space(pattern);
+  const std::string_view trimmed = base::trim_unicode_white_space(pattern);
   if (trimmed.empty()) return std::unexpected("the date format is empty");
   const std::u32string chars = code_points(trimmed);
   if (chars.size() > kMaxPatternLength) {

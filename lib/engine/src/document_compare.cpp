@@ -1,5 +1,6 @@
 // The engine's side of comparing two open documents: collecting their words page by page on the
 // calling thread, the report file, and the difference marks as one batch of comments.
+#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/document_compare.hpp"
 
 #include "quirelet/engine/created_documents.hpp"
@@ -30,7 +31,7 @@ render::PageText with_blanks_as_breaks(const render::PageText& text) {
   bool after_blank = false;
   for (std::size_t i = 0; i < marked.chars.size() && i < marked.space_before.size(); ++i) {
     const bool same_line = i > 0 && i < marked.line_ids.size() && marked.line_ids[i] == marked.line_ids[i - 1];
-    if (trim_unicode_space(marked.chars[i].text).empty()) {
+    if (base::trim_unicode_white_space(marked.chars[i].text).empty()) {
       after_blank = true;
       continue;
     }

@@ -1,3 +1,4 @@
+#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/document_export.hpp"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ struct DisplayRun {
       y0 = std::min<double>(y0, c.y0);
       x1 = std::max<double>(x1, c.x1);
       y1 = std::max<double>(y1, c.y1);
-      if (!trim_unicode_space(c.text).empty()) heights.push_back(c.y1 - c.y0);
+      if (!base::trim_unicode_white_space(c.text).empty()) heights.push_back(c.y1 - c.y0);
     }
   }
 
@@ -105,7 +106,7 @@ std::vector<std::vector<DisplayRun>> line_runs(const render::PageText& text) {
     runs.back().add(c, !new_line && !wide_gap && text.space_before[i]);
   }
   for (auto& runs : lines) {
-    std::erase_if(runs, [](const DisplayRun& run) { return trim_unicode_space(run.text).empty() || !run.has_box(); });
+    std::erase_if(runs, [](const DisplayRun& run) { return base::trim_unicode_white_space(run.text).empty() || !run.has_box(); });
     for (DisplayRun& run : runs) {
       run.settle();
       run.alone_on_line = runs.size() == 1;

@@ -1,3 +1,4 @@
+#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/page_words.hpp"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ std::vector<PageWord> group_characters(const render::PageText& text, const rende
   bool blank_before = false;
   for (std::size_t i = 0; i < text.chars.size(); ++i) {
     const render::TextChar& c = text.chars[i];
-    const std::string_view trimmed = trim_unicode_space(c.text);
+    const std::string_view trimmed = base::trim_unicode_white_space(c.text);
     if (trimmed.empty()) {
       blank_before = true;
       continue;

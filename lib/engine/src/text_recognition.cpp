@@ -1,5 +1,6 @@
 // Text recognition requests: the job collected on the engine's thread, the pages drawn and
 // recognised one after another, and the words applied as one undo step.
+#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/text_recognition.hpp"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ bool page_has_text(render::RenderDocument& document, std::uint64_t page) {
   request.text = true;
   const render::RenderResult result = document.run_job(request);
   if (!result.text) return false;
-  return !trim_unicode_space(render::selected_text(*result.text, 0, result.text->size())).empty();
+  return !base::trim_unicode_white_space(render::selected_text(*result.text, 0, result.text->size())).empty();
 }
 
 // The chosen resolution, but a scanned page no finer than its own images and never below 72 dpi.

@@ -34,27 +34,8 @@ std::string_view attribute_key(std::string_view oid_text) {
   return oid_text;
 }
 
-bool is_white_space(char32_t c) {
-  // Unicode White_Space.
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 std::string trim_white_space(std::string_view text) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  std::size_t start = 0;
-  std::size_t end = 0;
-  bool seen = false;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    const std::size_t at = pos;
-    const char32_t c = base::next_code_point(bytes, pos);
-    if (is_white_space(c)) continue;
-    if (!seen) start = at;
-    seen = true;
-    end = pos;
-  }
-  return seen ? std::string(text.substr(start, end - start)) : std::string();
+  return std::string(base::trim_unicode_white_space(text));
 }
 
 }  // namespace

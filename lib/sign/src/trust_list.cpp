@@ -8,25 +8,8 @@
 namespace quirelet::sign {
 namespace {
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 std::string_view trim(std::string_view line) {
-  // Trailing white space: walk back over whole characters by decoding forwards.
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
-  std::size_t pos = 0;
-  std::size_t start = line.size();
-  std::size_t end = 0;
-  while (pos < bytes.size()) {
-    const std::size_t at = pos;
-    if (!is_white_space(base::next_code_point(bytes, pos))) {
-      if (start == line.size()) start = at;
-      end = pos;
-    }
-  }
-  return start == line.size() ? std::string_view() : line.substr(start, end - start);
+  return base::trim_unicode_white_space(line);
 }
 
 Result<Bytes> decode_block(std::string_view body) {
