@@ -61,7 +61,7 @@ std::string xml_unescape(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> xmp_property(std::string_view xmp, std::string_view name) {
+std::optional<XmpPropertyText> find_xmp_property(std::string_view xmp, std::string_view name) {
   for (const char quote : {'"', '\''}) {
     const std::string opening = std::string(name) + "=" + quote;
     const std::size_t at = xmp.find(opening);
@@ -69,9 +69,7 @@ std::optional<std::string> xmp_property(std::string_view xmp, std::string_view n
     const std::size_t start = at + opening.size();
     const std::size_t end = xmp.find(quote, start);
     if (end == std::string_view::npos) return std::nullopt;
-    std::string value = xml_unescape(xmp.substr(start, end - start));
-    if (value.empty()) return std::nullopt;
-    return value;
+    return XmpPropertyText{xmp.substr(start, end - start), true};
   }
   const std::string open_tag = "<" + std::string(name) + ">";
   const std::size_t at = xmp.find(open_tag);
@@ -79,7 +77,13 @@ std::optional<std::string> xmp_property(std::string_view xmp, std::string_view n
   const std::size_t start = at + open_tag.size();
   const std::size_t end = xmp.find("</" + std::string(name) + ">", start);
   if (end == std::string_view::npos) return std::nullopt;
-  std::string value = xml_unescape(detail::trim_unicode(xmp.substr(start, end - start)));
+  return XmpPropertyText{xmp.substr(start, end - start), false};
+}
+
+std::optional<std::string> xmp_property(std::string_view xmp, std::string_view name) {
+  const auto found = find_xmp_property(xmp, name);
+  if (!found) return std::nullopt;
+  std::string value = xml_unescape(found->attribute ? found->text : detail::trim_unicode(found->text));
   if (value.empty()) return std::nullopt;
   return value;
 }

@@ -70,22 +70,10 @@ std::optional<std::string> pdf_date_to_xmp(std::string_view text) {
 }
 
 std::optional<std::string> xmp_property(std::string_view packet, std::string_view name) {
-  for (const char quote : {'"', '\''}) {
-    const std::string opening = std::string(name) + "=" + quote;
-    const std::size_t at = packet.find(opening);
-    if (at == std::string_view::npos) continue;
-    const std::size_t start = at + opening.size();
-    const std::size_t end = packet.find(quote, start);
-    if (end == std::string_view::npos) return std::nullopt;
-    return xml_unescape(packet.substr(start, end - start));
-  }
-  const std::string open_tag = "<" + std::string(name) + ">";
-  const std::size_t at = packet.find(open_tag);
-  if (at == std::string_view::npos) return std::nullopt;
-  const std::size_t start = at + open_tag.size();
-  const std::size_t end = packet.find("</" + std::string(name) + ">", start);
-  if (end == std::string_view::npos) return std::nullopt;
-  const std::string_view inner = packet.substr(start, end - start);
+  const auto found = organize::find_xmp_property(packet, name);
+  if (!found) return std::nullopt;
+  if (found->attribute) return xml_unescape(found->text);
+  const std::string_view inner = found->text;
   const std::size_t item = inner.find("<rdf:li");
   if (item == std::string_view::npos) return xml_unescape(inner);
   const std::size_t close = inner.find('>', item);

@@ -16,7 +16,16 @@ namespace quirelet::organize {
 [[nodiscard]] std::string xml_escape_text(std::string_view text);
 // Replaces the five predefined entities (&amp; last); numeric references stay.
 [[nodiscard]] std::string xml_unescape(std::string_view text);
-// The value of a qualified property in attribute form (either quote) or, failing that, element form.
+// Where a qualified property's value stands, still escaped: the attribute's text (either quote)
+// or, failing that, the element's whole content. None when the property is missing or its
+// attribute or element is not closed.
+struct XmpPropertyText {
+  std::string_view text;
+  bool attribute = false;
+};
+[[nodiscard]] std::optional<XmpPropertyText> find_xmp_property(std::string_view xmp, std::string_view name);
+// The value of a qualified property in attribute form or element form (trimmed), unescaped;
+// none when it is missing or empty.
 [[nodiscard]] std::optional<std::string> xmp_property(std::string_view xmp, std::string_view name);
 
 // The packet text for the new document: its title, trapping and PDF/X identification.
