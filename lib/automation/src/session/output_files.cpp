@@ -119,4 +119,13 @@ fs::path join_sanitized_file_name(const fs::path& folder, std::string_view name)
   return folder / clean;
 }
 
+std::expected<fs::path, ToolError> prepare_output_folder(const ToolSession& session, std::string_view given) {
+  auto folder = resolve_tool_path(session, given, true);
+  if (!folder) return std::unexpected(folder.error());
+  std::error_code error;
+  fs::create_directories(*folder, error);
+  if (error) return std::unexpected(ToolError::from_io_error(*folder, error));
+  return folder;
+}
+
 }  // namespace quirelet::automation

@@ -89,11 +89,8 @@ std::filesystem::path free_target(const std::filesystem::path& folder, const std
 ToolResult create_separate_files(ToolSession& session, const Json& args, const std::vector<std::string_view>& paths) {
   const auto out_dir_text = require_str_arg(args, "out_dir");
   if (!out_dir_text) return std::unexpected(ToolError::invalid("mode \"separate\" needs out_dir"));
-  const auto out_dir = resolve_tool_path(session, *out_dir_text, true);
+  const auto out_dir = prepare_output_folder(session, *out_dir_text);
   if (!out_dir) return std::unexpected(out_dir.error());
-  std::error_code made;
-  std::filesystem::create_directories(*out_dir, made);
-  if (made) return std::unexpected(ToolError::from_io_error(*out_dir, made));
   Json files = Json::array();
   for (const std::string_view text : paths) {
     const std::string given(text);

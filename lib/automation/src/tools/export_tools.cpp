@@ -56,12 +56,7 @@ std::string page_failure(std::size_t index, std::string_view error) {
 std::expected<std::filesystem::path, ToolError> output_folder(ToolSession& session, const Json& args) {
   const auto text = require_str_arg(args, "folder");
   if (!text) return std::unexpected(text.error());
-  auto folder = resolve_tool_path(session, *text, true);
-  if (!folder) return std::unexpected(folder.error());
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error) return std::unexpected(ToolError::from_io_error(*folder, error));
-  return folder;
+  return prepare_output_folder(session, *text);
 }
 
 ToolResult handle_doc_export_office(ToolSession& session, const Json& args) {

@@ -24,11 +24,8 @@ std::expected<Json, ToolError> write_separate_pages(ToolSession& session, const 
                                                     const std::string& stem, const std::vector<std::size_t>& pages) {
   const auto out_dir = require_str_arg(args, "out_dir");
   if (!out_dir) return std::unexpected(ToolError::separate_without_out_dir());
-  const auto folder = resolve_tool_path(session, *out_dir, true);
+  const auto folder = prepare_output_folder(session, *out_dir);
   if (!folder) return std::unexpected(folder.error());
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error) return std::unexpected(ToolError::from_io_error(*folder, error));
   Json files = Json::array();
   for (const std::size_t page : pages) {
     const auto bytes = engine::extract_pages(session.engine, id, {page});

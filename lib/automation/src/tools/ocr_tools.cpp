@@ -136,11 +136,8 @@ ArgResult<Json> ocr_recognize_files(ToolSession& session, const Json& args) {
   if (!options) return std::unexpected(options.error());
   const auto folder_text = require_str_arg(args, "folder");
   if (!folder_text) return std::unexpected(folder_text.error());
-  const auto folder = resolve_tool_path(session, *folder_text, true);
+  const auto folder = prepare_output_folder(session, *folder_text);
   if (!folder) return std::unexpected(folder.error());
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error) return std::unexpected(ToolError::from_io_error(*folder, error));
   const auto recognizer = ocr::load_text_recognizer();
   if (!recognizer) return std::unexpected(ToolError::from_string(recognizer.error()));
   const auto paths = require_str_list_arg(args, "paths");

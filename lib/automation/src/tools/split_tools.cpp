@@ -110,11 +110,8 @@ ToolResult handle_doc_split(ToolSession& session, const Json& args) {
   // The folder is read only now, once the request proved valid and the parts exist.
   const auto out_dir = require_str_arg(args, "out_dir");
   if (!out_dir) return std::unexpected(out_dir.error());
-  const auto folder = resolve_tool_path(session, *out_dir, true);
+  const auto folder = prepare_output_folder(session, *out_dir);
   if (!folder) return std::unexpected(folder.error());
-  std::error_code error;
-  std::filesystem::create_directories(*folder, error);
-  if (error) return std::unexpected(ToolError::from_io_error(*folder, error));
   Json files = Json::array();
   for (std::size_t k = 0; k < parts->size(); ++k) {
     const engine::SplitPart& part = (*parts)[k];
