@@ -3,6 +3,7 @@
 
 #include "comment_geometry.hpp"
 #include "object_store.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/new_comment.hpp"
 #include "quirelet/annot/page_annots.hpp"
@@ -16,13 +17,6 @@ namespace {
 using detail::name;
 using detail::text_string;
 
-template <class... Fs>
-struct Overloaded : Fs... {
-  using Fs::operator()...;
-};
-template <class... Fs>
-Overloaded(Fs...) -> Overloaded<Fs...>;
-
 constexpr std::array<std::string_view, 4> kMarkupSubtypes{"Highlight", "Underline", "StrikeOut", "Squiggly"};
 constexpr std::array<std::string_view, 4> kMarkupNouns{"Highlight", "Underline", "Strikethrough", "Squiggly"};
 constexpr std::array<std::string_view, 4> kMarkNames{"QZCheck", "QZCross", "QZDot", "QZLine"};
@@ -32,7 +26,7 @@ constexpr std::array<std::string_view, 3> kRedactionFonts{"Helv", "TiRo", "Cour"
 
 std::string_view subtype_of(const NewCommentKind& kind) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const StickyNote&) -> std::string_view { return "Text"; },
           [](const TextMarkup& k) -> std::string_view { return kMarkupSubtypes[std::min<std::size_t>(k.style, 3)]; },
           [](const Rectangle&) -> std::string_view { return "Square"; },
@@ -58,7 +52,7 @@ std::string_view subtype_of(const NewCommentKind& kind) {
 
 std::string_view subject_of(const NewCommentKind& kind) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const StickyNote&) -> std::string_view { return "Sticky Note"; },
           [](const TextMarkup& k) -> std::string_view { return kMarkupNouns[std::min<std::size_t>(k.style, 3)]; },
           [](const Rectangle&) -> std::string_view { return "Rectangle"; },
@@ -159,7 +153,7 @@ std::expected<void, AnnotError> kind_keys(cos::CosDocument& doc, cos::CosDiction
     if (c.interior_color) d.set("IC", color_array(*c.interior_color));
   };
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const StickyNote& k) -> std::expected<void, AnnotError> {
             set_color();
             d.set("Name", name(note_icon_name(k.icon)));

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "dispatch_families.hpp"
-#include "overloaded.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/create/image_pages.hpp"
 #include "quirelet/edit/added_items.hpp"
 #include "quirelet/pagetree/page_geometry.hpp"
@@ -97,7 +97,7 @@ Result replace_image(cos::CosDocument& document, const Op::ReplaceAddedImage& op
 
 Result added_items(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const Op::AddTextBox& op) -> Result {
             return edited(edit::add_added_item(document, op.page, op.text_box));
           },

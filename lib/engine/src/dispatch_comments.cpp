@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "dispatch_families.hpp"
-#include "overloaded.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/annot/delete.hpp"
 #include "quirelet/annot/edit.hpp"
 #include "quirelet/annot/new_comment.hpp"
@@ -41,7 +41,7 @@ Result unknown_comment_operation() {
 
 Result comments(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const Op::AddComment& op) {
             return mapped(annot::create_comment(document, op.comment, comment_context(context)));
           },

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "dispatch_families.hpp"
-#include "overloaded.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/create/image_pages.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/field_properties.hpp"
@@ -61,7 +61,7 @@ Result duplicate(cos::CosDocument& document, const Op::DuplicateField& op) {
 Result form_fields(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
   forms::NoScriptRunner no_script;
   forms::FormScriptRunner& runner = context.script_runner != nullptr ? *context.script_runner : no_script;
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [&](const Op::FillField& op) {
                           return mapped(forms::set_field_value_by_name(document, op.name, op.value, runner));
                         },

@@ -1,7 +1,7 @@
 // Document and field JavaScript: storing scripts, and applying what a script the user ran
 // changed. Field scripts that follow run through the edit's script host.
 #include "dispatch_families.hpp"
-#include "overloaded.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/forms/form_updates.hpp"
 #include "quirelet/forms/script_storage.hpp"
 
@@ -20,7 +20,7 @@ Result mapped(const std::expected<void, forms::FormError>& result) {
 Result javascript(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
   forms::NoScriptRunner no_script;
   forms::FormScriptRunner& runner = context.script_runner != nullptr ? *context.script_runner : no_script;
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [&](const Op::SetDocumentJavaScript& op) {
                           return mapped(forms::set_document_javascript(document, op.name, op.script));
                         },

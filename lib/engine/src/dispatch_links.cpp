@@ -1,6 +1,6 @@
 // Link operations, carried out by the comments library on the session's working document.
 #include "dispatch_families.hpp"
-#include "overloaded.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/annot/links.hpp"
 #include "quirelet/annot/web_links.hpp"
 
@@ -33,7 +33,7 @@ Result counted(const std::expected<std::uint64_t, annot::AnnotError>& count, std
 
 Result links(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const Op::AddLink& op) -> Result {
             const auto added = annot::add_link(document, op.page, corners(op.rect), op.target, op.style);
             if (!added) return annot_failure(added.error());

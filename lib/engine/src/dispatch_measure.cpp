@@ -1,7 +1,7 @@
 // Measurement operations, carried out by the measurement library. A new measurement gets a fresh
 // unique name and the edit's date, as every new comment does.
 #include "dispatch_families.hpp"
-#include "overloaded.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/measure/create.hpp"
 #include "quirelet/measure/viewports.hpp"
 
@@ -17,7 +17,7 @@ Result measure_failure(const measure::MeasureError& error) {
 }  // namespace
 
 Result measurements(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [&](const Op::AddMeasurement& op) -> Result {
                           const annot::CommentContext comment{context.next_unique_name(), context.now_date};
                           const auto created = measure::create_measurement(document, op.measurement, comment);

@@ -3,7 +3,7 @@
 #include <numeric>
 
 #include "dispatch_families.hpp"
-#include "overloaded.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/organize/boxes.hpp"
 #include "quirelet/organize/import.hpp"
 #include "quirelet/organize/initial_view.hpp"
@@ -75,7 +75,7 @@ Result insert_pages_from_file(cos::CosDocument& document, const Op::InsertPagesF
 
 Result page_organisation(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const Op::RotatePages& op) { return organized(organize::rotate_pages(document, op.pages, op.degrees)); },
           [&](const Op::DeletePages& op) { return organized(organize::delete_pages(document, op.pages)); },
           [&](const Op::MovePages& op) { return organized(organize::reorder_pages(document, op.pages, op.target)); },
@@ -95,7 +95,7 @@ Result page_organisation(cos::CosDocument& document, const EditOperation& operat
 
 Result bookmarks(cos::CosDocument& document, const EditOperation& operation, EditContext&) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const Op::AddBookmark& op) {
             return outlined(organize::add_bookmark(document, op.parent, op.title, op.position, op.page));
           },

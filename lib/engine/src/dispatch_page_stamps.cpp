@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "dispatch_families.hpp"
-#include "overloaded.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/edit/page_stamps.hpp"
 #include "quirelet/edit/stamp_marks.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -88,7 +88,7 @@ Result remove_stamps(cos::CosDocument& document, StampKind kind) {
 
 Result page_stamps(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const Op::SetHeaderFooter& op) -> Result {
             const edit::StampDate today{context.today.year, context.today.month, context.today.day};
             return edited(

@@ -1,7 +1,7 @@
 // History labels of edit operations and the nouns of new comments.
 #include <array>
 
-#include "overloaded.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 
 namespace quirelet::engine {
@@ -102,7 +102,7 @@ std::string pluralize_label(std::string_view label, std::uint64_t count) {
 
 std::string_view new_comment_noun(const annot::NewCommentKind& kind) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const annot::StickyNote&) -> std::string_view { return "sticky note"; },
           [](const annot::TextMarkup& markup) -> std::string_view {
             constexpr std::array<std::string_view, 4> kNouns = {"highlight", "underline", "strikethrough",
@@ -140,7 +140,7 @@ std::string_view new_comment_noun(const annot::NewCommentKind& kind) {
 
 std::string edit_operation_label(const EditOperation& operation) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const Op::RotatePages& op) { return pluralize_label("Rotate page", op.pages.size()); },
           [](const Op::DeletePages& op) { return pluralize_label("Delete page", op.pages.size()); },
           [](const Op::MovePages& op) { return pluralize_label("Move page", op.pages.size()); },

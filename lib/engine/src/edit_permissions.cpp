@@ -1,8 +1,8 @@
 // Which permissions an operation needs, what kind of change it makes and whether it runs scripts.
 #include <algorithm>
 
-#include "overloaded.hpp"
 #include "permission_bits.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 
 namespace quirelet::engine {
@@ -69,7 +69,7 @@ std::expected<void, EngineError> check_edit_permission(const EditOperation& oper
 }
 
 EditKind edit_kind(const EditOperation& operation) {
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [](const Op::AddComment& op) {
                           return std::holds_alternative<annot::FileAttachment>(op.comment.kind) ? EditKind::Other
                                                                                                 : EditKind::Comments;

@@ -1,12 +1,12 @@
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/engine/engine_error.hpp"
 
-#include "overloaded.hpp"
 
 namespace quirelet::engine {
 
 std::string SourceOpenError::describe() const {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const PasswordProtected&) -> std::string { return "it is password-protected"; },
           [](const WrongPassword&) -> std::string { return "the password is wrong"; },
           [](const CopyingNotAllowed&) -> std::string { return "its security settings don't allow copying pages"; },
@@ -25,7 +25,7 @@ EngineError EngineError::could_not_use(const std::string& name, const SourceOpen
 
 std::string EngineError::describe() const {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [](const NoSuchDocument&) -> std::string { return "no such document"; },
           [](const CannotEdit& e) { return "this document can't be edited: " + e.reason; },
           [](const NotPermitted& e) {

@@ -1,11 +1,11 @@
 // Writing new files, and extracting and splitting an open document through the page organiser.
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/engine/new_documents.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <numeric>
 
-#include "overloaded.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/organize/combine.hpp"
 #include "quirelet/organize/extract.hpp"
@@ -40,7 +40,7 @@ std::string open_failure_text(const SourceOpenError& error) {
   const auto inspect_text = [](Kind kind, std::string message = {}) {
     return render::InspectError{kind, std::move(message)}.describe();
   };
-  return std::visit(Overloaded{
+  return std::visit(base::Overloaded{
                         [&](const SourceOpenError::PasswordProtected&) { return inspect_text(Kind::PasswordRequired); },
                         [&](const SourceOpenError::WrongPassword&) { return inspect_text(Kind::WrongPassword); },
                         [&](const SourceOpenError::CopyingNotAllowed&) { return error.describe(); },

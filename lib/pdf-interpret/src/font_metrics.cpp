@@ -1,22 +1,13 @@
 // What text showing asks of every font: character codes, advances and vertical origins.
 #include <algorithm>
 
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/pdf-interpret/cmap.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/glyph_advance.hpp"
 #include "quirelet/pdf-interpret/glyph_lookup.hpp"
 
 namespace quirelet::pdf_interpret {
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
-}  // namespace
 
 std::pair<std::uint32_t, std::size_t> RenderFont::read_code(std::span<const std::uint8_t> bytes,
                                                             std::size_t position) const {
@@ -39,7 +30,7 @@ std::pair<std::uint32_t, std::size_t> RenderFont::read_code(std::span<const std:
 std::array<double, 2> RenderFont::advance_width(std::uint32_t code) const {
   const auto byte = static_cast<std::uint8_t>(code);
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [byte](const std::shared_ptr<Type1Font>& font) {
             return std::array<double, 2>{font ? type1_advance_width(*font, byte).value_or(0) : 0, 0};
           },

@@ -1,6 +1,7 @@
 // Glyph outlines of every outline font, each drawn by its program's reader in a 1000-unit em.
 // Substitute programs are stretched horizontally so that their glyphs fill the widths the
 // document lays the text out with.
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/pdf-interpret/cmap.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/glyph_advance.hpp"
@@ -9,17 +10,10 @@
 namespace quirelet::pdf_interpret {
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 void scale_x(Path& path, double factor) {
   const auto scale = [factor](Point& p) { p.x *= factor; };
   for (auto& element : path) {
-    std::visit(Overloaded{
+    std::visit(base::Overloaded{
                    [&](path_el::MoveTo& e) { scale(e.p); },
                    [&](path_el::LineTo& e) { scale(e.p); },
                    [&](path_el::QuadTo& e) { scale(e.p1), scale(e.p2); },
@@ -38,7 +32,7 @@ void stretch(Path& path, float actual, float expected) {
 
 Path type0_outline(const Type0Font& font, std::uint32_t glyph, std::uint32_t code) {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const std::shared_ptr<const OpenTypeFontBlob>& blob) {
             if (!blob) return Path{};
             Path path = blob->glyph_outline(glyph);
@@ -89,9 +83,9 @@ Path StandardFontRecord::glyph_outline(std::uint32_t glyph) const {
 
 Path RenderFont::glyph_outline(std::uint32_t glyph, std::uint32_t code) const {
   return std::visit(
-      Overloaded{
+      base::Overloaded{
           [glyph](const std::shared_ptr<Type1Font>& font) {
-            return std::visit(Overloaded{
+            return std::visit(base::Overloaded{
                                   [glyph](const Type1Font::Cff& p) { return p.blob->glyph_outline(glyph); },
                                   [glyph](const Type1Font::Type1& p) { return p.type1_program->glyph_outline(glyph); },
                                   [glyph](const std::shared_ptr<StandardFontRecord>& record) {
@@ -101,7 +95,7 @@ Path RenderFont::glyph_outline(std::uint32_t glyph, std::uint32_t code) const {
                               font->program);
           },
           [glyph](const std::shared_ptr<TrueTypeFont>& font) {
-            return std::visit(Overloaded{
+            return std::visit(base::Overloaded{
                                   [glyph](const TrueTypeFont::Embedded& e) { return e.blob->glyph_outline(glyph); },
                                   [glyph](const std::shared_ptr<StandardFontRecord>& record) {
                                     return record->glyph_outline(glyph);

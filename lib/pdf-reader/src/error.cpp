@@ -1,3 +1,4 @@
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/pdf-reader/error.hpp"
 
 #include <cstdio>
@@ -5,13 +6,6 @@
 
 namespace quirelet::pdf_reader {
 namespace {
-
-template <typename... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-template <typename... F>
-Overloaded(F...) -> Overloaded<F...>;
 
 void append_number(std::string& sink, std::uint64_t value) {
   sink += std::to_string(value);
@@ -150,7 +144,7 @@ void TolerantDecryptionError::debug(std::string& sink) const {
 void TolerantError::describe(std::string& sink) const {
   using namespace errors;
   std::visit(
-      Overloaded{
+      base::Overloaded{
           [&](const Unimplemented& e) { (sink += "unsupported feature: ") += e.feature; },
           [&](const ObjectType& e) {
             ((((sink += "object has wrong type; expected type ") += e.expected) += " but found type ") += e.found);
@@ -261,7 +255,7 @@ void TolerantError::debug(std::string& sink) const {
     body();
     sink += ')';
   };
-  std::visit(Overloaded{
+  std::visit(base::Overloaded{
                  [&](const Unimplemented& e) { wrap([&] { append_quoted(sink, e.feature); }); },
                  [&](const ObjectType& e) {
                    sink += " { expected: ";

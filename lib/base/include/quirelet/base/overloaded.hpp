@@ -1,10 +1,12 @@
 #pragma once
 // Lambdas gathered into one visitor for std::visit.
-namespace quirelet::engine {
+namespace quirelet::base {
 
 template <class... Handlers>
 struct Overloaded : Handlers... {
   using Handlers::operator()...;
 };
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
-}  // namespace quirelet::engine
+}  // namespace quirelet::base
