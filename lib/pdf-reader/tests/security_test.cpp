@@ -121,12 +121,11 @@ TEST(CheckPassword, RefusesRevisionsItDoesNotKnow) {
   EXPECT_EQ(wrong.error().debug(), "Decryption(IncorrectPassword)");
 }
 
-TEST(Rc4, BlockFormMatchesTheStreamForm) {
+TEST(Rc4, PublishedVectorAndItsOwnInverse) {
   // The published RC4 test vector for the key "Key" and the text "Plaintext".
   EXPECT_EQ(text_of(rc4(bytes("Key"), bytes("Plaintext"))), "\xBB\xF3\x16\xE8\xD9\x40\xAF\x0A\xD3");
   const std::string block = "sixteen bytes!!!";
-  const auto once = rc4_apply_block(rc4_schedule(bytes("Secret")), std::span<const std::uint8_t, 16>(bytes(block)));
-  EXPECT_EQ(text_of(once), text_of(rc4(bytes("Secret"), bytes(block))));
+  EXPECT_EQ(text_of(rc4(bytes("Secret"), rc4(bytes("Secret"), bytes(block)))), block);
 }
 
 }  // namespace

@@ -24,11 +24,6 @@ namespace quirelet::pdf_reader {
                                                                              const TolerantDocument& document,
                                                                              ByteView password);
 
-using Rc4State = std::array<std::uint8_t, 256>;
-// `key` has 1 to 256 bytes.
-[[nodiscard]] Rc4State rc4_schedule(ByteView key) noexcept;
-[[nodiscard]] std::array<std::uint8_t, 16> rc4_apply_block(const Rc4State& state,
-                                                           std::span<const std::uint8_t, 16> block) noexcept;
 // RC4 over any number of bytes: encryption and decryption alike.
 [[nodiscard]] Bytes rc4(ByteView key, ByteView data);
 
