@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/standard_fonts.hpp"
@@ -62,7 +63,7 @@ void run_glyphs(benchmark::State& state, const RenderFont& font, const std::vect
 void BM_StandardFont(benchmark::State& state) {
   const auto font_index = static_cast<StandardFont>(state.range(0));
   const std::string text = "<< /Subtype /Type1 /BaseFont /" + std::string(standard_font_name(font_index)) + " >>";
-  const auto dict = pdf_syntax::SyntaxReader(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+  const auto dict = pdf_syntax::SyntaxReader(base::byte_view(text))
                         .read_dict(pdf_syntax::SyntaxContext::detached(false));
   FontCache cache;
   const auto font = dict ? RenderFont::load(cache, FontResolver(), CMapResolver(), *dict) : std::nullopt;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/document.hpp"
 
 namespace {
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::optional<std::span<const std::uint8_t>> password;
   // The last byte decides, so that one mutation flips between the two ways an encrypted file opens.
   if (size > 0 && (data[size - 1] & 1) != 0)
-    password = std::span(reinterpret_cast<const std::uint8_t*>(kPassword.data()), kPassword.size());
+    password = quirelet::base::byte_view(kPassword);
   auto document = load_document(SharedBytes(std::vector<std::uint8_t>(data, data + size)), password, kDecodeLimit);
   if (!document) return 0;
   // A document only loads once its trailer names a catalog by reference.

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/filter_chain.hpp"
 #include "quirelet/pdf-syntax/reader.hpp"
 
@@ -30,7 +31,7 @@ std::uint64_t row_bytes(std::uint64_t samples, std::uint64_t bits) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::string text = "<< /Filter /JPXDecode >>";
-  const auto dict = SyntaxReader(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+  const auto dict = SyntaxReader(quirelet::base::byte_view(text))
                         .read_dict(SyntaxContext());
   check(dict.has_value());
   ImageDecodeParams image;

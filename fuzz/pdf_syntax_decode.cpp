@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/byte_filters.hpp"
 #include "quirelet/pdf-syntax/filter_chain.hpp"
 #include "quirelet/pdf-syntax/huffman_table.hpp"
@@ -75,7 +76,7 @@ void fuzz_chain(std::span<const std::uint8_t> payload, std::uint8_t a, std::uint
       "<< /Filter [/RL /FlateDecode] >>",
   };
   const std::string text = kDicts[a & 7];
-  const auto dict = SyntaxReader(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+  const auto dict = SyntaxReader(quirelet::base::byte_view(text))
                         .read_dict(SyntaxContext());
   check(dict.has_value());
   const auto result = decode_filter_chain(SyntaxStream{*dict, payload}, ImageDecodeParams{}, limit);

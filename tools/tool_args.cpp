@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-syntax/open_error.hpp"
 
@@ -69,7 +70,7 @@ std::optional<pdf_syntax::SyntaxDocument> open_page_tool_document(const PageTool
     report(args.file, "cannot read the file");
     return std::nullopt;
   }
-  const auto password = std::span(reinterpret_cast<const std::uint8_t*>(args.password.data()), args.password.size());
+  const auto password = base::byte_view(args.password);
   try {
     auto document = pdf_syntax::SyntaxDocument::open(base::SharedBytes(std::move(bytes)), password);
     if (!document) {

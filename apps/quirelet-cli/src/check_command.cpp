@@ -9,6 +9,7 @@
 #include "check_files.hpp"
 #include "check_record.hpp"
 #include "commands.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/platform/child_process.hpp"
 
@@ -31,7 +32,7 @@ struct Batch {
 
 std::string path_text(const fs::path& path) {
   const std::string& native = path.native();
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(native.data()), native.size()));
+  return base::utf8_lossy(base::byte_view(native));
 }
 
 // The child's answer once it has ended: its record when its output reads as one JSON value,
@@ -39,7 +40,7 @@ std::string path_text(const fs::path& path) {
 json answer_of(platform::ChildProcess& child, const platform::ChildEnding& ending, const std::string& file) {
   const std::string output = child.take_output();
   const bool valid =
-      base::is_valid_utf8(std::span(reinterpret_cast<const std::uint8_t*>(output.data()), output.size()));
+      base::is_valid_utf8(base::byte_view(output));
   json record = json::parse(valid ? base::trim_unicode_white_space(output) : std::string_view(), nullptr, false);
   if (!record.is_discarded()) return record;
   return parent_record(file, "crash", "child exited with " + platform::describe_ending(ending));

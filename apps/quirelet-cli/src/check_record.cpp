@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::cli {
@@ -52,7 +53,7 @@ std::string status_class(std::string_view status) {
 }
 
 std::string first_characters(std::string_view text, std::size_t count) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   std::size_t pos = 0;
   for (std::size_t taken = 0; taken < count && pos < bytes.size(); ++taken) base::next_code_point(bytes, pos);
   return std::string(text.substr(0, pos));

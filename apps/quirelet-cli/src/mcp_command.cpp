@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "commands.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/automation/mcp/mcp_server.hpp"
 #include "quirelet/base/utf.hpp"
 #include "session_args.hpp"
@@ -77,7 +78,7 @@ CommandResult mcp_stdio_loop(Words words) {
     const LineRead read = reader.next(line, failure);
     if (read == LineRead::End) return {};
     if (read == LineRead::Failed) return std::unexpected(CliError::message(failure));
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
+    const std::span<const std::uint8_t> bytes = base::byte_view(line);
     if (!base::is_valid_utf8(bytes)) return std::unexpected(CliError::message("stream did not contain valid UTF-8"));
     if (line.ends_with('\n')) {
       line.remove_suffix(1);

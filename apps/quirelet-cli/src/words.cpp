@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cli.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::cli {
@@ -120,7 +121,7 @@ std::expected<std::vector<std::size_t>, CliError> parse_page_numbers(std::string
 
 std::string file_stem_name(std::string_view path) {
   const auto text = [](std::string_view bytes) {
-    return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return base::utf8_lossy(base::byte_view(bytes));
   };
   // The last component: trailing separators and "." components name no component of their own.
   std::string_view trimmed = path;

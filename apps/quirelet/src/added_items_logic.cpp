@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -14,7 +15,7 @@ content::Rect new_text_box_rect(double x, double y, double size) { return {x, y 
 std::string without_trailing_space(std::string_view text) {
   std::size_t end = 0;
   std::size_t pos = 0;
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const auto bytes = base::byte_view(text);
   while (pos < bytes.size()) {
     const char32_t c = base::next_code_point(bytes, pos);
     if (!base::is_unicode_white_space(c)) end = pos;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/image_files.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
@@ -89,7 +90,7 @@ Outcome export_page_text(const ExportJob& job) {
     text += page;
     text += '\n';
   }
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   if (auto written = write_into_folder(job.folder, job.stem + ".txt", bytes); !written) {
     return std::unexpected(written.error());
   }

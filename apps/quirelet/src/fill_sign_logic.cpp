@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/signature_images.hpp"
 #include "quirelet/engine/typed_signatures.hpp"
@@ -121,7 +122,7 @@ SavedSignature typed_signature(bool initials, std::string_view name) {
     record.text = std::string(base::trim_unicode_white_space(name));
     return record;
   }
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(name);
   std::size_t pos = 0;
   bool in_word = false;
   while (pos < bytes.size()) {

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "launch_options.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::gui {
@@ -94,7 +95,7 @@ std::string log_filter_text() {
   if (value != nullptr) {
     const std::string_view text(value);
     const bool utf8 = base::is_valid_utf8(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        base::byte_view(text));
     if (utf8 && !trim(text).empty()) return std::string(text);
   }
   return std::string(kDefaultLogFilter);

@@ -9,6 +9,7 @@
 #include "home_tool_availability.hpp"
 #include "home_web_pages.hpp"
 #include "portable.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_patterns.hpp"
@@ -36,7 +37,7 @@ std::string default_author() {
     const char* value = std::getenv(name);
     if (value == nullptr) continue;
     const std::string_view text(value);
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const auto bytes = base::byte_view(text);
     if (base::is_valid_utf8(bytes) && !base::trim_unicode_white_space(text).empty()) return std::string(text);
   }
   return "Guest";

@@ -6,6 +6,7 @@
 #include <span>
 #include <system_error>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/settings/settings_io.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string lossy(const std::string& bytes) {
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return base::utf8_lossy(base::byte_view(bytes));
 }
 
 std::vector<std::string_view> components(std::string_view path) {

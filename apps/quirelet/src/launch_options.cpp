@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::gui {
@@ -18,7 +19,7 @@ int hex_value(char c) {
 
 bool valid_utf8(std::string_view text) {
   return base::is_valid_utf8(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+      base::byte_view(text));
 }
 
 }  // namespace

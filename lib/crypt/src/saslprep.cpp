@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/crypt/saslprep.hpp"
 
 #include <idn-free.h>
@@ -17,7 +18,7 @@ struct IdnFree {
 }  // namespace
 
 std::expected<std::string, SaslprepError> saslprep(std::string_view text) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   // libidn reads a NUL-terminated string: an embedded NUL would silently cut the password, and
   // U+0000 is prohibited anyway.
   if (!base::is_valid_utf8(bytes)) return std::unexpected(SaslprepError::NotUtf8);

@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/edit/text_analysis.hpp"
 
 #include <algorithm>
@@ -259,7 +260,7 @@ OperationSpan copy_operation_span(const TextState& state) {
   span.fill_ops = state.fill_ops;
   if (state.font) {
     const std::string& name = state.font->first;
-    span.font_resource = base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+    span.font_resource = base::utf8_lossy(base::byte_view(name));
   }
   span.font_size = state.font_size;
   span.char_spacing = state.char_spacing;

@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/edit/text_lines.hpp"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ std::optional<cos::CosDictionary> dictionary_value(const cos::CosDocument& docum
 }
 
 std::string as_text(const std::string& bytes) {
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return base::utf8_lossy(base::byte_view(bytes));
 }
 
 void unite(Box& box, const Box& other) {

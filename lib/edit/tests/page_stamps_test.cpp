@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/edit/page_stamps.hpp"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST(StampResources, InheritedResourcesAreCopiedAndStatesShareTheirPercent) {
   ASSERT_TRUE(add_stamp_font_resources(doc, pagetree::flatten_page_tree(doc).at(0), 0.504, std::nullopt));
   const std::string cour = "BT /QZCour 9 Tf";
   ASSERT_TRUE(add_stamp_font_resources(doc, pagetree::flatten_page_tree(doc).at(0), std::nullopt,
-                                       std::span(reinterpret_cast<const std::uint8_t*>(cour.data()), cour.size())));
+                                       base::byte_view(cour)));
   const auto resources = *doc.get_object(page.id.number)->as_dictionary()->get("Resources")->as_dictionary();
   const auto& font = *resources.get("Font")->as_dictionary();
   ASSERT_EQ(font.size(), 3u);

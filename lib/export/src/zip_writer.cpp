@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/export/zip_writer.hpp"
 
 #include <zlib.h>
@@ -72,7 +73,7 @@ void ZipWriter::add_zip_entry(std::string_view name, std::span<const std::uint8_
   const std::span<const std::uint8_t> stored = compress ? std::span<const std::uint8_t>(deflated) : data;
   const std::uint16_t method = compress ? 8 : 0;
   const std::uint64_t offset = archive_.size();
-  const std::span<const std::uint8_t> name_bytes(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+  const std::span<const std::uint8_t> name_bytes = base::byte_view(name);
 
   put32(archive_, 0x04034B50);
   put16(archive_, kVersion);

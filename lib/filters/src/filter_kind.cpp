@@ -2,6 +2,7 @@
 #include <array>
 #include <string_view>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "steps.hpp"
 
@@ -41,7 +42,7 @@ FilterKind FilterKind::from_name(std::span<const std::uint8_t> name) {
 }
 
 FilterKind FilterKind::from_name(std::string_view name) {
-  return from_name(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+  return from_name(base::byte_view(name));
 }
 
 std::string FilterKind::name() const {

@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/fonts/page_font.hpp"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ std::uint32_t to_u32(double value) noexcept {
 }
 
 std::string name_text(std::string_view bytes) {
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return base::utf8_lossy(base::byte_view(bytes));
 }
 
 std::optional<std::string> name_entry(const cos::CosDocument& document, const cos::CosDictionary& dict,

@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 
 #include <array>
@@ -89,7 +90,7 @@ void lay_word(std::string_view word, double font_size, double max_width, std::ve
     lines.push_back(std::move(current));
     current.clear();
   }
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(word.data()), word.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(word);
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const std::size_t start = pos;

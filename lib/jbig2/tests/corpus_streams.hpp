@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/jbig2/segment.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
@@ -102,7 +103,7 @@ inline FilterShape filter_shape(const pdf_syntax::SyntaxDict& dict) {
 inline void add_pdf_streams(const std::filesystem::path& path, const std::string& name, const std::string& password,
                             CorpusStreams& out) {
   base::SharedBytes file(read_all(path));
-  const std::span<const std::uint8_t> pw(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
+  const std::span<const std::uint8_t> pw = base::byte_view(password);
   auto document = pdf_syntax::SyntaxDocument::open(file, pw);
   if (!document) {
     out.skipped.push_back({name, "our reader cannot open the file"});

@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/measure/csv.hpp"
 
 #include <limits>
@@ -13,7 +14,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 // A spreadsheet starts a formula at these characters, also after leading blanks, and some read
 // a leading tab or carriage return as the start of one too.
 bool needs_guard(std::string_view text) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const char32_t c = base::next_code_point(bytes, pos);

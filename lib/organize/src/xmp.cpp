@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/organize/xmp.hpp"
 
 #include <span>
@@ -38,7 +39,7 @@ constexpr std::string_view kFooter = "  </rdf:Description>\n</rdf:RDF>\n</x:xmpm
 std::string xml_escape_text(std::string_view text) {
   std::string kept;
   kept.reserve(text.size());
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const char32_t c = base::next_code_point(bytes, pos);

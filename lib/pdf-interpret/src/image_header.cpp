@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-interpret/image_header.hpp"
 
 #include <string_view>
@@ -8,7 +9,7 @@ namespace {
 using pdf_syntax::SyntaxName;
 
 SyntaxName key(std::string_view text) {
-  return SyntaxName::borrow(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return SyntaxName::borrow(base::byte_view(text));
 }
 
 // The abbreviated key first; a value of the wrong kind counts as absent.

@@ -1,5 +1,6 @@
 #include "soft_mask.hpp"
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-interpret/interpreter_context.hpp"
 #include "quirelet/pdf-interpret/pdf_function.hpp"
 #include "quirelet/pdf-interpret/typed_access.hpp"
@@ -8,7 +9,7 @@ namespace quirelet::pdf_interpret {
 namespace {
 
 pdf_syntax::SyntaxName key(std::string_view text) {
-  return pdf_syntax::SyntaxName::borrow(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return pdf_syntax::SyntaxName::borrow(base::byte_view(text));
 }
 
 // G as written in the dictionary: "number number R", white space optional between.

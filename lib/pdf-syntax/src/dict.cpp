@@ -1,5 +1,6 @@
 // Dictionary values: reading "<<" ... ">>" (and inline-image dictionaries), the key map and
 // lookups.
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/dict.hpp"
 
 #include "quirelet/pdf-syntax/chars.hpp"
@@ -13,10 +14,6 @@ namespace {
 // Small dictionaries get their key map during the one reading pass; beyond this many keys the
 // map is left for the first lookup so that big dictionaries that are never searched cost less.
 constexpr std::size_t kEagerKeyLimit = 32;
-
-std::span<const std::uint8_t> as_bytes(std::string_view text) noexcept {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 // At "/": the key with its escapes decoded (none on a bad escape); the reader ends after it.
 std::optional<SyntaxName> read_key(SyntaxReader& reader) {
@@ -90,7 +87,7 @@ std::optional<std::size_t> SyntaxDict::lookup_offset(std::span<const std::uint8_
 }
 
 std::optional<std::size_t> SyntaxDict::lookup_offset(std::string_view key) const {
-  return lookup_offset(as_bytes(key));
+  return lookup_offset(base::byte_view(key));
 }
 
 std::optional<SyntaxReader> SyntaxDict::value_reader(std::span<const std::uint8_t> key) const {
@@ -100,7 +97,7 @@ std::optional<SyntaxReader> SyntaxDict::value_reader(std::span<const std::uint8_
 }
 
 std::optional<SyntaxReader> SyntaxDict::value_reader(std::string_view key) const {
-  return value_reader(as_bytes(key));
+  return value_reader(base::byte_view(key));
 }
 
 std::optional<SyntaxDict> SyntaxReader::read_dict(const SyntaxContext& context, std::string_view open,

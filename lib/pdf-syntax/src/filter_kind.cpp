@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/filter_chain.hpp"
 
 namespace quirelet::pdf_syntax {
@@ -43,7 +44,7 @@ std::optional<FilterKind> filter_kind_from_name(std::span<const std::uint8_t> na
 }
 
 std::optional<FilterKind> filter_kind_from_name(std::string_view name) noexcept {
-  return filter_kind_from_name(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+  return filter_kind_from_name(base::byte_view(name));
 }
 
 }  // namespace quirelet::pdf_syntax

@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/name.hpp"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 namespace quirelet::pdf_syntax {
 
 SyntaxName SyntaxName::copy_of(std::string_view text) {
-  return copy_of(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return copy_of(base::byte_view(text));
 }
 
 std::string_view SyntaxName::as_str() const noexcept {

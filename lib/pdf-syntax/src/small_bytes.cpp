@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/small_bytes.hpp"
 
 #include <algorithm>
@@ -67,7 +68,7 @@ bool SmallBytes::equals(std::span<const std::uint8_t> other) const noexcept {
 }
 
 bool SmallBytes::equals(std::string_view other) const noexcept {
-  return equals(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(other.data()), other.size()));
+  return equals(base::byte_view(other));
 }
 
 bool operator==(const SmallBytes& a, const SmallBytes& b) noexcept {

@@ -1,14 +1,11 @@
 // The typed members of SyntaxContext, SyntaxDict and SyntaxArrayIter: each names the reader of
 // its type and hands it to the one algorithm of typed_access.hpp.
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/object.hpp"
 #include "quirelet/pdf-syntax/typed_access.hpp"
 
 namespace quirelet::pdf_syntax {
 namespace {
-
-std::span<const std::uint8_t> key_bytes(std::string_view key) noexcept {
-  return {reinterpret_cast<const std::uint8_t*>(key.data()), key.size()};
-}
 
 // Readers by type. Each reads one value at the position with the given context.
 constexpr auto kObject = [](SyntaxReader& r, const SyntaxContext& c) { return r.read_object(c); };
@@ -92,10 +89,10 @@ std::optional<SyntaxNumber> SyntaxContext::resolve_number(SyntaxObjectId id) con
 }
 
 bool SyntaxDict::contains_key(std::string_view key) const {
-  return !is_empty() && lookup_offset(key_bytes(key)).has_value();
+  return !is_empty() && lookup_offset(base::byte_view(key)).has_value();
 }
 std::optional<SyntaxObjectId> SyntaxDict::get_ref(std::string_view key) const {
-  std::optional<SyntaxReader> reader = is_empty() ? std::nullopt : value_reader(key_bytes(key));
+  std::optional<SyntaxReader> reader = is_empty() ? std::nullopt : value_reader(base::byte_view(key));
   if (!reader) return std::nullopt;
   return reader->read_reference();
 }

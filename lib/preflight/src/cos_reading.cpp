@@ -2,12 +2,13 @@
 
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::preflight::detail {
 
 std::string name_text(std::string_view bytes) {
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return base::utf8_lossy(base::byte_view(bytes));
 }
 
 }  // namespace quirelet::preflight::detail

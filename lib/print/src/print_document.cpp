@@ -1,5 +1,6 @@
 // The sheets as pages of a clone of the source: a new page tree and catalog under new numbers,
 // every placed source page drawn through one form however often it appears.
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/print/print_document.hpp"
 
 #include <cmath>
@@ -100,7 +101,7 @@ std::expected<std::vector<std::uint8_t>, PrintError> build_print_document(const 
     }
     const std::string content = sheet_content(sheet, inverses);
     const std::uint32_t stream = work.add_object(cos::CosObject(cos::CosStream::new_flate(
-        {}, std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()))));
+        {}, base::byte_view(content))));
     cos::CosDictionary resources;
     resources.set("XObject", cos::CosObject(std::move(xobjects)));
     cos::CosDictionary page;

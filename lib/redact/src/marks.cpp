@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/redact/marks.hpp"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ std::optional<double> parse_number(std::string_view token) {
 }
 
 std::vector<std::string_view> split_white_space(std::string_view text) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   std::vector<std::string_view> tokens;
   std::size_t pos = 0;
   std::optional<std::size_t> token_start;

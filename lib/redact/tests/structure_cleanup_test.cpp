@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/redact/apply.hpp"
 #include "quirelet/redact/structure_cleanup.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -101,7 +102,7 @@ TEST(StructureCleanupTest, MarkedContentIsCollectedForEveryOpenMcid) {
   const std::string content =
       "/P <</MCID 1>> BDC 0 0 m 1 1 l /Span <</MCID 2.0>> BDC BT [() 5] TJ ET EMC /X BMC 0 0 1 1 re f EMC EMC\n"
       "/P /Named BDC (x) Tj EMC EMC\n";
-  const auto map = collect_marked_content(std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+  const auto map = collect_marked_content(base::byte_view(content));
   ASSERT_EQ(map.size(), 2u);
   EXPECT_TRUE(map.at(1).paints) << "the fill inside the unnumbered section";
   EXPECT_FALSE(map.at(2).paints) << "an empty string shows nothing";

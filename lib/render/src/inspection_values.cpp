@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/object.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -23,7 +24,7 @@ bool is_white_space(char32_t c) {
 template <typename Predicate>
 std::string trim_code_points(const std::string& text, Predicate trim) {
   std::vector<std::pair<std::size_t, char32_t>> points;  // (byte offset, code point)
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   for (std::size_t pos = 0; pos < bytes.size();) {
     const std::size_t at = pos;
     points.emplace_back(at, base::next_code_point(bytes, pos));

@@ -1,4 +1,5 @@
 // The signature fields of a document and the small readers of signature dictionaries.
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/chars.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
 
@@ -45,7 +46,7 @@ std::optional<std::string> text_entry(const cos::CosDocument& document, const co
   if (const auto* string = resolved->as_string()) {
     text = cos::decode_text_string(*string);
   } else if (const auto* name = resolved->as_name()) {
-    text = base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(name->bytes.data()), name->bytes.size()));
+    text = base::utf8_lossy(base::byte_view(name->bytes));
   } else {
     return std::nullopt;
   }

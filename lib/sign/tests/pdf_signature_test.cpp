@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pdf_fixture.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
 #include "quirelet/sign/signature_changes.hpp"
@@ -341,7 +342,7 @@ TEST(PdfSignature, UnsignedAndNestedSignatureFieldsAreListed) {
   EXPECT_EQ(fields[2].name, "parent.child");
   EXPECT_EQ(fields[2].widgets.size(), 1U);
 
-  const auto reports = validate_uncached(document, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), {});
+  const auto reports = validate_uncached(document, base::byte_view(bytes), {});
   ASSERT_EQ(reports.size(), 3U);
   EXPECT_FALSE(reports[0].is_signed);
   EXPECT_EQ(reports[0].status, SignatureStatus::Unknown);

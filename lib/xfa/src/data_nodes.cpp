@@ -2,6 +2,7 @@
 // elements and grouped notices.
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfa/data_writer.hpp"
 #include "text.hpp"
@@ -21,7 +22,7 @@ bool is_name_char(char c) {
 
 std::string element_name(std::string_view step) {
   std::string name;
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(step.data()), step.size());
+  const auto bytes = base::byte_view(step);
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const std::size_t start = pos;
@@ -84,7 +85,7 @@ EscapedXfaText escape_xfa_data_text(std::string_view text) {
 std::optional<std::string> xml_tag_name_at(std::string_view text, std::size_t start, std::size_t end) {
   if (start + 1 > end || start + 1 >= text.size()) return std::nullopt;
   const std::string_view tag = text.substr(start + 1, std::min(end, text.size()) - (start + 1));
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(tag.data()), tag.size());
+  const auto bytes = base::byte_view(tag);
   std::size_t pos = 0;
   std::size_t name_end = 0;
   while (pos < bytes.size()) {

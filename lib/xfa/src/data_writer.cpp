@@ -1,5 +1,6 @@
 // One batch of data written into the datasets text: elements located with the XML reader,
 // then the source spliced at their byte ranges.
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/xfa/data_writer.hpp"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ class BatchWriter {
       std::size_t lead = start - 1;
       while (lead > 0 && !on_boundary(text_, lead)) --lead;
       std::size_t pos = lead;
-      const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text_.data()), text_.size());
+      const auto bytes = base::byte_view(text_);
       if (!detail::is_white_space(base::next_code_point(bytes, pos)) || pos != start) break;
       start = lead;
     }

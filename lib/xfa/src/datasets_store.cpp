@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/xfa/datasets_store.hpp"
 
 #include <unordered_set>
@@ -40,7 +41,7 @@ std::optional<cos::ObjectId> add_datasets_packet(cos::CosDocument& document, cos
   std::string text = new_datasets_packet(build_xfa_data_xml(std::get<XfaDataBatchWrite>(*first).entries, notices));
   const std::vector<XfaDataBatch> rest(first + 1, batches.end());
   if (auto edited = write_xfa_data_batches(text, false, rest, notices)) text = std::move(*edited);
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const auto bytes = base::byte_view(text);
   const std::uint32_t number = detail::add_object(document, cos::CosObject(cos::CosStream::new_flate({}, bytes)));
   const std::size_t at = find_postamble_index(elements).value_or(elements.size());
   const auto position = elements.begin() + static_cast<std::ptrdiff_t>(at);

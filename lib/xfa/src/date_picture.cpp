@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/xfa/date_picture.hpp"
 
 #include <span>
@@ -47,7 +48,7 @@ std::optional<std::string> field_date_picture(const cos::CosDocument& document, 
 
 std::vector<std::string> tokenize_date_picture(std::string_view picture) {
   std::vector<std::string> tokens;
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(picture.data()), picture.size());
+  const auto bytes = base::byte_view(picture);
   std::size_t pos = 0;
   while (pos < picture.size()) {
     if (const char letter = lower_date_letter(picture[pos])) {

@@ -2,6 +2,7 @@
 // applied to a copy of the template before each one; and the reads that go with them: the SOM
 // paths of laid-out fields and the form's data.
 #include "cos_access.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfa/overrides.hpp"
 #include "quirelet/xfa/packets.hpp"
@@ -25,7 +26,7 @@ void read_map(const cos::CosDocument& document, const cos::CosDictionary& stored
     const cos::CosString* value = entry.value.as_string();
     if (value == nullptr) continue;
     const std::string& name = entry.key;
-    std::string path = base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(name.data()), name.size()));
+    std::string path = base::utf8_lossy(base::byte_view(name));
     into.insert_or_assign(std::move(path), cos::decode_text_string(*value));
   }
 }

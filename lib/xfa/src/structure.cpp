@@ -4,6 +4,7 @@
 #include <span>
 #include <tuple>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfa/packets.hpp"
 #include "template_readers.hpp"
@@ -246,7 +247,7 @@ bool children_have_scripts(const std::vector<XfaNode>& children, std::size_t dep
 std::vector<double> column_width_values(std::string_view text) {
   std::vector<double> widths;
   std::size_t pos = 0;
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const auto bytes = base::byte_view(text);
   std::size_t piece_start = 0;
   const auto take = [&](std::size_t end) {
     if (end > piece_start && widths.size() < kMaxColumnWidths)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::xfa::detail {
@@ -16,10 +17,6 @@ bool is_white_space(char32_t c) noexcept {
 
 namespace {
 
-std::span<const std::uint8_t> byte_span(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 // Length of the white space at the end of `text`, stepping back whole UTF-8 characters.
 std::size_t trailing_white_space(std::string_view text) {
   std::size_t end = text.size();
@@ -27,7 +24,7 @@ std::size_t trailing_white_space(std::string_view text) {
     std::size_t start = end - 1;
     while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
     std::size_t pos = start;
-    const char32_t c = base::next_code_point(byte_span(text), pos);
+    const char32_t c = base::next_code_point(base::byte_view(text), pos);
     if (pos != end || !is_white_space(c)) break;
     end = start;
   }
@@ -37,7 +34,7 @@ std::size_t trailing_white_space(std::string_view text) {
 }  // namespace
 
 std::string_view trim(std::string_view text) noexcept {
-  const auto bytes = byte_span(text);
+  const auto bytes = base::byte_view(text);
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     std::size_t next = pos;

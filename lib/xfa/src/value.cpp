@@ -3,6 +3,7 @@
 #include <span>
 
 #include "base64.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "template_readers.hpp"
 #include "text.hpp"
@@ -262,7 +263,7 @@ std::vector<XfaRichParagraph> text_to_paragraphs(std::string_view text) {
     piece.clear();
   };
   std::size_t pos = 0;
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const auto bytes = base::byte_view(text);
   while (pos < bytes.size()) {
     const std::size_t start = pos;
     const char32_t c = base::next_code_point(bytes, pos);

@@ -1,6 +1,7 @@
 // Tab-separated and CSV form data: a names record, then a values record.
 #include <string>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfdf/readers.hpp"
 
@@ -92,7 +93,7 @@ std::string_view skip_leading_marks(std::string_view text, bool white_space) {
   if (!white_space) return text;
   while (!text.empty()) {
     std::size_t pos = 0;
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    const auto bytes = base::byte_view(text);
     if (!base::is_unicode_white_space(base::next_code_point(bytes, pos))) break;
     text.remove_prefix(pos);
   }

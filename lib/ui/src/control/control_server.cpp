@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 
 #include <unistd.h>
@@ -27,7 +28,7 @@ std::optional<ControlReply> forward(ControlCalls& calls, std::string method, nlo
 }
 
 bool valid_utf8(std::string_view line) {
-  return base::is_valid_utf8(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+  return base::is_valid_utf8(base::byte_view(line));
 }
 
 // Answers one line; false when the connection must end.

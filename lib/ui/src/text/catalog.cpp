@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/text/catalog.hpp"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ bool ends_with_ellipsis(std::string_view text) {
 // The byte length of the character starting at `pos` (one byte for anything malformed), so
 // an unknown escape is quoted whole.
 std::size_t character_length(std::string_view text, std::size_t pos) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   std::size_t next = pos;
   (void)base::next_code_point(bytes, next);
   return next - pos;

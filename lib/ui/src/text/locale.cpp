@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/text/locale.hpp"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ void insert_before_last(std::vector<std::string>& candidates, std::string candid
 }
 
 bool valid_utf8(std::string_view text) {
-  return base::is_valid_utf8(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return base::is_valid_utf8(base::byte_view(text));
 }
 
 // The first language named by the pieces of a list of language names.

@@ -2,6 +2,7 @@
 // its pictures stored once each as image XObjects, its widgets handed to the field writer.
 #include <map>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/crypt/primitives.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/xfa/image_decoding.hpp"
@@ -168,7 +169,7 @@ cos::ObjectId write_laid_out_page(XfaPdfWriter& writer, const LaidOutPage& page,
   if (!work.xobjects.empty()) resources.set("XObject", cos::CosObject(std::move(work.xobjects)));
   const auto& content = work.content;
   const std::uint32_t content_number = writer.document.add_object(cos::CosObject(
-      cos::CosStream::new_flate({}, std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()))));
+      cos::CosStream::new_flate({}, base::byte_view(content))));
 
   cos::CosDictionary dict;
   dict.set("Type", cos::CosObject::new_name("Page"));

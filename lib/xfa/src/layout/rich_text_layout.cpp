@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "layout_numbers.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/xfa/text_layout.hpp"
@@ -136,7 +137,7 @@ class LineBreaker {
     std::size_t chars = 0;
     double chunk_width = 0;
     std::size_t last_start = 0;
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(word.text.data()), word.text.size());
+    const auto bytes = base::byte_view(word.text);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
       const std::size_t start = pos;
@@ -174,7 +175,7 @@ class LineBreaker {
 // Words of one run: each closed by the space that ends it.
 void split_words(std::string_view text, const WordStyle& style, std::vector<Word>& words) {
   std::string current;
-  const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const auto bytes = base::byte_view(text);
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const std::size_t start = pos;

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
 #include "quirelet/pdf-syntax/context.hpp"
 #include "quirelet/pdf-syntax/dict.hpp"
@@ -80,7 +81,7 @@ detail::ReadResult<Read> get_as(const SyntaxDict& dict, std::span<const std::uin
 }
 template <typename Read>
 detail::ReadResult<Read> get_as(const SyntaxDict& dict, std::string_view key, Read read) {
-  return get_as(dict, std::span(reinterpret_cast<const std::uint8_t*>(key.data()), key.size()), std::move(read));
+  return get_as(dict, base::byte_view(key), std::move(read));
 }
 
 // The next element of the array. A reference is consumed and resolved (consumed even when it
