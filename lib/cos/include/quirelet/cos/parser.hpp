@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "quirelet/base/chars.hpp"
+#include "quirelet/base/nesting_limits.hpp"
 #include "quirelet/cos/object.hpp"
 
 namespace quirelet::cos {
@@ -48,8 +49,9 @@ class CosCursor {
   std::size_t pos_ = 0;
 };
 
-// Deepest nesting that is still read; one level more fails with "nesting too deep".
-inline constexpr unsigned kMaxNestingDepth = 128;
+// Deepest nesting that is still read; one level more fails with "nesting too deep". The other
+// readers' limits stand beside this one in base/nesting_limits.hpp.
+inline constexpr unsigned kMaxNestingDepth = base::kObjectLayerNesting;
 
 // One direct object at the cursor (never a Stream). `depth` is 0 at the top level.
 [[nodiscard]] std::expected<CosObject, CosError> parse_object(CosCursor& cursor, unsigned depth = 0);

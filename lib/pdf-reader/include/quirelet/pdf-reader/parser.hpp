@@ -11,6 +11,7 @@
 #include <span>
 #include <utility>
 
+#include "quirelet/base/nesting_limits.hpp"
 #include "quirelet/pdf-reader/object.hpp"
 #include "quirelet/pdf-reader/reader.hpp"
 
@@ -28,7 +29,9 @@ struct Parsed {
 template <typename T>
 using ParseResult = std::expected<Parsed<T>, ParseFailure>;
 
-inline constexpr std::uint32_t kObjectNestingBudget = 100;
+// Nested reads one object may spend; the other readers' nesting limits stand beside this one in
+// base/nesting_limits.hpp.
+inline constexpr std::uint32_t kObjectNestingBudget = base::kTolerantReaderNesting;
 
 // NUL, HT, LF, FF, CR, SP.
 [[nodiscard]] bool is_pdf_whitespace(std::uint8_t byte) noexcept;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "quirelet/base/nesting_limits.hpp"
 #include "quirelet/pdf-syntax/context.hpp"
 #include "quirelet/pdf-syntax/name.hpp"
 #include "quirelet/pdf-syntax/number.hpp"
@@ -22,8 +23,9 @@ class SyntaxArray;
 struct SyntaxStream;
 
 // How deeply arrays and dictionaries may nest inside one another while they are read or
-// skipped; deeper input is refused rather than allowed to exhaust the stack.
-inline constexpr int kMaxSyntaxNesting = 256;
+// skipped; deeper input is refused rather than allowed to exhaust the stack. The other readers'
+// limits stand beside this one in base/nesting_limits.hpp.
+inline constexpr int kMaxSyntaxNesting = base::kRendererNesting;
 
 // A cursor over bytes it does not own. Readers are plain values: copy one to try a reading
 // without moving your own. Every read returns a value or nothing; on success the position moves
