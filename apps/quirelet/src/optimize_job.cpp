@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/platform/thread.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -25,7 +26,7 @@ void run_optimize_job(engine::OptimizeRequest request, OptimizeJobState& state) 
     });
   } catch (...) {
     // A fault inside the optimizer must not end the window program; it becomes the job's error.
-    result = std::unexpected(engine::EngineError::Optimize{engine::engine_crash_message()});
+    result = std::unexpected(engine::EngineError::Optimize{base::current_exception_text()});
   }
   const std::lock_guard lock(state.mutex);
   state.result = std::move(result);

@@ -2,6 +2,7 @@
 // carries a signature.
 #include <unordered_set>
 
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -62,7 +63,7 @@ std::expected<base::SharedBytes, EngineError> dated_save(const Engine& engine, c
     if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
     return base::SharedBytes(std::move(*saved));
   } catch (...) {
-    return std::unexpected(EngineError::WriteFailed{engine_crash_message()});
+    return std::unexpected(EngineError::WriteFailed{base::current_exception_text()});
   }
 }
 

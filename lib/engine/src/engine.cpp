@@ -115,18 +115,4 @@ void add_unique_messages(std::vector<std::string>& list, const std::vector<std::
   }
 }
 
-std::string engine_crash_message() {
-  try {
-    throw;
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (const std::string& text) {
-    return text;
-  } catch (const char* text) {
-    return text != nullptr ? std::string(text) : std::string("unknown error");
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 }  // namespace quirelet::engine

@@ -1,4 +1,5 @@
 // Form data: the import as an edit operation, the export of a private copy, and the merge.
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/engine/form_data.hpp"
 
 #include "dispatch_families.hpp"
@@ -55,7 +56,7 @@ std::expected<std::vector<std::uint8_t>, EngineError> export_form_data(const Eng
     }
     return written(*copy, format, comments, fields, session->display_name);
   } catch (...) {
-    return std::unexpected(EngineError::WriteFailed{engine_crash_message()});
+    return std::unexpected(EngineError::WriteFailed{base::current_exception_text()});
   }
 }
 

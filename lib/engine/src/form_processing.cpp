@@ -5,6 +5,7 @@
 // makes the open fail.
 #include <span>
 
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/forms/collect_fields.hpp"
@@ -73,7 +74,7 @@ void lay_out_dynamic_form(FormProcessing& forms, const cos::CosDocument& documen
   try {
     laid_out = lay_out_copy(document, forms);
   } catch (...) {
-    laid_out = std::unexpected("laying it out failed unexpectedly (" + engine_crash_message() + ")");
+    laid_out = std::unexpected("laying it out failed unexpectedly (" + base::current_exception_text() + ")");
   }
   if (!laid_out) {
     forms.state.inspection.warnings.push_back("This dynamic XFA form could not be laid out: " + laid_out.error());
@@ -89,7 +90,7 @@ std::expected<ScriptChangeCounts, std::string> run_scripts_on_copy(cos::CosDocum
   try {
     return run_opening_scripts(copy, xfa_template, context);
   } catch (...) {
-    return std::unexpected("its scripts failed unexpectedly (" + engine_crash_message() + ")");
+    return std::unexpected("its scripts failed unexpectedly (" + base::current_exception_text() + ")");
   }
 }
 

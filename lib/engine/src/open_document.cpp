@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -115,7 +116,7 @@ std::expected<std::uint64_t, DocumentLoadError> open_session_guarded(Engine& eng
     return run_form_scripts_on_open(engine, std::move(display_name), std::move(path), std::move(bytes), password);
   } catch (...) {
     return std::unexpected(DocumentLoadError{render::InspectErrorKind::Unreadable,
-                                             "reading it failed unexpectedly (" + engine_crash_message() + ")"});
+                                             "reading it failed unexpectedly (" + base::current_exception_text() + ")"});
   }
 }
 

@@ -1,3 +1,4 @@
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/engine/optimize_request.hpp"
 
 #include "quirelet/optimize/optimize.hpp"
@@ -84,7 +85,7 @@ std::expected<OptimizeOutcome, EngineError> optimize_document_now(const Engine& 
   try {
     return run_optimize(std::move(*request), [](const OptimizeProgress&) { return true; });
   } catch (...) {
-    return std::unexpected(EngineError::Optimize{engine_crash_message()});
+    return std::unexpected(EngineError::Optimize{base::current_exception_text()});
   }
 }
 

@@ -2,6 +2,7 @@
 // and the rebuilt derived state, with the session put back exactly as it was on any failure.
 #include <bit>
 
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/annot/fill_sign.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/edit_dispatcher.hpp"
@@ -88,7 +89,7 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
     // The form's own scripts react to the fields this edit filled, within the same undo step.
     run_edit_form_events(work, operation, context);
   } catch (...) {
-    return std::unexpected(EngineError::Script{label + " failed unexpectedly (" + engine_crash_message() +
+    return std::unexpected(EngineError::Script{label + " failed unexpectedly (" + base::current_exception_text() +
                                                "); the document was not changed"});
   }
   // A signed document can only grow by incremental updates; a change that makes the object
@@ -108,7 +109,7 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   try {
     refreshed = refresh_session_state(*session, kind, engine.stages);
   } catch (...) {
-    refreshed = std::unexpected(EngineError::ReopenFailed{engine_crash_message()});
+    refreshed = std::unexpected(EngineError::ReopenFailed{base::current_exception_text()});
   }
   if (!refreshed) {
     roll_back(*session, engine.stages);

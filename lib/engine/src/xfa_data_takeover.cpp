@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "form_processing_steps.hpp"
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/fill.hpp"
@@ -116,7 +117,7 @@ void take_over_xfa_data(FormProcessing& forms, const cos::CosDocument& document)
     apply_data_values(forms, document);
   } catch (...) {
     forms.state.inspection.warnings.push_back(std::string(kNotApplied) + "reading its data failed unexpectedly (" +
-                                              engine_crash_message() + ")");
+                                              base::current_exception_text() + ")");
   }
 }
 

@@ -2,6 +2,7 @@
 // edit that filled fields or cleared the form, and on request for one object and trigger.
 #include "xfa_script_glue.hpp"
 
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/engine/engine.hpp"
 
 namespace quirelet::engine {
@@ -138,7 +139,7 @@ void run_edit_form_events(cos::CosDocument& document, const EditOperation& opera
   try {
     run_form_events_after_edit(document, operation, *context.script_state, scripts);
   } catch (...) {
-    context.script_effects->notices.push_back("the form's scripts failed unexpectedly (" + engine_crash_message() +
+    context.script_effects->notices.push_back("the form's scripts failed unexpectedly (" + base::current_exception_text() +
                                               ")");
   }
   if (scripts.datasets)

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "methods.hpp"
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/automation/catalogue/tool_catalog.hpp"
 #include "quirelet/automation/dispatcher.hpp"
 #include "quirelet/automation/mcp/tool_results.hpp"
@@ -102,16 +103,11 @@ McpOutcome mcp_tools_call(McpServer& server, const Json& params) {
 }
 
 McpOutcome contain_internal_fault(const std::function<McpOutcome()>& run) {
-  std::string text;
   try {
     return run();
-  } catch (const std::exception& fault) {
-    text = fault.what();
   } catch (...) {
-    text.clear();
+    return make_mcp_error_result("internal error: " + base::current_exception_text());
   }
-  if (text.empty()) text = "unknown error";
-  return make_mcp_error_result("internal error: " + text);
 }
 
 McpOutcome call_tool_guarded(McpServer& server, const Json& params) {

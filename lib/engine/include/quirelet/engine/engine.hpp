@@ -275,8 +275,4 @@ void restart_render_service(DocumentSession& session);
 // Appends each new message not yet in `list` while it holds fewer than 50.
 void add_unique_messages(std::vector<std::string>& list, const std::vector<std::string>& messages);
 
-// The message of the exception in flight (call inside a catch block), "unknown error" when it
-// carries none.
-[[nodiscard]] std::string engine_crash_message();
-
 }  // namespace quirelet::engine
