@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
+#include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -118,6 +122,63 @@ TEST(ConvertFile, InvalidUtf8TextShowsReplacementCharacters) {
   // Each bad byte is one U+FFFD, which the text pages' WinAnsi font draws as "?"; bytes passed
   // through unreplaced would show as "ÿþ".
   EXPECT_NE(text.find("ab??cd"), std::string::npos) << text;
+}
+
+// 40 × 30 pixels: the left half red, the right half blue.
+std::vector<std::uint8_t> two_halves() {
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool left = x < 20;
+      pixels.insert(pixels.end(), {std::uint8_t(left ? 255 : 0), 0, std::uint8_t(left ? 0 : 255), 255});
+    }
+  }
+  return pixels;
+}
+
+// The RGB bytes of one pixel of the first page drawn by mutool at 72 dpi.
+std::optional<std::array<std::uint8_t, 3>> mutool_pixel(const base::SharedBytes& pdf, int x, int y) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path in = folder / "created-documents-picture.pdf";
+  const std::filesystem::path out = folder / "created-documents-picture.ppm";
+  std::ofstream(in, std::ios::binary)
+      .write(reinterpret_cast<const char*>(pdf.span().data()), static_cast<std::streamsize>(pdf.size()));
+  testing::run_program({"/usr/bin/mutool", "draw", "-q", "-r", "72", "-o", out.string(), in.string(), "1"});
+  const auto ppm = testing::read_file(out);
+  std::filesystem::remove(in);
+  std::filesystem::remove(out);
+  // mutool writes "P6\n{width} {height}\n255\n" and then the pixels.
+  std::size_t start = 0;
+  for (int newlines = 0; start < ppm.size() && newlines < 3; ++start) newlines += ppm[start] == '\n' ? 1 : 0;
+  const std::size_t at = start + (static_cast<std::size_t>(y) * 40 + static_cast<std::size_t>(x)) * 3;
+  if (at + 3 > ppm.size()) return std::nullopt;
+  return std::array<std::uint8_t, 3>{ppm[at], ppm[at + 1], ppm[at + 2]};
+}
+
+TEST(ConvertFile, APictureBecomesAPageThatDrawsIt) {
+  const auto png = encode_page_png(40, 30, two_halves());
+  ASSERT_TRUE(png) << png.error();
+  const auto converted = convert_file_to_pdf(kClock, "halves.png", base::SharedBytes(*png));
+  ASSERT_TRUE(converted) << converted.error().describe();
+  expect_qpdf_clean(converted->bytes);
+
+  auto document = render::RenderDocument::open(converted->bytes, {});
+  const render::RenderResult drawn = document.run_job(render::RenderRequest{});
+  ASSERT_FALSE(drawn.error) << *drawn.error;
+  ASSERT_EQ(std::pair(drawn.width, drawn.height), std::pair(40U, 30U));  // one point per pixel
+  const std::array<std::uint32_t, 2> ours{drawn.pixels[15 * 40 + 8], drawn.pixels[15 * 40 + 31]};
+  // Pixels are RGBA bytes in memory order.
+  const auto rgb = [](std::uint32_t pixel) {
+    std::array<std::uint8_t, 4> bytes{};
+    std::memcpy(bytes.data(), &pixel, 4);
+    return std::array<std::uint8_t, 3>{bytes[0], bytes[1], bytes[2]};
+  };
+  EXPECT_EQ(rgb(ours[0]), (std::array<std::uint8_t, 3>{255, 0, 0}));
+  EXPECT_EQ(rgb(ours[1]), (std::array<std::uint8_t, 3>{0, 0, 255}));
+
+  if (!std::filesystem::exists("/usr/bin/mutool")) GTEST_SKIP() << "mutool is not installed";
+  EXPECT_EQ(mutool_pixel(converted->bytes, 8, 15), (std::array<std::uint8_t, 3>{255, 0, 0}));
+  EXPECT_EQ(mutool_pixel(converted->bytes, 31, 15), (std::array<std::uint8_t, 3>{0, 0, 255}));
 }
 
 TEST(CountFilePages, CountsAReadableFileAndNamesAnUnreadableOne) {
