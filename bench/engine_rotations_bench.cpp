@@ -1,7 +1,9 @@
 // One hundred page rotations applied through the engine's edit path, one undo step each, then the
 // document saved, against `qpdf --rotate=+90:1-z` on the same file in the same run. The file is
 // the largest PDF of the corpus (QUIRELET_CORPUS overrides the corpus folder). Each side is timed
-// from reading the file to the written output; `vs_qpdf` is our time over qpdf's median time.
+// from reading the file to the written output; `vs_qpdf` is our time over qpdf's median time and
+// `edit_ms` the mean time of one rotation, the session's derived state rebuilt after it. One
+// iteration each: every edit rebuilds the inspection of the whole file, seconds on the largest.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -85,6 +87,7 @@ void rotations_then_save(benchmark::State& state, SaveKind kind) {
   }
   const auto qpdf_seconds = median_qpdf_seconds(*input);
   double ours_total = 0;
+  double edits_total = 0;
   std::uint64_t pages = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -96,6 +99,7 @@ void rotations_then_save(benchmark::State& state, SaveKind kind) {
       return;
     }
     pages = engine.find(*id)->inspection.pages.size();
+    const auto edits_start = std::chrono::steady_clock::now();
     for (std::uint64_t step = 0; step < kRotations; ++step) {
       const auto applied = quirelet::engine::apply_session_edit(
           engine, *id, EditOperation::RotatePages{{step % std::max<std::uint64_t>(pages, 1)}, 90});
@@ -104,6 +108,7 @@ void rotations_then_save(benchmark::State& state, SaveKind kind) {
         return;
       }
     }
+    edits_total += std::chrono::duration<double>(std::chrono::steady_clock::now() - edits_start).count();
     const auto saved = kind == SaveKind::Incremental ? engine.document_bytes(*id) : engine.save_full_rewrite(*id);
     if (!saved) {
       state.SkipWithError(("saving failed: " + saved.error().describe()).c_str());
@@ -116,6 +121,9 @@ void rotations_then_save(benchmark::State& state, SaveKind kind) {
   }
   state.SetLabel(input->filename().string());
   state.counters["pages"] = static_cast<double>(pages);
+  if (state.iterations() > 0) {
+    state.counters["edit_ms"] = edits_total * 1000 / static_cast<double>(state.iterations() * kRotations);
+  }
   if (qpdf_seconds && state.iterations() > 0) {
     state.counters["qpdf_s"] = *qpdf_seconds;
     state.counters["vs_qpdf"] = ours_total / static_cast<double>(state.iterations()) / *qpdf_seconds;
@@ -125,7 +133,7 @@ void rotations_then_save(benchmark::State& state, SaveKind kind) {
 void BM_RotationsThenIncrementalSave(benchmark::State& state) { rotations_then_save(state, SaveKind::Incremental); }
 void BM_RotationsThenFullRewrite(benchmark::State& state) { rotations_then_save(state, SaveKind::FullRewrite); }
 
-BENCHMARK(BM_RotationsThenIncrementalSave)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RotationsThenFullRewrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RotationsThenIncrementalSave)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RotationsThenFullRewrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
