@@ -52,7 +52,9 @@ std::vector<std::uint8_t> read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-fs::path scratch_file(const char* name) { return fs::temp_directory_path() / name; }
+fs::path scratch_file(const char* name) {
+  return fs::temp_directory_path() / name;
+}
 
 // Wall seconds of one qpdf run, or none when qpdf is missing or fails.
 std::optional<double> time_qpdf(const fs::path& input) {
@@ -92,8 +94,8 @@ void rotations_then_save(benchmark::State& state, SaveKind kind) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     quirelet::engine::Engine engine;
-    const auto id = engine.open_bytes(input->filename().string(), quirelet::base::SharedBytes(read_file(*input)),
-                                      std::nullopt);
+    const auto id =
+        engine.open_bytes(input->filename().string(), quirelet::base::SharedBytes(read_file(*input)), std::nullopt);
     if (!id) {
       state.SkipWithError("the engine could not open the file");
       return;
@@ -130,8 +132,12 @@ void rotations_then_save(benchmark::State& state, SaveKind kind) {
   }
 }
 
-void BM_RotationsThenIncrementalSave(benchmark::State& state) { rotations_then_save(state, SaveKind::Incremental); }
-void BM_RotationsThenFullRewrite(benchmark::State& state) { rotations_then_save(state, SaveKind::FullRewrite); }
+void BM_RotationsThenIncrementalSave(benchmark::State& state) {
+  rotations_then_save(state, SaveKind::Incremental);
+}
+void BM_RotationsThenFullRewrite(benchmark::State& state) {
+  rotations_then_save(state, SaveKind::FullRewrite);
+}
 
 BENCHMARK(BM_RotationsThenIncrementalSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RotationsThenFullRewrite)->Unit(benchmark::kMillisecond)->Iterations(1);

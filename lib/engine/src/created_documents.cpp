@@ -17,7 +17,9 @@ EngineError open_error(create::OpenError error) {
 }
 
 // "report.final.txt" is titled "report": the title ends at the first dot, not the last.
-std::string title_of_text_file(const std::string& name) { return name.substr(0, name.find('.')); }
+std::string title_of_text_file(const std::string& name) {
+  return name.substr(0, name.find('.'));
+}
 
 }  // namespace
 
@@ -48,9 +50,11 @@ std::expected<base::SharedBytes, EngineError> create_text_document(const std::fu
 }
 
 std::expected<ConvertedFile, EngineError> convert_file_to_pdf(const std::function<std::uint64_t()>& clock,
-                                                            const std::string& name, const base::SharedBytes& bytes) {
+                                                              const std::string& name, const base::SharedBytes& bytes) {
   const auto kind = create::classify_input_file(name, bytes.span());
-  if (!kind) return std::unexpected(EngineError::CouldNotUse{name + ": this file type can't be converted; use a PDF, an image or a .txt file"});
+  if (!kind)
+    return std::unexpected(
+        EngineError::CouldNotUse{name + ": this file type can't be converted; use a PDF, an image or a .txt file"});
   if (*kind == create::InputKind::Pdf) {
     // Only proves the file can be read: the bytes handed back are the caller's, not a rewrite.
     const auto loaded = open_source_document(name, bytes, std::nullopt);

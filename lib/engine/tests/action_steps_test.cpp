@@ -127,8 +127,7 @@ TEST(ActionSteps, AnUnknownDocumentIsLoggedByEditStepsAndStopsTheOthers) {
   const auto recognized = run_action_step(doc.engine, unknown, {Kind::RecognizeText, ""}, log);
   ASSERT_FALSE(recognized);
   EXPECT_TRUE(std::holds_alternative<EngineError::Script>(recognized.error().kind()));
-  EXPECT_NE(recognized.error().describe().find("no such document"), std::string::npos)
-      << recognized.error().describe();
+  EXPECT_NE(recognized.error().describe().find("no such document"), std::string::npos) << recognized.error().describe();
   for (const Kind stopping : {Kind::ReduceFileSize, Kind::RunJavascript}) {
     EXPECT_FALSE(run_action_step(doc.engine, unknown, {stopping, "1"}, log)) << action_step_id(stopping);
   }

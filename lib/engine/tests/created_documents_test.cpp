@@ -36,7 +36,9 @@ base::SharedBytes png_picture() {
   return base::SharedBytes(png ? std::move(*png) : std::vector<std::uint8_t>{});
 }
 
-base::SharedBytes text_bytes(std::string_view text) { return base::SharedBytes(testing::byte_vector(text)); }
+base::SharedBytes text_bytes(std::string_view text) {
+  return base::SharedBytes(testing::byte_vector(text));
+}
 
 struct Reopened {
   std::uint64_t pages = 0;
@@ -114,7 +116,9 @@ TEST(ConvertFile, APdfComesBackAsItIsOnlyWhenItCanBeRead) {
 }
 
 TEST(ConvertFile, InvalidUtf8TextShowsReplacementCharacters) {
-  const auto converted = convert_file_to_pdf(kClock, "bad.txt", text_bytes("ab\xff\xfe" "cd"));
+  const auto converted = convert_file_to_pdf(kClock, "bad.txt",
+                                             text_bytes("ab\xff\xfe"
+                                                        "cd"));
   ASSERT_TRUE(converted) << converted.error().describe();
   expect_qpdf_clean(converted->bytes);
   if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";

@@ -2,11 +2,10 @@
 // page ranges) pass qpdf's check and draw exactly like the pages they came from, both in our
 // renderer and in mutool: a page that lost a resource or its boxes on the way draws differently.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <unistd.h>
 
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/new_documents.hpp"
@@ -93,11 +92,12 @@ TEST(NewDocumentsRenderCorpus, NewFilesDrawLikeTheirSourcePages) {
     ASSERT_EQ(parts->size(), 2U);
     for (const SplitPart& part : *parts) {
       std::vector<std::uint32_t> from;
-      for (auto page = part.first_page; page <= part.last_page; ++page) from.push_back(static_cast<std::uint32_t>(page - 1));
+      for (auto page = part.first_page; page <= part.last_page; ++page)
+        from.push_back(static_cast<std::uint32_t>(page - 1));
       made.push_back({"split part from " + std::to_string(part.first_page), part.bytes, from});
     }
-    const auto combined = combine_into_new_document(
-        engine.clock, {{"a", source, "2, 1"}, {"b", source, std::to_string(pages)}}, {});
+    const auto combined =
+        combine_into_new_document(engine.clock, {{"a", source, "2, 1"}, {"b", source, std::to_string(pages)}}, {});
     ASSERT_TRUE(combined) << combined.error().describe();
     made.push_back({"combined", *combined, {1, 0, pages - 1}});
 

@@ -28,7 +28,7 @@ struct ImageFile {
 // The page count of another PDF file, opened without a password: "couldn't use {name}: {reason}"
 // when it cannot be opened.
 [[nodiscard]] std::expected<std::uint64_t, EngineError> count_file_pages(const std::string& name,
-                                                                       const base::SharedBytes& bytes);
+                                                                         const base::SharedBytes& bytes);
 
 // A file as a PDF: a readable PDF as it is (`already_pdf`; an unreadable one fails with its load
 // error), an image as pages of its pictures, a text file (".txt", ".text") as text pages titled
@@ -39,7 +39,7 @@ struct ConvertedFile {
   bool already_pdf = false;
 };
 [[nodiscard]] std::expected<ConvertedFile, EngineError> convert_file_to_pdf(const std::function<std::uint64_t()>& clock,
-                                                                          const std::string& name,
-                                                                          const base::SharedBytes& bytes);
+                                                                            const std::string& name,
+                                                                            const base::SharedBytes& bytes);
 
 }  // namespace quirelet::engine
