@@ -66,5 +66,22 @@ TEST_F(CreateCommands, ABrokenImageEndsTheScriptWithItsName) {
   EXPECT_NE((run.out + run.err).find("broken.png: "), std::string::npos) << run.out << run.err;
 }
 
+TEST_F(CreateCommands, SeparateFilesTitleTextByItsFirstNameAndRefuseUnreadablePdfs) {
+  write("report.final.txt", "Figures for the quarter\n");
+  write("good.pdf", text_document({"kept as it is"}));
+  write("old.pdf", "%PDF-1.7\nthe rest was lost\n");
+  const auto run = this->run({"run", "doc_create_multiple", "mode=separate", "out_dir=out",
+                              R"(paths=["report.final.txt", "good.pdf", "old.pdf"])", "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const auto result = nlohmann::json::parse(run.out);
+  const auto& files = result["files"];
+  ASSERT_EQ(files.size(), 3U) << run.out;
+  const std::string made = files[0]["output"].get<std::string>();
+  EXPECT_TRUE(qpdf_checks(made));
+  EXPECT_EQ(pdfinfo_facts(made).title, "report");
+  EXPECT_EQ(files[1]["skipped"], "already a PDF") << files[1].dump();
+  EXPECT_TRUE(files[2]["error"].get<std::string>().starts_with("couldn't use old.pdf: ")) << files[2].dump();
+}
+
 }  // namespace
 }  // namespace quirelet::cli

@@ -1,13 +1,13 @@
 // New files from images and text, built by the document builders and saved in full.
 #include "quirelet/engine/created_documents.hpp"
 
-#include <filesystem>
-
 #include "quirelet/base/utf.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/create/image_pages.hpp"
 #include "quirelet/create/text_document.hpp"
 #include "quirelet/engine/new_documents.hpp"
+#include "quirelet/organize/page_list.hpp"
+#include "source_documents.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -16,7 +16,20 @@ EngineError open_error(create::OpenError error) {
   return EngineError::Open{OpenError{std::move(error.file), std::move(error.text)}};
 }
 
+// "report.final.txt" is titled "report": the title ends at the first dot, not the last.
+std::string title_of_text_file(const std::string& name) {
+  return name.substr(0, name.find('.'));
+}
+
 }  // namespace
+
+std::expected<std::uint64_t, EngineError> count_file_pages(const std::string& name, const base::SharedBytes& bytes) {
+  const auto loaded = open_source_document(name, bytes, std::nullopt);
+  if (!loaded) return std::unexpected(loaded.error());
+  const auto nodes = organize::collect_page_nodes(*loaded);
+  if (!nodes) return std::unexpected(EngineError::Organize{{nodes.error().describe()}});
+  return nodes->size();
+}
 
 std::expected<base::SharedBytes, EngineError> create_image_document(const std::function<std::uint64_t()>& clock,
                                                                     const std::vector<ImageFile>& files,
@@ -37,18 +50,27 @@ std::expected<base::SharedBytes, EngineError> create_text_document(const std::fu
 }
 
 std::expected<ConvertedFile, EngineError> convert_file_to_pdf(const std::function<std::uint64_t()>& clock,
-                                                            const std::string& name, const base::SharedBytes& bytes) {
+                                                              const std::string& name, const base::SharedBytes& bytes) {
   const auto kind = create::classify_input_file(name, bytes.span());
-  if (!kind) return std::unexpected(EngineError::CouldNotUse{name + ": this file type can't be converted; use a PDF, an image or a .txt file"});
+  if (!kind)
+    return std::unexpected(
+        EngineError::CouldNotUse{name + ": this file type can't be converted; use a PDF, an image or a .txt file"});
+  if (*kind == create::InputKind::Pdf) {
+    // Only proves the file can be read: the bytes handed back are the caller's, not a rewrite.
+    const auto loaded = open_source_document(name, bytes, std::nullopt);
+    if (!loaded) return std::unexpected(loaded.error());
+    return ConvertedFile{bytes, true};
+  }
   std::expected<base::SharedBytes, EngineError> made;
-  switch (*kind) {
-    case create::InputKind::Pdf: return ConvertedFile{bytes, true};
-    case create::InputKind::Image:
+  // The builders read pictures and text from outside; a fault in them must not end the program.
+  try {
+    if (*kind == create::InputKind::Image) {
       made = create_image_document(clock, {{name, {bytes.span().begin(), bytes.span().end()}}}, std::nullopt);
-      break;
-    case create::InputKind::Text:
-      made = create_text_document(clock, std::filesystem::path(name).stem().string(), base::utf8_lossy(bytes.span()));
-      break;
+    } else {
+      made = create_text_document(clock, title_of_text_file(name), base::utf8_lossy(bytes.span()));
+    }
+  } catch (...) {
+    return std::unexpected(EngineError::CouldNotUse{name + ": the file could not be read"});
   }
   if (!made) return std::unexpected(made.error());
   return ConvertedFile{std::move(*made), false};

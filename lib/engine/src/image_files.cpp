@@ -26,17 +26,23 @@ create::ImageExportResult export_page_image(const DocumentSession& session, std:
   return create::extract_image_object(*session.document, *placement.object_id);
 }
 
+std::expected<create::PageImages, std::string> export_page_images(const base::SharedBytes& bytes,
+                                                                  const std::optional<std::string>& password,
+                                                                  std::span<const std::uint64_t> pages,
+                                                                  std::uint32_t min_side) {
+  std::optional<std::span<const std::uint8_t>> password_bytes;
+  if (password) {
+    password_bytes = std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
+  }
+  const auto loaded = cos::load_document(bytes, password_bytes, kDecodeLimit);
+  if (!loaded) return std::unexpected(loaded.error().describe());
+  return create::export_page_images(*loaded, pages, min_side);
+}
+
 std::expected<create::PageImages, std::string> export_document_images(const DocumentSession& session,
                                                                       std::span<const std::uint64_t> pages,
                                                                       std::uint32_t min_side) {
-  std::optional<std::span<const std::uint8_t>> password;
-  if (session.reload_password) {
-    password = std::span(reinterpret_cast<const std::uint8_t*>(session.reload_password->data()),
-                         session.reload_password->size());
-  }
-  const auto loaded = cos::load_document(session.render_source, password, kDecodeLimit);
-  if (!loaded) return std::unexpected(loaded.error().describe());
-  return create::export_page_images(*loaded, pages, min_side);
+  return export_page_images(session.render_source, session.reload_password, pages, min_side);
 }
 
 }  // namespace quirelet::engine

@@ -26,10 +26,10 @@ std::expected<const DocumentSession*, EngineError> copyable_session(const Engine
   return session;
 }
 
-// The pages at `indices` of the session's current state as the bytes of a new file.
-std::expected<base::SharedBytes, EngineError> save_page_subset(const Engine& engine, const DocumentSession& session,
+// The pages at `indices` of `source` as the bytes of a new file.
+std::expected<base::SharedBytes, EngineError> save_page_subset(const Engine& engine, const cos::CosDocument& source,
                                                                const std::vector<std::uint64_t>& indices) {
-  auto subset = organize::write_page_subset(*session.document, indices);
+  auto subset = organize::write_page_subset(source, indices);
   if (!subset) return std::unexpected(EngineError::Organize{{subset.error().describe()}});
   return save_new_document(engine.clock, *subset);
 }
@@ -109,7 +109,7 @@ std::expected<base::SharedBytes, EngineError> extract_pages(const Engine& engine
                                                             const std::vector<std::uint64_t>& pages) {
   auto session = copyable_session(engine, id, "extracting pages");
   if (!session) return std::unexpected(session.error());
-  return save_page_subset(engine, **session, pages);
+  return save_page_subset(engine, *(*session)->document, pages);
 }
 
 std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
@@ -118,15 +118,28 @@ std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& 
   if (!session) return std::unexpected(session.error());
   auto count = organize::page_count(*(*session)->document);
   if (!count) return std::unexpected(EngineError::Organize{{count.error().describe()}});
+  SplitCursor cursor(engine, *(*session)->document, plan_split_ranges(*count, plan));
   std::vector<SplitPart> parts;
-  for (const auto& [start, end] : plan_split_ranges(*count, plan)) {
-    std::vector<std::uint64_t> pages(end - start);
-    std::iota(pages.begin(), pages.end(), start);
-    auto bytes = save_page_subset(engine, **session, pages);
-    if (!bytes) return std::unexpected(bytes.error());
-    parts.push_back({start + 1, end, std::move(*bytes)});
-  }
+  while (auto part = cursor.next_split_part()) parts.push_back(std::move(*part));
+  if (cursor.error()) return std::unexpected(*cursor.error());
   return parts;
+}
+
+SplitCursor::SplitCursor(const Engine& engine, const cos::CosDocument& source,
+                         std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges)
+    : engine_(&engine), source_(&source), ranges_(std::move(ranges)) {}
+
+std::optional<SplitPart> SplitCursor::next_split_part() {
+  if (error_ || next_ == ranges_.size()) return std::nullopt;
+  const auto [start, end] = ranges_[next_++];
+  std::vector<std::uint64_t> pages(end > start ? end - start : 0);
+  std::iota(pages.begin(), pages.end(), start);
+  auto bytes = save_page_subset(*engine_, *source_, pages);
+  if (!bytes) {
+    error_ = std::move(bytes.error());
+    return std::nullopt;
+  }
+  return SplitPart{start + 1, end, std::move(*bytes)};
 }
 
 std::expected<std::vector<SplitPart>, EngineError> split_by_size(const Engine& engine, std::uint64_t id,
@@ -138,7 +151,7 @@ std::expected<std::vector<SplitPart>, EngineError> split_by_size(const Engine& e
   std::vector<std::uint64_t> starts;
   std::uint64_t running = 0;
   for (std::uint64_t page = 0; page < *count; ++page) {
-    auto alone = save_page_subset(engine, **session, {page});
+    auto alone = save_page_subset(engine, *(*session)->document, {page});
     if (!alone) return std::unexpected(alone.error());
     const std::uint64_t size = alone->size();
     if (page > 0 && (running + size > max_bytes || running + size < running)) {

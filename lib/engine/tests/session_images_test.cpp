@@ -7,6 +7,7 @@
 #include "quirelet/engine/document_export.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/image_files.hpp"
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::engine {
@@ -94,6 +95,42 @@ TEST(SessionImages, EveryImageOfThePagesOnceWithJpegAsStored) {
   const std::string stored = "\xff\xd8 not really \xff\xd9";
   EXPECT_EQ(std::string(result->images[1].data.begin(), result->images[1].data.end()), stored);
   EXPECT_TRUE(result->skipped.empty());
+}
+
+TEST(SessionImages, ExportFromFileBytesSkipsMissingPagesAndNeedsThePassword) {
+  const base::SharedBytes plain(testing::byte_vector(pictures()));
+  struct Case {
+    std::vector<std::uint64_t> pages;
+    std::uint32_t min_side;
+    std::vector<std::uint32_t> objects;
+  };
+  const std::vector<Case> cases{
+      {{}, 0, {}},
+      {{7, 1, 99}, 0, {5}},  // only the existing page
+      {{0}, 1, {5, 6}},
+      {{0}, 2, {}},  // the smaller sides of both images (2 × 1 and 1 × 1) are below it
+  };
+  for (const Case& c : cases) {
+    const auto result = export_page_images(plain, std::nullopt, c.pages, c.min_side);
+    ASSERT_TRUE(result) << result.error();
+    std::vector<std::uint32_t> objects;
+    for (const auto& image : result->images) objects.push_back(image.object.number);
+    EXPECT_EQ(objects, c.objects) << ::testing::PrintToString(c.pages) << " min " << c.min_side;
+  }
+
+  if (!testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
+  const auto locked = testing::run_qpdf("--encrypt user owner 256 --", plain.span());
+  ASSERT_EQ(locked.exit_code, 0) << locked.messages;
+  const base::SharedBytes encrypted(locked.output);
+  const std::vector<std::uint64_t> first{0};
+  for (const std::optional<std::string>& wrong : {std::optional<std::string>(), std::optional<std::string>("nope")}) {
+    const auto refused = export_page_images(encrypted, wrong, first, 0);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("password"), std::string::npos) << refused.error();
+  }
+  const auto opened = export_page_images(encrypted, std::string("user"), first, 0);
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(opened->images.size(), 2U);
 }
 
 TEST(SessionImages, TheExportModelCarriesThePicturesAtTheirBoxes) {

@@ -78,6 +78,16 @@ TEST(SessionOrganizeCorpus, PageOperationsSaveCleanlyAndUndoAndRedoRestoreTheSta
     for (std::size_t i = 0; i < edits.size(); ++i) ASSERT_TRUE(engine.undo(*id));
     EXPECT_TRUE(engine.document_bytes(*id).value().same_block(bytes));
     EXPECT_EQ(engine.find(*id)->inspection.pages.size(), pages);
+    // The handed-back bytes alone would not show objects left changed under a cleared flag: a
+    // full rewrite writes every object the undone state holds, and must match a fresh open's.
+    Engine fresh;
+    fresh.clock = engine.clock;
+    const auto fresh_id = fresh.open_bytes(file.filename().string(), bytes, std::nullopt);
+    ASSERT_TRUE(fresh_id);
+    const auto undone_rewrite = engine.save_full_rewrite(*id);
+    const auto fresh_rewrite = fresh.save_full_rewrite(*fresh_id);
+    ASSERT_TRUE(undone_rewrite && fresh_rewrite);
+    EXPECT_TRUE(std::ranges::equal(undone_rewrite->span(), fresh_rewrite->span()));
     for (std::size_t i = 0; i < edits.size(); ++i) ASSERT_TRUE(engine.redo(*id));
     EXPECT_TRUE(std::ranges::equal(engine.document_bytes(*id).value().span(), edited.span()));
   }

@@ -172,6 +172,30 @@ TEST(SessionOrganize, ExtractedPagesAndSplitPartsAreNewFiles) {
   EXPECT_EQ(out_of_range.error().describe(), "page 5 does not exist");
 }
 
+TEST(SessionOrganize, ASplitCursorHandsOutPartsUntilOneFails) {
+  Fixture f(document_of_widths(5));
+  const cos::CosDocument& source = *f.session().document;
+  SplitCursor cursor(f.engine, source, {{0, 3}, {3, 5}});
+  const auto first = cursor.next_split_part();
+  const auto second = cursor.next_split_part();
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(std::pair(first->first_page, first->last_page), std::pair(std::uint64_t{1}, std::uint64_t{3}));
+  EXPECT_EQ(std::pair(second->first_page, second->last_page), std::pair(std::uint64_t{4}, std::uint64_t{5}));
+  EXPECT_EQ(Fixture(second->bytes).widths(), (std::vector<int>{400, 500}));
+  EXPECT_FALSE(cursor.next_split_part());
+  EXPECT_FALSE(cursor.error());
+
+  // The second range runs past the last page: the first part is out already, then the cursor stops.
+  SplitCursor failing(f.engine, source, {{0, 3}, {3, 9}, {0, 1}});
+  const auto made = failing.next_split_part();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(Fixture(made->bytes).widths(), (std::vector<int>{100, 200, 300}));
+  EXPECT_FALSE(failing.next_split_part());
+  ASSERT_TRUE(failing.error());
+  EXPECT_TRUE(std::holds_alternative<EngineError::Organize>(failing.error()->kind())) << failing.error()->describe();
+  EXPECT_FALSE(failing.next_split_part());  // a failed cursor stays ended
+}
+
 TEST(SessionOrganize, CombinedFilesHoldEveryPageOfEveryInput) {
   QUIRELET_REQUIRE_QPDF();
   Engine engine;

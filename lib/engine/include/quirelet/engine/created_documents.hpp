@@ -25,15 +25,21 @@ struct ImageFile {
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> create_text_document(
     const std::function<std::uint64_t()>& clock, const std::string& title, const std::string& text);
 
-// A file as a PDF: a PDF as it is (`already_pdf`), an image as pages of its pictures, a text
-// file (".txt", ".text") as text pages titled with its stem. Anything else fails with
+// The page count of another PDF file, opened without a password: "couldn't use {name}: {reason}"
+// when it cannot be opened.
+[[nodiscard]] std::expected<std::uint64_t, EngineError> count_file_pages(const std::string& name,
+                                                                         const base::SharedBytes& bytes);
+
+// A file as a PDF: a readable PDF as it is (`already_pdf`; an unreadable one fails with its load
+// error), an image as pages of its pictures, a text file (".txt", ".text") as text pages titled
+// with its name up to the first dot. Anything else fails with
 // "couldn't use {name}: this file type can't be converted; use a PDF, an image or a .txt file".
 struct ConvertedFile {
   base::SharedBytes bytes;
   bool already_pdf = false;
 };
 [[nodiscard]] std::expected<ConvertedFile, EngineError> convert_file_to_pdf(const std::function<std::uint64_t()>& clock,
-                                                                          const std::string& name,
-                                                                          const base::SharedBytes& bytes);
+                                                                            const std::string& name,
+                                                                            const base::SharedBytes& bytes);
 
 }  // namespace quirelet::engine

@@ -3,8 +3,11 @@
 // As"), or every image the chosen pages use. JPEG images come out as stored, the others as PNG.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
+
+#include "quirelet/base/shared_bytes.hpp"
 
 #include "quirelet/create/image_export.hpp"
 
@@ -17,6 +20,13 @@ struct DocumentSession;
 // with a sentence saying why.
 [[nodiscard]] create::ImageExportResult export_page_image(const DocumentSession& session, std::uint64_t page_index,
                                                           std::uint64_t image_index);
+
+// Every image of `pages` of the file `bytes`, loaded afresh with `password` (none: without one),
+// once each; indices past the last page are skipped. A load failure, a wrong or missing password
+// among them, is the object layer's message.
+[[nodiscard]] std::expected<create::PageImages, std::string> export_page_images(
+    const base::SharedBytes& bytes, const std::optional<std::string>& password, std::span<const std::uint64_t> pages,
+    std::uint32_t min_side);
 
 // Loads the document afresh from what its pages currently draw (unsaved edits included) and
 // exports every image of `pages` once; a load failure is its message.

@@ -39,6 +39,26 @@ struct SplitPart {
 [[nodiscard]] std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_split_ranges(std::uint64_t page_count,
                                                                                      const SplitPlan& plan);
 
+// Makes the parts of a split one at a time, each [start, end) range of 0-based pages of `source`
+// in turn, so that a caller can store a part before the next one is written. The engine and the
+// source must outlive the cursor.
+class SplitCursor {
+ public:
+  SplitCursor(const Engine& engine, const cos::CosDocument& source,
+              std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges);
+  // The next part; none when every range is done or a part could not be made, whose failure is
+  // then `error()` and ends the cursor.
+  [[nodiscard]] std::optional<SplitPart> next_split_part();
+  [[nodiscard]] const std::optional<EngineError>& error() const noexcept { return error_; }
+
+ private:
+  const Engine* engine_;
+  const cos::CosDocument* source_;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges_;
+  std::size_t next_ = 0;
+  std::optional<EngineError> error_;
+};
+
 // One file to combine: `name` appears in messages and titles the file's bookmark; `page_ranges`
 // ("1-3, 6") chooses its pages, all of them when absent or blank.
 struct CombineInput {
