@@ -48,8 +48,9 @@ for rel in "${files[@]}"; do
     echo "skipped $rel (a tool wrote nothing)"
     continue
   fi
-  if ! qpdf --check "$scratch/out-ours.pdf" >/dev/null 2>&1; then
-    echo "qpdf --check fails on our copy of $rel"
+  # Damaged streams are kept as they are, so only an original that checks clean must give a clean copy.
+  if qpdf --check "$scratch/in.pdf" >/dev/null 2>&1 && ! qpdf --check "$scratch/out-ours.pdf" >/dev/null 2>&1; then
+    echo "qpdf --check passes on $rel but fails on our copy"
     broken=$((broken + 1))
   fi
   if [ "$(qpdf --show-npages "$scratch/in.pdf" 2>/dev/null)" != "$(qpdf --show-npages "$scratch/out-ours.pdf" 2>/dev/null)" ]; then
@@ -66,7 +67,7 @@ for rel in "${files[@]}"; do
   counted=$((counted + 1))
 done
 
-echo "optimize_bench: $counted files, $in_total bytes in; our copies: $broken fail qpdf --check, $pages_lost lost pages"
+echo "optimize_bench: $counted files, $in_total bytes in; our copies: $broken fail qpdf --check where the original passes, $pages_lost lost pages"
 printf '  %-12s %12s bytes %9.2f s\n' "Vellumor" "$ours_total" "$ours_s" "qpdf" "$qpdf_total" "$qpdf_s"
 [ "$have_gs" = 1 ] && printf '  %-12s %12s bytes %9.2f s\n' "gs /ebook" "$gs_total" "$gs_s"
 ratio() { echo "scale=3; $1 / $2" | bc; }
