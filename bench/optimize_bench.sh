@@ -3,7 +3,8 @@
 # `qpdf --object-streams=generate --recompress-flate --compression-level=9` and Ghostscript's
 # `-dPDFSETTINGS=/ebook`, on the corpus files of the large and images themes. Prints each tool's
 # total output size and wall seconds, and our ratios to each peer. A file any tool fails on is
-# left out of every total.
+# left out of every total. Our copies are also put through `qpdf --check` and their page counts
+# compared, outside the timings: a size won by a broken copy is no size at all.
 #   bench/optimize_bench.sh BUILD_DIR [CORPUS_DIR]
 set -euo pipefail
 build=${1:?usage: optimize_bench.sh BUILD_DIR [CORPUS_DIR]}
@@ -22,6 +23,7 @@ mapfile -t files < <(awk -F'\t' 'NR > 1 && $1 ~ /\.pdf$/ && $6 ~ /(^|,)(large|im
 now() { date +%s.%N; }
 size_of() { stat -c %s "$1"; }
 
+broken=0 pages_lost=0
 in_total=0 ours_total=0 qpdf_total=0 gs_total=0 ours_s=0 qpdf_s=0 gs_s=0 counted=0
 for rel in "${files[@]}"; do
   src=$corpus/$rel
@@ -46,6 +48,15 @@ for rel in "${files[@]}"; do
     echo "skipped $rel (a tool wrote nothing)"
     continue
   fi
+  # Damaged streams are kept as they are, so only an original that checks clean must give a clean copy.
+  if qpdf --check "$scratch/in.pdf" >/dev/null 2>&1 && ! qpdf --check "$scratch/out-ours.pdf" >/dev/null 2>&1; then
+    echo "qpdf --check passes on $rel but fails on our copy"
+    broken=$((broken + 1))
+  fi
+  if [ "$(qpdf --show-npages "$scratch/in.pdf" 2>/dev/null)" != "$(qpdf --show-npages "$scratch/out-ours.pdf" 2>/dev/null)" ]; then
+    echo "page count differs in our copy of $rel"
+    pages_lost=$((pages_lost + 1))
+  fi
   in_total=$((in_total + $(size_of "$scratch/in.pdf")))
   ours_total=$((ours_total + $(size_of "$scratch/out-ours.pdf")))
   qpdf_total=$((qpdf_total + $(size_of "$scratch/out-qpdf.pdf")))
@@ -56,7 +67,7 @@ for rel in "${files[@]}"; do
   counted=$((counted + 1))
 done
 
-echo "optimize_bench: $counted files, $in_total bytes in"
+echo "optimize_bench: $counted files, $in_total bytes in; our copies: $broken fail qpdf --check where the original passes, $pages_lost lost pages"
 printf '  %-12s %12s bytes %9.2f s\n' "Vellumor" "$ours_total" "$ours_s" "qpdf" "$qpdf_total" "$qpdf_s"
 [ "$have_gs" = 1 ] && printf '  %-12s %12s bytes %9.2f s\n' "gs /ebook" "$gs_total" "$gs_s"
 ratio() { echo "scale=3; $1 / $2" | bc; }
