@@ -175,6 +175,43 @@ TEST(SessionJavaScript, ResetsAndFailuresOfConsoleScripts) {
   EXPECT_EQ(run->result, "Mouse Up Code");
 }
 
+// A reset lands after the values the script set, whatever order the script made them in, and a
+// reset naming no field still is the one step of the run.
+TEST(SessionJavaScript, ResetsComeAfterTheScriptsValuesInOneStep) {
+  struct Case {
+    const char* script;
+    const char* code;
+    const char* price;
+  };
+  const Case cases[] = {
+      {"getField('Code').value = 'X'; resetForm()", "", ""},
+      {"resetForm(); getField('Code').value = 'X'", "", ""},
+      {"getField('Code').value = 'X'; resetForm('Code')", "", "2"},
+      {"resetForm(['nothing'])", "", "2"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    const auto run = run_document_javascript(f.engine, f.id, c.script, std::nullopt);
+    ASSERT_TRUE(run) << c.script << ": " << run.error().describe();
+    EXPECT_FALSE(run->error) << c.script;
+    EXPECT_TRUE(run->requests.empty()) << c.script;
+    EXPECT_EQ(f.value("Code"), c.code) << c.script;
+    EXPECT_EQ(f.value("Price"), c.price) << c.script;
+    ASSERT_EQ(f.session().undo.size(), 1u) << c.script;
+    EXPECT_EQ(f.session().undo.back().label, "Run JavaScript");
+  }
+}
+
+TEST(SessionJavaScript, ARefusingValidateScriptShowsItsLastAlert) {
+  Fixture f;
+  ASSERT_TRUE(apply_session_edit(
+      f.engine, f.id, Op::SetFieldScript{"Note", "validate", "app.alert('one'); app.alert('two'); event.rc = false;"}));
+  const auto refused = apply_session_edit(f.engine, f.id, Op::FillField{"Note", forms::TextValue{"x"}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().describe(), "two");
+  EXPECT_EQ(f.value("Note"), "");
+}
+
 TEST(SessionJavaScript, DocumentScriptsAreStoredAndRunAheadOfEveryScript) {
   Fixture f;
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetDocumentJavaScript{"lib", "function twice(x) { return 2 * x; }"}));
