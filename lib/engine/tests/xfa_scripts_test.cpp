@@ -174,7 +174,9 @@ TEST(XfaScripts, RunFormScriptNeedsAScriptedXfaForm) {
 TEST(XfaScripts, APressedButtonRunsItsOwnClickScriptAndIgnoresTheJavaScriptGiven) {
   const std::string greet = "<field name=\"greet\" w=\"80pt\" h=\"20pt\"><ui><button/></ui>" +
                             script_event("click", "xfa.host.messageBox(\"hi\");", false) + "</field>";
-  Opened f(form_template(greet));
+  const std::string boom = "<field name=\"boom\" w=\"80pt\" h=\"20pt\"><ui><button/></ui>" +
+                           script_event("click", "throw new Error(\"no\");", false) + "</field>";
+  Opened f(form_template(greet + boom));
   ASSERT_TRUE(f.session().document);
   ASSERT_EQ(f.session().inspection.pages.size(), 2u) << f.notices();
   const std::string a = full_name(*f.session().document, "a");
@@ -192,6 +194,13 @@ TEST(XfaScripts, APressedButtonRunsItsOwnClickScriptAndIgnoresTheJavaScriptGiven
   ASSERT_TRUE(run) << run.error().describe();
   EXPECT_EQ(run->alerts, std::vector<std::string>{"hi"});
   EXPECT_TRUE(f.session().script_effects.messages.empty());
+
+  // The click script's failure comes back as the run's error, filed under the button.
+  run = run_document_javascript(f.engine, f.id, "1", full_name(*f.session().document, "boom"));
+  ASSERT_TRUE(run) << run.error().describe();
+  ASSERT_TRUE(run->error);
+  EXPECT_NE(run->error->find("(click): "), std::string::npos) << *run->error;
+  EXPECT_NE(run->error->find("no"), std::string::npos) << *run->error;
 
   // A field without a click script of its own runs the JavaScript as its Mouse Up script.
   run = run_document_javascript(f.engine, f.id, "event.name + ' ' + event.target.name", a);
