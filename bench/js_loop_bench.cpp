@@ -1,7 +1,7 @@
 // A 10-million-iteration loop in the scripting host, whose engine counts every iteration and
 // checks its call depth, time and memory, and the same loop in the packaged engine without any
 // of these hooks (bench_js_loop_plain); the ratio of the two is the cost of the limits. Also the
-// whole run of every script of the largest scripted form of the corpus.
+// whole run of every script of the corpus form that carries the most field scripts.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -29,10 +29,12 @@ void BM_LoopWithLimitHooks(benchmark::State& state) {
 BENCHMARK(BM_LoopWithLimitHooks)->Unit(benchmark::kMillisecond);
 
 // Opening the form and running every field's calculate, format, keystroke and validate script
-// with the session's script host, as filling the fields would.
+// with the session's script host, as filling the fields would. The form is chosen by the number
+// of its field scripts, not by its size: the biggest scripted files of the corpus are manuals
+// whose scripts sit on buttons and none on fields.
 void BM_RunAllScriptsOfTheLargestScriptedForm(benchmark::State& state) {
   const std::filesystem::path path =
-      std::filesystem::path(QUIRELET_CORPUS_DIR) / "forms/deb-tl-latex-extra_forms16be-man.pdf";
+      std::filesystem::path(QUIRELET_CORPUS_DIR) / "forms/deb-tl-latex-extra_gh-eforms.pdf";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     state.SkipWithError("the corpus is not here");
@@ -65,6 +67,7 @@ void BM_RunAllScriptsOfTheLargestScriptedForm(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(quirelet::forms::recalculate_fields(work, host));
+    if (runs == 0) state.SkipWithError("the form ran no field script");
     state.counters["scripts"] = static_cast<double>(runs);
   }
 }
