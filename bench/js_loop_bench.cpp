@@ -73,4 +73,46 @@ void BM_RunAllScriptsOfTheLargestScriptedForm(benchmark::State& state) {
 }
 BENCHMARK(BM_RunAllScriptsOfTheLargestScriptedForm)->Unit(benchmark::kMillisecond);
 
+// The biggest XFA form of the corpus whose scripts run when it opens; empty without the corpus.
+const quirelet::base::SharedBytes& largest_scripted_xfa_form() {
+  static const quirelet::base::SharedBytes chosen = [] {
+    std::vector<std::uint8_t> best;
+    const std::filesystem::path folder = std::filesystem::path(QUIRELET_CORPUS_DIR) / "xfa";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      if (entry.path().extension() != ".pdf") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (bytes.size() <= best.size()) continue;
+      quirelet::engine::Engine engine;
+      const auto id = engine.open_bytes("form.pdf", quirelet::base::SharedBytes(bytes), std::nullopt);
+      if (id && engine.find(*id)->xfa_script_state) best = std::move(bytes);
+    }
+    return quirelet::base::SharedBytes(std::move(best));
+  }();
+  return chosen;
+}
+
+// Opening that form with its initialize, docReady and calculate scripts run (argument 1) or not
+// (argument 0); the difference is what the scripts cost.
+void BM_OpenTheLargestScriptedXfaForm(benchmark::State& state) {
+  const quirelet::base::SharedBytes& bytes = largest_scripted_xfa_form();
+  if (bytes.empty()) {
+    state.SkipWithError("no scripted XFA form in the corpus");
+    return;
+  }
+  for (auto _ : state) {
+    quirelet::engine::Engine engine;
+    engine.javascript_off = state.range(0) == 0;
+    const auto id = engine.open_bytes("form.pdf", bytes, std::nullopt);
+    if (!id) {
+      state.SkipWithError("the form does not open");
+      return;
+    }
+    benchmark::DoNotOptimize(id);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_OpenTheLargestScriptedXfaForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
