@@ -202,6 +202,30 @@ TEST(SessionJavaScript, ResetsComeAfterTheScriptsValuesInOneStep) {
   }
 }
 
+// A reset's name covers the field of that name and those below it, not those it only begins.
+TEST(SessionJavaScript, AResetCoversTheNamedFieldAndThoseBelowIt) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R 8 0 R] >>");
+  pdf.add("<< /Fields [5 0 R 6 0 R 7 0 R 8 0 R] /DA (/Helv 0 Tf 0 g) >>");
+  const char* names[] = {"a", "a.b", "a.b.c", "ab"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string top = std::to_string(700 - 30 * i);
+    pdf.add(text_field(names[i], "x", "72 " + top + " 172 " + std::to_string(720 - 30 * i), ""));
+  }
+  Engine engine;
+  const auto id = engine.open_bytes("reset.pdf", base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))),
+                                    std::nullopt);
+  ASSERT_TRUE(id) << id.error().describe();
+  const auto run = run_document_javascript(engine, *id, "resetForm(['a'])", std::nullopt);
+  ASSERT_TRUE(run) << run.error().describe();
+  std::vector<std::string> kept;
+  for (const forms::FormField& field : forms::collect_fields(*engine.find(*id)->document))
+    if (!field.values.empty() && !field.values.front().empty()) kept.push_back(field.name);
+  EXPECT_EQ(kept, std::vector<std::string>{"ab"});
+}
+
 TEST(SessionJavaScript, ARefusingValidateScriptShowsItsLastAlert) {
   Fixture f;
   ASSERT_TRUE(apply_session_edit(
