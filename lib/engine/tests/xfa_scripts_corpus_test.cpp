@@ -83,8 +83,7 @@ TEST(XfaScriptsCorpus, PressedButtonsRunTheirClickScripts) {
       const auto saved = engine.save_full_rewrite(*id);
       ASSERT_TRUE(saved) << saved.error().describe();
       if (quirelet::testing::qpdf_available()) {
-        const auto checked =
-            quirelet::testing::run_qpdf("--check", saved->span(), quirelet::testing::QpdfOutput::None);
+        const auto checked = quirelet::testing::run_qpdf("--check", saved->span(), quirelet::testing::QpdfOutput::None);
         EXPECT_EQ(checked.exit_code, 0) << checked.messages;
       }
     }
