@@ -38,15 +38,16 @@ std::string xfa_button_form() {
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
   pdf.add("<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (postamble) 7 0 R] >>");
   pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
-  pdf.add_stream("",
-                 "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
-                 "<pageSet><pageArea name=\"P\"><contentArea x=\"36pt\" y=\"36pt\" w=\"540pt\" h=\"720pt\"/>"
-                 "<medium short=\"612pt\" long=\"792pt\"/></pageArea></pageSet>"
-                 "<field name=\"note\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui></field>"
-                 "<field name=\"keep\" w=\"80pt\" h=\"20pt\"><ui><button/></ui><event activity=\"click\">"
-                 "<script contentType=\"application/x-javascript\">note.rawValue = \"kept\"; "
-                 "xfa.host.messageBox(\"saving\"); app.execMenuItem(\"SaveAs\");</script></event></field>"
-                 "</subform></template>");
+  pdf.add_stream(
+      "",
+      "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
+      "<pageSet><pageArea name=\"P\"><contentArea x=\"36pt\" y=\"36pt\" w=\"540pt\" h=\"720pt\"/>"
+      "<medium short=\"612pt\" long=\"792pt\"/></pageArea></pageSet>"
+      "<field name=\"note\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui></field>"
+      "<field name=\"keep\" w=\"80pt\" h=\"20pt\"><ui><button/></ui><event activity=\"click\">"
+      "<script contentType=\"application/x-javascript\">note.rawValue = \"kept\"; "
+      "xfa.host.messageBox(\"saving\"); app.execMenuItem(\"SaveAs\");</script></event></field>"
+      "</subform></template>");
   pdf.add_stream("", "</xdp:xdp>");
   return pdf.build("/Root 1 0 R");
 }

@@ -215,8 +215,8 @@ TEST(SessionJavaScript, AResetCoversTheNamedFieldAndThoseBelowIt) {
     pdf.add(text_field(names[i], "x", "72 " + top + " 172 " + std::to_string(720 - 30 * i), ""));
   }
   Engine engine;
-  const auto id = engine.open_bytes("reset.pdf", base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))),
-                                    std::nullopt);
+  const auto id = engine.open_bytes(
+      "reset.pdf", base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))), std::nullopt);
   ASSERT_TRUE(id) << id.error().describe();
   const auto run = run_document_javascript(engine, *id, "resetForm(['a'])", std::nullopt);
   ASSERT_TRUE(run) << run.error().describe();
