@@ -1,7 +1,7 @@
 // A 10-million-iteration loop in the scripting host, whose engine counts every iteration and
 // checks its call depth, time and memory, and the same loop in the packaged engine without any
 // of these hooks (bench_js_loop_plain); the ratio of the two is the cost of the limits. Also the
-// whole run of every script of the largest scripted form of the corpus.
+// whole run of every script of the corpus form that carries the most field scripts.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -29,10 +29,12 @@ void BM_LoopWithLimitHooks(benchmark::State& state) {
 BENCHMARK(BM_LoopWithLimitHooks)->Unit(benchmark::kMillisecond);
 
 // Opening the form and running every field's calculate, format, keystroke and validate script
-// with the session's script host, as filling the fields would.
+// with the session's script host, as filling the fields would. The form is chosen by the number
+// of its field scripts, not by its size: the biggest scripted files of the corpus are manuals
+// whose scripts sit on buttons and none on fields.
 void BM_RunAllScriptsOfTheLargestScriptedForm(benchmark::State& state) {
   const std::filesystem::path path =
-      std::filesystem::path(QUIRELET_CORPUS_DIR) / "forms/deb-tl-latex-extra_forms16be-man.pdf";
+      std::filesystem::path(QUIRELET_CORPUS_DIR) / "forms/deb-tl-latex-extra_gh-eforms.pdf";
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     state.SkipWithError("the corpus is not here");
@@ -65,9 +67,52 @@ void BM_RunAllScriptsOfTheLargestScriptedForm(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(quirelet::forms::recalculate_fields(work, host));
+    if (runs == 0) state.SkipWithError("the form ran no field script");
     state.counters["scripts"] = static_cast<double>(runs);
   }
 }
 BENCHMARK(BM_RunAllScriptsOfTheLargestScriptedForm)->Unit(benchmark::kMillisecond);
+
+// The biggest XFA form of the corpus whose scripts run when it opens; empty without the corpus.
+const quirelet::base::SharedBytes& largest_scripted_xfa_form() {
+  static const quirelet::base::SharedBytes chosen = [] {
+    std::vector<std::uint8_t> best;
+    const std::filesystem::path folder = std::filesystem::path(QUIRELET_CORPUS_DIR) / "xfa";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      if (entry.path().extension() != ".pdf") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (bytes.size() <= best.size()) continue;
+      quirelet::engine::Engine engine;
+      const auto id = engine.open_bytes("form.pdf", quirelet::base::SharedBytes(bytes), std::nullopt);
+      if (id && engine.find(*id)->xfa_script_state) best = std::move(bytes);
+    }
+    return quirelet::base::SharedBytes(std::move(best));
+  }();
+  return chosen;
+}
+
+// Opening that form with its initialize, docReady and calculate scripts run (argument 1) or not
+// (argument 0); the difference is what the scripts cost.
+void BM_OpenTheLargestScriptedXfaForm(benchmark::State& state) {
+  const quirelet::base::SharedBytes& bytes = largest_scripted_xfa_form();
+  if (bytes.empty()) {
+    state.SkipWithError("no scripted XFA form in the corpus");
+    return;
+  }
+  for (auto _ : state) {
+    quirelet::engine::Engine engine;
+    engine.javascript_off = state.range(0) == 0;
+    const auto id = engine.open_bytes("form.pdf", bytes, std::nullopt);
+    if (!id) {
+      state.SkipWithError("the form does not open");
+      return;
+    }
+    benchmark::DoNotOptimize(id);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_OpenTheLargestScriptedXfaForm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

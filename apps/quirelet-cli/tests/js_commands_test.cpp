@@ -30,6 +30,28 @@ std::string order_form() {
   return pdf.build("/Root 1 0 R");
 }
 
+// A laid-out-on-opening XFA form: one input and a button whose click script asks to save.
+std::string xfa_button_form() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.add("<< /Fields [] /NeedsRendering true /XFA [(preamble) 5 0 R (template) 6 0 R (postamble) 7 0 R] >>");
+  pdf.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
+  pdf.add_stream(
+      "",
+      "<template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\"><subform name=\"form1\" layout=\"tb\">"
+      "<pageSet><pageArea name=\"P\"><contentArea x=\"36pt\" y=\"36pt\" w=\"540pt\" h=\"720pt\"/>"
+      "<medium short=\"612pt\" long=\"792pt\"/></pageArea></pageSet>"
+      "<field name=\"note\" w=\"200pt\" h=\"20pt\"><ui><textEdit/></ui></field>"
+      "<field name=\"keep\" w=\"80pt\" h=\"20pt\"><ui><button/></ui><event activity=\"click\">"
+      "<script contentType=\"application/x-javascript\">note.rawValue = \"kept\"; "
+      "xfa.host.messageBox(\"saving\"); app.execMenuItem(\"SaveAs\");</script></event></field>"
+      "</subform></template>");
+  pdf.add_stream("", "</xdp:xdp>");
+  return pdf.build("/Root 1 0 R");
+}
+
 using JsCommands = ProgramFolder;
 
 TEST_F(JsCommands, AConsoleScriptFillsRecalculatesAndRedraws) {
@@ -77,6 +99,29 @@ TEST_F(JsCommands, DocumentAndFieldScriptsAreStoredAsSteps) {
   EXPECT_EQ(steps[4].at("fields").at(2).at("value"), "6");
   EXPECT_EQ(steps[5].at("scripts"), Json::array());
   EXPECT_EQ(steps[6].at("error"), "ReferenceError: identifier 'withTax' undefined");
+}
+
+TEST_F(JsCommands, AnXfaButtonRunsItsClickScriptInsteadOfTheGivenJavaScript) {
+  write("xfa.pdf", xfa_button_form());
+  const std::string script = write("steps.json", R"js([{"tool": "doc_open", "args": {"path": "xfa.pdf"}},
+    {"tool": "js_run", "args": {"doc": 1, "field": "keep", "script": "app.alert('not run')"}},
+    {"tool": "form_fields", "args": {"doc": 1}},
+    {"tool": "edit_undo", "args": {"doc": 1}},
+    {"tool": "form_fields", "args": {"doc": 1}}])js");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 5u) << run.out;
+  EXPECT_EQ(steps[1].at("alerts"), Json::array({"saving"})) << steps[1];
+  EXPECT_EQ(steps[1].at("requests"), Json::parse(R"([{"save_as": true}])"));
+  EXPECT_EQ(steps[1].at("error"), nullptr);
+  auto value_of_note = [](const Json& listing) {
+    for (const Json& field : listing.at("fields"))
+      if (field.at("name").get<std::string>().ends_with("note")) return field.at("value");
+    return Json("<none>");
+  };
+  EXPECT_EQ(value_of_note(steps[2]), "kept") << steps[2];
+  EXPECT_NE(value_of_note(steps[4]), "kept") << steps[4];
 }
 
 TEST_F(JsCommands, RefusalsEndWithStatusOne) {

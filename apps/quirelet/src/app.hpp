@@ -366,6 +366,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // Runs the console's input against the active document and adds what came back to the
   // transcript.
   void run_console_script();
+  // A push button's JavaScript, run as its Mouse Up script; false when the engine refused it.
+  bool run_button_script(std::uint64_t document, const std::string& field, const std::string& script);
   // Carries out what a script run on `document` asked of the window.
   void apply_script_effects(std::uint64_t document, const engine::PendingScriptEffects& effects);
   // Fills the Create Custom Stamp dialog from a picked file and opens it; a file too large says so.

@@ -14,6 +14,12 @@ FormPageDocument& App::form_page_document(DocumentTab& tab, const engine::Docume
     std::vector<engine::EditOperation> pending = std::move(doc.pending);
     doc.pending.clear();
     for (const engine::EditOperation& op : pending) {
+      // A pressed button's JavaScript waits in this queue behind the entries typed before the
+      // press; it runs in the script host, which applies what it changed as one step.
+      if (const auto* press = op.get_if<engine::EditOperation::RunFormScript>()) {
+        if (!run_button_script(tab.document_id, press->target, press->script)) break;
+        continue;
+      }
       if (!apply_edit(op)) break;
     }
   }

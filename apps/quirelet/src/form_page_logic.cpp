@@ -271,6 +271,7 @@ ButtonOutcome button_outcome(const PressButton& press, std::span<const FormField
                       "; Vellumor doesn't send form data. Save the document to keep your entries."};
   }
   if (const auto* script = std::get_if<forms::JavaScriptAction>(&action)) {
+    // Queued as the button's name and script; the page runs it through the script host.
     return engine::EditOperation{engine::EditOperation::RunFormScript{press.name, script->script}};
   }
   if (std::holds_alternative<forms::ImportIconAction>(action)) {

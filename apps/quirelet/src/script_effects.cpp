@@ -27,6 +27,16 @@ void App::run_console_script() {
   if (std::optional<std::string> line = console_result_line(*outcome)) log.push_back(std::move(*line));
 }
 
+bool App::run_button_script(std::uint64_t document, const std::string& field, const std::string& script) {
+  const auto outcome = engine::run_document_javascript(engine_, document, script, field);
+  if (!outcome) {
+    set_status(field + ": " + outcome.error().describe());
+    return false;
+  }
+  apply_script_effects(document, effects_of_run(*outcome, true));
+  return true;
+}
+
 void App::apply_script_effects(std::uint64_t document, const engine::PendingScriptEffects& effects) {
   const ScriptEffectPlan plan = plan_script_effects(effects);
   scripts_.console_output.insert(scripts_.console_output.end(), plan.log.begin(), plan.log.end());

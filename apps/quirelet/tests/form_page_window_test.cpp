@@ -71,6 +71,20 @@ std::string text_field_on_two_pages() {
   return pdf.build("/Root 1 0 R");
 }
 
+// A text field "Name" at (60, 200) and a push button "Go" at (60, 120) whose JavaScript fills it.
+std::string scripted_button() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R] >>");
+  pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
+  pdf.add("<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+          "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add("<< /FT /Btn /Ff 65536 /T (Go) /Type /Annot /Subtype /Widget /Rect [60 120 140 142] /P 3 0 R "
+          "/A << /S /JavaScript /JS (getField\\('Name'\\).value = 'pressed';) >> >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 class FormLayoutWindow : public PageViewWindow {
  protected:
   // The screen point of a PDF point of the page.
@@ -222,6 +236,23 @@ TEST_F(FormLayoutWindow, TheDatePickerOfADateFieldFillsItAsTheEngineFillsIt) {
        {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", (scratch_.path() / "engine.pdf").string()}}}}}));
   ASSERT_EQ(filled.size(), 3u);
   EXPECT_EQ(window, value_in(scratch_.path() / "engine.pdf"));
+}
+
+TEST_F(FormLayoutWindow, APressedButtonRunsItsJavaScriptAsOneStep) {
+  start(scripted_button());
+  if (HasFatalFailure() || IsSkipped()) return;
+  const json state = settled([](const json& s) { return rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  const auto words = at(100, 131);
+  ok({"click", words[0], words[1]});
+  ok({"command", "id=file.save"});
+  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+  ASSERT_EQ(out.size(), 2u);
+  std::string name_value;
+  for (const json& f : out[1]["fields"])
+    if (f["name"] == "Name" && f["value"].is_string()) name_value = f["value"].get<std::string>();
+  EXPECT_EQ(name_value, "pressed");
 }
 
 TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragged) {

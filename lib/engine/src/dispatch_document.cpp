@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dispatch_families.hpp"
+#include "edit_random.hpp"
 #include "quirelet/cos/security.hpp"
 #include "quirelet/engine/password_rules.hpp"
 
@@ -38,19 +39,18 @@ bool protected_for_saving(const cos::CosDocument& document) {
 Result protect(cos::CosDocument& document, const ProtectSettings& settings, EditContext& context) {
   if (auto checked = check_password_settings(settings); !checked) return checked;
   crypt::EncryptionSettings encryption;
-  for (std::size_t i = 0; i < encryption.seed.size(); i += 8) {
-    const std::uint64_t word = context.next_random();
-    for (std::size_t b = 0; b < 8; ++b) encryption.seed[i + b] = static_cast<std::uint8_t>(word >> (8 * b));
-  }
+  // The file key and the unspoken permissions password come from unpredictable bytes: the
+  // edit's identifier seed is made of the document, its revision and the time.
+  encryption.seed = edit_random_block(context);
   if (settings.permissions_password) {
     encryption.owner_password = *settings.permissions_password;
   } else {
     // Nobody is told this password: without a permissions password the permissions stay
     // protected all the same.
     constexpr char kHex[] = "0123456789abcdef";
-    for (int i = 0; i < 4; ++i) {
-      const std::uint64_t word = context.next_random();
-      for (int d = 15; d >= 0; --d) encryption.owner_password += kHex[(word >> (4 * d)) & 0xF];
+    for (const std::uint8_t byte : edit_random_block(context)) {
+      encryption.owner_password += kHex[byte >> 4];
+      encryption.owner_password += kHex[byte & 0xF];
     }
   }
   encryption.user_password = settings.open_password.value_or("");

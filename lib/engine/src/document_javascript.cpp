@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/form_scripts.hpp"
 #include "quirelet/engine/script_host.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/js/script_engine.hpp"
+#include "quirelet/xfa/overrides.hpp"
 
 namespace quirelet::engine {
 namespace {
 
 bool names_field(std::string_view requested, std::string_view full_name) {
-  return full_name == requested ||
-         (full_name.size() > requested.size() && full_name.starts_with(requested) && full_name[requested.size()] == '.');
+  return full_name == requested || (full_name.size() > requested.size() && full_name.starts_with(requested) &&
+                                    full_name[requested.size()] == '.');
 }
 
 // The clearing a reset request stands for: every field, or those the names cover in field order.
@@ -26,15 +28,49 @@ EditOperation clearing_for(const js::ResetFormRequest& reset, std::span<const fo
   return EditOperation::ClearForm{std::move(matched)};
 }
 
+// The SOM path of a button whose XFA form gives it a click script of its own; such a press runs
+// that script, so the form behaves as its author wrote it rather than as the AcroForm shadow.
+std::optional<std::string> xfa_click_target(const cos::CosDocument& document, const xfa::XfaTemplate& xfa_template,
+                                            std::string_view field) {
+  const xfa::FieldSomMap map = xfa::map_fields_by_som(document);
+  const auto entry = std::find_if(map.begin(), map.end(), [&](const auto& pair) { return pair.second == field; });
+  if (entry == map.end()) return std::nullopt;
+  cos::CosDocument scratch = clone_cos_document(document);
+  PendingScriptEffects unused;
+  FormScriptContext context{unused, 0, std::nullopt, false};
+  FormScriptSession session = make_form_script_session(scratch, xfa_template, context, kFormScriptBudgetMs);
+  if (collect_field_scripts_for_event(session, entry->first, "click").empty()) return std::nullopt;
+  return entry->first;
+}
+
+// The click script's effects and notices, as a JavaScript run reports them.
+js::ScriptOutcome outcome_of_click(PendingScriptEffects effects) {
+  js::ScriptOutcome outcome;
+  outcome.alerts = std::move(effects.messages);
+  outcome.console_lines = std::move(effects.console_lines);
+  outcome.requests = std::move(effects.requests);
+  if (!effects.notices.empty()) outcome.error = std::move(effects.notices.front());
+  return outcome;
+}
+
 }  // namespace
 
 std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& engine, std::uint64_t id,
-                                                                       std::string_view script,
-                                                                       const std::optional<std::string>& field) {
-  if (engine.javascript_off) return std::unexpected(EngineError::Script{"JavaScript is turned off (Preferences ▸ JavaScript)"});
+                                                                      std::string_view script,
+                                                                      const std::optional<std::string>& field) {
+  if (engine.javascript_off)
+    return std::unexpected(EngineError::Script{"JavaScript is turned off (Preferences ▸ JavaScript)"});
   DocumentSession* session = engine.find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
+
+  if (field && session->xfa_script_state) {
+    if (std::optional<std::string> som = xfa_click_target(*session->document, *session->xfa_script_state, *field)) {
+      if (auto ran = apply_session_edit(engine, id, EditOperation::RunFormScript{std::move(*som), "click"}); !ran)
+        return std::unexpected(std::move(ran.error()));
+      return outcome_of_click(std::exchange(engine.find(id)->script_effects, {}));
+    }
+  }
 
   const SessionScriptHost host(clone_cos_document(*session->document), session->display_name,
                                session->inspection.pages.size());
@@ -47,8 +83,8 @@ std::expected<js::ScriptOutcome, EngineError> run_document_javascript(Engine& en
     event = js::new_field_event("Mouse Up", *field, "");
     event.will_commit = false;
   }
-  js::ScriptOutcome outcome = js::start_script_engine(script, event, host.document_info(), before,
-                                                      host.document_scripts(), js::ScriptLimits{});
+  js::ScriptOutcome outcome =
+      js::start_script_engine(script, event, host.document_info(), before, host.document_scripts(), js::ScriptLimits{});
 
   // Whatever the script changed before it stopped is applied, even when it failed.
   std::vector<js::ScriptField> after = before;

@@ -175,6 +175,67 @@ TEST(SessionJavaScript, ResetsAndFailuresOfConsoleScripts) {
   EXPECT_EQ(run->result, "Mouse Up Code");
 }
 
+// A reset lands after the values the script set, whatever order the script made them in, and a
+// reset naming no field still is the one step of the run.
+TEST(SessionJavaScript, ResetsComeAfterTheScriptsValuesInOneStep) {
+  struct Case {
+    const char* script;
+    const char* code;
+    const char* price;
+  };
+  const Case cases[] = {
+      {"getField('Code').value = 'X'; resetForm()", "", ""},
+      {"resetForm(); getField('Code').value = 'X'", "", ""},
+      {"getField('Code').value = 'X'; resetForm('Code')", "", "2"},
+      {"resetForm(['nothing'])", "", "2"},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    const auto run = run_document_javascript(f.engine, f.id, c.script, std::nullopt);
+    ASSERT_TRUE(run) << c.script << ": " << run.error().describe();
+    EXPECT_FALSE(run->error) << c.script;
+    EXPECT_TRUE(run->requests.empty()) << c.script;
+    EXPECT_EQ(f.value("Code"), c.code) << c.script;
+    EXPECT_EQ(f.value("Price"), c.price) << c.script;
+    ASSERT_EQ(f.session().undo.size(), 1u) << c.script;
+    EXPECT_EQ(f.session().undo.back().label, "Run JavaScript");
+  }
+}
+
+// A reset's name covers the field of that name and those below it, not those it only begins.
+TEST(SessionJavaScript, AResetCoversTheNamedFieldAndThoseBelowIt) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R 8 0 R] >>");
+  pdf.add("<< /Fields [5 0 R 6 0 R 7 0 R 8 0 R] /DA (/Helv 0 Tf 0 g) >>");
+  const char* names[] = {"a", "a.b", "a.b.c", "ab"};
+  for (int i = 0; i < 4; ++i) {
+    const std::string top = std::to_string(700 - 30 * i);
+    pdf.add(text_field(names[i], "x", "72 " + top + " 172 " + std::to_string(720 - 30 * i), ""));
+  }
+  Engine engine;
+  const auto id = engine.open_bytes(
+      "reset.pdf", base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))), std::nullopt);
+  ASSERT_TRUE(id) << id.error().describe();
+  const auto run = run_document_javascript(engine, *id, "resetForm(['a'])", std::nullopt);
+  ASSERT_TRUE(run) << run.error().describe();
+  std::vector<std::string> kept;
+  for (const forms::FormField& field : forms::collect_fields(*engine.find(*id)->document))
+    if (!field.values.empty() && !field.values.front().empty()) kept.push_back(field.name);
+  EXPECT_EQ(kept, std::vector<std::string>{"ab"});
+}
+
+TEST(SessionJavaScript, ARefusingValidateScriptShowsItsLastAlert) {
+  Fixture f;
+  ASSERT_TRUE(apply_session_edit(
+      f.engine, f.id, Op::SetFieldScript{"Note", "validate", "app.alert('one'); app.alert('two'); event.rc = false;"}));
+  const auto refused = apply_session_edit(f.engine, f.id, Op::FillField{"Note", forms::TextValue{"x"}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().describe(), "two");
+  EXPECT_EQ(f.value("Note"), "");
+}
+
 TEST(SessionJavaScript, DocumentScriptsAreStoredAndRunAheadOfEveryScript) {
   Fixture f;
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetDocumentJavaScript{"lib", "function twice(x) { return 2 * x; }"}));

@@ -8,6 +8,7 @@
 
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/form_scripts.hpp"
+#include "quirelet/engine/script_host.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -168,6 +169,43 @@ TEST(XfaScripts, RunFormScriptNeedsAScriptedXfaForm) {
   const auto ran = apply_session_edit(engine, *opened, Op::RunFormScript{"form1[0].hide[0]", "click"});
   ASSERT_FALSE(ran);
   EXPECT_EQ(ran.error().describe(), "this is not a laid-out XFA form, or JavaScript is off");
+}
+
+TEST(XfaScripts, APressedButtonRunsItsOwnClickScriptAndIgnoresTheJavaScriptGiven) {
+  const std::string greet = "<field name=\"greet\" w=\"80pt\" h=\"20pt\"><ui><button/></ui>" +
+                            script_event("click", "xfa.host.messageBox(\"hi\");", false) + "</field>";
+  const std::string boom = "<field name=\"boom\" w=\"80pt\" h=\"20pt\"><ui><button/></ui>" +
+                           script_event("click", "throw new Error(\"no\");", false) + "</field>";
+  Opened f(form_template(greet + boom));
+  ASSERT_TRUE(f.session().document);
+  ASSERT_EQ(f.session().inspection.pages.size(), 2u) << f.notices();
+  const std::string a = full_name(*f.session().document, "a");
+  const std::size_t steps = f.session().undo.size();
+
+  auto run = run_document_javascript(f.engine, f.id, "getField('" + a + "').value = 'ignored'",
+                                     full_name(*f.session().document, "hide"));
+  ASSERT_TRUE(run) << run.error().describe();
+  EXPECT_FALSE(run->error) << *run->error;
+  EXPECT_EQ(f.session().inspection.pages.size(), 1u) << f.notices();
+  EXPECT_EQ(value_of(*f.session().document, "a"), "1");
+  EXPECT_EQ(f.session().undo.size(), steps + 1);
+
+  run = run_document_javascript(f.engine, f.id, "app.alert('not me')", full_name(*f.session().document, "greet"));
+  ASSERT_TRUE(run) << run.error().describe();
+  EXPECT_EQ(run->alerts, std::vector<std::string>{"hi"});
+  EXPECT_TRUE(f.session().script_effects.messages.empty());
+
+  // The click script's failure comes back as the run's error, filed under the button.
+  run = run_document_javascript(f.engine, f.id, "1", full_name(*f.session().document, "boom"));
+  ASSERT_TRUE(run) << run.error().describe();
+  ASSERT_TRUE(run->error);
+  EXPECT_NE(run->error->find("(click): "), std::string::npos) << *run->error;
+  EXPECT_NE(run->error->find("no"), std::string::npos) << *run->error;
+
+  // A field without a click script of its own runs the JavaScript as its Mouse Up script.
+  run = run_document_javascript(f.engine, f.id, "event.name + ' ' + event.target.name", a);
+  ASSERT_TRUE(run) << run.error().describe();
+  EXPECT_EQ(run->result, "Mouse Up " + a);
 }
 
 TEST(XfaScripts, EndlessLoopStopsWithItsNoticeAndTheFormStaysUsable) {

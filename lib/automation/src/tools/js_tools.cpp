@@ -22,7 +22,7 @@ Json request_record(const js::ScriptRequest& request) {
         if constexpr (std::is_same_v<T, js::SubmitFormRequest>) return Json{{"submit", r.url}};
         if constexpr (std::is_same_v<T, js::SetFocusRequest>) return Json{{"focus", r.field}};
         if constexpr (std::is_same_v<T, js::BeepRequest>) return Json{{"beep", true}};
-        if constexpr (std::is_same_v<T, js::SaveRequest>) return Json{{"save", true}};
+        if constexpr (std::is_same_v<T, js::SaveRequest>) return Json{{"save_as", true}};
       },
       request);
 }
