@@ -4,7 +4,6 @@
 #include <array>
 
 #include "dispatch_families.hpp"
-#include "edit_random.hpp"
 #include "quirelet/cos/security.hpp"
 #include "quirelet/engine/password_rules.hpp"
 
@@ -36,19 +35,23 @@ bool protected_for_saving(const cos::CosDocument& document) {
   return document.encryption_changed ? document.new_security != nullptr : document.security != nullptr;
 }
 
-Result protect(cos::CosDocument& document, const ProtectSettings& settings, EditContext& context) {
+Result protect(cos::CosDocument& document, const ProtectSettings& settings, EditContext&) {
   if (auto checked = check_password_settings(settings); !checked) return checked;
   crypt::EncryptionSettings encryption;
-  // The file key and the unspoken permissions password come from unpredictable bytes: the
-  // edit's identifier seed is made of the document, its revision and the time.
-  encryption.seed = edit_random_block(context);
+  // The file key and the unspoken permissions password come from the system's secure random
+  // source: the edit's identifier seed is made of the document, its revision and the time, which
+  // anyone holding the file can guess.
+  std::array<std::uint8_t, 32> hidden_password{};
+  if (!crypt::fill_random(encryption.seed) || !crypt::fill_random(hidden_password)) {
+    return std::unexpected(EngineError::Security{"the system's random source could not be read"});
+  }
   if (settings.permissions_password) {
     encryption.owner_password = *settings.permissions_password;
   } else {
     // Nobody is told this password: without a permissions password the permissions stay
     // protected all the same.
     constexpr char kHex[] = "0123456789abcdef";
-    for (const std::uint8_t byte : edit_random_block(context)) {
+    for (const std::uint8_t byte : hidden_password) {
       encryption.owner_password += kHex[byte >> 4];
       encryption.owner_password += kHex[byte & 0xF];
     }

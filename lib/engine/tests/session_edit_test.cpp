@@ -2,6 +2,7 @@
 // failed edits, passwords that travel with document states, and the bytes to save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,23 @@ TEST(SessionEdit, ProtectionTravelsWithTheDocumentState) {
   EXPECT_FALSE(f.session().reload_password);
   EXPECT_EQ(f.session().render_options.password, nullptr);
   EXPECT_FALSE(f.session().inspection.encrypted);
+}
+
+// Everything the edit's identifiers are made of (the file, its revision, the time) is known to
+// whoever holds the document: the file key and the unspoken permissions password must not be.
+TEST(SessionEdit, ProtectionKeysAreNotAFunctionOfTheDocumentAndTheTime) {
+  const base::SharedBytes original = shared(document(1));
+  const Op protect = Op::ProtectWithPassword{ProtectSettings{.open_password = "s3cret"}};
+  Fixture first(original);
+  Fixture second(original);
+  ASSERT_TRUE(apply_session_edit(first.engine, first.id, protect));
+  ASSERT_TRUE(apply_session_edit(second.engine, second.id, protect));
+  const base::SharedBytes one = first.engine.document_bytes(first.id).value();
+  const base::SharedBytes two = second.engine.document_bytes(second.id).value();
+  EXPECT_FALSE(std::ranges::equal(one.span(), two.span()));
+  Engine reader;
+  EXPECT_TRUE(reader.open_bytes("one.pdf", one, std::string("s3cret")));
+  EXPECT_TRUE(reader.open_bytes("two.pdf", two, std::string("s3cret")));
 }
 
 TEST(SessionEdit, ProtectionSettingsAreCheckedFirst) {

@@ -5,7 +5,6 @@
 #include "quirelet/crypt/primitives.hpp"
 #include "quirelet/pdf-reader/crypt_context.hpp"
 #include "quirelet/pdf-reader/security.hpp"
-#include "random_bytes.hpp"
 
 namespace quirelet::pdf_reader {
 namespace {
@@ -48,7 +47,7 @@ Result aes_encrypt(std::size_t key_size, CryptByteView key, CryptByteView data) 
   if (key.size() != key_size) return std::unexpected(Kind::InvalidKeyLength);
   std::array<std::uint8_t, kBlock> iv{};
   // Without randomness there is no safe initialisation vector, so nothing is encrypted.
-  if (!detail::fill_random(iv)) return std::unexpected(Kind::NotDecryptable);
+  if (!crypt::fill_random(iv)) return std::unexpected(Kind::NotDecryptable);
   CryptBytes out(iv.begin(), iv.end());
   const CryptBytes cipher = crypt::aes_cbc_encrypt(key, iv, data, crypt::Padding::Pkcs7);
   out.insert(out.end(), cipher.begin(), cipher.end());

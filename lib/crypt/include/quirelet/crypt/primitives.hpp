@@ -35,6 +35,11 @@ enum class Padding : std::uint8_t { None, Pkcs7 };
 // padding that does not check out is kept, never an error.
 [[nodiscard]] Bytes aes_cbc_decrypt(ByteView key, ByteView iv, ByteView cipher, Padding padding);
 
+// Fills `out` with cryptographically secure random bytes from OpenSSL's generator (one per
+// thread, so callers on any thread may draw at once). False when the generator could not be
+// seeded; the bytes are then not to be used.
+[[nodiscard]] bool fill_random(std::span<std::uint8_t> out) noexcept;
+
 // SipHash-1-3 (one compression round per block, three finalisation rounds) with the 128-bit
 // key given as its two little-endian 64-bit halves.
 [[nodiscard]] std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, ByteView data) noexcept;
