@@ -307,6 +307,8 @@ std::string saved_bytes(ToolSession& session, std::uint64_t doc) {
 // One change through `change`, then undone: one history step, and after the undo the document
 // writes out byte for byte as before and lists the same.
 Step undone_step(ToolSession& session, std::uint64_t doc, std::string_view what, const std::function<void()>& change) {
+  // A written file carries the time it is written; a fixed clock leaves only the edit to compare.
+  session.engine.clock = [] { return std::uint64_t{1766052000}; };
   Step step{listed(session, doc), {}, {}};
   const std::string bytes_before = saved_bytes(session, doc);
   const std::size_t steps = session.engine.find(doc)->undo.size();
