@@ -1,7 +1,6 @@
 // Comment creation at scale: 1,000 highlights added to a 500-page document and the document
-// saved, as a reviewer marking up a long report would. Timed alone; the qpdf JSON round trip
-// (--json, then --update-from-json) that could serve as a peer needs every annotation written
-// out as JSON by hand, so it is not run here.
+// saved, as a reviewer marking up a long report would. bench/annot_bench.sh times the same edit
+// done through qpdf's JSON round trip (--json-output, then --update-from-json) as the peer.
 #include <benchmark/benchmark.h>
 
 #include "quirelet/annot/new_comment.hpp"

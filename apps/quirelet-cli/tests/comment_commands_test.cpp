@@ -1,5 +1,9 @@
 // The comment tools through the real program: a script adds, reviews and lists a comment and
-// writes the summary of comments; a refused call prints the tool's message.
+// writes the summary of comments; a replacement and custom stamps are saved and checked; a
+// refused call prints the tool's message.
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
@@ -40,6 +44,35 @@ TEST_F(CommentCommands, ScriptAddsReviewsListsAndSummarises) {
   const auto text = quirelet::testing::run_shell("pdftotext '" + path("summary.pdf") + "' - 2>&1");
   if (text.exit_code == 127) GTEST_SKIP() << "pdftotext is not installed";
   EXPECT_NE(text.output.find("check these figures"), std::string::npos) << text.output;
+}
+
+// A replacement is a strike-out over the old words and a caret holding the new ones; the file
+// saved with both passes qpdf's check.
+TEST_F(CommentCommands, ReplacementStrikesOutAndInserts) {
+  write("a.pdf", one_page());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "a.pdf"}},
+    {"tool": "comment_add", "args": {"doc": 1, "page": 1, "type": "replace", "find": "Quarterly",
+                                     "contents": "Annual", "color": "#FF0000"}},
+    {"tool": "comment_list", "args": {"doc": 1}},
+    {"tool": "doc_save", "args": {"doc": 1, "path": "replaced.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 4u) << run.out;
+  EXPECT_EQ(steps[1].at("undo"), "Replace text");
+  // The caret points at the strike-out through /IRT, so it lists among its replies.
+  const Json& comments = steps[2].at("comments");
+  ASSERT_EQ(comments.size(), 1u) << comments.dump();
+  const Json& strike = comments[0];
+  EXPECT_EQ(strike.at("type"), "StrikeOut");
+  EXPECT_EQ(strike.at("color"), "#FF0000");
+  ASSERT_EQ(strike.at("replies").size(), 1u) << strike.dump();
+  const Json& caret = strike.at("replies")[0];
+  EXPECT_EQ(caret.at("type"), "Caret");
+  EXPECT_EQ(caret.at("contents"), "Annual");
+  EXPECT_EQ(caret.at("color"), "#0078D6") << "the caret keeps its own colour";
+  EXPECT_NE(caret.at("id"), strike.at("id"));
+  EXPECT_TRUE(qpdf_checks(path("replaced.pdf")));
 }
 
 TEST_F(CommentCommands, RefusedCallsPrintTheToolsMessage) {

@@ -71,9 +71,12 @@ std::optional<engine::EditOperation> composer_operation(CommentComposer composer
     case ComposerKind::ReplacementText: {
       auto quads = std::exchange(state.replace_selection, std::nullopt);
       if (!quads) return std::nullopt;
-      const CommentStyle style = settings.style_for(CommentTool::ReplaceText);
-      return engine::EditOperation::ReplaceTextComment{
-          {style.colour, style.opacity, std::move(*quads), text, std::string(author), page}};
+      const auto look = [&](CommentTool tool) {
+        const CommentStyle style = settings.style_for(tool);
+        return annot::CommentStyle{style.fill, style.colour, style.opacity, style.line_thickness};
+      };
+      return engine::EditOperation::ReplaceTextComment{{look(CommentTool::ReplaceText), look(CommentTool::InsertText),
+                                                        std::move(*quads), text, std::string(author), page}};
     }
     case ComposerKind::EditComment: return engine::EditOperation::EditComment{text, page, composer.index};
   }

@@ -295,6 +295,22 @@ TEST(CommentToolLogic, APostedComposerMakesItsCommentFromTheTrimmedText) {
   ASSERT_TRUE(replaced);
   EXPECT_EQ(replaced->get_if<EditOperation::ReplaceTextComment>()->spec.quads.size(), 1u);
   EXPECT_FALSE(state.replace_selection);
+  // The struck-out text takes the replace tool's saved look, the caret the insert tool's.
+  state.settings.comment_tool_styles = {
+      {CommentTool::ReplaceText, CommentStyle{std::nullopt, {0, 1, 0}, 0.5, 3}},
+      {CommentTool::InsertText, CommentStyle{std::nullopt, {0, 0, 1}, 0.8, 2}},
+  };
+  state.replace_selection = std::vector<annot::Quad>{{0, 10, 5, 10, 0, 0, 5, 0}};
+  const auto styled = composer_operation(replacement, state, "Ann");
+  ASSERT_TRUE(styled);
+  const engine::ReplaceTextSpec& spec = styled->get_if<EditOperation::ReplaceTextComment>()->spec;
+  EXPECT_EQ(spec.strike_style.color, (annot::RgbColor{0, 1, 0}));
+  EXPECT_EQ(spec.strike_style.opacity, 0.5);
+  EXPECT_EQ(spec.strike_style.width, 3);
+  EXPECT_EQ(spec.caret_style.color, (annot::RgbColor{0, 0, 1}));
+  EXPECT_EQ(spec.caret_style.opacity, 0.8);
+  EXPECT_EQ(spec.caret_style.width, 2);
+  state.settings = CommentToolSettings{};
 
   CommentComposer edit = note;
   edit.kind = ComposerKind::EditComment;

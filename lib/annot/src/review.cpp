@@ -142,7 +142,12 @@ std::expected<std::size_t, AnnotError> replace_text_comment(cos::CosDocument& do
   const double ymax = std::max({last[1], last[3], last[5], last[7]});
   const double h = std::clamp(0.6 * (ymax - ymin), 4.0, 24.0);
   const InsertedText caret{{xmax - h / 2, ymin - 0.6 * h}, {xmax + h / 2, ymin + 0.4 * h}};
-  const auto caret_index = create_comment(doc, styled(caret_style, caret, page, replacement, author), context);
+  // The two are separate annotations, and /NM must tell annotations of a page apart (a comment
+  // is addressed by it), so the caret's name is derived from the strike-out's.
+  CommentContext caret_context = context;
+  if (!caret_context.unique_name.empty()) caret_context.unique_name += "-caret";
+  const auto caret_index =
+      create_comment(doc, styled(caret_style, caret, page, replacement, author), caret_context);
   if (!caret_index) return std::unexpected(caret_index.error());
   const auto caret_located = locate_comment(doc, page, *caret_index);
   if (!caret_located) return std::unexpected(caret_located.error());

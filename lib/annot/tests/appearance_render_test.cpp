@@ -101,7 +101,11 @@ TEST(AppearanceRender, ComparisonSeesDifferentShapes) {
 }
 
 TEST(AppearanceRender, EveryKindAgreesWithOtherRenderers) {
-  for (const auto& k : test::every_kind({6, 0})) check_renders({k.name, k.comment, 0, {}});
+  for (const int rotate : {0, 90}) {
+    for (const auto& k : test::every_kind({6, 0})) {
+      check_renders({k.name + " on a page turned by " + std::to_string(rotate), k.comment, rotate, {}});
+    }
+  }
 }
 
 TEST(AppearanceRender, StylesAgreeWithOtherRenderers) {

@@ -136,6 +136,8 @@ TEST(Review, ReplacementTextPairsAStrikeOutWithACaret) {
   EXPECT_EQ(numbers_of(c.get("Rect")), (std::vector<double>{197, 96.4, 203, 102.4}));
   const auto located = locate_comment(doc, 0, *strike);
   EXPECT_EQ(c.get_reference("IRT"), located->comment);
+  EXPECT_EQ(s.get("NM")->as_string()->view(), "id-1");
+  EXPECT_EQ(c.get("NM")->as_string()->view(), "id-1-caret") << "each annotation has a name of its own";
 }
 
 TEST(Delete, CommentsGoWithRepliesAndPopUps) {

@@ -3,6 +3,8 @@
 // the listing's review state; and the tools' argument errors.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -144,13 +146,32 @@ TEST(CommentAdd, OpacityAndWidthAreBroughtIntoRange) {
   EXPECT_EQ(widened->color, properties->color) << "colour stays as it was";
 }
 
-TEST(CommentAdd, ReplaceAnswersPageAndType) {
+// The style arguments reach the struck-out text only; the caret holding the new text keeps the
+// caret's own look.
+TEST(CommentAdd, ReplaceStylesTheStrikeOutAndKeepsTheCaretsLook) {
   ToolSession session;
   const std::uint64_t doc = fixtures::open_in(session, fixtures::letter_pages(1));
-  const Json added =
-      call_ok(session, "comment_add",
-              Json{{"doc", doc}, {"page", 1}, {"type", "replace"}, {"find", "world"}, {"contents", "planet"}});
+  const Json added = call_ok(session, "comment_add",
+                             Json{{"doc", doc},
+                                  {"page", 1},
+                                  {"type", "replace"},
+                                  {"find", "world"},
+                                  {"contents", "planet"},
+                                  {"color", "#00ff00"},
+                                  {"opacity", 0.5},
+                                  {"width", 3}});
   EXPECT_EQ(added["comment"], (Json{{"page", 1}, {"type", "replace"}}));
+  const cos::CosDocument& document = *session.engine.find(doc)->document;
+  const auto strike = annot::read_comment_properties(document, 0, 0);
+  const auto caret = annot::read_comment_properties(document, 0, 1);
+  ASSERT_TRUE(strike.has_value() && caret.has_value());
+  EXPECT_EQ(strike->kind, "StrikeOut");
+  EXPECT_EQ(strike->color, (std::array<double, 3>{0, 1, 0}));
+  EXPECT_EQ(strike->opacity, 0.5);
+  EXPECT_EQ(caret->kind, "Caret");
+  EXPECT_EQ(caret->color, (std::array<double, 3>{0, 0.47, 0.84}));
+  EXPECT_EQ(caret->opacity, 1);
+  EXPECT_EQ(caret->border_width.value_or(1), 1);
 }
 
 struct ErrorCase {
@@ -254,9 +275,14 @@ TEST(StampCustom, ReadsItsArgumentsBeforeTheEngineMakesTheStamp) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error().text(), "file_page must be an integer");
   bad_page["file_page"] = -2;
+  // A page number below the first reads as the first page of the file.
   const auto made = dispatch_tool(session, "stamp_custom", bad_page);
-  // Whatever the engine answers, a refusal leaves no history step and a success exactly one.
-  EXPECT_EQ(session.engine.find(doc)->undo.size(), made.has_value() ? 1U : 0U);
+  ASSERT_TRUE(made.has_value()) << made.error().text();
+  EXPECT_EQ(session.engine.find(doc)->undo.size(), 1U);
+  const Json stamps = listed(session, doc);
+  ASSERT_EQ(stamps.size(), 1U);
+  EXPECT_EQ(stamps[0]["type"], "Stamp");
+  EXPECT_EQ(stamps[0]["contents"], "scan.v2");
 }
 
 TEST(StampCustom, NamesTheStampAfterTheFile) {
@@ -272,20 +298,39 @@ struct Step {
   std::string label;
 };
 
-Step one_step(ToolSession& session, std::uint64_t doc, std::string_view tool, Json args) {
+std::string saved_bytes(ToolSession& session, std::uint64_t doc) {
+  const auto bytes = session.engine.document_bytes(doc);
+  EXPECT_TRUE(bytes.has_value());
+  return bytes ? std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()) : std::string();
+}
+
+// One change through `change`, then undone: one history step, and after the undo the document
+// writes out byte for byte as before and lists the same.
+Step undone_step(ToolSession& session, std::uint64_t doc, std::string_view what, const std::function<void()>& change) {
+  // A written file carries the time it is written; a fixed clock leaves only the edit to compare.
+  session.engine.clock = [] { return std::uint64_t{1766052000}; };
   Step step{listed(session, doc), {}, {}};
+  const std::string bytes_before = saved_bytes(session, doc);
   const std::size_t steps = session.engine.find(doc)->undo.size();
-  args["doc"] = doc;
-  call_ok(session, tool, args);
+  change();
   const engine::DocumentSession& document = *session.engine.find(doc);
-  EXPECT_EQ(document.undo.size(), steps + 1) << tool;
+  EXPECT_EQ(document.undo.size(), steps + 1) << what;
   if (!document.undo.empty()) step.label = document.undo.back().label;
   step.after = listed(session, doc);
+  const std::string bytes_after = saved_bytes(session, doc);
+  EXPECT_NE(bytes_after, bytes_before) << what << " changed nothing";
   const auto undone = session.engine.undo(doc);
-  EXPECT_TRUE(undone.has_value()) << tool;
-  EXPECT_EQ(listed(session, doc), step.before) << tool;
+  EXPECT_TRUE(undone.has_value()) << what;
+  EXPECT_EQ(listed(session, doc), step.before) << what;
+  EXPECT_TRUE(saved_bytes(session, doc) == bytes_before) << what << " does not undo to the same bytes";
   EXPECT_TRUE(session.engine.redo(doc).has_value());
+  EXPECT_TRUE(saved_bytes(session, doc) == bytes_after) << what << " does not redo to the same bytes";
   return step;
+}
+
+Step one_step(ToolSession& session, std::uint64_t doc, std::string_view tool, Json args) {
+  args["doc"] = doc;
+  return undone_step(session, doc, tool, [&] { call_ok(session, tool, args); });
 }
 
 TEST(CommentReview, EachToolIsOneUndoStepAndShowsInTheListing) {
@@ -335,6 +380,24 @@ TEST(CommentReview, EachToolIsOneUndoStepAndShowsInTheListing) {
 
   step = one_step(session, doc, "comment_delete", ref);
   EXPECT_EQ(step.after, Json::array());
+}
+
+// No tool erases ink (the window's eraser does), so the engine's operation is applied directly.
+TEST(CommentReview, ErasingInkIsOneStepThatUndoesToTheSameBytes) {
+  ToolSession session;
+  const std::uint64_t doc = fixtures::open_in(session, fixtures::letter_pages(1));
+  call_ok(session, "comment_add",
+          Json{{"doc", doc}, {"page", 1}, {"type", "ink"}, {"strokes", {{{100, 100}, {200, 100}, {300, 100}}}}});
+  const Step step = undone_step(session, doc, "erase ink", [&] {
+    // The stroke's right end, in PDF space (y up on the Letter page).
+    const engine::EditOperation erase = engine::EditOperation::EraseInk{{{300, 692}}, 0, 0, 6};
+    const auto erased = engine::apply_session_edit(session.engine, doc, erase);
+    EXPECT_TRUE(erased.has_value()) << (erased ? "" : erased.error().describe());
+  });
+  EXPECT_EQ(step.label, "Erase");
+  ASSERT_EQ(step.after.size(), 1U) << step.after.dump();
+  EXPECT_LT(step.after[0]["rect"][2].get<double>(), step.before[0]["rect"][2].get<double>() - 4)
+      << "the erased end no longer counts in the extent";
 }
 
 TEST(CommentReview, AddressesByIdBeforePosition) {

@@ -66,9 +66,9 @@ Result comments(cos::CosDocument& document, const EditOperation& operation, Edit
                                            comment_context(context)));
           },
           [&](const Op::ReplaceTextComment& op) {
-            const annot::CommentStyle style{std::nullopt, op.spec.color, op.spec.opacity, 1};
             return mapped(annot::replace_text_comment(document, op.spec.page, op.spec.quads, op.spec.replacement,
-                                                      op.spec.author, style, style, comment_context(context)));
+                                                      op.spec.author, op.spec.strike_style, op.spec.caret_style,
+                                                      comment_context(context)));
           },
           [&](const Op::SetCheckmark& op) {
             return mapped(

@@ -13,6 +13,7 @@
 
 #include "quirelet/annot/annot_types.hpp"
 #include "quirelet/annot/links.hpp"
+#include "quirelet/annot/review.hpp"
 #include "quirelet/annot/web_links.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/edit/added_items.hpp"
@@ -83,10 +84,11 @@ using InitialViewSettings = organize::InitialView;
 using MeasureScale = measure::MeasureScale;
 using NewMeasurement = measure::NewMeasurement;
 
-// The replaced-text comment to create: the struck-out text's look and place, and two texts.
+// The replaced-text comment to create: the looks of the strike-out and of the caret that holds the
+// new text (each comment tool keeps a style of its own), the struck-out text's place, two texts.
 struct ReplaceTextSpec {
-  annot::RgbColor color;
-  double opacity = 1;
+  annot::CommentStyle strike_style;
+  annot::CommentStyle caret_style;
   std::vector<annot::Quad> quads;
   std::string replacement;
   std::string author;
