@@ -123,7 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& edit = edits[(size + i) % edits.size()];
     (void)forms::edit_field_properties(doc, fields[i].name, edit);
     const std::string& name = fields[i].name;
-    if (auto actions = forms::list_field_actions(doc, name)) (void)forms::set_field_actions(doc, name, *actions);
+    if (auto actions = forms::list_field_actions(doc, name)) {
+      for (const forms::FieldAction& action : *actions) (void)forms::describe_field_action(action.action);
+      (void)forms::set_field_actions(doc, name, *actions);
+    }
+    (void)forms::field_check_style(doc, fields[i]);
     (void)forms::duplicate_field(doc, name, same_page_twice);
     (void)forms::set_button_image(doc, name, {5, 0}, static_cast<std::uint32_t>(size), 0);
   }

@@ -50,6 +50,25 @@ TEST_F(FormCommands, ScriptFillsThenListsAndResets) {
   EXPECT_EQ(steps[4].at("fields").at(1).at("value"), true);
 }
 
+// The mark a check box shows is listed, follows a change of it and goes back with its undo.
+TEST_F(FormCommands, CheckStyleIsListedAndFollowsItsChange) {
+  write("form.pdf", small_form());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
+    {"tool": "form_fields", "args": {"doc": 1}},
+    {"tool": "form_set_props", "args": {"doc": 1, "field": "Agree", "check_style": "Cross"}},
+    {"tool": "form_fields", "args": {"doc": 1}},
+    {"tool": "edit_undo", "args": {"doc": 1}},
+    {"tool": "form_fields", "args": {"doc": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 6u) << run.out;
+  EXPECT_FALSE(steps[1].at("fields").at(0).contains("check_style"));
+  EXPECT_EQ(steps[1].at("fields").at(1).at("check_style"), "check");
+  EXPECT_EQ(steps[3].at("fields").at(1).at("check_style"), "cross");
+  EXPECT_EQ(steps[5].at("fields").at(1).at("check_style"), "check");
+}
+
 TEST_F(FormCommands, RefusalsEndWithStatusOne) {
   write("form.pdf", small_form());
   const std::string prefix = R"([{"tool": "doc_open", "args": {"path": "form.pdf"}}, )";

@@ -275,7 +275,7 @@ void actions_tab(const TabContext& tab, FieldDialogState& state, std::string& me
       ImGui::AlignTextToFramePadding();
       ui::kit::label(tab.ui, tr(action_trigger_label(entry.trigger)));
       ImGui::SameLine(120);
-      ui::kit::label(tab.ui, describe_field_action(entry.action));
+      ui::kit::label(tab.ui, forms::describe_field_action(entry.action));
       ImGui::SameLine(480);
       if (ui::kit::button(tab.ui, tr("Delete"), tab.options("delete-action" + std::to_string(i))).clicked) remove = i;
     }

@@ -62,14 +62,6 @@ forms::FieldAppearance field_appearance(const WidgetAppearance& look) {
           static_cast<forms::BorderStyle>(std::min<std::uint8_t>(look.border_style, 4))};
 }
 
-std::string joined(const std::vector<std::string>& names) {
-  std::string out;
-  for (const std::string& name : names) {
-    if (!out.empty()) out += ", ";
-    out += name;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -422,26 +414,6 @@ std::string_view action_trigger_label(forms::ActionTrigger trigger) noexcept {
     case forms::ActionTrigger::OnBlur: return "On Blur";
   }
   return "Mouse Up";
-}
-
-std::string describe_field_action(const forms::ActionKind& action) {
-  struct Describe {
-    std::string operator()(const forms::JavaScriptAction&) const { return "Run a JavaScript"; }
-    std::string operator()(const forms::UriAction& uri) const { return "Open a web link: " + uri.uri; }
-    std::string operator()(const forms::ResetFormAction& reset) const {
-      return reset.fields.empty() ? std::string("Reset a form") : "Reset a form: " + joined(reset.fields);
-    }
-    std::string operator()(const forms::NamedAction& named) const { return "Execute a menu item: " + named.name; }
-    std::string operator()(const forms::GoToPageAction& page) const {
-      return "Go to a page view: page " + std::to_string(page.page + 1);
-    }
-    std::string operator()(const forms::HideAction& hide) const {
-      return (hide.hide ? "Hide a field: " : "Show a field: ") + joined(hide.fields);
-    }
-    std::string operator()(const forms::SubmitFormAction& submit) const { return "Submit a form: " + submit.url; }
-    std::string operator()(const forms::OtherAction& other) const { return "Other action: " + other.type; }
-  };
-  return std::visit(Describe{}, action);
 }
 
 }  // namespace quirelet::gui

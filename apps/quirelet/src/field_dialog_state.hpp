@@ -147,7 +147,5 @@ void tick_calculation_field(forms::FieldCalculation& calculation, const std::str
 // trigger order, and empties the text; the message when the draft is incomplete.
 [[nodiscard]] std::optional<std::string> add_draft_action(FieldDialogState& state);
 [[nodiscard]] std::string_view action_trigger_label(forms::ActionTrigger trigger) noexcept;
-// One line for the actions list, such as "Open a web link: https://example.com".
-[[nodiscard]] std::string describe_field_action(const forms::ActionKind& action);
 
 }  // namespace quirelet::gui

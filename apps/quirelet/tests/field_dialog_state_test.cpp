@@ -311,9 +311,6 @@ TEST(FieldDialogRules, DraftedActions) {
   for (const Case& c : cases) {
     EXPECT_EQ(build_draft_action({0, c.kind, c.text}), c.expected) << int(c.kind) << " " << c.text;
   }
-  EXPECT_EQ(describe_field_action(forms::GoToPageAction{0}), "Go to a page view: page 1");
-  EXPECT_EQ(describe_field_action(forms::ResetFormAction{}), "Reset a form");
-  EXPECT_EQ(describe_field_action(forms::UriAction{"https://a.b"}), "Open a web link: https://a.b");
 }
 
 TEST(FieldDialogRules, AnAddedActionReplacesItsTriggersAndKeepsTriggerOrder) {

@@ -43,7 +43,10 @@ TEST_F(FormTools, ListsEveryFieldWithItsRecord) {
       "tooltip": "Your name", "multiline": false})"));
   EXPECT_EQ(field_named(session, "Qty").at("max_length"), 5);
   EXPECT_EQ(field_named(session, "Agree"), Json::parse(R"({"name": "Agree", "type": "checkbox", "value": false,
-      "page": 1, "rect": [100, 272, 120, 292], "rotation": 0, "read_only": false, "required": false})"));
+      "page": 1, "rect": [100, 272, 120, 292], "rotation": 0, "read_only": false, "required": false,
+      "check_style": "check"})"));
+  EXPECT_EQ(field_named(session, "Colour").at("check_style"), "circle");
+  EXPECT_FALSE(field_named(session, "Items").contains("check_style"));
   const Json colour = field_named(session, "Colour");
   EXPECT_EQ(colour.at("value"), nullptr);
   EXPECT_EQ(colour.at("options"), Json::parse(R"(["Red", "Blue"])"));

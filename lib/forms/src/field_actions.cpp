@@ -80,7 +80,7 @@ std::optional<ActionKind> read_action(const cos::CosDocument& doc, const Pages& 
   if (name == "JavaScript") return JavaScriptAction{action_script_text(doc, value).value_or("")};
   if (name == "SubmitForm") {
     SubmitFormAction submit;
-    if (const cos::CosObject* f = action->get("F")) submit.url = file_spec_text(doc, *doc.resolve(*f)).value_or("");
+    if (const cos::CosObject* f = action->get("F")) submit.url = file_spec_string(doc, *f).value_or("");
     return submit;
   }
   return OtherAction{lossy_text(name)};
@@ -92,10 +92,7 @@ std::expected<cos::CosObject, FormError> action_dictionary(const Pages& pages, c
   cos::CosDictionary action;
   action.set("Type", cos::CosObject::new_name("Action"));
   auto type = [&](std::string_view s) { action.set("S", cos::CosObject::new_name(s)); };
-  if (const auto* js = std::get_if<JavaScriptAction>(&kind)) {
-    type("JavaScript");
-    action.set("JS", cos::CosObject(cos::CosString::from_text(js->script)));
-  } else if (const auto* uri = std::get_if<UriAction>(&kind)) {
+  if (const auto* uri = std::get_if<UriAction>(&kind)) {
     type("URI");
     action.set("URI", literal_utf8(uri->uri));
   } else if (const auto* reset = std::get_if<ResetFormAction>(&kind)) {
@@ -124,6 +121,15 @@ std::expected<cos::CosObject, FormError> action_dictionary(const Pages& pages, c
   return cos::CosObject(std::move(action));
 }
 
+// A reference to the new action object.
+std::expected<cos::CosObject, FormError> stored_action(cos::CosDocument& doc, const Pages& pages,
+                                                       const ActionKind& kind) {
+  if (const auto* js = std::get_if<JavaScriptAction>(&kind)) return new_javascript_action(doc, js->script);
+  auto built = action_dictionary(pages, kind);
+  if (!built) return std::unexpected(std::move(built.error()));
+  return cos::CosObject(cos::ObjectId{detail::add_object(doc, std::move(*built)), 0});
+}
+
 const FieldAction* first_for(std::span<const FieldAction> actions, ActionTrigger trigger) {
   for (const FieldAction& action : actions)
     if (action.trigger == trigger) return &action;
@@ -150,14 +156,13 @@ std::expected<void, FormError> write_widget_actions(cos::CosDocument& doc, const
       aa.remove(key);
       continue;
     }
-    auto built = action_dictionary(pages, record->action);
-    if (!built) return std::unexpected(std::move(built.error()));
-    const cos::CosObject reference(cos::ObjectId{detail::add_object(doc, std::move(*built)), 0});
+    auto reference = stored_action(doc, pages, record->action);
+    if (!reference) return std::unexpected(std::move(reference.error()));
     if (trigger == ActionTrigger::MouseUp) {
-      a = reference;
+      a = std::move(*reference);
       aa.remove(key);
     } else {
-      aa.set(std::string(key), reference);
+      aa.set(std::string(key), std::move(*reference));
     }
   }
   cos::CosObject object = detail::copy_object(doc, widget);

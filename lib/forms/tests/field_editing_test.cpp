@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,36 @@ TEST(EditFieldProperties, ATextSizeReachesKidsWithTheirOwnAppearanceText) {
   EXPECT_EQ(entry(doc, 7, "DA"), "<absent>");
 }
 
+// The field's mark comes from its first widget's caption; anything else there gives the kind's
+// usual mark, and kinds without a mark have none.
+TEST(FieldCheckStyle, ReadsTheFirstWidgetsCaption) {
+  struct Case {
+    std::string field;
+    std::optional<CheckStyle> style;
+  };
+  cos::CosDocument doc = test::form_document(
+      "/Fields [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 11 0 R 12 0 R]", "[5 0 R 6 0 R 7 0 R 8 0 R 10 0 R]",
+      {"<< /FT /Btn /T (Star) /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /MK << /CA (H) >> >>",
+       "<< /FT /Btn /T (Plain) /Type /Annot /Subtype /Widget /Rect [0 0 9 9] >>",
+       "<< /FT /Btn /T (Odd) /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /MK << /CA (HH) >> >>",
+       "<< /FT /Btn /Ff 32768 /T (Group) /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /MK << /CA 5 >> >>",
+       "<< /FT /Btn /Ff 32768 /T (Kids) /Kids [10 0 R 13 0 R] >>",
+       "<< /Parent 9 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /MK << /CA (u) >> >>",
+       "<< /FT /Btn /T (Bare) /Kids [] >>",
+       test::text_field("Text", "0 0 9 9", "/MK << /CA (H) >>"),
+       "<< /Parent 9 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /MK << /CA (n) >> >>"});
+  const Case cases[] = {{"Star", CheckStyle::Star},   {"Plain", CheckStyle::Check}, {"Odd", CheckStyle::Check},
+                        {"Group", CheckStyle::Circle}, {"Kids", CheckStyle::Diamond}, {"Bare", CheckStyle::Check},
+                        {"Text", std::nullopt}};
+  const auto fields = collect_fields(doc);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const FormField* field = test::find_field(fields, c.field);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field_check_style(doc, *field), c.style);
+  }
+}
+
 TEST(FieldActions, ListedActionsAreTheOnesWritten) {
   cos::CosDocument doc = sample_form();
   const std::vector<FieldAction> actions = {
@@ -282,6 +313,61 @@ TEST(FieldActions, ReadsWhatItCanAndKeepsWhatItCannotEdit) {
   EXPECT_TRUE(aa.contains("U"));
   EXPECT_TRUE(aa.contains("K"));
   EXPECT_FALSE(aa.contains("E"));
+}
+
+TEST(FieldActions, DescriptionsNameEachKind) {
+  const std::pair<ActionKind, std::string> cases[] = {
+      {JavaScriptAction{"app.alert(1)"}, "Run a JavaScript"},
+      {UriAction{"https://a.b"}, "Open a web link: https://a.b"},
+      {ResetFormAction{}, "Reset a form"},
+      {ResetFormAction{{"a", "b"}, false}, "Reset a form: a, b"},
+      {ResetFormAction{{"", "b"}, false}, "Reset a form: , b"},
+      {NamedAction{"Print"}, "Execute a menu item: Print"},
+      {GoToPageAction{0}, "Go to a page view: page 1"},
+      {GoToPageAction{41}, "Go to a page view: page 42"},
+      {HideAction{{"a"}, false}, "Show a field: a"},
+      {HideAction{{"a", "b"}, true}, "Hide a field: a, b"},
+      {HideAction{{}, true}, "Hide a field: "},
+      {SubmitFormAction{"https://s.example"}, "Submit a form: https://s.example"},
+      {OtherAction{"Launch"}, "Launch"},
+  };
+  for (const auto& [action, text] : cases) EXPECT_EQ(describe_field_action(action), text);
+}
+
+TEST(FieldActions, ScriptActionsAreNewObjects) {
+  cos::CosDocument doc = sample_form();
+  const cos::CosObject first = new_javascript_action(doc, "app.alert(\"\u00e9\");");
+  const cos::CosObject second = new_javascript_action(doc, "1;");
+  ASSERT_NE(first.as_reference(), nullptr);
+  ASSERT_NE(second.as_reference(), nullptr);
+  EXPECT_NE(first.as_reference()->number, second.as_reference()->number);
+  EXPECT_EQ(first.as_reference()->generation, 0);
+  const cos::CosDictionary plain = dict_at(doc, second.as_reference()->number);
+  EXPECT_EQ(plain.size(), 2u);
+  EXPECT_EQ(pdf_text(plain.get("S")), "/JavaScript");
+  EXPECT_EQ(pdf_text(plain.get("JS")), "(1;)");
+  const cos::CosDictionary stored = dict_at(doc, first.as_reference()->number);
+  const cos::CosString* script = stored.get("JS")->as_string();
+  ASSERT_NE(script, nullptr);
+  EXPECT_TRUE(script->view().starts_with("\xFE\xFF"));
+  EXPECT_EQ(cos::decode_text_string(*script), "app.alert(\"\u00e9\");");
+}
+
+TEST(FieldActions, SubmitAddressesAreTextsOnly) {
+  // Objects 5 on, each read as the address of a submission.
+  cos::CosDocument doc = test::form_document(
+      "/Fields []", "[]",
+      {"(far)", "(plain)", "/Name", "<< /F (x) >>", "<< /UF (x) >>", "<< /F /x >>", "<< /F 5 0 R >>", "[(x)]", "12",
+       "<< /F (s) /Length 0 >>\nstream\n\nendstream"});
+  const std::pair<std::uint32_t, std::optional<std::string>> cases[] = {
+      {6, "plain"},        {7, std::nullopt}, {8, "x"},          {9, std::nullopt},
+      {10, std::nullopt}, {11, "far"},        {12, std::nullopt}, {13, std::nullopt},
+      {14, "s"},           {99, std::nullopt},
+  };
+  for (const auto& [number, address] : cases) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(file_spec_string(doc, cos::CosObject(cos::ObjectId{number, 0})), address);
+  }
 }
 
 // Two pages; "Name" merged with its widget on page 1 (object 5, listed after an inline note),

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "quirelet/automation/arguments/argument_decoders.hpp"
+#include "quirelet/automation/arguments/field_property_values.hpp"
 #include "quirelet/automation/records/document_records.hpp"
 #include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/forms/af_format.hpp"
 #include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/forms/field_properties.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -151,6 +153,18 @@ void add_kind_keys(const forms::FormField& field, Json& record) {
   }
 }
 
+// Named after the first listed field of the same name, which for a damaged form that repeats a
+// name may not be the field being described.
+std::optional<std::string> check_style_json(const engine::DocumentSession& document, const forms::FormField& field,
+                                            const std::vector<forms::FormField>& fields) {
+  if (!document.document) return std::nullopt;
+  const forms::FormField* first = find_form_field(fields, field.name);
+  if (first == nullptr) return std::nullopt;
+  const auto style = forms::field_check_style(*document.document, *first);
+  if (!style) return std::nullopt;
+  return ascii_lower(check_style_name(*style));
+}
+
 }  // namespace
 
 std::vector<forms::FormField> current_form_fields(const engine::DocumentSession& document) {
@@ -177,6 +191,11 @@ std::string_view form_field_type_name(forms::FieldKind kind) noexcept {
 }
 
 Json describe_form_field(const engine::DocumentSession& document, const forms::FormField& field) {
+  return describe_form_field(document, field, current_form_fields(document));
+}
+
+Json describe_form_field(const engine::DocumentSession& document, const forms::FormField& field,
+                         const std::vector<forms::FormField>& fields) {
   Json record = Json::object();
   record["name"] = field.name;
   record["type"] = form_field_type_name(field.kind);
@@ -188,6 +207,7 @@ Json describe_form_field(const engine::DocumentSession& document, const forms::F
   record["read_only"] = has_flag(field, forms::kFlagReadOnly);
   record["required"] = has_flag(field, kFlagRequired);
   if (field.tooltip) record["tooltip"] = *field.tooltip;
+  if (auto style = check_style_json(document, field, fields)) record["check_style"] = std::move(*style);
   if (!std::holds_alternative<forms::NoFormat>(field.format)) {
     record["format"] = format_json(field.format);
     record["display"] = display_json(field);

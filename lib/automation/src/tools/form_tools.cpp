@@ -125,9 +125,8 @@ ToolResult handle_form_fields(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   Json records = Json::array();
-  for (const forms::FormField& field : current_form_fields(**document)) {
-    records.push_back(describe_form_field(**document, field));
-  }
+  const std::vector<forms::FormField> fields = current_form_fields(**document);
+  for (const forms::FormField& field : fields) records.push_back(describe_form_field(**document, field, fields));
   const std::size_t count = records.size();
   return ToolOutputs{Json{{"count", count}, {"fields", std::move(records)}}};
 }

@@ -3,6 +3,7 @@
 // from the first widget for the properties panel, written to every widget by a property edit.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,5 +50,15 @@ struct FieldAction {
 // text strings of an array (references to field dictionaries are passed over).
 [[nodiscard]] std::vector<std::string> read_action_field_names(const cos::CosDocument& doc,
                                                                const cos::CosObject& value);
+
+// "Open a web link: https://…", "Reset a form", "Hide a field: a, b" …: the line the forms panel
+// shows for a listed action; an action of another type is named by its type alone.
+[[nodiscard]] std::string describe_field_action(const ActionKind& action);
+// A new script action object (/S, then /JS as a text string); the reference to put in an
+// action entry.
+[[nodiscard]] cos::CosObject new_javascript_action(cos::CosDocument& doc, std::string_view script);
+// The address of a submit action's /F: a text string, or the /F text of a file specification.
+// Names are not addresses here.
+[[nodiscard]] std::optional<std::string> file_spec_string(const cos::CosDocument& doc, const cos::CosObject& object);
 
 }  // namespace quirelet::forms

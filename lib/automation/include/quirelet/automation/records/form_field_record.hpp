@@ -22,6 +22,10 @@ namespace quirelet::automation {
 // One field's record: name, type, value, page, rect, rotation, read_only, required, and the
 // keys its kind, tooltip, format, range, calculation and uninterpreted scripts add.
 [[nodiscard]] Json describe_form_field(const engine::DocumentSession& document, const forms::FormField& field);
+// The same record, with `fields` the session's current field list, so that listing every field
+// reads the form once.
+[[nodiscard]] Json describe_form_field(const engine::DocumentSession& document, const forms::FormField& field,
+                                       const std::vector<forms::FormField>& fields);
 
 // "text", "checkbox", "radio", "button", "combo", "list", "signature".
 [[nodiscard]] std::string_view form_field_type_name(forms::FieldKind kind) noexcept;

@@ -1,0 +1,202 @@
+// Field appearances for a table of looks (fonts, sizes, alignment, comb, multiline, borders,
+// colours, rotation, check marks), each saved alone and drawn by our rasteriser, pdftoppm and
+// mutool draw at 72 dpi: the renderers agree over the field, and text values stay extractable.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <unistd.h>
+
+#include "form_fixture.hpp"
+#include "page_ink.hpp"
+#include "quirelet/forms/field_authoring.hpp"
+#include "quirelet/forms/field_properties.hpp"
+#include "quirelet/forms/fill.hpp"
+#include "quirelet/testing/qpdf.hpp"
+
+namespace quirelet::forms {
+namespace {
+
+constexpr std::uint32_t kPassword = 1u << 13;
+constexpr std::uint32_t kComb = 1u << 24;
+
+cos::CosDocument blank_page() {
+  testing::PdfBuilder builder;
+  builder.add("<< /Type /Catalog /Pages 2 0 R >>");
+  builder.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  builder.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  return test::load_bytes(builder.build("/Root 1 0 R"));
+}
+
+FieldAppearance look(std::optional<RgbColour> border, std::optional<RgbColour> fill, double width, BorderStyle style,
+                     FieldFont font = FieldFont::Helvetica, RgbColour text = {0, 0, 0}) {
+  return FieldAppearance{border, fill, width, text, font, style};
+}
+
+struct LookCase {
+  std::string label;
+  NewFieldKind kind;
+  std::array<double, 4> rect;
+  std::function<void(FieldProperties&)> change;
+  std::optional<FieldValue> value;
+  // Text pdftotext finds on the page; empty when the value is not meant to be read back.
+  std::string text;
+};
+
+std::vector<LookCase> look_cases() {
+  const std::array<double, 4> line{100, 600, 400, 624};
+  const std::array<double, 4> box{100, 600, 120, 620};
+  const std::array<double, 4> area{100, 500, 400, 620};
+  return {
+      {"Helvetica 12 left", NewTextField{}, line, [](FieldProperties& p) { p.font_size = 12; },
+       TextValue{"Left aligned"}, "Left aligned"},
+      {"Times 14 centred", NewTextField{}, line,
+       [](FieldProperties& p) {
+         p.font_size = 14;
+         p.align = FieldAlignment::Center;
+         p.appearance = look(RgbColour{0, 0, 0}, std::nullopt, 1, BorderStyle::Solid, FieldFont::Times);
+       },
+       TextValue{"Centred Times"}, "Centred Times"},
+      {"Courier 10 right, blue", NewTextField{}, line,
+       [](FieldProperties& p) {
+         p.font_size = 10;
+         p.align = FieldAlignment::Right;
+         p.appearance = look(RgbColour{0, 0, 0}, std::nullopt, 1, BorderStyle::Solid, FieldFont::Courier, {0, 0, 1});
+       },
+       TextValue{"Right Courier"}, "Right Courier"},
+      {"auto size, long value", NewTextField{}, line, [](FieldProperties& p) { p.font_size = 0; },
+       TextValue{"An automatic size keeps a rather long value inside its box"}, "An automatic size"},
+      {"comb of eight", NewTextField{}, line,
+       [](FieldProperties& p) {
+         p.max_length = 8;
+         p.flags.push_back({kComb, true});
+         p.font_size = 12;
+       },
+       TextValue{"A1B2C3"}, ""},
+      {"password", NewTextField{}, line, [](FieldProperties& p) { p.flags.push_back({kPassword, true}); },
+       TextValue{"secret"}, ""},
+      {"multiline auto size", NewTextField{true}, area, [](FieldProperties& p) { p.font_size = 0; },
+       TextValue{"Several words that wrap onto more than one line of the box when they are drawn"}, "Several words"},
+      {"multiline 9 points", NewTextField{true}, area, [](FieldProperties& p) { p.font_size = 9; },
+       TextValue{"First line\nSecond line"}, "Second line"},
+      {"dashed red on yellow, 2 wide", NewTextField{}, line,
+       [](FieldProperties& p) { p.appearance = look(RgbColour{1, 0, 0}, RgbColour{1, 1, 0}, 2, BorderStyle::Dashed); },
+       TextValue{"Dashed"}, "Dashed"},
+      {"beveled grey", NewTextField{}, line,
+       [](FieldProperties& p) {
+         p.appearance = look(RgbColour{0, 0, 0}, RgbColour{0.8, 0.8, 0.8}, 2, BorderStyle::Beveled);
+       },
+       TextValue{"Beveled"}, "Beveled"},
+      {"inset", NewTextField{}, line,
+       [](FieldProperties& p) { p.appearance = look(RgbColour{0, 0, 1}, std::nullopt, 2, BorderStyle::Inset); },
+       TextValue{"Inset"}, "Inset"},
+      {"underline", NewTextField{}, line,
+       [](FieldProperties& p) { p.appearance = look(RgbColour{0, 0.5, 0}, std::nullopt, 1, BorderStyle::Underline); },
+       TextValue{"Underlined"}, "Underlined"},
+      {"no border, thick 12", NewTextField{}, line,
+       [](FieldProperties& p) { p.appearance = look(std::nullopt, RgbColour{0.6, 0.9, 1}, 12, BorderStyle::Solid); },
+       TextValue{"Fill only"}, "Fill only"},
+      {"turned 90", NewTextField{}, {100, 400, 124, 700}, [](FieldProperties& p) { p.rotation = 90; },
+       TextValue{"Upwards"}, "Upwards"},
+      {"turned 180", NewTextField{}, line, [](FieldProperties& p) { p.rotation = 180; }, TextValue{"Upside"},
+       "Upside"},
+      {"turned 270", NewTextField{}, {100, 400, 124, 700}, [](FieldProperties& p) { p.rotation = 270; },
+       TextValue{"Downwards"}, "Downwards"},
+      {"check mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Check; },
+       CheckValue{true}, ""},
+      {"circle mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Circle; },
+       CheckValue{true}, ""},
+      {"cross mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Cross; },
+       CheckValue{true}, ""},
+      {"diamond mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Diamond; },
+       CheckValue{true}, ""},
+      {"square mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Square; },
+       CheckValue{true}, ""},
+      {"star mark, red on grey", NewCheckBox{}, box,
+       [](FieldProperties& p) {
+         p.check_style = CheckStyle::Star;
+         p.appearance = look(RgbColour{1, 0, 0}, RgbColour{0.9, 0.9, 0.9}, 1, BorderStyle::Solid, FieldFont::Helvetica,
+                             {1, 0, 0});
+       },
+       CheckValue{true}, ""},
+      {"check box turned 90", NewCheckBox{}, {100, 600, 130, 620}, [](FieldProperties& p) { p.rotation = 90; },
+       CheckValue{true}, ""},
+      {"radio star", NewRadioButton{"Yes", "answer"}, box,
+       [](FieldProperties& p) { p.check_style = CheckStyle::Star; }, RadioValue{"Yes"}, ""},
+      {"radio circle, beveled", NewRadioButton{"Yes", "answer"}, box,
+       [](FieldProperties& p) {
+         p.appearance = look(RgbColour{0, 0, 0}, RgbColour{1, 1, 1}, 1, BorderStyle::Beveled);
+       },
+       RadioValue{"Yes"}, ""},
+      {"combo, Times on green", NewDropdown{{"Apple", "Banana"}, false}, line,
+       [](FieldProperties& p) {
+         p.appearance = look(RgbColour{0, 0, 0}, RgbColour{0.8, 1, 0.8}, 1, BorderStyle::Solid, FieldFont::Times);
+         p.font_size = 12;
+       },
+       TextValue{"Banana"}, "Banana"},
+      {"list, selection shown", NewListBox{{"Red", "Blue", "Green"}, false}, area,
+       [](FieldProperties& p) { p.font_size = 14; }, ChoiceValue{{"Blue"}}, "Green"},
+      {"push button, dashed caption", NewPushButton{"Send form"}, {100, 600, 250, 630},
+       [](FieldProperties& p) {
+         p.appearance = look(RgbColour{0, 0, 1}, RgbColour{0.9, 0.9, 1}, 2, BorderStyle::Dashed);
+       },
+       std::nullopt, "Send form"},
+  };
+}
+
+// The device box of a field on a 792-point page drawn at 72 dpi, with two pixels around it.
+std::array<std::uint32_t, 4> device_box(const std::array<double, 4>& rect) {
+  const auto clamp = [](double v) { return static_cast<std::uint32_t>(std::max(0.0, v)); };
+  return {clamp(rect[0] - 2), clamp(792 - rect[3] - 2), clamp(rect[2] + 2), clamp(792 - rect[1] + 2)};
+}
+
+std::string extracted_text(const std::vector<std::uint8_t>& saved) {
+  const auto path = std::filesystem::temp_directory_path() / ("looks-" + std::to_string(::getpid()) + ".pdf");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+  const auto text = testing::run_program({"/usr/bin/pdftotext", path.string(), "-"});
+  std::filesystem::remove(path);
+  return text.output;
+}
+
+TEST(FieldLooksRender, EveryLookAgreesAcrossRenderers) {
+  const bool extract = std::filesystem::exists("/usr/bin/pdftotext");
+  for (const LookCase& c : look_cases()) {
+    SCOPED_TRACE(c.label);
+    cos::CosDocument doc = blank_page();
+    const auto added = add_field(doc, 0, c.rect, c.kind, "field");
+    ASSERT_TRUE(added) << added.error().describe();
+    FieldProperties props;
+    c.change(props);
+    const auto edited = edit_field_properties(doc, *added, props);
+    ASSERT_TRUE(edited) << edited.error().describe();
+    NoScriptRunner runner;
+    if (c.value) {
+      ASSERT_TRUE(set_field_value_by_name(doc, *edited, *c.value, runner));
+    }
+    const auto saved = test::save_bytes(doc);
+
+    if (testing::qpdf_available()) {
+      const auto check = testing::run_qpdf("--check", saved, testing::QpdfOutput::None);
+      EXPECT_EQ(check.exit_code, 0) << check.messages;
+    }
+    const auto ours = annot::test::render_ours(saved);
+    ASSERT_TRUE(ours.has_value());
+    EXPECT_TRUE(test::has_ink(*ours, c.rect[0], c.rect[1], c.rect[2], c.rect[3], 200));
+    const auto [x0, y0, x1, y1] = device_box(c.rect);
+    for (const std::string tool : {"pdftoppm", "mutool"}) {
+      const auto theirs = annot::test::render_with(tool, saved);
+      if (!theirs) continue;
+      EXPECT_GE(annot::test::agreement(*ours, *theirs, x0, y0, x1, y1), 0.98) << tool;
+      EXPECT_TRUE(test::has_ink(*theirs, c.rect[0], c.rect[1], c.rect[2], c.rect[3], 200)) << tool;
+    }
+    if (extract && !c.text.empty()) {
+      const std::string text = extracted_text(saved);
+      EXPECT_NE(text.find(c.text), std::string::npos) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::forms
