@@ -60,14 +60,22 @@ void check_renders(const RenderCase& c) {
     doc.replace_object(located->comment.number, std::move(copy));
     ASSERT_TRUE(regenerate_annotation_appearance(doc, located->comment));
   }
-  const auto rect = test::numbers_of(test::annotation(doc, 0, *index).get("Rect"));
+  const cos::CosDictionary dict = test::annotation(doc, 0, *index);
+  const auto rect = test::numbers_of(dict.get("Rect"));
   ASSERT_EQ(rect.size(), 4U);
   const auto bytes = test::save_bytes(doc);
   const auto ours = test::render_ours(bytes);
   ASSERT_TRUE(ours.has_value());
+  // An icon flagged NoRotate stays upright on a turned page, turned about its Rect's upper-left
+  // corner, so it leaves its Rect there; the whole page is compared instead.
+  constexpr std::int64_t kNoRotate = 16;
+  const bool upright = c.rotate != 0 && (dict.get_integer("F").value_or(0) & kNoRotate) != 0;
   const DeviceBox tight = device_box(rect, 612, 792, c.rotate, 1);
-  EXPECT_FALSE(test::ink_outside(*ours, tight.x0, tight.y0, tight.x1, tight.y1)) << "drawn outside /Rect";
-  const DeviceBox area = device_box(rect, 612, 792, c.rotate, 3);
+  if (!upright) {
+    EXPECT_FALSE(test::ink_outside(*ours, tight.x0, tight.y0, tight.x1, tight.y1)) << "drawn outside /Rect";
+  }
+  const DeviceBox page_area{0, 0, static_cast<std::int64_t>(ours->width), static_cast<std::int64_t>(ours->height)};
+  const DeviceBox area = upright ? page_area : device_box(rect, 612, 792, c.rotate, 3);
   const auto clamp = [](std::int64_t v) { return static_cast<std::uint32_t>(std::max<std::int64_t>(v, 0)); };
   for (const std::string tool : {"pdftoppm", "mutool"}) {
     const auto theirs = test::render_with(tool, bytes);

@@ -1,6 +1,7 @@
 #include "annotations.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -17,6 +18,7 @@ using pdf_interpret::Matrix;
 using pdf_syntax::SyntaxDict;
 
 constexpr std::uint32_t kHiddenFlag = 2;
+constexpr std::uint32_t kNoRotateFlag = 16;
 constexpr std::uint32_t kNoViewFlag = 32;
 
 bool name_is(const std::optional<pdf_syntax::SyntaxName>& name, std::string_view text) {
@@ -82,6 +84,23 @@ std::optional<Matrix> placement_matrix(const SyntaxDict& annotation, const pdf_i
   const double ty = rect->y0 - box.y0 * sy;
   if (!std::isfinite(sx) || !std::isfinite(sy) || !std::isfinite(tx) || !std::isfinite(ty)) return std::nullopt;
   return Matrix{sx, 0, 0, sy, tx, ty};
+}
+
+std::optional<Matrix> upright_turn(const SyntaxDict& annotation, std::uint8_t quarter_turns) {
+  const auto flags = annotation.get_u32("F");
+  if (!flags || (*flags & kNoRotateFlag) == 0 || quarter_turns % 4 == 0) return std::nullopt;
+  const auto rect = annotation.get_rect("Rect");
+  if (!rect) return std::nullopt;
+  // The page is shown turned clockwise; the appearance turns as far the other way about the
+  // corner that stays where it was.
+  constexpr std::array<std::array<double, 4>, 4> kTurns{{{1, 0, 0, 1}, {0, 1, -1, 0}, {-1, 0, 0, -1}, {0, -1, 1, 0}}};
+  const auto& r = kTurns[quarter_turns % 4];
+  const double cx = std::min(rect->x0, rect->x1);
+  const double cy = std::max(rect->y0, rect->y1);
+  const Matrix to_corner{1, 0, 0, 1, -cx, -cy};
+  const Matrix turn{r[0], r[1], r[2], r[3], 0, 0};
+  const Matrix back{1, 0, 0, 1, cx, cy};
+  return pdf_interpret::multiply(pdf_interpret::multiply(to_corner, turn), back);
 }
 
 std::optional<HighlightFill> highlight_fill(const SyntaxDict& annotation) {

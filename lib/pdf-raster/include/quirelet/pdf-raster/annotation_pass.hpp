@@ -27,6 +27,11 @@ namespace annotation_pass {
 // when the Rect is missing or the box is empty or not finite.
 [[nodiscard]] std::optional<pdf_interpret::Matrix> placement_matrix(const pdf_syntax::SyntaxDict& annotation,
                                                                     const pdf_interpret::FormXObject& form);
+// For an annotation flagged NoRotate on a page turned by `quarter_turns` quarter turns: the turn
+// about its /Rect's upper-left corner that keeps its appearance upright on the turned page; none
+// when the flag is clear, the page is not turned or the Rect is missing.
+[[nodiscard]] std::optional<pdf_interpret::Matrix> upright_turn(const pdf_syntax::SyntaxDict& annotation,
+                                                                std::uint8_t quarter_turns);
 
 // The Highlight fill of an annotation without an appearance: its QuadPoints as one path and
 // its /C colour and /CA opacity; none when it is no Highlight or those entries are unusable.
@@ -65,8 +70,10 @@ void draw_annotation(const pdf_syntax::SyntaxPage& page, const pdf_syntax::Synta
     if (auto fill = highlight_fill(annotation)) fill_highlight(std::move(*fill), context, device);
     return;
   }
-  const auto placement = placement_matrix(annotation, *form);
+  auto placement = placement_matrix(annotation, *form);
   if (!placement) return;
+  if (const auto turn = upright_turn(annotation, page.rotation()))
+    placement = pdf_interpret::multiply(*placement, *turn);
   context.save_state();
   context.concat_ctm(*placement);
   context.push_base_transform();
