@@ -51,8 +51,12 @@ void run_program(benchmark::State& state, std::string_view text) {
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_CalculatorBlend(benchmark::State& state) { run_program(state, kBlend); }
-void BM_CalculatorBranches(benchmark::State& state) { run_program(state, kBranches); }
+void BM_CalculatorBlend(benchmark::State& state) {
+  run_program(state, kBlend);
+}
+void BM_CalculatorBranches(benchmark::State& state) {
+  run_program(state, kBranches);
+}
 
 BENCHMARK(BM_CalculatorBlend);
 BENCHMARK(BM_CalculatorBranches);

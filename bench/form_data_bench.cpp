@@ -75,8 +75,8 @@ void import_format(benchmark::State& state, int format) {
     state.SkipWithError("no form in the corpus");
     return;
   }
-  const auto file = format == 0 ? xfdf::xfdf_export(*doc, false, true, "form.pdf")
-                                : xfdf::fdf_export(*doc, false, true, "form.pdf");
+  const auto file =
+      format == 0 ? xfdf::xfdf_export(*doc, false, true, "form.pdf") : xfdf::fdf_export(*doc, false, true, "form.pdf");
   for (auto _ : state) {
     cos::CosDocument copy = doc->clone();
     const auto report = xfdf::form_data_import(copy, file);
@@ -85,11 +85,21 @@ void import_format(benchmark::State& state, int format) {
   state.counters["fields"] = static_cast<double>(form.fields);
 }
 
-void BM_ExportXfdf(benchmark::State& state) { export_format(state, 0); }
-void BM_ExportFdf(benchmark::State& state) { export_format(state, 1); }
-void BM_ExportCsv(benchmark::State& state) { export_format(state, 3); }
-void BM_ImportXfdf(benchmark::State& state) { import_format(state, 0); }
-void BM_ImportFdf(benchmark::State& state) { import_format(state, 1); }
+void BM_ExportXfdf(benchmark::State& state) {
+  export_format(state, 0);
+}
+void BM_ExportFdf(benchmark::State& state) {
+  export_format(state, 1);
+}
+void BM_ExportCsv(benchmark::State& state) {
+  export_format(state, 3);
+}
+void BM_ImportXfdf(benchmark::State& state) {
+  import_format(state, 0);
+}
+void BM_ImportFdf(benchmark::State& state) {
+  import_format(state, 1);
+}
 
 BENCHMARK(BM_ExportXfdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportFdf)->Unit(benchmark::kMillisecond);

@@ -49,7 +49,8 @@ std::optional<xfa::ScriptNodeTree> corpus_tree() {
 // total over all rows.
 xfa::ScriptNodeTree table_tree(int rows) {
   std::string body = "<subform name=\"form1\"><subform name=\"Table\">";
-  body += "<subform name=\"Row\"><occur initial=\"" + std::to_string(rows) + "\" max=\"-1\"/>"
+  body += "<subform name=\"Row\"><occur initial=\"" + std::to_string(rows) +
+          "\" max=\"-1\"/>"
           "<field name=\"Qty\"><ui><numericEdit/></ui><value><integer>3</integer></value></field>"
           "<field name=\"Price\"><ui><numericEdit/></ui><value><decimal>2.5</decimal></value></field>"
           "<field name=\"Line\"><ui><numericEdit/></ui><calculate><script>Qty * Price</script></calculate></field>"
@@ -57,7 +58,8 @@ xfa::ScriptNodeTree table_tree(int rows) {
           "<field name=\"Total\"><calculate><script>var s = 0 foreach r in (Table.Row[*]) do "
           "s = s + r.Qty * r.Price endfor s</script></calculate></field></subform>";
   auto parsed = xfa::parse_xfa_template(
-      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\">" +
+      "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\"><template "
+      "xmlns=\"http://www.xfa.org/schema/xfa-template/3.3/\">" +
       body + "</template></xdp:xdp>");
   return parsed ? xfa::build_script_node_tree(parsed->xfa_template, nullptr, {}) : xfa::ScriptNodeTree{};
 }
@@ -70,8 +72,8 @@ std::int64_t run_calculates(const xfa::ScriptNodeTree& tree) {
     auto script = js::parse_formcalc(entry.code);
     if (!script) continue;
     js::XfaScriptHost host = js::new_xfa_script_host(tree.root, entry.som_path, {});
-    js::FormCalcContext context = js::new_formcalc_context(host, {"calculate", entry.som_path, "", ""}, 100'000, 64,
-                                                           std::nullopt);
+    js::FormCalcContext context =
+        js::new_formcalc_context(host, {"calculate", entry.som_path, "", ""}, 100'000, 64, std::nullopt);
     auto flow = js::formcalc_eval(context, script->statements);
     benchmark::DoNotOptimize(flow);
     if (flow) ++succeeded;

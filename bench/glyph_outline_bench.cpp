@@ -63,8 +63,8 @@ void run_glyphs(benchmark::State& state, const RenderFont& font, const std::vect
 void BM_StandardFont(benchmark::State& state) {
   const auto font_index = static_cast<StandardFont>(state.range(0));
   const std::string text = "<< /Subtype /Type1 /BaseFont /" + std::string(standard_font_name(font_index)) + " >>";
-  const auto dict = pdf_syntax::SyntaxReader(base::byte_view(text))
-                        .read_dict(pdf_syntax::SyntaxContext::detached(false));
+  const auto dict =
+      pdf_syntax::SyntaxReader(base::byte_view(text)).read_dict(pdf_syntax::SyntaxContext::detached(false));
   FontCache cache;
   const auto font = dict ? RenderFont::load(cache, FontResolver(), CMapResolver(), *dict) : std::nullopt;
   if (!font || font->fallback) {

@@ -57,10 +57,9 @@ void BM_RunAllScriptsOfTheLargestScriptedForm(benchmark::State& state) {
     for (const quirelet::forms::FormField& field : fields) {
       const std::string value = field.values.empty() ? std::string() : field.values.front();
       using Kind = quirelet::forms::FieldEventKind;
-      for (const auto& [kind, script] : {std::pair{Kind::Keystroke, field.keystroke_script},
-                                         std::pair{Kind::Validate, field.validate_script},
-                                         std::pair{Kind::Calculate, field.calculate_script},
-                                         std::pair{Kind::Format, field.format_script}}) {
+      for (const auto& [kind, script] :
+           {std::pair{Kind::Keystroke, field.keystroke_script}, std::pair{Kind::Validate, field.validate_script},
+            std::pair{Kind::Calculate, field.calculate_script}, std::pair{Kind::Format, field.format_script}}) {
         if (!script) continue;
         benchmark::DoNotOptimize(host.run(kind, *script, field, value, fields));
         ++runs;

@@ -23,7 +23,8 @@ namespace {
 using namespace quirelet;
 
 constexpr float kScale = 150.0F / 72.0F;
-constexpr std::string_view kLine = "The quick brown fox jumps over the lazy dog while glyph fills race ahead 0123456789";
+constexpr std::string_view kLine =
+    "The quick brown fox jumps over the lazy dog while glyph fills race ahead 0123456789";
 
 // A one-page document with `lines` lines of 7 pt text; its object offsets are exact.
 std::string text_page_pdf(int lines) {
@@ -71,8 +72,8 @@ void render_repeatedly(benchmark::State& state, const pdf_syntax::SyntaxPage& pa
 void BM_TextPage(benchmark::State& state) {
   const int lines = static_cast<int>(state.range(0));
   const std::string file = text_page_pdf(lines);
-  auto document = pdf_syntax::SyntaxDocument::open(
-      base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())), {});
+  auto document =
+      pdf_syntax::SyntaxDocument::open(base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())), {});
   if (!document || document->pages().empty()) {
     state.SkipWithError("the page does not open");
     return;

@@ -50,16 +50,16 @@ void BM_LargeImageMaskDrawnSmall(benchmark::State& state) {
 BENCHMARK(BM_LargeImageMaskDrawnSmall)->Unit(benchmark::kMillisecond);
 
 void BM_LargeGreyImageDrawnSmall(benchmark::State& state) {
-  render(state, image_page_pdf("/Width 4000 /Height 4000 /ColorSpace /DeviceGray /BitsPerComponent 8",
-                               banded(4000, 4000)));
+  render(state,
+         image_page_pdf("/Width 4000 /Height 4000 /ColorSpace /DeviceGray /BitsPerComponent 8", banded(4000, 4000)));
 }
 BENCHMARK(BM_LargeGreyImageDrawnSmall)->Unit(benchmark::kMillisecond);
 
 void BM_LargeSoftMaskOnItsOwnGrid(benchmark::State& state) {
-  render(state, image_page_pdf("/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
-                               std::string(4, '\x40'),
-                               "/Width 16000 /Height 2000 /ColorSpace /DeviceGray /BitsPerComponent 1",
-                               banded(2000, 2000)));
+  render(state,
+         image_page_pdf("/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
+                        std::string(4, '\x40'), "/Width 16000 /Height 2000 /ColorSpace /DeviceGray /BitsPerComponent 1",
+                        banded(2000, 2000)));
 }
 BENCHMARK(BM_LargeSoftMaskOnItsOwnGrid)->Unit(benchmark::kMillisecond);
 

@@ -49,7 +49,8 @@ std::vector<TextChar> dots(std::size_t count, float side) {
   Lcg lcg;
   std::vector<TextChar> glyphs;
   glyphs.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) glyphs.push_back(glyph('.', lcg.unit() * side, lcg.unit() * side, 1.5F, 1.5F));
+  for (std::size_t i = 0; i < count; ++i)
+    glyphs.push_back(glyph('.', lcg.unit() * side, lcg.unit() * side, 1.5F, 1.5F));
   return glyphs;
 }
 
@@ -96,8 +97,8 @@ std::vector<TextChar> long_line(std::size_t count) {
   glyphs.reserve(count);
   for (const std::size_t c : chunks) {
     for (std::size_t i = c * 40; i < std::min(count, c * 40 + 40); ++i) {
-      glyphs.push_back(glyph(static_cast<char>('a' + i % 26), 5.0F * static_cast<float>(i) + 2.0F * static_cast<float>(i / 5),
-                             100.0F, 5.0F, 10.0F));
+      glyphs.push_back(glyph(static_cast<char>('a' + i % 26),
+                             5.0F * static_cast<float>(i) + 2.0F * static_cast<float>(i / 5), 100.0F, 5.0F, 10.0F));
     }
   }
   return glyphs;
@@ -121,9 +122,11 @@ RotatedPage rotated_runs(std::size_t count) {
     const std::size_t cell = r / 4;
     const auto direction = static_cast<TextDirection>(r % 4);
     const float x = 20.0F + 80.0F * static_cast<float>(cell % per_row) + 10.0F * lcg.unit();
-    const float y = 20.0F + 80.0F * static_cast<float>(cell / per_row) + 20.0F * static_cast<float>(r % 4) + 5.0F * lcg.unit();
+    const float y =
+        20.0F + 80.0F * static_cast<float>(cell / per_row) + 20.0F * static_cast<float>(r % 4) + 5.0F * lcg.unit();
     std::vector<TextChar> run;
-    for (int i = 0; i < 12; ++i) run.push_back(glyph(static_cast<char>('a' + i), x + 5.0F * static_cast<float>(i), y, 5.0F, 8.0F));
+    for (int i = 0; i < 12; ++i)
+      run.push_back(glyph(static_cast<char>('a' + i), x + 5.0F * static_cast<float>(i), y, 5.0F, 8.0F));
     quirelet::render::turn_back(run, direction, page.side, page.side);
     auto& list = page.lists[static_cast<std::size_t>(direction)];
     list.insert(list.end(), run.begin(), run.end());
@@ -134,8 +137,8 @@ RotatedPage rotated_runs(std::size_t count) {
 
 void report(benchmark::State& state, std::size_t glyphs) {
   state.counters["glyphs"] = static_cast<double>(glyphs);
-  state.counters["time_per_glyph"] = benchmark::Counter(static_cast<double>(glyphs),
-                                                        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["time_per_glyph"] = benchmark::Counter(
+      static_cast<double>(glyphs), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <std::vector<TextChar> (*Page)(std::size_t)>

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (items.size() > 256) return 0;
   for (const edit::AddedItem& item : items) {
     // A record's text can be long; wrapping it is the costly part, so only short ones are redrawn.
-    if (const auto* text = std::get_if<edit::AddedItemKind::Text>(&item.kind); text && text->text.size() > 512) return 0;
+    if (const auto* text = std::get_if<edit::AddedItemKind::Text>(&item.kind); text && text->text.size() > 512)
+      return 0;
   }
   if (auto first = edit::find_added_item(doc, 0, 0)) {
     (void)edit::edit_added_item(doc, 0, 0, first->kind);

@@ -1,6 +1,8 @@
 // Text boxes holding arbitrary text, Arabic and direction controls included: the text is wrapped,
 // each line ordered and shaped, and the box drawn onto a blank page through the Type3 fonts of the
 // Arabic face. Nothing may crash, hang or run away with memory.
+#include "quirelet/edit/arabic_text.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,7 +10,6 @@
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/document.hpp"
-#include "quirelet/edit/arabic_text.hpp"
 
 using namespace quirelet;
 
@@ -34,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const edit::WrappedLine& line : edit::wrap_text_box(item)) {
     (void)edit::shape_bidi_text(item, line.text, line.right_to_left ? 1 : 0);
   }
-  auto loaded = cos::load_document(
-      base::SharedBytes(std::vector<std::uint8_t>(kBlankPage, kBlankPage + sizeof kBlankPage - 1)), std::nullopt,
-      1 << 20);
+  auto loaded =
+      cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(kBlankPage, kBlankPage + sizeof kBlankPage - 1)),
+                         std::nullopt, 1 << 20);
   if (!loaded) return 0;
   (void)edit::add_added_item(*loaded, 0, item);
   return 0;

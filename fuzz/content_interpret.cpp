@@ -65,7 +65,9 @@ const char* const kObjects[] = {
     "<< /Length 16 >>\nstream\n0 0 500 500 re f\nendstream",
 };
 
-std::string build_file() { return quirelet::fuzz::pdf_file({std::begin(kObjects), std::end(kObjects)}); }
+std::string build_file() {
+  return quirelet::fuzz::pdf_file({std::begin(kObjects), std::end(kObjects)});
+}
 
 const quirelet::pdf_syntax::SyntaxDocument& document() {
   static const quirelet::pdf_syntax::SyntaxDocument opened = [] {

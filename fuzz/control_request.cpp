@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t at = 0; at < bytes.size(); at += 97) {
     reader.feed(bytes.substr(at, 97));
     while (auto line = reader.next_line()) {
-      if (!quirelet::base::is_valid_utf8(
-              std::span(reinterpret_cast<const std::uint8_t*>(line->data()), line->size())))
+      if (!quirelet::base::is_valid_utf8(std::span(reinterpret_cast<const std::uint8_t*>(line->data()), line->size())))
         return 0;
       if (auto answer = session.answer(*line)) check_response(*answer);
     }

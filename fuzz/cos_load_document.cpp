@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quirelet::cos;
   std::optional<std::span<const std::uint8_t>> password;
   // The last byte decides, so that one mutation flips between the two ways an encrypted file opens.
-  if (size > 0 && (data[size - 1] & 1) != 0)
-    password = quirelet::base::byte_view(kPassword);
+  if (size > 0 && (data[size - 1] & 1) != 0) password = quirelet::base::byte_view(kPassword);
   auto document = load_document(SharedBytes(std::vector<std::uint8_t>(data, data + size)), password, kDecodeLimit);
   if (!document) return 0;
   // A document only loads once its trailer names a catalog by reference.

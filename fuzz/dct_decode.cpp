@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static constexpr std::uint8_t kComponents[] = {1, 3, 4, 2};
   const std::string text =
       (data[0] & 4) != 0 ? "<< /Filter /DCTDecode /DecodeParms << /ColorTransform 0 >> >>" : "<< /Filter /DCTDecode >>";
-  const auto dict = SyntaxReader(quirelet::base::byte_view(text))
-                        .read_dict(SyntaxContext());
+  const auto dict = SyntaxReader(quirelet::base::byte_view(text)).read_dict(SyntaxContext());
   check(dict.has_value());
   ImageDecodeParams image;
   image.width = data[1] + 1u;

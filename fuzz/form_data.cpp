@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 2: (void)xfdf::read_xfdf_field_entries(text); break;
     case 3: (void)xfdf::read_form_data_values(rest); break;
     default: {
-      auto document = cos::load_document(
-          base::SharedBytes(std::vector<std::uint8_t>(kForm.begin(), kForm.end())), std::nullopt, 1U << 20);
+      auto document = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(kForm.begin(), kForm.end())),
+                                         std::nullopt, 1U << 20);
       if (document) (void)xfdf::form_data_import(*document, rest);
     }
   }

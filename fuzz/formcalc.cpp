@@ -2,13 +2,14 @@
 // node tree with a small share of the step allowance, a small loop budget and a deadline.
 // Invariants: a run ends (with a value or an error text), leaves the nesting depth at 0, keeps
 // the effect list within its limit, and the same script run again gives the same outcome.
+#include "quirelet/js/formcalc.hpp"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "formcalc_tree.hpp"
-#include "quirelet/js/formcalc.hpp"
 
 namespace {
 

@@ -37,8 +37,8 @@ std::vector<forms::FieldProperties> property_edits() {
   edits[0].tooltip = "tip";
   edits[0].flags = {{0x1000000, true}, {0x80000, true}};
   edits[0].max_length = 4;
-  edits[1].appearance = forms::FieldAppearance{forms::RgbColour{2, -1, 0.5}, std::nullopt, 40, {0, 0, 1},
-                                               forms::FieldFont::Courier, forms::BorderStyle::Dashed};
+  edits[1].appearance = forms::FieldAppearance{
+      forms::RgbColour{2, -1, 0.5}, std::nullopt, 40, {0, 0, 1}, forms::FieldFont::Courier, forms::BorderStyle::Dashed};
   edits[1].font_size = 0;
   edits[2].rotation = 90;
   edits[2].check_style = forms::CheckStyle::Star;
@@ -136,9 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<std::string> group =
       fields.empty() ? std::nullopt : std::optional<std::string>(fields.front().name);
   const forms::NewFieldKind kinds[] = {
-      forms::NewTextField{true}, forms::NewDateField{},        forms::NewCheckBox{},
+      forms::NewTextField{true},         forms::NewDateField{},           forms::NewCheckBox{},
       forms::NewRadioButton{"A", group}, forms::NewDropdown{{"x"}, true}, forms::NewListBox{{"y", "z"}, true},
-      forms::NewPushButton{"Go"}, forms::NewImageButton{},       forms::NewSignatureField{}};
+      forms::NewPushButton{"Go"},        forms::NewImageButton{},         forms::NewSignatureField{}};
   // One kind an input keeps each run affordable; the inputs together reach every kind.
   const double side = 4 + static_cast<double>(size % 50);
   const auto& kind = kinds[size == 0 ? 0 : data[0] % std::size(kinds)];

@@ -2,11 +2,12 @@
 // GIF and BMP decoding). Invariants: a picture's samples fill exactly its rows, an alpha list
 // holds one byte per pixel, a kept file is the input byte for byte, and a small picture becomes
 // a page.
+#include "quirelet/create/image_intake.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "quirelet/create/image_intake.hpp"
 #include "quirelet/create/image_pages.hpp"
 
 namespace {

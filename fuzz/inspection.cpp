@@ -1,5 +1,4 @@
 // Whole files through document inspection, then every attachment it lists through extraction.
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/render/inspection.hpp"
 
 #include <cstddef>
@@ -8,6 +7,8 @@
 #include <span>
 #include <string_view>
 #include <vector>
+
+#include "quirelet/base/byte_views.hpp"
 
 namespace {
 
@@ -23,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace quirelet::render;
   std::optional<std::span<const std::uint8_t>> password;
   // The last byte decides, so that one mutation flips between the two ways an encrypted file opens.
-  if (size > 0 && (data[size - 1] & 1) != 0)
-    password = quirelet::base::byte_view(kPassword);
+  if (size > 0 && (data[size - 1] & 1) != 0) password = quirelet::base::byte_view(kPassword);
   const std::vector<std::uint8_t> bytes(data, data + size);
   const auto inspection = inspect_document(quirelet::base::SharedBytes(bytes), password);
   if (!inspection) return 0;

@@ -31,8 +31,7 @@ std::uint64_t row_bytes(std::uint64_t samples, std::uint64_t bits) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::string text = "<< /Filter /JPXDecode >>";
-  const auto dict = SyntaxReader(quirelet::base::byte_view(text))
-                        .read_dict(SyntaxContext());
+  const auto dict = SyntaxReader(quirelet::base::byte_view(text)).read_dict(SyntaxContext());
   check(dict.has_value());
   ImageDecodeParams image;
   static constexpr std::uint8_t kBits[] = {0, 1, 8, 16};

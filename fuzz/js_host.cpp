@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::vector<std::string> document_scripts{"function helper(v) { return String(v).length; }"};
   static const char* const kEvents[] = {"Keystroke", "Validate", "Calculate", "Format"};
   const std::string source(reinterpret_cast<const char*>(data) + 1, size - 1);
-  const ScriptEvent event =
-      (data[0] & 4) != 0 ? console_event() : new_field_event(kEvents[data[0] & 3], "a.b", "12.5");
+  const ScriptEvent event = (data[0] & 4) != 0 ? console_event() : new_field_event(kEvents[data[0] & 3], "a.b", "12.5");
   const ScriptDocumentInfo document{"fuzz.pdf", {{"Title", "Fuzz"}}, 3, 0};
   const ScriptLimits limits{10'000, 32, 250, std::uint64_t{16} << 20};
   const ScriptOutcome outcome = start_script_engine(source, event, document, fields, document_scripts, limits);

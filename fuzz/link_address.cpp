@@ -1,10 +1,10 @@
 // Addresses a document asks to open. An accepted address must be the input trimmed, and the gate
 // must accept nothing that holds a character it promises to refuse.
+#include "quirelet/engine/link_address.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "quirelet/engine/link_address.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (byte_at(13) & 2) changes.width = static_cast<double>(byte_at(14)) - 20;
   if (byte_at(13) & 4) changes.size = static_cast<double>(byte_at(15)) / 4;
   if (byte_at(13) & 8) changes.move_by = std::pair{static_cast<double>(byte_at(14)), -static_cast<double>(byte_at(15))};
-  if (byte_at(13) & 16) changes.font = edit::FontChoice{static_cast<fonts::FontFamilyClass>(byte_at(14) % 3), true, false};
+  if (byte_at(13) & 16)
+    changes.font = edit::FontChoice{static_cast<fonts::FontFamilyClass>(byte_at(14) % 3), true, false};
   if (byte_at(13) & 32) changes.line_spacing = static_cast<double>(byte_at(15)) / 16;
   if (byte_at(13) & 64) changes.horizontal_scale = static_cast<double>(byte_at(14)) * 2;
   (void)edit::edit_paragraph(doc, 0, 0, head, changes);

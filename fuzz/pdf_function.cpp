@@ -137,7 +137,8 @@ void check_shading(const Shading& shading, const ColorComponents& inputs) {
       },
       *shading.geometry);
   if (function != nullptr) (void)function->evaluate(inputs);
-  if (const auto* mesh = std::get_if<shading_geometry::TriangleMesh>(&*shading.geometry)) check_triangles(mesh->triangles);
+  if (const auto* mesh = std::get_if<shading_geometry::TriangleMesh>(&*shading.geometry))
+    check_triangles(mesh->triangles);
   // Painted over a small area, a fresh budget each time so that inputs do not depend on each other.
   reset_current_limits();
   const Matrix matrix{inputs.size() > 0 ? inputs[0] * 8.0 : 1.0, 0, 0, inputs.size() > 1 ? inputs[1] * 8.0 : 1.0, 0, 0};

@@ -76,8 +76,7 @@ void fuzz_chain(std::span<const std::uint8_t> payload, std::uint8_t a, std::uint
       "<< /Filter [/RL /FlateDecode] >>",
   };
   const std::string text = kDicts[a & 7];
-  const auto dict = SyntaxReader(quirelet::base::byte_view(text))
-                        .read_dict(SyntaxContext());
+  const auto dict = SyntaxReader(quirelet::base::byte_view(text)).read_dict(SyntaxContext());
   check(dict.has_value());
   const auto result = decode_filter_chain(SyntaxStream{*dict, payload}, ImageDecodeParams{}, limit);
   if (result) check(result->data.size() <= limit);  // every last filter here honours the limit

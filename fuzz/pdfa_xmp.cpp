@@ -18,8 +18,8 @@ constexpr std::size_t kMaxPacket = 1 << 16;
 
 cos::CosDocument with_metadata(std::string_view packet) {
   cos::CosDocument doc = cos::CosDocument::create();
-  const std::uint32_t stream = doc.add_object(
-      cos::CosObject(cos::CosStream::make({}, cos::Bytes(packet.begin(), packet.end()))));
+  const std::uint32_t stream =
+      doc.add_object(cos::CosObject(cos::CosStream::make({}, cos::Bytes(packet.begin(), packet.end()))));
   const cos::ObjectId root = *doc.root_id();
   cos::CosObject catalog = *doc.get_object(root.number);
   catalog.as_dictionary()->set("Metadata", cos::CosObject(cos::ObjectId{stream, 0}));

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool reverse = (data[1] & 4) != 0;
   std::vector<std::string> labels;
   if ((data[1] & 8) != 0)
-    for (std::uint64_t i = 0; i < count; ++i) labels.push_back(i % 2 == 0 ? "A-" + std::to_string(i) : std::to_string(count - i));
+    for (std::uint64_t i = 0; i < count; ++i)
+      labels.push_back(i % 2 == 0 ? "A-" + std::to_string(i) : std::to_string(count - i));
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   const auto pages = parse_page_ranges(count, text, labels, subset, reverse);
   if (pages) {

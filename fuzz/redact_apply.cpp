@@ -53,7 +53,10 @@ std::string build_content(std::span<const std::uint8_t> chunks) {
     const std::string place = "BT /F1 10 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td ";
     switch (kind) {
       case 0: content += place + "(" + text + ") Tj ET\n"; break;
-      case 1: content += place + "[(" + text.substr(0, 1) + ") -" + std::to_string(chunks[i + 3]) + " (" + text.substr(1) + ")] TJ ET\n"; break;
+      case 1:
+        content += place + "[(" + text.substr(0, 1) + ") -" + std::to_string(chunks[i + 3]) + " (" + text.substr(1) +
+                   ")] TJ ET\n";
+        break;
       case 2: content += "q 2 0 0 2 0 0 cm " + place + "(" + text + ") Tj ET Q\n"; break;
       default: content += place + std::to_string(chunks[i + 3] % 5) + " Tc (" + text + ") Tj ET\n"; break;
     }
@@ -158,7 +161,7 @@ bool image_leaks(const cos::CosDocument& document, const cos::CosDictionary& xob
     if (op.op == "cm" && op.operands.size() == 6) {
       double m[6];
       for (int k = 0; k < 6; ++k) m[k] = op.operands[static_cast<std::size_t>(k)].as_number().value_or(0);
-      ctm = {m[0] * ctm.a + m[1] * ctm.c, m[0] * ctm.b + m[1] * ctm.d, m[2] * ctm.a + m[3] * ctm.c,
+      ctm = {m[0] * ctm.a + m[1] * ctm.c, m[0] * ctm.b + m[1] * ctm.d,         m[2] * ctm.a + m[3] * ctm.c,
              m[2] * ctm.b + m[3] * ctm.d, m[4] * ctm.a + m[5] * ctm.c + ctm.e, m[4] * ctm.b + m[5] * ctm.d + ctm.f};
     }
     if (op.op != "Do" || op.operands.empty() || !op.operands[0].name()) continue;
@@ -202,8 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cos::CosDocument document = cos::CosDocument::create();
   const std::uint32_t font = document.add_object(test_font());
   const std::uint32_t stream_number = document.next_number++;
-  document.replace_object(stream_number, cos::CosObject(cos::CosStream::make(
-                                             {}, std::vector<std::uint8_t>(text.begin(), text.end()))));
+  document.replace_object(
+      stream_number, cos::CosObject(cos::CosStream::make({}, std::vector<std::uint8_t>(text.begin(), text.end()))));
   cos::CosDictionary annot;
   annot.set("Type", cos::CosObject::new_name("Annot"));
   annot.set("Subtype", cos::CosObject::new_name("Redact"));
@@ -218,9 +221,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (placed) {
     const std::uint8_t* p = data + kImageAt;
     cos::CosDictionary xobjects;
-    xobjects.set("Im1", cos::CosObject(cos::ObjectId{document.add_object(cos::CosObject(
-                                                         test_image(1 + p[5] % 8, 1 + (p[5] >> 3) % 8))),
-                                                     0}));
+    xobjects.set("Im1", cos::CosObject(cos::ObjectId{
+                            document.add_object(cos::CosObject(test_image(1 + p[5] % 8, 1 + (p[5] >> 3) % 8))), 0}));
     resources.set("XObject", cos::CosObject(std::move(xobjects)));
   }
   cos::CosDictionary page;

@@ -39,8 +39,7 @@ std::string path_text(const fs::path& path) {
 // otherwise a crash named by how it ended.
 json answer_of(platform::ChildProcess& child, const platform::ChildEnding& ending, const std::string& file) {
   const std::string output = child.take_output();
-  const bool valid =
-      base::is_valid_utf8(base::byte_view(output));
+  const bool valid = base::is_valid_utf8(base::byte_view(output));
   json record = json::parse(valid ? base::trim_unicode_white_space(output) : std::string_view(), nullptr, false);
   if (!record.is_discarded()) return record;
   return parent_record(file, "crash", "child exited with " + platform::describe_ending(ending));

@@ -65,7 +65,7 @@ std::vector<fs::path> gather_pdf_files(const std::vector<std::string>& paths) {
   while (!stack.empty()) {
     Pending pending = std::move(stack.back());
     stack.pop_back();
-    struct stat info {};
+    struct stat info{};
     const bool readable = ::stat(pending.path.c_str(), &info) == 0;
     if (readable && S_ISDIR(info.st_mode)) {
       if (is_ancestor(pending.within, info)) continue;

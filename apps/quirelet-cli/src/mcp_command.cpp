@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "commands.hpp"
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/automation/mcp/mcp_server.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "session_args.hpp"
 

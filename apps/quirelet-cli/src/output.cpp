@@ -73,7 +73,7 @@ std::expected<base::SharedBytes, CliError> read_input_file(const std::string& pa
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat info {};
+  struct stat info{};
   if (::fstat(fd, &info) != 0) return std::unexpected(path_error(path, errno));
   // Reading a folder fails the way the platform says it does, as a plain read would.
   if (S_ISDIR(info.st_mode)) return std::unexpected(path_error(path, EISDIR));

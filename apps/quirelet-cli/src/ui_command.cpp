@@ -95,8 +95,8 @@ std::expected<UiCall, std::string> ui_call_from_words(const std::vector<std::str
 namespace {
 
 std::expected<nlohmann::json, std::string> control_exchange(const platform::LoopbackSocket& socket,
-                                                           ResponseReader& reader, int id,
-                                                           const std::string& method, const nlohmann::json& params) {
+                                                            ResponseReader& reader, int id, const std::string& method,
+                                                            const nlohmann::json& params) {
   const nlohmann::json request{{"id", id}, {"jsonrpc", "2.0"}, {"method", method}, {"params", params}};
   if (auto sent = socket.send_all(request.dump() + "\n"); !sent) return std::unexpected(sent.error().message());
   auto line = reader.next_line();
@@ -128,7 +128,8 @@ CommandResult run_ui(Words words) {
         CliError::message("ui: missing --control FILE (start the app with `Quirelet --control FILE`)"));
   const std::string& path = *split.control;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(CliError::message(path + ": " + std::error_code(errno, std::system_category()).message()));
+  if (!in)
+    return std::unexpected(CliError::message(path + ": " + std::error_code(errno, std::system_category()).message()));
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   nlohmann::json file;
   try {

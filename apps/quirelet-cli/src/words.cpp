@@ -120,9 +120,7 @@ std::expected<std::vector<std::size_t>, CliError> parse_page_numbers(std::string
 }
 
 std::string file_stem_name(std::string_view path) {
-  const auto text = [](std::string_view bytes) {
-    return base::utf8_lossy(base::byte_view(bytes));
-  };
+  const auto text = [](std::string_view bytes) { return base::utf8_lossy(base::byte_view(bytes)); };
   // The last component: trailing separators and "." components name no component of their own.
   std::string_view trimmed = path;
   while (trimmed.size() > 1 && (trimmed.ends_with('/') || trimmed.ends_with("/."))) {

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
-#include "quirelet/fonts/arabic_face.hpp"
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
+#include "quirelet/fonts/arabic_face.hpp"
 #include "test_documents.hpp"
 
 namespace quirelet::cli {
@@ -17,8 +17,8 @@ using AddedItemCommands = ProgramFolder;
 // The text pdftotext finds inside a box given in points from the top-left of page 1.
 std::string text_in(const std::string& path, int x, int y, int w, int h) {
   const auto run = quirelet::testing::run_program({"/usr/bin/pdftotext", "-f", "1", "-l", "1", "-r", "72", "-x",
-                                                   std::to_string(x), "-y", std::to_string(y), "-W",
-                                                   std::to_string(w), "-H", std::to_string(h), path, "-"});
+                                                   std::to_string(x), "-y", std::to_string(y), "-W", std::to_string(w),
+                                                   "-H", std::to_string(h), path, "-"});
   return run.output;
 }
 

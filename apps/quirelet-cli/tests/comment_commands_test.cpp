@@ -1,10 +1,9 @@
 // The comment tools through the real program: a script adds, reviews and lists a comment and
 // writes the summary of comments; a replacement and custom stamps are saved and checked; a
 // refused call prints the tool's message.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"

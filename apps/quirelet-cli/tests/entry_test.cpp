@@ -27,8 +27,8 @@ TEST(CliEntry, UsageHelpAndVersion) {
     std::string err;
   };
   const std::string address(kWebAddress);
-  const std::string version = "Vellumor-cli 0.1.0\nSupport: " + address + "\nWeb:     " + address +
-                              "\nSource:  " + address + "\n";
+  const std::string version =
+      "Vellumor-cli 0.1.0\nSupport: " + address + "\nWeb:     " + address + "\nSource:  " + address + "\n";
   const Case cases[] = {
       {{}, 1, "", "Vellumor-cli: usage:\n" + usage},
       {{"help"}, 0, usage, ""},
@@ -103,10 +103,10 @@ TEST(CliWords, PageNumberLists) {
     std::string message;
   };
   const Bad bad[] = {
-      {"0", "bad page number 0"},          {"1,,2", "bad page number "},
-      {"3-5", "bad page number 3-5"},      {"3,", "bad page number "},
-      {"", "bad page number "},            {"1, x ", "bad page number  x "},
-      {"-1", "bad page number -1"},        {"99999999999999999999", "bad page number 99999999999999999999"},
+      {"0", "bad page number 0"},     {"1,,2", "bad page number "},
+      {"3-5", "bad page number 3-5"}, {"3,", "bad page number "},
+      {"", "bad page number "},       {"1, x ", "bad page number  x "},
+      {"-1", "bad page number -1"},   {"99999999999999999999", "bad page number 99999999999999999999"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);
@@ -118,8 +118,12 @@ TEST(CliWords, PageNumberLists) {
 
 TEST(CliWords, FileStems) {
   const std::pair<std::string, std::string> cases[] = {
-      {"dir/report.final.pdf", "report.final"}, {"report", "report"}, {".hidden", ".hidden"},
-      {"dir/..", ".."},                         {"a/b/", "b"},        {"/", "/"},
+      {"dir/report.final.pdf", "report.final"},
+      {"report", "report"},
+      {".hidden", ".hidden"},
+      {"dir/..", ".."},
+      {"a/b/", "b"},
+      {"/", "/"},
       {"scan.PDF", "scan"},
   };
   for (const auto& [path, stem] : cases) EXPECT_EQ(file_stem_name(path), stem) << path;

@@ -1,8 +1,7 @@
 // The form tools on the real program: filling and listing in one script, and refusals.
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
@@ -353,8 +352,8 @@ std::string tiny_bmp() {
     for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     return out;
   };
-  const std::string pixels = std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8) +
-                             std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
+  const std::string pixels =
+      std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8) + std::string("\x00\x00\xff\xff\xff\xff\x00\x00", 8);
   return "BM" + le(54 + 16, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(2, 4) + le(2, 4) + le(1, 2) + le(24, 2) +
          le(0, 4) + le(16, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4) + pixels;
 }
@@ -382,9 +381,8 @@ TEST_F(FormCommands, AnImageFieldShowsThePicture) {
   EXPECT_EQ(photo.at("/MK").at("/TP"), 1);
   const Json& icon = objects.at("obj:" + std::string(photo.at("/MK").at("/I"))).at("stream").at("dict");
   EXPECT_EQ(icon.at("/BBox"), Json::array({0, 0, 2, 2}));
-  const Json& image = objects.at("obj:" + std::string(icon.at("/Resources").at("/XObject").at("/Im0")))
-                          .at("stream")
-                          .at("dict");
+  const Json& image =
+      objects.at("obj:" + std::string(icon.at("/Resources").at("/XObject").at("/Im0"))).at("stream").at("dict");
   EXPECT_EQ(image.at("/Width"), 2);
   EXPECT_EQ(image.at("/Subtype"), "/Image");
   const Json& normal = objects.at("obj:" + std::string(photo.at("/AP").at("/N"))).at("stream").at("dict");
@@ -393,7 +391,8 @@ TEST_F(FormCommands, AnImageFieldShowsThePicture) {
   // MuPDF shows the picture filling the button, its top row (red, white) at the top.
   if (!std::filesystem::exists("/usr/bin/mutool")) return;
   const std::string ppm = (folder_ / "photo.ppm").string();
-  const auto drawn = quirelet::testing::run_program({"/usr/bin/mutool", "draw", "-q", "-r", "72", "-o", ppm, saved, "1"});
+  const auto drawn =
+      quirelet::testing::run_program({"/usr/bin/mutool", "draw", "-q", "-r", "72", "-o", ppm, saved, "1"});
   ASSERT_EQ(drawn.exit_code, 0) << drawn.output;
   std::ifstream in(ppm, std::ios::binary);
   std::string magic;
@@ -429,7 +428,8 @@ TEST_F(FormCommands, FieldEditRefusals) {
       {R"({"tool": "form_set_actions", "args": {"doc": 1, "field": "Name", "actions": [{"trigger": "Mouse_Up"}]}}])",
        R"(step 2 (form_set_actions): unknown trigger "Mouse_Up")"},
       {R"({"tool": "form_set_actions", "args": {"doc": 1, "field": "Name", "actions": [{"trigger": "on_blur", "page": "2"}]}}])",
-       "step 2 (form_set_actions): on_blur: give one action (javascript, url, reset, menu, page, show, hide or submit)"},
+       "step 2 (form_set_actions): on_blur: give one action (javascript, url, reset, menu, page, show, hide or "
+       "submit)"},
       {R"({"tool": "form_set_actions", "args": {"doc": 1, "field": "Name", "actions": [{"trigger": "on_blur", "page": 2}]}}])",
        "step 2 (form_set_actions): the document has no page 2"},
       {R"({"tool": "form_set_actions", "args": {"doc": 1, "field": "Nobody", "actions": []}}])",

@@ -21,8 +21,9 @@ std::string small_form() {
       "<< /FT /Btn /T (Agree) /V /Off /AS /Off /Type /Annot /Subtype /Widget /Rect [72 650 92 670] /P 3 0 R "
       "/AP << /N << /Yes 6 0 R /Off 6 0 R >> >> >>");
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "");
-  pdf.add("<< /Type /Annot /Subtype /Highlight /Rect [72 600 200 620] /NM (h1) /T (Ann) /Contents (Look) "
-          "/C [1 1 0] /QuadPoints [72 620 200 620 72 600 200 600] /P 3 0 R >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Highlight /Rect [72 600 200 620] /NM (h1) /T (Ann) /Contents (Look) "
+      "/C [1 1 0] /QuadPoints [72 620 200 620 72 600 200 600] /P 3 0 R >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -41,9 +42,11 @@ TEST_F(FormDataCommands, EveryFormatExportsResetsAndImportsBack) {
   for (const std::string file : {"data.xfdf", "data.fdf", "data.xml", "data.csv", "data.txt"}) {
     const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "form.pdf"}},
       {"tool": "form_fill", "args": {"doc": 1, "values": {"Name": "Bob, Jr.", "Agree": true}}},
-      {"tool": "doc_export_data", "args": {"doc": 1, "path": ")" + file + R"(", "what": "fields"}},
+      {"tool": "doc_export_data", "args": {"doc": 1, "path": ")" +
+                                                       file + R"(", "what": "fields"}},
       {"tool": "form_reset", "args": {"doc": 1}},
-      {"tool": "doc_import_data", "args": {"doc": 1, "path": ")" + file + R"("}},
+      {"tool": "doc_import_data", "args": {"doc": 1, "path": ")" +
+                                                       file + R"("}},
       {"tool": "form_fields", "args": {"doc": 1}},
       {"tool": "edit_undo", "args": {"doc": 1}},
       {"tool": "form_fields", "args": {"doc": 1}}])");
@@ -90,8 +93,9 @@ TEST_F(FormDataCommands, MergeWritesOneRowPerFile) {
   write("one.xfdf",
         "<?xml version=\"1.0\"?><xfdf xmlns=\"http://ns.adobe.com/xfdf/\"><fields><field name=\"a\"><value>1"
         "</value></field><field name=\"b\"><value>Smith, John</value></field></fields></xfdf>");
-  write("two.fdf", "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (b) /V (say \"hi\") >> << /T (c) /V [(x) (y)] >>] "
-                   ">> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+  write("two.fdf",
+        "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [<< /T (b) /V (say \"hi\") >> << /T (c) /V [(x) (y)] >>] "
+        ">> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
   write("form.pdf", small_form());
   const std::string script = write("steps.json", R"([{"tool": "form_merge_data",
       "args": {"paths": ["one.xfdf", "two.fdf", "form.pdf"], "path": "table.csv"}}])");

@@ -29,8 +29,8 @@ std::string sample_document(int pages) {
   pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
   pdf.add("<< /Title (Quarterly report) /Producer (tests) >>");
   for (int i = 0; i < pages; ++i) {
-    pdf.add(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89]") +
-            (i == 0 ? " /Rotate 90" : "") + " >>");
+    pdf.add(std::string("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89]") + (i == 0 ? " /Rotate 90" : "") +
+            " >>");
   }
   return pdf.build("/Root 1 0 R /Info 3 0 R");
 }
@@ -95,11 +95,9 @@ TEST_F(InfoCommand, FailuresNameTheirCause) {
 TEST_F(InfoCommand, EncryptedDocumentsNeedTheirPassword) {
   QUIRELET_REQUIRE_QPDF();
   const std::string plain = sample_document(2);
-  const auto encrypted = quirelet::testing::run_qpdf("--encrypt secret owner 256 --",
-                                                     quirelet::testing::bytes(plain));
+  const auto encrypted = quirelet::testing::run_qpdf("--encrypt secret owner 256 --", quirelet::testing::bytes(plain));
   ASSERT_EQ(encrypted.exit_code, 0) << encrypted.messages;
-  const std::string path =
-      write("locked.pdf", std::string(encrypted.output.begin(), encrypted.output.end()));
+  const std::string path = write("locked.pdf", std::string(encrypted.output.begin(), encrypted.output.end()));
   const ProgramStreams without = run({"info", path});
   EXPECT_EQ(without.exit_code, 1);
   EXPECT_EQ(without.err, "Vellumor-cli: the document is protected by a password\n");

@@ -19,14 +19,16 @@ std::string order_form() {
            ") /Type /Annot /Subtype /Widget /F 4 /P 3 0 R /DA (/Helv 12 Tf 0 g) /Rect [" + std::string(rect) + "] " +
            std::string(extra) + " >>";
   };
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R] /CO [6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R] /CO [6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R 6 0 R] >>");
   pdf.add(field("Price", "2", "72 700 272 720", ""));
   pdf.add(field("Qty", "3", "72 660 272 680", ""));
-  pdf.add(field("Total", "6", "72 620 272 640",
-                "/AA << /C << /S /JavaScript /JS (event.value = getField\\('Price'\\).value * getField\\('Qty'\\).value;) >>"
-                " /F << /S /JavaScript /JS (AFNumber_Format\\(2, 0, 0, 0, '', true\\);) >> >>"));
+  pdf.add(field(
+      "Total", "6", "72 620 272 640",
+      "/AA << /C << /S /JavaScript /JS (event.value = getField\\('Price'\\).value * getField\\('Qty'\\).value;) >>"
+      " /F << /S /JavaScript /JS (AFNumber_Format\\(2, 0, 0, 0, '', true\\);) >> >>"));
   return pdf.build("/Root 1 0 R");
 }
 
@@ -89,7 +91,8 @@ TEST_F(JsCommands, DocumentAndFieldScriptsAreStoredAsSteps) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<Json> steps = printed_steps(run.out);
   ASSERT_EQ(steps.size(), 7u) << run.out;
-  EXPECT_EQ(steps[1].at("scripts"), Json::parse(R"js([{"name": "tax", "script": "function withTax(x) { return x * 1.5; }"}])js"));
+  EXPECT_EQ(steps[1].at("scripts"),
+            Json::parse(R"js([{"name": "tax", "script": "function withTax(x) { return x * 1.5; }"}])js"));
   EXPECT_EQ(steps[2], steps[1]);
   EXPECT_EQ(steps[3].at("event"), "calculate");
   EXPECT_EQ(steps[3].at("errors"), Json::array());
@@ -130,7 +133,8 @@ TEST_F(JsCommands, RefusalsEndWithStatusOne) {
   const std::pair<const char*, const char*> failures[] = {
       {R"({"tool": "js_enabled", "args": {"enabled": false}}, {"tool": "js_run", "args": {"doc": 1, "script": "1"}}])",
        "step 3 (js_run): JavaScript is turned off (Preferences ▸ JavaScript)"},
-      {R"({"tool": "js_run", "args": {"doc": 1, "script": "1", "field": 3}}])", "step 2 (js_run): field must be a string"},
+      {R"({"tool": "js_run", "args": {"doc": 1, "script": "1", "field": 3}}])",
+       "step 2 (js_run): field must be a string"},
       {R"({"tool": "form_set_script", "args": {"doc": 1, "field": "Qty", "event": "Format", "script": "1"}}])",
        "step 2 (form_set_script): unknown field event \"Format\" (keystroke, format, validate, calculate, mouse_up)"},
   };

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
-#include "quirelet/testing/qpdf.hpp"
 #include "printed_steps.hpp"
 #include "program_folder.hpp"
+#include "quirelet/testing/qpdf.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -17,8 +17,9 @@ std::string text_pages() {
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
-          "/Resources << /Font << /F1 6 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+      "/Resources << /Font << /F1 6 0 R >> >> >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
   pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (Visit https://example.org/docs, today) Tj ET\n");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
-#include "program_folder.hpp"
 #include "printed_steps.hpp"
+#include "program_folder.hpp"
 
 namespace quirelet::cli {
 namespace {

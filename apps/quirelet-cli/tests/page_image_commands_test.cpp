@@ -18,8 +18,9 @@ std::string pictured_page() {
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-          "/Resources << /XObject << /Im0 5 0 R /Fm0 6 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+      "/Resources << /XObject << /Im0 5 0 R /Fm0 6 0 R >> >> >>");
   pdf.add_stream("", "q 100 0 0 100 100 592 cm /Im0 Do Q q 1 0 0 1 300 592 cm /Fm0 Do Q");
   pdf.add_stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8",
                  std::string("\x20\x80\xc0\xff", 4));
@@ -51,8 +52,9 @@ TEST_F(PageImageCommands, ListEditAndUndo) {
   const Json& listed = steps[1];
   EXPECT_EQ(listed.at("count"), 2);
   EXPECT_EQ(listed.at("page"), 1);
-  EXPECT_EQ(listed.at("images")[0],
-            Json::parse(R"({"image": 1, "kind": "image", "name": "Im0", "pixels": [2, 2], "rect": [100, 100, 200, 200]})"));
+  EXPECT_EQ(
+      listed.at("images")[0],
+      Json::parse(R"({"image": 1, "kind": "image", "name": "Im0", "pixels": [2, 2], "rect": [100, 100, 200, 200]})"));
   EXPECT_EQ(listed.at("images")[1].at("kind"), "form");
   EXPECT_EQ(listed.at("images")[1].at("rect"), Json::array({300, 150, 350, 200}));
 

@@ -1,9 +1,8 @@
 // The PDF/A and printing tools on the real program: verification before and after the
 // conversion, the saved file checked by qpdf and its XMP packet by xmllint; print-ready files
 // whose sheets pdftotext finds the page numbers on where the layout puts them; the refusals.
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -50,7 +49,8 @@ std::vector<FoundWord> locate_words(const std::string& file) {
   int sheet = -1;
   double height = 0;
   const std::regex page_re(R"re(<page width="([0-9.]+)" height="([0-9.]+)">)re");
-  const std::regex word_re(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">(N[0-9]+)</word>)re");
+  const std::regex word_re(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">(N[0-9]+)</word>)re");
   std::istringstream lines(run.output);
   for (std::string line; std::getline(lines, line);) {
     std::smatch m;
@@ -97,10 +97,10 @@ TEST_F(PdfaPrintCommands, ConversionRepairsWhatVerificationFinds) {
   EXPECT_EQ(before.at("declared"), (Json{{"output_intents", Json::array()}, {"pdfa", nullptr}, {"pdfua", nullptr}}));
   std::vector<std::string> messages;
   for (const Json& issue : before.at("issues")) messages.push_back(issue.at("message"));
-  EXPECT_EQ(messages, (std::vector<std::string>{"The document has no XMP metadata",
-                                                "Device colour is used, but there is no PDF/A output intent",
-                                                "The font Helvetica isn't embedded",
-                                                "A Link annotation isn't set to print, or is hidden"}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "The document has no XMP metadata", "Device colour is used, but there is no PDF/A output intent",
+                "The font Helvetica isn't embedded", "A Link annotation isn't set to print, or is hidden"}));
   EXPECT_EQ(before.at("issues").at(2).at("fixable"), false);
   EXPECT_EQ(before.at("issues").at(2).at("page"), nullptr);
   EXPECT_EQ(before.at("issues").at(3).at("page"), 1);
@@ -162,7 +162,8 @@ TEST_F(PdfaPrintCommands, SheetLayoutsPlacePagesWhereTheLayoutSays) {
   EXPECT_EQ(steps[3].at("sheets"), 4);
   EXPECT_EQ(steps[5], (Json{{"count", 0}, {"printers", Json::array()}}));
   EXPECT_EQ(steps[6], (Json{{"count", 0}, {"options", Json::array()}, {"printer", "Office, 2nd floor"}}));
-  for (const char* file : {"grid.pdf", "cut.pdf", "poster.pdf", "fit.pdf"}) EXPECT_TRUE(qpdf_checks(path(file))) << file;
+  for (const char* file : {"grid.pdf", "cut.pdf", "poster.pdf", "fit.pdf"})
+    EXPECT_TRUE(qpdf_checks(path(file))) << file;
 
   // 2 x 2 on a portrait Letter sheet: cells of 285 x 375 from (18, 18); each page's number sits
   // in the top-left part of its cell. Horizontal order fills rows first.
@@ -213,7 +214,9 @@ TEST_F(PdfaPrintCommands, PrintingRefusalsAndArgumentErrors) {
        "options.Tray must be a string (a choice from printer_options)"},
       {R"({"tool": "doc_print", "args": {"doc": 1}}])",
        R"(pass either path (save the print-ready PDF) or printer (a name from printers, or "default"))"},
-      {R"({"tool": "doc_print", "args": {"doc": 1, "pages": "4"}}])", "page 4 is out of range (1\u2013" "3)"},
+      {R"({"tool": "doc_print", "args": {"doc": 1, "pages": "4"}}])",
+       "page 4 is out of range (1\u2013"
+       "3)"},
       {R"({"tool": "doc_print", "args": {"doc": 1, "pages": "99999999999999999999999"}}])",
        "99999999999999999999999 is not a page number or label"},
       {R"({"tool": "doc_print", "args": {"doc": 1, "pages": ",;"}}])", "there are no pages to print"},
@@ -235,7 +238,8 @@ TEST_F(PdfaPrintCommands, PrintingRefusalsAndArgumentErrors) {
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "x.pdf"));
   // Paper names as users write them.
-  const std::string ok = write("ok.json", prefix + R"({"tool": "doc_print", "args": {"doc": 1, "paper": "US LETTER", "path": "l.pdf"}},
+  const std::string ok =
+      write("ok.json", prefix + R"({"tool": "doc_print", "args": {"doc": 1, "paper": "US LETTER", "path": "l.pdf"}},
     {"tool": "doc_print", "args": {"doc": 1, "paper": "a4", "layout": "booklet", "path": "b.pdf"}}])");
   const auto result = run({"run", "--script", ok, "--root", folder_.string()});
   ASSERT_EQ(result.exit_code, 0) << result.err;

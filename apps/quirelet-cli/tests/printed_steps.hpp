@@ -2,7 +2,6 @@
 // The JSON documents a `run` script prints one after the other, each ending with a closing brace
 // alone on its line.
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 

@@ -1,9 +1,8 @@
 // The redaction tools on the real program: marking by text, pattern, rectangle and whole pages,
 // applying and saving, then asking pdftotext and qpdf what the file still holds.
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
 #include "printed_steps.hpp"
@@ -20,11 +19,13 @@ std::string letter() {
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
   pdf.add_stream("",
                  "BT /F1 12 Tf 72 700 Td (Agent codename Nightjar meets at noon) Tj ET\n"
                  "BT /F1 12 Tf 72 680 Td (Write to jane.roe@example.org or call 030 12345) Tj ET\n");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 7 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 7 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
   pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (Second page mentions Nightjar too) Tj ET\n");
   return pdf.build("/Root 1 0 R");
 }

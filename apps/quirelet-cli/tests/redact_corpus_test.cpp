@@ -49,7 +49,8 @@ std::string pick_word(const std::string& page_text, const std::string& file_text
     if (low.find("fi") != std::string::npos || low.find("fl") != std::string::npos ||
         low.find("ff") != std::string::npos)
       continue;
-    if (std::ranges::count_if(all, [&](const std::string& other) { return lower(other).find(low) != std::string::npos; }) != 1)
+    if (std::ranges::count_if(
+            all, [&](const std::string& other) { return lower(other).find(low) != std::string::npos; }) != 1)
       continue;
     best = word;
   }
@@ -84,7 +85,8 @@ TEST_F(RedactCorpus, AWordOfPageOneIsGoneFromTheRedactedFile) {
         pick_word(page_one_text(input), quirelet::testing::run_program({"/usr/bin/pdftotext", input, "-"}).output);
     if (word.empty()) continue;
     const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "in.pdf"}},
-      {"tool": "redact_mark", "args": {"doc": 1, "find": ")" + word + R"(", "pages": [1]}},
+      {"tool": "redact_mark", "args": {"doc": 1, "find": ")" +
+                                                       word + R"(", "pages": [1]}},
       {"tool": "redact_apply", "args": {"doc": 1}},
       {"tool": "doc_save", "args": {"doc": 1, "path": "out.pdf"}}])");
     fs::remove(path("out.pdf"));
@@ -107,8 +109,8 @@ TEST_F(RedactCorpus, AWordOfPageOneIsGoneFromTheRedactedFile) {
     // Fonts with their own encodings keep text out of plain byte search; where the word was
     // readable in a text-showing line before it must not be now. (Bookmark titles and other
     // strings outside the page content are not redaction's to remove.)
-    const auto before = quirelet::testing::run_program(
-        {"/usr/bin/qpdf", "--qdf", "--object-streams=disable", input, "-"});
+    const auto before =
+        quirelet::testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", input, "-"});
     if (shown_in_content(before.output, word)) {
       EXPECT_FALSE(shown_in_content(qdf.output, word)) << files[i] << ": " << word;
     }

@@ -1,11 +1,11 @@
 #pragma once
 // Small documents the program tests write before running it.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "quirelet/testing/testing.hpp"
 
@@ -33,8 +33,9 @@ inline std::string flat_form() {
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-          "/Resources << /Font << /F1 5 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>");
   pdf.add_stream("",
                  "BT /F1 12 Tf 72 700 Td (Full name:) Tj ET\n"
                  "BT /F1 12 Tf 140 700 Td (____________________) Tj ET\n"

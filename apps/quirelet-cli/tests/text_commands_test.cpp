@@ -19,10 +19,12 @@ std::string letter() {
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
-          "/Contents 4 0 R >>");
-  pdf.add_stream("", "BT /F1 20 Tf 72 720 Td (Dear reader) Tj ET\n"
-                     "BT /F1 12 Tf 72 680 Td (The meeting moves to) Tj 0 -14 Td (the blue room on Friday.) Tj ET\n");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+      "/Contents 4 0 R >>");
+  pdf.add_stream("",
+                 "BT /F1 20 Tf 72 720 Td (Dear reader) Tj ET\n"
+                 "BT /F1 12 Tf 72 680 Td (The meeting moves to) Tj 0 -14 Td (the blue room on Friday.) Tj ET\n");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   return pdf.build("/Root 1 0 R");
 }
@@ -63,7 +65,8 @@ TEST_F(TextCommands, LinesAndParagraphsAreListedAndALineIsReplaced) {
   EXPECT_NE(pages[0].find("The meeting moves to"), std::string::npos) << pages[0];
   EXPECT_NE(pages[0].find("Dear reader"), std::string::npos) << pages[0];
   EXPECT_EQ(pages[0].find("Friday"), std::string::npos) << pages[0];
-  const auto drawn = quirelet::testing::run_program({"/usr/bin/mutool", "draw", "-q", "-o", path("out.png"), path("out.pdf")});
+  const auto drawn =
+      quirelet::testing::run_program({"/usr/bin/mutool", "draw", "-q", "-o", path("out.png"), path("out.pdf")});
   EXPECT_EQ(drawn.exit_code, 0);
 }
 
@@ -101,8 +104,10 @@ TEST_F(TextCommands, AParagraphIsRewrittenAndReflowedAtItsWidth) {
   const auto pages = pdftotext_pages(path("out.pdf"));
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_NE(pages[0].find("Dear reader"), std::string::npos) << pages[0];
-  for (const char* word : {"whole", "gathers", "downstairs", "Monday", "nine."}) EXPECT_NE(pages[0].find(word), std::string::npos) << pages[0];
-  for (const char* word : {"meeting", "moves", "blue", "Friday"}) EXPECT_EQ(pages[0].find(word), std::string::npos) << pages[0];
+  for (const char* word : {"whole", "gathers", "downstairs", "Monday", "nine."})
+    EXPECT_NE(pages[0].find(word), std::string::npos) << pages[0];
+  for (const char* word : {"meeting", "moves", "blue", "Friday"})
+    EXPECT_EQ(pages[0].find(word), std::string::npos) << pages[0];
 }
 
 TEST_F(TextCommands, ParagraphFormattingArgumentsReachTheEdit) {
@@ -152,10 +157,10 @@ TEST_F(TextCommands, RefusalsNameTheNumbersAndTheEnginesReason) {
     EXPECT_EQ(result.exit_code, 1) << step;
     EXPECT_EQ(result.err, "Vellumor-cli: " + std::string(message) + "\n");
   }
-  const auto empty = run({"run", "--script",
-                          write("empty.json", R"([{"tool": "doc_open", "args": {"path": "blank.pdf"}},
+  const auto empty =
+      run({"run", "--script", write("empty.json", R"([{"tool": "doc_open", "args": {"path": "blank.pdf"}},
                             {"tool": "text_lines", "args": {"doc": 1, "page": 1}}])"),
-                          "--root", folder_.string()});
+           "--root", folder_.string()});
   ASSERT_EQ(empty.exit_code, 0) << empty.err;
   const std::vector<Json> steps = printed_steps(empty.out);
   ASSERT_EQ(steps.size(), 2u);

@@ -1,7 +1,7 @@
 // How `Vellumor-cli ui` turns its words into the call it sends.
-#include <gtest/gtest.h>
-
 #include "ui_client.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::cli {
 namespace {

@@ -192,12 +192,9 @@ void App::save_alt_text() {
 
 json App::accessibility_report() const {
   const CheckerOptions& o = a11y_.options;
-  json options{{"rules", rule_list(o.rules)},
-               {"first_page", o.first_page},
-               {"last_page", o.last_page},
-               {"category", a11y::category_title(o.category)},
-               {"all_pages", o.all_pages},
-               {"create_report", o.create_report},
+  json options{{"rules", rule_list(o.rules)},     {"first_page", o.first_page},
+               {"last_page", o.last_page},        {"category", a11y::category_title(o.category)},
+               {"all_pages", o.all_pages},        {"create_report", o.create_report},
                {"show_on_start", o.show_on_start}};
   json check = nullptr;
   if (a11y_.check) check = {{"doc", a11y_.check->document_id}, {"results", results_json(*a11y_.check)}};
@@ -212,13 +209,10 @@ json App::accessibility_report() const {
     json decorative = json::array();
     for (const std::uint8_t flag : s.decorative) decorative.push_back(flag != 0);
     json preview = nullptr;
-    if (s.preview) preview = {{"figure", s.preview_figure}, {"width", s.preview->width()}, {"height", s.preview->height()}};
-    alt = {{"doc", s.document},
-           {"figures", s.figures.size()},
-           {"current", s.current},
-           {"drafts", s.drafts},
-           {"decorative", std::move(decorative)},
-           {"preview", std::move(preview)}};
+    if (s.preview)
+      preview = {{"figure", s.preview_figure}, {"width", s.preview->width()}, {"height", s.preview->height()}};
+    alt = {{"doc", s.document},  {"figures", s.figures.size()},         {"current", s.current},
+           {"drafts", s.drafts}, {"decorative", std::move(decorative)}, {"preview", std::move(preview)}};
   }
   return {{"options", std::move(options)},
           {"check", std::move(check)},

@@ -6,7 +6,6 @@
 
 #include "app.hpp"
 #include "comments_text.hpp"
-#include "quirelet/ui/theme/font_names.hpp"
 #include "dialog_buttons.hpp"
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -15,6 +14,7 @@
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -170,11 +170,11 @@ void App::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palett
   if (figure.page_index) {
     page = ui::fill_placeholders(tr(" on page {p}"), {{"p", std::to_string(*figure.page_index + 1)}});
   }
-  tinted(ui_,
-         ui::fill_placeholders(tr("Figure {i} of {n}{page}"), {{"i", std::to_string(state.current + 1)},
-                                                                {"n", std::to_string(count)},
-                                                                {"page", page}}),
-         palette.text_secondary);
+  tinted(
+      ui_,
+      ui::fill_placeholders(tr("Figure {i} of {n}{page}"),
+                            {{"i", std::to_string(state.current + 1)}, {"n", std::to_string(count)}, {"page", page}}),
+      palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 6));
   {
     const ui::kit::FrameScope frame(ui_, group_style(palette, 8));

@@ -5,14 +5,13 @@
 #include <string>
 
 #include "comments_text.hpp"
-#include "quirelet/ui/theme/font_names.hpp"
-
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -92,8 +91,8 @@ bool category_header(ui::kit::Ui& ui, const ui::Palette& palette, RuleCategory c
   ImGui::SameLine();
   const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(failed > 0 ? kFailedRed : palette.text));
   const FontScope semibold(ui, ui::kSemiboldFamily, 13);
-  const bool label = ui::kit::selectable_label(ui, false, category_label_text(category, failed), {.id = key + "-label"})
-                         .clicked;
+  const bool label =
+      ui::kit::selectable_label(ui, false, category_label_text(category, failed), {.id = key + "-label"}).clicked;
   return chevron.clicked || label;
 }
 

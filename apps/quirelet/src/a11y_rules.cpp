@@ -65,7 +65,7 @@ std::size_t failed_count(std::span<const RuleResult> results) {
 }
 
 std::vector<const RuleResult*> category_results(std::span<const RuleResult> results,
-                                               const std::set<std::uint8_t>& checked, RuleCategory category) {
+                                                const std::set<std::uint8_t>& checked, RuleCategory category) {
   std::vector<const RuleResult*> found;
   for (const RuleResult& result : results) {
     if (a11y::rule_category(result.rule) == category && checked.contains(static_cast<std::uint8_t>(result.rule))) {

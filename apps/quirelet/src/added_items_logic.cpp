@@ -10,7 +10,9 @@
 
 namespace quirelet::gui {
 
-content::Rect new_text_box_rect(double x, double y, double size) { return {x, y - 1.2 * size, x + 200, y}; }
+content::Rect new_text_box_rect(double x, double y, double size) {
+  return {x, y - 1.2 * size, x + 200, y};
+}
 
 std::string without_trailing_space(std::string_view text) {
   std::size_t end = 0;
@@ -73,8 +75,8 @@ std::optional<engine::EditOperation> text_box_operation(const TextBoxEdit& box,
 }
 
 std::optional<ItemHandle> item_handle_at(const ViewRect& rect, float x, float y) {
-  for (const ItemHandle h : {ItemHandle{true, true}, ItemHandle{false, true}, ItemHandle{true, false},
-                             ItemHandle{false, false}}) {
+  for (const ItemHandle h :
+       {ItemHandle{true, true}, ItemHandle{false, true}, ItemHandle{true, false}, ItemHandle{false, false}}) {
     const float cx = h.left ? rect.x0 : rect.x1;
     const float cy = h.top ? rect.y0 : rect.y1;
     if (std::hypot(x - cx, y - cy) <= 6) return h;

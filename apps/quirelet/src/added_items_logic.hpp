@@ -60,7 +60,7 @@ struct ItemHandle {
 // The screen rectangle an item dragged by (dx, dy) takes: moved (no handle), a text box's
 // flagged edges moved, or a picture scaled about the opposite corner by the larger of the two
 // ratios, at least 0.05 (a picture with no width or height resizes like a text box).
-[[nodiscard]] ViewRect dragged_item_rect(const ViewRect& rect, std::optional<ItemHandle> handle, bool picture,
-                                         float dx, float dy);
+[[nodiscard]] ViewRect dragged_item_rect(const ViewRect& rect, std::optional<ItemHandle> handle, bool picture, float dx,
+                                         float dy);
 
 }  // namespace quirelet::gui

@@ -21,10 +21,9 @@ const content::Rect& rect_of(const edit::AddedItemContent& kind) {
 // An added item's rectangle (display space, y up) on screen, and back.
 ViewRect item_rect_on_screen(const PagePlacement& placement, const content::Rect& r) {
   const double h = placement.display.height;
-  return display_rect_on_screen(placement, {static_cast<float>(std::min(r.x0, r.x1)),
-                                            static_cast<float>(h - std::max(r.y0, r.y1)),
-                                            static_cast<float>(std::max(r.x0, r.x1)),
-                                            static_cast<float>(h - std::min(r.y0, r.y1))});
+  return display_rect_on_screen(
+      placement, {static_cast<float>(std::min(r.x0, r.x1)), static_cast<float>(h - std::max(r.y0, r.y1)),
+                  static_cast<float>(std::max(r.x0, r.x1)), static_cast<float>(h - std::min(r.y0, r.y1))});
 }
 
 content::Rect screen_rect_to_item(const PagePlacement& placement, const ViewRect& rect) {
@@ -47,7 +46,9 @@ std::vector<ViewRect> item_rects(const std::vector<const edit::AddedItem*>& item
   return rects;
 }
 
-bool is_picture(const edit::AddedItem& item) { return std::holds_alternative<edit::AddedItemKind::Image>(item.kind); }
+bool is_picture(const edit::AddedItem& item) {
+  return std::holds_alternative<edit::AddedItemKind::Image>(item.kind);
+}
 
 }  // namespace
 
@@ -111,7 +112,7 @@ void App::paint_added_items_overlays(const PageToolFrame& frame) {
           }
         }
       } else if (ViewRect{rects[i].x0 - 2, rects[i].y0 - 2, rects[i].x1 + 2, rects[i].y1 + 2}.contains(io.MousePos.x,
-                                                                                                   io.MousePos.y)) {
+                                                                                                       io.MousePos.y)) {
         frame.list.AddRect({rects[i].x0 - 1.5F, rects[i].y0 - 1.5F}, {rects[i].x1 + 1.5F, rects[i].y1 + 1.5F},
                            kHoverBlue, 0, 0, 1);
       }

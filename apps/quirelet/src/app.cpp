@@ -16,7 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-
 }  // namespace
 
 App::App(ui::shell::CreationContext& context) : handle_(context.handle) {}
@@ -29,7 +28,8 @@ void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& inp
 
 void App::update(ui::shell::Context& context) {
   // The first frame only settles the window and installs the fonts; drawing starts with the second.
-  if (++frames_ == 1) context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
+  if (++frames_ == 1)
+    context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
   if (frames_ >= 2) drawn_once_ = true;
   open_dropped_files(context.dropped_files());
   deliver_picker_answers();
@@ -40,7 +40,8 @@ void App::update(ui::shell::Context& context) {
     pending_close_ = PendingClose{CloseKind::Window, 0};
   }
   // Escape leaves full screen; it is only looked at, so a dialog or tool still sees it too.
-  if (chrome_.full_screen && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ImGui::IsMouseDragging(0)) {
+  if (chrome_.full_screen && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
+      !ImGui::IsMouseDragging(0)) {
     chrome_.full_screen = false;
     context.request_full_screen(false);
   }
@@ -94,7 +95,8 @@ nlohmann::json App::state_report() {
   }
   if (active.is_object()) add_organizer_state(active);
   // Form filling and layout on the page.
-  if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object()) active["form"] = form_page_report(*tab);
+  if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object())
+    active["form"] = form_page_report(*tab);
   json report{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
               {"dialog", dialog.is_null() ? dialog_report() : std::move(dialog)},
@@ -107,10 +109,10 @@ nlohmann::json App::state_report() {
               {"palette_open", chrome_.palette_open},
               {"password_prompt", files_.password_prompt.has_value()},
               {"progress", chrome_.job_progress ? json({{"label", chrome_.job_progress->label},
-                                                         {"fraction", chrome_.job_progress->fraction},
-                                                         {"cancellable", chrome_.job_progress->cancellable},
-                                                         {"cancel_requested", chrome_.job_cancel_requested}})
-                                                 : json(nullptr)},
+                                                        {"fraction", chrome_.job_progress->fraction},
+                                                        {"cancellable", chrome_.job_progress->cancellable},
+                                                        {"cancel_requested", chrome_.job_cancel_requested}})
+                                                : json(nullptr)},
               {"chrome", chrome_report()},
               // Fill & Sign.
               {"fill_sign", fill_sign_report()},

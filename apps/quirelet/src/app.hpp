@@ -4,8 +4,8 @@
 // carries out the commands of the command table and, with --control FILE, answers the control
 // channel.
 #include <chrono>
-#include <list>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -18,45 +18,44 @@
 #include "combine_screen.hpp"
 #include "combine_status.hpp"
 #include "comment_tools_state.hpp"
-#include "content_edit_state.hpp"
 #include "comments_panel_state.hpp"
-#include "dialog_state.hpp"
-#include "optimize_area.hpp"
-#include "export_area.hpp"
-#include "print_rules.hpp"
-#include "ocr_area.hpp"
 #include "compare_rules.hpp"
+#include "content_edit_state.hpp"
+#include "dialog_state.hpp"
 #include "document_files.hpp"
 #include "document_tab.hpp"
+#include "export_area.hpp"
 #include "fill_sign_state.hpp"
+#include "form_dialogs.hpp"
 #include "form_page_state.hpp"
 #include "format_text_choices.hpp"
-
-#include "form_dialogs.hpp"
 #include "home_state.hpp"
 #include "measure_state.hpp"
+#include "ocr_area.hpp"
+#include "optimize_area.hpp"
 #include "organizer_state.hpp"
 #include "page_paint.hpp"
 #include "page_tool.hpp"
 #include "panels_area.hpp"
 #include "place_tools_state.hpp"
-#include "redaction_rules.hpp"
-#include "scripts_state.hpp"
-#include "signing_area.hpp"
-#include "quirelet/platform/file_dialog.hpp"
-#include "quirelet/ui/settings/settings_record.hpp"
-#include "view_stats.hpp"
+#include "print_rules.hpp"
 #include "quirelet/engine/document_export.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/form_data.hpp"
 #include "quirelet/platform/child_process.hpp"
+#include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/access.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/ui.hpp"
+#include "quirelet/ui/settings/settings_record.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/theme/palette.hpp"
+#include "redaction_rules.hpp"
+#include "scripts_state.hpp"
+#include "signing_area.hpp"
+#include "view_stats.hpp"
 #include "window_keys.hpp"
 
 namespace quirelet::gui {
@@ -149,13 +148,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // Renders `area` (page points) of a page of tab `tab_index` afresh at the zoom on screen and
   // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
   std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
-      std::size_t tab_index, std::uint64_t page, const std::array<double, 4>& area, std::optional<float> pixels_per_point);
+      std::size_t tab_index, std::uint64_t page, const std::array<double, 4>& area,
+      std::optional<float> pixels_per_point);
   // The open documents that have files, their pages and the active one, for the next start.
   [[nodiscard]] ui::LastSession session_snapshot() const;
   // Reopens what `session` remembers (when `reopen` is on), except the files the command line or
   // a recovery copy will open; only the first document that needs a password asks for it.
-  void restore_last_session(bool reopen, ui::LastSession session,
-                            const std::vector<std::string>& command_line_paths,
+  void restore_last_session(bool reopen, ui::LastSession session, const std::vector<std::string>& command_line_paths,
                             const std::vector<std::string>& recovered_paths);
 
  private:
@@ -172,7 +171,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   DocumentFiles files_;
 
  public:
-
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const;
   // Whether the command gate lets commands of class `kind` act on `document`.
@@ -759,8 +757,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette);
   [[nodiscard]] bool fill_sign_allowed() const;
   [[nodiscard]] std::optional<std::array<annot::Point, 4>> picture_corners_at(const PageToolFrame& frame,
-                                                                             const DrawnPage& page,
-                                                                             annot::Point at) const;
+                                                                              const DrawnPage& page,
+                                                                              annot::Point at) const;
   // The texture of a saved value (a picture, or a typed text drawn at 480 x 104), made again only
   // when the value changed.
   void* signature_texture(SignaturePreview& slot, const SignatureSource& source);

@@ -71,7 +71,8 @@ void App::act_on_attachment(const AttachmentAction& action) {
   }
   auto bytes = render::extract_attachment(session->file_bytes.span(), password, attachment);
   if (!bytes) {
-    set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", attachment.name}, {"e", bytes.error()}}));
+    set_status(
+        ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", attachment.name}, {"e", bytes.error()}}));
     return;
   }
   if (action.kind == AttachmentActionKind::OpenInNewTab) {

@@ -66,10 +66,9 @@ struct Outdent {
 };
 }  // namespace bookmark_action
 
-using BookmarkAction =
-    std::variant<bookmark_action::New, bookmark_action::StartRename, bookmark_action::Rename,
-                 bookmark_action::SetToCurrentPage, bookmark_action::Delete, bookmark_action::MoveUp,
-                 bookmark_action::MoveDown, bookmark_action::Indent, bookmark_action::Outdent>;
+using BookmarkAction = std::variant<bookmark_action::New, bookmark_action::StartRename, bookmark_action::Rename,
+                                    bookmark_action::SetToCurrentPage, bookmark_action::Delete, bookmark_action::MoveUp,
+                                    bookmark_action::MoveDown, bookmark_action::Indent, bookmark_action::Outdent>;
 
 // The title being edited in place.
 struct BookmarkRename {

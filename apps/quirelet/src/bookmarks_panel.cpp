@@ -63,10 +63,9 @@ void rename_row(TreeContext& tree, const render::OutlineItem& item, const Bookma
   BookmarkRename& rename = *tree.frame.area.rename;
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent + 20);
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
-  const auto field = ui::kit::text_field(tree.frame.ui, ui::tr("Bookmark title"), rename.text,
-                                         {.hint = {},
-                                          .request_focus = !rename.focused,
-                                          .width = std::max(40.0F, ImGui::GetContentRegionAvail().x - 8)});
+  const auto field = ui::kit::text_field(
+      tree.frame.ui, ui::tr("Bookmark title"), rename.text,
+      {.hint = {}, .request_focus = !rename.focused, .width = std::max(40.0F, ImGui::GetContentRegionAvail().x - 8)});
   if (field.has_focus) rename.focused = true;
   if (escape && rename.focused) {
     tree.frame.area.rename.reset();
@@ -126,7 +125,8 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
       list->AddText(nullptr, 0, ImVec2(min.x + 4, text_y), colour(frame.palette.text), item.title.c_str(), nullptr, 0,
                     &clip);
     }
-    if (!label.empty()) list->AddText(ImVec2(max.x - label_width - 4, text_y), colour(frame.palette.text_weak), label.c_str());
+    if (!label.empty())
+      list->AddText(ImVec2(max.x - label_width - 4, text_y), colour(frame.palette.text_weak), label.c_str());
     if (row.clicked && item.destination) {
       frame.area.selected_bookmark = path;
       frame.area.show_page = PageRequest{item.destination->page_index};

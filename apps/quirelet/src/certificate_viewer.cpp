@@ -67,17 +67,22 @@ CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerS
   }
   ImGui::Dummy(ImVec2(0, 8));
   switch (state.tab) {
-    case CertificateTab::Summary: certificate_field_grid(ui, "summary", certificate_summary_rows(shown), palette); break;
-    case CertificateTab::Details: certificate_field_grid(ui, "details", certificate_details_rows(shown), palette); break;
+    case CertificateTab::Summary:
+      certificate_field_grid(ui, "summary", certificate_summary_rows(shown), palette);
+      break;
+    case CertificateTab::Details:
+      certificate_field_grid(ui, "details", certificate_details_rows(shown), palette);
+      break;
     case CertificateTab::Trust: {
       const TrustCase trust = certificate_trust_case(state.certificates, state.selected, trusted);
       if (trust == TrustCase::Trusted) {
         ui::kit::label(ui, tr("This certificate is in your list of trusted certificates."));
         break;
       }
-      ui::kit::label(ui, tr(trust == TrustCase::TrustedAbove
-                                ? "This certificate is trusted through a certificate above it in the chain."
-                                : "This certificate is not trusted. Signatures made with it show an unknown identity."));
+      ui::kit::label(ui,
+                     tr(trust == TrustCase::TrustedAbove
+                            ? "This certificate is trusted through a certificate above it in the chain."
+                            : "This certificate is not trusted. Signatures made with it show an unknown identity."));
       ImGui::Dummy(ImVec2(0, 8));
       if (ui::kit::pill_button(ui, tr("Add to Trusted Certificates"), false, palette).clicked) {
         outcome = {CertificateViewerOutcome::Kind::AddToTrusted, shown.clone()};

@@ -10,8 +10,8 @@ namespace quirelet::gui {
 namespace {
 
 constexpr std::array<std::string_view, 9> kKeyUsageNames = {
-    "Digital Signature", "Non-Repudiation",     "Key Encipherment", "Data Encipherment", "Key Agreement",
-    "Certificate Signing", "CRL Signing",       "Encipher Only",    "Decipher Only"};
+    "Digital Signature",   "Non-Repudiation", "Key Encipherment", "Data Encipherment", "Key Agreement",
+    "Certificate Signing", "CRL Signing",     "Encipher Only",    "Decipher Only"};
 
 bool holds(std::span<const sign::Certificate> list, const sign::Certificate& certificate) {
   return std::ranges::any_of(list, [&](const sign::Certificate& kept) { return kept.der == certificate.der; });

@@ -50,7 +50,9 @@ void App::invoke_chrome_command(std::string_view id) {
   }
 }
 
-ui::Palette App::chrome_palette() const { return ui::palette_for(theme_is_dark(chrome_.theme)); }
+ui::Palette App::chrome_palette() const {
+  return ui::palette_for(theme_is_dark(chrome_.theme));
+}
 
 void App::install_chrome_theme() {
   const bool dark = theme_is_dark(chrome_.theme);
@@ -76,8 +78,7 @@ bool App::run_chrome_command(const engine::CommandSpec& command) {
     chrome_.full_screen = !chrome_.full_screen;
     ui_.context().request_full_screen(chrome_.full_screen);
   } else if (id == "view.read_mode") {
-    chrome_.workspace_mode =
-        chrome_.workspace_mode == WorkspaceMode::Read ? WorkspaceMode::All : WorkspaceMode::Read;
+    chrome_.workspace_mode = chrome_.workspace_mode == WorkspaceMode::Read ? WorkspaceMode::All : WorkspaceMode::Read;
   } else {
     return false;
   }
@@ -89,14 +90,15 @@ nlohmann::json App::chrome_report() const {
   for (const WorkspaceModeInfo& info : kWorkspaceModes) {
     if (info.mode == chrome_.workspace_mode) mode = info.key;
   }
-  return {{"workspace_mode", mode},
-          {"tools_panel_open", chrome_.tools_panel_open && chrome_.workspace_mode != WorkspaceMode::Read},
-          {"tools_panel_tool", chrome_.tools_panel_tool ? nlohmann::json(*chrome_.tools_panel_tool) : nullptr},
-          {"palette_query", chrome_.palette_query},
-          {"theme", theme_choice(chrome_.theme).key},
-          {"dark", theme_is_dark(chrome_.theme)},
-          {"full_screen", chrome_.full_screen},
-          {"last_command", chrome_.last_command.empty() ? nlohmann::json(nullptr) : nlohmann::json(chrome_.last_command)}};
+  return {
+      {"workspace_mode", mode},
+      {"tools_panel_open", chrome_.tools_panel_open && chrome_.workspace_mode != WorkspaceMode::Read},
+      {"tools_panel_tool", chrome_.tools_panel_tool ? nlohmann::json(*chrome_.tools_panel_tool) : nullptr},
+      {"palette_query", chrome_.palette_query},
+      {"theme", theme_choice(chrome_.theme).key},
+      {"dark", theme_is_dark(chrome_.theme)},
+      {"full_screen", chrome_.full_screen},
+      {"last_command", chrome_.last_command.empty() ? nlohmann::json(nullptr) : nlohmann::json(chrome_.last_command)}};
 }
 
 }  // namespace quirelet::gui

@@ -25,10 +25,8 @@ struct WorkspaceModeInfo {
 };
 
 inline constexpr WorkspaceModeInfo kWorkspaceModes[] = {
-    {WorkspaceMode::All, "All tools", std::nullopt, "all"},
-    {WorkspaceMode::Read, "Read", std::nullopt, "read"},
-    {WorkspaceMode::Edit, "Edit", "edit", "edit"},
-    {WorkspaceMode::Convert, "Convert", "export", "convert"},
+    {WorkspaceMode::All, "All tools", std::nullopt, "all"}, {WorkspaceMode::Read, "Read", std::nullopt, "read"},
+    {WorkspaceMode::Edit, "Edit", "edit", "edit"},          {WorkspaceMode::Convert, "Convert", "export", "convert"},
     {WorkspaceMode::Sign, "E-Sign", "fill_sign", "sign"},
 };
 
@@ -96,6 +94,8 @@ struct ChromeState {
 };
 
 // The system gives this program no light or dark signal, so following it means the light theme.
-[[nodiscard]] inline bool theme_is_dark(ThemePreference preference) { return preference == ThemePreference::Dark; }
+[[nodiscard]] inline bool theme_is_dark(ThemePreference preference) {
+  return preference == ThemePreference::Dark;
+}
 
 }  // namespace quirelet::gui

@@ -24,9 +24,11 @@ void paint_text(ImDrawList* list, ImVec2 at, ImU32 colour, std::string_view text
 
 ui::kit::Response glyph_button(ui::kit::Ui& ui, const ui::Palette& palette, const GlyphButton& button) {
   const float width = button.width > 0 ? button.width : button.size;
-  const ui::kit::Response r = ui::kit::custom_widget(
-      ui, {.id = button.id, .size = {width, button.size}, .label = button.hover, .enabled = button.enabled,
-           .selected = button.selected});
+  const ui::kit::Response r = ui::kit::custom_widget(ui, {.id = button.id,
+                                                          .size = {width, button.size},
+                                                          .label = button.hover,
+                                                          .enabled = button.enabled,
+                                                          .selected = button.selected});
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
   const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
@@ -43,7 +45,9 @@ ui::kit::Response glyph_button(ui::kit::Ui& ui, const ui::Palette& palette, cons
   return r;
 }
 
-float tab_width(std::string_view title) { return text_width(abbreviate_tab_title(title)) + kTabPadding; }
+float tab_width(std::string_view title) {
+  return text_width(abbreviate_tab_title(title)) + kTabPadding;
+}
 
 TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, const TabView& view) {
   std::string shown = abbreviate_tab_title(view.title);

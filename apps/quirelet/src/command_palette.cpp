@@ -19,7 +19,9 @@ constexpr float kWidth = 560;
 constexpr float kMargin = 12;
 constexpr float kRowHeight = 36;
 
-bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+bool pressed(ImGuiKey key) {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+}
 
 }  // namespace
 
@@ -63,9 +65,10 @@ void App::draw_command_palette() {
     for (std::size_t i = 0; i < results.size(); ++i) {
       const PaletteResult& row = results[i];
       // Disabled rows can be chosen too; the dispatcher then says why the command is refused.
-      const ui::kit::Response r = ui::kit::custom_widget(
-          ui_, {.id = "palette_row" + std::to_string(i), .size = {kWidth, kRowHeight}, .label = row.title,
-                .reported_enabled = row.enabled});
+      const ui::kit::Response r = ui::kit::custom_widget(ui_, {.id = "palette_row" + std::to_string(i),
+                                                               .size = {kWidth, kRowHeight},
+                                                               .label = row.title,
+                                                               .reported_enabled = row.enabled});
       const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
       const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
       if (r.hovered) list->AddRectFilled(min, max, color(palette.hover), 6);

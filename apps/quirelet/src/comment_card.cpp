@@ -22,7 +22,9 @@ namespace {
 
 using Op = engine::EditOperation;
 
-ImU32 rgb(std::array<std::uint8_t, 3> c) { return IM_COL32(c[0], c[1], c[2], 255); }
+ImU32 rgb(std::array<std::uint8_t, 3> c) {
+  return IM_COL32(c[0], c[1], c[2], 255);
+}
 
 // A short mark standing for an icon of the icon table: the first letter of its name.
 std::string icon_mark(std::string_view icon) {
@@ -34,11 +36,14 @@ std::string icon_mark(std::string_view icon) {
 void paint_check(ImDrawList* list, const ui::kit::Bounds& r, ImU32 colour) {
   const float x = static_cast<float>(r.x0), y = static_cast<float>(r.y0);
   const float s = static_cast<float>(r.x1 - r.x0);
-  const ImVec2 points[] = {{x + s * 0.28F, y + s * 0.52F}, {x + s * 0.44F, y + s * 0.68F}, {x + s * 0.72F, y + s * 0.34F}};
+  const ImVec2 points[] = {
+      {x + s * 0.28F, y + s * 0.52F}, {x + s * 0.44F, y + s * 0.68F}, {x + s * 0.72F, y + s * 0.34F}};
   list->AddPolyline(points, 3, colour, 0, 1.8F);
 }
 
-std::string trimmed(std::string_view text) { return std::string(base::trim_unicode_white_space(text)); }
+std::string trimmed(std::string_view text) {
+  return std::string(base::trim_unicode_white_space(text));
+}
 
 // The edit field with Save and Cancel; Escape anywhere in the window cancels.
 void draw_edit(ui::kit::Ui& ui, CommentCardInput& in, float right) {
@@ -83,9 +88,8 @@ void draw_replies(ui::kit::Ui& ui, const CommentCardInput& in, float right) {
     const ImVec2 row = ImGui::GetCursorScreenPos();
     ImGui::GetWindowDrawList()->AddLine(ImVec2(row.x + 12, row.y - 14), ImVec2(row.x + 12, row.y - 2),
                                         ui::kit::color(in.palette.border), 1.5F);
-    comment_badge(ui, in.palette, std::nullopt, reply_initials(reply->author), {in.palette.text_weak.r,
-                                                                                 in.palette.text_weak.g,
-                                                                                 in.palette.text_weak.b});
+    comment_badge(ui, in.palette, std::nullopt, reply_initials(reply->author),
+                  {in.palette.text_weak.r, in.palette.text_weak.g, in.palette.text_weak.b});
     ImGui::SameLine();
     const ui::kit::GroupGuard column;
     const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(6, 2));
@@ -109,9 +113,9 @@ void draw_reply_field(ui::kit::Ui& ui, CommentCardInput& in, float right) {
   ImGui::Indent(34);
   const std::string id = "comment-reply-" + std::to_string(in.key.page) + "-" + std::to_string(in.key.index);
   const ui::kit::IdGuard scope(id.c_str());
-  const auto field = ui::kit::text_field(ui, ui::tr("Add a reply"), in.reply_text,
-                                         field_options(ui::tr("Add a reply"),
-                                                       std::max(40.0F, right - ImGui::GetCursorScreenPos().x - 56)));
+  const auto field = ui::kit::text_field(
+      ui, ui::tr("Add a reply"), in.reply_text,
+      field_options(ui::tr("Add a reply"), std::max(40.0F, right - ImGui::GetCursorScreenPos().x - 56)));
   const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   (void)field;
   ImGui::SameLine();
@@ -187,20 +191,21 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
     // Named for what it is; the hover text says what a click does, and the menu's entry of the
     // same words stays the one of that name.
     const auto check = ui::kit::mark_button(ui, ui::tr("Checkmark"), "", 22, in.marked, widget_options(true, "check"));
-    paint_check(ImGui::GetWindowDrawList(), check.rect, ui::kit::color(in.marked ? in.palette.accent : in.palette.text));
+    paint_check(ImGui::GetWindowDrawList(), check.rect,
+                ui::kit::color(in.marked ? in.palette.accent : in.palette.text));
     ui::kit::hover_text(ui, check, tip);
     if (check.clicked) in.pending_edit = Op{Op::SetCheckmark{in.author_name, in.key.page, in.key.index, !in.marked}};
   } else if (in.marked) {
     place(14);
-    const auto mark = ui::kit::custom_widget(
-        ui, area("marked", ImVec2(14, 14), ui::tr("Marked"), ui::kit::Role::Label));
+    const auto mark =
+        ui::kit::custom_widget(ui, area("marked", ImVec2(14, 14), ui::tr("Marked"), ui::kit::Role::Label));
     paint_check(ImGui::GetWindowDrawList(), mark.rect, ui::kit::color(in.palette.accent));
     ui::kit::hover_text(ui, mark, ui::tr("Marked"));
   }
   if (c.locked) {
     place(13);
-    const auto lock = ui::kit::custom_widget(
-        ui, area("locked", ImVec2(13, 13), ui::tr("Locked"), ui::kit::Role::Label));
+    const auto lock =
+        ui::kit::custom_widget(ui, area("locked", ImVec2(13, 13), ui::tr("Locked"), ui::kit::Role::Label));
     ImDrawList* list = ImGui::GetWindowDrawList();
     const auto x = static_cast<float>(lock.rect.x0), y = static_cast<float>(lock.rect.y0);
     list->AddRectFilled(ImVec2(x + 1, y + 6), ImVec2(x + 12, y + 13), muted, 1.5F);

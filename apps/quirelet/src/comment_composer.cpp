@@ -6,8 +6,8 @@
 
 #include "app.hpp"
 #include "comment_page_geometry.hpp"
-#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -108,8 +108,8 @@ void App::draw_comment_composer(const DocumentTab& tab) {
     st.composer.reset();
     return;
   }
-  const auto laid = std::ranges::find_if(tab.view.laid_out,
-                                         [&](const LaidOutPage& p) { return p.page == st.composer->page; });
+  const auto laid =
+      std::ranges::find_if(tab.view.laid_out, [&](const LaidOutPage& p) { return p.page == st.composer->page; });
   // Its page scrolled away: the composer waits, undrawn.
   if (laid == tab.view.laid_out.end()) return;
   const render::PageInfo& info = session->inspection.pages[st.composer->page];
@@ -160,7 +160,9 @@ void App::draw_comment_composer(const DocumentTab& tab) {
   }
   const ImGuiIO& io = ImGui::GetIO();
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) cancel = true;
-  if (io.KeyCtrl && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)) &&
+  if (io.KeyCtrl &&
+      (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)) &&
       can_post) {
     post = true;
   }
@@ -181,7 +183,8 @@ void App::delete_selected_comment_on_key() {
   DocumentTab* tab = active_tab_ ? &tabs_[*active_tab_] : nullptr;
   if (tab == nullptr || !tab->view.selected_comment || page_tool_.family != ToolFamily::Select) return;
   const ImGuiIO& io = ImGui::GetIO();
-  if (io.WantTextInput || ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) return;
+  if (io.WantTextInput || ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+    return;
   if (!ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) return;
   const engine::DocumentSession* session = engine_.find(tab->document_id);
   // A comment that isn't shown is not deleted by a key press aimed at the page.

@@ -38,14 +38,16 @@ std::optional<std::array<double, 3>> colour_swatches(ui::kit::Ui& ui, const ui::
     if (i > 0) ImGui::SameLine(0, 6);
     const NamedColour& named = kNamedColours[i];
     const bool selected = marked == i;
-    const auto swatch = ui::kit::custom_widget(
-        ui, area(named.name, ImVec2(20, 20), tr(named.name), ui::kit::Role::Button, selected));
+    const auto swatch =
+        ui::kit::custom_widget(ui, area(named.name, ImVec2(20, 20), tr(named.name), ui::kit::Role::Button, selected));
     const auto c = [&](std::size_t k) { return static_cast<int>(std::lround(named.rgb[k] * 255)); };
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 min(static_cast<float>(swatch.rect.x0), static_cast<float>(swatch.rect.y0));
     const ImVec2 max(static_cast<float>(swatch.rect.x1), static_cast<float>(swatch.rect.y1));
     list->AddRectFilled(min, max, IM_COL32(c(0), c(1), c(2), 255), 10);
-    if (selected) list->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2), ui::kit::color(palette.accent), 12, 0, 2);
+    if (selected)
+      list->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2), ui::kit::color(palette.accent), 12, 0,
+                    2);
     ui::kit::hover_text(ui, swatch, tr(named.name));
     if (swatch.clicked) picked = named.rgb;
   }
@@ -131,8 +133,8 @@ void history_tab(ui::kit::Ui& ui, const ui::Palette& palette, const std::vector<
     return;
   }
   for (const render::CommentSummary* e : entries) {
-    (void)ui::kit::label(ui, std::string(tr(*e->state)) + " — " + e->author.value_or("") + "  " +
-                                 e->modified.value_or(""));
+    (void)ui::kit::label(ui,
+                         std::string(tr(*e->state)) + " — " + e->author.value_or("") + "  " + e->modified.value_or(""));
   }
 }
 
@@ -148,15 +150,16 @@ void App::draw_comment_properties_dialog(DialogOutcome& outcome, const ui::Palet
   CommentPropertiesDialog& dialog = *comments_.properties;
   {
     const FontScope heading(ui_, ui::kSemiboldFamily, 18);
-    (void)ui::kit::label(ui_, ui::fill_placeholders(tr("{kind} Properties"),
-                                                    {{"kind", tr(subtype_display_name(dialog.edited.kind))}}));
+    (void)ui::kit::label(
+        ui_, ui::fill_placeholders(tr("{kind} Properties"), {{"kind", tr(subtype_display_name(dialog.edited.kind))}}));
   }
   ImGui::Dummy(ImVec2(0, 6));
   static constexpr std::string_view kTabs[] = {"Appearance", "General", "Review History"};
   for (std::size_t i = 0; i < std::size(kTabs); ++i) {
     if (i > 0) ImGui::SameLine();
     const bool on = static_cast<std::size_t>(dialog.tab) == i;
-    if (ui::kit::selectable_label(ui_, on, tr(kTabs[i]), widget_options(true, "comment-tab" + std::to_string(i))).clicked) {
+    if (ui::kit::selectable_label(ui_, on, tr(kTabs[i]), widget_options(true, "comment-tab" + std::to_string(i)))
+            .clicked) {
       dialog.tab = static_cast<CommentPropertiesTab>(i);
     }
   }

@@ -17,7 +17,7 @@ struct HandleSides {
   friend bool operator==(const HandleSides&, const HandleSides&) = default;
 };
 
-inline constexpr float kHandleGrow = 2;      // the outline and handles lie this far outside the box
+inline constexpr float kHandleGrow = 2;       // the outline and handles lie this far outside the box
 inline constexpr float kHandleRadius = 4.5F;  // as painted
 inline constexpr float kHandleHitRadius = 7;
 inline constexpr float kMinResizeSide = 4;

@@ -2,8 +2,8 @@
 // document commands) and "Filter comments" menus with the "Search comments" toggle.
 #include <imgui.h>
 
-#include "comments_panel.hpp"
 #include "comment_tool_logic.hpp"
+#include "comments_panel.hpp"
 #include "comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -47,7 +47,9 @@ void colour_filter_row(ui::kit::Ui& ui, const std::string& key, const std::optio
   ImGui::Dummy(ImVec2(12, 12));
 }
 
-void section_heading(ui::kit::Ui& ui, std::string_view text) { (void)ui::kit::label(ui, ui::tr(text)); }
+void section_heading(ui::kit::Ui& ui, std::string_view text) {
+  (void)ui::kit::label(ui, ui::tr(text));
+}
 
 void more_options_menu(ui::kit::Ui& ui, const ui::Palette& palette, CommentsPanelState& state, bool hidden,
                        std::optional<std::string>& command) {
@@ -83,7 +85,8 @@ void filter_menu(ui::kit::Ui& ui, const std::vector<render::CommentSummary>& com
   }
   ui::kit::menu_separator();
   section_heading(ui, "Status");
-  for (const std::string_view key : kStatusKeys) filter_checkbox(ui, filters.hidden_statuses, key, ui::tr(key), "status");
+  for (const std::string_view key : kStatusKeys)
+    filter_checkbox(ui, filters.hidden_statuses, key, ui::tr(key), "status");
   ui::kit::menu_separator();
   section_heading(ui, "Colour");
   for (const auto& [key, colour] : choices.colours) colour_filter_row(ui, key, colour, filters.hidden_colours);
@@ -105,7 +108,8 @@ void draw_comments_header(PanelFrame& frame, float right) {
   const bool any_active = state.filters.any_active();
 
   ImGui::SameLine(right - 90);
-  const auto more = ui::kit::mark_button(frame.ui, ui::tr("More options"), "...", 26, false, widget_options(true, "comments_more"));
+  const auto more =
+      ui::kit::mark_button(frame.ui, ui::tr("More options"), "...", 26, false, widget_options(true, "comments_more"));
   ui::kit::hover_text(frame.ui, more, ui::tr("More options"));
   if (more.clicked) ui::kit::toggle_popup(kMoreMenu);
   {
@@ -113,8 +117,8 @@ void draw_comments_header(PanelFrame& frame, float right) {
     if (menu.open()) more_options_menu(frame.ui, frame.palette, state, area.comments_hidden, area.command);
   }
   ImGui::SameLine(right - 60);
-  const auto filter =
-      ui::kit::mark_button(frame.ui, ui::tr("Filter comments"), "F", 26, any_active, widget_options(true, "comments_filter"));
+  const auto filter = ui::kit::mark_button(frame.ui, ui::tr("Filter comments"), "F", 26, any_active,
+                                           widget_options(true, "comments_filter"));
   ui::kit::hover_text(frame.ui, filter, ui::tr("Filter comments"));
   if (filter.clicked) ui::kit::toggle_popup(kFilterMenu);
   {
@@ -123,8 +127,8 @@ void draw_comments_header(PanelFrame& frame, float right) {
   }
   ImGui::SameLine(right - 30);
   const bool searching = state.search_text.has_value();
-  const auto search =
-      ui::kit::mark_button(frame.ui, ui::tr("Search comments"), "S", 26, searching, widget_options(true, "comments_search"));
+  const auto search = ui::kit::mark_button(frame.ui, ui::tr("Search comments"), "S", 26, searching,
+                                           widget_options(true, "comments_search"));
   ui::kit::hover_text(frame.ui, search, ui::tr("Search comments"));
   if (search.clicked) {
     if (searching) {
@@ -157,7 +161,8 @@ void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, b
   if (ui::kit::menu_entry(ui, ui::tr(marked ? "Remove checkmark" : "Mark with checkmark")).clicked) {
     pending_edit = Op{Op::SetCheckmark{author_name, key.page, key.index, !marked}};
   }
-  if (ui::kit::menu_entry(ui, ui::tr("Copy text")).clicked) ImGui::SetClipboardText(comment.contents.value_or("").c_str());
+  if (ui::kit::menu_entry(ui, ui::tr("Copy text")).clicked)
+    ImGui::SetClipboardText(comment.contents.value_or("").c_str());
   if (ui::kit::menu_entry(ui, ui::tr("Properties…")).clicked) state.properties_request = key;
   // Offered whatever the permissions: it changes the tool, not the document.
   const bool has_tool = comment_tool_for_style(comment).has_value();

@@ -80,7 +80,8 @@ void App::paint_comment_overlays(const PageToolFrame& frame) {
     if (!hidden && view.selected_comment && view.selected_comment->first == page.first) {
       if (const render::CommentSummary* c = find_comment(comments, page.first, view.selected_comment->second)) {
         if (is_text_markup(*c) && !c->quad_points.empty()) {
-          for (const ViewRect& r : comment_view_rects(*c, page.second, info)) outline(list, grown(r, kHandleGrow), kAccent);
+          for (const ViewRect& r : comment_view_rects(*c, page.second, info))
+            outline(list, grown(r, kHandleGrow), kAccent);
         } else {
           ViewRect box = frame.rect_to_view(page, c->rect);
           if (st.drag && st.drag->page == page.first && st.drag->index == c->annot_index && pointer) {
@@ -116,9 +117,7 @@ void App::paint_comment_preview(const PageToolFrame& frame, const DrawnPage& pag
   const ViewRect box{std::min(first.x, last.x), std::min(first.y, last.y), std::max(first.x, last.x),
                      std::max(first.y, last.y)};
   switch (drawing.tool) {
-    case CommentTool::Draw:
-      list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, 0, width);
-      break;
+    case CommentTool::Draw: list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, 0, width); break;
     case CommentTool::Eraser:
       list.AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32(129, 129, 129, 89), 0, 12);
       break;
@@ -143,8 +142,8 @@ void App::paint_comment_preview(const PageToolFrame& frame, const DrawnPage& pag
     case CommentTool::Oval: paint_ellipse(list, box, colour, width); break;
     case CommentTool::Callout: {
       list.AddLine(first, last, colour, width);
-      list.AddRect({last.x + width / 2, last.y + width / 2}, {last.x + 160 * s - width / 2, last.y + 40 * s - width / 2},
-                   colour, 0, 0, width);
+      list.AddRect({last.x + width / 2, last.y + width / 2},
+                   {last.x + 160 * s - width / 2, last.y + 40 * s - width / 2}, colour, 0, 0, width);
       break;
     }
     case CommentTool::Polygon:

@@ -23,10 +23,17 @@ struct CommentPropertiesDialog {
 };
 
 // Labels of the line endings in the order of their values.
-inline constexpr std::array<std::string_view, 10> kLineEndingLabels = {
-    "None", "Square", "Circle", "Diamond", "Open arrow", "Closed arrow", "Butt", "Reverse open arrow",
-    "Reverse closed arrow", "Slash"};
-inline constexpr std::array<std::string_view, 7> kNoteIconNames = {"Comment", "Note",        "Help",     "Insert",
+inline constexpr std::array<std::string_view, 10> kLineEndingLabels = {"None",
+                                                                       "Square",
+                                                                       "Circle",
+                                                                       "Diamond",
+                                                                       "Open arrow",
+                                                                       "Closed arrow",
+                                                                       "Butt",
+                                                                       "Reverse open arrow",
+                                                                       "Reverse closed arrow",
+                                                                       "Slash"};
+inline constexpr std::array<std::string_view, 7> kNoteIconNames = {"Comment", "Note",         "Help",     "Insert",
                                                                    "Key",     "NewParagraph", "Paragraph"};
 
 // Clamped to 0.5..12 and moved to the nearest multiple of 0.5, halfway going up.

@@ -62,9 +62,10 @@ void App::draw_comment_tool_bar(const DocumentTab& tab) {
     const ImU32 ink = color(palette.text);
 
     const char* keep_text = settings.keep_tool_selected ? "Keep tool selected: on" : "Keep tool selected";
-    const ui::kit::Response keep = ui::kit::custom_widget(
-        ui_, {.id = "keep_tool", .size = {kButton, kButton}, .label = ui::tr("Keep tool selected"),
-              .selected = settings.keep_tool_selected});
+    const ui::kit::Response keep = ui::kit::custom_widget(ui_, {.id = "keep_tool",
+                                                                .size = {kButton, kButton},
+                                                                .label = ui::tr("Keep tool selected"),
+                                                                .selected = settings.keep_tool_selected});
     if (settings.keep_tool_selected || keep.hovered) {
       list->AddRectFilled({static_cast<float>(keep.rect.x0), static_cast<float>(keep.rect.y0)},
                           {static_cast<float>(keep.rect.x1), static_cast<float>(keep.rect.y1)},
@@ -141,7 +142,8 @@ void App::draw_comment_tool_bar(const DocumentTab& tab) {
         const ui::kit::ContainerScope scope(ui_, popup_scope("Opacity"));
         ui::kit::label(ui_, ui::tr("Opacity"));
         double percent = std::round(style.opacity * 100);
-        if (ui::kit::number_field(ui_, ui::tr("Opacity"), percent, {.min = 10, .max = 100, .suffix = " %", .width = 180})
+        if (ui::kit::number_field(ui_, ui::tr("Opacity"), percent,
+                                  {.min = 10, .max = 100, .suffix = " %", .width = 180})
                 .changed) {
           set_tool_opacity(settings, tool, std::round(percent / 5) * 5 / 100);
         }

@@ -88,7 +88,8 @@ void App::make_comment_style_default(std::uint64_t page, std::uint64_t index) {
   const auto properties = annot::read_comment_properties(*session->document, page, index);
   if (!properties) return;
   std::optional<annot::RgbColor> colour;
-  if (properties->color) colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
+  if (properties->color)
+    colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
   take_comment_style(comment_tools_.settings, *tool, colour, properties->border_width, properties->opacity);
   std::string name(ui::tr(comment_tool_style_name(*tool)));
   // German keeps the capitals of its nouns.
@@ -102,7 +103,8 @@ nlohmann::json App::comment_tools_report() const {
   if (st.drawing) {
     nlohmann::json points = nlohmann::json::array();
     for (const annot::Point& p : st.drawing->points) points.push_back({p.x, p.y});
-    drawing = {{"page", st.drawing->page + 1}, {"tool", comment_tool_command_id(st.drawing->tool)},
+    drawing = {{"page", st.drawing->page + 1},
+               {"tool", comment_tool_command_id(st.drawing->tool)},
                {"points", std::move(points)}};
   }
   nlohmann::json composer = nullptr;

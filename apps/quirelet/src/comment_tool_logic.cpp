@@ -17,29 +17,22 @@ struct ToolRow {
 
 // In the order of the tools' values.
 constexpr std::array<ToolRow, kCommentToolCount> kTools{{
-    {"comment.note", {1.0, 0.82, 0.0}, 1.0},
-    {"comment.freetext", {0.0, 0.0, 0.0}, 0.0},
-    {"comment.highlight", {1.0, 0.94, 0.0}, 1.0},
-    {"comment.underline", {0.0, 0.47, 0.84}, 1.0},
-    {"comment.strikeout", {0.89, 0.13, 0.13}, 1.0},
-    {"comment.squiggly", {0.18, 0.62, 0.36}, 1.0},
-    {"comment.ink", {0.0, 0.4, 0.87}, 2.0},
-    {"comment.line", {0.89, 0.13, 0.13}, 2.0},
-    {"comment.arrow", {0.89, 0.13, 0.13}, 2.0},
-    {"comment.square", {0.89, 0.13, 0.13}, 2.0},
-    {"comment.circle", {0.89, 0.13, 0.13}, 2.0},
-    {"comment.polygon", {0.89, 0.13, 0.13}, 2.0},
-    {"comment.polyline", {0.89, 0.13, 0.13}, 2.0},
-    {"comment.cloud", {0.89, 0.13, 0.13}, 2.0},
-    {"comment.callout", {0.0, 0.0, 0.0}, 1.0},
-    {"comment.caret", {0.0, 0.47, 0.84}, 1.0},
-    {"comment.replace", {0.89, 0.13, 0.13}, 1.0},
-    {"comment.attach", {0.0, 0.47, 0.84}, 1.0},
+    {"comment.note", {1.0, 0.82, 0.0}, 1.0},        {"comment.freetext", {0.0, 0.0, 0.0}, 0.0},
+    {"comment.highlight", {1.0, 0.94, 0.0}, 1.0},   {"comment.underline", {0.0, 0.47, 0.84}, 1.0},
+    {"comment.strikeout", {0.89, 0.13, 0.13}, 1.0}, {"comment.squiggly", {0.18, 0.62, 0.36}, 1.0},
+    {"comment.ink", {0.0, 0.4, 0.87}, 2.0},         {"comment.line", {0.89, 0.13, 0.13}, 2.0},
+    {"comment.arrow", {0.89, 0.13, 0.13}, 2.0},     {"comment.square", {0.89, 0.13, 0.13}, 2.0},
+    {"comment.circle", {0.89, 0.13, 0.13}, 2.0},    {"comment.polygon", {0.89, 0.13, 0.13}, 2.0},
+    {"comment.polyline", {0.89, 0.13, 0.13}, 2.0},  {"comment.cloud", {0.89, 0.13, 0.13}, 2.0},
+    {"comment.callout", {0.0, 0.0, 0.0}, 1.0},      {"comment.caret", {0.0, 0.47, 0.84}, 1.0},
+    {"comment.replace", {0.89, 0.13, 0.13}, 1.0},   {"comment.attach", {0.0, 0.47, 0.84}, 1.0},
     {"comment.eraser", {0.0, 0.4, 0.87}, 2.0},
 }};
 
 // A NaN coordinate takes the other point's value.
-double or_other(double v, double other) { return std::isnan(v) ? other : v; }
+double or_other(double v, double other) {
+  return std::isnan(v) ? other : v;
+}
 
 annot::Point corner_min(annot::Point a, annot::Point b) {
   return {std::min(or_other(a.x, b.x), or_other(b.x, a.x)), std::min(or_other(a.y, b.y), or_other(b.y, a.y))};
@@ -57,7 +50,9 @@ std::optional<CommentTool> comment_tool_from_command_id(std::string_view id) {
   return std::nullopt;
 }
 
-std::string_view comment_tool_command_id(CommentTool tool) { return kTools.at(static_cast<std::size_t>(tool)).id; }
+std::string_view comment_tool_command_id(CommentTool tool) {
+  return kTools.at(static_cast<std::size_t>(tool)).id;
+}
 
 GestureKind gesture_of(CommentTool tool) {
   switch (tool) {
@@ -82,7 +77,8 @@ std::vector<CommentToolStyle> CommentToolSettings::default_comment_tool_styles()
   std::vector<CommentToolStyle> styles;
   styles.reserve(kTools.size());
   for (std::size_t i = 0; i < kTools.size(); ++i) {
-    styles.push_back({static_cast<CommentTool>(i), CommentStyle{std::nullopt, kTools[i].colour, 1.0, kTools[i].thickness}});
+    styles.push_back(
+        {static_cast<CommentTool>(i), CommentStyle{std::nullopt, kTools[i].colour, 1.0, kTools[i].thickness}});
   }
   return styles;
 }
@@ -151,7 +147,8 @@ engine::EditOperation new_comment_operation(std::uint64_t page, const CommentToo
 
 engine::EditOperation text_markup_operation(std::uint64_t page, const CommentToolSettings& settings,
                                             std::string_view author, CommentTool tool, std::vector<annot::Quad> quads) {
-  const auto style = static_cast<std::uint8_t>(static_cast<std::uint8_t>(tool) - static_cast<std::uint8_t>(CommentTool::Highlight));
+  const auto style =
+      static_cast<std::uint8_t>(static_cast<std::uint8_t>(tool) - static_cast<std::uint8_t>(CommentTool::Highlight));
   return new_comment_operation(page, settings, author, tool, annot::TextMarkup{style, std::move(quads)}, {});
 }
 
@@ -171,8 +168,8 @@ std::optional<engine::EditOperation> eraser_operation(std::uint64_t page,
   std::vector<std::uint64_t> touched;
   for (const render::CommentSummary& c : comments) {
     if (c.page_index != page || c.in_reply_to || c.subtype != "Ink" || c.locked) continue;
-    const bool meets = c.rect[0] <= x1 + radius && c.rect[2] >= x0 - radius && c.rect[1] <= y1 + radius &&
-                       c.rect[3] >= y0 - radius;
+    const bool meets =
+        c.rect[0] <= x1 + radius && c.rect[2] >= x0 - radius && c.rect[1] <= y1 + radius && c.rect[3] >= y0 - radius;
     if (meets) touched.push_back(c.annot_index);
   }
   if (touched.empty()) return std::nullopt;
@@ -181,7 +178,8 @@ std::optional<engine::EditOperation> eraser_operation(std::uint64_t page,
   points.reserve(stroke.size());
   for (const annot::Point& p : stroke) points.push_back({p.x, p.y});
   engine::EditOperation::Batch batch{"Erase", {}};
-  for (const std::uint64_t index : touched) batch.operations.push_back(engine::EditOperation::EraseInk{points, page, index, radius});
+  for (const std::uint64_t index : touched)
+    batch.operations.push_back(engine::EditOperation::EraseInk{points, page, index, radius});
   return engine::EditOperation(std::move(batch));
 }
 
@@ -266,7 +264,8 @@ void set_tool_colour(CommentToolSettings& settings, CommentTool tool, annot::Rgb
 }
 
 void set_tool_opacity(CommentToolSettings& settings, CommentTool tool, double opacity) {
-  if (CommentStyle* style = entry_of(settings, tool)) style->opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.1, 1.0) : 1.0;
+  if (CommentStyle* style = entry_of(settings, tool))
+    style->opacity = std::isfinite(opacity) ? std::clamp(opacity, 0.1, 1.0) : 1.0;
 }
 
 void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, double thickness) {
@@ -276,11 +275,25 @@ void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, do
 }
 
 std::string_view comment_tool_style_name(CommentTool tool) {
-  static constexpr std::array<std::string_view, kCommentToolCount> kNames = {
-      "Add a sticky note", "Add a text box", "Highlight", "Underline",       "Strikethrough",
-      "Squiggly underline", "Draw",          "Line",      "Arrow",           "Rectangle",
-      "Oval",               "Polygon",       "Connected lines", "Cloud",     "Add a callout",
-      "Insert text",        "Replace text",  "Attach file",     ""};
+  static constexpr std::array<std::string_view, kCommentToolCount> kNames = {"Add a sticky note",
+                                                                             "Add a text box",
+                                                                             "Highlight",
+                                                                             "Underline",
+                                                                             "Strikethrough",
+                                                                             "Squiggly underline",
+                                                                             "Draw",
+                                                                             "Line",
+                                                                             "Arrow",
+                                                                             "Rectangle",
+                                                                             "Oval",
+                                                                             "Polygon",
+                                                                             "Connected lines",
+                                                                             "Cloud",
+                                                                             "Add a callout",
+                                                                             "Insert text",
+                                                                             "Replace text",
+                                                                             "Attach file",
+                                                                             ""};
   return kNames.at(static_cast<std::size_t>(tool));
 }
 

@@ -16,9 +16,13 @@
 namespace quirelet::gui {
 namespace {
 
-float distance(ImVec2 a, ImVec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(ImVec2 a, ImVec2 b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
-ImVec2 clamp_to(const ViewRect& r, ImVec2 p) { return {std::clamp(p.x, r.x0, r.x1), std::clamp(p.y, r.y0, r.y1)}; }
+ImVec2 clamp_to(const ViewRect& r, ImVec2 p) {
+  return {std::clamp(p.x, r.x0, r.x1), std::clamp(p.y, r.y0, r.y1)};
+}
 
 annot::Point page_point(const PageToolFrame& frame, const DrawnPage& page, ImVec2 p) {
   const auto q = frame.to_page(page, p.x, p.y);
@@ -31,7 +35,9 @@ const render::PageText* text_of(const PageViewState& view, std::uint64_t page) {
 }
 
 // The pointer this frame: released after a press, and whether it moved far enough to be a drag.
-bool released() { return ImGui::GetIO().MouseReleased[0]; }
+bool released() {
+  return ImGui::GetIO().MouseReleased[0];
+}
 
 }  // namespace
 
@@ -94,7 +100,8 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
       if (io.MouseClicked[0] && hovered != nullptr) st.press = std::array<float, 2>{mouse.x, mouse.y};
       if (st.press && !st.drawing && ImGui::IsMouseDragging(0)) {
         if (const DrawnPage* pressed = frame.page_at((*st.press)[0], (*st.press)[1])) {
-          st.drawing = CommentDrawing{tool, pressed->first, {page_point(frame, *pressed, {(*st.press)[0], (*st.press)[1]})}};
+          st.drawing =
+              CommentDrawing{tool, pressed->first, {page_point(frame, *pressed, {(*st.press)[0], (*st.press)[1]})}};
           view.selected_comment.reset();
         }
         st.press.reset();
@@ -135,7 +142,8 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
       return true;
     }
     case GestureKind::Vertices: {
-      const bool finish_key = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+      const bool finish_key = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                              ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
       bool finish = st.drawing && finish_key && !io.WantTextInput;
       if (hovered != nullptr && io.MouseClicked[0]) {
         const annot::Point q = page_point(frame, *hovered, mouse);
@@ -158,7 +166,8 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
       if (finish && st.drawing) {
         const CommentDrawing done = *std::exchange(st.drawing, std::nullopt);
         if (auto shape = new_comment_shape(tool, done.points)) {
-          st.pending = new_comment_operation(done.page, st.settings, home_.settings.author, tool, std::move(*shape), {});
+          st.pending =
+              new_comment_operation(done.page, st.settings, home_.settings.author, tool, std::move(*shape), {});
         }
       }
       return true;
@@ -281,7 +290,8 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
       const auto a = frame.to_page(*page, box.x0, box.y0);
       const auto b = frame.to_page(*page, box.x1, box.y1);
       st.pending = engine::EditOperation::ResizeComment{
-          {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])}, drag.page,
+          {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])},
+          drag.page,
           drag.index};
     }
     return true;
@@ -297,8 +307,8 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
       handle = comment_handle_hit(frame.rect_to_view(*hovered, selected->rect), mouse.x, mouse.y);
     }
   }
-  const auto under = comment_at_view_point(comments, hovered->first, hovered->second, frame.info(hovered->first),
-                                           mouse.x, mouse.y);
+  const auto under =
+      comment_at_view_point(comments, hovered->first, hovered->second, frame.info(hovered->first), mouse.x, mouse.y);
   if (!handle && !under) {
     if (io.MouseClicked[0]) view.selected_comment.reset();
     return false;
@@ -325,15 +335,19 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
   if (!io.MouseClicked[0]) return false;
   st.drawing.reset();
   if (handle) {
-    st.drag = CommentDrag{CommentDrag::Mode::Resizing, view.selected_comment->first, view.selected_comment->second,
-                          {mouse.x, mouse.y}, *handle, std::nullopt};
+    st.drag = CommentDrag{CommentDrag::Mode::Resizing,
+                          view.selected_comment->first,
+                          view.selected_comment->second,
+                          {mouse.x, mouse.y},
+                          *handle,
+                          std::nullopt};
     return true;
   }
   view.selected_comment = std::pair{hit->page_index, hit->annot_index};
   view.selection.reset();
   if (editable && !is_text_markup(*hit)) {
-    st.drag = CommentDrag{CommentDrag::Mode::Moving, hit->page_index, hit->annot_index, {mouse.x, mouse.y}, {},
-                          std::nullopt};
+    st.drag =
+        CommentDrag{CommentDrag::Mode::Moving, hit->page_index, hit->annot_index, {mouse.x, mouse.y}, {}, std::nullopt};
   }
   return true;
 }

@@ -26,11 +26,11 @@ enum class ComposerKind : std::uint8_t { StickyNote = 0, TextBox, Callout, Inser
 // The small box in which the text of a new comment, or a comment's new text, is typed.
 struct CommentComposer {
   ComposerKind kind = ComposerKind::StickyNote;
-  annot::Point tip;          // Callout: where its line points
-  std::uint64_t index = 0;   // EditComment: the annotation's index on the page
+  annot::Point tip;         // Callout: where its line points
+  std::uint64_t index = 0;  // EditComment: the annotation's index on the page
   std::string text;
   std::uint64_t page = 0;
-  annot::Point point;        // where the comment goes, page space
+  annot::Point point;  // where the comment goes, page space
   bool focus_request = true;
 };
 

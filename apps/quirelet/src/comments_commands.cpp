@@ -158,16 +158,16 @@ json App::comments_report() const {
                      {"replies", std::move(replies)}});
   }
   const auto& selected = tab->view.selected_comment;
-  out["panel"] = {{"sort", kSortKeyLabels.at(static_cast<std::size_t>(state.sort_key))},
-                  {"search", state.search_text ? json(*state.search_text) : json(nullptr)},
-                  {"filters", filters_json(state.filters)},
-                  {"selected", selected ? key_json(CommentKey{selected->first, selected->second}) : json(nullptr)},
-                  {"editing", state.comment_edit ? key_json(CommentKey{state.comment_edit->page,
-                                                                       state.comment_edit->index})
-                                                 : json(nullptr)},
-                  {"reply_text", state.reply_text},
-                  {"comments_hidden", session->render_options.hide_comments},
-                  {"cards", std::move(cards)}};
+  out["panel"] = {
+      {"sort", kSortKeyLabels.at(static_cast<std::size_t>(state.sort_key))},
+      {"search", state.search_text ? json(*state.search_text) : json(nullptr)},
+      {"filters", filters_json(state.filters)},
+      {"selected", selected ? key_json(CommentKey{selected->first, selected->second}) : json(nullptr)},
+      {"editing",
+       state.comment_edit ? key_json(CommentKey{state.comment_edit->page, state.comment_edit->index}) : json(nullptr)},
+      {"reply_text", state.reply_text},
+      {"comments_hidden", session->render_options.hide_comments},
+      {"cards", std::move(cards)}};
   return out;
 }
 

@@ -16,7 +16,9 @@ bool contains(const std::vector<std::string>& list, std::string_view key) {
   return std::ranges::find(list, key) != list.end();
 }
 
-bool is_check_state(std::string_view state) { return state == "Marked" || state == "Unmarked"; }
+bool is_check_state(std::string_view state) {
+  return state == "Marked" || state == "Unmarked";
+}
 
 }  // namespace
 
@@ -35,9 +37,15 @@ void CommentFilters::clear() noexcept {
 
 std::string_view subtype_display_name(std::string_view subtype) noexcept {
   static constexpr std::pair<std::string_view, std::string_view> kNames[] = {
-      {"Ink", "Drawing"},        {"Text", "Note"},          {"Caret", "Insert text"},
-      {"Square", "Rectangle"},   {"Circle", "Oval"},        {"FreeText", "Text box"},
-      {"PolyLine", "Polyline"},  {"StrikeOut", "Strikethrough"}, {"FileAttachment", "Attachment"},
+      {"Ink", "Drawing"},
+      {"Text", "Note"},
+      {"Caret", "Insert text"},
+      {"Square", "Rectangle"},
+      {"Circle", "Oval"},
+      {"FreeText", "Text box"},
+      {"PolyLine", "Polyline"},
+      {"StrikeOut", "Strikethrough"},
+      {"FileAttachment", "Attachment"},
   };
   for (const auto& [from, to] : kNames) {
     if (from == subtype) return to;
@@ -142,9 +150,8 @@ bool comment_matches_search(const CommentSummary& comment, std::string_view quer
 
 std::optional<std::string> search_query(const std::optional<std::string>& search_text) {
   if (!search_text) return std::nullopt;
-  const bool blank = std::ranges::all_of(*search_text, [](char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-  });
+  const bool blank = std::ranges::all_of(
+      *search_text, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
   if (blank) return std::nullopt;
   return *search_text;
 }
@@ -217,8 +224,8 @@ std::optional<CommentGroup> comment_group(const CommentSummary& comment, Comment
 }
 
 std::size_t top_level_count(const std::vector<CommentSummary>& comments, std::uint64_t page) {
-  return static_cast<std::size_t>(std::ranges::count_if(
-      comments, [&](const CommentSummary& c) { return c.page_index == page && !c.in_reply_to; }));
+  return static_cast<std::size_t>(
+      std::ranges::count_if(comments, [&](const CommentSummary& c) { return c.page_index == page && !c.in_reply_to; }));
 }
 
 FilterChoices filter_choices(const std::vector<CommentSummary>& comments) {
@@ -237,7 +244,8 @@ FilterChoices filter_choices(const std::vector<CommentSummary>& comments) {
   tidy(choices.authors);
   auto& colours = choices.colours;
   std::ranges::stable_sort(colours, {}, &std::pair<std::string, std::optional<std::array<float, 3>>>::first);
-  const auto repeats = std::ranges::unique(colours, {}, &std::pair<std::string, std::optional<std::array<float, 3>>>::first);
+  const auto repeats =
+      std::ranges::unique(colours, {}, &std::pair<std::string, std::optional<std::array<float, 3>>>::first);
   colours.erase(repeats.begin(), repeats.end());
   return choices;
 }
@@ -274,11 +282,21 @@ std::string reply_initials(const std::optional<std::string>& author) {
 
 std::string_view kind_icon(std::string_view subtype) noexcept {
   static constexpr std::pair<std::string_view, std::string_view> kIcons[] = {
-      {"Text", "message-square-text"}, {"FreeText", "type"},        {"Line", "move-right"},
-      {"Square", "square"},            {"Circle", "circle"},        {"Polygon", "pen-tool"},
-      {"PolyLine", "pen-tool"},        {"Highlight", "highlighter"}, {"Underline", "underline"},
-      {"Squiggly", "spline"},          {"StrikeOut", "strikethrough"}, {"Caret", "text-select"},
-      {"Ink", "pencil"},               {"Stamp", "stamp"},          {"FileAttachment", "paperclip"},
+      {"Text", "message-square-text"},
+      {"FreeText", "type"},
+      {"Line", "move-right"},
+      {"Square", "square"},
+      {"Circle", "circle"},
+      {"Polygon", "pen-tool"},
+      {"PolyLine", "pen-tool"},
+      {"Highlight", "highlighter"},
+      {"Underline", "underline"},
+      {"Squiggly", "spline"},
+      {"StrikeOut", "strikethrough"},
+      {"Caret", "text-select"},
+      {"Ink", "pencil"},
+      {"Stamp", "stamp"},
+      {"FileAttachment", "paperclip"},
       {"Redact", "rectangle-horizontal"},
   };
   for (const auto& [kind, icon] : kIcons) {
@@ -326,7 +344,8 @@ std::array<double, 2> new_note_point(const render::PageInfo& page) {
     default: break;
   }
   const auto& box = page.page_box;
-  return {box[0] + f[0] * (static_cast<double>(box[2]) - box[0]), box[3] - f[1] * (static_cast<double>(box[3]) - box[1])};
+  return {box[0] + f[0] * (static_cast<double>(box[2]) - box[0]),
+          box[3] - f[1] * (static_cast<double>(box[3]) - box[1])};
 }
 
 }  // namespace quirelet::gui

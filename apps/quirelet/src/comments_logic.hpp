@@ -21,7 +21,9 @@ struct CommentKey {
   std::uint64_t index = 0;
   friend bool operator==(const CommentKey&, const CommentKey&) = default;
 };
-[[nodiscard]] inline CommentKey key_of(const render::CommentSummary& c) { return {c.page_index, c.annot_index}; }
+[[nodiscard]] inline CommentKey key_of(const render::CommentSummary& c) {
+  return {c.page_index, c.annot_index};
+}
 
 enum class CommentSortKey : std::uint8_t { Page = 0, Author = 1, Date = 2, Type = 3, Colour = 4 };
 inline constexpr std::array<std::string_view, 5> kSortKeyLabels = {"Page", "Author", "Date", "Type", "Colour"};
@@ -46,15 +48,15 @@ struct NamedColour {
   std::array<double, 3> rgb;
 };
 inline constexpr std::array<NamedColour, 10> kNamedColours = {{{"Yellow", {1.0, 0.94, 0.0}},
-                                                                {"Orange", {1.0, 0.54, 0.0}},
-                                                                {"Red", {0.89, 0.13, 0.13}},
-                                                                {"Pink", {1.0, 0.37, 0.64}},
-                                                                {"Purple", {0.54, 0.25, 0.82}},
-                                                                {"Blue", {0.0, 0.47, 0.84}},
-                                                                {"Light blue", {0.36, 0.75, 0.98}},
-                                                                {"Green", {0.18, 0.62, 0.36}},
-                                                                {"Gray", {0.5, 0.5, 0.5}},
-                                                                {"Black", {0.0, 0.0, 0.0}}}};
+                                                               {"Orange", {1.0, 0.54, 0.0}},
+                                                               {"Red", {0.89, 0.13, 0.13}},
+                                                               {"Pink", {1.0, 0.37, 0.64}},
+                                                               {"Purple", {0.54, 0.25, 0.82}},
+                                                               {"Blue", {0.0, 0.47, 0.84}},
+                                                               {"Light blue", {0.36, 0.75, 0.98}},
+                                                               {"Green", {0.18, 0.62, 0.36}},
+                                                               {"Gray", {0.5, 0.5, 0.5}},
+                                                               {"Black", {0.0, 0.0, 0.0}}}};
 
 [[nodiscard]] std::string_view subtype_display_name(std::string_view subtype) noexcept;
 // Callouts, typewriter text and clouds by their intent, everything else by its Subtype.
@@ -89,7 +91,9 @@ struct CommentReview {
 };
 [[nodiscard]] CommentReview review_of(const std::vector<render::CommentSummary>& comments,
                                       const render::CommentSummary& comment);
-[[nodiscard]] inline std::string status_key(const CommentReview& r) { return r.status.value_or("None"); }
+[[nodiscard]] inline std::string status_key(const CommentReview& r) {
+  return r.status.value_or("None");
+}
 [[nodiscard]] inline std::string_view checkmark_key(const CommentReview& r) {
   return r.marked ? "Checked" : "Unchecked";
 }

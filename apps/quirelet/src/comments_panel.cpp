@@ -39,7 +39,9 @@ class BehindChannel {
   ImDrawList* list_;
 };
 
-std::string card_id(CommentKey key) { return std::to_string(key.page) + "-" + std::to_string(key.index); }
+std::string card_id(CommentKey key) {
+  return std::to_string(key.page) + "-" + std::to_string(key.index);
+}
 
 // The sticky note's look until the comment tools' style table hands over the tool's own.
 annot::NewComment sticky_note(std::string text, const std::string& author, std::uint64_t page,
@@ -109,7 +111,8 @@ void group_heading(PanelFrame& frame, const render::CommentSummary& c, const Com
   const auto& comments = frame.session.inspection.annotations;
   if (key == CommentSortKey::Page) {
     const auto& pages = frame.session.inspection.pages;
-    const std::string label = c.page_index < pages.size() ? pages[c.page_index].label : std::to_string(c.page_index + 1);
+    const std::string label =
+        c.page_index < pages.size() ? pages[c.page_index].label : std::to_string(c.page_index + 1);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     // A chevron pointing down.
     const ImVec2 tip(at.x + 7, at.y + 10);
@@ -151,8 +154,8 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
   auto& selection = frame.tab.view.selected_comment;
   const CommentKey key = key_of(c);
   const bool selected = selection == std::pair{key.page, key.index};
-  const bool editing = cx.state.comment_edit && cx.state.comment_edit->page == key.page &&
-                       cx.state.comment_edit->index == key.index;
+  const bool editing =
+      cx.state.comment_edit && cx.state.comment_edit->page == key.page && cx.state.comment_edit->index == key.index;
   const CommentReview review = review_of(comments, c);
   const ui::kit::IdGuard scope(card_id(key).c_str());
   ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -161,15 +164,15 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float width = ImGui::GetContentRegionAvail().x;
   const std::string label = card_label(c);
-  const std::string tip = ui::fill_placeholders(ui::tr("{kind} — click to show it on the page"),
-                                                {{"kind", ui::tr(comment_kind_name(c))}});
+  const std::string tip =
+      ui::fill_placeholders(ui::tr("{kind} — click to show it on the page"), {{"kind", ui::tr(comment_kind_name(c))}});
   std::optional<ui::kit::Response> click;
   // An unselected card is one click target: it goes first, so that it has the pointer before
   // anything drawn on it (the card was as tall on the last frame).
   if (!selected) {
     const float height = storage->GetFloat(height_key, 60);
-    click = ui::kit::custom_widget(frame.ui, area("card", ImVec2(width, height), label, ui::kit::Role::Button, false,
-                                                  origin));
+    click = ui::kit::custom_widget(frame.ui,
+                                   area("card", ImVec2(width, height), label, ui::kit::Role::Button, false, origin));
   }
 
   std::optional<Op> pending;
@@ -224,12 +227,12 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
   if (selected) {
     const ImVec2 keep = ImGui::GetCursorScreenPos();
     click = ui::kit::custom_widget(
-        frame.ui, area("card",
-                       ImVec2(static_cast<float>(header.x1 - header.x0), static_cast<float>(header.y1 - header.y0)),
-                       label, ui::kit::Role::Button, true,
-                       ImVec2(static_cast<float>(header.x0), static_cast<float>(header.y0))));
+        frame.ui,
+        area("card", ImVec2(static_cast<float>(header.x1 - header.x0), static_cast<float>(header.y1 - header.y0)),
+             label, ui::kit::Role::Button, true, ImVec2(static_cast<float>(header.x0), static_cast<float>(header.y0))));
     ImGui::SetCursorScreenPos(keep);
-    if (std::exchange(cx.state.scroll_to_selected, false)) ImGui::SetScrollFromPosY(origin.y - ImGui::GetWindowPos().y, 0.5F);
+    if (std::exchange(cx.state.scroll_to_selected, false))
+      ImGui::SetScrollFromPosY(origin.y - ImGui::GetWindowPos().y, 0.5F);
   }
   ImGui::Dummy(ImVec2(0, 5));
 

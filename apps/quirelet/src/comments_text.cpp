@@ -30,8 +30,8 @@ void truncated_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour, float 
   ImGui::Dummy(ImVec2(shown, size.y));
   {
     const ui::kit::StyleColorGuard tint(ImGuiCol_Text, colour);
-    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, end, end.x, end.x, text.data(),
-                              text.data() + text.size(), &size);
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, end, end.x, end.x, text.data(), text.data() + text.size(),
+                              &size);
   }
   ui::kit::AccessNode node;
   node.id = ui.next_label_id();

@@ -3,10 +3,9 @@
 // line cut with an ellipsis that still appears in the accessibility tree.
 #include <imgui.h>
 
-#include <string_view>
-
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/menus.hpp"

@@ -9,7 +9,7 @@
 namespace quirelet::gui {
 
 ui::kit::Response difference_card(PanelFrame& frame, const compare::TextChange& change, std::size_t index,
-                                   bool selected) {
+                                  bool selected) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(4, 34));
   ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + 4, at.y + 34), colour(change_colour(change.kind)), 2);
@@ -19,8 +19,8 @@ ui::kit::Response difference_card(PanelFrame& frame, const compare::TextChange& 
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, colour(frame.palette.text_secondary));
     ui::kit::label(frame.ui, change_heading(change));
   }
-  const ui::kit::Response text =
-      ui::kit::selectable_label(frame.ui, selected, change_row_text(change), {true, "compare-change-" + std::to_string(index)});
+  const ui::kit::Response text = ui::kit::selectable_label(frame.ui, selected, change_row_text(change),
+                                                           {true, "compare-change-" + std::to_string(index)});
   ImGui::EndGroup();
   return text;
 }
@@ -39,7 +39,8 @@ void draw_compare_panel(PanelFrame& frame, CompareArea& area) {
     area.action = CompareAction{CompareAction::Kind::MarkAsComments, 0};
   }
   ImGui::SameLine();
-  if (ui::kit::button(frame.ui, ui::tr("Report\u2026")).clicked) area.action = CompareAction{CompareAction::Kind::Report, 0};
+  if (ui::kit::button(frame.ui, ui::tr("Report\u2026")).clicked)
+    area.action = CompareAction{CompareAction::Kind::Report, 0};
   ImGui::SameLine();
   if (ui::kit::button(frame.ui, ui::tr("Clear")).clicked) area.action = CompareAction{CompareAction::Kind::Clear, 0};
   ImGui::Separator();

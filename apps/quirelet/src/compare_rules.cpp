@@ -12,8 +12,7 @@ bool overlaps(const engine::VisualDifference& mark, const CompareHighlight& text
   const auto y0 = static_cast<float>(mark.y0);
   const auto x1 = static_cast<float>(mark.x1);
   const auto y1 = static_cast<float>(mark.y1);
-  return mark.page == text.page && x1 >= text.rect[0] && x0 <= text.rect[2] && y1 >= text.rect[1] &&
-         y0 <= text.rect[3];
+  return mark.page == text.page && x1 >= text.rect[0] && x0 <= text.rect[2] && y1 >= text.rect[1] && y0 <= text.rect[3];
 }
 
 std::string quoted(const std::string& text) {
@@ -31,9 +30,8 @@ std::vector<CompareCandidate> compare_candidates(std::span<const OpenTabDocument
 }
 
 void correct_old_choice(std::optional<std::uint64_t>& choice, std::span<const CompareCandidate> candidates) {
-  const bool offered = choice && std::ranges::any_of(candidates, [&](const CompareCandidate& c) {
-                         return c.document == *choice;
-                       });
+  const bool offered =
+      choice && std::ranges::any_of(candidates, [&](const CompareCandidate& c) { return c.document == *choice; });
   if (offered) return;
   choice = candidates.empty() ? std::nullopt : std::optional(candidates.front().document);
 }

@@ -172,8 +172,7 @@ void App::paint_compare_highlights(const PageToolFrame& frame) {
   }
   if (results.focus && results.focus->rect) {
     const compare::WordBox& box = *results.focus->rect;
-    outline(results.focus->page, box.x0, box.y0, box.x1, box.y1, IM_COL32(0, 0, 0, 0), IM_COL32(20, 20, 20, 255),
-            2.5F);
+    outline(results.focus->page, box.x0, box.y0, box.x1, box.y1, IM_COL32(0, 0, 0, 0), IM_COL32(20, 20, 20, 255), 2.5F);
   }
 }
 

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "app.hpp"
+#include "quirelet/engine/image_files.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
-#include "quirelet/engine/image_files.hpp"
 #include "quirelet/ui/kit/text_area.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 
@@ -42,7 +42,9 @@ platform::FileDialogRequest picture_request() {
   return request;
 }
 
-json rect_json(const ViewRect& r) { return json::array({r.x0, r.y0, r.x1, r.y1}); }
+json rect_json(const ViewRect& r) {
+  return json::array({r.x0, r.y0, r.x1, r.y1});
+}
 
 json format_report(const TextBoxFormat& f) {
   return {{"family", std::string(font_family_choices()[static_cast<std::size_t>(f.family) % 3])},
@@ -75,17 +77,18 @@ void App::pick_picture_to_add() {
   const DocumentTab* tab = active_tab();
   if (tab == nullptr) return;
   const std::uint64_t page = tab->current_page;
-  request_file_dialog(platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
-                      [page](App& app, std::vector<std::string> paths) {
-                        if (paths.empty()) return;
-                        auto file = read_image(paths.front());
-                        if (!file) {
-                          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
-                          return;
-                        }
-                        (void)app.apply_edit(engine::EditOperation::AddImage{
-                            engine::FitOnPage{}, std::move(file->name), base::SharedBytes(std::move(file->bytes)), page});
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
+      [page](App& app, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        auto file = read_image(paths.front());
+        if (!file) {
+          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          return;
+        }
+        (void)app.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(file->name),
+                                                             base::SharedBytes(std::move(file->bytes)), page});
+      });
 }
 
 void App::commit_paragraph_edit() {
@@ -236,19 +239,20 @@ void App::draw_image_menu() {
 }
 
 void App::pick_replacement_picture(ImageSelection target) {
-  request_file_dialog(platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
-                      [target](App& app, std::vector<std::string> paths) {
-                        if (paths.empty()) return;
-                        auto file = read_image(paths.front());
-                        if (!file) {
-                          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
-                          return;
-                        }
-                        (void)app.apply_edit(engine::EditOperation::ImageOperation{
-                            {engine::ImageAction::Replace{std::move(file->name),
-                                                          base::SharedBytes(std::move(file->bytes))}},
-                            target.page, target.index});
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
+      [target](App& app, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        auto file = read_image(paths.front());
+        if (!file) {
+          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          return;
+        }
+        (void)app.apply_edit(engine::EditOperation::ImageOperation{
+            {engine::ImageAction::Replace{std::move(file->name), base::SharedBytes(std::move(file->bytes))}},
+            target.page,
+            target.index});
+      });
 }
 
 void App::draw_content_editors() {
@@ -312,14 +316,10 @@ json App::content_edit_report() const {
   if (state.selected_image) {
     selected = {{"page", state.selected_image->page + 1}, {"index", state.selected_image->index}};
   }
-  return {{"added_items", std::move(items)},
-          {"selected_item", std::move(selected_item)},
-          {"text_box", std::move(text_box)},
-          {"images", std::move(images)},
-          {"paragraphs", std::move(paragraphs)},
-          {"paragraph_editor", std::move(editor)},
-          {"selected_image", std::move(selected)},
-          {"new_box_format", format_report(format_panel_.new_box_format)}};
+  return {{"added_items", std::move(items)},       {"selected_item", std::move(selected_item)},
+          {"text_box", std::move(text_box)},       {"images", std::move(images)},
+          {"paragraphs", std::move(paragraphs)},   {"paragraph_editor", std::move(editor)},
+          {"selected_image", std::move(selected)}, {"new_box_format", format_report(format_panel_.new_box_format)}};
 }
 
 }  // namespace quirelet::gui

@@ -60,8 +60,8 @@ std::optional<std::size_t> image_hit_test(std::span<const ViewRect> rects, float
 }
 
 std::optional<CornerGrab> image_corner_hit(const ViewRect& rect, float x, float y) {
-  const std::array<std::array<float, 2>, 4> corners{{{rect.x0, rect.y0}, {rect.x1, rect.y0}, {rect.x0, rect.y1},
-                                                     {rect.x1, rect.y1}}};
+  const std::array<std::array<float, 2>, 4> corners{
+      {{rect.x0, rect.y0}, {rect.x1, rect.y0}, {rect.x0, rect.y1}, {rect.x1, rect.y1}}};
   for (std::size_t i = 0; i < corners.size(); ++i) {
     if (std::hypot(x - corners[i][0], y - corners[i][1]) < kCornerReach) return CornerGrab{i, corners[3 - i]};
   }

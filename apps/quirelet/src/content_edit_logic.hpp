@@ -69,8 +69,8 @@ struct TextFormat {
   // Set from the Format text panel; a paragraph opens with these.
   edit::ParagraphAlign align = edit::ParagraphAlign::Left;
   bool underline = false;
-  double line_spacing = 0;  // a factor of the normal line distance; 0: the paragraph's own
-  double char_spacing = 0;  // points
+  double line_spacing = 0;        // a factor of the normal line distance; 0: the paragraph's own
+  double char_spacing = 0;        // points
   double horizontal_scale = 100;  // percent
   friend bool operator==(const TextFormat&, const TextFormat&) = default;
 };

@@ -45,7 +45,8 @@ const PageContentLists& lists_of(ContentEditing& state, const engine::DocumentSe
   if (entry.revision == session.revision) return entry;
   entry = PageContentLists{session.revision, {}, {}};
   if (session.document) {
-    if (auto paragraphs = edit::list_page_paragraphs(*session.document, page)) entry.paragraphs = std::move(*paragraphs);
+    if (auto paragraphs = edit::list_page_paragraphs(*session.document, page))
+      entry.paragraphs = std::move(*paragraphs);
     if (auto images = edit::list_page_images(*session.document, page)) entry.images = std::move(*images);
   }
   return entry;
@@ -96,14 +97,14 @@ void set_content_cursor(const PageToolFrame& frame, std::array<float, 2> pointer
   if (page == nullptr || !frame.hovered) return;
   const PageContentLists& lists = lists_of(state, frame.session, page->first);
   if (const auto image = image_hit_test(image_rects(frame, *page, lists), pointer[0], pointer[1])) {
-    const bool selected = state.selected_image && state.selected_image->page == page->first &&
-                          state.selected_image->index == *image;
+    const bool selected =
+        state.selected_image && state.selected_image->page == page->first && state.selected_image->index == *image;
     ImGui::SetMouseCursor(selected ? ImGuiMouseCursor_ResizeAll : ImGuiMouseCursor_Hand);
     return;
   }
   const bool editing_here = state.paragraph_edit && state.paragraph_edit->page == page->first;
-  const auto hit = paragraph_hit_test(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1],
-                                      upright(frame, *page));
+  const auto hit =
+      paragraph_hit_test(paragraph_boxes(frame, *page, lists), pointer[0], pointer[1], upright(frame, *page));
   if (!hit) return;
   ImGui::SetMouseCursor(hit->part != BoxHit::Body && !editing_here ? ImGuiMouseCursor_ResizeEW
                                                                    : ImGuiMouseCursor_TextInput);
@@ -143,8 +144,8 @@ void App::paint_content_edit_overlays(const PageToolFrame& frame) {
     }
     for (std::size_t i = 0; i < images.size(); ++i) {
       state.shown_images.push_back({page.first, i, images[i]});
-      const bool selected = state.selected_image && state.selected_image->page == page.first &&
-                            state.selected_image->index == i;
+      const bool selected =
+          state.selected_image && state.selected_image->page == page.first && state.selected_image->index == i;
       outline_outside(frame.list, images[i], kBlueFaint, 0.75F);
       if (selected) {
         frame.list.AddRectFilled({images[i].x0, images[i].y0}, {images[i].x1, images[i].y1}, kBlueFill);
@@ -248,9 +249,9 @@ bool App::run_content_edit_tool(const PageToolFrame& frame) {
   ContentGesture& g = *state.gesture;
   if (io.MouseDown[0]) {
     if (ImGui::IsMouseDragging(ImGuiMouseButton_Left)) g.dragging = true;
-    ImGui::SetMouseCursor(g.grab == ContentGrab::ImageResize                                 ? ImGuiMouseCursor_ResizeNWSE
+    ImGui::SetMouseCursor(g.grab == ContentGrab::ImageResize                           ? ImGuiMouseCursor_ResizeNWSE
                           : g.grab == ContentGrab::Paragraph && g.part != BoxHit::Body ? ImGuiMouseCursor_ResizeEW
-                                                                                         : ImGuiMouseCursor_ResizeAll);
+                                                                                       : ImGuiMouseCursor_ResizeAll);
     return true;
   }
   // The button is up: the gesture ends as a drag or a click.

@@ -46,7 +46,9 @@ ui::CustomStamp stamp_from_pending(const PendingCustomStamp& pending) {
                          std::string(base::trim_unicode_white_space(pending.name)), pending.file, 0, pending.data};
 }
 
-std::string custom_stamp_tool_id(std::size_t index) { return "custom-stamp-" + std::to_string(index); }
+std::string custom_stamp_tool_id(std::size_t index) {
+  return "custom-stamp-" + std::to_string(index);
+}
 
 std::optional<std::size_t> parse_custom_stamp_tool_id(std::string_view id, std::size_t count) {
   constexpr std::string_view kPrefix = "custom-stamp-";

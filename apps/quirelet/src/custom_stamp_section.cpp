@@ -62,11 +62,17 @@ void App::draw_custom_stamp_section(const ui::Palette& palette) {
       if (stamps[i].category != category) continue;
       const bool armed = page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind} && scripts_.armed_stamp == i;
       const std::string id = "custom_stamp_" + std::to_string(i);
-      const ui::kit::Response row = ui::kit::custom_widget(
-          ui_, {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = stamps[i].name, .selected = armed});
+      const ui::kit::Response row = ui::kit::custom_widget(ui_, {.id = id,
+                                                                 .size = {ImGui::GetContentRegionAvail().x, kRowHeight},
+                                                                 .label = stamps[i].name,
+                                                                 .selected = armed});
       const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
       const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
-      list.AddRectFilled(min, max, ui::kit::color(armed ? palette.accent_tint : row.hovered ? palette.hover : palette.surface), 6);
+      list.AddRectFilled(min, max,
+                         ui::kit::color(armed         ? palette.accent_tint
+                                        : row.hovered ? palette.hover
+                                                      : palette.surface),
+                         6);
       const ImVec2 text = ImGui::CalcTextSize(stamps[i].name.c_str());
       list.AddText({min.x + 8, (min.y + max.y - text.y) / 2}, ui::kit::color(palette.text), stamps[i].name.c_str());
       if (row.clicked) {
@@ -82,7 +88,8 @@ void App::draw_custom_stamp_section(const ui::Palette& palette) {
   std::optional<std::size_t> to_delete;
   {
     const ui::kit::PopupMenuScope menu(ui_, kStampMenu, "Custom stamp menu");
-    if (menu.open() && scripts_.menu_row && ui::kit::menu_entry(ui_, tr("Delete stamp"), true)) to_delete = scripts_.menu_row;
+    if (menu.open() && scripts_.menu_row && ui::kit::menu_entry(ui_, tr("Delete stamp"), true))
+      to_delete = scripts_.menu_row;
   }
   // Removed after every row is drawn; whatever tool was armed is put down, so that no armed
   // index points at another stamp.
@@ -101,18 +108,17 @@ void App::pick_custom_stamp_file() {
   platform::FileDialogRequest request;
   request.title = std::string(tr("Create custom stamp"));
   request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                      [](App& app, std::vector<std::string> paths) {
-                        if (paths.empty()) return;
-                        const std::string& path = paths.front();
-                        auto bytes = read_stamp_file(path);
-                        if (!bytes) {
-                          app.set_status(
-                              fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
-                          return;
-                        }
-                        app.begin_custom_stamp(std::filesystem::path(path).filename().string(), std::move(*bytes));
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), {}, [](App& app, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        const std::string& path = paths.front();
+        auto bytes = read_stamp_file(path);
+        if (!bytes) {
+          app.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
+          return;
+        }
+        app.begin_custom_stamp(std::filesystem::path(path).filename().string(), std::move(*bytes));
+      });
 }
 
 void App::begin_custom_stamp(std::string file, base::SharedBytes data) {
@@ -179,7 +185,8 @@ void App::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& pa
   name_field.width = kFieldWidth;
   (void)ui::kit::text_field(ui_, "Name:", pending.name, name_field);
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), custom_stamp_ready(pending.category, pending.name), width, palette);
+  const ConfirmAnswer answer =
+      confirm_row(ui_, tr("OK"), custom_stamp_ready(pending.category, pending.name), width, palette);
   if (answer.confirmed) {
     home_.settings.custom_stamps.push_back(stamp_from_pending(pending));
     pending = PendingCustomStamp{};

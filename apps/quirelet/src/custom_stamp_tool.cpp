@@ -21,9 +21,9 @@ bool App::run_custom_stamp_tool(const PageToolFrame& frame) {
     const ui::CustomStamp& stamp = stamps[scripts_.armed_stamp];
     const auto at = frame.to_page(*page, io.MousePos.x, io.MousePos.y);
     const engine::PdfPoint point{at[0], at[1]};
-    scripts_.pending_edit = engine::EditOperation{engine::EditOperation::AddStamp{
-        stamp.name, engine::StampSource{stamp.file, stamp.data, stamp.page}, home_.settings.author, page->first,
-        point, point}};
+    scripts_.pending_edit = engine::EditOperation{
+        engine::EditOperation::AddStamp{stamp.name, engine::StampSource{stamp.file, stamp.data, stamp.page},
+                                        home_.settings.author, page->first, point, point}};
   }
   set_page_tool({}, {});
   return true;

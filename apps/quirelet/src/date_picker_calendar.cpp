@@ -65,9 +65,9 @@ std::string picked_day_text(ShownMonth month, std::uint32_t day, std::string_vie
 }
 
 std::string_view month_name(std::uint32_t month) noexcept {
-  static constexpr std::array<std::string_view, 12> kNames = {"January", "February", "March",     "April",
-                                                             "May",     "June",     "July",      "August",
-                                                             "September", "October", "November", "December"};
+  static constexpr std::array<std::string_view, 12> kNames = {"January",   "February", "March",    "April",
+                                                              "May",       "June",     "July",     "August",
+                                                              "September", "October",  "November", "December"};
   return kNames[std::clamp<std::uint32_t>(month, 1, 12) - 1];
 }
 

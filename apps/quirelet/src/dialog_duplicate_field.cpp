@@ -57,8 +57,8 @@ void App::duplicate_field_from_dialog() {
   const DuplicateFieldForm& form = dialogs_.duplicate_field;
   const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
   if (!form.field_name || session == nullptr) return;
-  (void)apply_edit({engine::EditOperation::DuplicateField{*form.field_name,
-                                                          form.pages(session->inspection.pages.size())}});
+  (void)apply_edit(
+      {engine::EditOperation::DuplicateField{*form.field_name, form.pages(session->inspection.pages.size())}});
 }
 
 }  // namespace quirelet::gui

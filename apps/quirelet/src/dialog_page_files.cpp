@@ -129,8 +129,9 @@ void App::write_extracted_files(const PendingExtraction& pending, const std::str
   const bool unchanged = now && pending.revision && *now == *pending.revision && active_document() &&
                          *active_document() == pending.document;
   if (!unchanged) {
-    set_status(std::string(tr("The pages were extracted but not deleted, because the document changed while you "
-                              "were choosing a folder.")));
+    set_status(
+        std::string(tr("The pages were extracted but not deleted, because the document changed while you "
+                       "were choosing a folder.")));
     return;
   }
   (void)apply_edit({engine::EditOperation::DeletePages{pending.pages}});
@@ -247,19 +248,18 @@ void App::pick_replacement_file() {
   }
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                      [](App& app, std::vector<std::string> paths) {
-                        const std::string& path = paths.front();
-                        std::string name = std::filesystem::path(path).filename().string();
-                        if (name.empty()) name = "file.pdf";
-                        auto bytes = read_whole_file(path);
-                        if (!bytes) {
-                          app.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"),
-                                                           {{"name", name}, {"e", bytes.error()}}));
-                          return;
-                        }
-                        app.prepare_replace_pages(std::move(name), std::move(*bytes));
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), {}, [](App& app, std::vector<std::string> paths) {
+        const std::string& path = paths.front();
+        std::string name = std::filesystem::path(path).filename().string();
+        if (name.empty()) name = "file.pdf";
+        auto bytes = read_whole_file(path);
+        if (!bytes) {
+          app.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", name}, {"e", bytes.error()}}));
+          return;
+        }
+        app.prepare_replace_pages(std::move(name), std::move(*bytes));
+      });
 }
 
 void App::prepare_replace_pages(std::string name, base::SharedBytes bytes) {
@@ -267,15 +267,19 @@ void App::prepare_replace_pages(std::string name, base::SharedBytes bytes) {
   if (tab == nullptr) return;
   auto inspection = render::inspect_document(bytes, std::nullopt);
   if (!inspection) {
-    set_status(fill_placeholders(tr("Couldn't use {name}: {e}"), {{"name", name}, {"e", inspection.error().describe()}}));
+    set_status(
+        fill_placeholders(tr("Couldn't use {name}: {e}"), {{"name", name}, {"e", inspection.error().describe()}}));
     return;
   }
   const std::vector<std::uint64_t> pages = organizer_target_pages();
   const std::uint64_t first = pages.empty() ? tab->current_page : pages.front();
   const std::uint64_t last = pages.empty() ? tab->current_page : pages.back();
-  dialogs_.page_files.replace_pages =
-      ReplacePagesState{revision_of_document(engine_, tab->document_id), tab->document_id, std::move(name),
-                        std::move(bytes), inspection->pages.size(), ReplaceRanges{first + 1, last + 1, 1}};
+  dialogs_.page_files.replace_pages = ReplacePagesState{revision_of_document(engine_, tab->document_id),
+                                                        tab->document_id,
+                                                        std::move(name),
+                                                        std::move(bytes),
+                                                        inspection->pages.size(),
+                                                        ReplaceRanges{first + 1, last + 1, 1}};
   dialogs_.open = ModalDialog::of(ModalDialog::Kind::ReplacePages);
 }
 

@@ -9,7 +9,6 @@
 #include "app.hpp"
 #include "comments_logic.hpp"
 #include "dialog_buttons.hpp"
-#include "redaction_search.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_box_quad.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -17,6 +16,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "redaction_search.hpp"
 
 namespace quirelet::gui {
 namespace {

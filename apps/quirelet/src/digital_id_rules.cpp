@@ -1,12 +1,12 @@
 #include "digital_id_rules.hpp"
 
+#include <fcntl.h>
 #include <unicode/uchar.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/sign/digest.hpp"
@@ -118,15 +118,14 @@ std::expected<NewDigitalId, std::string> make_new_digital_id(const DigitalIdSetu
              : kind == "rsa4096" ? sign::generate_rsa_key(4096)
                                  : sign::generate_rsa_key(2048);
   if (!key) return std::unexpected(key.error().describe());
-  const sign::DistinguishedName subject = sign::build_subject_name(
-      setup.name, setup.organizational_unit, setup.organization, setup.email, setup.country);
+  const sign::DistinguishedName subject =
+      sign::build_subject_name(setup.name, setup.organizational_unit, setup.organization, setup.email, setup.country);
   const sign::UtcDateTime start = sign::UtcDateTime::from_unix_seconds(static_cast<std::int64_t>(now));
   auto certificate =
       sign::create_self_signed_certificate(subject, *key, start, kValidityYears, sign::new_id_serial(setup.name, now));
   if (!certificate) return std::unexpected(certificate.error().describe());
-  const sign::DigitalId id{std::move(*key), certificate->clone(),
-                           {},
-                           std::string(base::trim_unicode_white_space(setup.name))};
+  const sign::DigitalId id{
+      std::move(*key), certificate->clone(), {}, std::string(base::trim_unicode_white_space(setup.name))};
   auto file = sign::write_digital_id(id, setup.password);
   if (!file) return std::unexpected(file.error().describe());
   return NewDigitalId{std::move(*file), std::move(*certificate)};

@@ -48,7 +48,6 @@ inline constexpr std::array<NewIdKeyKind, 4> kNewIdKeyKinds = {{
 // The first of the form's refusals (blank name, short password, passwords that differ), if any.
 [[nodiscard]] std::optional<std::string> new_id_form_error(const DigitalIdSetup& setup);
 
-
 // Letters and digits of any script, "-" and the space kept; every other character becomes "_".
 [[nodiscard]] std::string file_stem_from_name(std::string_view name);
 

@@ -60,11 +60,12 @@ std::optional<SignatureBanner> signature_banner(std::span<const sign::SignatureR
       std::ranges::find_if(signed_reports, [](const sign::SignatureReport* r) { return r->certified; });
   if (certification != signed_reports.end() && (*certification)->status == sign::SignatureStatus::Valid) {
     const auto& signer = (*certification)->signer_certificate;
-    return SignatureBanner{"badge-check", {0x14, 0x73, 0xe6, 255}, "Certified by {by}",
-                           signer ? certified_by(*signer) : std::string()};
+    return SignatureBanner{
+        "badge-check", {0x14, 0x73, 0xe6, 255}, "Certified by {by}", signer ? certified_by(*signer) : std::string()};
   }
   const auto any = [&](sign::SignatureStatus status) {
-    return std::ranges::any_of(signed_reports, [status](const sign::SignatureReport* r) { return r->status == status; });
+    return std::ranges::any_of(signed_reports,
+                               [status](const sign::SignatureReport* r) { return r->status == status; });
   };
   if (any(sign::SignatureStatus::Invalid)) {
     return SignatureBanner{"circle-x", {0xd7, 0x37, 0x3f, 255}, "At least one signature is invalid.", {}};
@@ -84,8 +85,8 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
   }
   ImGui::SameLine();
   const std::string panel(ui::tr("Signature panel"));
-  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x -
-                                                            ImGui::CalcTextSize(panel.c_str()).x - 20));
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(),
+                                ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(panel.c_str()).x - 20));
   return ui::kit::button(ui, panel).clicked;
 }
 
@@ -112,7 +113,8 @@ void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
     actions.details_clicked = pill(ui, ui::tr("Details"), false);
     ImGui::SameLine();
   }
-  if (glyph_button(ui, palette, {.id = "banner_dismiss", .glyph = "x", .hover = ui::tr("Dismiss"), .size = 22}).clicked) {
+  if (glyph_button(ui, palette, {.id = "banner_dismiss", .glyph = "x", .hover = ui::tr("Dismiss"), .size = 22})
+          .clicked) {
     state.dismissed = true;
   }
 }

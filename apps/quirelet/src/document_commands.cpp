@@ -8,8 +8,8 @@ namespace quirelet::gui {
 void App::pick_files_to_convert() {
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}},
-                  {"Images and text (converted to PDF)",
-                   {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
+                     {"Images and text (converted to PDF)",
+                      {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
   request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
                       [](App& app, std::vector<std::string> paths) {
                         for (const std::string& path : paths) (void)app.open_path(path);

@@ -35,8 +35,8 @@ DocumentBinding App::binding_of_active_tab() const {
   return {DocumentBinding::Kind::NotHeld, *id, 0};
 }
 
-bool App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest dialog, DocumentBinding binding,
-                              PickerCallback callback) {
+bool App::request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest dialog,
+                              DocumentBinding binding, PickerCallback callback) {
   if (files_.picker_busy->exchange(true)) {
     set_status("Another file dialog is still open. Finish with it first.");
     return false;

@@ -64,8 +64,8 @@ void export_format_rows(ui::kit::Ui& ui, ExportImageFormat& format) {
   grid_label(ui, "Quality");
   double quality = format.quality;
   if (ui::kit::slider(ui, "Quality", quality, kLowestJpegQuality, kHighestJpegQuality, "%.0f", 200).changed) {
-    format.quality = static_cast<std::uint8_t>(std::clamp(std::lround(quality), long{kLowestJpegQuality},
-                                                          long{kHighestJpegQuality}));
+    format.quality = static_cast<std::uint8_t>(
+        std::clamp(std::lround(quality), long{kLowestJpegQuality}, long{kHighestJpegQuality}));
   }
 }
 
@@ -83,7 +83,9 @@ void minimum_size_row(ui::kit::Ui& ui, std::uint32_t& min_size) {
   }
 }
 
-std::string_view extension_of(engine::ExportFormat format) { return engine::export_format_name(format); }
+std::string_view extension_of(engine::ExportFormat format) {
+  return engine::export_format_name(format);
+}
 
 }  // namespace
 

@@ -70,14 +70,16 @@ std::string export_stem(std::string_view name) {
 }
 
 std::string page_image_file_name(std::string_view stem, std::uint64_t page_index, ExportImageKind kind) {
-  return std::string(stem) + "_page_" + std::to_string(page_index + 1) + "." + std::string(image_format_extension(kind));
+  return std::string(stem) + "_page_" + std::to_string(page_index + 1) + "." +
+         std::string(image_format_extension(kind));
 }
 
 std::string placed_image_file_name(std::string_view stem, std::uint64_t page_index, std::uint64_t image_number,
                                    std::string_view extension) {
   std::string number = std::to_string(image_number);
   if (number.size() < kImageNumberDigits) number.insert(0, kImageNumberDigits - number.size(), '0');
-  return std::string(stem) + "_Page_" + std::to_string(page_index + 1) + "_Image_" + number + "." + std::string(extension);
+  return std::string(stem) + "_Page_" + std::to_string(page_index + 1) + "_Image_" + number + "." +
+         std::string(extension);
 }
 
 std::string exported_images_notice(std::uint64_t written, std::uint64_t skipped, std::string_view first_reason) {
@@ -103,7 +105,8 @@ std::string export_final_notice(std::string_view message, std::string_view folde
 
 std::optional<std::string> export_running_notice(std::uint64_t done, std::uint64_t total) {
   if (total < 2) return std::nullopt;
-  return fill_placeholders(tr("Exporting\u2026 {d} of {t}"), {{"d", std::to_string(done)}, {"t", std::to_string(total)}});
+  return fill_placeholders(tr("Exporting\u2026 {d} of {t}"),
+                           {{"d", std::to_string(done)}, {"t", std::to_string(total)}});
 }
 
 }  // namespace quirelet::gui

@@ -39,9 +39,8 @@ Rect aligned(FieldArrangement how, const Rect& ref, const Rect& r) {
 
 void distribute(std::vector<Placement>& placements, bool horizontally) {
   const auto key = [&](const Placement& p) { return horizontally ? p.target[0] : -p.target[3]; };
-  std::ranges::stable_sort(placements, [&](const Placement& a, const Placement& b) {
-    return std::strong_order(key(a), key(b)) < 0;
-  });
+  std::ranges::stable_sort(
+      placements, [&](const Placement& a, const Placement& b) { return std::strong_order(key(a), key(b)) < 0; });
   const double n = static_cast<double>(placements.size());
   double total = 0;
   for (const Placement& p : placements) total += horizontally ? p.target[2] - p.target[0] : p.target[3] - p.target[1];
@@ -94,8 +93,8 @@ std::optional<engine::EditOperation> arrange_fields(std::span<const forms::FormF
     if (const forms::FieldWidget* w = widget_of(fields, other)) placements.push_back({other, w->rect});
   }
   if (placements.empty()) return std::nullopt;
-  const bool spread = arrangement == FieldArrangement::DistributeHorizontally ||
-                      arrangement == FieldArrangement::DistributeVertically;
+  const bool spread =
+      arrangement == FieldArrangement::DistributeHorizontally || arrangement == FieldArrangement::DistributeVertically;
   if (spread) {
     placements.push_back({reference, ref->rect});
     if (placements.size() < 3) return std::nullopt;
@@ -108,7 +107,8 @@ std::optional<engine::EditOperation> arrange_fields(std::span<const forms::FormF
     if (auto edit = widget_rect_operation(fields, p.ref, p.target)) edits.push_back(std::move(*edit));
   }
   if (edits.empty()) return std::nullopt;
-  return engine::EditOperation{engine::EditOperation::Batch{std::string(arrangement_label(arrangement)), std::move(edits)}};
+  return engine::EditOperation{
+      engine::EditOperation::Batch{std::string(arrangement_label(arrangement)), std::move(edits)}};
 }
 
 }  // namespace quirelet::gui

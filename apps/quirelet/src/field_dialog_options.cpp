@@ -21,7 +21,8 @@ constexpr const char* kCheckStyles[] = {"Check", "Circle", "Cross", "Diamond", "
 
 void flag_box(const TabContext& tab, std::string_view label, std::uint32_t& flags, std::uint32_t bit, bool inverted) {
   bool ticked = flag_ticked(flags, bit, inverted);
-  if (ui::kit::check_box(tab.ui, tr(label), ticked, tab.options()).changed) set_flag_ticked(flags, bit, inverted, ticked);
+  if (ui::kit::check_box(tab.ui, tr(label), ticked, tab.options()).changed)
+    set_flag_ticked(flags, bit, inverted, ticked);
 }
 
 void count_field(const TabContext& tab, std::string_view name, std::uint64_t& value, std::uint64_t low,

@@ -23,11 +23,10 @@ constexpr const char* kSeparators[] = {"1,234.56", "1234.56", "1.234,56", "1234,
 constexpr const char* kNegatives[] = {"-1,234.01", "1,234.01 (red)", "(1,234.01)", "(1,234.01) (red)"};
 constexpr const char* kCurrencyShown[] = {"None", "$", "\u20AC", "\u00A3", "\u00A5", "CHF"};
 constexpr const char* kCurrencyStored[] = {"", "$", "\u20AC", "\u00A3", "\u00A5", "CHF "};
-constexpr const char* kDatePictures[] = {"m/d",          "m/d/yy",         "mm/dd/yy",       "mm/yy",
-                                         "d-mmm",        "d-mmm-yy",       "dd-mmm-yy",      "yy-mm-dd",
-                                         "mmm-yy",       "mmmm-yy",        "mmm d, yyyy",    "mmmm d, yyyy",
-                                         "m/d/yy h:MM tt", "m/d/yy HH:MM", "m/d/yyyy",       "mm/dd/yyyy",
-                                         "yyyy-mm-dd",   "dd/mm/yyyy"};
+constexpr const char* kDatePictures[] = {"m/d",         "m/d/yy",       "mm/dd/yy",       "mm/yy",        "d-mmm",
+                                         "d-mmm-yy",    "dd-mmm-yy",    "yy-mm-dd",       "mmm-yy",       "mmmm-yy",
+                                         "mmm d, yyyy", "mmmm d, yyyy", "m/d/yy h:MM tt", "m/d/yy HH:MM", "m/d/yyyy",
+                                         "mm/dd/yyyy",  "yyyy-mm-dd",   "dd/mm/yyyy"};
 constexpr const char* kTimePictures[] = {"HH:MM", "h:MM tt", "HH:MM:ss", "h:MM:ss tt"};
 constexpr const char* kSpecials[] = {"Zip Code", "Zip Code + 4", "Phone Number", "Social Security Number",
                                      "Arbitrary Mask"};
@@ -152,7 +151,8 @@ void format_tab(const TabContext& tab, FieldDialogState& state) {
     case 4: picture_controls(tab, std::get<forms::TimeFormat>(state.format).picture, kTimePictures); break;
     default: special_controls(tab, state.format); break;
   }
-  if (!std::holds_alternative<forms::NoFormat>(state.format) && !std::holds_alternative<forms::MaskFormat>(state.format)) {
+  if (!std::holds_alternative<forms::NoFormat>(state.format) &&
+      !std::holds_alternative<forms::MaskFormat>(state.format)) {
     ImGui::Dummy(ImVec2(0, 6));
     const std::string sample = forms::format_field_value(state.format, format_sample(state.format));
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(tab.palette.text_weak));
@@ -192,7 +192,8 @@ void calculate_tab(const TabContext& tab, FieldDialogState& state) {
   if (mode != 2) choose_calculation_mode(state.calculate, mode);
   if (auto* over = std::get_if<forms::FieldsCalculation>(&state.calculate)) {
     ImGui::Indent(24);
-    const auto operation = static_cast<std::size_t>(std::min<std::uint8_t>(static_cast<std::uint8_t>(over->operation), 4));
+    const auto operation =
+        static_cast<std::size_t>(std::min<std::uint8_t>(static_cast<std::uint8_t>(over->operation), 4));
     if (const auto chosen = pick(tab, "Operation", tr(kOperations[operation]), kOperations, operation, 160)) {
       over->operation = static_cast<forms::CalcOperation>(*chosen);
     }

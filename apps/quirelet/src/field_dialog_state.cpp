@@ -19,12 +19,14 @@ constexpr std::uint32_t kRequiredBit = 0x2;
 constexpr std::uint32_t kMultilineBit = 0x1000;
 constexpr double kSmallestSide = 4;
 
-constexpr Tab kTextTabs[] = {Tab::General, Tab::Appearance, Tab::Position, Tab::Options,
+constexpr Tab kTextTabs[] = {Tab::General, Tab::Appearance, Tab::Position,  Tab::Options,
                              Tab::Format,  Tab::Validate,   Tab::Calculate, Tab::Actions};
 constexpr Tab kChoiceTabs[] = {Tab::General, Tab::Appearance, Tab::Position, Tab::Options, Tab::Actions};
 constexpr Tab kButtonTabs[] = {Tab::General, Tab::Appearance, Tab::Position, Tab::Actions};
 
-std::string trimmed(std::string_view text) { return std::string(base::trim_unicode_white_space(text)); }
+std::string trimmed(std::string_view text) {
+  return std::string(base::trim_unicode_white_space(text));
+}
 
 std::vector<std::string> name_list(std::string_view text) {
   std::vector<std::string> names;
@@ -49,7 +51,11 @@ std::optional<std::uint64_t> page_number(std::string_view text) {
 }
 
 WidgetAppearance dialog_appearance(const forms::FieldAppearance& look) {
-  return {look.border, look.fill, look.border_width, look.text, static_cast<std::uint8_t>(look.font),
+  return {look.border,
+          look.fill,
+          look.border_width,
+          look.text,
+          static_cast<std::uint8_t>(look.font),
           static_cast<std::uint8_t>(look.style)};
 }
 
@@ -62,11 +68,11 @@ forms::FieldAppearance field_appearance(const WidgetAppearance& look) {
           static_cast<forms::BorderStyle>(std::min<std::uint8_t>(look.border_style, 4))};
 }
 
-
 }  // namespace
 
-FieldDialogState FieldDialogState::from_field(const cos::CosDocument& document, std::span<const forms::FormField> fields,
-                                              const forms::FormField& field, std::size_t widget) {
+FieldDialogState FieldDialogState::from_field(const cos::CosDocument& document,
+                                              std::span<const forms::FormField> fields, const forms::FormField& field,
+                                              std::size_t widget) {
   FieldDialogState state;
   state.full_name = field.name;
   const std::size_t dot = field.name.rfind('.');

@@ -1,8 +1,7 @@
 // The find bar over the page view and the Search panel: both edit the document's one find state
 // and show how far the search has got.
-#include <imgui.h>
-
 #include <GLFW/glfw3.h>
+#include <imgui.h>
 
 #include <cmath>
 
@@ -53,7 +52,8 @@ ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, 
   list->AddText(nullptr, 0, at, text, snippet.before.c_str(), nullptr, 0, &clip);
   at.x += ImGui::CalcTextSize(snippet.before.c_str()).x;
   const float match_width = ImGui::CalcTextSize(snippet.match.c_str()).x;
-  list->AddRectFilled(ImVec2(at.x - 1, min.y + 2), ImVec2(at.x + match_width + 1, max.y - 2), IM_COL32(255, 216, 0, 90));
+  list->AddRectFilled(ImVec2(at.x - 1, min.y + 2), ImVec2(at.x + match_width + 1, max.y - 2),
+                      IM_COL32(255, 216, 0, 90));
   list->AddText(nullptr, 0, at, text, snippet.match.c_str(), nullptr, 0, &clip);
   at.x += match_width;
   list->AddText(nullptr, 0, at, text, snippet.after.c_str(), nullptr, 0, &clip);
@@ -89,8 +89,8 @@ void draw_find_bar(PanelFrame& frame) {
     find.focus_request = true;
   }
   // Escape closes the bar from its field, and from anywhere while nothing else would take it.
-  const bool free_escape = !ImGui::IsAnyItemActive() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) &&
-                           !ImGui::GetIO().WantTextInput;
+  const bool free_escape =
+      !ImGui::IsAnyItemActive() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) && !ImGui::GetIO().WantTextInput;
   if (escape && (field.has_focus || field.drag_stopped || free_escape)) frame.area.find_close = true;
   ImGui::SameLine();
   {
@@ -150,7 +150,8 @@ void draw_search_results(PanelFrame& frame) {
       heading_page = match.page;
       ImGui::Dummy(ImVec2(0, 4));
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_weak));
-      ui::kit::label(frame.ui, ui::fill_placeholders(ui::tr("Page {label}"), {{"label", std::to_string(match.page + 1)}}));
+      ui::kit::label(frame.ui,
+                     ui::fill_placeholders(ui::tr("Page {label}"), {{"label", std::to_string(match.page + 1)}}));
     }
     const auto text = frame.doc.texts.texts.find(match.page);
     if (text == frame.doc.texts.texts.end() || !text->second) continue;

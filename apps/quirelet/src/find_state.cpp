@@ -17,7 +17,9 @@ std::uint64_t first_from(const std::vector<FindMatch>& matches, std::uint64_t pa
 
 }  // namespace
 
-std::string_view trimmed_query(std::string_view query) noexcept { return base::trim_unicode_white_space(query); }
+std::string_view trimmed_query(std::string_view query) noexcept {
+  return base::trim_unicode_white_space(query);
+}
 
 std::optional<std::uint64_t> restart_find(FindState& find, const PageTextCache& cache, std::uint64_t current_page) {
   find.searched_query = find.query;

@@ -16,7 +16,9 @@ std::string placeholder_text(std::string_view key, std::initializer_list<ui::Pla
   return ui::fill_placeholders(tr(key), pairs);
 }
 
-std::string as_text(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string as_text(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 }  // namespace
 
@@ -56,18 +58,17 @@ void App::export_form_data(bool include_comments, bool include_fields) {
     dialog.filters.push_back({"CSV", {"csv"}});
     dialog.filters.push_back({std::string(tr("Text")), {"txt"}});
   }
-  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(dialog), {},
-                      [request](App& app, std::vector<std::string> paths) {
-                        app.export_form_data_to_file(request, paths.front());
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(dialog), {},
+      [request](App& app, std::vector<std::string> paths) { app.export_form_data_to_file(request, paths.front()); });
 }
 
 void App::export_form_data_to_file(const FormDataExportRequest& request, const std::string& path) {
   // The export is of the document the command ran on, shown in front while it is written.
   if (const auto tab = tab_of(request.document_id)) active_tab_ = *tab;
   const auto format = static_cast<std::uint8_t>(form_data_format_for(path));
-  auto bytes = engine::export_form_data(engine_, request.document_id, format, request.include_comments,
-                                        request.include_fields);
+  auto bytes =
+      engine::export_form_data(engine_, request.document_id, format, request.include_comments, request.include_fields);
   if (!bytes) {
     set_status(bytes.error().describe());
     return;
@@ -83,57 +84,55 @@ void App::import_form_data() {
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Import data"));
   dialog.filters = {{std::string(tr("Comment and form data")), {"xfdf", "fdf", "xml", "csv", "txt"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
-                      [](App& app, std::vector<std::string> paths) {
-                        const std::string& path = paths.front();
-                        auto bytes = read_data_file(path);
-                        if (!bytes) {
-                          app.set_status(
-                              placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
-                          return;
-                        }
-                        (void)app.apply_edit(
-                            {engine::EditOperation::ImportFormData{display_file_name(path), std::move(*bytes)}});
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
+      [](App& app, std::vector<std::string> paths) {
+        const std::string& path = paths.front();
+        auto bytes = read_data_file(path);
+        if (!bytes) {
+          app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
+          return;
+        }
+        (void)app.apply_edit({engine::EditOperation::ImportFormData{display_file_name(path), std::move(*bytes)}});
+      });
 }
 
 void App::pick_button_icon(const std::string& field) {
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Select Icon"));
-  dialog.filters = {{std::string(tr("Images")),
-                     {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
-                      [field](App& app, std::vector<std::string> paths) {
-                        const std::string& path = paths.front();
-                        auto bytes = read_data_file(path);
-                        if (!bytes) {
-                          app.set_status(
-                              placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
-                          return;
-                        }
-                        (void)app.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
-                      });
+  dialog.filters = {
+      {std::string(tr("Images")), {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
+      [field](App& app, std::vector<std::string> paths) {
+        const std::string& path = paths.front();
+        auto bytes = read_data_file(path);
+        if (!bytes) {
+          app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
+          return;
+        }
+        (void)app.apply_edit({engine::EditOperation::SetButtonImage{field, std::move(*bytes)}});
+      });
 }
 
 void App::merge_data_files() {
   platform::FileDialogRequest dialog;
   dialog.title = std::string(tr("Select data files to merge"));
   dialog.filters = {{std::string(tr("Form data and PDF forms")), {"fdf", "xfdf", "pdf"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(dialog), {},
-                      [](App& app, std::vector<std::string> paths) {
-                        std::vector<engine::NamedBytes> sources;
-                        for (const std::string& path : paths) {
-                          const std::string name = std::filesystem::path(path).filename().string();
-                          auto bytes = read_data_file(path);
-                          if (!bytes) {
-                            app.set_status(
-                                placeholder_text("Couldn't read {name}: {e}", {{"name", name}, {"e", bytes.error()}}));
-                            return;
-                          }
-                          sources.push_back({name, std::move(*bytes)});
-                        }
-                        if (!sources.empty()) app.save_merged_spreadsheet(std::move(sources));
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::OpenFiles, std::move(dialog), {}, [](App& app, std::vector<std::string> paths) {
+        std::vector<engine::NamedBytes> sources;
+        for (const std::string& path : paths) {
+          const std::string name = std::filesystem::path(path).filename().string();
+          auto bytes = read_data_file(path);
+          if (!bytes) {
+            app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", name}, {"e", bytes.error()}}));
+            return;
+          }
+          sources.push_back({name, std::move(*bytes)});
+        }
+        if (!sources.empty()) app.save_merged_spreadsheet(std::move(sources));
+      });
 }
 
 void App::save_merged_spreadsheet(std::vector<engine::NamedBytes> sources) {
@@ -146,16 +145,16 @@ void App::save_merged_spreadsheet(std::vector<engine::NamedBytes> sources) {
   dialog.title = std::string(tr("Save the spreadsheet"));
   dialog.filters = {{"CSV", {"csv"}}};
   dialog.file_name = "report.csv";
-  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(dialog), {},
-                      [csv = std::move(merged->csv), count = sources.size()](App& app, std::vector<std::string> paths) {
-                        const std::string& path = paths.front();
-                        if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-                          app.set_status(placeholder_text("Couldn't write {name}: {e}",
-                                                          {{"name", path}, {"e", written.error()}}));
-                          return;
-                        }
-                        app.set_status(merged_notice(count, path));
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(dialog), {},
+      [csv = std::move(merged->csv), count = sources.size()](App& app, std::vector<std::string> paths) {
+        const std::string& path = paths.front();
+        if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
+          app.set_status(placeholder_text("Couldn't write {name}: {e}", {{"name", path}, {"e", written.error()}}));
+          return;
+        }
+        app.set_status(merged_notice(count, path));
+      });
 }
 
 std::optional<std::expected<void, std::string>> App::set_form_dialog_option(const std::string& key,

@@ -18,11 +18,13 @@
 namespace quirelet::gui {
 namespace {
 
-constexpr ImGuiWindowFlags kEditorFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings |
-                                          ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoNav;
+constexpr ImGuiWindowFlags kEditorFlags =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoNav;
 
 // Named keys go through the key map.
-bool pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+bool pressed(ImGuiKey key) {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+}
 
 // Scales the window's text so that its font is `size` points high.
 void use_font_size(float size) {
@@ -35,7 +37,8 @@ CalendarDate local_today() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
   localtime_r(&now, &parts);
-  return {parts.tm_year + 1900, static_cast<std::uint32_t>(parts.tm_mon + 1), static_cast<std::uint32_t>(parts.tm_mday)};
+  return {parts.tm_year + 1900, static_cast<std::uint32_t>(parts.tm_mon + 1),
+          static_cast<std::uint32_t>(parts.tm_mday)};
 }
 
 // The calendar under a date field's editor. The month shown is kept in the toolkit's storage
@@ -79,7 +82,8 @@ DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, std::uint64_t document_id, I
     for (const std::optional<std::uint32_t>& day : month_cells(shown)) {
       ImGui::TableNextColumn();
       if (!day) continue;
-      const bool is_marked = marked && marked->year == shown.year && marked->month == shown.month && marked->day == *day;
+      const bool is_marked =
+          marked && marked->year == shown.year && marked->month == shown.month && marked->day == *day;
       // Named with its month and year, so that the day is told apart from every other number.
       const std::string mark = std::to_string(*day);
       if (ui::kit::mark_button(ui, mark + " " + title, mark, 24, is_marked).clicked) {
@@ -117,8 +121,8 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     // A date field offers its calendar under the editor; a picked day is the value at once.
     bool over_calendar = false;
     if (const auto* date = std::get_if<forms::DateFormat>(&field->format)) {
-      const DatePickerAnswer picker =
-          date_picker_popup(ui_, frame.tab.document_id, {r.x0, r.y1 + 2}, entry.text, date->picture, entry.focus_request);
+      const DatePickerAnswer picker = date_picker_popup(ui_, frame.tab.document_id, {r.x0, r.y1 + 2}, entry.text,
+                                                        date->picture, entry.focus_request);
       over_calendar = picker.hovered;
       if (picker.picked) {
         entry.text = *picker.picked;

@@ -102,14 +102,15 @@ void App::press_form_button(const PageToolFrame& frame, FormPageDocument& doc, c
 nlohmann::json App::form_page_report(const DocumentTab& tab) const {
   nlohmann::json report{{"preparing", false}, {"editing", nullptr}, {"extra", nlohmann::json::array()}};
   const auto& primary = tab.view.primary_field;
-  report["primary"] = primary ? nlohmann::json{{"field", primary->full_name}, {"widget", primary->widget}}
-                              : nlohmann::json(nullptr);
+  report["primary"] =
+      primary ? nlohmann::json{{"field", primary->full_name}, {"widget", primary->widget}} : nlohmann::json(nullptr);
   const auto found = form_page_.documents.find(tab.document_id);
   if (found == form_page_.documents.end()) return report;
   const FormPageDocument& doc = found->second;
   report["preparing"] = doc.preparing;
   report["added"] = doc.added;
-  for (const FieldWidgetRef& ref : doc.extra) report["extra"].push_back({{"field", ref.full_name}, {"widget", ref.widget}});
+  for (const FieldWidgetRef& ref : doc.extra)
+    report["extra"].push_back({{"field", ref.full_name}, {"widget", ref.widget}});
   if (doc.entry) {
     // A password being typed is not reported.
     const forms::FormField* field = field_named(doc.fields, doc.entry->name);

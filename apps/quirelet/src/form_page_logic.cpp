@@ -14,16 +14,20 @@ using forms::FormField;
 constexpr std::array<std::string_view, kFormFieldKinds> kToolIds = {
     "form.add.text",   "form.add.checkbox", "form.add.radio", "form.add.combo",    "form.add.list",
     "form.add.button", "form.add.image",    "form.add.date",  "form.add.signature"};
-constexpr std::array<std::string_view, kFormFieldKinds> kNouns = {
-    "Text field", "Checkbox",    "Radio button", "Drop-down list",   "List box",
-    "Button",     "Image field", "Date field",   "Digital signature"};
+constexpr std::array<std::string_view, kFormFieldKinds> kNouns = {"Text field",     "Checkbox",   "Radio button",
+                                                                  "Drop-down list", "List box",   "Button",
+                                                                  "Image field",    "Date field", "Digital signature"};
 constexpr std::array<std::array<double, 2>, kFormFieldKinds> kSizes = {
     {{144, 22}, {14, 14}, {14, 14}, {144, 22}, {144, 54}, {72, 22}, {144, 108}, {108, 22}, {180, 36}}};
 
-bool read_only(const FormField& field) { return (field.flags & forms::kFlagReadOnly) != 0; }
+bool read_only(const FormField& field) {
+  return (field.flags & forms::kFlagReadOnly) != 0;
+}
 
 // A check box or radio field is off without a value or with the value "Off".
-bool is_on(const FormField& field) { return !field.values.empty() && field.values.front() != "Off"; }
+bool is_on(const FormField& field) {
+  return !field.values.empty() && field.values.front() != "Off";
+}
 
 // The number before the "Tf" operator of a default appearance, when it reads as one above 0.
 std::optional<double> appearance_font_size(std::string_view da) {
@@ -50,9 +54,13 @@ std::optional<FormFieldKind> form_field_kind_from_tool_id(std::string_view id) {
   return static_cast<FormFieldKind>(found - kToolIds.begin());
 }
 
-std::string_view form_field_kind_noun(FormFieldKind kind) { return kNouns.at(static_cast<std::size_t>(kind)); }
+std::string_view form_field_kind_noun(FormFieldKind kind) {
+  return kNouns.at(static_cast<std::size_t>(kind));
+}
 
-std::array<double, 2> default_field_size(FormFieldKind kind) { return kSizes.at(static_cast<std::size_t>(kind)); }
+std::array<double, 2> default_field_size(FormFieldKind kind) {
+  return kSizes.at(static_cast<std::size_t>(kind));
+}
 
 forms::NewFieldKind new_field_kind(FormFieldKind kind, const FormField* selected) {
   switch (kind) {
@@ -69,9 +77,8 @@ forms::NewFieldKind new_field_kind(FormFieldKind kind, const FormField* selected
   if (selected == nullptr || selected->kind != FieldKind::Radio) return forms::NewRadioButton{"Choice1", std::nullopt};
   for (std::uint64_t k = 1;; ++k) {
     const std::string value = "Choice" + std::to_string(k);
-    const bool taken = std::ranges::any_of(selected->widgets, [&](const forms::FieldWidget& w) {
-      return w.on_state && *w.on_state == value;
-    });
+    const bool taken = std::ranges::any_of(
+        selected->widgets, [&](const forms::FieldWidget& w) { return w.on_state && *w.on_state == value; });
     if (!taken) return forms::NewRadioButton{value, selected->name};
   }
 }
@@ -131,7 +138,8 @@ std::optional<engine::EditOperation> field_entry_operation(const FieldEntry& ent
 
 std::string form_notice_text(const FormNotice& notice) {
   switch (notice.kind) {
-    case FormNoticeKind::FillingNotAllowed: return "The document's security settings don't allow filling in form fields";
+    case FormNoticeKind::FillingNotAllowed:
+      return "The document's security settings don't allow filling in form fields";
     case FormNoticeKind::ReadOnly: return notice.name + " is read-only";
     case FormNoticeKind::NoAction: return notice.name + " has no action";
   }
@@ -217,8 +225,8 @@ std::vector<std::string> matching_field_names(std::span<const FormField> fields,
   if (names.empty()) return out;
   for (const FormField& field : fields) {
     const bool matches = std::ranges::any_of(names, [&](const std::string& name) {
-      return field.name == name || (field.name.size() > name.size() && field.name.starts_with(name) &&
-                                    field.name[name.size()] == '.');
+      return field.name == name ||
+             (field.name.size() > name.size() && field.name.starts_with(name) && field.name[name.size()] == '.');
     });
     if (matches) out.push_back(field.name);
   }

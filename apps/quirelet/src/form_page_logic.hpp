@@ -80,8 +80,8 @@ struct SignField {
   std::string name;
   friend bool operator==(const SignField&, const SignField&) = default;
 };
-using FillClick = std::variant<std::monostate, FormNotice, OpenFieldEditor, engine::EditOperation::FillField,
-                               PressButton, SignField>;
+using FillClick =
+    std::variant<std::monostate, FormNotice, OpenFieldEditor, engine::EditOperation::FillField, PressButton, SignField>;
 [[nodiscard]] FillClick fill_click(const forms::FormField& field, std::size_t widget, bool may_fill);
 
 enum class FillCursor : std::uint8_t { NotAllowed, Text, Hand };

@@ -43,7 +43,9 @@ std::array<float, 2> mouse() {
   return {p.x, p.y};
 }
 
-float distance(std::array<float, 2> a, std::array<float, 2> b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+float distance(std::array<float, 2> a, std::array<float, 2> b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
 
 // The rectangle of the page's user space a screen rectangle covers, corners ordered.
 std::array<double, 4> page_rect(const PageToolFrame& frame, const DrawnPage& page, const ViewRect& rect) {
@@ -213,10 +215,10 @@ bool App::run_form_layout_pointer(const PageToolFrame& frame, FormPageDocument& 
         return true;
       }
       const std::vector<PlacedWidget> widgets = placed_widgets(frame, *start, doc.fields, true);
-      const auto primary = view.primary_field ? std::ranges::find_if(widgets, [&](const PlacedWidget& w) {
-        return w.ref == *view.primary_field;
-      })
-                                              : widgets.end();
+      const auto primary =
+          view.primary_field
+              ? std::ranges::find_if(widgets, [&](const PlacedWidget& w) { return w.ref == *view.primary_field; })
+              : widgets.end();
       if (primary != widgets.end()) {
         if (const auto handle = handle_at(primary->rect, origin[0], origin[1])) {
           doc.drag = LayoutDrag{LayoutDragKind::Resize, pressed_page, *handle, origin};

@@ -17,9 +17,15 @@ constexpr std::array<double, 4> kLineSpacings = {1.0, 1.15, 1.5, 2.0};
 
 }  // namespace
 
-std::span<const double> font_size_choices() noexcept { return kSizes; }
-std::span<const std::string_view> font_family_choices() noexcept { return kFamilies; }
-std::span<const double> line_spacing_choices() noexcept { return kLineSpacings; }
+std::span<const double> font_size_choices() noexcept {
+  return kSizes;
+}
+std::span<const std::string_view> font_family_choices() noexcept {
+  return kFamilies;
+}
+std::span<const double> line_spacing_choices() noexcept {
+  return kLineSpacings;
+}
 
 std::string font_size_label(double size) {
   std::array<char, 32> digits{};
@@ -44,8 +50,8 @@ std::optional<TextBoxFormat> format_answer(const TextBoxFormat& given, const Tex
   const bool same = given.text == working.text && given.rect.x0 == working.rect.x0 &&
                     given.rect.y0 == working.rect.y0 && given.rect.x1 == working.rect.x1 &&
                     given.rect.y1 == working.rect.y1 && given.size == working.size && given.color == working.color &&
-                    given.bold == working.bold && given.italic == working.italic &&
-                    given.family == working.family && given.align == working.align;
+                    given.bold == working.bold && given.italic == working.italic && given.family == working.family &&
+                    given.align == working.align;
   if (same) return std::nullopt;
   return working;
 }
@@ -92,7 +98,9 @@ void take_panel_format(ParagraphEdit& edit, const TextBoxFormat& answer) {
   edit.format.align = static_cast<edit::ParagraphAlign>(answer.align);
 }
 
-double held_char_spacing(double points) { return std::isnan(points) ? 0.0 : std::clamp(points, -5.0, 50.0); }
+double held_char_spacing(double points) {
+  return std::isnan(points) ? 0.0 : std::clamp(points, -5.0, 50.0);
+}
 
 double held_horizontal_scale(double percent) {
   return std::isnan(percent) ? 100.0 : std::clamp(percent, 10.0, 400.0);

@@ -86,15 +86,17 @@ void text_style_row(const TabContext& tab, TextBoxFormat& working) {
   for (const Choice& choice : kAlignments) {
     ImGui::SameLine(0, 2);
     const bool selected = working.align == choice.align;
-    const ui::kit::Response r = glyph_button(
-        tab.ui, tab.palette, {.id = choice.id, .glyph = "", .hover = ui::tr(choice.hover), .size = 26, .selected = selected});
+    const ui::kit::Response r =
+        glyph_button(tab.ui, tab.palette,
+                     {.id = choice.id, .glyph = "", .hover = ui::tr(choice.hover), .size = 26, .selected = selected});
     paint_alignment(r, choice.align, ui::kit::to_color(selected ? tab.palette.accent : tab.palette.icon));
     if (r.clicked) working.align = choice.align;
   }
 }
 
 // The panel: a changed copy of `shown`, or nothing when the user changed nothing this frame.
-std::optional<TextBoxFormat> format_text_panel(const TabContext& tab, ui::Rgba note_colour, const TextBoxFormat& shown) {
+std::optional<TextBoxFormat> format_text_panel(const TabContext& tab, ui::Rgba note_colour,
+                                               const TextBoxFormat& shown) {
   TextBoxFormat working = shown;
   field_dialog::section_heading(tab, "Format text");
   font_choice_row(tab, working);
@@ -158,8 +160,7 @@ void App::draw_format_section(std::string_view tool_id, const ui::Palette& palet
   const TabContext context{ui_, palette, true};
   const ui::Rgba note = palette.text_weak;
   const ui::kit::IdGuard scope("format-text");
-  if (page_tool_.family == ToolFamily::EditContent && state.paragraph_edit &&
-      state.document_id == tab->document_id) {
+  if (page_tool_.family == ToolFamily::EditContent && state.paragraph_edit && state.document_id == tab->document_id) {
     ParagraphEdit& edit = *state.paragraph_edit;
     bool apply = false;
     if (auto answer = format_text_panel(context, note, paragraph_panel_format(edit))) {
@@ -184,8 +185,8 @@ void App::draw_format_section(std::string_view tool_id, const ui::Palette& palet
     }
     if (selected != nullptr) {
       if (auto answer = format_text_panel(context, note, *selected)) {
-        if (auto op = text_box_format_operation(items, state.selected_item->first, state.selected_item->second,
-                                                *answer)) {
+        if (auto op =
+                text_box_format_operation(items, state.selected_item->first, state.selected_item->second, *answer)) {
           if (apply_edit(*op)) format_panel_.new_box_format = new_box_format_from(*answer);
         }
       }
@@ -206,9 +207,8 @@ void App::draw_format_section(std::string_view tool_id, const ui::Palette& palet
   }
   // A press on the panel, or one of its lists open (which takes the keys), must not close the
   // editor whose look is being chosen.
-  format_panel_.pointer_over_panel =
-      ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) ||
-      ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  format_panel_.pointer_over_panel = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) ||
+                                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
 }
 
 void App::apply_paragraph_format() {

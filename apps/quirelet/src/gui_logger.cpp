@@ -94,8 +94,7 @@ std::string log_filter_text() {
   const char* value = std::getenv(kLogFilterVariable.data());
   if (value != nullptr) {
     const std::string_view text(value);
-    const bool utf8 = base::is_valid_utf8(
-        base::byte_view(text));
+    const bool utf8 = base::is_valid_utf8(base::byte_view(text));
     if (utf8 && !trim(text).empty()) return std::string(text);
   }
   return std::string(kDefaultLogFilter);

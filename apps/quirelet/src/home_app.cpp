@@ -189,8 +189,8 @@ nlohmann::json App::home_report() const {
   for (const ui::RecentFile& file : home_.settings.recent) recent.push_back(file.path);
   nlohmann::json scans = nlohmann::json::array();
   for (const FolderScan& scan : home_.folders.results()) {
-    scans.push_back({{"path", scan.path}, {"shown", scan.files.size()}, {"total", scan.total},
-                     {"unavailable", scan.unavailable}});
+    scans.push_back(
+        {{"path", scan.path}, {"shown", scan.files.size()}, {"total", scan.total}, {"unavailable", scan.unavailable}});
   }
   constexpr const char* kDialogs[] = {nullptr, "preferences", "about", "recovery"};
   const char* dialog = kDialogs[static_cast<std::size_t>(home_.dialog)];

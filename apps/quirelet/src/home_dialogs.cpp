@@ -29,7 +29,9 @@ using ui::tr;
 
 constexpr ImU32 kErrorRed = IM_COL32(209, 59, 59, 255);
 
-std::string text(std::string_view english) { return std::string(tr(english)); }
+std::string text(std::string_view english) {
+  return std::string(tr(english));
+}
 
 ui::kit::TextFieldOptions field_options(std::size_t char_limit, float width) {
   ui::kit::TextFieldOptions options;
@@ -60,8 +62,8 @@ void choice_row(ui::kit::Ui& ui, std::string_view english, Value& value,
 }
 
 constexpr std::string_view kDatePresets[] = {
-    "m/d/yyyy",    "mm/dd/yyyy",    "d/m/yyyy",     "dd/mm/yyyy",   "dd.mm.yyyy",   "yyyy-mm-dd",
-    "yyyy.mm.dd.", "d mmm yyyy",    "d mmmm yyyy",  "mmm d, yyyy",  "mmmm d, yyyy", "dddd, mmmm d, yyyy",
+    "m/d/yyyy",    "mm/dd/yyyy", "d/m/yyyy",    "dd/mm/yyyy",  "dd.mm.yyyy",   "yyyy-mm-dd",
+    "yyyy.mm.dd.", "d mmm yyyy", "d mmmm yyyy", "mmm d, yyyy", "mmmm d, yyyy", "dddd, mmmm d, yyyy",
 };
 
 std::uint64_t seconds_now() {
@@ -114,26 +116,32 @@ void App::draw_preferences() {
     heading(ui_, "Documents and view", title);
     using Mode = ui::WorkspaceMode;
     choice_row<Mode>(ui_, "Default workspace mode", s.default_mode,
-                     {{"All tools", Mode::All}, {"Read", Mode::Read}, {"Edit", Mode::Edit}, {"Convert", Mode::Convert},
+                     {{"All tools", Mode::All},
+                      {"Read", Mode::Read},
+                      {"Edit", Mode::Edit},
+                      {"Convert", Mode::Convert},
                       {"E-Sign", Mode::Sign}});
     sized_label(ui_, tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
                 kBodySize, muted);
     using Layout = ui::PageLayout;
     choice_row<Layout>(ui_, "Default page display", s.default_layout,
-                       {{"Continuous scrolling", Layout::Continuous}, {"Single page", Layout::Single},
+                       {{"Continuous scrolling", Layout::Continuous},
+                        {"Single page", Layout::Single},
                         {"Two-page view", Layout::TwoUp}});
     using Kind = ui::ZoomSetting::Kind;
-    choice_row<Kind>(ui_, "Default zoom", s.default_zoom.kind,
-                     {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
+    choice_row<Kind>(
+        ui_, "Default zoom", s.default_zoom.kind,
+        {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
     ImGui::SameLine();
     draw_zoom_field();
-    sized_label(ui_, tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
+    sized_label(ui_,
+                tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
                 kBodySize, muted);
-    (void)ui::kit::check_box(ui_, tr("Reopen the files that were open when Vellumor last closed"), s.reopen_last_session);
+    (void)ui::kit::check_box(ui_, tr("Reopen the files that were open when Vellumor last closed"),
+                             s.reopen_last_session);
     heading(ui_, "Identity", title);
     row_label(ui_, "Name on new comments");
-    (void)ui::kit::text_field(ui_, tr("Name on new comments"), s.author,
-                              field_options(ui::kMaxAuthorCharacters, 220));
+    (void)ui::kit::text_field(ui_, tr("Name on new comments"), s.author, field_options(ui::kMaxAuthorCharacters, 220));
     heading(ui_, "Fill & Sign", title);
     (void)ui::kit::check_box(ui_, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
     sized_label(ui_, tr("Text, marks and signatures become part of the page. Other comments stay editable."), kBodySize,
@@ -198,8 +206,8 @@ void App::draw_date_presets() {
 
 void App::draw_date_language() {
   const auto& locales = engine::date_locales();
-  const std::string same = ui::fill_placeholders(tr("Same as interface ({language})"),
-                                                 {{"language", ui::current_language().native_name()}});
+  const std::string same =
+      ui::fill_placeholders(tr("Same as interface ({language})"), {{"language", ui::current_language().native_name()}});
   std::vector<std::string> rows{same};
   std::size_t selected = 0;
   for (std::size_t i = 0; i < locales.size(); ++i) {
@@ -207,8 +215,8 @@ void App::draw_date_language() {
     if (engine_.date_language && *engine_.date_language == locales[i].code) selected = i + 1;
   }
   if (ui::kit::combo_box(ui_, tr("Language"), selected, rows, {true, "date_language"}).changed) {
-    (void)engine::check_date_locale(engine_, selected == 0 ? std::nullopt
-                                                           : std::optional<std::string>(locales[selected - 1].code));
+    (void)engine::check_date_locale(
+        engine_, selected == 0 ? std::nullopt : std::optional<std::string>(locales[selected - 1].code));
   }
 }
 
@@ -280,7 +288,8 @@ void App::draw_recovery() {
     ImGui::Dummy(ImVec2(520 - 2 * ImGui::GetStyle().WindowPadding.x, 0));
     sized_label(ui_, tr("Recover unsaved documents?"), 18, title);
     ImGui::Dummy(ImVec2(0, 6));
-    (void)ui::kit::label(ui_, tr("Vellumor didn't shut down normally. These documents had changes that were autosaved:"));
+    (void)ui::kit::label(ui_,
+                         tr("Vellumor didn't shut down normally. These documents had changes that were autosaved:"));
     ImGui::Dummy(ImVec2(0, 8));
     const std::uint64_t now = seconds_now();
     const ui::kit::StyleVarGuard gap(ImGuiStyleVar_ItemSpacing, ImVec2(18, 6));

@@ -18,8 +18,8 @@ void FolderScans::refresh(double now, const std::vector<std::string>& pinned,
   due_ = false;
   last_start_ = now;
   auto slot = std::make_shared<FolderScanSlot>();
-  auto started = platform::Thread::spawn(
-      "Quirelet-folders", platform::Thread::kDefaultStackSize, [folders = pinned, slot, wake] {
+  auto started =
+      platform::Thread::spawn("Quirelet-folders", platform::Thread::kDefaultStackSize, [folders = pinned, slot, wake] {
         std::vector<FolderScan> result;
         result.reserve(folders.size());
         for (const std::string& folder : folders) result.push_back(scan_folder(folder));

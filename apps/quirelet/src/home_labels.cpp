@@ -28,8 +28,8 @@ std::string utc_date(FileTime t) {
   const std::chrono::sys_days day{std::chrono::days(unix_seconds / 86'400)};
   const std::chrono::year_month_day date(day);
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
   return text;
 }
 
@@ -119,7 +119,8 @@ std::string relative_time_label(FileTime t, FileTime now) {
 
 FileTime file_time_now() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
-  return kUnixEpochTicks + std::chrono::duration_cast<std::chrono::duration<FileTime, std::ratio<1, 10'000'000>>>(since).count();
+  return kUnixEpochTicks +
+         std::chrono::duration_cast<std::chrono::duration<FileTime, std::ratio<1, 10'000'000>>>(since).count();
 }
 
 std::string recovery_age_label(std::uint64_t saved_at, std::uint64_t now) {

@@ -11,10 +11,14 @@
 namespace quirelet::gui {
 namespace {
 
-float scale_of(float size) { return size / kBodySize; }
+float scale_of(float size) {
+  return size / kBodySize;
+}
 
 // The font's height in pixels for a size in points; the base font is the body size.
-float pixels_for(float size) { return ImGui::GetCurrentContext()->FontBaseSize * scale_of(size); }
+float pixels_for(float size) {
+  return ImGui::GetCurrentContext()->FontBaseSize * scale_of(size);
+}
 
 }  // namespace
 

@@ -11,7 +11,9 @@
 
 namespace quirelet::gui {
 
-[[nodiscard]] inline ImU32 colour(ui::Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+[[nodiscard]] inline ImU32 colour(ui::Rgba c) {
+  return IM_COL32(c.r, c.g, c.b, c.a);
+}
 
 // The body text size every other size is measured against.
 inline constexpr float kBodySize = 13;

@@ -43,7 +43,8 @@ void App::keep_recovery_copies(double now) {
   bool waiting = false;
   for (const engine::DocumentSession& session : engine_.sessions) {
     const auto copied = home_.copied_revision.find(session.id);
-    waiting = waiting || (session.modified && (copied == home_.copied_revision.end() || copied->second != session.revision));
+    waiting =
+        waiting || (session.modified && (copied == home_.copied_revision.end() || copied->second != session.revision));
   }
   if (!waiting) return;
   const double due = home_.last_autosave + home_.autosave_interval;
@@ -65,7 +66,8 @@ void App::autosave_recovery_copies() {
     // Taken whether or not the write succeeds: a failed copy is tried after the next change.
     copied->second = session.revision;
     auto [key, made] = home_.recovery_keys.try_emplace(session.id);
-    if (made) key->second = std::to_string(seconds_now()) + "-" + std::to_string(::getpid()) + "-" + std::to_string(session.id);
+    if (made)
+      key->second = std::to_string(seconds_now()) + "-" + std::to_string(::getpid()) + "-" + std::to_string(session.id);
     auto bytes = engine_.document_bytes(session.id);
     if (!bytes) {
       base::log(base::LogLevel::Warn, "Quirelet_ui::recovery", "autosave failed: " + bytes.error().describe());

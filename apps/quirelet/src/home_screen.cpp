@@ -24,7 +24,9 @@ using ui::tr;
 constexpr std::string_view kRecommendedTools[] = {"organize", "comment", "form", "edit", "protect"};
 constexpr std::size_t kFolderRowsShown = 8;
 
-std::string text(std::string_view english) { return std::string(tr(english)); }
+std::string text(std::string_view english) {
+  return std::string(tr(english));
+}
 
 // Starts the next item on this line when `width` more points fit, else on a new line.
 void flow(bool first, float width, float spacing) {
@@ -62,9 +64,9 @@ struct HomeColours {
 };
 
 HomeColours home_colours(const ui::Palette& p) {
-  return {colour(p.window),    colour(p.border), colour(p.text),  colour(p.text_secondary), colour(p.text_weak),
-          colour(p.icon),      colour(p.hover),  colour(p.pressed), colour(p.toolbar),       colour(p.separator),
-          colour(p.link),      colour(p.accent)};
+  return {colour(p.window),    colour(p.border),    colour(p.text),  colour(p.text_secondary),
+          colour(p.text_weak), colour(p.icon),      colour(p.hover), colour(p.pressed),
+          colour(p.toolbar),   colour(p.separator), colour(p.link),  colour(p.accent)};
 }
 
 // A card spanning the column: a filled, outlined frame whose content is at least as wide as the
@@ -263,8 +265,8 @@ void App::draw_folders_section(double now, const ui::Palette& palette) {
           file.modified ? relative_time_label(*file.modified, clock) + "  \u00B7  " + size : size;
       const float details_left = min.x + w - 12 - text_width(details, 12);
       paint_line(list, details, details_left, min.y + 19, 12, c.muted);
-      paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13), min.x + 62,
-                 min.y + 19, 13, c.text);
+      paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13),
+                 min.x + 62, min.y + 19, 13, c.text);
       tip(ui_, row, file.path);
       if (row.clicked) open = file.path;
     }
@@ -273,8 +275,8 @@ void App::draw_folders_section(double now, const ui::Palette& palette) {
       ImGui::Dummy(ImVec2(30, 0));
       ImGui::SameLine();
       const std::size_t hidden = count - shown;
-      const std::string link = expanded ? text("Show less")
-                                        : ui::fill_placeholders(tr("Show {n} more"), {{"n", std::to_string(hidden)}});
+      const std::string link =
+          expanded ? text("Show less") : ui::fill_placeholders(tr("Show {n} more"), {{"n", std::to_string(hidden)}});
       if ((hidden > 0 || count > kFolderRowsShown) && ui::kit::button(ui_, link).clicked) toggle = folder;
       if (expanded && more) {
         ImGui::SameLine();

@@ -38,7 +38,9 @@ std::optional<std::string> program_on_path(std::string_view name) {
 
 }  // namespace
 
-std::span<const HelpLink> help_links() noexcept { return kHelpLinks; }
+std::span<const HelpLink> help_links() noexcept {
+  return kHelpLinks;
+}
 
 std::string_view help_link_address(std::string_view id) noexcept {
   if (id == "help.check_updates") return kProductPage;

@@ -18,8 +18,7 @@ int hex_value(char c) {
 }
 
 bool valid_utf8(std::string_view text) {
-  return base::is_valid_utf8(
-      base::byte_view(text));
+  return base::is_valid_utf8(base::byte_view(text));
 }
 
 }  // namespace

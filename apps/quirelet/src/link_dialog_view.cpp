@@ -71,7 +71,8 @@ void App::draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
       state.visible = *chosen == 0;
     }
     grid.row(context, "Highlight Style:");
-    const auto highlight = static_cast<std::size_t>(std::min<std::uint8_t>(static_cast<std::uint8_t>(state.highlight), 3));
+    const auto highlight =
+        static_cast<std::size_t>(std::min<std::uint8_t>(static_cast<std::uint8_t>(state.highlight), 3));
     if (const auto chosen =
             field_dialog::pick(context, "Highlight Style:", tr(kHighlights[highlight]), kHighlights, highlight, 220)) {
       state.highlight = static_cast<annot::LinkHighlight>(*chosen);
@@ -84,7 +85,8 @@ void App::draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
     }
     grid.row(context, "Line Style:");
     const std::size_t style = link_line_style(state);
-    if (const auto chosen = field_dialog::pick(context, "Line Style:", tr(kLineStyles[style]), kLineStyles, style, 220)) {
+    if (const auto chosen =
+            field_dialog::pick(context, "Line Style:", tr(kLineStyles[style]), kLineStyles, style, 220)) {
       choose_link_line_style(state, *chosen);
     }
     grid.row(context, "Color:");
@@ -147,7 +149,8 @@ std::expected<void, std::string> App::open_link_from_option(const std::string& v
   };
   const std::string_view text(value);
   const bool edit = text.starts_with("edit:");
-  if (!edit && !text.starts_with("new:")) return std::unexpected("link-properties takes edit:PAGE:INDEX or new:PAGE:X0,Y0,X1,Y1");
+  if (!edit && !text.starts_with("new:"))
+    return std::unexpected("link-properties takes edit:PAGE:INDEX or new:PAGE:X0,Y0,X1,Y1");
   const std::vector<double> parts = numbers(text.substr(edit ? 5 : 4));
   if (parts.size() != (edit ? 2u : 5u) || parts[0] < 1) return std::unexpected("link-properties: unreadable " + value);
   const auto page = static_cast<std::uint64_t>(parts[0] - 1);

@@ -48,8 +48,8 @@ void App::export_measurements() {
   std::string csv = measure::export_measurements_csv(list.measurements);
   if (!list.skipped.empty()) {
     const std::string n = std::to_string(list.skipped.size());
-    set_status(ui::fill_placeholders(ui::tr("{n} measurements use an unsupported format and are left out."),
-                                     {{"n", n}}));
+    set_status(
+        ui::fill_placeholders(ui::tr("{n} measurements use an unsupported format and are left out."), {{"n", n}}));
   }
   platform::FileDialogRequest request;
   request.title = std::string(ui::tr("Export measurements as CSV"));

@@ -35,7 +35,9 @@ void inline_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::SameLine();
 }
 
-std::string word(std::string_view english) { return std::string(tr(english)); }
+std::string word(std::string_view english) {
+  return std::string(tr(english));
+}
 
 struct Choices {
   std::optional<MeasureToolKind> kind;
@@ -55,8 +57,9 @@ void App::draw_measure_section() {
   MeasureState& state = measure_.of(tab.document_id);
   Choices choices;
   const bool measuring = page_tool_.family == ToolFamily::Measure;
-  const std::pair<MeasureToolKind, const char*> kinds[] = {
-      {MeasureToolKind::Distance, "Distance"}, {MeasureToolKind::Perimeter, "Perimeter"}, {MeasureToolKind::Area, "Area"}};
+  const std::pair<MeasureToolKind, const char*> kinds[] = {{MeasureToolKind::Distance, "Distance"},
+                                                           {MeasureToolKind::Perimeter, "Perimeter"},
+                                                           {MeasureToolKind::Area, "Area"}};
   for (std::size_t i = 0; i < std::size(kinds); ++i) {
     if (i > 0) ImGui::SameLine();
     const bool current = measuring && page_tool_.kind == static_cast<std::uint8_t>(kinds[i].first);
@@ -80,8 +83,8 @@ void App::draw_measure_section() {
     }
   }
 
-  (void)ui::kit::label(
-      ui_, tr("Click vertices. Enter or double-click finishes a perimeter or area. Click the first point to close an area."));
+  (void)ui::kit::label(ui_, tr("Click vertices. Enter or double-click finishes a perimeter or area. Click the first "
+                               "point to close an area."));
   (void)ui::kit::label(ui_, tr("Shift constrains to 45 degrees. Backspace removes a vertex. Escape cancels."));
   ImGui::Separator();
 

@@ -46,8 +46,7 @@ std::expected<engine::EditOperation::SetMeasurementScale, std::string> scale_ope
   const auto p1 = engine::transform_page_point(session, page, {1, 0});
   if (!p1) return std::unexpected(p1.error());
   const auto decimals = static_cast<std::uint8_t>(std::clamp(std::round(state.decimals), 0.0, 6.0));
-  auto scale =
-      measure::calibrate_scale(*p0, *p1, state.real_distance / state.page_distance, state.unit, decimals);
+  auto scale = measure::calibrate_scale(*p0, *p1, state.real_distance / state.page_distance, state.unit, decimals);
   if (!scale) return std::unexpected(scale.error().describe());
 
   const render::PageInfo& info = session.inspection.pages[page];
@@ -63,13 +62,11 @@ std::expected<engine::EditOperation::SetMeasurementScale, std::string> scale_ope
   op.name = state.viewport_name;
   op.scale = std::move(*scale);
   op.page = page;
-  op.bounds = {lower(a.first, b.first), lower(a.second, b.second), upper(a.first, b.first),
-               upper(a.second, b.second)};
+  op.bounds = {lower(a.first, b.first), lower(a.second, b.second), upper(a.first, b.first), upper(a.second, b.second)};
   return op;
 }
 
-std::expected<double, std::string> calibrated_page_distance(const engine::DocumentSession& session,
-                                                            std::uint64_t page,
+std::expected<double, std::string> calibrated_page_distance(const engine::DocumentSession& session, std::uint64_t page,
                                                             const MeasureCalibration& calibration) {
   const auto a = engine::inverse_transform_page_point(session, page, calibration.first);
   if (!a) return std::unexpected(a.error());

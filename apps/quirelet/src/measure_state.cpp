@@ -13,7 +13,9 @@ bool same_point(measure::Point a, measure::Point b) {
   return std::hypot(a.x - b.x, a.y - b.y) <= kSamePointDistance;
 }
 
-std::size_t points_needed(MeasureToolKind kind) { return kind == MeasureToolKind::Area ? 3 : 2; }
+std::size_t points_needed(MeasureToolKind kind) {
+  return kind == MeasureToolKind::Area ? 3 : 2;
+}
 
 std::string formatted(const char* format, double value) {
   char text[64];
@@ -41,8 +43,8 @@ std::string_view measure_tool_command(MeasureToolKind kind) noexcept {
 }
 
 std::optional<MeasureToolKind> measure_tool_of_command(std::string_view id) noexcept {
-  for (const MeasureToolKind kind : {MeasureToolKind::Distance, MeasureToolKind::Perimeter, MeasureToolKind::Area,
-                                     MeasureToolKind::Calibrate}) {
+  for (const MeasureToolKind kind :
+       {MeasureToolKind::Distance, MeasureToolKind::Perimeter, MeasureToolKind::Area, MeasureToolKind::Calibrate}) {
     if (id == measure_tool_command(kind)) return kind;
   }
   return std::nullopt;

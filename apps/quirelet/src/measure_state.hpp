@@ -107,7 +107,8 @@ struct MeasureCalibration {
 using MeasureFinish =
     std::variant<std::monostate, MeasureNeedsPoints, MeasureCalibration, engine::EditOperation::AddMeasurement>;
 // Nothing without a page or, for a measurement, without a scale.
-[[nodiscard]] MeasureFinish finish_measurement(const MeasureState& state, MeasureToolKind kind, std::string_view author);
+[[nodiscard]] MeasureFinish finish_measurement(const MeasureState& state, MeasureToolKind kind,
+                                               std::string_view author);
 // "This measurement needs at least {n} points."
 [[nodiscard]] std::string needs_points_notice(std::size_t count);
 

@@ -22,7 +22,9 @@ constexpr const char* kSnapLimitNotice = "This drawing exceeds the snapping limi
 constexpr const char* kUnreadNotice = "Some page content couldn't be read; snapping uses the rest.";
 constexpr const char* kCrowdedNotice = "This area has too many overlapping paths; intersection snapping is limited.";
 
-bool key_pressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+bool key_pressed(ImGuiKey key) {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+}
 
 std::string_view snap_label(measure::SnapKind kind) {
   switch (kind) {

@@ -62,7 +62,8 @@ void run_ocr_pages_job(const engine::OcrJob& job, RecognitionProgress& progress)
       return;
     }
     std::vector<engine::PageOcrResult> pages = engine::run_ocr_job(
-        job, **recognizer, [&progress](std::uint64_t done, std::uint64_t total) { return progress.report(done, total); });
+        job, **recognizer,
+        [&progress](std::uint64_t done, std::uint64_t total) { return progress.report(done, total); });
     const std::lock_guard lock(progress.mutex);
     progress.pages = std::move(pages);
     progress.state = RecognitionState::Done;
@@ -109,8 +110,7 @@ std::string run_ocr_files_job(OcrBatchJob job, OcrFilesProgress& progress) {
   return notice;
 }
 
-std::expected<void, std::string> launch_ocr_pages_job(engine::OcrJob job,
-                                                      std::shared_ptr<RecognitionProgress> progress,
+std::expected<void, std::string> launch_ocr_pages_job(engine::OcrJob job, std::shared_ptr<RecognitionProgress> progress,
                                                       std::function<void()> wake) {
   auto owned = std::make_shared<engine::OcrJob>(std::move(job));
   auto thread = platform::Thread::spawn("Quirelet-ocr", kRecognitionStack, [owned, progress, wake = std::move(wake)] {

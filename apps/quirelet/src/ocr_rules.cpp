@@ -67,9 +67,9 @@ std::string page_run_summary(std::uint64_t words, std::uint64_t recognized_pages
 
 std::string files_run_notice(std::uint64_t words, std::uint64_t files, const std::vector<std::string>& failures) {
   const std::string w = std::to_string(words);
-  std::string text = files == 1 ? fill_placeholders(tr("Recognized {w} words in 1 file"), {{"w", w}})
-                                : fill_placeholders(tr("Recognized {w} words in {n} files"),
-                                                    {{"w", w}, {"n", std::to_string(files)}});
+  std::string text =
+      files == 1 ? fill_placeholders(tr("Recognized {w} words in 1 file"), {{"w", w}})
+                 : fill_placeholders(tr("Recognized {w} words in {n} files"), {{"w", w}, {"n", std::to_string(files)}});
   if (!failures.empty()) {
     std::string list;
     for (const std::string& failure : failures) list += (list.empty() ? "" : "; ") + failure;

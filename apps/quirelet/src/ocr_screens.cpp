@@ -145,7 +145,8 @@ void App::draw_recognize_text_dialog(DialogOutcome& outcome, const ui::Palette& 
   // Asked every frame, so models put in place while the dialog is open count at once.
   ocr_.models_found = ocr::locate_ocr_models().has_value();
   const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
-  const std::uint64_t page_count = session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
+  const std::uint64_t page_count =
+      session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
   clamp_ocr_range(options, page_count);
   {
     const Section pages(ui_, "ocr-pages", "Pages", width, 112);
@@ -212,23 +213,23 @@ void App::pick_files_to_recognize() {
   platform::FileDialogRequest request;
   request.title = std::string(tr("Recognize text in multiple files"));
   request.filters = {{"PDF", {"pdf"}}};
-  request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
-                      [](App& app, std::vector<std::string> paths) {
-                        if (paths.empty()) return;
-                        std::vector<PickedFile> files;
-                        for (const std::string& path : paths) {
-                          auto bytes = read_picked_file(path);
-                          if (!bytes) {
-                            app.set_status(ui::fill_placeholders(tr("Couldn't read {path}: {e}"),
-                                                                 {{"path", path}, {"e", bytes.error()}}));
-                            return;
-                          }
-                          const std::filesystem::path as_given(path);
-                          std::string name = as_given.has_filename() ? as_given.filename().string() : "file.pdf";
-                          files.push_back({std::move(name), std::move(*bytes)});
-                        }
-                        app.choose_searchable_folder(std::move(files));
-                      });
+  request_file_dialog(
+      platform::FileDialogKind::OpenFiles, std::move(request), {}, [](App& app, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        std::vector<PickedFile> files;
+        for (const std::string& path : paths) {
+          auto bytes = read_picked_file(path);
+          if (!bytes) {
+            app.set_status(
+                ui::fill_placeholders(tr("Couldn't read {path}: {e}"), {{"path", path}, {"e", bytes.error()}}));
+            return;
+          }
+          const std::filesystem::path as_given(path);
+          std::string name = as_given.has_filename() ? as_given.filename().string() : "file.pdf";
+          files.push_back({std::move(name), std::move(*bytes)});
+        }
+        app.choose_searchable_folder(std::move(files));
+      });
 }
 
 void App::choose_searchable_folder(std::vector<PickedFile> files) {

@@ -72,8 +72,9 @@ void App::poll_optimize() {
     cancelling = state.cancel_requested;
   }
   if (!result) {
-    chrome_.job_progress = JobProgress{cancelling ? std::string(ui::tr("Cancelling\u2026")) : optimize_stage_text(progress),
-                                       optimize_stage_fraction(progress), !cancelling};
+    chrome_.job_progress =
+        JobProgress{cancelling ? std::string(ui::tr("Cancelling\u2026")) : optimize_stage_text(progress),
+                    optimize_stage_fraction(progress), !cancelling};
     handle_->request_repaint_after(0.05);
     return;
   }

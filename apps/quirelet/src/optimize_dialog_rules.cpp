@@ -6,7 +6,9 @@
 
 namespace quirelet::gui {
 
-optimize::OptimizeOptions reduce_file_size_preset() noexcept { return optimize::OptimizeOptions{}; }
+optimize::OptimizeOptions reduce_file_size_preset() noexcept {
+  return optimize::OptimizeOptions{};
+}
 
 std::size_t nearest_quality_level(std::uint8_t quality) noexcept {
   std::size_t best = 0;

@@ -18,7 +18,7 @@ namespace quirelet::gui {
 
 enum class OptimizerTab : std::uint8_t { Images = 0, DiscardObjects = 1, DiscardUserData = 2, CleanUp = 3 };
 inline constexpr std::array<std::string_view, 4> kOptimizerTabLabels = {"Images", "Discard Objects",
-                                                                         "Discard User Data", "Clean Up"};
+                                                                        "Discard User Data", "Clean Up"};
 
 // Everything the optimizer dialog keeps for the rest of the run.
 struct OptimizerDialog {
@@ -52,8 +52,7 @@ void choose_compression(optimize::ImageSettings& settings, optimize::ImageCompre
 void keep_threshold_above_target(optimize::ImageSettings& settings) noexcept;
 
 // Checking appends the category, unchecking removes its first occurrence.
-void set_discarded(std::vector<redact::HiddenInfoCategory>& discard, redact::HiddenInfoCategory category,
-                   bool checked);
+void set_discarded(std::vector<redact::HiddenInfoCategory>& discard, redact::HiddenInfoCategory category, bool checked);
 [[nodiscard]] bool is_discarded(const std::vector<redact::HiddenInfoCategory>& discard,
                                 redact::HiddenInfoCategory category) noexcept;
 

@@ -129,12 +129,9 @@ std::string optimized_copy_notice(std::string_view place, std::uint64_t before, 
   const std::string before_text = size_text(before);
   const std::string after_text = size_text(after);
   const std::string pct = std::to_string(smaller_percent(before, after));
-  return ui::fill_placeholders(ui::tr("Saved {place}: {before} \u2192 {after} ({pct}% smaller){detail}"),
-                               {{"place", place},
-                                {"before", before_text},
-                                {"after", after_text},
-                                {"pct", pct},
-                                {"detail", detail}});
+  return ui::fill_placeholders(
+      ui::tr("Saved {place}: {before} \u2192 {after} ({pct}% smaller){detail}"),
+      {{"place", place}, {"before", before_text}, {"after", after_text}, {"pct", pct}, {"detail", detail}});
 }
 
 }  // namespace quirelet::gui

@@ -112,7 +112,8 @@ std::uint64_t last_replacement_start(std::uint64_t count, std::uint64_t replacem
   return replacement_pages < count ? 1 : replacement_pages - count + 1;
 }
 
-ReplaceRanges clamp_replace_ranges(ReplaceRanges ranges, std::uint64_t pages, std::uint64_t replacement_pages) noexcept {
+ReplaceRanges clamp_replace_ranges(ReplaceRanges ranges, std::uint64_t pages,
+                                   std::uint64_t replacement_pages) noexcept {
   const std::uint64_t n = std::max<std::uint64_t>(pages, 1);
   ranges.to = std::clamp<std::uint64_t>(ranges.to, 1, n);
   ranges.from = std::clamp<std::uint64_t>(ranges.from, 1, ranges.to);

@@ -385,23 +385,23 @@ void App::pick_mark_file() {
   platform::FileDialogRequest request;
   request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   const std::uint64_t generation = dialogs_.generation;
-  request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), {},
-      [generation](App& app, std::vector<std::string> paths) {
-        DialogState& dialogs = app.dialogs_;
-        // An answer for a dialog that has since closed or given way to another.
-        if (paths.empty() || dialogs.generation != generation || !dialogs.open ||
-            dialogs.open->kind != ModalDialog::Kind::Marks) {
-          return;
-        }
-        const std::string& path = paths.front();
-        auto bytes = read_whole_file(path);
-        if (!bytes) {
-          dialogs.marks.source_file.reset();
-          return;
-        }
-        dialogs.marks.source_file = StampSourceFile{std::filesystem::path(path).filename().string(), std::move(*bytes)};
-      });
+  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
+                      [generation](App& app, std::vector<std::string> paths) {
+                        DialogState& dialogs = app.dialogs_;
+                        // An answer for a dialog that has since closed or given way to another.
+                        if (paths.empty() || dialogs.generation != generation || !dialogs.open ||
+                            dialogs.open->kind != ModalDialog::Kind::Marks) {
+                          return;
+                        }
+                        const std::string& path = paths.front();
+                        auto bytes = read_whole_file(path);
+                        if (!bytes) {
+                          dialogs.marks.source_file.reset();
+                          return;
+                        }
+                        dialogs.marks.source_file =
+                            StampSourceFile{std::filesystem::path(path).filename().string(), std::move(*bytes)};
+                      });
 }
 
 void App::apply_marks_dialog() {

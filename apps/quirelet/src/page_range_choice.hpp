@@ -15,7 +15,7 @@ struct PageRangeChoice {
   std::uint64_t from = 1;  // 1-based; 0 reads as 1
   std::uint64_t to = 1;    // 1-based, inclusive
   PageRangeSubset subset = PageRangeSubset::All;
-  bool all_pages = true;   // ignore from and to; the subset still applies
+  bool all_pages = true;  // ignore from and to; the subset still applies
 
   // The 0-based indices of the chosen pages of a document of `page_count` pages, ascending.
   [[nodiscard]] std::vector<std::uint64_t> pages(std::uint64_t page_count) const;

@@ -42,7 +42,8 @@ RowLayout lay_out_rows(const std::vector<render::PageInfo>& pages, float thumb_w
 void change_selection(PanelDocument& doc, std::uint64_t page, const ImGuiIO& io) {
   if (io.KeyShift && doc.anchor) {
     doc.selection.clear();
-    for (std::uint64_t p = std::min(*doc.anchor, page); p <= std::max(*doc.anchor, page); ++p) doc.selection.push_back(p);
+    for (std::uint64_t p = std::min(*doc.anchor, page); p <= std::max(*doc.anchor, page); ++p)
+      doc.selection.push_back(p);
     return;
   }
   if (io.KeyCtrl) {
@@ -88,7 +89,7 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   const std::uint64_t insertion = drop_insertion_index(centres, pointer.y);
   const std::size_t count = centres.size();
   const float line_y = insertion < count ? list_top + layout.tops[insertion] - 3
-                                          : list_top + layout.tops[count - 1] + layout.heights[count - 1] + 20;
+                                         : list_top + layout.tops[count - 1] + layout.heights[count - 1] + 20;
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->AddLine(ImVec2(left, line_y), ImVec2(left + thumb_width, line_y), colour(frame.palette.accent), 3);
   const std::string label = ui::plural(ui::current_language(), doc.dragged->size(), "1 page", "{n} pages");
@@ -137,8 +138,7 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
     const float height = layout.heights[row];
     const bool selected = std::ranges::find(doc.selection, page) != doc.selection.end();
-    const std::string caption_text =
-        ui::fill_placeholders(ui::tr("Page {label}"), {{"label", pages[row].label}});
+    const std::string caption_text = ui::fill_placeholders(ui::tr("Page {label}"), {{"label", pages[row].label}});
     const auto cell = ui::kit::row_button(frame.ui, caption_text, ImVec2(thumb_width, height), selected,
                                           {.id = "thumb" + std::to_string(page)});
     const ImVec2 min(left, static_cast<float>(cell.rect.y0));

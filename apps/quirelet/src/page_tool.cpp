@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "page_links.hpp"
-#include "quirelet/engine/page_words.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/page_words.hpp"
 
 namespace quirelet::gui {
 
@@ -20,8 +20,8 @@ ImVec2 page_point_to_view(const PagePlacement& placement, const render::PageInfo
   const auto& box = info.page_box;
   const double bw = std::max(static_cast<double>(box[2] - box[0]), 1.0);
   const double bh = std::max(static_cast<double>(box[3] - box[1]), 1.0);
-  const auto on_page = rotate_fraction(info.rotation, static_cast<float>((x - box[0]) / bw),
-                                       static_cast<float>((box[3] - y) / bh));
+  const auto on_page =
+      rotate_fraction(info.rotation, static_cast<float>((x - box[0]) / bw), static_cast<float>((box[3] - y) / bh));
   const auto in_view = rotate_fraction(placement.rotation, on_page[0], on_page[1]);
   const ViewRect& r = placement.rect;
   return {r.x0 + in_view[0] * r.width(), r.y0 + in_view[1] * r.height()};
@@ -44,7 +44,9 @@ const DrawnPage* PageToolFrame::drawn(std::uint64_t page) const {
   return found == pages.end() ? nullptr : &*found;
 }
 
-const render::PageInfo& PageToolFrame::info(std::uint64_t page) const { return session.inspection.pages.at(page); }
+const render::PageInfo& PageToolFrame::info(std::uint64_t page) const {
+  return session.inspection.pages.at(page);
+}
 
 std::array<double, 2> PageToolFrame::to_page(const DrawnPage& page, float x, float y) const {
   return view_point_to_page(page.second, info(page.first), x, y);

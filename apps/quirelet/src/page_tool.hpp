@@ -19,7 +19,7 @@ struct DocumentSession;
 
 namespace quirelet::gui {
 
-class DocumentTab;
+struct DocumentTab;
 
 enum class ToolFamily : std::uint8_t {
   Select = 0,    // text selection, links and the page menu

@@ -39,7 +39,9 @@ std::optional<std::uint64_t> best_of(std::string_view query, std::string_view tr
   return std::nullopt;
 }
 
-bool ready(const engine::ToolStatus& status) { return status.kind == engine::ToolStatus::Kind::Available; }
+bool ready(const engine::ToolStatus& status) {
+  return status.kind == engine::ToolStatus::Kind::Available;
+}
 
 }  // namespace
 
@@ -61,16 +63,16 @@ std::vector<PaletteResult> build_palette_results(std::string_view query, const C
     std::string title = command_menu_title(command.id, english);
     const auto score = best_of(wanted, title, english, command.id);
     if (!score) continue;
-    std::string kind = command.shortcut ? shortcut_text(command)
-                                        : std::string(ui::tr(command.group.value_or("Command")));
+    std::string kind =
+        command.shortcut ? shortcut_text(command) : std::string(ui::tr(command.group.value_or("Command")));
     results.push_back({*score, std::move(title), std::move(kind), std::string(command.icon), std::nullopt,
                        std::string(command.id), lookup.enabled(command)});
   }
   for (const engine::ToolInfo& tool : tools) {
     const std::string tool_title(ui::tr(tool.title));
     if (const auto score = best_of(wanted, tool_title, tool.title, std::nullopt)) {
-      results.push_back({*score, tool_title, std::string(ui::tr("Tool")), std::string(tool.icon),
-                         std::string(tool.id), std::nullopt, ready(tool.status)});
+      results.push_back({*score, tool_title, std::string(ui::tr("Tool")), std::string(tool.icon), std::string(tool.id),
+                         std::nullopt, ready(tool.status)});
     }
     for (const engine::ToolGroup& group : tool.groups) {
       for (const engine::ToolItem& item : group.items) {

@@ -120,14 +120,13 @@ std::string short_field_value(std::string_view value) {
 }
 
 std::string_view field_kind_name(std::optional<render::FieldKind> kind) {
-  static constexpr std::string_view kNames[] = {"Text", "CheckBox", "Radio", "PushButton", "Combo", "List",
-                                                "Signature"};
+  static constexpr std::string_view kNames[] = {"Text",  "CheckBox", "Radio",    "PushButton",
+                                                "Combo", "List",     "Signature"};
   return kNames[static_cast<std::size_t>(kind.value_or(render::FieldKind::Text))];
 }
 
 std::string field_hover_text(const render::FieldSummary& field) {
-  std::string text =
-      ui::fill_placeholders(ui::tr("{kind} field"), {{"kind", ui::tr(field_kind_name(field.kind))}});
+  std::string text = ui::fill_placeholders(ui::tr("{kind} field"), {{"kind", ui::tr(field_kind_name(field.kind))}});
   if (field.tooltip) text += " — " + *field.tooltip;
   if (field.has_actions) text += "\n" + std::string(ui::tr("Has JavaScript actions (run in M6)"));
   return text;

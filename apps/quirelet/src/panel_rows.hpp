@@ -40,8 +40,8 @@ enum class SignatureLook : std::uint8_t { Valid, Problems, Invalid, Empty };
 
 // The fields in the order the Fields panel lists them: unplaced first, then by page, then by
 // their widgets' smallest tab position; equal fields keep the inspection's order.
-[[nodiscard]] std::vector<const render::FieldSummary*> fields_in_tab_order(
-    std::span<const render::FieldSummary> fields, std::span<const forms::FormField> model);
+[[nodiscard]] std::vector<const render::FieldSummary*> fields_in_tab_order(std::span<const render::FieldSummary> fields,
+                                                                           std::span<const forms::FormField> model);
 // The value as a row shows it: at most 18 characters, longer ones cut to 17 and "…".
 [[nodiscard]] std::string short_field_value(std::string_view value);
 // "{kind} field", " — " and the alternate name, and the line about JavaScript actions.

@@ -7,7 +7,9 @@ namespace {
 
 using nlohmann::json;
 
-json path_json(const std::optional<BookmarkPath>& path) { return path ? json(*path) : json(nullptr); }
+json path_json(const std::optional<BookmarkPath>& path) {
+  return path ? json(*path) : json(nullptr);
+}
 
 json find_json(const PanelDocument& doc, std::uint64_t page_count) {
   if (!doc.find) return nullptr;
@@ -76,15 +78,14 @@ json App::panels_state() const {
     if (thumb.texture) drawn.push_back(page + 1);
   }
   const auto& visible = doc->second.visible_thumbnails;
-  out["thumbnails"] = {
-      {"visible", visible ? json::array({visible->first + 1, visible->second + 1}) : json(nullptr)},
-      {"requested", std::move(requested)},
-      {"drawn", std::move(drawn)},
-      {"selection", [&] {
-         json pages = json::array();
-         for (const std::uint64_t p : doc->second.selection) pages.push_back(p + 1);
-         return pages;
-       }()}};
+  out["thumbnails"] = {{"visible", visible ? json::array({visible->first + 1, visible->second + 1}) : json(nullptr)},
+                       {"requested", std::move(requested)},
+                       {"drawn", std::move(drawn)},
+                       {"selection", [&] {
+                          json pages = json::array();
+                          for (const std::uint64_t p : doc->second.selection) pages.push_back(p + 1);
+                          return pages;
+                        }()}};
   return out;
 }
 

@@ -30,7 +30,9 @@ struct PanelFrame {
   CompareArea* compare = nullptr;
 };
 
-[[nodiscard]] inline ImU32 colour(ui::Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+[[nodiscard]] inline ImU32 colour(ui::Rgba c) {
+  return IM_COL32(c.r, c.g, c.b, c.a);
+}
 
 // Keeps the panel document in step with the session: a new document state drops thumbnails,
 // texts and fields, and starts a new render service over the new bytes.

@@ -104,8 +104,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   const PanelColours colours(frame.palette);
   {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(7, 8));
-    const auto rail = styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false},
-                                  colour(frame.palette.surface));
+    const auto rail =
+        styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
     draw_side_rail(frame, a11y_.check.has_value());
   }
   // Read mode leaves the document alone between the rail and the page.

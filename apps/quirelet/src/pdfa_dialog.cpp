@@ -80,8 +80,8 @@ void App::draw_pdfa_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
       tinted(ui_, tr("Verify to see what the document needs."), palette.text_secondary);
     } else if (state.findings->empty()) {
       const std::string level = pdfa_level_label(state.level);
-      ui::kit::label(ui_, ui::fill_placeholders(tr("No problems found: the document conforms to {level}."),
-                                                {{"level", level}}));
+      ui::kit::label(
+          ui_, ui::fill_placeholders(tr("No problems found: the document conforms to {level}."), {{"level", level}}));
     } else {
       for (const preflight::PdfaFinding& finding : *state.findings) {
         ui::kit::label(ui_, finding_first_line(finding));
@@ -90,7 +90,8 @@ void App::draw_pdfa_dialog(DialogOutcome& outcome, const ui::Palette& palette, f
     }
   }
   ImGui::Dummy(ImVec2(0, 10));
-  const RowButton buttons[] = {{tr("Save as PDF/A"), true, true}, {tr("Verify"), false, true}, {tr("Close"), false, true}};
+  const RowButton buttons[] = {
+      {tr("Save as PDF/A"), true, true}, {tr("Verify"), false, true}, {tr("Close"), false, true}};
   switch (dialog_button_row(ui_, buttons, width, palette)) {
     case 0: save_as_pdfa(); break;
     case 1: verify_pdfa(); break;

@@ -4,7 +4,9 @@
 
 namespace quirelet::gui {
 
-std::string pdfa_level_label(PdfALevel level) { return level == PdfALevel::A3b ? "PDF/A-3b" : "PDF/A-2b"; }
+std::string pdfa_level_label(PdfALevel level) {
+  return level == PdfALevel::A3b ? "PDF/A-3b" : "PDF/A-2b";
+}
 
 void choose_pdfa_level(PdfAState& state, PdfALevel level) {
   if (state.level == level) return;

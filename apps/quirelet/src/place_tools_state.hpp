@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "quirelet/annot/links.hpp"
-#include "quirelet/engine/edit_operation.hpp"
 #include "place_geometry.hpp"
 #include "quirelet/annot/links.hpp"
 #include "quirelet/engine/edit_operation.hpp"

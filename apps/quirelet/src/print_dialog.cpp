@@ -133,7 +133,8 @@ void pages_section(ui::kit::Ui& ui, PrintDialogState& state, std::uint64_t page_
   range.width = 110;
   (void)ui::kit::text_field(ui, "Pages to print", state.range_text, range);
   if (!state.selected_pages.empty()) {
-    const std::string label = std::string(tr("Selected pages")) + " (" + std::to_string(state.selected_pages.size()) + ")";
+    const std::string label =
+        std::string(tr("Selected pages")) + " (" + std::to_string(state.selected_pages.size()) + ")";
     if (ui::kit::radio_option(ui, label, state.page_choice == PrintPageChoice::Selected, palette).clicked) {
       state.page_choice = PrintPageChoice::Selected;
     }
@@ -211,9 +212,10 @@ void booklet_rows(ui::kit::Ui& ui, PrintDialogState& state) {
 
 void sizing_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& palette) {
   section_heading(ui, "Page Sizing & Handling");
-  static constexpr std::array<std::pair<std::string_view, PrintMode>, 4> kModes = {
-      {{"Size", PrintMode::Size}, {"Poster", PrintMode::Poster}, {"Multiple", PrintMode::Multiple},
-       {"Booklet", PrintMode::Booklet}}};
+  static constexpr std::array<std::pair<std::string_view, PrintMode>, 4> kModes = {{{"Size", PrintMode::Size},
+                                                                                    {"Poster", PrintMode::Poster},
+                                                                                    {"Multiple", PrintMode::Multiple},
+                                                                                    {"Booklet", PrintMode::Booklet}}};
   for (std::size_t i = 0; i < kModes.size(); ++i) {
     if (i > 0) ImGui::SameLine();
     const auto& [label, mode] = kModes[i];
@@ -286,8 +288,8 @@ void App::draw_print_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
   printer_grid(ui_, state);
   if (state.preferences_error) {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-    (void)ui::kit::label(ui_, fill_placeholders(tr("Couldn't open the printer's preferences: {e}"),
-                                                {{"e", *state.preferences_error}}));
+    (void)ui::kit::label(
+        ui_, fill_placeholders(tr("Couldn't open the printer's preferences: {e}"), {{"e", *state.preferences_error}}));
   }
   ImGui::Dummy(ImVec2(0, 6));
   pages_section(ui_, state, sizes.size(), palette);

@@ -53,7 +53,9 @@ void draw_thumbnail(ImDrawList& list, void* texture, const std::array<ImVec2, 4>
 // A page whose thumbnail is not drawn yet shows as paper with its number.
 void draw_placed_page(ImDrawList& list, const SheetView& view, const print::PlacedPage& placed, const PageLook& look) {
   const auto& m = placed.matrix;
-  const auto to_sheet = [&](double x, double y) { return view.map(m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]); };
+  const auto to_sheet = [&](double x, double y) {
+    return view.map(m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]);
+  };
   const print::SheetRect& box = placed.clip;
   const std::array<std::pair<double, double>, 4> page_points = {
       {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}}};
@@ -103,10 +105,10 @@ void sheet_navigation(ui::kit::Ui& ui, std::size_t sheets, std::size_t& preview_
   if (previous.clicked) --preview_sheet;
   ImGui::SameLine();
   ImGui::AlignTextToFramePadding();
-  (void)ui::kit::label(ui, sheets == 0 ? std::string(tr("No sheets"))
-                                       : ui::fill_placeholders(tr("Sheet {s} of {n}"),
-                                                               {{"s", std::to_string(preview_sheet + 1)},
-                                                                {"n", std::to_string(sheets)}}));
+  (void)ui::kit::label(
+      ui, sheets == 0 ? std::string(tr("No sheets"))
+                      : ui::fill_placeholders(tr("Sheet {s} of {n}"), {{"s", std::to_string(preview_sheet + 1)},
+                                                                       {"n", std::to_string(sheets)}}));
   ImGui::SameLine();
   ui::kit::WidgetOptions forward;
   forward.enabled = preview_sheet + 1 < sheets;
@@ -119,7 +121,8 @@ void sheet_navigation(ui::kit::Ui& ui, std::size_t sheets, std::size_t& preview_
 
 float preview_scale(double sheet_width, double sheet_height) noexcept {
   if (sheet_width <= 0 || sheet_height <= 0) return 0;
-  return static_cast<float>(std::min((kPreviewWidth - 2 * kMargin) / sheet_width, (kPreviewHeight - 2 * kMargin) / sheet_height));
+  return static_cast<float>(
+      std::min((kPreviewWidth - 2 * kMargin) / sheet_width, (kPreviewHeight - 2 * kMargin) / sheet_height));
 }
 
 void print_preview(ui::kit::Ui& ui, const ui::Palette& palette,

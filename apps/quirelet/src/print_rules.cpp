@@ -42,8 +42,9 @@ print::PrintLayout chosen_layout(const PrintDialogState& state) {
       return layout;
     }
     case PrintMode::Booklet:
-      return {print::PrintLayout::Booklet{static_cast<print::BookletSubset>(std::min<std::uint8_t>(state.booklet_subset, 2)),
-                                          state.binding == 0 ? print::Binding::Left : print::Binding::Right}};
+      return {print::PrintLayout::Booklet{
+          static_cast<print::BookletSubset>(std::min<std::uint8_t>(state.booklet_subset, 2)),
+          state.binding == 0 ? print::Binding::Left : print::Binding::Right}};
     case PrintMode::Size: break;
   }
   print::PageScaling scaling;
@@ -94,7 +95,9 @@ std::expected<print::PrintOptions, std::string> to_print_options(const PrintDial
   return options;
 }
 
-std::string print_file_name(std::string_view display_name) { return export_stem(display_name) + " (print).pdf"; }
+std::string print_file_name(std::string_view display_name) {
+  return export_stem(display_name) + " (print).pdf";
+}
 
 std::string paper_size_text(double width, double height) {
   char text[64];

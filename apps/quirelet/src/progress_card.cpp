@@ -21,15 +21,21 @@ float GlidingValue::at(float target, double now) {
   return current();
 }
 
-float progress_target(float fraction) { return std::isfinite(fraction) ? std::clamp(fraction, 0.0F, 1.0F) : 0.0F; }
+float progress_target(float fraction) {
+  return std::isfinite(fraction) ? std::clamp(fraction, 0.0F, 1.0F) : 0.0F;
+}
 
 int progress_percent(float fraction) {
   return static_cast<int>(std::nearbyint(static_cast<double>(progress_target(fraction)) * 100.0));
 }
 
-float progress_card_width(float width) { return std::max(std::min(width - 64, 340.0F), 160.0F); }
+float progress_card_width(float width) {
+  return std::max(std::min(width - 64, 340.0F), 160.0F);
+}
 
-float notice_max_width(float width) { return std::min(std::max(width - 64, 1.0F), 560.0F); }
+float notice_max_width(float width) {
+  return std::min(std::max(width - 64, 1.0F), 560.0F);
+}
 
 float notice_bottom_offset(std::optional<float> card_height) {
   if (card_height && *card_height > 0) return *card_height + 28 + 10;

@@ -102,22 +102,24 @@ void App::flatten_form_fields() {
 nlohmann::json App::redaction_report() const {
   const RedactionToolSettings& tool = redaction_.tool;
   const auto rgb = [](const annot::RgbColor& c) { return nlohmann::json::array({c.r, c.g, c.b}); };
-  return {{"pages", {{"from", redaction_.pages.from},
-                     {"to", redaction_.pages.to},
-                     {"current_page", redaction_.pages.current_page}}},
-          {"search", {{"query", redaction_.search.query},
-                      {"use_patterns", redaction_.search.use_patterns},
-                      {"pattern", std::string(redact::pattern_id(redaction_.search.pattern))},
-                      {"match_count", redaction_.search.match_count ? nlohmann::json(*redaction_.search.match_count)
-                                                                     : nlohmann::json(nullptr)}}},
-          {"tool", {{"fill", tool.fill ? rgb(*tool.fill) : nlohmann::json(nullptr)},
-                    {"use_overlay_text", tool.use_overlay_text},
-                    {"overlay_text", tool.overlay_text},
-                    {"font", tool.overlay_font},
-                    {"font_size", tool.overlay_font_size},
-                    {"font_colour", rgb(tool.overlay_colour)},
-                    {"repeat", tool.repeat_overlay_text},
-                    {"alignment", tool.overlay_alignment}}}};
+  return {
+      {"pages",
+       {{"from", redaction_.pages.from}, {"to", redaction_.pages.to}, {"current_page", redaction_.pages.current_page}}},
+      {"search",
+       {{"query", redaction_.search.query},
+        {"use_patterns", redaction_.search.use_patterns},
+        {"pattern", std::string(redact::pattern_id(redaction_.search.pattern))},
+        {"match_count",
+         redaction_.search.match_count ? nlohmann::json(*redaction_.search.match_count) : nlohmann::json(nullptr)}}},
+      {"tool",
+       {{"fill", tool.fill ? rgb(*tool.fill) : nlohmann::json(nullptr)},
+        {"use_overlay_text", tool.use_overlay_text},
+        {"overlay_text", tool.overlay_text},
+        {"font", tool.overlay_font},
+        {"font_size", tool.overlay_font_size},
+        {"font_colour", rgb(tool.overlay_colour)},
+        {"repeat", tool.repeat_overlay_text},
+        {"alignment", tool.overlay_alignment}}}};
 }
 
 }  // namespace quirelet::gui

@@ -8,7 +8,9 @@
 namespace quirelet::gui {
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // The query trimmed, every run of white space inside it read as one space.
 std::string normalised_query(std::string_view query) {

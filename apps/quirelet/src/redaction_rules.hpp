@@ -88,9 +88,8 @@ void keep_redact_range(RedactPagesForm& form, std::uint64_t page_count);
 // A redaction mark over the quadrilaterals in the look of `settings`: red outline, the fill as
 // the interior colour, the overlay text only when it is used and not empty, the text style as
 // it stands.
-[[nodiscard]] engine::EditOperation redaction_mark_operation(const RedactionToolSettings& settings,
-                                                             std::uint64_t page, std::vector<annot::Quad> quads,
-                                                             std::string_view author);
+[[nodiscard]] engine::EditOperation redaction_mark_operation(const RedactionToolSettings& settings, std::uint64_t page,
+                                                             std::vector<annot::Quad> quads, std::string_view author);
 
 // "No colour" ticked clears the fill; unticked it starts from black, whatever was used before.
 void set_no_fill(RedactionToolSettings& settings, bool no_fill);

@@ -119,8 +119,9 @@ void App::draw_document_js_dialog(DialogOutcome& outcome, const ui::Palette& pal
       scripts = forms::list_document_scripts(*session->document);
   }
   const float line = ImGui::GetTextLineHeightWithSpacing();
-  const float list_height = std::min(kScriptListMax, line * static_cast<float>(std::max<std::size_t>(scripts.size(), 1)) +
-                                                         2 * ImGui::GetStyle().WindowPadding.y);
+  const float list_height =
+      std::min(kScriptListMax, line * static_cast<float>(std::max<std::size_t>(scripts.size(), 1)) +
+                                   2 * ImGui::GetStyle().WindowPadding.y);
   if (ImGui::BeginChild("document-scripts", ImVec2(width, list_height), false)) {
     if (scripts.empty()) {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));

@@ -76,9 +76,10 @@ nlohmann::json App::scripts_report() const {
           {"console_input", scripts_.console_input},
           {"script_name", scripts_.script_name},
           {"custom_stamps", std::move(stamps)},
-          {"pending_stamp", {{"file", scripts_.pending_stamp.file},
-                             {"category", scripts_.pending_stamp.category},
-                             {"name", scripts_.pending_stamp.name}}}};
+          {"pending_stamp",
+           {{"file", scripts_.pending_stamp.file},
+            {"category", scripts_.pending_stamp.category},
+            {"name", scripts_.pending_stamp.name}}}};
 }
 
 }  // namespace quirelet::gui

@@ -16,22 +16,27 @@ constexpr std::array kRail = {
     RailEntry{SidePanel::AccessibilityChecker, "accessibility", "Accessibility Checker"},
 };
 
-constexpr std::array<std::string_view, 10> kTitles = {
-    "Comments", "Bookmarks",   "Pages",  "Fields",  "Layers", "Attachments", "Signatures",
-    "Accessibility Checker", "Search", "Compare"};
+constexpr std::array<std::string_view, 10> kTitles = {"Comments", "Bookmarks",   "Pages",      "Fields",
+                                                      "Layers",   "Attachments", "Signatures", "Accessibility Checker",
+                                                      "Search",   "Compare"};
 
-constexpr std::array<std::string_view, 10> kNames = {"Comments", "Bookmarks",  "Pages",
-                                                     "Fields",   "Layers",     "Attachments",
-                                                     "Signatures", "AccessibilityChecker", "Search",
-                                                     "Compare"};
+constexpr std::array<std::string_view, 10> kNames = {"Comments", "Bookmarks",   "Pages",      "Fields",
+                                                     "Layers",   "Attachments", "Signatures", "AccessibilityChecker",
+                                                     "Search",   "Compare"};
 
 }  // namespace
 
-std::span<const RailEntry> rail_entries() noexcept { return kRail; }
+std::span<const RailEntry> rail_entries() noexcept {
+  return kRail;
+}
 
-std::string_view side_panel_title(SidePanel panel) noexcept { return kTitles.at(static_cast<std::size_t>(panel)); }
+std::string_view side_panel_title(SidePanel panel) noexcept {
+  return kTitles.at(static_cast<std::size_t>(panel));
+}
 
-std::string_view side_panel_name(SidePanel panel) noexcept { return kNames.at(static_cast<std::size_t>(panel)); }
+std::string_view side_panel_name(SidePanel panel) noexcept {
+  return kNames.at(static_cast<std::size_t>(panel));
+}
 
 std::optional<SidePanel> side_panel_from_name(std::string_view name) noexcept {
   for (std::size_t i = 0; i < kNames.size(); ++i) {

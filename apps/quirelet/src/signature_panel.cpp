@@ -77,14 +77,16 @@ void signature_row_body(PanelFrame& frame, const sign::SignatureReport& report) 
       ui::kit::label(frame.ui, std::string(tr(label)) + ": " + value);
     }
     if (report.page_index) {
-      const std::string text = ui::fill_placeholders(
-          tr("Field: {field} on page {p}"), {{"field", report.field_name}, {"p", std::to_string(*report.page_index + 1)}});
+      const std::string text =
+          ui::fill_placeholders(tr("Field: {field} on page {p}"),
+                                {{"field", report.field_name}, {"p", std::to_string(*report.page_index + 1)}});
       const ui::kit::StyleColorGuard link(ImGuiCol_Text, link_colour(frame.palette));
       const auto clicked = ui::kit::selectable_label(frame.ui, false, text, {true, "field_link_" + report.field_name});
-      ImGui::GetWindowDrawList()->AddLine(ImVec2(static_cast<float>(clicked.rect.x0), static_cast<float>(clicked.rect.y1)),
-                                          ImVec2(static_cast<float>(clicked.rect.x0) + ImGui::CalcTextSize(text.c_str()).x,
-                                                 static_cast<float>(clicked.rect.y1)),
-                                          link_colour(frame.palette));
+      ImGui::GetWindowDrawList()->AddLine(
+          ImVec2(static_cast<float>(clicked.rect.x0), static_cast<float>(clicked.rect.y1)),
+          ImVec2(static_cast<float>(clicked.rect.x0) + ImGui::CalcTextSize(text.c_str()).x,
+                 static_cast<float>(clicked.rect.y1)),
+          link_colour(frame.palette));
       if (clicked.clicked) frame.area.signature_action = signature_action::GoToPage{*report.page_index};
     } else {
       ui::kit::label(frame.ui, std::string(tr("Field")) + ": " + report.field_name);
@@ -119,8 +121,8 @@ void draw_signatures(PanelFrame& frame) {
     const std::string& key = report->field_name;
     const bool open = std::ranges::find(expanded, key) != expanded.end();
     const ui::kit::IdGuard id(key.c_str());
-    const auto chevron = ui::kit::mark_button(frame.ui, tr(open ? "Collapse" : "Expand"), open ? "v" : ">", 20, false,
-                                              {.id = key});
+    const auto chevron =
+        ui::kit::mark_button(frame.ui, tr(open ? "Collapse" : "Expand"), open ? "v" : ">", 20, false, {.id = key});
     ImGui::SameLine();
     const std::string title = signature_title(*report);
     bool clicked = false;

@@ -13,8 +13,8 @@ std::string signature_time_text(std::string_view pdf_date) {
   const auto part = [&](std::size_t from, std::size_t length) {
     return from + length <= digits ? std::string(pdf_date.substr(from, length)) : std::string("00");
   };
-  std::string text = part(0, 4) + "." + part(4, 2) + "." + part(6, 2) + " " + part(8, 2) + ":" + part(10, 2) + ":" +
-                     part(12, 2);
+  std::string text =
+      part(0, 4) + "." + part(4, 2) + "." + part(6, 2) + " " + part(8, 2) + ":" + part(10, 2) + ":" + part(12, 2);
   const std::string_view zone = pdf_date.substr(digits);
   if (!zone.empty()) text += " " + std::string(zone);
   return text;
@@ -79,6 +79,8 @@ std::string pdf_name_stem(std::string_view name) {
   return std::string(name);
 }
 
-std::string signed_version_name(std::string_view name) { return pdf_name_stem(name) + " (signed version).pdf"; }
+std::string signed_version_name(std::string_view name) {
+  return pdf_name_stem(name) + " (signed version).pdf";
+}
 
 }  // namespace quirelet::gui

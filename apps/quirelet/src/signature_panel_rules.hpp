@@ -39,8 +39,8 @@ struct ShowCertificates {
 // The panel's one request of a frame; a later request replaces an earlier one.
 using SignaturePanelAction =
     std::variant<signature_action::ValidateAll, signature_action::GoToPage, signature_action::AddToTrusted,
-                 signature_action::OpenSignedVersion, signature_action::SignField,
-                 signature_action::ExportCertificate, signature_action::ShowCertificates>;
+                 signature_action::OpenSignedVersion, signature_action::SignField, signature_action::ExportCertificate,
+                 signature_action::ShowCertificates>;
 
 // A PDF date as year.month.day hour:minute:second from its first fourteen digits, the missing
 // ones "00", and any zone after a blank as written ("Z" included).

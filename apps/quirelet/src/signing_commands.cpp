@@ -66,8 +66,8 @@ bool App::run_signature_box_tool(const PageToolFrame& frame) {
   if (!box) return true;
   // One rectangle, one signature: the tool is put down as the dialog opens.
   set_page_tool({}, {});
-  refresh_digital_ids({drag.page, std::array<double, 4>{box->x0, box->y0, box->x1, box->y1}, std::nullopt,
-                       signing_.box_certifies, 2});
+  refresh_digital_ids(
+      {drag.page, std::array<double, 4>{box->x0, box->y0, box->x1, box->y1}, std::nullopt, signing_.box_certifies, 2});
   return true;
 }
 
@@ -111,13 +111,15 @@ nlohmann::json App::signing_report() const {
   nlohmann::json viewer = nullptr;
   if (signing_.viewer) {
     nlohmann::json chain = nlohmann::json::array();
-    for (const sign::Certificate& certificate : signing_.viewer->certificates) chain.push_back(certificate.display_name());
+    for (const sign::Certificate& certificate : signing_.viewer->certificates)
+      chain.push_back(certificate.display_name());
     viewer = {{"certificates", std::move(chain)},
               {"selected", signing_.viewer->selected},
               {"tab", static_cast<int>(signing_.viewer->tab)}};
   }
   nlohmann::json trusted = nlohmann::json::array();
-  for (const sign::Certificate& certificate : engine_.trusted_certificates()) trusted.push_back(certificate.display_name());
+  for (const sign::Certificate& certificate : engine_.trusted_certificates())
+    trusted.push_back(certificate.display_name());
   return {{"dialog", std::move(dialog)},
           {"digital_ids", std::move(ids)},
           {"viewer", std::move(viewer)},

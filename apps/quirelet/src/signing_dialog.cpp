@@ -10,10 +10,10 @@
 #include "comments_text.hpp"
 #include "dialog_buttons.hpp"
 #include "digital_id_rules.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/sign/windows_store.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
-#include "quirelet/base/utf.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -76,10 +76,12 @@ void digital_id_list(ui::kit::Ui& ui, const std::vector<DigitalIdEntry>& ids, Si
 }
 
 void appearance_checkboxes(ui::kit::Ui& ui, SignDialogState& state) {
-  const std::pair<std::string_view, bool*> boxes[] = {
-      {"Name", &state.show_name},         {"Date", &state.show_date},
-      {"Reason", &state.show_reason},     {"Location", &state.show_location},
-      {"Distinguished name", &state.show_dn}, {"Labels", &state.show_labels}};
+  const std::pair<std::string_view, bool*> boxes[] = {{"Name", &state.show_name},
+                                                      {"Date", &state.show_date},
+                                                      {"Reason", &state.show_reason},
+                                                      {"Location", &state.show_location},
+                                                      {"Distinguished name", &state.show_dn},
+                                                      {"Labels", &state.show_labels}};
   bool first = true;
   for (const auto& [label, value] : boxes) {
     if (!first) ImGui::SameLine();
@@ -235,8 +237,7 @@ bool App::draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, 
   const DigitalIdEntry entry = ids[*state.selected_id];
   const std::string verb(tr(state.certify ? "Certify" : "Sign"));
   {
-    const std::string title =
-        ui::fill_placeholders(tr("{verb} as \"{name}\""), {{"verb", verb}, {"name", entry.name}});
+    const std::string title = ui::fill_placeholders(tr("{verb} as \"{name}\""), {{"verb", verb}, {"name", entry.name}});
     const FontScope heading(ui_, ui::kSemiboldFamily, 18);
     ui::kit::label(ui_, title);
   }
@@ -297,9 +298,10 @@ bool App::start_signing(SignDialogState& state) {
   request.filters = {{"PDF", {"pdf"}}};
   request.file_name = signed_file_name(session != nullptr ? session->display_name : std::string());
   // The key lives only until the file is written or the attempt ends.
-  auto pending = std::make_shared<PendingSignature>(PendingSignature{sign_options_from(state), std::move(*id), document});
-  const bool shown = request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), binding_of_active_tab(),
-                                         [pending](App& app, std::vector<std::string> paths) {
+  auto pending =
+      std::make_shared<PendingSignature>(PendingSignature{sign_options_from(state), std::move(*id), document});
+  const bool shown = request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request),
+                                         binding_of_active_tab(), [pending](App& app, std::vector<std::string> paths) {
                                            if (paths.empty()) return;
                                            auto signed_file = app.sign_and_save(*pending, paths.front());
                                            if (!signed_file && !signed_file.error().empty()) {

@@ -16,8 +16,12 @@ SignDialogState new_sign_dialog(const SignRequest& request, std::size_t id_count
   return state;
 }
 
-bool is_windows_store_path(std::string_view path) noexcept { return path.starts_with("windows:"); }
-bool is_keychain_path(std::string_view path) noexcept { return path.starts_with("keychain:"); }
+bool is_windows_store_path(std::string_view path) noexcept {
+  return path.starts_with("windows:");
+}
+bool is_keychain_path(std::string_view path) noexcept {
+  return path.starts_with("keychain:");
+}
 
 bool signature_is_visible(const SignDialogState& state) noexcept {
   return state.placement.has_value() || state.field_name.has_value();

@@ -119,14 +119,14 @@ void App::export_certificate(const sign::Certificate& certificate) {
   platform::FileDialogRequest request;
   request.title = std::string(tr("Export certificate"));
   request.file_name = certificate_file_name(certificate);
-  (void)request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                            [pem](App& app, std::vector<std::string> paths) {
-                              if (paths.empty()) return;
-                              const std::filesystem::path chosen(paths.front());
-                              const FileToSave file{chosen.filename().string(),
-                                                    base::SharedBytes(std::vector<std::uint8_t>(pem.begin(), pem.end()))};
-                              (void)app.write_files_to_folder({file}, chosen.parent_path().string());
-                            });
+  (void)request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(request), {}, [pem](App& app, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        const std::filesystem::path chosen(paths.front());
+        const FileToSave file{chosen.filename().string(),
+                              base::SharedBytes(std::vector<std::uint8_t>(pem.begin(), pem.end()))};
+        (void)app.write_files_to_folder({file}, chosen.parent_path().string());
+      });
 }
 
 void App::act_on_signature_panel(SignaturePanelAction action) {

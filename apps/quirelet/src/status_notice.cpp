@@ -16,8 +16,12 @@ namespace quirelet::gui {
 namespace {
 
 // Both overlays are drawn inverse to the theme: dark in the light theme, light in the dark one.
-ui::Rgba overlay_fill(bool dark) { return dark ? ui::Rgba{0xec, 0xec, 0xef, 255} : ui::Rgba{0x2a, 0x2a, 0x2f, 255}; }
-ui::Rgba overlay_ink(bool dark) { return dark ? ui::Rgba{0x22, 0x22, 0x26, 255} : ui::Rgba{0xff, 0xff, 0xff, 255}; }
+ui::Rgba overlay_fill(bool dark) {
+  return dark ? ui::Rgba{0xec, 0xec, 0xef, 255} : ui::Rgba{0x2a, 0x2a, 0x2f, 255};
+}
+ui::Rgba overlay_ink(bool dark) {
+  return dark ? ui::Rgba{0x22, 0x22, 0x26, 255} : ui::Rgba{0xff, 0xff, 0xff, 255};
+}
 
 }  // namespace
 
@@ -111,10 +115,11 @@ void App::draw_status_notice(ui::shell::Context& context) {
   const float text_width = std::min(width, ImGui::CalcTextSize(status_.c_str()).x + 1);
   const float wrapped_height = ImGui::CalcTextSize(status_.c_str(), nullptr, false, text_width).y;
   const float card_height = wrapped_height + 20;
-  const ImVec2 at(viewport->WorkPos.x + viewport->WorkSize.x / 2 - text_width / 2 - 16,
-                  viewport->WorkPos.y + viewport->WorkSize.y -
-                      notice_bottom_offset(chrome_.job_progress ? std::optional(chrome_.job_card_height) : std::nullopt) -
-                      card_height);
+  const ImVec2 at(
+      viewport->WorkPos.x + viewport->WorkSize.x / 2 - text_width / 2 - 16,
+      viewport->WorkPos.y + viewport->WorkSize.y -
+          notice_bottom_offset(chrome_.job_progress ? std::optional(chrome_.job_card_height) : std::nullopt) -
+          card_height);
   {
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));

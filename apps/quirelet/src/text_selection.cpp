@@ -50,7 +50,9 @@ std::optional<TextSelection> select_by_clicks(const render::PageText& text, std:
   return TextSelection{page, 0, text.size() - 1};
 }
 
-bool point_over_text(const render::PageText& text, std::array<float, 2> point) { return over_text(text, point); }
+bool point_over_text(const render::PageText& text, std::array<float, 2> point) {
+  return over_text(text, point);
+}
 
 std::optional<std::string> selection_text(const PageViewState& view) {
   if (!view.selection) return std::nullopt;

@@ -20,10 +20,14 @@ constexpr float kScrollButton = 24;
 // The support page the Support button names; "help.discord" opens the same address.
 constexpr std::string_view kSupportAddress = "https://vellumor.example/support";
 
-float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
+float text_width(std::string_view text) {
+  return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+}
 
 // The theme, shortcuts and Support buttons with their gaps; the Support label is never translated.
-float title_actions_width() { return (text_width("Light") + 16) + kGap + 28 + kGap + (text_width("Support") + 20); }
+float title_actions_width() {
+  return (text_width("Light") + 16) + kGap + 28 + kGap + (text_width("Support") + 20);
+}
 
 }  // namespace
 
@@ -44,8 +48,8 @@ void App::draw_tab_bar() {
   const float open_button = text_width(open_label) + 20 + kGap + 4;
   const float right_group = title_actions_width() + kGap;
   // What is left of the row right of Home.
-  const float available = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x -
-                          static_cast<float>(home.rect.x1) - kGap;
+  const float available =
+      ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x - static_cast<float>(home.rect.x1) - kGap;
   std::vector<float> widths;
   std::vector<std::size_t> shown;
   for (std::size_t i = 0; i < tabs_.size(); ++i) {
@@ -62,8 +66,12 @@ void App::draw_tab_bar() {
   if (plan.overflows) {
     ImGui::SameLine();
     centre(24);
-    if (glyph_button(ui_, palette, {.id = "tabs_left", .glyph = "<", .hover = ui::tr("Scroll tabs left"),
-                                    .size = 24, .enabled = offset > 0.5F})
+    if (glyph_button(ui_, palette,
+                     {.id = "tabs_left",
+                      .glyph = "<",
+                      .hover = ui::tr("Scroll tabs left"),
+                      .size = 24,
+                      .enabled = offset > 0.5F})
             .clicked) {
       asked = std::max(0.0F, offset - (kTabMinimum + kGap));
     }
@@ -104,8 +112,12 @@ void App::draw_tab_bar() {
   if (plan.overflows) {
     ImGui::SameLine();
     centre(24);
-    if (glyph_button(ui_, palette, {.id = "tabs_right", .glyph = ">", .hover = ui::tr("Scroll tabs right"),
-                                    .size = 24, .enabled = offset < chrome_.tab_scroll_max - 0.5F})
+    if (glyph_button(ui_, palette,
+                     {.id = "tabs_right",
+                      .glyph = ">",
+                      .hover = ui::tr("Scroll tabs right"),
+                      .size = 24,
+                      .enabled = offset < chrome_.tab_scroll_max - 0.5F})
             .clicked) {
       asked = std::min(offset + kTabMinimum + kGap, chrome_.tab_scroll_max);
     }
@@ -117,9 +129,8 @@ void App::draw_tab_bar() {
 
   ImGui::SameLine(0, kGap + 4);
   centre(28);
-  const ui::kit::Response open =
-      glyph_button(ui_, palette, {.id = "open", .glyph = open_label, .hover = ui::tr("Open"),
-                                  .width = text_width(open_label) + 20});
+  const ui::kit::Response open = glyph_button(
+      ui_, palette, {.id = "open", .glyph = open_label, .hover = ui::tr("Open"), .width = text_width(open_label) + 20});
   ui::kit::hover_text(ui_, open, ui::tr("Open a PDF (\u2318O)"));
   if (open.clicked) run_chrome_choice("file.open");
 
@@ -129,7 +140,7 @@ void App::draw_tab_bar() {
 void App::draw_title_bar_actions(const ui::Palette& palette, float row_top) {
   const ThemeChoice& choice = theme_choice(chrome_.theme);
   const std::string theme_hover = std::string(ui::tr("Display theme")) + ": " + std::string(ui::tr(choice.label));
-  const std::string_view glyph = chrome_.theme == ThemePreference::System ? "Auto"
+  const std::string_view glyph = chrome_.theme == ThemePreference::System  ? "Auto"
                                  : chrome_.theme == ThemePreference::Light ? "Light"
                                                                            : "Dark";
   const float support_width = text_width("Support") + 20;
@@ -145,8 +156,8 @@ void App::draw_title_bar_actions(const ui::Palette& palette, float row_top) {
     // Menus keep the toolkit's own margins and spacing, not the bar's.
     const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
     const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
-    const ui::kit::PopupScope menu(ui_, "theme_menu", 0,
-                                   ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
+    const ui::kit::PopupScope menu(
+        ui_, "theme_menu", 0, ImVec2(static_cast<float>(theme.rect.x1) - 180, static_cast<float>(theme.rect.y1) + 4));
     if (menu.open()) draw_theme_choices();
   }
   ImGui::SameLine();

@@ -4,12 +4,12 @@
 
 #include "app.hpp"
 #include "chrome_widgets.hpp"
-#include "redaction_panel.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "redaction_panel.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -37,15 +37,16 @@ void paint_pill(ImDrawList* list, const ui::kit::Response& row, const Pill& pill
   const float right = static_cast<float>(row.rect.x1);
   const float middle = static_cast<float>(row.rect.y0 + row.rect.y1) / 2;
   const float centre = right - 10 - w / 2;
-  list->AddRectFilled(ImVec2(centre - w / 2 - 5, middle - 8), ImVec2(centre + w / 2 + 5, middle + 8), color(pill.fill), 4);
+  list->AddRectFilled(ImVec2(centre - w / 2 - 5, middle - 8), ImVec2(centre + w / 2 + 5, middle + 8), color(pill.fill),
+                      4);
   list->AddText(ImVec2(centre - w / 2, middle - ImGui::GetFontSize() / 2), color(pill.ink), pill.text.c_str());
 }
 
 // A clickable row with a tinted mark where the icon goes and a title.
-ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const std::string& id,
-                           const std::string& title, ui::Rgba mark, ui::Rgba ink) {
-  const ui::kit::Response row = ui::kit::custom_widget(
-      ui, {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = title});
+ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const std::string& id, const std::string& title,
+                           ui::Rgba mark, ui::Rgba ink) {
+  const ui::kit::Response row =
+      ui::kit::custom_widget(ui, {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = title});
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
   const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
@@ -117,8 +118,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
                       color(palette.text_weak), when.c_str());
       }
       const std::string hover =
-          entry.status.kind == ToolStatus::Kind::Available
-              ? std::string(ui::tr("Available"))
+          entry.status.kind == ToolStatus::Kind::Available ? std::string(ui::tr("Available"))
           : entry.status.kind == ToolStatus::Kind::Planned
               ? planned_text(entry.status) + " \u2014 " + std::string(ui::tr("open to see what it will include"))
               : std::string(ui::tr("Optional: needs an AI provider you configure"));
@@ -127,8 +127,8 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
     }
     ImGui::Dummy(ImVec2(0, 4));
     const std::string more(ui::tr(chrome_.catalogue_expanded ? "View less" : "View more"));
-    const ui::kit::Response toggle = ui::kit::custom_widget(
-        ui_, {.id = "tools_more", .size = ImGui::CalcTextSize(more.c_str()), .label = more});
+    const ui::kit::Response toggle =
+        ui::kit::custom_widget(ui_, {.id = "tools_more", .size = ImGui::CalcTextSize(more.c_str()), .label = more});
     list->AddText(ImVec2(static_cast<float>(toggle.rect.x0), static_cast<float>(toggle.rect.y0)), color(palette.link),
                   more.c_str());
     if (toggle.clicked) chrome_.catalogue_expanded = !chrome_.catalogue_expanded;
@@ -136,7 +136,8 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   }
 
   if (tool->status.kind == ToolStatus::Kind::Planned) {
-    const ui::kit::FrameScope card(ui_, {.fill = color(palette.selection), .radius = 8, .inner_margin = 10, .shadow = {}});
+    const ui::kit::FrameScope card(ui_,
+                                   {.fill = color(palette.selection), .radius = 8, .inner_margin = 10, .shadow = {}});
     ui::kit::label(ui_, planned_text(tool->status));
   }
   // The edit, form, stamp and measuring sections of a tool's page come with their screens.
@@ -160,7 +161,8 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
       if (ready) {
         paint_pill(list, row, {std::string(ui::tr("Ready")), {0x1E, 0x7B, 0x43, 255}, {0xDD, 0xF3, 0xE4, 255}});
       } else if (item.status.kind == ToolStatus::Kind::Planned) {
-        paint_pill(list, row, {std::string(item.status.milestone.value_or("")), palette.text_secondary, palette.pressed});
+        paint_pill(list, row,
+                   {std::string(item.status.milestone.value_or("")), palette.text_secondary, palette.pressed});
       } else {
         paint_pill(list, row, {std::string(ui::tr("AI")), palette.text_secondary, palette.pressed});
       }

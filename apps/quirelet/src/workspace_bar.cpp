@@ -20,7 +20,9 @@ constexpr float kBarHeight = 48;
 constexpr float kLauncherWidth = 260;
 constexpr float kLauncherHeight = 32;
 
-float text_width(std::string_view text) { return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x; }
+float text_width(std::string_view text) {
+  return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+}
 
 // `text` cut to `room` points with "…", and whether it was cut.
 std::pair<std::string, bool> fit_text(std::string_view text, float room) {
@@ -66,14 +68,17 @@ void App::draw_workspace_bar() {
     ImGui::SetCursorPosY(top);
     const std::string label(ui::tr(mode.label));
     const bool selected = chrome_.workspace_mode == mode.mode;
-    const ui::kit::Response tab = ui::kit::custom_widget(
-        ui_, {.id = std::string("mode_") + std::string(mode.key), .size = {text_width(label) + 28, kBarHeight},
-              .label = label, .selected = selected});
+    const ui::kit::Response tab = ui::kit::custom_widget(ui_, {.id = std::string("mode_") + std::string(mode.key),
+                                                               .size = {text_width(label) + 28, kBarHeight},
+                                                               .label = label,
+                                                               .selected = selected});
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 min(static_cast<float>(tab.rect.x0), static_cast<float>(tab.rect.y0));
     const ImVec2 max(static_cast<float>(tab.rect.x1), static_cast<float>(tab.rect.y1));
-    if (tab.hovered && !selected) list->AddRectFilled(ImVec2(min.x, min.y + 8), ImVec2(max.x, max.y - 8), color(palette.hover), 6);
-    if (selected) list->AddRectFilled(ImVec2(min.x + 6, max.y - 3), ImVec2(max.x - 6, max.y), color(palette.accent), 1.5F);
+    if (tab.hovered && !selected)
+      list->AddRectFilled(ImVec2(min.x, min.y + 8), ImVec2(max.x, max.y - 8), color(palette.hover), 6);
+    if (selected)
+      list->AddRectFilled(ImVec2(min.x + 6, max.y - 3), ImVec2(max.x - 6, max.y), color(palette.accent), 1.5F);
     const ui::Rgba ink = selected ? palette.text : palette.text_secondary;
     list->AddText(ImVec2(min.x + 14, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), label.c_str());
     if (tab.clicked) choose_workspace_mode(mode);
@@ -97,8 +102,8 @@ void App::draw_workspace_bar_right(const ui::Palette& palette, float top) {
   ImGui::SameLine(std::max(ImGui::GetCursorPosX() + 8, right - kLauncherWidth));
   ImGui::SetCursorPosY(top + (kBarHeight - kLauncherHeight) / 2);
   const std::string placeholder(ui::tr("Find tools and commands"));
-  const ui::kit::Response box =
-      ui::kit::custom_widget(ui_, {.id = "palette_launcher", .size = {kLauncherWidth, kLauncherHeight}, .label = placeholder});
+  const ui::kit::Response box = ui::kit::custom_widget(
+      ui_, {.id = "palette_launcher", .size = {kLauncherWidth, kLauncherHeight}, .label = placeholder});
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(box.rect.x0), static_cast<float>(box.rect.y0));
   const ImVec2 max(static_cast<float>(box.rect.x1), static_cast<float>(box.rect.y1));

@@ -54,7 +54,7 @@ TEST(A11yScreensRules, PageRangeIsClampedAndBecomesTheRunsPages) {
     std::uint64_t first, last, count, want_first, want_last;
   };
   const Clamp clamps[] = {
-      {9, 5, 10, 5, 5},  // the first page follows the last down
+      {9, 5, 10, 5, 5},                                       // the first page follows the last down
       {3, 20, 10, 3, 10}, {0, 0, 10, 1, 1}, {4, 7, 0, 1, 1},  // no document counts as one page
       {2, 2, 10, 2, 2},
   };
@@ -114,7 +114,8 @@ TEST(A11yScreensRules, IssueListCountsLabelsAndSkips) {
   EXPECT_EQ(category_label_text(RuleCategory::Forms, 0), "Forms");
   EXPECT_EQ(check_notice(0), "The checker found no problems in this document.");
   EXPECT_EQ(check_notice(1), "The checker found 1 problem which may prevent the document from being fully accessible.");
-  EXPECT_EQ(check_notice(3), "The checker found 3 problems which may prevent the document from being fully accessible.");
+  EXPECT_EQ(check_notice(3),
+            "The checker found 3 problems which may prevent the document from being fully accessible.");
   EXPECT_EQ(rule_row_text(results[4]), "Color contrast - Needs manual check");
 
   // A category without results still has its place, and results keep their order in theirs.
@@ -167,12 +168,9 @@ TEST(A11yScreensRules, FixOnlyForFailedLanguageTitleAndTabOrder) {
 
 TEST(A11yScreensRules, ReportNameDropsPdfEndings) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"Minutes.pdf", "Minutes Accessibility Report.html"},
-      {"scan.pdf.pdf", "scan Accessibility Report.html"},
-      {"SCAN.PDF", "SCAN Accessibility Report.html"},
-      {"a.PDF.pdf", "a Accessibility Report.html"},
-      {"notes", "notes Accessibility Report.html"},
-      {"x.pdf.txt", "x.pdf.txt Accessibility Report.html"},
+      {"Minutes.pdf", "Minutes Accessibility Report.html"}, {"scan.pdf.pdf", "scan Accessibility Report.html"},
+      {"SCAN.PDF", "SCAN Accessibility Report.html"},       {"a.PDF.pdf", "a Accessibility Report.html"},
+      {"notes", "notes Accessibility Report.html"},         {"x.pdf.txt", "x.pdf.txt Accessibility Report.html"},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(report_file_name(name), expected) << name;
 }
@@ -184,9 +182,8 @@ a11y::FigureInfo figure(std::uint32_t number, std::optional<std::string> alt,
 }
 
 TEST(A11yScreensRules, SavedDraftsBecomeOneEditPerChangedFigure) {
-  AltTextState state = alt_text_state(
-      4, {figure(10, "A chart"), figure(11, std::nullopt), figure(12, "Old logo"), figure(13, "Kept"),
-          figure(14, std::nullopt)});
+  AltTextState state = alt_text_state(4, {figure(10, "A chart"), figure(11, std::nullopt), figure(12, "Old logo"),
+                                          figure(13, "Kept"), figure(14, std::nullopt)});
   EXPECT_EQ(state.drafts, (std::vector<std::string>{"A chart", "", "Old logo", "Kept", ""}));
   EXPECT_EQ(state.decorative, (std::vector<std::uint8_t>(5, 0)));
   EXPECT_EQ(state.current, 0u);

@@ -37,14 +37,16 @@ std::string figures_pdf() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R /StructTreeRoot 5 0 R /MarkInfo << /Marked true >> /Lang (en-US) >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R /Resources << /Font << /F1 11 0 R "
-          ">> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R /Resources << /Font << /F1 11 0 R "
+      ">> >> >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 7 0 R /Resources << >> /StructParents 0 >>");
   pdf.add("<< /Type /StructTreeRoot /K [8 0 R 9 0 R 10 0 R] /ParentTree << /Nums [0 [8 0 R 9 0 R 10 0 R]] >> >>");
   pdf.add_stream("", "BT /F1 24 Tf 72 700 Td (Figures follow) Tj ET");
-  pdf.add_stream("", "/Figure << /MCID 0 >> BDC 1 0 0 rg 72 600 100 100 re f EMC "
-                     "/Figure << /MCID 1 >> BDC 0 0 1 rg 300 600 50 50 re f EMC "
-                     "/Figure << /MCID 2 >> BDC 0 0.6 0 rg 72 300 200 100 re f EMC");
+  pdf.add_stream("",
+                 "/Figure << /MCID 0 >> BDC 1 0 0 rg 72 600 100 100 re f EMC "
+                 "/Figure << /MCID 1 >> BDC 0 0 1 rg 300 600 50 50 re f EMC "
+                 "/Figure << /MCID 2 >> BDC 0 0.6 0 rg 72 300 200 100 re f EMC");
   pdf.add("<< /Type /StructElem /S /Figure /P 5 0 R /Pg 4 0 R /K 0 /Alt (A red square) >>");
   pdf.add("<< /Type /StructElem /S /Figure /P 5 0 R /Pg 4 0 R /K 1 >>");
   pdf.add("<< /Type /StructElem /S /Figure /P 5 0 R /Pg 4 0 R /K 2 /Alt (Logo) >>");
@@ -147,11 +149,14 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
   dialog_is("AccessibilityOptions");
   EXPECT_EQ(labelled("Checking Options (31 of 32 in all categories)").size(), 1u);
   // The Document category's eight boxes, only the contrast one clear.
-  const std::vector<std::string> document = {
-      "Accessibility permission flag is set", "Document is not image-only PDF",
-      "Document is tagged PDF",               "Document structure provides a logical reading order",
-      "Text language is specified",           "Document title is showing in title bar",
-      "Bookmarks are present in large documents", "Document has appropriate color contrast"};
+  const std::vector<std::string> document = {"Accessibility permission flag is set",
+                                             "Document is not image-only PDF",
+                                             "Document is tagged PDF",
+                                             "Document structure provides a logical reading order",
+                                             "Text language is specified",
+                                             "Document title is showing in title bar",
+                                             "Bookmarks are present in large documents",
+                                             "Document has appropriate color contrast"};
   for (const std::string& box : document) {
     EXPECT_EQ(only(box).value("toggled", ""), box.ends_with("contrast") ? "false" : "true") << box;
   }
@@ -176,9 +181,9 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
   const json results = check_through_dialog();
   std::vector<std::string> names;
   for (const json& rule : rules) names.push_back(rule);
-  const auto outputs = run_cli_script(json::array(
-      {{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}},
-       {{"tool", "accessibility_check"}, {"args", {{"doc", 1}, {"rules", names}}}}}));
+  const auto outputs =
+      run_cli_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}},
+                                  {{"tool", "accessibility_check"}, {"args", {{"doc", 1}, {"rules", names}}}}}));
   ASSERT_EQ(outputs.size(), 2u);
   ASSERT_EQ(results.size(), outputs[1]["results"].size());
   for (std::size_t i = 0; i < results.size(); ++i) {
@@ -219,11 +224,11 @@ TEST_F(A11yScreensWindow, OptionsDialogStartsTheToolsCheck) {
                                   "the first page never followed the last")["accessibility"]["options"];
   EXPECT_EQ(options["last_page"], 1);
   click("Start Checking");
-  const json paged = state_when([](const json& s) { return s["dialog"].is_null(); }, "the dialog stayed")
-                         ["accessibility"]["check"]["results"];
-  const auto one_page = run_cli_script(json::array(
-      {{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}},
-       {{"tool", "accessibility_check"}, {"args", {{"doc", 1}, {"pages", {1}}}}}}));
+  const json paged = state_when([](const json& s) { return s["dialog"].is_null(); },
+                                "the dialog stayed")["accessibility"]["check"]["results"];
+  const auto one_page =
+      run_cli_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}},
+                                  {{"tool", "accessibility_check"}, {"args", {{"doc", 1}, {"pages", {1}}}}}}));
   ASSERT_EQ(one_page.size(), 2u);
   ASSERT_EQ(paged.size(), one_page[1]["results"].size());
   for (std::size_t i = 0; i < paged.size(); ++i) {
@@ -318,10 +323,10 @@ TEST_F(A11yScreensWindow, IssueListSkipsFixesAndSavesTheToolsReport) {
   answer(ours);
   command("a11y.report");
   ASSERT_TRUE(ui::testing::wait_for_file(ours));
-  const auto outputs = run_cli_script(json::array(
-      {{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}},
-       {{"tool", "accessibility_fix"}, {"args", {{"doc", 1}, {"rule", "title"}}}},
-       {{"tool", "accessibility_report"}, {"args", {{"doc", 1}, {"path", path("tool.html").string()}}}}}));
+  const auto outputs = run_cli_script(
+      json::array({{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}},
+                   {{"tool", "accessibility_fix"}, {"args", {{"doc", 1}, {"rule", "title"}}}},
+                   {{"tool", "accessibility_report"}, {"args", {{"doc", 1}, {"path", path("tool.html").string()}}}}}));
   ASSERT_EQ(outputs.size(), 3u);
   const auto read = [](const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -434,11 +439,11 @@ TEST_F(A11yScreensWindow, AltTextDialogSavesWhatTheToolWrites) {
   state_when([](const json& s) { return s["documents"][0]["dirty"] == false; }, "the file was never saved");
 
   const fs::path theirs = path("theirs.pdf");
-  (void)run_cli_script(json::array(
-      {{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}},
-       {{"tool", "accessibility_set_alt"}, {"args", {{"doc", 1}, {"figure", 8}, {"decorative", true}}}},
-       {{"tool", "accessibility_set_alt"}, {"args", {{"doc", 1}, {"figure", 9}, {"alt", "A blue square"}}}},
-       {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", theirs.string()}}}}}));
+  (void)run_cli_script(
+      json::array({{{"tool", "doc_open"}, {"args", {{"path", file.string()}}}},
+                   {{"tool", "accessibility_set_alt"}, {"args", {{"doc", 1}, {"figure", 8}, {"decorative", true}}}},
+                   {{"tool", "accessibility_set_alt"}, {"args", {{"doc", 1}, {"figure", 9}, {"alt", "A blue square"}}}},
+                   {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", theirs.string()}}}}}));
   const auto figures_of = [&](const fs::path& saved) {
     const auto outputs = run_cli_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", saved.string()}}}},
                                                      {{"tool", "accessibility_figures"}, {"args", {{"doc", 1}}}},

@@ -1,10 +1,10 @@
 // Added text boxes and pictures without a window: the box a click opens, the edit a closed box
 // writes, the notice for a character the standard fonts lack, and the rectangles drags leave.
+#include "added_items_logic.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "added_items_logic.hpp"
 
 namespace quirelet::gui {
 namespace {

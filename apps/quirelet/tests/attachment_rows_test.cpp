@@ -1,17 +1,21 @@
 // What a row of the Attachments panel says of an attached file and which buttons it offers.
-#include <gtest/gtest.h>
-
 #include "attachment_rows.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::gui {
 namespace {
 
 TEST(AttachmentRows, SizesAreBytesThenKilobytesThenMegabytes) {
   const std::pair<std::optional<std::int64_t>, const char*> cases[] = {
-      {std::nullopt, ""},        {-5, ""},
-      {0, "0 bytes"},            {1023, "1023 bytes"},
-      {1024, "1.0 KB"},          {1536, "1.5 KB"},
-      {1048575, "1024.0 KB"},    {1048576, "1.0 MB"},
+      {std::nullopt, ""},
+      {-5, ""},
+      {0, "0 bytes"},
+      {1023, "1023 bytes"},
+      {1024, "1.0 KB"},
+      {1536, "1.5 KB"},
+      {1048575, "1024.0 KB"},
+      {1048576, "1.0 MB"},
       {5 * 1048576 + 104858, "5.1 MB"},
   };
   for (const auto& [size, text] : cases) EXPECT_EQ(attachment_size_text(size), text) << size.value_or(-1);
@@ -43,7 +47,7 @@ TEST(AttachmentRows, TheDetailLineNamesThePageLabelAndTheDescription) {
 
 TEST(AttachmentRows, OnlyNamesEndingInPdfOpenInATab) {
   const std::pair<const char*, bool> cases[] = {
-      {"report.pdf", true}, {"SCAN.PDF", true}, {"Mixed.Pdf", true},   {"report.pdf.txt", false},
+      {"report.pdf", true}, {"SCAN.PDF", true}, {"Mixed.Pdf", true},  {"report.pdf.txt", false},
       {"pdf", false},       {".pdf", true},     {"notes.txt", false}, {"", false},
   };
   for (const auto& [name, opens] : cases) EXPECT_EQ(attachment_opens_in_tab(name), opens) << name;

@@ -32,12 +32,12 @@ TEST(ChromeMenus, AGroupListsItsRowsInTableOrderWithShortcutsAndTheirGate) {
   std::vector<std::string_view> listed;
   for (const CommandEntry& e : file) listed.push_back(e.id);
   const std::vector<std::string_view> expected = {
-      "file.open",      "file.open_recent",  "file.pin_folder",  "create.blank",     "create.file",
-      "create.multiple", "create.images",    "create.clipboard", "page.combine",     "file.save",
-      "file.save_as",   "file.close",        "file.close_all",   "file.revert",      "print.dialog",
-      "file.properties", "export.image",     "optimize.reduce",  "optimize.advanced", "export.text",
-      "export.docx",    "export.html",       "export.rtf",       "export.all_images", "protect.password",
-      "protect.remove", "protect.properties"};
+      "file.open",       "file.open_recent",  "file.pin_folder",  "create.blank",      "create.file",
+      "create.multiple", "create.images",     "create.clipboard", "page.combine",      "file.save",
+      "file.save_as",    "file.close",        "file.close_all",   "file.revert",       "print.dialog",
+      "file.properties", "export.image",      "optimize.reduce",  "optimize.advanced", "export.text",
+      "export.docx",     "export.html",       "export.rtf",       "export.all_images", "protect.password",
+      "protect.remove",  "protect.properties"};
   EXPECT_EQ(listed, expected);
   struct Case {
     std::string_view group;
@@ -86,9 +86,14 @@ TEST(FuzzyMatch, SubstringsScoreTheirOffsetAndScatteredLettersAHundred) {
     std::optional<std::uint64_t> score;
   };
   const Case cases[] = {
-      {"Save as…", "", 0},          {"Save as…", "save", 0},       {"Export to text", "text", 10},
-      {"Export to text", "ett", 100}, {"Export to text", "txe", std::nullopt}, {"ÜBERSICHT", "über", 0},
-      {"file.open", "file.op", 0},   {"", "a", std::nullopt},
+      {"Save as…", "", 0},
+      {"Save as…", "save", 0},
+      {"Export to text", "text", 10},
+      {"Export to text", "ett", 100},
+      {"Export to text", "txe", std::nullopt},
+      {"ÜBERSICHT", "über", 0},
+      {"file.open", "file.op", 0},
+      {"", "a", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + std::string(c.query));
@@ -99,13 +104,22 @@ TEST(FuzzyMatch, SubstringsScoreTheirOffsetAndScatteredLettersAHundred) {
 TEST(CommandPalette, QueriesFindTheirFirstResults) {
   using engine::ToolStatus;
   const std::vector<engine::ToolInfo> tools = {
-      {ToolStatus::available(), "measure", "Measure objects", "ruler",
+      {ToolStatus::available(),
+       "measure",
+       "Measure objects",
+       "ruler",
        {{"Measure",
          {{ToolStatus::available(), "Measure distance", "ruler", "measure.distance"},
           {ToolStatus::planned("M12"), "Radius", "circle", "measure.radius"}}}},
-       std::nullopt, 0},
-      {ToolStatus::planned("M9"), "scan", "Scan & OCR", "scan-line",
-       {{"Scan", {{ToolStatus::planned("M9"), "Deskew pages", "scan", "scan.deskew"}}}}, std::nullopt, 0},
+       std::nullopt,
+       0},
+      {ToolStatus::planned("M9"),
+       "scan",
+       "Scan & OCR",
+       "scan-line",
+       {{"Scan", {{ToolStatus::planned("M9"), "Deskew pages", "scan", "scan.deskew"}}}},
+       std::nullopt,
+       0},
   };
   struct Case {
     std::string_view query;
@@ -247,7 +261,6 @@ TEST(CommandPalette, EveryCommandIsFoundByItsIdentifier) {
 
 }  // namespace
 }  // namespace quirelet::gui
-
 
 namespace quirelet::gui {
 namespace {

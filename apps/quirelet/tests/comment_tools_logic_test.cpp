@@ -9,8 +9,8 @@
 #include "comment_drag_geometry.hpp"
 #include "comment_page_geometry.hpp"
 #include "comment_tool_logic.hpp"
-#include "comments_logic.hpp"
 #include "comment_tools_state.hpp"
+#include "comments_logic.hpp"
 #include "redaction_rules.hpp"
 
 namespace quirelet::gui {
@@ -24,10 +24,14 @@ TEST(CommentToolLogic, CommandIdsNameTheToolsExactly) {
     std::optional<CommentTool> tool;
   };
   const Case cases[] = {
-      {"comment.note", CommentTool::StickyNote}, {"comment.eraser", CommentTool::Eraser},
-      {"comment.caret", CommentTool::InsertText}, {"comment.polyline", CommentTool::ConnectedLines},
-      {"Comment.note", std::nullopt},           {"comment.note ", std::nullopt},
-      {"comment.stamp", std::nullopt},          {"", std::nullopt},
+      {"comment.note", CommentTool::StickyNote},
+      {"comment.eraser", CommentTool::Eraser},
+      {"comment.caret", CommentTool::InsertText},
+      {"comment.polyline", CommentTool::ConnectedLines},
+      {"Comment.note", std::nullopt},
+      {"comment.note ", std::nullopt},
+      {"comment.stamp", std::nullopt},
+      {"", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -86,8 +90,9 @@ TEST(CommentToolLogic, GesturePointsMakeAShapeOnlyWhenLargeEnough) {
   EXPECT_EQ(std::get<annot::Line>(*arrow).end, (P{30, 40}));
   const auto line = new_comment_shape(CommentTool::Line, std::vector<P>{{0, 0}, {30, 40}});
   EXPECT_EQ(std::get<annot::Line>(*line).end_ending, annot::LineEnding::None);
-  EXPECT_EQ(std::get<annot::Polygon>(*new_comment_shape(CommentTool::Cloud, std::vector<P>{{0, 0}, {1, 0}, {0, 1}})).cloud,
-            1);
+  EXPECT_EQ(
+      std::get<annot::Polygon>(*new_comment_shape(CommentTool::Cloud, std::vector<P>{{0, 0}, {1, 0}, {0, 1}})).cloud,
+      1);
 }
 
 TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
@@ -98,8 +103,8 @@ TEST(CommentToolLogic, NewCommentsTakeTheToolsStyleOrTheDefault) {
   EXPECT_EQ(settings.style_for(CommentTool::Highlight).colour, (annot::RgbColor{1.0, 0.94, 0.0}));
   settings.comment_tool_styles[static_cast<std::size_t>(CommentTool::Rectangle)].style =
       CommentStyle{annot::RgbColor{0, 0, 1}, {0.2, 0.3, 0.4}, 0.5, 3};
-  const EditOperation op = new_comment_operation(4, settings, "Ann", CommentTool::Rectangle,
-                                                 annot::Rectangle{{0, 0}, {10, 10}}, "words");
+  const EditOperation op =
+      new_comment_operation(4, settings, "Ann", CommentTool::Rectangle, annot::Rectangle{{0, 0}, {10, 10}}, "words");
   const auto& added = op.get_if<EditOperation::AddComment>()->comment;
   EXPECT_EQ(added.interior_color, (annot::RgbColor{0, 0, 1}));
   EXPECT_EQ(added.color, (annot::RgbColor{0.2, 0.3, 0.4}));

@@ -3,14 +3,13 @@
 // dragged rectangle, the author and the tool's colour; a selected comment moves and resizes by
 // its handles and undo puts it back; marks from selected text and areas cover what text_find
 // reports.
-#include "page_view_window.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <thread>
 
+#include "page_view_window.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::gui {
@@ -29,8 +28,9 @@ std::string text_page() {
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 5 0 R "
-          "/Resources << /Font << /F1 3 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 5 0 R "
+      "/Resources << /Font << /F1 3 0 R >> >> >>");
   pdf.add_stream("", "BT /F1 18 Tf 20 160 Td (Hello page view) Tj 0 -26 Td (second line here) Tj ET\n");
   return pdf.build("/Root 1 0 R");
 }
@@ -212,7 +212,9 @@ TEST_F(CommentToolsWindow, EachToolsGestureMakesItsCommentWithTheDraggedBoxAutho
   std::ofstream(scratch_.path() / "answers.txt") << attached.string() << "\n";
   tool("comment.attach");
   click({290, 190});
-  for (int i = 0; i < 100 && (!fs::exists(scratch_.path() / "answers.txt.asked") || ok({"state"})["file_dialog_open"] == true); ++i) {
+  for (int i = 0;
+       i < 100 && (!fs::exists(scratch_.path() / "answers.txt.asked") || ok({"state"})["file_dialog_open"] == true);
+       ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ok({"move", "x=" + std::to_string(at(150, 100)[0]), "y=" + std::to_string(at(150, 100)[1])});
@@ -244,9 +246,9 @@ TEST_F(CommentToolsWindow, EachToolsGestureMakesItsCommentWithTheDraggedBoxAutho
     const char* colour;
     std::optional<std::string> contents;
   };
-  const Made made[] = {{"Polygon", "#E32121", std::nullopt},  {"PolyLine", "#E32121", std::nullopt},
-                       {"Text", "#FFD100", "A note"},         {"FreeText", nullptr, "Boxed words"},
-                       {"Caret", "#0078D6", "more"},          {"FileAttachment", "#0078D6", std::nullopt}};
+  const Made made[] = {{"Polygon", "#E32121", std::nullopt}, {"PolyLine", "#E32121", std::nullopt},
+                       {"Text", "#FFD100", "A note"},        {"FreeText", nullptr, "Boxed words"},
+                       {"Caret", "#0078D6", "more"},         {"FileAttachment", "#0078D6", std::nullopt}};
   for (const Made& m : made) {
     SCOPED_TRACE(m.type);
     const json* found = find_type(comments, m.type);

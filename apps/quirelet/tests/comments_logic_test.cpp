@@ -2,12 +2,13 @@
 // status and checkmark from replies, the search and filters, the orders and groups, the filter
 // menu's choices, reply initials, the new note's place, and the operations the properties
 // dialog makes of what changed.
+#include "comments_logic.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "comment_properties_logic.hpp"
-#include "comments_logic.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -23,7 +24,8 @@ CommentSummary comment(std::string subtype, std::uint64_t page, std::uint64_t in
   return c;
 }
 
-CommentSummary reply_to(std::string parent, std::optional<std::string> state, std::optional<std::string> contents = {}) {
+CommentSummary reply_to(std::string parent, std::optional<std::string> state,
+                        std::optional<std::string> contents = {}) {
   CommentSummary r = comment("Text", 0, 99);
   r.in_reply_to = std::move(parent);
   r.state = std::move(state);
@@ -43,11 +45,16 @@ TEST(CommentsLogic, KindNamesComeFromTheIntentThenTheSubtype) {
     std::optional<std::string> intent;
     std::string_view name;
   } cases[] = {
-      {"Polygon", "PolygonCloud", "Cloud"},      {"FreeText", "FreeTextCallout", "Callout"},
-      {"FreeText", "FreeTextTypeWriter", "Typewriter"}, {"FreeText", "Other", "Text box"},
-      {"Ink", {}, "Drawing"},                    {"Text", {}, "Note"},
-      {"Caret", {}, "Insert text"},              {"StrikeOut", {}, "Strikethrough"},
-      {"FileAttachment", {}, "Attachment"},      {"Highlight", {}, "Highlight"},
+      {"Polygon", "PolygonCloud", "Cloud"},
+      {"FreeText", "FreeTextCallout", "Callout"},
+      {"FreeText", "FreeTextTypeWriter", "Typewriter"},
+      {"FreeText", "Other", "Text box"},
+      {"Ink", {}, "Drawing"},
+      {"Text", {}, "Note"},
+      {"Caret", {}, "Insert text"},
+      {"StrikeOut", {}, "Strikethrough"},
+      {"FileAttachment", {}, "Attachment"},
+      {"Highlight", {}, "Highlight"},
       {"Sound", {}, "Sound"},
   };
   for (const auto& c : cases) {
@@ -68,7 +75,7 @@ TEST(CommentsLogic, ColourKeysTruncateAndLabelsNameNearColours) {
     bool translate;
   } cases[] = {
       {C{{1, 0.5F, 0}}, "FF7F00", "#FF7F00", false},
-      {C{{0.90F, 0.14F, 0.12F}}, "E5231E", "Red", true},  // 0.01 away from Red
+      {C{{0.90F, 0.14F, 0.12F}}, "E5231E", "Red", true},       // 0.01 away from Red
       {C{{0.92F, 0.13F, 0.13F}}, "EA2121", "#EA2121", false},  // 0.03 away
       {C{{2, -1, 0.0F}}, "FF0000", "#FF0000", false},
       {std::nullopt, "", "No colour", true},
@@ -155,13 +162,9 @@ TEST(CommentsLogic, SearchAndFiltersPickTheListedComments) {
     std::string query;
     std::vector<std::uint64_t> found;
   } searches[] = {
-      {"GRÖSSE", {}},  // lower-casing keeps ß; it is no case folding
-      {"größe", {0}},
-      {"ALICE", {0, 0}},
-      {"needle", {0}},  // the reply makes its parent listed
-      {"highlight", {1}},
-      {" spaced", {2}},
-      {"  spaced", {}},
+      {"GRÖSSE", {}},                                          // lower-casing keeps ß; it is no case folding
+      {"größe", {0}},     {"ALICE", {0, 0}}, {"needle", {0}},  // the reply makes its parent listed
+      {"highlight", {1}}, {" spaced", {2}},  {"  spaced", {}},
   };
   for (const auto& s : searches) EXPECT_EQ(listed(s.query, none), s.found) << s.query;
   EXPECT_EQ(search_query(std::string("   ")), std::nullopt);
@@ -246,8 +249,12 @@ TEST(CommentsLogic, ReplyInitialsTakeTwoWordsUpperCased) {
     std::optional<std::string> author;
     std::string initials;
   } cases[] = {
-      {std::nullopt, "?"},          {"   ", "?"},     {"", "?"},
-      {"ada lovelace byron", "AL"}, {"ada", "A"},     {"ßen ölund", "SSÖ"},
+      {std::nullopt, "?"},
+      {"   ", "?"},
+      {"", "?"},
+      {"ada lovelace byron", "AL"},
+      {"ada", "A"},
+      {"ßen ölund", "SSÖ"},
       {"\u3000émile\u2003zola", "ÉZ"},
   };
   for (const auto& c : cases) EXPECT_EQ(reply_initials(c.author), c.initials) << c.author.value_or("(none)");
@@ -258,8 +265,8 @@ TEST(CommentsLogic, NewNotesSitNearTheDisplayedTopRight) {
     std::uint16_t rotation;
     std::array<double, 2> point;
   } cases[] = {
-      {0, {556, 776}},    // 44 from the right, 24 below the top of 600 x 800
-      {90, {24, 756}},    // turned clockwise, the shown top right is the box's top left
+      {0, {556, 776}},  // 44 from the right, 24 below the top of 600 x 800
+      {90, {24, 756}},  // turned clockwise, the shown top right is the box's top left
       {180, {44, 24}},
       {270, {576, 44}},
   };
@@ -277,7 +284,8 @@ TEST(CommentsLogic, NewNotesSitNearTheDisplayedTopRight) {
 }
 
 TEST(CommentPropertiesLogic, ThicknessHoldsItsGrid) {
-  const std::pair<double, double> cases[] = {{1.3, 1.5}, {1.25, 1.5}, {1.24, 1.0}, {20, 12}, {0, 0.5}, {-3, 0.5}, {7, 7}};
+  const std::pair<double, double> cases[] = {{1.3, 1.5}, {1.25, 1.5}, {1.24, 1.0}, {20, 12},
+                                             {0, 0.5},   {-3, 0.5},   {7, 7}};
   for (const auto& [given, held] : cases) EXPECT_EQ(snap_thickness(given), held) << given;
 }
 
@@ -311,8 +319,20 @@ TEST(CommentPropertiesLogic, OkBuildsOnlyWhatChangedWithTheLockAroundIt) {
       {"nothing", false, [](auto&) {}, {}},
       {"opacity back within a millionth", false, [](auto& p) { p.opacity = 1.0000005; }, {}},
       {"lock only", false, [](auto& p) { p.locked = true; }, {lock}},
-      {"unlock and colour", true, [](auto& p) { p.locked = false; p.color = std::array<double, 3>{0, 0, 1}; }, {lock, look}},
-      {"author and lock", false, [](auto& p) { p.author = "Bea"; p.locked = true; }, {info, lock}},
+      {"unlock and colour",
+       true,
+       [](auto& p) {
+         p.locked = false;
+         p.color = std::array<double, 3>{0, 0, 1};
+       },
+       {lock, look}},
+      {"author and lock",
+       false,
+       [](auto& p) {
+         p.author = "Bea";
+         p.locked = true;
+       },
+       {info, lock}},
       {"width", false, [](auto& p) { p.border_width = 1.5; }, {look}},
   };
   for (const auto& c : cases) {

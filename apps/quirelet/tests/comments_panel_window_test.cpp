@@ -26,15 +26,19 @@ std::string comments_pdf() {
   pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R 8 0 R] >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [9 0 R] >>");
-  pdf.add("<< /Type /Annot /Subtype /Text /NM (n1) /T (Alice) /Contents (First note) /C [1 0.94 0] "
-          "/M (D:20240102100000Z) /Rect [100 700 120 720] >>");
-  pdf.add("<< /Type /Annot /Subtype /Square /NM (s1) /T (Bob) /Contents (Box here) /C [1 0 0] /BS << /W 2 >> "
-          "/M (D:20240301090000Z) /Rect [100 400 300 600] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Text /NM (n1) /T (Alice) /Contents (First note) /C [1 0.94 0] "
+      "/M (D:20240102100000Z) /Rect [100 700 120 720] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Square /NM (s1) /T (Bob) /Contents (Box here) /C [1 0 0] /BS << /W 2 >> "
+      "/M (D:20240301090000Z) /Rect [100 400 300 600] >>");
   pdf.add("<< /Type /Annot /Subtype /Text /NM (r1) /IRT 5 0 R /T (Bob) /Contents (Agreed) /Rect [0 0 10 10] >>");
-  pdf.add("<< /Type /Annot /Subtype /Text /NM (r2) /IRT 5 0 R /T (Bob) /State (Accepted) /StateModel (Review) "
-          "/Rect [0 0 10 10] >>");
-  pdf.add("<< /Type /Annot /Subtype /Highlight /NM (h1) /T (Alice) /Contents (Check this) /C [0 0 1] "
-          "/QuadPoints [72 720 200 720 72 700 200 700] /Rect [72 700 200 720] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Text /NM (r2) /IRT 5 0 R /T (Bob) /State (Accepted) /StateModel (Review) "
+      "/Rect [0 0 10 10] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Highlight /NM (h1) /T (Alice) /Contents (Check this) /C [0 0 1] "
+      "/QuadPoints [72 720 200 720 72 700 200 700] /Rect [72 700 200 720] >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -56,8 +60,8 @@ class CommentsPanelWindow : public WindowSession {
   std::vector<json> run_tools(const json& script) { return run_cli_script(script); }
 
   json comment_list(const std::string& file) {
-    const auto outputs = run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", file}}}},
-                                                {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
+    const auto outputs = run_tools(json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", file}}}}, {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
     return outputs.size() == 2 ? outputs[1]["comments"] : json();
   }
 
@@ -157,8 +161,9 @@ TEST_F(CommentsPanelWindow, ListsSortsFiltersSearchesAndTakesRepliesAndNotes) {
   click("Add a reply");
   ok({"type", "text=  Will fix  "});
   click("Post");
-  panel_when([](const json& p) { return p["cards"].size() == 3 && p["cards"][1]["replies"] == json::array({"Will fix"}); },
-             "reply posted");
+  panel_when(
+      [](const json& p) { return p["cards"].size() == 3 && p["cards"][1]["replies"] == json::array({"Will fix"}); },
+      "reply posted");
   ok({"screenshot", "--out", "/tmp/comments_panel_reply.png"});
 
   // A note typed in "Add a comment" lands on the current page.
@@ -208,7 +213,8 @@ TEST_F(CommentsPanelWindow, CardMenuSetsStatusChecksEditsAndDeletes) {
     std::vector<std::string> ids;
     const json found = ok({"inspect", "query=Edit"});
     for (const json& w : found["widgets"]) {
-      if (w.value("label", "") == "Edit") ids.push_back(w["id"].is_string() ? w["id"].get<std::string>() : w["id"].dump());
+      if (w.value("label", "") == "Edit")
+        ids.push_back(w["id"].is_string() ? w["id"].get<std::string>() : w["id"].dump());
     }
     return ids;
   };
@@ -329,8 +335,9 @@ TEST_F(CommentsPanelWindow, SummaryOpensInATabAndIsSavedAsAFile) {
   state_when([](const json& s) { return s["documents"][1]["dirty"] == false; }, "summary saved");
 
   // The same summary as the automation tool makes, by pdftotext.
-  run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", "doc.pdf"}}}},
-                         {{"tool", "comments_summarize"}, {"args", {{"doc", 1}, {"sort", "author"}, {"out", "tool-summary.pdf"}}}}}));
+  run_tools(json::array(
+      {{{"tool", "doc_open"}, {"args", {{"path", "doc.pdf"}}}},
+       {{"tool", "comments_summarize"}, {"args", {{"doc", 1}, {"sort", "author"}, {"out", "tool-summary.pdf"}}}}}));
   const auto text = [](const fs::path& file) {
     return testing::run_program({"/usr/bin/pdftotext", "-layout", file.string(), "-"}, true).output;
   };

@@ -1,8 +1,8 @@
 // What the Compare Files dialog offers, the rectangles a comparison leaves on the new pages, and
 // the texts of the results panel.
-#include <gtest/gtest.h>
-
 #include "compare_rules.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::gui {
 namespace {
@@ -45,9 +45,9 @@ TEST(CompareScreensRules, HighlightsOfChangesAndOfAreasDrawnDifferently) {
                     change(compare::ChangeKind::Deleted, 1, {}),
                     change(compare::ChangeKind::Inserted, 1, {{100, 100, 120, 110}})};
   const std::vector<engine::VisualDifference> marks = {
-      {0, 50, 20, 60, 25},    // touches the first highlight's corner: left out
-      {0, 70, 70, 80, 80},    // apart from every highlight on page 1: kept
-      {2, 10, 10, 50, 20},    // where page 1 has one, but on a page without changes: kept
+      {0, 50, 20, 60, 25},       // touches the first highlight's corner: left out
+      {0, 70, 70, 80, 80},       // apart from every highlight on page 1: kept
+      {2, 10, 10, 50, 20},       // where page 1 has one, but on a page without changes: kept
       {1, 121, 100, 130, 110}};  // just right of the inserted words: kept
   const auto highlights = comparison_highlights(report, marks);
   ASSERT_EQ(highlights.size(), 6u);

@@ -28,8 +28,8 @@ TEST_F(CompareScreens, WithOneDocumentThereIsNothingToCompareWith) {
 }
 
 TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
-  const fs::path older = write("older.pdf", fixtures::text_pdf({{"The quick brown fox", "jumps over the dog"},
-                                                                {"Second page stays"}}));
+  const fs::path older =
+      write("older.pdf", fixtures::text_pdf({{"The quick brown fox", "jumps over the dog"}, {"Second page stays"}}));
   const fs::path newer = write("newer.pdf", fixtures::text_pdf({{"The quick red fox", "jumps over the dog"},
                                                                 {"Second page stays", "with a new line"}}));
   const fs::path third = write("third.pdf", fixtures::text_pdf({{"Unrelated"}}));
@@ -52,9 +52,10 @@ TEST_F(CompareScreens, TheDifferencesAreTheToolsAndShowOnTheNewFile) {
   click("Compare");
   dialog_is(nullptr);
 
-  const auto tool = run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", older.string()}}}},
-                                           {{"tool", "doc_open"}, {"args", {{"path", newer.string()}}}},
-                                           {{"tool", "doc_compare"}, {"args", {{"doc", 2}, {"other", 1}, {"visual", true}}}}}));
+  const auto tool =
+      run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", older.string()}}}},
+                             {{"tool", "doc_open"}, {"args", {{"path", newer.string()}}}},
+                             {{"tool", "doc_compare"}, {"args", {{"doc", 2}, {"other", 1}, {"visual", true}}}}}));
   ASSERT_EQ(tool.size(), 3u);
   const json& theirs = tool[2]["changes"];
   ASSERT_EQ(theirs.size(), 2u) << tool[2].dump();

@@ -1,11 +1,11 @@
 // Editing page content without a window: which box part or image corner the pointer is on, the
 // rectangle a drag shows, the change a paragraph drag makes, the stand-in font of a paragraph
 // and the edit a closed paragraph editor makes.
+#include "content_edit_logic.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "content_edit_logic.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -20,17 +20,17 @@ TEST(ContentEditLogic, ParagraphBoxesAreHitByEdgeZonesThenByBodyAndTheLaterWins)
   };
   const Case cases[] = {
       {4, 5, true, ParagraphHit{BoxHit::Body, 0}},         // 4 from each edge: zones reach 2 inside
-      {1.5F, 5, true, ParagraphHit{BoxHit::LeftEdge, 0}},   // inside the 2-point zone
-      {-5, 5, true, ParagraphHit{BoxHit::LeftEdge, 0}},     // 5 outside, within the band
-      {-7, 5, true, std::nullopt},                          // beyond 6 outside
-      {-5, 5, false, std::nullopt},                         // no edges: only the body counts
+      {1.5F, 5, true, ParagraphHit{BoxHit::LeftEdge, 0}},  // inside the 2-point zone
+      {-5, 5, true, ParagraphHit{BoxHit::LeftEdge, 0}},    // 5 outside, within the band
+      {-7, 5, true, std::nullopt},                         // beyond 6 outside
+      {-5, 5, false, std::nullopt},                        // no edges: only the body counts
       {1.5F, 5, false, ParagraphHit{BoxHit::Body, 0}},
-      {104, -5, true, ParagraphHit{BoxHit::LeftEdge, 1}},   // above the box but inside the band
+      {104, -5, true, ParagraphHit{BoxHit::LeftEdge, 1}},  // above the box but inside the band
       {104, -7, true, std::nullopt},
       {295, 10, true, ParagraphHit{BoxHit::RightEdge, 1}},
       {150, 20, true, ParagraphHit{BoxHit::Body, 1}},
-      {280, 30, true, ParagraphHit{BoxHit::Body, 2}},       // overlap: the later box
-      {7, 5, true, ParagraphHit{BoxHit::RightEdge, 0}},     // both zones would not hold: right only
+      {280, 30, true, ParagraphHit{BoxHit::Body, 2}},    // overlap: the later box
+      {7, 5, true, ParagraphHit{BoxHit::RightEdge, 0}},  // both zones would not hold: right only
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " edges " << c.edges);
@@ -56,7 +56,7 @@ TEST(ContentEditLogic, ImagesAreHitFromTheTopAndGrabbedByTheirCorners) {
     std::array<float, 2> anchor;
   };
   const Case cases[] = {
-      {12, 22, 0, {110, 70}}, {108, 21, 1, {10, 70}}, {11, 69, 2, {110, 20}},
+      {12, 22, 0, {110, 70}}, {108, 21, 1, {10, 70}},     {11, 69, 2, {110, 20}},
       {115, 74, 3, {10, 20}}, {60, 45, std::nullopt, {}}, {10, 28.5F, std::nullopt, {}},
   };
   for (const Case& c : cases) {
@@ -76,11 +76,11 @@ TEST(ContentEditLogic, ResizingKeepsProportionsFlipsAcrossTheAnchorAndStopsAtFiv
     ViewRect expected;
   };
   const Case cases[] = {
-      {{0, 0}, {400, 100}, {0, 0, 400, 200}},       // the larger ratio (2) wins
-      {{0, 0}, {100, 10}, {0, 0, 100, 50}},         // mostly sideways still scales both
-      {{200, 100}, {0, 0}, {0, 0, 200, 100}},       // dragged from the top-left corner
-      {{0, 0}, {-100, -50}, {-100, -50, 0, 0}},     // across the anchor: the other side
-      {{0, 0}, {1, 1}, {0, 0, 10, 5}},              // never under 0.05
+      {{0, 0}, {400, 100}, {0, 0, 400, 200}},    // the larger ratio (2) wins
+      {{0, 0}, {100, 10}, {0, 0, 100, 50}},      // mostly sideways still scales both
+      {{200, 100}, {0, 0}, {0, 0, 200, 100}},    // dragged from the top-left corner
+      {{0, 0}, {-100, -50}, {-100, -50, 0, 0}},  // across the anchor: the other side
+      {{0, 0}, {1, 1}, {0, 0, 10, 5}},           // never under 0.05
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.pointer[0] << "," << c.pointer[1]);

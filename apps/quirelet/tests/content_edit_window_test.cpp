@@ -28,8 +28,9 @@ std::string content_pdf() {
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
-          "/Resources << /Font << /F1 3 0 R >> /XObject << /Im1 6 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
+      "/Resources << /Font << /F1 3 0 R >> /XObject << /Im1 6 0 R >> >> >>");
   pdf.add_stream("",
                  "BT /F1 14 Tf 30 260 Td (First paragraph words) Tj ET\n"
                  "BT /F1 12 Tf 30 60 Td (Second block of text) Tj ET\n"
@@ -63,8 +64,8 @@ class ContentEditWindow : public PageViewWindow {
   // What a tool says of the file `path` (the second answer, after opening it).
   json tool_on(const fs::path& path, const std::string& tool, json args) {
     args["doc"] = 1;
-    const auto answers =
-        run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
+    const auto answers = run_script(
+        json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
     EXPECT_EQ(answers.size(), 2u);
     return answers.size() == 2 ? answers[1] : json();
   }
@@ -72,15 +73,14 @@ class ContentEditWindow : public PageViewWindow {
   // The file made from the original by the engine's own edit, saved at `out`.
   void engine_edit(const fs::path& original, const fs::path& out, const std::string& tool, json args) {
     args["doc"] = 1;
-    const auto answers = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", original.string()}}}},
-                                                 {{"tool", tool}, {"args", args}},
-                                                 {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", out.string()}}}}}));
+    const auto answers =
+        run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", original.string()}}}},
+                                {{"tool", tool}, {"args", args}},
+                                {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", out.string()}}}}}));
     ASSERT_EQ(answers.size(), 3u);
   }
 
-  void save_copy_of_original() {
-    std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << content_pdf();
-  }
+  void save_copy_of_original() { std::ofstream(scratch_.path() / "original.pdf", std::ios::binary) << content_pdf(); }
 
   json images_of(const fs::path& path) { return tool_on(path, "page_images", {{"page", 1}})["images"]; }
 
@@ -129,8 +129,8 @@ TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdi
   const double dx = 40 / scale;
   const double dy = 30 / scale;
   // Display space: y grows down the page.
-  const json expected_move = json::array({was[0].get<double>() + dx, was[1].get<double>() + dy,
-                                          was[2].get<double>() + dx, was[3].get<double>() + dy});
+  const json expected_move = json::array(
+      {was[0].get<double>() + dx, was[1].get<double>() + dy, was[2].get<double>() + dx, was[3].get<double>() + dy});
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(moved[0]["rect"][i].get<double>(), expected_move[i].get<double>(), 0.8);
   engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-moved.pdf", "image_edit",
               {{"page", 1}, {"image", 1}, {"action", "move"}, {"rect", moved[0]["rect"]}});
@@ -141,8 +141,7 @@ TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdi
   state = until([](const json& s) { return !s["content_edit"]["images"].empty(); });
   const json now = state["content_edit"]["images"][0]["rect"];
   const double w = now[2].get<double>() - now[0].get<double>();
-  drag(now[2].get<double>() - 1, now[3].get<double>() - 1, now[2].get<double>() - 1 + w / 2,
-       now[3].get<double>() - 1);
+  drag(now[2].get<double>() - 1, now[3].get<double>() - 1, now[2].get<double>() - 1 + w / 2, now[3].get<double>() - 1);
   state = until([](const json& s) { return s["documents"][0]["dirty"].get<bool>(); });
   screenshot("image-resized.png");
   save_window();
@@ -227,7 +226,8 @@ TEST_F(ContentEditWindow, AParagraphTypedOverInPlaceReadsAsTheEngineTextEditMake
   engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-text.pdf", "text_edit",
               {{"page", 1}, {"paragraph", 1}, {"text", "Typed in the window"}});
   const auto window_text = testing::run_program({"/usr/bin/pdftotext", "-layout", file().string(), "-"});
-  const auto engine_text = testing::run_program({"/usr/bin/pdftotext", "-layout", (scratch_.path() / "engine-text.pdf").string(), "-"});
+  const auto engine_text =
+      testing::run_program({"/usr/bin/pdftotext", "-layout", (scratch_.path() / "engine-text.pdf").string(), "-"});
   EXPECT_NE(window_text.output.find("Typed in the window"), std::string::npos) << window_text.output;
   EXPECT_EQ(window_text.output.find("First paragraph"), std::string::npos) << window_text.output;
   EXPECT_EQ(window_text.output, engine_text.output);
@@ -284,8 +284,8 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
   save_window();
   const json window_items = tool_on(file(), "content_list", json::object())["items"];
   ASSERT_EQ(window_items.size(), 1u);
-  const json display_rect = json::array({box[0], kPageHeight - box[3].get<double>(), box[2],
-                                         kPageHeight - box[1].get<double>()});
+  const json display_rect =
+      json::array({box[0], kPageHeight - box[3].get<double>(), box[2], kPageHeight - box[1].get<double>()});
   engine_edit(scratch_.path() / "original.pdf", scratch_.path() / "engine-box.pdf", "page_add_text",
               {{"page", 1}, {"text", "Hello box"}, {"rect", display_rect}});
   const json engine_items = tool_on(scratch_.path() / "engine-box.pdf", "content_list", json::object())["items"];
@@ -331,7 +331,9 @@ TEST_F(ContentEditWindow, TextBoxesTypedAndMovedOnThePageMatchTheEngineAddedItem
       ok({"type", "text=" + text});
     }
     ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});
-    until([](const json& s) { return s["content_edit"]["text_box"].is_null() && s["documents"][0]["dirty"].get<bool>(); });
+    until([](const json& s) {
+      return s["content_edit"]["text_box"].is_null() && s["documents"][0]["dirty"].get<bool>();
+    });
     save_window();
   };
   retype("Changed words");

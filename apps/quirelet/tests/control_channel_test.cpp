@@ -89,7 +89,7 @@ class ControlChannel : public ::testing::Test {
 
 TEST_F(ControlChannel, TheControlFileIsTheOwnersAloneAndNamesALoopbackListener) {
   start(QUIRELET_GUI_PATH);
-  struct stat info {};
+  struct stat info{};
   ASSERT_EQ(::stat(control().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   const json file = control_file();
@@ -169,7 +169,8 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
     std::vector<std::string> words;
     std::string error;
   } failures[] = {
-      {{"click", "label=Print"}, "ui.click: no enabled clickable widget labelled \"Print\" (try ui.inspect with query)"},
+      {{"click", "label=Print"},
+       "ui.click: no enabled clickable widget labelled \"Print\" (try ui.inspect with query)"},
       {{"click", "id=" + print["id"].get<std::string>()},
        "ui.click: widget " + print["id"].get<std::string>() + " (Print) is disabled"},
       {{"click", "id=-42"}, "ui.click: id must be a widget id from ui.inspect"},
@@ -190,8 +191,9 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
       {{"open"}, "ui.open: missing string parameter path"},
       {{"screenshot", "region=[10,0,5,20]"}, "region must be [x0, y0, x1, y1] in points"},
       {{"screenshot", "region=[5000,0,5010,20]"}, "the region is outside the window"},
-      {{"UI.STATE"}, "unknown method \"ui.UI.STATE\" (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, "
-                     "ui.key, ui.command, ui.commands, ui.set, ui.open, ui.screenshot, ui.wheel)"},
+      {{"UI.STATE"},
+       "unknown method \"ui.UI.STATE\" (ui.state, ui.inspect, ui.click, ui.move, ui.drag, ui.type, "
+       "ui.key, ui.command, ui.commands, ui.set, ui.open, ui.screenshot, ui.wheel)"},
       {{"click", "foo"}, "ui: expected key=value, got foo"},
   };
   for (const auto& failure : failures) {
@@ -234,9 +236,8 @@ TEST_F(ControlChannel, OnlyAnAuthenticatedConnectionReachesTheWindow) {
   const json file = control_file();
   const auto port = file["port"].get<std::uint16_t>();
   const std::string token = file["token"].get<std::string>();
-  const json refused = {{"error", {{"code", -32001}, {"message", "authenticate first: auth {token}"}}},
-                        {"id", 7},
-                        {"jsonrpc", "2.0"}};
+  const json refused = {
+      {"error", {{"code", -32001}, {"message", "authenticate first: auth {token}"}}}, {"id", 7}, {"jsonrpc", "2.0"}};
   Connection c(port);
   c.send("{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"ui.state\"}\n");
   EXPECT_EQ(c.next(), refused);
@@ -321,7 +322,8 @@ TEST_F(ControlChannel, TheClientReportsAMissingOrStaleControlFile) {
   std::ofstream(file) << "{\"pid\":1,\"port\":9}";
   EXPECT_EQ(cli({"ui", "--control", file.string(), "state"}), "Vellumor-cli: " + file.string() + ": no token\n");
   std::ofstream(file) << "{\"pid\":1,\"port\":1,\"token\":\"00\"}";
-  EXPECT_TRUE(cli({"ui", "--control", file.string(), "state"}).starts_with("Vellumor-cli: can't reach the app on port 1: "));
+  EXPECT_TRUE(
+      cli({"ui", "--control", file.string(), "state"}).starts_with("Vellumor-cli: can't reach the app on port 1: "));
   // An option the command does not know takes the next word as its value.
   EXPECT_EQ(cli({"ui", "--control", file.string(), "--verbose", "state"}),
             "Vellumor-cli: ui: missing method (state, inspect, click, drag, type, key, command, commands, set, open, "

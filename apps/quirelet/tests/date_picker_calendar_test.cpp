@@ -1,8 +1,8 @@
 // The date picker's calendar: month grids, stepping across years, and reading and writing the
 // editor's text with the field's picture.
-#include <gtest/gtest.h>
-
 #include "date_picker_calendar.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::gui {
 namespace {

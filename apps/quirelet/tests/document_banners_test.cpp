@@ -1,7 +1,7 @@
 // Which signature banner a document's signature reports give, and whom it names as certifier.
-#include <gtest/gtest.h>
-
 #include "document_banners.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::gui {
 namespace {

@@ -40,8 +40,9 @@ class ExportDialogWindow : public WindowSession {
     return state_when([&](const json& s) { return s["dialog"] == name; }, "the dialog never changed");
   }
   std::string notice_ending(const std::string& end) {
-    return state_when([&](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().ends_with(end); },
-                      "the final notice never came")["notice"]
+    return state_when(
+               [&](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().ends_with(end); },
+               "the final notice never came")["notice"]
         .get<std::string>();
   }
 
@@ -58,8 +59,8 @@ class ExportDialogWindow : public WindowSession {
   // The tool run by the command-line program on `input`, as document 1.
   void run_tool(const fs::path& input, const std::string& tool, json args) {
     args["doc"] = 1;
-    const json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
-                                     {{"tool", tool}, {"args", args}}});
+    const json script =
+        json::array({{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}}, {{"tool", tool}, {"args", args}}});
     const fs::path file = write("script.json", script.dump());
     const auto run = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", file.string()}, kChildSanitizers,
                                               {}, std::chrono::seconds(120));
@@ -82,19 +83,35 @@ TEST_F(ExportDialogWindow, EachKindWritesWhatItsExportToolWrites) {
     std::string notice;
   };
   const Case cases[] = {
-      {"jpeg", words, "export.image", "Export(Image)",
+      {"jpeg",
+       words,
+       "export.image",
+       "Export(Image)",
        [&] {
          choose("Format", "JPEG");
          choose("Resolution", "72 pixels/inch");
          choose("Subset", "Odd pages only");
        },
-       "doc_export_images", {{"format", "jpeg"}, {"dpi", 72}, {"quality", 85}, {"pages", {1, 3}}}, "Exported 2 images"},
-      {"png", words, "export.image", "Export(Image)", [&] { choose("Format", "PNG"); }, "doc_export_images",
-       {{"format", "png"}, {"dpi", 72}, {"pages", {1, 3}}}, "Exported 2 images"},
-      {"text", words, "export.text", "Export(Text)", [&] { choose("Subset", "All pages in range"); },
-       "doc_export_text", json::object(), "Exported the text of 3 pages"},
-      {"images", pictures, "export.all_images", "Export(AllImages)",
-       [&] { choose("Exclude images smaller than", "32 pixels"); }, "doc_export_all_images", {{"min_size", 32}},
+       "doc_export_images",
+       {{"format", "jpeg"}, {"dpi", 72}, {"quality", 85}, {"pages", {1, 3}}},
+       "Exported 2 images"},
+      {"png",
+       words,
+       "export.image",
+       "Export(Image)",
+       [&] { choose("Format", "PNG"); },
+       "doc_export_images",
+       {{"format", "png"}, {"dpi", 72}, {"pages", {1, 3}}},
+       "Exported 2 images"},
+      {"text", words, "export.text", "Export(Text)", [&] { choose("Subset", "All pages in range"); }, "doc_export_text",
+       json::object(), "Exported the text of 3 pages"},
+      {"images",
+       pictures,
+       "export.all_images",
+       "Export(AllImages)",
+       [&] { choose("Exclude images smaller than", "32 pixels"); },
+       "doc_export_all_images",
+       {{"min_size", 32}},
        "Exported 1 image"},
   };
   for (const Case& c : cases) {

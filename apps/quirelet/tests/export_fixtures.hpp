@@ -31,12 +31,15 @@ inline std::string pictures_pdf() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R "
-          "/Resources << /XObject << /Ramp 7 0 R /Block 8 0 R >> >> >>");
-  pdf.add_stream("", "q 100 0 0 100 20 20 cm /Ramp Do Q q 50 0 0 50 150 150 cm /Ramp Do Q "
-                     "q 40 0 0 40 200 40 cm /Block Do Q");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 6 0 R "
-          "/Resources << /XObject << /Ramp 7 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R "
+      "/Resources << /XObject << /Ramp 7 0 R /Block 8 0 R >> >> >>");
+  pdf.add_stream("",
+                 "q 100 0 0 100 20 20 cm /Ramp Do Q q 50 0 0 50 150 150 cm /Ramp Do Q "
+                 "q 40 0 0 40 200 40 cm /Block Do Q");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 6 0 R "
+      "/Resources << /XObject << /Ramp 7 0 R >> >> >>");
   pdf.add_stream("", "q 120 0 0 120 90 90 cm /Ramp Do Q");
   std::string ramp;
   for (int y = 0; y < 64; ++y)

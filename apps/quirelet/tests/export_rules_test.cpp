@@ -16,9 +16,14 @@ namespace fs = std::filesystem;
 
 TEST(ExportDialogRules, StemDropsEveryTrailingPdfSpelledOneOfTwoWays) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"report.pdf.pdf", "report"}, {"scan.PDF", "scan"},     {"Scan.Pdf", "Scan.Pdf"},
-      {"Report.pdf.PDF", "Report.pdf"}, {"notes", "notes"}, {"a.PDF.pdf", "a"},
-      {".pdf", ""},                 {"draft.pdf.txt", "draft.pdf.txt"},
+      {"report.pdf.pdf", "report"},
+      {"scan.PDF", "scan"},
+      {"Scan.Pdf", "Scan.Pdf"},
+      {"Report.pdf.PDF", "Report.pdf"},
+      {"notes", "notes"},
+      {"a.PDF.pdf", "a"},
+      {".pdf", ""},
+      {"draft.pdf.txt", "draft.pdf.txt"},
   };
   for (const auto& [name, stem] : cases) EXPECT_EQ(export_stem(name), stem) << name;
 }
@@ -48,7 +53,8 @@ TEST(ExportDialogRules, NamesAndNoticesOfTheWrittenFiles) {
   EXPECT_EQ(exported_images_notice(3, 2, "a mask"), "Exported 3 images (2 not exported: a mask)");
   EXPECT_EQ(exported_text_notice(1), "Exported the text of 1 page");
   EXPECT_EQ(exported_text_notice(4), "Exported the text of 4 pages");
-  EXPECT_EQ(export_final_notice(export_stopped_notice("disk full"), "/tmp/out"), "Export stopped: disk full to /tmp/out");
+  EXPECT_EQ(export_final_notice(export_stopped_notice("disk full"), "/tmp/out"),
+            "Export stopped: disk full to /tmp/out");
 
   EXPECT_EQ(export_running_notice(0, 1), std::nullopt);
   EXPECT_EQ(export_running_notice(2, 5), "Exporting\u2026 2 of 5");

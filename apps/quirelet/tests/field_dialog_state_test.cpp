@@ -1,10 +1,11 @@
 // The field properties record read from a real small form, what confirming it changes, the
 // editing rules its tabs follow, and the naming rules of form data files.
+#include "field_dialog_state.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "field_dialog_state.hpp"
 #include "form_data_files.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -104,8 +105,15 @@ TEST_F(FieldDialogRecord, ConfirmingSendsOnlyWhatDiffersFromTheSnapshot) {
        with([](FieldProperties& p) { p.name = "given"; })},
       {"tooltip emptied", [](FieldDialogState& s) { s.tooltip.clear(); },
        with([](FieldProperties& p) { p.tooltip = ""; })},
-      {"flags of the General tab", [](FieldDialogState& s) { s.read_only = true; s.required = false; },
-       with([](FieldProperties& p) { p.read_only = true; p.required = false; })},
+      {"flags of the General tab",
+       [](FieldDialogState& s) {
+         s.read_only = true;
+         s.required = false;
+       },
+       with([](FieldProperties& p) {
+         p.read_only = true;
+         p.required = false;
+       })},
       {"size within a millionth is kept", [](FieldDialogState& s) { s.font_size += 0.0000001; }, {}},
       {"size", [](FieldDialogState& s) { s.font_size = 0; }, with([](FieldProperties& p) { p.font_size = 0.0; })},
       {"length off counts as no limit", [](FieldDialogState& s) { s.limit_length = false; },
@@ -220,8 +228,8 @@ TEST(FieldDialogRules, FlagBoxesAndTheCombRule) {
 
 TEST(FieldDialogRules, SmallReadingsOfTheFieldsLook) {
   const std::pair<const char*, double> sizes[] = {
-      {"/Helv 12 Tf 0 g", 12}, {"/Helv 0 Tf", 0}, {"", 0}, {"/F1 8 Tf /F2 10.25 Tf 0 g", 10.25}, {"/Helv x Tf", 0},
-      {"Tf", 0},
+      {"/Helv 12 Tf 0 g", 12}, {"/Helv 0 Tf", 0}, {"", 0}, {"/F1 8 Tf /F2 10.25 Tf 0 g", 10.25},
+      {"/Helv x Tf", 0},       {"Tf", 0},
   };
   for (const auto& [text, size] : sizes) EXPECT_DOUBLE_EQ(default_appearance_font_size(text), size) << text;
   const std::pair<double, std::size_t> widths[] = {{0.5, 0}, {1, 0}, {1.5, 1}, {2, 1}, {4, 2}};
@@ -342,12 +350,9 @@ TEST(FieldDialogRules, TypedItemsAreTrimmedAndBlankOnesKept) {
 }
 
 TEST(FormDataFiles, NamesAndFormats) {
-  const std::pair<const char*, const char*> names[] = {{"Report.pdf", "Report.xfdf"},
-                                                       {"Scan.Pdf", "Scan.Pdf.xfdf"},
-                                                       {"Form.PDF.pdf", "Form.xfdf"},
-                                                       {"Form.pdf.PDF", "Form.pdf.xfdf"},
-                                                       {"a.pdf.pdf", "a.xfdf"},
-                                                       {"notes", "notes.xfdf"}};
+  const std::pair<const char*, const char*> names[] = {{"Report.pdf", "Report.xfdf"}, {"Scan.Pdf", "Scan.Pdf.xfdf"},
+                                                       {"Form.PDF.pdf", "Form.xfdf"}, {"Form.pdf.PDF", "Form.pdf.xfdf"},
+                                                       {"a.pdf.pdf", "a.xfdf"},       {"notes", "notes.xfdf"}};
   for (const auto& [name, expected] : names) EXPECT_EQ(form_data_file_name(name), expected) << name;
   using xfdf::FormDataFormat;
   const std::pair<const char*, FormDataFormat> formats[] = {

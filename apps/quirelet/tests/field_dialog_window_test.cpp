@@ -93,8 +93,9 @@ std::string linked_pdf() {
   pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
-  pdf.add("<< /Type /Annot /Subtype /Link /Rect [72 500 272 520] /Border [0 0 0] "
-          "/A << /S /URI /URI (https://old.example/) >> >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Link /Rect [72 500 272 520] /Border [0 0 0] "
+      "/A << /S /URI /URI (https://old.example/) >> >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -169,8 +170,8 @@ class FieldDialogWindow : public WindowSession {
     for (const json& tool : tools) script.push_back(tool);
     script.push_back({{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", name}}}});
     std::ofstream(scratch_.path() / "script.json") << script.dump();
-    const auto run = run_cli({"run", "--script", (scratch_.path() / "script.json").string(), "--root",
-                              scratch_.path().string()});
+    const auto run =
+        run_cli({"run", "--script", (scratch_.path() / "script.json").string(), "--root", scratch_.path().string()});
     EXPECT_EQ(run.exit_code, 0) << run.error;
     return scratch_.path() / name;
   }
@@ -179,8 +180,8 @@ class FieldDialogWindow : public WindowSession {
     const json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", file.filename().string()}}}},
                                      {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}});
     std::ofstream(scratch_.path() / "fields.json") << script.dump();
-    const auto run = run_cli({"run", "--script", (scratch_.path() / "fields.json").string(), "--root",
-                              scratch_.path().string()});
+    const auto run =
+        run_cli({"run", "--script", (scratch_.path() / "fields.json").string(), "--root", scratch_.path().string()});
     EXPECT_EQ(run.exit_code, 0) << run.error;
     // The printed steps are indented JSON values, each ending with a closing brace of its own line.
     std::istringstream lines(run.output);
@@ -314,7 +315,8 @@ TEST_F(FieldDialogWindow, EveryTabsSettingsEqualTheAutomationToolsAndWriteTheirS
   json theirs = field_dictionary(cli, "Name");
   // The tool reads its rectangle in 32-bit display coordinates, so its corners are near, not equal.
   ASSERT_EQ(ours["/Rect"].size(), 4u);
-  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(ours["/Rect"][i].get<double>(), theirs["/Rect"][i].get<double>(), 0.001);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(ours["/Rect"][i].get<double>(), theirs["/Rect"][i].get<double>(), 0.001);
   EXPECT_EQ(ours["/Rect"], json({162, 610, 182, 810}));
   ours.erase("/Rect");
   theirs.erase("/Rect");
@@ -421,9 +423,11 @@ TEST_F(FieldDialogWindow, FormDataGoesOutToAFileComesBackInAndMergesIntoASpreads
   const fs::path junk = write("junk.xfdf", "not form data");
   answer({junk.string()});
   command("form.import_data");
-  state_when([](const json& s) { return s["notice"].is_string() &&
-                                                         s["notice"].get<std::string>().starts_with("Import junk.xfdf failed: "); },
-                                  "the import was not refused");
+  state_when(
+      [](const json& s) {
+        return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Import junk.xfdf failed: ");
+      },
+      "the import was not refused");
 
   // Two data files merge into one spreadsheet, one row each.
   const fs::path second = write("second.xfdf",
@@ -442,9 +446,11 @@ TEST_F(FieldDialogWindow, FormDataGoesOutToAFileComesBackInAndMergesIntoASpreads
   // A file that cannot be read stops the merge before any save dialog.
   answer({(scratch_.path() / "missing.fdf").string()});
   command("form.merge_data");
-  const json unread = state_when([](const json& s) { return s["notice"].is_string() &&
-                                                        s["notice"].get<std::string>().starts_with("Couldn't read missing.fdf: "); },
-                                 "the unreadable file was not reported");
+  const json unread = state_when(
+      [](const json& s) {
+        return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't read missing.fdf: ");
+      },
+      "the unreadable file was not reported");
   EXPECT_EQ(unread["file_dialog_open"], false);
 }
 
@@ -533,7 +539,8 @@ TEST_F(FieldDialogWindow, APickedPictureBecomesAButtonsIcon) {
   const json button = field_dictionary(file, "Logo");
   const json icon = button["/MK"]["/I"];
   EXPECT_EQ(icon.value("dict", json::object()).value("/Subtype", json()), "/Form") << button.dump();
-  EXPECT_NE(read_file(answers().string() + ".asked").find("open_file\tSelect Icon\tImages: png jpg jpeg tif tiff gif bmp jp2 j2k jpx"),
+  EXPECT_NE(read_file(answers().string() + ".asked")
+                .find("open_file\tSelect Icon\tImages: png jpg jpeg tif tiff gif bmp jp2 j2k jpx"),
             std::string::npos);
 }
 

@@ -28,8 +28,8 @@ class FormFillCorpus : public PageViewWindow, public ::testing::WithParamInterfa
  protected:
   // The JSON objects of one script run, the last one being the fields' list.
   json fields_of(const std::string& path) {
-    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", path}}}},
-                                             {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+    const auto out = run_script(json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", path}}}}, {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
     return out.size() == 2 ? out[1]["fields"] : json();
   }
 };
@@ -79,7 +79,8 @@ TEST_P(FormFillCorpus, FillingThroughTheWindowWritesWhatFormFillWrites) {
         json editing;
         for (int i = 0; i < 100; ++i) {
           editing = view()["form"]["editing"];
-          if (editing.is_object() && editing["focused"] == true && (a.text.empty() || editing["field"] == a.text)) break;
+          if (editing.is_object() && editing["focused"] == true && (a.text.empty() || editing["field"] == a.text))
+            break;
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         ASSERT_TRUE(editing.is_object() && editing["focused"] == true) << editing.dump();

@@ -1,9 +1,10 @@
 // What form filling and layout on the page decide without a window: clicks on widgets, entries
 // committed, Tab order, button actions, handles, drags, the selection and field arrangement.
+#include "form_page_logic.hpp"
+
 #include <gtest/gtest.h>
 
 #include "field_arrangement.hpp"
-#include "form_page_logic.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -36,18 +37,22 @@ TEST(FormPageLogic, FieldToolsAreNamedByTheirExactCommandIds) {
   const struct {
     std::string_view id;
     std::optional<FormFieldKind> kind;
-  } cases[] = {{"form.add.text", FormFieldKind::Text},       {"form.add.radio", FormFieldKind::Radio},
-               {"form.add.signature", FormFieldKind::Signature}, {"form.add.date", FormFieldKind::Date},
-               {"Form.add.text", std::nullopt},              {"form.add.text2", std::nullopt},
-               {"", std::nullopt},                           {"form.add", std::nullopt}};
+  } cases[] = {{"form.add.text", FormFieldKind::Text},
+               {"form.add.radio", FormFieldKind::Radio},
+               {"form.add.signature", FormFieldKind::Signature},
+               {"form.add.date", FormFieldKind::Date},
+               {"Form.add.text", std::nullopt},
+               {"form.add.text2", std::nullopt},
+               {"", std::nullopt},
+               {"form.add", std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(form_field_kind_from_tool_id(c.id), c.kind) << c.id;
   EXPECT_EQ(default_field_size(FormFieldKind::List), (std::array<double, 2>{144, 54}));
   EXPECT_EQ(default_field_size(FormFieldKind::Signature), (std::array<double, 2>{180, 36}));
 }
 
 TEST(FormPageLogic, ANewRadioButtonJoinsTheSelectedGroupUnderTheFirstFreeChoiceName) {
-  const FormField gapped = field("g", FieldKind::Radio,
-                                 {widget({}, 0, "Choice1"), widget({}, 0, "Choice3"), widget({}, 0, std::nullopt)});
+  const FormField gapped =
+      field("g", FieldKind::Radio, {widget({}, 0, "Choice1"), widget({}, 0, "Choice3"), widget({}, 0, std::nullopt)});
   const FormField named = field("yn", FieldKind::Radio, {widget({}, 0, "Yes"), widget({}, 0, "No")});
   const FormField check = field("c", FieldKind::CheckBox);
   const struct {
@@ -186,14 +191,18 @@ TEST(FormPageLogic, TabVisitsFillableWidgetsByPageAndWrapsRound) {
       field("pick", FieldKind::Combo, {widget({}, 0)}),
   };
   std::vector<std::string> order;
-  for (const FillableWidget& w : fillable_widgets(fields)) order.push_back(w.ref.full_name + std::to_string(w.ref.widget));
+  for (const FillableWidget& w : fillable_widgets(fields))
+    order.push_back(w.ref.full_name + std::to_string(w.ref.widget));
   EXPECT_EQ(order, (std::vector<std::string>{"two1", "pick0", "late0", "two0"}));
   const struct {
     FieldWidgetRef from;
     bool forward;
     std::optional<std::string> to;
-  } cases[] = {{{"two", 0}, true, "two1"},  {{"two", 1}, false, "two0"}, {{"late", 0}, true, "two0"},
-               {{"pick", 0}, true, "late0"}, {{"locked", 0}, true, std::nullopt}};
+  } cases[] = {{{"two", 0}, true, "two1"},
+               {{"two", 1}, false, "two0"},
+               {{"late", 0}, true, "two0"},
+               {{"pick", 0}, true, "late0"},
+               {{"locked", 0}, true, std::nullopt}};
   for (const auto& c : cases) {
     const auto next = next_fillable(fields, c.from, c.forward);
     ASSERT_EQ(next.has_value(), c.to.has_value()) << c.from.full_name;
@@ -242,10 +251,10 @@ TEST(FormPageLogic, HandlesResizeTheirCornerAndCrossedEdgesFlip) {
     float dx, dy;
     ViewRect expected;
   } cases[] = {
-      {{true, false}, -10, 20, {90, 100, 200, 170}},   // bottom-left: left and bottom edges only
-      {{false, true}, 5, -5, {100, 95, 205, 150}},     // top-right
-      {{true, true}, 150, 0, {200, 100, 250, 150}},    // past the right edge: flipped
-      {{false, false}, 0, -80, {100, 70, 200, 100}},   // past the top edge
+      {{true, false}, -10, 20, {90, 100, 200, 170}},  // bottom-left: left and bottom edges only
+      {{false, true}, 5, -5, {100, 95, 205, 150}},    // top-right
+      {{true, true}, 150, 0, {200, 100, 250, 150}},   // past the right edge: flipped
+      {{false, false}, 0, -80, {100, 70, 200, 100}},  // past the top edge
   };
   for (const auto& c : cases) EXPECT_EQ(resized_rect(r, c.handle, c.dx, c.dy), c.expected);
   EXPECT_EQ(moved_rect(r, 3, -4), (ViewRect{103, 96, 203, 146}));
@@ -280,7 +289,8 @@ TEST(FormPageLogic, TheSelectionFollowsClicksShiftClicksAndRightClicks) {
 }
 
 TEST(FormPageLogic, AWidgetRectangleChangesOnlyWhenItMoves) {
-  const std::vector<FormField> fields = {field("f", FieldKind::Radio, {widget({0, 0, 10, 10}), widget({20, 0, 30, 10})})};
+  const std::vector<FormField> fields = {
+      field("f", FieldKind::Radio, {widget({0, 0, 10, 10}), widget({20, 0, 30, 10})})};
   using Rect = std::array<double, 4>;
   struct Case {
     FieldWidgetRef widget;

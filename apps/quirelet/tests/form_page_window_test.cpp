@@ -37,10 +37,12 @@ std::string radio_pair() {
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [6 0 R 7 0 R] >>");
   pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
   pdf.add("<< /FT /Btn /Ff 49152 /T (Pick) /Kids [6 0 R 7 0 R] >>");
-  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [60 200 80 220] /P 3 0 R /AS /Off "
-          "/AP << /N << /A 8 0 R /Off 8 0 R >> >> >>");
-  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [150 200 170 220] /P 3 0 R /AS /Off "
-          "/AP << /N << /B 8 0 R /Off 8 0 R >> >> >>");
+  pdf.add(
+      "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [60 200 80 220] /P 3 0 R /AS /Off "
+      "/AP << /N << /A 8 0 R /Off 8 0 R >> >> >>");
+  pdf.add(
+      "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [150 200 170 220] /P 3 0 R /AS /Off "
+      "/AP << /N << /B 8 0 R /Off 8 0 R >> >> >>");
   pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "");
   return pdf.build("/Root 1 0 R");
 }
@@ -52,9 +54,10 @@ std::string date_field() {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R] >>");
   pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
-  pdf.add("<< /FT /Tx /T (When) /V (03/14/2024) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
-          "/DA (/Helv 12 Tf 0 g) /AA << /F << /S /JavaScript /JS (AFDate_FormatEx('mm/dd/yyyy');) >> "
-          "/K << /S /JavaScript /JS (AFDate_KeystrokeEx('mm/dd/yyyy');) >> >> >>");
+  pdf.add(
+      "<< /FT /Tx /T (When) /V (03/14/2024) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) /AA << /F << /S /JavaScript /JS (AFDate_FormatEx('mm/dd/yyyy');) >> "
+      "/K << /S /JavaScript /JS (AFDate_KeystrokeEx('mm/dd/yyyy');) >> >> >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -65,8 +68,9 @@ std::string text_field_on_two_pages() {
   pdf.add("<< /Type /Pages /Kids [3 0 R 6 0 R] /Count 2 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R] >>");
   pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
-  pdf.add("<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
-          "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add(
+      "<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R >>");
   return pdf.build("/Root 1 0 R");
 }
@@ -78,10 +82,12 @@ std::string scripted_button() {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R] >>");
   pdf.add_stream("", "0.9 g 10 10 380 280 re f\n");
-  pdf.add("<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
-          "/DA (/Helv 12 Tf 0 g) >>");
-  pdf.add("<< /FT /Btn /Ff 65536 /T (Go) /Type /Annot /Subtype /Widget /Rect [60 120 140 142] /P 3 0 R "
-          "/A << /S /JavaScript /JS (getField\\('Name'\\).value = 'pressed';) >> >>");
+  pdf.add(
+      "<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  pdf.add(
+      "<< /FT /Btn /Ff 65536 /T (Go) /Type /Annot /Subtype /Widget /Rect [60 120 140 142] /P 3 0 R "
+      "/A << /S /JavaScript /JS (getField\\('Name'\\).value = 'pressed';) >> >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -115,8 +121,8 @@ class FormLayoutWindow : public PageViewWindow {
     }
     for (const json& f : out[1]["fields"]) {
       const json& r = f["rect"];  // top-left origin
-      fields[f["type"].get<std::string>()] = {r[0].get<double>(), kPageHeight - r[3].get<double>(),
-                                              r[2].get<double>(), kPageHeight - r[1].get<double>()};
+      fields[f["type"].get<std::string>()] = {r[0].get<double>(), kPageHeight - r[3].get<double>(), r[2].get<double>(),
+                                              kPageHeight - r[1].get<double>()};
     }
     return fields;
   }

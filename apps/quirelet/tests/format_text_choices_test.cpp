@@ -85,8 +85,8 @@ edit::AddedItem text_item(std::uint64_t page, std::uint32_t stream, std::string 
 
 TEST(FormatTextChoices, TheAnswerBecomesAnEditOfTheSelectedTextItem) {
   edit::AddedItemKind::Image picture;
-  const std::vector<edit::AddedItem> items = {text_item(0, 7, "first"), {picture, 1, {8, 0}},
-                                              text_item(1, 9, "second")};
+  const std::vector<edit::AddedItem> items = {
+      text_item(0, 7, "first"), {picture, 1, {8, 0}}, text_item(1, 9, "second")};
   TextBoxFormat answer;
   answer.text = "ignored";
   answer.rect = {0, 0, 1, 1};
@@ -169,8 +169,8 @@ TEST(FormatTextChoices, SpacingAndScaleStayWithinTheirRanges) {
     double scale;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (const Case& c : {Case{-9, -5, 10}, Case{0, 0, 10}, Case{12.5, 12.5, 12.5}, Case{60, 50, 60},
-                        Case{1000, 50, 400}, Case{nan, 0, 100}}) {
+  for (const Case& c : {Case{-9, -5, 10}, Case{0, 0, 10}, Case{12.5, 12.5, 12.5}, Case{60, 50, 60}, Case{1000, 50, 400},
+                        Case{nan, 0, 100}}) {
     EXPECT_EQ(held_char_spacing(c.given), c.spacing) << c.given;
     EXPECT_EQ(held_horizontal_scale(c.given), c.scale) << c.given;
   }

@@ -27,8 +27,9 @@ std::string one_paragraph() {
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
-          "/Resources << /Font << /F1 3 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 5 0 R "
+      "/Resources << /Font << /F1 3 0 R >> >> >>");
   pdf.add_stream("", "BT /F1 12 Tf 30 260 Td (A line to format) Tj ET\n");
   return pdf.build("/Root 1 0 R");
 }
@@ -65,7 +66,8 @@ class FormatTextWindow : public PageViewWindow {
   }
 
   // The engine's edits of `original` in order, saved at `out`.
-  void engine_edits(const fs::path& original, const fs::path& out, const std::vector<std::pair<std::string, json>>& edits) {
+  void engine_edits(const fs::path& original, const fs::path& out,
+                    const std::vector<std::pair<std::string, json>>& edits) {
     json steps = json::array({{{"tool", "doc_open"}, {"args", {{"path", original.string()}}}}});
     for (auto [tool, args] : edits) {
       args["doc"] = 1;
@@ -83,8 +85,8 @@ class FormatTextWindow : public PageViewWindow {
   // Poppler's picture of page 1 of `path`, as PNG bytes.
   std::string poppler_page(const fs::path& path) {
     const fs::path stem = scratch_.path() / ("poppler-" + path.stem().string());
-    const auto run = testing::run_program({"/usr/bin/pdftoppm", "-png", "-r", "72", "-singlefile", path.string(),
-                                           stem.string()});
+    const auto run =
+        testing::run_program({"/usr/bin/pdftoppm", "-png", "-r", "72", "-singlefile", path.string(), stem.string()});
     EXPECT_EQ(run.exit_code, 0) << run.output;
     std::ifstream in(stem.string() + ".png", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -133,7 +135,8 @@ TEST_F(FormatTextWindow, TextBoxesTakeTheChosenLookAsTheEngineWritesIt) {
   const json display_rect =
       json::array({box[0], kPageHeight - box[3].get<double>(), box[2], kPageHeight - box[1].get<double>()});
   engine_edits(scratch_.path() / "original.pdf", scratch_.path() / "engine-added.pdf",
-               {{"page_add_text", {{"page", 1}, {"text", "Styled words"}, {"rect", display_rect}, {"size", 18}, {"bold", true}}}});
+               {{"page_add_text",
+                 {{"page", 1}, {"text", "Styled words"}, {"rect", display_rect}, {"size", 18}, {"bold", true}}}});
   const json added = tool_on(file(), "content_list", json::object())["items"];
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added, tool_on(scratch_.path() / "engine-added.pdf", "content_list", json::object())["items"]);
@@ -190,9 +193,8 @@ TEST_F(FormatTextWindow, AParagraphBeingEditedTakesANewSizeAndColourAsTheEngineT
   // The edit goes on with the new look.
   EXPECT_FALSE(state["content_edit"]["paragraph_editor"].is_null());
   click("Text colour Red");
-  state = until([](const json& s) {
-    return s["content_edit"]["paragraph_editor"]["format"]["color"] == json::array({1, 0, 0});
-  });
+  state = until(
+      [](const json& s) { return s["content_edit"]["paragraph_editor"]["format"]["color"] == json::array({1, 0, 0}); });
   EXPECT_EQ(state["content_edit"]["paragraph_editor"]["format"]["size"], 18);
   screenshot("format-paragraph.png");
   ok({"key", "key=Enter", "modifiers=[\"ctrl\"]"});

@@ -1,5 +1,7 @@
 // Pinned folders: which texts can be pinned, the notices of pinning, where a folder is said to
 // live, and the background listing of real folders on disk.
+#include "home_folders.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include <thread>
 
 #include "home_folder_scans.hpp"
-#include "home_folders.hpp"
 #include "home_recent.hpp"
 #include "window_harness.hpp"
 
@@ -76,7 +77,8 @@ TEST(PinnedFolders, LocationLinesRelativeToHomeAndCloudProviders) {
       {"/", home, "/"},
       {"/home/U/Scans", home, "/home/U"},
       {"/home/u/Documents/Scans", std::nullopt, "/home/u/Documents"},
-      {"/home/u/Library/CloudStorage/GoogleDrive-Work/My Drive/Scans", home, "Google Drive \u00B7 Work \u203A My Drive"},
+      {"/home/u/Library/CloudStorage/GoogleDrive-Work/My Drive/Scans", home,
+       "Google Drive \u00B7 Work \u203A My Drive"},
       {"/home/u/Library/CloudStorage/Dropbox/Scans", home, "Dropbox"},
       {"/home/u/Library/Mobile Documents/com~apple~CloudDocs/Scans", home, "iCloud Drive"},
   };

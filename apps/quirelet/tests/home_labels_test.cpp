@@ -1,8 +1,8 @@
 // The texts of the home screen's lists: file sizes, file ages, recovery ages and the display
 // order of names in right-to-left scripts.
-#include <gtest/gtest.h>
-
 #include "home_labels.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::gui {
 namespace {
@@ -12,13 +12,9 @@ TEST(FileSizeLabel, BytesKilobytesAndMegabytesWithOneDecimal) {
     std::uint64_t bytes;
     const char* label;
   } cases[] = {
-      {0, "0 bytes"},
-      {1023, "1023 bytes"},
-      {1024, "1.0 KB"},
+      {0, "0 bytes"},           {1023, "1023 bytes"},  {1024, "1.0 KB"},
       {1280, "1.2 KB"},  // exactly 1.25: half to even
-      {1'048'575, "1024.0 KB"},
-      {1'048'576, "1.0 MB"},
-      {5ULL << 30, "5120.0 MB"},
+      {1'048'575, "1024.0 KB"}, {1'048'576, "1.0 MB"}, {5ULL << 30, "5120.0 MB"},
   };
   for (const auto& c : cases) EXPECT_EQ(file_size_label(c.bytes), c.label) << c.bytes;
 }
@@ -55,8 +51,12 @@ TEST(RecoveryAgeLabel, MinutesThenHoursHoweverOld) {
   const struct {
     std::uint64_t age;
     const char* label;
-  } cases[] = {{59, "just now"},         {60, "1 min ago"},          {3599, "59 min ago"},
-               {3600, "1 h ago"},        {3 * 3600 + 59 * 60, "3 h ago"}, {2 * 86'400, "48 h ago"}};
+  } cases[] = {{59, "just now"},
+               {60, "1 min ago"},
+               {3599, "59 min ago"},
+               {3600, "1 h ago"},
+               {3 * 3600 + 59 * 60, "3 h ago"},
+               {2 * 86'400, "48 h ago"}};
   constexpr std::uint64_t now = 1'700'000'000;
   for (const auto& c : cases) EXPECT_EQ(recovery_age_label(now - c.age, now), c.label) << c.age;
   EXPECT_EQ(recovery_age_label(now + 100, now), "just now");

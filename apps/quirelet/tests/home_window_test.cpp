@@ -134,7 +134,8 @@ class HomeWindow : public ::testing::Test {
 
   void seed_settings(const json& record) {
     fs::create_directories(storage().parent_path());
-    std::ofstream(storage()) << json{{"Quirelet", record.is_string() ? record.get<std::string>() : record.dump()}}.dump();
+    std::ofstream(storage())
+        << json{{"Quirelet", record.is_string() ? record.get<std::string>() : record.dump()}}.dump();
   }
 
   json stored_settings() {
@@ -187,10 +188,25 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_EQ(s["home"], true);
   std::set<std::string> shown = labels();
   for (const char* text :
-       {"Welcome to Vellumor", "Read, edit, sign and automate PDF documents on your own computer.", "Vellumor support",
-        "Get support", "Vellumor website", "GitHub", "Developer", "Recommended tools", "Organize pages", "Add comments",
-        "Prepare a form", "Edit a PDF", "Protect a PDF", "Open file", "Folders", "Pin a folder…", "Recent",
-        "Files you open in Vellumor appear here. Drop a PDF anywhere to open it.", "Privacy",
+       {"Welcome to Vellumor",
+        "Read, edit, sign and automate PDF documents on your own computer.",
+        "Vellumor support",
+        "Get support",
+        "Vellumor website",
+        "GitHub",
+        "Developer",
+        "Recommended tools",
+        "Organize pages",
+        "Add comments",
+        "Prepare a form",
+        "Edit a PDF",
+        "Protect a PDF",
+        "Open file",
+        "Folders",
+        "Pin a folder…",
+        "Recent",
+        "Files you open in Vellumor appear here. Drop a PDF anywhere to open it.",
+        "Privacy",
         "Vellumor runs on this computer. Your documents are not sent anywhere unless you connect a service yourself.",
         "Unpin gone",
         "This folder isn't available right now. It may have moved, or its drive or cloud sync is offline."}) {
@@ -283,7 +299,8 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   wait_for([](const json& st) { return st["documents"].size() == 1; });
   command("file.close");
   // With every folder unpinned the Recent rows move up into view.
-  for (const char* name : {"Scans", "extra1", "extra2", "extra3", "extra4", "extra5"}) click(std::string("Unpin ") + name);
+  for (const char* name : {"Scans", "extra1", "extra2", "extra3", "extra4", "extra5"})
+    click(std::string("Unpin ") + name);
   EXPECT_EQ(state()["pinned_folders"], json::array());
   EXPECT_TRUE(labels().contains(
       "Pin a folder to list its newest PDFs here, such as where your scanner or a synced cloud drive saves them."));

@@ -1,8 +1,8 @@
 // The link dialog's record: what may be confirmed, the edit confirming makes, and a link read
 // back for editing.
-#include <gtest/gtest.h>
-
 #include "link_dialog_state.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::gui {
 namespace {
@@ -11,7 +11,7 @@ using engine::EditOperation;
 
 TEST(LinkDialogRecord, AWebAddressMustBeMoreThanTheSchemeAlone) {
   const std::pair<const char*, bool> addresses[] = {
-      {"https://", false}, {"  https://  ", false}, {"http://", true}, {"abc", false},
+      {"https://", false}, {"  https://  ", false},     {"http://", true}, {"abc", false},
       {"abcd", true},      {"https://a.example", true}, {"", false},
   };
   for (const auto& [address, valid] : addresses) {

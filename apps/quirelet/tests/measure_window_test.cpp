@@ -26,8 +26,9 @@ std::string drawing_pdf() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
-          "/VP [<< /Type /Viewport /BBox [250 150 300 200] >>] >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R "
+      "/VP [<< /Type /Viewport /BBox [250 150 300 200] >>] >>");
   pdf.add_stream("", "2 w 30 40 m 230 40 l 230 160 l S\n");
   return pdf.build("/Root 1 0 R");
 }
@@ -111,7 +112,8 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
     const char* kind;
     double sx, sy;
   };
-  const Hover hovers[] = {{32, 42, "endpoint", 30, 40}, {131, 38, "midpoint", 130, 40}, {228, 98, "midpoint", 230, 100}};
+  const Hover hovers[] = {
+      {32, 42, "endpoint", 30, 40}, {131, 38, "midpoint", 130, 40}, {228, 98, "midpoint", 230, 100}};
   for (const Hover& h : hovers) {
     SCOPED_TRACE(h.kind);
     move(h.x, h.y);
@@ -231,8 +233,7 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
     }
   }
   if (testing::qpdf_available()) {
-    const testing::QpdfRun check =
-        testing::run_qpdf("--check", testing::read_file(file()), testing::QpdfOutput::None);
+    const testing::QpdfRun check = testing::run_qpdf("--check", testing::read_file(file()), testing::QpdfOutput::None);
     EXPECT_EQ(check.exit_code, 0) << check.messages;
   }
 
@@ -267,12 +268,13 @@ TEST_F(MeasureWindow, SnappedMeasurementsAreSavedWithTheFiguresTheToolsComputeFo
 
 TEST_F(MeasureWindow, ADocumentThatForbidsCommentsTakesNoMeasurement) {
   if (!testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
-  const testing::QpdfRun locked = testing::run_qpdf("--encrypt '' owner 256 --annotate=n --",
-                                                    testing::byte_vector(drawing_pdf()));
+  const testing::QpdfRun locked =
+      testing::run_qpdf("--encrypt '' owner 256 --annotate=n --", testing::byte_vector(drawing_pdf()));
   ASSERT_EQ(locked.exit_code, 0) << locked.messages;
   start_measuring(testing::text_of(locked.output));
   ASSERT_TRUE(view().is_object()) << ok({"state"}).dump();
-  const view_testing::CliAnswer refused = cli({"ui", "--control", control().string(), "command", "id=measure.distance"});
+  const view_testing::CliAnswer refused =
+      cli({"ui", "--control", control().string(), "command", "id=measure.distance"});
   EXPECT_NE(refused.exit_code, 0);
   EXPECT_NE(refused.error.find("disabled"), std::string::npos) << refused.error;
   EXPECT_EQ(view()["tool"], "select");

@@ -1,12 +1,13 @@
 // The Recognize Text dialog's rules, the texts of the recognition runs, and the two jobs run on
 // the test's own thread over real files with the real models (skipped when the models are absent).
+#include "ocr_rules.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "ocr_job.hpp"
-#include "ocr_rules.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ocr/recognizer.hpp"
 #include "scanned_pages.hpp"
@@ -93,9 +94,9 @@ TEST(OcrScreensRules, ProgressReports) {
 
 // The recognition job of every page of `pdf`, as the window prepares it.
 std::optional<engine::OcrJob> page_job(engine::Engine& engine, const std::string& pdf) {
-  auto id = engine::open_session_guarded(engine, "scan.pdf", std::nullopt,
-                                         base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end())),
-                                         std::nullopt);
+  auto id =
+      engine::open_session_guarded(engine, "scan.pdf", std::nullopt,
+                                   base::SharedBytes(std::vector<std::uint8_t>(pdf.begin(), pdf.end())), std::nullopt);
   if (!id) return std::nullopt;
   return engine::prepare_ocr_job(engine, *id, {}, recognition_options(OcrOptions{}));
 }

@@ -110,9 +110,9 @@ TEST_F(OcrScreens, ABatchWritesTheSearchableFilesTheToolWrites) {
   const std::string asked((std::istreambuf_iterator<char>(asked_in)), std::istreambuf_iterator<char>());
   EXPECT_NE(asked.find("Choose a folder for the searchable files"), std::string::npos) << asked;
 
-  const auto tool = run_tools(json::array(
-      {{{"tool", "ocr_recognize_files"},
-        {"args", {{"paths", json::array({a.string(), b.string()})}, {"folder", theirs.string()}}}}}));
+  const auto tool = run_tools(
+      json::array({{{"tool", "ocr_recognize_files"},
+                    {"args", {{"paths", json::array({a.string(), b.string()})}, {"folder", theirs.string()}}}}}));
   ASSERT_EQ(tool.size(), 1u);
   int words = 0;
   for (const json& file : tool[0]["files"]) words += file["words"].get<int>();

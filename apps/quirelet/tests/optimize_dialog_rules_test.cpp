@@ -1,15 +1,16 @@
 // The optimizer, space audit and PDF/A dialogs' rules without a window: option defaults, quality
 // levels, compression and threshold rules, the discard list, audit lines, the job's progress
 // texts and result texts, the job itself on a real engine document, and the PDF/A texts.
+#include "optimize_dialog_rules.hpp"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <limits>
 
-#include "optimize_dialog_rules.hpp"
 #include "optimize_job.hpp"
 #include "pdfa_dialog_rules.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -45,7 +46,7 @@ TEST(OptimizerRules, ReducePresetIsTheFixedChoice) {
 
 TEST(OptimizerRules, QualityShowsTheNearestLevelAndTheLowerOnATie) {
   const std::pair<int, std::string_view> cases[] = {
-      {35, "Minimum"}, {53, "Medium"}, {52, "Low"},  {0, "Minimum"},   {25, "Minimum"}, {70, "Medium"},
+      {35, "Minimum"}, {53, "Medium"}, {52, "Low"},     {0, "Minimum"},  {25, "Minimum"},  {70, "Medium"},
       {71, "High"},    {87, "High"},   {88, "Maximum"}, {95, "Maximum"}, {100, "Maximum"}, {60, "Medium"},
   };
   for (const auto& [quality, label] : cases) {
@@ -164,9 +165,13 @@ TEST(OptimizeJobTexts, DetailSizesShareAndName) {
   outcome.removed = {{HiddenInfoCategory::Comments, 1}};
   EXPECT_EQ(optimize_detail_text(outcome), "; 1 item discarded");
 
-  const std::pair<std::uint64_t, const char*> sizes[] = {
-      {0, "0 bytes"}, {1023, "1023 bytes"}, {1024, "1.0 KB"}, {1536, "1.5 KB"}, {1048575, "1024.0 KB"},
-      {1048576, "1.0 MB"}, {5 * 1048576 + 104858, "5.1 MB"}};
+  const std::pair<std::uint64_t, const char*> sizes[] = {{0, "0 bytes"},
+                                                         {1023, "1023 bytes"},
+                                                         {1024, "1.0 KB"},
+                                                         {1536, "1.5 KB"},
+                                                         {1048575, "1024.0 KB"},
+                                                         {1048576, "1.0 MB"},
+                                                         {5 * 1048576 + 104858, "5.1 MB"}};
   for (const auto& [bytes, text] : sizes) EXPECT_EQ(size_text(bytes), text) << bytes;
 
   EXPECT_EQ(smaller_percent(1000, 1000), 0);
@@ -188,8 +193,9 @@ std::string ramp_document() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-          "/Resources << /XObject << /Im 5 0 R >> >> >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+      "/Resources << /XObject << /Im 5 0 R >> >> >>");
   pdf.add_stream("", "q 72 0 0 72 72 600 cm /Im Do Q");
   pdf.add_stream("/Type /XObject /Subtype /Image /Width 300 /Height 300 /ColorSpace /DeviceGray /BitsPerComponent 8",
                  pixels);

@@ -59,11 +59,13 @@ std::string heavy_pdf(int count) {
     std::vector<std::uint8_t> pixels;
     pixels.reserve(std::size_t{kSide} * kSide);
     for (int y = 0; y < kSide; ++y)
-      for (int x = 0; x < kSide; ++x) pixels.push_back(static_cast<std::uint8_t>(((x + 7 * i) * 255) / (kSide + 7 * i)));
+      for (int x = 0; x < kSide; ++x)
+        pixels.push_back(static_cast<std::uint8_t>(((x + 7 * i) * 255) / (kSide + 7 * i)));
     const std::vector<std::uint8_t> packed = filters::filters_flate_encode(pixels);
-    pdf.add_stream("/Type /XObject /Subtype /Image /Width 3000 /Height 3000 /ColorSpace /DeviceGray "
-                   "/BitsPerComponent 8 /Filter /FlateDecode",
-                   std::string(packed.begin(), packed.end()));
+    pdf.add_stream(
+        "/Type /XObject /Subtype /Image /Width 3000 /Height 3000 /ColorSpace /DeviceGray "
+        "/BitsPerComponent 8 /Filter /FlateDecode",
+        std::string(packed.begin(), packed.end()));
   }
   return pdf.build("/Root 1 0 R");
 }
@@ -106,8 +108,11 @@ class OptimizeDialogs : public WindowSession {
 
   // The notice once it starts with `start`.
   std::string notice_starting(const std::string& start) {
-    return state_when([&](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with(start); },
-                      "the notice never came")["notice"]
+    return state_when(
+               [&](const json& s) {
+                 return s["notice"].is_string() && s["notice"].get<std::string>().starts_with(start);
+               },
+               "the notice never came")["notice"]
         .get<std::string>();
   }
 
@@ -170,8 +175,9 @@ TEST_F(OptimizeDialogs, ReduceFileSizeSavesTheCopyTheToolMakes) {
   EXPECT_EQ(asked(), "save_file\t\tPDF: pdf\tscan (reduced).pdf\n");
 
   const fs::path theirs = scratch_.path() / "tool.pdf";
-  const auto outputs = run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
-                                              {{"tool", "doc_reduce"}, {"args", {{"doc", 1}, {"path", theirs.string()}}}}}));
+  const auto outputs =
+      run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
+                             {{"tool", "doc_reduce"}, {"args", {{"doc", 1}, {"path", theirs.string()}}}}}));
   ASSERT_EQ(outputs.size(), 2u);
   const json& reduced = outputs[1];
   expect_same_copy(ours, theirs, reduced["bytes_after"].get<std::uint64_t>());
@@ -221,8 +227,8 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
 
   // Escape closes without starting anything; the options stay for the next opening.
   ok({"key", "key=Escape"});
-  EXPECT_TRUE(state_when([](const json& s) { return s["dialog"].is_null(); }, "Escape left the dialog open")
-                  ["progress"].is_null());
+  EXPECT_TRUE(state_when([](const json& s) { return s["dialog"].is_null(); }, "Escape left the dialog open")["progress"]
+                  .is_null());
   command("optimize.advanced");
   dialog_is("Optimize");
   EXPECT_EQ(optimizer()["gray"]["compression"], "ZIP");
@@ -240,10 +246,22 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
 
   // The audit's figures are the tool's, and OK returns to the optimizer on the same tab. The
   // panels behind the dialog have buttons of their own named like some kinds.
-  const std::vector<std::string> kinds = {"Images", "Content Streams", "Fonts", "X Object Forms", "Structure Info",
-                                          "Bookmarks", "Thumbnails", "Comments", "Forms", "Named Destinations",
-                                          "Color Spaces", "Shadings", "Patterns (graphics objects)",
-                                          "Extended Graphics States", "Embedded Files", "Document Overhead"};
+  const std::vector<std::string> kinds = {"Images",
+                                          "Content Streams",
+                                          "Fonts",
+                                          "X Object Forms",
+                                          "Structure Info",
+                                          "Bookmarks",
+                                          "Thumbnails",
+                                          "Comments",
+                                          "Forms",
+                                          "Named Destinations",
+                                          "Color Spaces",
+                                          "Shadings",
+                                          "Patterns (graphics objects)",
+                                          "Extended Graphics States",
+                                          "Embedded Files",
+                                          "Document Overhead"};
   std::vector<std::size_t> behind;
   for (const std::string& kind : kinds) behind.push_back(labelled(kind));
   --behind[0];  // the optimizer's own "Images" tab goes with it
@@ -282,12 +300,14 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   expect_qpdf_clean(ours);
   EXPECT_EQ(asked(), "save_file\t\tPDF: pdf\treport.final (optimized).pdf\n");
   const fs::path theirs = scratch_.path() / "tool.pdf";
-  const auto optimized = run_tools(json::array(
-      {{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
-       {{"tool", "doc_optimize"},
-        {"args", {{"doc", 1}, {"path", theirs.string()}, {"color", {{"ppi", 200}, {"above_ppi", 2400}}},
-                  {"gray", {{"compression", "zip"}}},
-                  {"discard", {"metadata"}}}}}}));
+  const auto optimized = run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
+                                                {{"tool", "doc_optimize"},
+                                                 {"args",
+                                                  {{"doc", 1},
+                                                   {"path", theirs.string()},
+                                                   {"color", {{"ppi", 200}, {"above_ppi", 2400}}},
+                                                   {"gray", {{"compression", "zip"}}},
+                                                   {"discard", {"metadata"}}}}}}));
   ASSERT_EQ(optimized.size(), 2u);
   const json& report = optimized[1];
   expect_same_copy(ours, theirs, report["bytes_after"].get<std::uint64_t>());
@@ -374,9 +394,9 @@ TEST_F(OptimizeDialogs, PdfAVerifiesConvertsAndListsWhatTheToolFinds) {
   ASSERT_EQ(converted.size(), 2u);
   EXPECT_EQ(issues_of(after), issues_of(converted[1]["issues"]));
   const std::string expected = after.empty() ? "The document now conforms to PDF/A-3b; save it to keep the changes"
-                               : after.size() == 1 ? "Fixed what could be fixed; 1 problem remains"
-                                                   : "Fixed what could be fixed; " + std::to_string(after.size()) +
-                                                         " problems remain";
+                               : after.size() == 1
+                                   ? "Fixed what could be fixed; 1 problem remains"
+                                   : "Fixed what could be fixed; " + std::to_string(after.size()) + " problems remain";
   const json state = ok({"state"});
   EXPECT_EQ(state["notice"], expected);
   EXPECT_EQ(state["dialog"], "PdfA");

@@ -50,7 +50,9 @@ class PageFileDialogs : public WindowSession {
  protected:
   void SetUp() override { start_window({{"QUIRELET_DIALOG_ANSWERS", (scratch_.path() / "answers.txt").string()}}); }
 
-  void answer(const std::string& line) { std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << line << "\n"; }
+  void answer(const std::string& line) {
+    std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << line << "\n";
+  }
 
   fs::path write(const std::string& name, const std::string& bytes) {
     const fs::path path = scratch_.path() / name;
@@ -145,11 +147,11 @@ TEST_F(PageFileDialogs, ReplaceAndInsertTakePagesFromTheChosenFileAsTheToolsDo) 
 
   // The tool with the same choices makes the same pages.
   const fs::path cli_out = scratch_.path() / "cli-out.pdf";
-  const json script = json::array(
-      {{{"tool", "doc_open"}, {"args", {{"path", write("cli-in.pdf", original).string()}}}},
-       {{"tool", "page_replace"},
-        {"args", {{"doc", 1}, {"pages", {2, 3}}, {"path", other.string()}, {"from_pages", {1, 2}}}}},
-       {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", cli_out.string()}}}}});
+  const json script =
+      json::array({{{"tool", "doc_open"}, {"args", {{"path", write("cli-in.pdf", original).string()}}}},
+                   {{"tool", "page_replace"},
+                    {"args", {{"doc", 1}, {"pages", {2, 3}}, {"path", other.string()}, {"from_pages", {1, 2}}}}},
+                   {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", cli_out.string()}}}}});
   const fs::path script_file = write("script.json", script.dump());
   const auto run = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", script_file.string()},
                                             kChildSanitizers, {}, std::chrono::seconds(60));

@@ -1,8 +1,8 @@
 // What the extract, split and replace dialogs decide before anything is written: file names,
 // the parts a split choice makes, and the page runs of a replacement.
-#include <gtest/gtest.h>
-
 #include "page_file_rules.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::gui {
 namespace {
@@ -34,15 +34,41 @@ TEST(PageFileRules, TheSplitPreviewCountsThePartsAndOffersOnlyRealSplits) {
     bool pending;
   };
   const Case cases[] = {
-      {"three per file of ten", {SplitMode::NumberOfPages, 3, 2}, 10, {}, &none, "Creates 4 files from 10 pages.", true},
-      {"as many per file as pages", {SplitMode::NumberOfPages, 10, 2}, 10, {}, &none, "Creates 1 file from 10 pages.",
+      {"three per file of ten",
+       {SplitMode::NumberOfPages, 3, 2},
+       10,
+       {},
+       &none,
+       "Creates 4 files from 10 pages.",
+       true},
+      {"as many per file as pages",
+       {SplitMode::NumberOfPages, 10, 2},
+       10,
+       {},
+       &none,
+       "Creates 1 file from 10 pages.",
        false},
-      {"before the first page only", {SplitMode::BeforeSelectedPages, 1, 2}, 10, {0}, &none,
-       "Creates 1 file from 10 pages.", false},
-      {"before pages 3 and 7", {SplitMode::BeforeSelectedPages, 1, 2}, 10, {2, 6}, &none,
-       "Creates 3 files from 10 pages.", true},
+      {"before the first page only",
+       {SplitMode::BeforeSelectedPages, 1, 2},
+       10,
+       {0},
+       &none,
+       "Creates 1 file from 10 pages.",
+       false},
+      {"before pages 3 and 7",
+       {SplitMode::BeforeSelectedPages, 1, 2},
+       10,
+       {2, 6},
+       &none,
+       "Creates 3 files from 10 pages.",
+       true},
       {"no bookmarks", {SplitMode::TopLevelBookmarks, 1, 2}, 6, {}, &none, "Creates 1 file from 6 pages.", false},
-      {"bookmarks on pages 1 and 4", {SplitMode::TopLevelBookmarks, 1, 2}, 6, {}, &two, "Creates 2 files from 6 pages.",
+      {"bookmarks on pages 1 and 4",
+       {SplitMode::TopLevelBookmarks, 1, 2},
+       6,
+       {},
+       &two,
+       "Creates 2 files from 6 pages.",
        true},
       {"by size", {SplitMode::FileSize, 1, 0.05}, 6, {}, &none, "Each file holds as many of the 6 pages as fit.", true},
   };
@@ -61,8 +87,9 @@ TEST(PageFileRules, TheSplitPreviewCountsThePartsAndOffersOnlyRealSplits) {
 
 TEST(PageFileRules, PartsAreNamedAfterTheirPagesOrTheBookmarkTheyStartAt) {
   using Parts = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
-  EXPECT_EQ(split_part_names("X", Parts{{1, 3}, {4, 6}, {7, 9}, {10, 10}}, {}),
-            (std::vector<std::string>{"X (pages 1-3).pdf", "X (pages 4-6).pdf", "X (pages 7-9).pdf", "X (page 10).pdf"}));
+  EXPECT_EQ(
+      split_part_names("X", Parts{{1, 3}, {4, 6}, {7, 9}, {10, 10}}, {}),
+      (std::vector<std::string>{"X (pages 1-3).pdf", "X (pages 4-6).pdf", "X (pages 7-9).pdf", "X (page 10).pdf"}));
   const std::vector<TopBookmark> bookmarks = {{0, "Intro"}, {3, "Part A/B"}};
   EXPECT_EQ(split_part_names("X", Parts{{1, 3}, {4, 6}}, bookmarks),
             (std::vector<std::string>{"X - Intro.pdf", "X - Part A_B.pdf"}));

@@ -221,7 +221,8 @@ TEST(PageTools, ScreenAndPagePointsMapBothWaysThroughEveryRotation) {
       SCOPED_TRACE(std::to_string(page_rotation) + " " + std::to_string(view_rotation));
       const bool turned = (page_rotation + view_rotation) % 180 != 0;
       const PagePlacement placement{{10, 30, 10 + (turned ? 200.0F : 400.0F), 30 + (turned ? 400.0F : 200.0F)},
-                                    {info.width, info.height}, view_rotation};
+                                    {info.width, info.height},
+                                    view_rotation};
       for (const auto& [x, y] : {std::pair{60.0, 30.0}, std::pair{240.0, 110.0}, std::pair{150.0, 70.0}}) {
         const ImVec2 on_screen = page_point_to_view(placement, info, x, y);
         EXPECT_TRUE(placement.rect.contains(on_screen.x, on_screen.y));

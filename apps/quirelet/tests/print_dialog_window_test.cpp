@@ -84,7 +84,8 @@ TEST_F(PrintDialogWindow, SavesThePrintReadyPdfThePrintToolMakes) {
          click("Reverse pages");
          choose("Paper:", "A4");
        },
-       {{"layout", "fit"}, {"subset", "odd"}, {"reverse", true}, {"paper", "A4"}}, 3},
+       {{"layout", "fit"}, {"subset", "odd"}, {"reverse", true}, {"paper", "A4"}},
+       3},
       // The page current at the opening counts, wherever the view goes meanwhile.
       {"current page",
        [&] {
@@ -93,7 +94,8 @@ TEST_F(PrintDialogWindow, SavesThePrintReadyPdfThePrintToolMakes) {
          choose("More options:", "All pages in range");
          click("Reverse pages");
        },
-       {{"layout", "fit"}, {"pages", "4"}, {"paper", "A4"}}, 1},
+       {{"layout", "fit"}, {"pages", "4"}, {"paper", "A4"}},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,8 +117,8 @@ TEST_F(PrintDialogWindow, SavesThePrintReadyPdfThePrintToolMakes) {
     json args = c.args;
     args["doc"] = 1;
     args["path"] = theirs.string();
-    const json script = json::array({{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
-                                     {{"tool", "doc_print"}, {"args", args}}});
+    const json script = json::array(
+        {{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}}, {{"tool", "doc_print"}, {"args", args}}});
     const fs::path file = write("script.json", script.dump());
     const auto run = ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", file.string()}, kChildSanitizers,
                                               {}, std::chrono::seconds(120));

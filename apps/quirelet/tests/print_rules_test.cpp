@@ -28,7 +28,12 @@ TEST(PrintDialogRules, ChosenPagesFollowTheChoiceSubsetAndReversal) {
   const Case cases[] = {
       {"all", PrintPageChoice::All, "", {}, 0, false, Pages{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
       {"current page 7", PrintPageChoice::Current, "", {}, 0, false, Pages{6}},
-      {"current page 7, even only", PrintPageChoice::Current, "", {}, 2, false,
+      {"current page 7, even only",
+       PrintPageChoice::Current,
+       "",
+       {},
+       2,
+       false,
        std::unexpected("there are no pages to print")},
       {"range reversed", PrintPageChoice::Range, "2-4", {}, 0, true, Pages{3, 2, 1}},
       {"range odd entries", PrintPageChoice::Range, "2-6", {}, 1, false, Pages{1, 3, 5}},
@@ -130,9 +135,10 @@ TEST(PrintDialogRules, AnOpeningTakesTheTabsSelectionAndKeepsTheRest) {
 }
 
 TEST(PrintDialogRules, FileNamePaperTextAndPreviewSheet) {
-  const std::pair<std::string_view, std::string_view> names[] = {
-      {"Report.pdf", "Report (print).pdf"}, {"scan.PDF", "scan (print).pdf"},
-      {"a.pdf.pdf", "a (print).pdf"},       {"notes", "notes (print).pdf"}};
+  const std::pair<std::string_view, std::string_view> names[] = {{"Report.pdf", "Report (print).pdf"},
+                                                                 {"scan.PDF", "scan (print).pdf"},
+                                                                 {"a.pdf.pdf", "a (print).pdf"},
+                                                                 {"notes", "notes (print).pdf"}};
   for (const auto& [name, file] : names) EXPECT_EQ(print_file_name(name), file);
   EXPECT_EQ(paper_size_text(612, 792), "8.50 \u00d7 11.00 in");
   EXPECT_EQ(paper_size_text(841.89, 595.28), "11.69 \u00d7 8.27 in");

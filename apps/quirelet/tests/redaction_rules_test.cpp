@@ -1,8 +1,8 @@
 // The redaction dialogs' rules: the page range of Mark Page Range, what Find text and redact
 // finds on a page, the count line, and the marks built from the redaction properties.
-#include <gtest/gtest.h>
-
 #include "redaction_rules.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::gui {
 namespace {
@@ -16,12 +16,12 @@ TEST(RedactionRules, ThePageRangeStaysInsideTheDocumentAndRunsForwards) {
     std::uint64_t from, to;
   };
   const Case cases[] = {
-      {{5, 3, false}, 10, 5, 5},   // a start past the end raises the end to it
-      {{2, 7, false}, 10, 2, 7},   // a forward range stays
-      {{0, 0, false}, 10, 1, 1},   // nothing below page 1
-      {{4, 40, false}, 10, 4, 10}, // nothing past the last page
-      {{3, 9, false}, 1, 1, 1},    // one page: both ends are 1
-      {{3, 9, false}, 0, 1, 1},    // no document reads as one page
+      {{5, 3, false}, 10, 5, 5},    // a start past the end raises the end to it
+      {{2, 7, false}, 10, 2, 7},    // a forward range stays
+      {{0, 0, false}, 10, 1, 1},    // nothing below page 1
+      {{4, 40, false}, 10, 4, 10},  // nothing past the last page
+      {{3, 9, false}, 1, 1, 1},     // one page: both ends are 1
+      {{3, 9, false}, 0, 1, 1},     // no document reads as one page
   };
   for (const Case& c : cases) {
     RedactPagesForm form = c.form;

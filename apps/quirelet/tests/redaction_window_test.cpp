@@ -88,8 +88,8 @@ class ReviewWindow : public WindowSession {
 
   // One tool's output on a saved file.
   json read_with(const std::string& tool, const std::string& file) {
-    const auto outputs = run_tools(json::array(
-        {{{"tool", "doc_open"}, {"args", {{"path", file}}}}, {{"tool", tool}, {"args", {{"doc", 1}}}}}));
+    const auto outputs = run_tools(
+        json::array({{{"tool", "doc_open"}, {"args", {{"path", file}}}}, {{"tool", tool}, {"args", {{"doc", 1}}}}}));
     return outputs.size() == 2 ? outputs[1] : json();
   }
 
@@ -119,7 +119,8 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
   click("Text to find");
   type("  anna ");
   ok({"key", "key=Enter"});
-  state_when([](const json& s) { return s["redaction"]["search"]["match_count"] == 2; }, "the matches were never marked");
+  state_when([](const json& s) { return s["redaction"]["search"]["match_count"] == 2; },
+             "the matches were never marked");
   EXPECT_EQ(dialog(), "RedactSearch");
   EXPECT_TRUE(shows("2 match(es) marked for redaction."));
   // Patterns: the query is kept but its entry is disabled; the phone pattern is the default.
@@ -224,9 +225,9 @@ TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
   ASSERT_EQ(comments.size(), 1u);
   EXPECT_EQ(comments[0]["type"], "Redact");
   EXPECT_EQ(comments[0]["page"], 1);
-  const std::string dump = testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable",
-                                                 path("marked.pdf").string(), "-"})
-                               .output;
+  const std::string dump =
+      testing::run_program({"/usr/bin/qpdf", "--qdf", "--object-streams=disable", path("marked.pdf").string(), "-"})
+          .output;
   EXPECT_NE(dump.find("/OverlayText (WITHHELD)"), std::string::npos);
   EXPECT_NE(dump.find("/Q 2"), std::string::npos);
 
@@ -295,8 +296,9 @@ TEST_F(ReviewWindow, LinkAndFormCommandsEditAsTheirToolsDo) {
 
   // Detection says what the detector finds on the same pages, and adds it.
   const json found = [&] {
-    const auto outputs = run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", "unlinked.pdf"}}}},
-                                                {{"tool", "form_detect_fields"}, {"args", {{"doc", 1}, {"add", false}}}}}));
+    const auto outputs =
+        run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", "unlinked.pdf"}}}},
+                               {{"tool", "form_detect_fields"}, {"args", {{"doc", 1}, {"add", false}}}}}));
     return outputs.size() == 2 ? outputs[1]["fields"] : json::array();
   }();
   command("form.detect");
@@ -311,10 +313,13 @@ TEST_F(ReviewWindow, LinkAndFormCommandsEditAsTheirToolsDo) {
 // A page with two embedded files: a one-page PDF and a short text.
 std::string attachments_pdf(const std::string& inner) {
   testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(inner.pdf) 6 0 R (notes.txt) 8 0 R] >> >> >>");
+  pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /Names << /EmbeddedFiles << /Names [(inner.pdf) 6 0 R (notes.txt) 8 0 R] >> >> "
+      ">>");
   pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
   pdf.add_stream("", "BT /F1 14 Tf 20 120 Td (Outer) Tj ET\n");
   pdf.add("<< /Type /Filespec /F (inner.pdf) /UF (inner.pdf) /EF << /F 7 0 R >> /Desc (The inner file) >>");
   pdf.add_stream("/Type /EmbeddedFile /Params << /Size " + std::to_string(inner.size()) + " >>", inner);
@@ -345,7 +350,8 @@ TEST_F(ReviewWindow, AttachmentsAreSavedAndOpenedFromTheirRows) {
   // Cancelling the save dialog writes nothing and says nothing.
   const json before = notice();
   std::ofstream(path("answers.txt"), std::ios::app) << "\n";
-  const std::string second_save = saves[1]["id"].is_string() ? saves[1]["id"].get<std::string>() : saves[1]["id"].dump();
+  const std::string second_save =
+      saves[1]["id"].is_string() ? saves[1]["id"].get<std::string>() : saves[1]["id"].dump();
   ok({"click", "id=" + second_save});
   state_when([&](const json&) { return fs::exists(path("answers.txt.asked")); }, "the save dialog never opened");
   state_when([](const json& s) { return s["file_dialog_open"] == false; }, "the save dialog never closed");
@@ -366,8 +372,9 @@ TEST_F(ReviewWindow, AttachmentsAreSavedAndOpenedFromTheirRows) {
   std::ofstream(path("answers.txt"), std::ios::app) << path("missing.txt").string() << "\n";
   command("comment.attach");
   ok({"click", "x=" + x, "y=" + y});
-  state_when([](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't"); },
-             "the missing file was never reported");
+  state_when(
+      [](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Couldn't"); },
+      "the missing file was never reported");
   EXPECT_EQ(notice(), "Couldn't read " + path("missing.txt").string() + ": No such file or directory");
   std::ofstream(path("answers.txt"), std::ios::app) << path("saved-notes.txt").string() << "\n";
   command("comment.attach");

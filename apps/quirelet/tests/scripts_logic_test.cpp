@@ -1,10 +1,11 @@
 // What the window decides about document JavaScript and custom stamps before drawing anything:
 // the console's lines, the plan for a script's effects, the scripts dialog's edits and the
 // Create Custom Stamp dialog's proposals and checks.
+#include "scripts_logic.hpp"
+
 #include <gtest/gtest.h>
 
 #include "custom_stamp_rules.hpp"
-#include "scripts_logic.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -57,7 +58,8 @@ TEST(ScriptsLogic, EffectsBecomeLinesActionsAndOneNotice) {
       {"the second submission names its address",
        {{}, {}, {js::SubmitFormRequest{"https://a.test/"}, js::SubmitFormRequest{"https://b.test/"}}, {}},
        {{}, {}, submit_notice("https://b.test/")}},
-      {"an alert wins over a submission", {{"done"}, {}, {js::SubmitFormRequest{"https://a.test/"}}, {}},
+      {"an alert wins over a submission",
+       {{"done"}, {}, {js::SubmitFormRequest{"https://a.test/"}}, {}},
        {{}, {}, std::string("done")}},
   };
   for (const Case& c : cases) EXPECT_EQ(plan_script_effects(c.effects), c.plan) << c.name;

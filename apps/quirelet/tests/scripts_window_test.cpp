@@ -47,7 +47,9 @@ class ScriptsWindow : public PageViewWindow {
     ok({"set", "key=zoom", "value=100"});
   }
 
-  void answer(const std::string& line) { std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << line << "\n"; }
+  void answer(const std::string& line) {
+    std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << line << "\n";
+  }
   void click(const std::string& label) { ok({"click", "label=" + label}); }
   // Replaces the text of the field labelled `field` with `text`.
   void type_into(const std::string& field, const std::string& text) {
@@ -76,8 +78,8 @@ class ScriptsWindow : public PageViewWindow {
   // What the automation tool `tool` says of `path` after the window's document was saved there.
   json tool_on(const fs::path& path, const std::string& tool, json args = json::object()) {
     args["doc"] = 1;
-    const auto out = run_script(json::array(
-        {{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
+    const auto out = run_script(
+        json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}}, {{"tool", tool}, {"args", args}}}));
     return out.size() == 2 ? out[1] : json();
   }
   fs::path save_copy(const std::string& name) {
@@ -169,8 +171,7 @@ TEST_F(ScriptsWindow, TheConsoleRunsScriptsInTheDocumentsHostAndKeepsItsTranscri
   EXPECT_EQ(count("JavaScript is turned off (Preferences ▸ JavaScript)."), 1u);
   type_into("Console input", "1");
   click("Run");
-  EXPECT_EQ(scripts()["console"],
-            json::array({"> 1", "Error: JavaScript is turned off (Preferences ▸ JavaScript)"}));
+  EXPECT_EQ(scripts()["console"], json::array({"> 1", "Error: JavaScript is turned off (Preferences ▸ JavaScript)"}));
 }
 
 TEST_F(ScriptsWindow, DocumentScriptsSavedInTheDialogAreThoseTheToolsList) {
@@ -208,9 +209,10 @@ TEST_F(ScriptsWindow, DocumentScriptsSavedInTheDialogAreThoseTheToolsList) {
   // The saved file holds what the tool makes of the same edits on the original.
   const json listed = tool_on(save_copy("scripted.pdf"), "js_document_scripts");
   EXPECT_EQ(listed["scripts"], json::array({{{"name", "Init"}, {"script", "var greeting = 'hi';"}}})) << listed.dump();
-  const auto by_tool = run_script(json::array(
-      {{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-       {{"tool", "js_set_document_script"}, {"args", {{"doc", 1}, {"name", "Init"}, {"script", "var greeting = 'hi';"}}}}}));
+  const auto by_tool =
+      run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                              {{"tool", "js_set_document_script"},
+                               {"args", {{"doc", 1}, {"name", "Init"}, {"script", "var greeting = 'hi';"}}}}}));
   ASSERT_EQ(by_tool.size(), 2u);
   EXPECT_EQ(by_tool[1]["scripts"], listed["scripts"]);
 
@@ -248,7 +250,8 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   type_into("Name:", " Checked ");
   ok({"screenshot", "--out", "/tmp/scripts_create-stamp.png"});
   click("OK");
-  EXPECT_EQ(scripts()["custom_stamps"], json::array({{{"category", "My stamps"}, {"name", "Checked"}, {"file", "mark.pdf"}}}));
+  EXPECT_EQ(scripts()["custom_stamps"],
+            json::array({{{"category", "My stamps"}, {"name", "Checked"}, {"file", "mark.pdf"}}}));
   EXPECT_EQ(view()["tool"], "custom-stamp-0");
 
   // A click on the page places it centred there and puts the tool down.
@@ -262,8 +265,8 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   ASSERT_EQ(placed["count"], 1) << placed.dump();
   const auto by_tool = run_script(json::array(
       {{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
-       {{"tool", "stamp_custom"}, {"args", {{"doc", 1}, {"page", 1}, {"path", mark.string()}, {"at", {100, 50}},
-                                            {"name", "Checked"}}}},
+       {{"tool", "stamp_custom"},
+        {"args", {{"doc", 1}, {"page", 1}, {"path", mark.string()}, {"at", {100, 50}}, {"name", "Checked"}}}},
        {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
   ASSERT_EQ(by_tool.size(), 3u);
   const json& ours = placed["comments"][0];

@@ -156,7 +156,7 @@ TEST(BookmarkMenu, EachActionBecomesTheEngineEditItNames) {
     std::uint64_t position;
   };
   const Move moves[] = {
-      {MoveUp{{1, 2}}, {1}, 1},    {MoveUp{{0}}, {}, 0},         {MoveDown{{1, 2}}, {1}, 3},
+      {MoveUp{{1, 2}}, {1}, 1},        {MoveUp{{0}}, {}, 0},     {MoveDown{{1, 2}}, {1}, 3},
       {Indent{{1, 2}}, {1, 1}, kLast}, {Outdent{{1, 2}}, {}, 2}, {Outdent{{0, 4, 1}}, {0}, 5},
   };
   for (const Move& m : moves) {
@@ -177,9 +177,8 @@ TEST(BookmarkMenu, EachActionBecomesTheEngineEditItNames) {
     std::size_t depth;
     bool up, down, indent, outdent;
   };
-  const Rule rules[] = {{0, 3, 1, false, true, false, false},
-                        {2, 3, 2, true, false, true, true},
-                        {0, 1, 3, false, false, false, true}};
+  const Rule rules[] = {
+      {0, 3, 1, false, true, false, false}, {2, 3, 2, true, false, true, true}, {0, 1, 3, false, false, false, true}};
   for (const Rule& r : rules) {
     const BookmarkMenuRules got = bookmark_menu_rules(r.index, r.siblings, r.depth);
     EXPECT_EQ(std::tuple(got.move_up, got.move_down, got.indent, got.outdent),

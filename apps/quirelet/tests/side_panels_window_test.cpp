@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -36,9 +36,10 @@ std::string text_pdf(int pages, bool layer = false) {
   pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   for (int i = 0; i < pages; ++i) {
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
-            "/Contents " +
-            std::to_string(first_page + 2 * i + 1) + " 0 R >>");
+    pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+        "/Contents " +
+        std::to_string(first_page + 2 * i + 1) + " 0 R >>");
     const std::string word = i % 7 == 3 ? "needle" : "hay";
     pdf.add_stream("", "BT /F1 24 Tf 72 700 Td (Page " + std::to_string(i + 1) + " " + word + " text) Tj ET\n");
   }
@@ -304,8 +305,8 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
   EXPECT_EQ(panels()["find"]["current"], 1);
   // Enter in the field steps on and keeps the focus there, Shift+Enter steps back.
   click("Find text");
-  for (const auto& [modifiers, current] : std::vector<std::pair<std::string, int>>{
-           {"[]", 2}, {"[]", 3}, {R"(["shift"])", 2}}) {
+  for (const auto& [modifiers, current] :
+       std::vector<std::pair<std::string, int>>{{"[]", 2}, {"[]", 3}, {R"(["shift"])", 2}}) {
     ok({"key", "key=Enter", "modifiers=" + modifiers});
     EXPECT_EQ(panels()["find"]["current"], current) << modifiers;
   }
@@ -344,9 +345,8 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
 TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage) {
   start(300);
   click("Page thumbnails");
-  json thumbs = panels_when([](const json& p) {
-    return p["thumbnails"].is_object() && p["thumbnails"]["drawn"].size() >= 3;
-  })["thumbnails"];
+  json thumbs = panels_when(
+      [](const json& p) { return p["thumbnails"].is_object() && p["thumbnails"]["drawn"].size() >= 3; })["thumbnails"];
   const int last_visible = thumbs["visible"][1].get<int>();
   EXPECT_LT(last_visible, 10);
   for (const json& page : thumbs["drawn"]) EXPECT_LE(page.get<int>(), last_visible) << thumbs.dump();

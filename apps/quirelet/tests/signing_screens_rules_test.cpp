@@ -10,9 +10,9 @@
 #include "digital_id_rules.hpp"
 #include "quirelet/sign/pkcs12.hpp"
 #include "quirelet/sign/self_signed.hpp"
-#include "window_harness.hpp"
 #include "signature_panel_rules.hpp"
 #include "signing_rules.hpp"
+#include "window_harness.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -39,9 +39,8 @@ NewDigitalId made(DigitalIdSetup setup) {
 
 TEST(SigningScreensRules, SignedFileNameDropsPdfEndingsOnly) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"report.pdf.pdf", "report_signed.pdf"}, {"Scan.PDF", "Scan_signed.pdf"},
-      {"notes", "notes_signed.pdf"},           {"Scan.Pdf", "Scan.Pdf_signed.pdf"},
-      {"a.PDF.pdf", "a_signed.pdf"},           {"", "_signed.pdf"}};
+      {"report.pdf.pdf", "report_signed.pdf"}, {"Scan.PDF", "Scan_signed.pdf"}, {"notes", "notes_signed.pdf"},
+      {"Scan.Pdf", "Scan.Pdf_signed.pdf"},     {"a.PDF.pdf", "a_signed.pdf"},   {"", "_signed.pdf"}};
   for (const auto& [name, expected] : cases) EXPECT_EQ(signed_file_name(name), expected) << name;
 }
 
@@ -52,11 +51,10 @@ TEST(SigningScreensRules, PreviewLinesFollowTheFlags) {
   EXPECT_EQ(preview_detail_lines(state, "Jane"),
             (std::vector<std::string>{"Digitally signed by Jane", "Date: (the signing time)"}));
   state.show_reason = state.show_location = state.show_dn = true;
-  EXPECT_EQ(preview_detail_lines(state, "Jane"), (std::vector<std::string>{"Digitally signed by Jane",
-                                                                           "Location: Paris", "Date: (the signing time)"}));
-  state.show_labels = false;
   EXPECT_EQ(preview_detail_lines(state, "Jane"),
-            (std::vector<std::string>{"Jane", "Paris", "(the signing time)"}));
+            (std::vector<std::string>{"Digitally signed by Jane", "Location: Paris", "Date: (the signing time)"}));
+  state.show_labels = false;
+  EXPECT_EQ(preview_detail_lines(state, "Jane"), (std::vector<std::string>{"Jane", "Paris", "(the signing time)"}));
   state.show_name = false;
   EXPECT_EQ(preview_detail_lines(state, "Jane"), (std::vector<std::string>{"Paris", "(the signing time)"}));
 }
@@ -140,8 +138,7 @@ TEST(SigningScreensRules, NewIdOpensWithItsPasswordAndNamesItsSubject) {
 
   const DigitalIdEntry entry = digital_id_entry_from_certificate("/ids/jane.p12", id.certificate);
   EXPECT_EQ(entry, (DigitalIdEntry{"/ids/jane.p12", "Jane Tester", "Jane Tester", "jane@example.com", "2031.03.01"}));
-  EXPECT_EQ(digital_id_detail_line(entry),
-            "jane@example.com  \u00b7  Issued by: Jane Tester, Expires: 2031.03.01");
+  EXPECT_EQ(digital_id_detail_line(entry), "jane@example.com  \u00b7  Issued by: Jane Tester, Expires: 2031.03.01");
 
   // A single letter of country is left out; without a common name the organization names it.
   DigitalIdSetup other = form("x", "secret1", "secret1");
@@ -184,7 +181,9 @@ TEST(SigningScreensRules, ListReplacesByExactPathAndDropsStoreEntries) {
 
 TEST(SigningScreensRules, CertificateRowsAndKeyUsage) {
   const std::pair<std::uint16_t, std::string_view> usages[] = {
-      {0, "None"}, {0x0003, "Digital Signature, Non-Repudiation"}, {0x0160, "Certificate Signing, CRL Signing, Decipher Only"},
+      {0, "None"},
+      {0x0003, "Digital Signature, Non-Repudiation"},
+      {0x0160, "Certificate Signing, CRL Signing, Decipher Only"},
       {0xFE00, "None"}};
   for (const auto& [bits, text] : usages) EXPECT_EQ(key_usage_names(bits), text) << bits;
   EXPECT_EQ(sign::spaced_hex_upper(std::vector<std::uint8_t>{0x0A, 0xFF, 0x00}), "0A FF 00");

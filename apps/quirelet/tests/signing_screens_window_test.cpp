@@ -34,7 +34,9 @@ class SigningScreensWindow : public WindowSession {
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
-  void answer(const fs::path& path) { std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << path.string() << "\n"; }
+  void answer(const fs::path& path) {
+    std::ofstream(scratch_.path() / "answers.txt", std::ios::app) << path.string() << "\n";
+  }
   std::string asked() {
     std::ifstream in(scratch_.path() / "answers.txt.asked");
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -78,8 +80,11 @@ class SigningScreensWindow : public WindowSession {
         "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2), "button=secondary"});
   }
   std::string notice_starting(const std::string& start) {
-    return state_when([&](const json& s) { return s["notice"].is_string() && s["notice"].get<std::string>().starts_with(start); },
-                      "the notice never came")["notice"]
+    return state_when(
+               [&](const json& s) {
+                 return s["notice"].is_string() && s["notice"].get<std::string>().starts_with(start);
+               },
+               "the notice never came")["notice"]
         .get<std::string>();
   }
   // The outputs of a script of tools run by the command-line program.
@@ -152,12 +157,13 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
   const json& signature = listed["signatures"][0];
   EXPECT_EQ(signature["status"], "unknown");
   EXPECT_EQ(signature["reason"], "Approved");
-  const std::string title =
-      "Rev. " + std::to_string(signature["revision"].get<int>()) + ": Certified by " + signature["signer"].get<std::string>();
+  const std::string title = "Rev. " + std::to_string(signature["revision"].get<int>()) + ": Certified by " +
+                            signature["signer"].get<std::string>();
   click(title);
   const json heading = shown_when("Signature validity is UNKNOWN:");
   EXPECT_EQ(shown("Reason: Approved"), 1u);
-  for (const json& sentence : signature["details"]) EXPECT_EQ(shown("• " + sentence.get<std::string>()), 1u) << sentence;
+  for (const json& sentence : signature["details"])
+    EXPECT_EQ(shown("• " + sentence.get<std::string>()), 1u) << sentence;
 
   // Trusting the signer from the row's menu makes the panel agree with sign_list after sign_trust.
   secondary_click(heading);
@@ -195,8 +201,12 @@ TEST_F(SigningScreensWindow, NewSelfSignedIdSignsAFileThePanelAndPdfsigAgreeOn) 
 TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
   const fs::path id_file = scratch_.path() / "tool id.p12";
   run_tools(json::array({{{"tool", "sign_id_create"},
-                          {"args", {{"name", "Tool Maker"}, {"password", "opensesame"}, {"key", "p256"},
-                                    {"email", "tool@example.com"}, {"path", id_file.string()}}}}}));
+                          {"args",
+                           {{"name", "Tool Maker"},
+                            {"password", "opensesame"},
+                            {"key", "p256"},
+                            {"email", "tool@example.com"},
+                            {"path", id_file.string()}}}}}));
   ASSERT_TRUE(fs::exists(id_file));
   const fs::path input = write("form.pdf", one_page_pdf());
   ok({"open", "path=" + input.string()});
@@ -204,10 +214,9 @@ TEST_F(SigningScreensWindow, IdFromAFileSignsTheRectangleDrawnOnThePage) {
   EXPECT_EQ(ok({"state"})["notice"], "Drag to draw the area where the signature should appear.");
   const json page = state_with_page()["active"]["pages_on_screen"][0]["rect"];
   const double left = page[0].get<double>(), top = page[1].get<double>();
-  ok({"drag", "from=" + json({left + 40, top + 40}).dump(), "to=" + json({left + 240, top + 110}).dump(),
-      "steps=8"});
-  const json dialog = state_when([](const json& s) { return s["dialog"] == "Sign"; }, "the dialog never opened")
-                          ["signing"]["dialog"];
+  ok({"drag", "from=" + json({left + 40, top + 40}).dump(), "to=" + json({left + 240, top + 110}).dump(), "steps=8"});
+  const json dialog =
+      state_when([](const json& s) { return s["dialog"] == "Sign"; }, "the dialog never opened")["signing"]["dialog"];
   EXPECT_EQ(dialog["step"], "Configure");
   EXPECT_EQ(dialog["certify"], false);
   ASSERT_TRUE(dialog["placement"].is_array());
@@ -262,9 +271,9 @@ TEST_F(SigningScreensWindow, AnEmptyFieldIsSignedFromThePanel) {
   pdf.add("<< /Type /Annot /Subtype /Widget /FT /Sig /T (Approval) /Rect [50 50 250 100] /P 3 0 R /F 4 >>");
   const fs::path input = write("approval.pdf", pdf.build("/Root 1 0 R"));
   const fs::path id_file = scratch_.path() / "approver.p12";
-  run_tools(json::array({{{"tool", "sign_id_create"},
-                          {"args", {{"name", "Approver"}, {"password", "opensesame"}, {"key", "p256"},
-                                    {"path", id_file.string()}}}}}));
+  run_tools(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args", {{"name", "Approver"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}}}));
   ok({"open", "path=" + input.string()});
   command("sign.panel");
   click("Unsigned signature field: Approval");

@@ -94,8 +94,7 @@ TEST_F(VellumorWindow, OpensAtItsSizeDrawsTheHomeAreaAndEndsCleanly) {
     if (ppp != 1.0) {
       ASSERT_TRUE(server_->set_dpi(static_cast<int>(96 * ppp)).has_value());
     }
-    const auto result =
-        run(QUIRELET_GUI_PATH, {}, {{"inspect"}, {"screenshot", "--out", out("home.png").string()}});
+    const auto result = run(QUIRELET_GUI_PATH, {}, {{"inspect"}, {"screenshot", "--out", out("home.png").string()}});
     EXPECT_EQ(result.exit_code, 0) << result.standard_error;
     ASSERT_EQ(result.results.size(), 2u);
     EXPECT_TRUE(has_label_starting(result.results[0], "Welcome to Vellumor"));
@@ -160,8 +159,8 @@ TEST_F(VellumorWindow, AMarkerWhoseDataFolderCannotBeMadeFallsBackToTheUserFolde
       << result.standard_error;
   EXPECT_TRUE(fs::exists(data() / "logs" / "Quirelet.log"));
   ASSERT_EQ(result.results.size(), 1u);
-  EXPECT_TRUE(has_label_starting(result.results[0],
-                                 "Portable mode is off: " + (folder / "VellumorData").string() + " can't be written ("));
+  EXPECT_TRUE(has_label_starting(
+      result.results[0], "Portable mode is off: " + (folder / "VellumorData").string() + " can't be written ("));
 }
 
 TEST(VellumorStart, VersionPrintsAndEndsBeforeAnyWindowOrLog) {

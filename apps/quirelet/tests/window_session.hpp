@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -146,9 +146,9 @@ class WindowSession : public ::testing::Test {
     const std::filesystem::path file = scratch_.path() / "cli-script.json";
     std::ofstream(file) << script.dump();
     if (root.empty()) root = scratch_.path();
-    const auto run = ui::testing::run_program(QUIRELET_CLI_PATH,
-                                              {"run", "--script", file.string(), "--root", root.string()},
-                                              kChildSanitizers, {}, std::chrono::seconds(180));
+    const auto run =
+        ui::testing::run_program(QUIRELET_CLI_PATH, {"run", "--script", file.string(), "--root", root.string()},
+                                 kChildSanitizers, {}, std::chrono::seconds(180));
     EXPECT_TRUE(run.has_value());
     if (!run) return {};
     EXPECT_EQ(run->exit_code, 0) << run->standard_error;

@@ -162,7 +162,8 @@ std::optional<Rect> figure_bounds(const cos::CosDocument& doc, const pagetree::P
                                   const std::set<std::int64_t>& mcids) {
   const cos::CosDictionary resources = resolved_dictionary(doc, page.dict, "Resources");
   BoundsScan scan(doc, resolved_dictionary(doc, resources, "XObject"), mcids);
-  for (const content::ContentOperation& operation : content::parse_content(pagetree::page_content_bytes(doc, page.dict)))
+  for (const content::ContentOperation& operation :
+       content::parse_content(pagetree::page_content_bytes(doc, page.dict)))
     scan.visit(operation);
   return scan.result();
 }

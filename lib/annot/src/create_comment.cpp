@@ -3,11 +3,11 @@
 
 #include "comment_geometry.hpp"
 #include "object_store.hpp"
-#include "quirelet/base/overloaded.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/new_comment.hpp"
 #include "quirelet/annot/page_annots.hpp"
 #include "quirelet/annot/values.hpp"
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/pagetree/page_geometry.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 

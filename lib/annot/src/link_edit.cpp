@@ -56,8 +56,7 @@ std::expected<void, AnnotError> write_link_target(cos::CosDocument& doc, cos::Co
     if (!pages) return std::unexpected(pages.error());
     if (page->page >= pages->size()) return std::unexpected(AnnotError::page_missing(page->page));
     dict.remove("A");
-    set_entry(dict, "Dest",
-              cos::CosObject(cos::CosArray{cos::CosObject((*pages)[page->page]), detail::name("Fit")}));
+    set_entry(dict, "Dest", cos::CosObject(cos::CosArray{cos::CosObject((*pages)[page->page]), detail::name("Fit")}));
     return {};
   }
   if (const auto* uri = std::get_if<LinkToUri>(&target)) {
@@ -129,8 +128,8 @@ std::expected<std::uint64_t, AnnotError> add_link(cos::CosDocument& doc, std::ui
   return position;
 }
 
-std::expected<void, AnnotError> set_link_properties(cos::CosDocument& doc, std::uint64_t page,
-                                                    std::uint64_t position, const std::optional<LinkRect>& rect,
+std::expected<void, AnnotError> set_link_properties(cos::CosDocument& doc, std::uint64_t page, std::uint64_t position,
+                                                    const std::optional<LinkRect>& rect,
                                                     const std::optional<LinkTarget>& target,
                                                     const std::optional<LinkStyle>& style) {
   const auto found = find_link_annotation(doc, page, position);

@@ -42,7 +42,6 @@ ResolvedEntry resolve_entry(const cos::CosDocument& doc, const cos::CosDictionar
 // The same for a value: a reference followed once, anything else looked at where it stands.
 ResolvedEntry resolve_value(const cos::CosDocument& doc, const cos::CosObject& value);
 
-
 // A String of plain bytes in literal form.
 cos::CosObject byte_string(std::string_view bytes);
 // A text string (`CosString::from_text`).

@@ -146,8 +146,7 @@ std::expected<std::size_t, AnnotError> replace_text_comment(cos::CosDocument& do
   // is addressed by it), so the caret's name is derived from the strike-out's.
   CommentContext caret_context = context;
   if (!caret_context.unique_name.empty()) caret_context.unique_name += "-caret";
-  const auto caret_index =
-      create_comment(doc, styled(caret_style, caret, page, replacement, author), caret_context);
+  const auto caret_index = create_comment(doc, styled(caret_style, caret, page, replacement, author), caret_context);
   if (!caret_index) return std::unexpected(caret_index.error());
   const auto caret_located = locate_comment(doc, page, *caret_index);
   if (!caret_located) return std::unexpected(caret_located.error());

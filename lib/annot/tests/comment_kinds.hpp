@@ -46,8 +46,8 @@ inline std::vector<KindCase> every_kind(cos::ObjectId picture) {
   cases.push_back({"stamp", styled(Stamp{3, {150, 600}, {330, 650}, std::string("by Ann")}), "Stamp"});
   cases.push_back({"placed signature",
                    styled(PlacedSignature{{350, 650}, {450, 690}, {{{0.1, 0.1}, {0.9, 0.2}, {0.5, 0.9}}}}), "Stamp"});
-  cases.push_back(
-      {"picture stamp", styled(PointStamp{1, {460, 650}, {560, 700}, picture, 2, 2, "Signature", std::nullopt}), "Stamp"});
+  cases.push_back({"picture stamp",
+                   styled(PointStamp{1, {460, 650}, {560, 700}, picture, 2, 2, "Signature", std::nullopt}), "Stamp"});
   cases.push_back({"redaction mark", styled(RedactionMark{10, {1, 1, 1}, 0, 0, 0, {quad}, "Withheld"}), "Redact"});
   cases.push_back({"polygon", styled(Polygon{0, {{350, 220}, {450, 220}, {400, 290}}}), "Polygon"});
   cases.push_back({"cloud", styled(Polygon{1, {{470, 220}, {570, 220}, {570, 290}, {470, 290}}}), "Polygon"});

@@ -169,19 +169,19 @@ TEST(CreateComment, FreeTextSizesStampsAndPictureNames) {
   EXPECT_EQ(annotation(doc, 0, *dynamic).get_name("Name"), "QZDynReceived");
   EXPECT_EQ(annotation(doc, 0, *dynamic).get("Subj")->as_string()->view(), "Dynamic stamp");
   const cos::ObjectId picture = test::add_picture(doc);
-  const auto hyphen1 =
-      create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature 1", std::nullopt}), kContext);
+  const auto hyphen1 = create_comment(
+      doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature 1", std::nullopt}), kContext);
   EXPECT_EQ(annotation(doc, 0, *hyphen1).get_name("Name"), "QZCustomSignature1");
   EXPECT_FALSE(annotation(doc, 0, *hyphen1).contains("QZFillSign"));
   EXPECT_FALSE(annotation(doc, 0, *hyphen1).contains("QZPictureRotate"));
-  const auto hyphen =
-      create_comment(doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature", std::nullopt}), kContext);
+  const auto hyphen = create_comment(
+      doc, test::styled(PointStamp{1, {0, 0}, {10, 10}, picture, 1, 1, "Sig-nature", std::nullopt}), kContext);
   EXPECT_EQ(annotation(doc, 0, *hyphen).get_integer("QZPictureRotate"), 90);
   EXPECT_FALSE(annotation(doc, 0, *hyphen).contains("QZFillSign"));
   auto flat = new_document();
   const cos::ObjectId flat_picture = test::add_picture(flat);
-  const auto signature =
-      create_comment(flat, test::styled(PointStamp{1, {0, 0}, {10, 10}, flat_picture, 1, 1, "Signature", std::nullopt}), kContext);
+  const auto signature = create_comment(
+      flat, test::styled(PointStamp{1, {0, 0}, {10, 10}, flat_picture, 1, 1, "Signature", std::nullopt}), kContext);
   EXPECT_TRUE(annotation(flat, 0, *signature).contains("QZFillSign"));
   EXPECT_FALSE(annotation(flat, 0, *signature).contains("QZPictureRotate"));
 }

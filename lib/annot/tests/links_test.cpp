@@ -1,8 +1,9 @@
 // Listing, adding, changing, deleting and removing links on small built documents.
+#include "quirelet/annot/links.hpp"
+
 #include <gtest/gtest.h>
 
 #include "annot_fixture.hpp"
-#include "quirelet/annot/links.hpp"
 #include "quirelet/annot/web_links.hpp"
 
 namespace quirelet::annot {
@@ -57,19 +58,18 @@ TEST(LinkListTest, RecordsFollowTheLinkDictionaries) {
   bs_dashed.set("S", CosObject::new_name("D"));
   CosDictionary bs_zero;
   bs_zero.set("W", CosObject(0));
-  set_annots(doc, 0,
-             {stored(doc, text),
-              stored(doc, with(link_dict(nums({300, 700, 100, 650})), "Dest",
-                               CosObject(CosArray{CosObject(pages[2]), CosObject::new_name("XYZ")}))),
-              stored(doc, with(link_dict(nums({0, 0, 10})), "Dest", CosObject(CosArray{CosObject(0)}))),
-              stored(doc, with(with(link_dict(nums({0, 0, 10, 10})), "A", CosObject(uri)), "BS", CosObject(bs_dashed))),
-              stored(doc, with(with(link_dict(nums({0, 0, 10, 10})), "A", CosObject(script)), "H",
-                               CosObject::new_name("P"))),
-              CosObject(with(with(link_dict(nums({0, 0, 10, 10})), "Dest", CosObject::new_name("chapter1")), "BS",
-                             CosObject(bs_zero))),
-              stored(doc, with(with(link_dict(nums({0, 0, 10, 10})), "Border", nums({0, 0, 2})), "C",
-                               nums({1, 0}))),
-              CosObject(cos::ObjectId{999, 0})});
+  set_annots(
+      doc, 0,
+      {stored(doc, text),
+       stored(doc, with(link_dict(nums({300, 700, 100, 650})), "Dest",
+                        CosObject(CosArray{CosObject(pages[2]), CosObject::new_name("XYZ")}))),
+       stored(doc, with(link_dict(nums({0, 0, 10})), "Dest", CosObject(CosArray{CosObject(0)}))),
+       stored(doc, with(with(link_dict(nums({0, 0, 10, 10})), "A", CosObject(uri)), "BS", CosObject(bs_dashed))),
+       stored(doc, with(with(link_dict(nums({0, 0, 10, 10})), "A", CosObject(script)), "H", CosObject::new_name("P"))),
+       CosObject(with(with(link_dict(nums({0, 0, 10, 10})), "Dest", CosObject::new_name("chapter1")), "BS",
+                      CosObject(bs_zero))),
+       stored(doc, with(with(link_dict(nums({0, 0, 10, 10})), "Border", nums({0, 0, 2})), "C", nums({1, 0}))),
+       CosObject(cos::ObjectId{999, 0})});
   const std::vector<LinkInfo> links = list_links(doc);
   ASSERT_EQ(links.size(), 5U);
   EXPECT_EQ(links[0].index, 1U);

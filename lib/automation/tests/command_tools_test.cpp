@@ -97,7 +97,8 @@ TEST(CommandRun, RunsTheMappedToolAndWarnsAboutDroppedParameters) {
   EXPECT_EQ(ran.at("undo"), "Rotate page");
   EXPECT_EQ(ran.at("warnings"),
             Json::array({"unknown param zz for page.rotate (accepted: degrees, doc, orientation, pages, subset)"}));
-  const Json clean = fixtures::call(session, "command_run", R"({"id": "page.rotate", "params": {"doc": 1, "degrees": 90}})");
+  const Json clean =
+      fixtures::call(session, "command_run", R"({"id": "page.rotate", "params": {"doc": 1, "degrees": 90}})");
   EXPECT_FALSE(clean.contains("warnings")) << clean;
   EXPECT_EQ(session.engine.find(1)->undo.size(), 2u);
 
@@ -148,7 +149,8 @@ TEST(CommandBatch, MalformedBatchesRunNothing) {
   // Reading the document's properties is the cheapest step, for the batches at the size limit.
   auto steps_of = [](std::size_t count) {
     std::string text = "[";
-    for (std::size_t i = 0; i < count; ++i) text += std::string(i ? "," : "") + R"({"id": "file.properties", "params": {"doc": 1}})";
+    for (std::size_t i = 0; i < count; ++i)
+      text += std::string(i ? "," : "") + R"({"id": "file.properties", "params": {"doc": 1}})";
     return text + "]";
   };
   struct Case {
@@ -161,7 +163,8 @@ TEST(CommandBatch, MalformedBatchesRunNothing) {
            Case{R"({"steps": [)" + rotate + R"(, {"id": "page.rotate", "params": 5}]})",
                 "error: step params must be an object"},
            Case{R"({"steps": [)" + rotate + R"(, 7]})", "error: missing argument id"},
-           Case{R"({"steps": [)" + rotate + R"(], "stop_on_error": "yes"})", "error: stop_on_error must be true or false"},
+           Case{R"({"steps": [)" + rotate + R"(], "stop_on_error": "yes"})",
+                "error: stop_on_error must be true or false"},
        }) {
     EXPECT_EQ(fixtures::call(session, "command_batch", c.args), c.error) << c.args.substr(0, 80);
   }

@@ -10,7 +10,9 @@ namespace quirelet::automation {
 namespace {
 
 // A 1 × 1 GIF of one red pixel.
-constexpr char kGif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+constexpr char kGif[] =
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,"
+    "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
 
 Json run(ToolSession& session, const Json& args) {
   const ToolResult result = dispatch_tool(session, "doc_create_multiple", args);
@@ -44,7 +46,8 @@ TEST(DocCreateMultiple, ArgumentsAndUnconvertibleFiles) {
   ToolSession session;
   const std::pair<Json, std::string> cases[] = {
       {{{"paths", Json::array()}}, "paths must list 1 to 1000 files"},
-      {{{"paths", {folder.at("pic.gif")}}, {"mode", "Separate"}}, "mode must be \"combine\" or \"separate\", not Separate"},
+      {{{"paths", {folder.at("pic.gif")}}, {"mode", "Separate"}},
+       "mode must be \"combine\" or \"separate\", not Separate"},
       {{{"paths", {folder.at("pic.gif")}}, {"mode", 2}}, "mode must be a string"},
       {{{"paths", {folder.at("pic.gif")}}, {"mode", "separate"}}, "mode \"separate\" needs out_dir"},
       {{{"paths", {folder.at("pic.gif")}}, {"pages", {"1", "2"}}}, "pages must list a range (or null) for each path"},
@@ -61,8 +64,9 @@ TEST(DocCreateMultiple, SeparateModeWritesOneFilePerInputAndReportsEach) {
   const std::string out = (folder.scratch.path() / "out" / "deeper").string();
   const Json result = run(session, {{"mode", "separate"},
                                     {"out_dir", out},
-                                    {"paths", {folder.at("pic.gif"), folder.at("three.pdf"), folder.at("data.bin"),
-                                               folder.at("missing.png"), folder.at("pic.gif"), folder.at("notes.txt")}}});
+                                    {"paths",
+                                     {folder.at("pic.gif"), folder.at("three.pdf"), folder.at("data.bin"),
+                                      folder.at("missing.png"), folder.at("pic.gif"), folder.at("notes.txt")}}});
   ASSERT_TRUE(result.contains("files")) << result.dump();
   const Json& files = result["files"];
   ASSERT_EQ(files.size(), 6u);

@@ -36,9 +36,11 @@ TEST(FieldActionTools, EachItemTakesItsFirstUsableActionMember) {
 TEST(FieldActionTools, AnEmptyListRemovesEveryActionAndBadItemsComeFirst) {
   ToolSession session;
   fixtures::open_in(session, fixtures::form_document());
-  ASSERT_TRUE(dispatch_tool(session, "form_set_actions",
-                            Json::parse(R"({"doc": 1, "field": "Name", "actions": [{"trigger": "mouse_up", "url": "u"}]})")));
-  ToolResult cleared = dispatch_tool(session, "form_set_actions", Json::parse(R"({"doc": 1, "field": "Name", "actions": []})"));
+  ASSERT_TRUE(
+      dispatch_tool(session, "form_set_actions",
+                    Json::parse(R"({"doc": 1, "field": "Name", "actions": [{"trigger": "mouse_up", "url": "u"}]})")));
+  ToolResult cleared =
+      dispatch_tool(session, "form_set_actions", Json::parse(R"({"doc": 1, "field": "Name", "actions": []})"));
   ASSERT_TRUE(cleared);
   EXPECT_EQ(std::get<Json>(cleared->front()).at("actions"), Json::array());
 

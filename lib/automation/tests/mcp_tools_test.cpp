@@ -157,9 +157,8 @@ TEST(McpGuard, InternalFaultsBecomeFailedResults) {
   EXPECT_EQ(text_of(contain_internal_fault([]() -> McpOutcome { throw std::out_of_range("index 9 of 3"); })),
             "internal error: index 9 of 3");
   EXPECT_EQ(text_of(contain_internal_fault([]() -> McpOutcome { throw 42; })), "internal error: unknown error");
-  const McpOutcome passed = contain_internal_fault([]() -> McpOutcome {
-    return std::unexpected(RpcError{-32602, "x"});
-  });
+  const McpOutcome passed =
+      contain_internal_fault([]() -> McpOutcome { return std::unexpected(RpcError{-32602, "x"}); });
   ASSERT_FALSE(passed);
   EXPECT_EQ(passed.error().message, "x");
 

@@ -167,8 +167,8 @@ void log(LogLevel level, std::string_view target, std::string_view message) {
   const std::lock_guard lock(l.mutex);
   if (!l.filter.enabled(level, target)) return;
   LogRecord record{std::chrono::system_clock::now(), level,
-                   current_thread_name.view().empty() ? std::string("?") : std::string(current_thread_name.view()), std::string(target),
-                   std::string(message)};
+                   current_thread_name.view().empty() ? std::string("?") : std::string(current_thread_name.view()),
+                   std::string(target), std::string(message)};
   if (l.sink) {
     l.sink(record);
     return;

@@ -107,8 +107,8 @@ TEST(DiffTokenHashes, LargeMiddles) {
   const auto repeating = [](std::size_t i) { return std::uint64_t(i % 7); };
   const auto shifted = [](std::size_t i) { return std::uint64_t((i + 3) % 7) + (i == 0 ? 100 : 0); };
   EXPECT_GT(count(run(1500, 1500, repeating, shifted, 0), DiffOp::Equal), 0);
-  const auto plain = run(
-      1501, 1500, [](std::size_t i) { return std::uint64_t(i % 7) + (i == 0 ? 200 : 0); }, shifted, 0);
+  const auto plain =
+      run(1501, 1500, [](std::size_t i) { return std::uint64_t(i % 7) + (i == 0 ? 200 : 0); }, shifted, 0);
   EXPECT_EQ(count(plain, DiffOp::Equal), 0);
   EXPECT_EQ(count(plain, DiffOp::Delete), 1501);
   // Unique words on both sides with one changed in the middle: anchoring keeps all the others.

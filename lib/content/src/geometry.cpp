@@ -42,12 +42,8 @@ void widen(double value, double& low, double& high) noexcept {
 std::optional<Matrix> invert(const Matrix& m) noexcept {
   const double det = m.a * m.d - m.b * m.c;
   if (!std::isfinite(det) || std::fabs(det) < 1e-12) return std::nullopt;
-  return Matrix{m.d / det,
-                -m.b / det,
-                -m.c / det,
-                m.a / det,
-                (m.c * m.f - m.d * m.e) / det,
-                (m.b * m.e - m.a * m.f) / det};
+  return Matrix{
+      m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.f - m.d * m.e) / det, (m.b * m.e - m.a * m.f) / det};
 }
 
 Rect transform_rect_bounds(const Matrix& m, const Rect& rect) noexcept {

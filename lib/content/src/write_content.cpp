@@ -27,8 +27,9 @@ void write_inline_image(const InlineImage& image, std::vector<std::uint8_t>& out
 
 [[nodiscard]] bool all_digits(const std::vector<std::uint8_t>& out, std::size_t begin, std::size_t end) {
   return begin < end &&
-         std::all_of(out.begin() + static_cast<std::ptrdiff_t>(begin), out.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](std::uint8_t b) { return b >= '0' && b <= '9'; });
+         std::all_of(
+             out.begin() + static_cast<std::ptrdiff_t>(begin), out.begin() + static_cast<std::ptrdiff_t>(end),
+             [](std::uint8_t b) { return b >= '0' && b <= '9'; });
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The document record itself: construction, the new empty document, edits through the change
 // map and the queries that read the index and the change map together.
-#include <limits>
 #include <algorithm>
+#include <limits>
 #include <random>
 
 #include "document_internal.hpp"

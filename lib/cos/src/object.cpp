@@ -84,7 +84,9 @@ std::optional<CosObject> CosDictionary::remove(std::string_view key) {
   return std::nullopt;
 }
 
-CosDictionary CosDictionary::clone() const { return *this; }
+CosDictionary CosDictionary::clone() const {
+  return *this;
+}
 
 std::optional<double> CosObject::as_number() const noexcept {
   if (const auto* integer = as_integer()) return static_cast<double>(*integer);
@@ -92,7 +94,9 @@ std::optional<double> CosObject::as_number() const noexcept {
   return std::nullopt;
 }
 
-std::optional<std::int64_t> CosObject::integer_value() const noexcept { return integer_of(*this); }
+std::optional<std::int64_t> CosObject::integer_value() const noexcept {
+  return integer_of(*this);
+}
 
 std::optional<std::string_view> CosObject::name() const noexcept {
   if (const auto* name = as_name()) return std::string_view(name->bytes);

@@ -19,7 +19,9 @@ struct Kid {
   ObjectRef object;
 };
 
-Kid missing_kid() { return {.missing = true, .number = std::nullopt, .object = nullptr}; }
+Kid missing_kid() {
+  return {.missing = true, .number = std::nullopt, .object = nullptr};
+}
 
 Kid read_kid(const CosDocument& document, const CosObject& entry) {
   if (entry.is_null()) return missing_kid();

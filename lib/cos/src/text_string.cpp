@@ -70,7 +70,9 @@ void strip_leading_bom(std::string& text) {
 
 }  // namespace
 
-char32_t pdf_doc_encoding_to_unicode(std::uint8_t byte) noexcept { return kPdfDocTable[byte]; }
+char32_t pdf_doc_encoding_to_unicode(std::uint8_t byte) noexcept {
+  return kPdfDocTable[byte];
+}
 
 std::string decode_text_string(std::span<const std::uint8_t> bytes) {
   std::string text;

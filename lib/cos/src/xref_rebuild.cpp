@@ -117,8 +117,7 @@ std::optional<CosDictionary> find_trailer(const CosDocument& document, const Xre
     if (stream == nullptr || stream->dict.get_name("Type") != std::optional<std::string_view>("XRef")) continue;
     CosDictionary dict = stream->dict;
     // What only described the stream's own data has no place in a trailer.
-    for (const std::string_view key : {"Type", "W", "Index", "Filter", "DecodeParms", "Length", "DL"})
-      dict.remove(key);
+    for (const std::string_view key : {"Type", "W", "Index", "Filter", "DecodeParms", "Length", "DL"}) dict.remove(key);
     consider(std::move(dict), in_file->offset);
   }
   return candidate;

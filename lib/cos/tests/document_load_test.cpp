@@ -315,9 +315,7 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
                       "rebuilt cross-reference index from 3 object headers"},
                      {},
                      // Any dictionary behind /Root makes a scanned trailer acceptable.
-                     [](const CosDocument& d) {
-                       EXPECT_EQ(d.root_id(), (ObjectId{2, 0}));
-                     }});
+                     [](const CosDocument& d) { EXPECT_EQ(d.root_id(), (ObjectId{2, 0})); }});
   }
   {
     // No "trailer" keyword anywhere: the cross-reference stream's dictionary is the trailer.
@@ -325,21 +323,20 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
     w.object(1, "<< /Pages 2 0 R >>");
     w.object(2, kPages);
     w.object(3, "<< /Title (kept) >>");
-    w.xref_stream(6, {{1, 1, static_cast<std::uint32_t>(w.offsets[1]), 0}}, "/Size 7 /Root 1 0 R /Info 3 0 R",
-                  false);
+    w.xref_stream(6, {{1, 1, static_cast<std::uint32_t>(w.offsets[1]), 0}}, "/Size 7 /Root 1 0 R /Info 3 0 R", false);
     w.finish(9999999);
-    cases.push_back({"a cross-reference stream's dictionary serves as the trailer",
-                     w.text,
-                     {"cross-reference data unreadable (syntax error at byte 9999999: expected object header" +
-                          rebuilt_suffix,
-                      "rebuilt cross-reference index from 4 object headers"},
-                     {},
-                     [](const CosDocument& d) {
-                       EXPECT_EQ(d.root_id(), (ObjectId{1, 0}));
-                       EXPECT_TRUE(d.trailer.contains("Info"));
-                       EXPECT_FALSE(d.trailer.contains("W"));
-                       EXPECT_FALSE(d.trailer.contains("Type"));
-                     }});
+    cases.push_back(
+        {"a cross-reference stream's dictionary serves as the trailer",
+         w.text,
+         {"cross-reference data unreadable (syntax error at byte 9999999: expected object header" + rebuilt_suffix,
+          "rebuilt cross-reference index from 4 object headers"},
+         {},
+         [](const CosDocument& d) {
+           EXPECT_EQ(d.root_id(), (ObjectId{1, 0}));
+           EXPECT_TRUE(d.trailer.contains("Info"));
+           EXPECT_FALSE(d.trailer.contains("W"));
+           EXPECT_FALSE(d.trailer.contains("Type"));
+         }});
   }
   {
     FileWriter w;

@@ -195,7 +195,9 @@ TEST(PageTreeKids, KidsLeadingNowhereAreDroppedAndCountedOut) {
   ASSERT_TRUE(incremental.has_value());
   for (const std::vector<std::uint8_t>* saved : {&*full, &*incremental}) {
     const CosDocument reloaded = load(std::string(saved->begin(), saved->end()));
-    const CosDictionary* root = reloaded.resolve(*reloaded.get_object(reloaded.root_id()->number)->as_dictionary()->get("Pages"))->as_dictionary();
+    const CosDictionary* root =
+        reloaded.resolve(*reloaded.get_object(reloaded.root_id()->number)->as_dictionary()->get("Pages"))
+            ->as_dictionary();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->get_integer("Count"), 2);
     ASSERT_NE(root->get("Kids")->as_array(), nullptr);

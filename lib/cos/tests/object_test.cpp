@@ -13,8 +13,12 @@ namespace {
 using namespace std::literals;
 using testing::byte_vector;
 
-CosObject name(std::string_view n) { return CosObject::new_name(n); }
-CosObject array(std::initializer_list<CosObject> items) { return CosObject(CosArray(items)); }
+CosObject name(std::string_view n) {
+  return CosObject::new_name(n);
+}
+CosObject array(std::initializer_list<CosObject> items) {
+  return CosObject(CosArray(items));
+}
 CosDictionary dict(std::initializer_list<std::pair<std::string_view, CosObject>> items) {
   CosDictionary d;
   for (const auto& [key, value] : items) d.entries().push_back({std::string(key), value});
@@ -27,7 +31,9 @@ TEST(TextString, DecodesEveryEncodingForm) {
   };
   const Case cases[] = {
       {"utf16 unpaired high surrogate", "\xFE\xFF\x00\x41\xD8\x00"sv, "A\xEF\xBF\xBD"sv},
-      {"utf16 high surrogate then letter", "\xFE\xFF\xD8\x00\x00\x42"sv, "\xEF\xBF\xBD" "B"sv},
+      {"utf16 high surrogate then letter", "\xFE\xFF\xD8\x00\x00\x42"sv,
+       "\xEF\xBF\xBD"
+       "B"sv},
       {"utf16 trailing odd byte ignored", "\xFE\xFF\x00\x41\x00"sv, "A"sv},
       {"utf16 surrogate pair", "\xFE\xFF\xD8\x3D\xDE\x00"sv, "\xF0\x9F\x98\x80"sv},
       {"second byte-order mark removed", "\xFE\xFF\xFE\xFF\x00\x41"sv, "A"sv},
@@ -55,7 +61,9 @@ TEST(TextString, EncodesAsciiOrUtf16) {
       {"letters tab and spaces", "a b\tc"sv, "a b\tc"sv},
       {"A umlaut", "\xC3\x84"sv, "\xFE\xFF\x00\xC4"sv},
       {"astral", "\xF0\x9F\x98\x80"sv, "\xFE\xFF\xD8\x3D\xDE\x00"sv},
-      {"form feed forces utf16", "a\x0C"sv, "\xFE\xFF\x00" "a\x00\x0C"sv},
+      {"form feed forces utf16", "a\x0C"sv,
+       "\xFE\xFF\x00"
+       "a\x00\x0C"sv},
       {"DEL forces utf16", "\x7F"sv, "\xFE\xFF\x00\x7F"sv},
   };
   for (const Case& c : cases) {
@@ -164,13 +172,16 @@ TEST(Stream, FilterSpecsPairParametersByPosition) {
        dict({{"Filter", array({name("FlateDecode"), CosObject(3), name("LZWDecode")})},
              {"DecodeParms", array({CosObject(), CosObject(dict({{"EarlyChange", 0}}))})}}),
        {{flate, {}}, {lzw, DecodeParams{1, 1, 8, 1, 0}}}},
-      {"real predictor 2.0", dict({{"Filter", name("Fl")}, {"DecodeParms", CosObject(dict({{"Predictor", 2.0}}))}}),
+      {"real predictor 2.0",
+       dict({{"Filter", name("Fl")}, {"DecodeParms", CosObject(dict({{"Predictor", 2.0}}))}}),
        {{flate, DecodeParams{2, 1, 8, 1, 1}}}},
       {"real predictor 2.5 is unusable",
-       dict({{"Filter", name("Fl")}, {"DecodeParms", CosObject(dict({{"Predictor", 2.5}}))}}), {{flate, {}}}},
+       dict({{"Filter", name("Fl")}, {"DecodeParms", CosObject(dict({{"Predictor", 2.5}}))}}),
+       {{flate, {}}}},
       {"referenced filter not followed", dict({{"Filter", CosObject(ObjectId{3, 0})}}), {}},
       {"referenced parameters not followed",
-       dict({{"Filter", name("FlateDecode")}, {"DecodeParms", CosObject(ObjectId{3, 0})}}), {{flate, {}}}},
+       dict({{"Filter", name("FlateDecode")}, {"DecodeParms", CosObject(ObjectId{3, 0})}}),
+       {{flate, {}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,10 +214,11 @@ TEST(Stream, DecodeAppliesTheLimitAndReadsBadRangesAsEmpty) {
 }
 
 TEST(Stream, NewFlateReplacesFilterInPlace) {
-  const CosStream s = CosStream::new_flate(
-      dict({{"Type", name("X")}, {"Filter", name("LZWDecode")}, {"DecodeParms", CosObject(CosDictionary{})},
-            {"Length", 4}}),
-      testing::bytes("abcd"));
+  const CosStream s = CosStream::new_flate(dict({{"Type", name("X")},
+                                                 {"Filter", name("LZWDecode")},
+                                                 {"DecodeParms", CosObject(CosDictionary{})},
+                                                 {"Length", 4}}),
+                                           testing::bytes("abcd"));
   std::vector<std::string> keys;
   for (const auto& e : s.dict.entries()) keys.push_back(e.key);
   EXPECT_EQ(keys, (std::vector<std::string>{"Type", "Filter", "Length"}));

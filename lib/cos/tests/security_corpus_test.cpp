@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/security.hpp"
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::cos {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/writer.hpp"
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::cos {
@@ -181,8 +181,8 @@ TEST(EncryptedFiles, WhatWeProtectOpensInQpdf) {
 
     for (const std::string_view password : {"user", "owner"}) {
       SCOPED_TRACE(password);
-      const auto decrypted =
-          testing::run_qpdf("--password=" + std::string(password) + " --decrypt --qdf --object-streams=disable", *saved);
+      const auto decrypted = testing::run_qpdf(
+          "--password=" + std::string(password) + " --decrypt --qdf --object-streams=disable", *saved);
       EXPECT_EQ(decrypted.exit_code, 0) << decrypted.messages;
       const std::string text = text_of(decrypted.output);
       EXPECT_NE(text.find(kContent), std::string::npos);

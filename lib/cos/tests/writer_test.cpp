@@ -587,9 +587,9 @@ TEST(SetInfoEntry, PutsTheDateIntoTheInformationDictionary) {
   const CosObject date = CosObject::new_string("D:20231114221320Z");
   const struct {
     std::string_view name;
-    std::string_view info;                 // the trailer's /Info, written into the fixture
-    std::optional<std::uint32_t> changed;  // the number recorded in the change map
-    std::optional<std::string_view> title;   // the dictionary's /Title afterwards
+    std::string_view info;                  // the trailer's /Info, written into the fixture
+    std::optional<std::uint32_t> changed;   // the number recorded in the change map
+    std::optional<std::string_view> title;  // the dictionary's /Title afterwards
   } cases[] = {
       {"reference to a dictionary", "/Info 2 0 R", 2, "T"},
       {"reference to a stream", "/Info 3 0 R", 3, "S"},

@@ -48,17 +48,21 @@ std::expected<PreparedImage, OpenError> decode_general_image(std::string_view na
   int height = 0;
   int channels = 0;
   if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) {
-    return std::unexpected(file_error(name, std::string("not a readable ") + kind + " image (" + stbi_failure_reason() + ")"));
+    return std::unexpected(
+        file_error(name, std::string("not a readable ") + kind + " image (" + stbi_failure_reason() + ")"));
   }
-  if (width <= 0 || height <= 0) return std::unexpected(file_error(name, std::string("the ") + kind + " image has no pixels"));
+  if (width <= 0 || height <= 0)
+    return std::unexpected(file_error(name, std::string("the ") + kind + " image has no pixels"));
   if (std::uint64_t(width) * std::uint64_t(height) * 4 > kMaxDecoderBytes) {
     return std::unexpected(file_error(name, "image too large"));
   }
   std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
   if (!pixels) {
-    return std::unexpected(file_error(name, std::string("not a readable ") + kind + " image (" + stbi_failure_reason() + ")"));
+    return std::unexpected(
+        file_error(name, std::string("not a readable ") + kind + " image (" + stbi_failure_reason() + ")"));
   }
-  if (width <= 0 || height <= 0) return std::unexpected(file_error(name, std::string("the ") + kind + " image has no pixels"));
+  if (width <= 0 || height <= 0)
+    return std::unexpected(file_error(name, std::string("the ") + kind + " image has no pixels"));
   const std::size_t size = std::size_t(width) * std::size_t(height) * 4;
   return PreparedImage::from_rgba({pixels.get(), size}, static_cast<std::uint32_t>(width),
                                   static_cast<std::uint32_t>(height), 72, 72);

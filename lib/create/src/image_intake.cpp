@@ -48,9 +48,8 @@ bool has_image_signature(std::span<const std::uint8_t> bytes) {
 bool ends_with_ignoring_case(std::string_view name, std::string_view suffix) {
   if (name.size() < suffix.size()) return false;
   const std::string_view tail = name.substr(name.size() - suffix.size());
-  return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-  });
+  return std::equal(tail.begin(), tail.end(), suffix.begin(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b; });
 }
 
 }  // namespace
@@ -66,8 +65,8 @@ cos::CosDictionary soft_mask_dictionary(std::uint32_t width, std::uint32_t heigh
   return dict;
 }
 
-PreparedImage PreparedImage::from_rgba(std::span<const std::uint8_t> rgba, std::uint32_t width,
-                                       std::uint32_t height, double x_dpi, double y_dpi) {
+PreparedImage PreparedImage::from_rgba(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height,
+                                       double x_dpi, double y_dpi) {
   const std::size_t pixels = rgba.size() / 4;
   bool gray = true;
   bool opaque = true;
@@ -104,8 +103,8 @@ std::optional<InputKind> classify_input_file(std::string_view name, std::span<co
 
 std::expected<std::vector<PreparedImage>, OpenError> images_to_pdf(std::string_view name,
                                                                    std::span<const std::uint8_t> bytes) {
-  const auto one = [](std::expected<PreparedImage, OpenError> image)
-      -> std::expected<std::vector<PreparedImage>, OpenError> {
+  const auto one =
+      [](std::expected<PreparedImage, OpenError> image) -> std::expected<std::vector<PreparedImage>, OpenError> {
     if (!image) return std::unexpected(std::move(image.error()));
     std::vector<PreparedImage> list;
     list.push_back(std::move(*image));

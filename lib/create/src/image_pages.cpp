@@ -21,8 +21,8 @@ std::uint32_t store_image(cos::CosDocument& document, PreparedImage image) {
   dict.set("Width", cos::CosObject(static_cast<std::int64_t>(image.width)));
   dict.set("Height", cos::CosObject(static_cast<std::int64_t>(image.height)));
   if (image.soft_mask) {
-    const std::uint32_t mask =
-        detail::add_object(document, cos::CosStream::new_flate(std::move(image.soft_mask->dict), image.soft_mask->alpha));
+    const std::uint32_t mask = detail::add_object(
+        document, cos::CosStream::new_flate(std::move(image.soft_mask->dict), image.soft_mask->alpha));
     dict.set("SMask", cos::ObjectId{mask, 0});
   }
   cos::CosStream stream = image.encoded ? cos::CosStream::make(std::move(dict), std::move(image.data))
@@ -64,7 +64,8 @@ std::expected<cos::CosDocument, OpenError> build_image_pages_document(const std:
     xobjects.set("Im0", cos::ObjectId{image, 0});
     cos::CosDictionary resources;
     resources.set("XObject", std::move(xobjects));
-    const std::string content = "q " + detail::fixed3(page_w) + " 0 0 " + detail::fixed3(page_h) + " 0 0 cm /Im0 Do Q\n";
+    const std::string content =
+        "q " + detail::fixed3(page_w) + " 0 0 " + detail::fixed3(page_h) + " 0 0 cm /Im0 Do Q\n";
     auto page = append_page(document, page_w, page_h, std::move(resources),
                             std::vector<std::uint8_t>(content.begin(), content.end()));
     if (!page) return std::unexpected(page.error());

@@ -14,7 +14,9 @@ constexpr double kMinSide = 3;
 constexpr double kMaxSide = 14400;
 constexpr std::uint64_t kMaxPages = 10000;
 
-bool usable_side(double side) { return std::isfinite(side) && side >= kMinSide && side <= kMaxSide; }
+bool usable_side(double side) {
+  return std::isfinite(side) && side >= kMinSide && side <= kMaxSide;
+}
 
 // The root page-tree node named by the catalog.
 std::optional<cos::ObjectId> pages_root(const cos::CosDocument& document) {
@@ -36,8 +38,8 @@ std::expected<cos::ObjectId, OpenError> append_page(cos::CosDocument& document, 
   cos::CosDictionary page;
   page.set("Type", cos::CosObject::new_name("Page"));
   page.set("Parent", *parent);
-  page.set("MediaBox", cos::CosArray{cos::CosObject(0), cos::CosObject(0), cos::CosObject(width),
-                                     cos::CosObject(height)});
+  page.set("MediaBox",
+           cos::CosArray{cos::CosObject(0), cos::CosObject(0), cos::CosObject(width), cos::CosObject(height)});
   page.set("Resources", std::move(resources));
   if (content) {
     const std::uint32_t stream = detail::add_object(document, cos::CosStream::new_flate({}, *content));
@@ -64,8 +66,7 @@ std::expected<cos::ObjectId, OpenError> append_page(cos::CosDocument& document, 
   return cos::ObjectId{number, 0};
 }
 
-std::expected<cos::CosDocument, OpenError> new_blank_document(double width, double height,
-                                                              std::uint64_t page_count) {
+std::expected<cos::CosDocument, OpenError> new_blank_document(double width, double height, std::uint64_t page_count) {
   if (!usable_side(width) || !usable_side(height) || page_count == 0 || page_count > kMaxPages) {
     return std::unexpected(OpenError{{}, "invalid page size or count"});
   }

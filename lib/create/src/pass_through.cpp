@@ -68,7 +68,8 @@ cos::CosObject inverted_cmyk_decode() {
 }
 
 std::expected<PreparedImage, OpenError> read_jpeg_header(std::string_view name, std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return std::unexpected(file_error(name, "not a JPEG file"));
+  if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+    return std::unexpected(file_error(name, "not a JPEG file"));
   if (bytes.size() < 6) return std::unexpected(file_error(name, "no image size"));
   double x_dpi = 72;
   double y_dpi = 72;
@@ -117,7 +118,10 @@ std::expected<PreparedImage, OpenError> read_jpeg_header(std::string_view name, 
   const std::uint32_t width = be16(frame, 3);
   if (width == 0 || height == 0) return std::unexpected(file_error(name, "no image size"));
   const unsigned components = frame[5];
-  const char* space = components == 1 ? "DeviceGray" : components == 3 ? "DeviceRGB" : components == 4 ? "DeviceCMYK" : nullptr;
+  const char* space = components == 1   ? "DeviceGray"
+                      : components == 3 ? "DeviceRGB"
+                      : components == 4 ? "DeviceCMYK"
+                                        : nullptr;
   if (space == nullptr) {
     return std::unexpected(file_error(name, std::to_string(components) + " colour components are not supported"));
   }

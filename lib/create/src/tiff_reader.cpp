@@ -27,7 +27,9 @@ tmsize_t read_proc(thandle_t handle, void* buffer, tmsize_t size) {
   file->at += count;
   return static_cast<tmsize_t>(count);
 }
-tmsize_t write_proc(thandle_t, void*, tmsize_t) { return -1; }
+tmsize_t write_proc(thandle_t, void*, tmsize_t) {
+  return -1;
+}
 toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
   auto* file = static_cast<MemoryFile*>(handle);
   std::uint64_t base = 0;
@@ -36,9 +38,15 @@ toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
   file->at = base + offset;
   return file->at;
 }
-int close_proc(thandle_t) { return 0; }
-toff_t size_proc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->bytes.size(); }
-int map_proc(thandle_t, void**, toff_t*) { return 0; }
+int close_proc(thandle_t) {
+  return 0;
+}
+toff_t size_proc(thandle_t handle) {
+  return static_cast<MemoryFile*>(handle)->bytes.size();
+}
+int map_proc(thandle_t, void**, toff_t*) {
+  return 0;
+}
 void unmap_proc(thandle_t, void*, toff_t) {}
 
 int error_handler(TIFF*, void* user, const char* module, const char* format, va_list args) {
@@ -49,7 +57,9 @@ int error_handler(TIFF*, void* user, const char* module, const char* format, va_
   file->error = module != nullptr && *module != '\0' ? std::string(module) + ": " + text : std::string(text);
   return 1;
 }
-int warning_handler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int warning_handler(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
 
 struct TiffClose {
   void operator()(TIFF* tiff) const noexcept { TIFFClose(tiff); }
@@ -94,12 +104,14 @@ std::expected<std::vector<std::uint8_t>, Failure> read_samples(TIFF* tiff, Memor
     return Failure{file.error.empty() ? std::string(fallback) : file.error};
   };
   if (TIFFIsTiled(tiff) == 0) {
-    if (static_cast<std::uint64_t>(TIFFScanlineSize64(tiff)) != row_bytes) return std::unexpected(failure("a damaged TIFF page"));
+    if (static_cast<std::uint64_t>(TIFFScanlineSize64(tiff)) != row_bytes)
+      return std::unexpected(failure("a damaged TIFF page"));
     // Rows are added as they are read, so a file that claims more rows than it holds fails
     // before the memory for all of them is taken.
     for (std::uint32_t row = 0; row < height; ++row) {
       out.resize(out.size() + row_bytes);
-      if (TIFFReadScanline(tiff, out.data() + row * row_bytes, row, 0) < 0) return std::unexpected(failure("a damaged TIFF page"));
+      if (TIFFReadScanline(tiff, out.data() + row * row_bytes, row, 0) < 0)
+        return std::unexpected(failure("a damaged TIFF page"));
     }
     return out;
   }
@@ -149,7 +161,8 @@ std::expected<PreparedImage, Failure> read_page(TIFF* tiff, MemoryFile& file) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkset);
-  if (format != SAMPLEFORMAT_UINT || bits > 16) return std::unexpected(Failure{"this TIFF sample format isn't supported"});
+  if (format != SAMPLEFORMAT_UINT || bits > 16)
+    return std::unexpected(Failure{"this TIFF sample format isn't supported"});
   const std::string model = model_name(photometric, samples);
   const auto unsupported = [&] {
     return Failure{model + "(" + std::to_string(bits) + ") TIFF images aren't supported yet"};

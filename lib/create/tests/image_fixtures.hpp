@@ -95,7 +95,8 @@ inline Bytes encode_tiff(const std::vector<TiffPage>& pages) {
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, page.x_resolution);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, page.y_resolution);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    if ((page.photometric == PHOTOMETRIC_RGB && page.samples == 4) || (page.photometric == PHOTOMETRIC_MINISBLACK && page.samples == 2)) {
+    if ((page.photometric == PHOTOMETRIC_RGB && page.samples == 4) ||
+        (page.photometric == PHOTOMETRIC_MINISBLACK && page.samples == 2)) {
       const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
       TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
     }
@@ -104,7 +105,8 @@ inline Bytes encode_tiff(const std::vector<TiffPage>& pages) {
       const std::size_t n = page.palette.size() / 3;
       TIFFSetField(tiff, TIFFTAG_COLORMAP, page.palette.data(), page.palette.data() + n, page.palette.data() + 2 * n);
     }
-    TIFFWriteEncodedStrip(tiff, 0, const_cast<std::uint8_t*>(page.data.data()), static_cast<tmsize_t>(page.data.size()));
+    TIFFWriteEncodedStrip(tiff, 0, const_cast<std::uint8_t*>(page.data.data()),
+                          static_cast<tmsize_t>(page.data.size()));
     TIFFWriteDirectory(tiff);
   }
   TIFFClose(tiff);
@@ -147,8 +149,8 @@ inline Bytes encode_bmp(std::span<const std::uint8_t> rgb, std::uint32_t width, 
 // A 1 × 1 GIF of one pixel of the colour (r, g, b): a two-entry palette, an LZW stream of a
 // clear code, index 0 and the end code.
 inline Bytes one_pixel_gif(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, r, g, b, 0, 0, 0,
-          ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, ';'};
+  return {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, r,    g,    b, 0,  0,
+          0,   ',', 0,   0,   0,   0,   1, 0, 1, 0, 0,    2, 2, 0x44, 0x01, 0, ';'};
 }
 
 }  // namespace quirelet::create::fixtures

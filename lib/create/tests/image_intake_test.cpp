@@ -1,10 +1,11 @@
+#include "quirelet/create/image_intake.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "image_fixtures.hpp"
-#include "quirelet/create/image_intake.hpp"
 
 namespace quirelet::create {
 namespace {
@@ -13,7 +14,9 @@ using fixtures::Bytes;
 using fixtures::tiff_page;
 using namespace std::string_literals;
 
-Bytes text_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes text_bytes(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
 
 Bytes gradient(std::uint32_t width, std::uint32_t height, int components) {
   return pdf_syntax::fixtures::gradient_samples(width, height, components);
@@ -57,11 +60,13 @@ TEST(ClassifyInput, BySignatureThenByName) {
       {"notes.txt.bak", text_bytes("hello"), std::nullopt},
       {"x.txt", text_bytes("%PDF-1.4"), InputKind::Pdf},
   };
-  for (const Case& c : cases) EXPECT_EQ(classify_input_file(c.name, c.bytes), c.kind) << c.name << " " << c.bytes.size();
+  for (const Case& c : cases)
+    EXPECT_EQ(classify_input_file(c.name, c.bytes), c.kind) << c.name << " " << c.bytes.size();
 }
 
 TEST(ImageIntake, RefusesWhatIsNoImageWithTheFileName) {
-  for (const Bytes& bytes : {Bytes{}, Bytes{0x42}, text_bytes("%PDF-1.7\n"), text_bytes("GIF8xx"), text_bytes("hello world")}) {
+  for (const Bytes& bytes :
+       {Bytes{}, Bytes{0x42}, text_bytes("%PDF-1.7\n"), text_bytes("GIF8xx"), text_bytes("hello world")}) {
     auto images = images_to_pdf("in.dat", bytes);
     ASSERT_FALSE(images);
     EXPECT_EQ(images.error().describe(), "in.dat: use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image");
@@ -97,13 +102,35 @@ Bytes jpeg_of(const std::vector<Bytes>& segments) {
   return out;
 }
 Bytes jfif(std::uint8_t unit, std::uint16_t h, std::uint16_t v) {
-  return {0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 2, unit,
-          static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(v >> 8),
-          static_cast<std::uint8_t>(v), 0, 0};
+  return {0xFF,
+          0xE0,
+          0,
+          16,
+          'J',
+          'F',
+          'I',
+          'F',
+          0,
+          1,
+          2,
+          unit,
+          static_cast<std::uint8_t>(h >> 8),
+          static_cast<std::uint8_t>(h),
+          static_cast<std::uint8_t>(v >> 8),
+          static_cast<std::uint8_t>(v),
+          0,
+          0};
 }
 Bytes sof(std::uint8_t marker, std::uint16_t width, std::uint16_t height, std::uint8_t components) {
-  Bytes s = {0xFF, marker, 0, static_cast<std::uint8_t>(8 + 3 * components), 8, static_cast<std::uint8_t>(height >> 8),
-             static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width),
+  Bytes s = {0xFF,
+             marker,
+             0,
+             static_cast<std::uint8_t>(8 + 3 * components),
+             8,
+             static_cast<std::uint8_t>(height >> 8),
+             static_cast<std::uint8_t>(height),
+             static_cast<std::uint8_t>(width >> 8),
+             static_cast<std::uint8_t>(width),
              components};
   for (int i = 0; i < components; ++i) s.insert(s.end(), {static_cast<std::uint8_t>(i + 1), 0x11, 0});
   return s;
@@ -182,7 +209,8 @@ Bytes codestream(std::uint32_t xsiz, std::uint32_t ysiz, std::uint32_t xo, std::
 Bytes resd(std::uint16_t num, std::uint16_t den, std::int8_t exp) {
   const auto n = static_cast<std::uint8_t>(num >> 8), m = static_cast<std::uint8_t>(num);
   const auto d = static_cast<std::uint8_t>(den >> 8), e = static_cast<std::uint8_t>(den);
-  return box("res ", box("resd", {n, m, d, e, n, m, d, e, static_cast<std::uint8_t>(exp), static_cast<std::uint8_t>(exp)}));
+  return box("res ",
+             box("resd", {n, m, d, e, n, m, d, e, static_cast<std::uint8_t>(exp), static_cast<std::uint8_t>(exp)}));
 }
 
 TEST(Jpeg2000Header, BoxesAndCodestreams) {

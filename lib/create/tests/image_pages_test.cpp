@@ -1,3 +1,5 @@
+#include "quirelet/create/image_pages.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "document_probe.hpp"
 #include "image_fixtures.hpp"
-#include "quirelet/create/image_pages.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -20,10 +21,39 @@ using probe::page_ids;
 
 // A JPEG of just its markers, enough for the header reader: JFIF at `dpi` and a frame header.
 Bytes jpeg_header_only(std::uint16_t width, std::uint16_t height, std::uint16_t dpi) {
-  return {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 2, 1, static_cast<std::uint8_t>(dpi >> 8),
-          static_cast<std::uint8_t>(dpi), static_cast<std::uint8_t>(dpi >> 8), static_cast<std::uint8_t>(dpi), 0, 0,
-          0xFF, 0xC0, 0, 11, 8, static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
-          static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width), 1, 1, 0x11, 0};
+  return {0xFF,
+          0xD8,
+          0xFF,
+          0xE0,
+          0,
+          16,
+          'J',
+          'F',
+          'I',
+          'F',
+          0,
+          1,
+          2,
+          1,
+          static_cast<std::uint8_t>(dpi >> 8),
+          static_cast<std::uint8_t>(dpi),
+          static_cast<std::uint8_t>(dpi >> 8),
+          static_cast<std::uint8_t>(dpi),
+          0,
+          0,
+          0xFF,
+          0xC0,
+          0,
+          11,
+          8,
+          static_cast<std::uint8_t>(height >> 8),
+          static_cast<std::uint8_t>(height),
+          static_cast<std::uint8_t>(width >> 8),
+          static_cast<std::uint8_t>(width),
+          1,
+          1,
+          0x11,
+          0};
 }
 
 Bytes small_png(bool translucent) {
@@ -91,14 +121,15 @@ TEST(ImagePages, EveryPictureOfEveryFileInOrderTitledAfterTheFirst) {
   EXPECT_EQ(title(*doc), "scan");
   const auto image_of = [&](cos::ObjectId page) {
     const cos::CosDictionary p = object_dict(*doc, page.number);
-    return object_dict(*doc, p.get("Resources")->as_dictionary()->get("XObject")->as_dictionary()->get_reference("Im0")->number);
+    return object_dict(
+        *doc, p.get("Resources")->as_dictionary()->get("XObject")->as_dictionary()->get_reference("Im0")->number);
   };
   EXPECT_EQ(image_of(pages[0]).get_name("ColorSpace"), "DeviceGray");
   EXPECT_EQ(image_of(pages[3]).get_name("ColorSpace"), "DeviceRGB");
   EXPECT_EQ(image_of(pages[3]).get_integer("Width"), 4);
 
-  for (const auto& [name, expected] : std::vector<std::pair<std::string, std::string>>{
-           {"README", "README"}, {".hidden", ""}, {"a.b.jpg", "a.b"}}) {
+  for (const auto& [name, expected] :
+       std::vector<std::pair<std::string, std::string>>{{"README", "README"}, {".hidden", ""}, {"a.b.jpg", "a.b"}}) {
     auto named = build_image_pages_document({{name, jpeg_header_only(8, 8, 72)}}, std::nullopt);
     ASSERT_TRUE(named);
     EXPECT_EQ(title(*named), expected);
@@ -106,10 +137,9 @@ TEST(ImagePages, EveryPictureOfEveryFileInOrderTitledAfterTheFirst) {
 }
 
 TEST(ImagePages, TheFirstUnreadableFileStopsEverything) {
-  auto doc = build_image_pages_document({{"a.png", small_png(false)},
-                                         {"b.pdf", testing::byte_vector("%PDF-1.7\n%%EOF\n")},
-                                         {"c.jpg", Bytes{0xFF, 0xD8}}},
-                                        std::nullopt);
+  auto doc = build_image_pages_document(
+      {{"a.png", small_png(false)}, {"b.pdf", testing::byte_vector("%PDF-1.7\n%%EOF\n")}, {"c.jpg", Bytes{0xFF, 0xD8}}},
+      std::nullopt);
   ASSERT_FALSE(doc);
   EXPECT_EQ(doc.error().describe(), "b.pdf: use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image");
 }
@@ -118,7 +148,8 @@ TEST(ImagePages, ASoftMaskIsStoredJustBeforeItsImage) {
   auto doc = build_image_pages_document({{"t.png", small_png(true)}}, std::nullopt);
   ASSERT_TRUE(doc);
   const cos::CosDictionary page = object_dict(*doc, page_ids(*doc).at(0).number);
-  const std::uint32_t image = page.get("Resources")->as_dictionary()->get("XObject")->as_dictionary()->get_reference("Im0")->number;
+  const std::uint32_t image =
+      page.get("Resources")->as_dictionary()->get("XObject")->as_dictionary()->get_reference("Im0")->number;
   const cos::CosDictionary dict = object_dict(*doc, image);
   ASSERT_TRUE(dict.get_reference("SMask"));
   EXPECT_EQ(dict.get_reference("SMask")->number + 1, image);
@@ -185,7 +216,8 @@ TEST(ImagePagesOracle, QpdfAcceptsAndPdfimagesGivesTheImagesBack) {
     std::ofstream out(dir / "in.pdf", std::ios::binary);
     out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   }
-  const auto run = testing::run_program({"/usr/bin/pdfimages", "-all", (dir / "in.pdf").string(), (dir / "img").string()}, true);
+  const auto run =
+      testing::run_program({"/usr/bin/pdfimages", "-all", (dir / "in.pdf").string(), (dir / "img").string()}, true);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   std::vector<std::filesystem::path> images;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {

@@ -1,10 +1,11 @@
+#include "quirelet/create/new_document.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "document_probe.hpp"
-#include "quirelet/create/new_document.hpp"
 #include "quirelet/create/text_document.hpp"
 #include "quirelet/testing/qpdf.hpp"
 
@@ -41,9 +42,9 @@ TEST(BlankDocument, SizesAndCountsAtAndBeyondTheLimits) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  for (const Case& c : {Case{3, 14400, 1, true}, Case{612, 792, 2, true}, Case{2.99, 792, 1, false},
-                        Case{612, 14400.01, 1, false}, Case{612, 792, 0, false}, Case{612, 792, 10001, false},
-                        Case{nan, 792, 1, false}, Case{612, inf, 1, false}}) {
+  for (const Case& c :
+       {Case{3, 14400, 1, true}, Case{612, 792, 2, true}, Case{2.99, 792, 1, false}, Case{612, 14400.01, 1, false},
+        Case{612, 792, 0, false}, Case{612, 792, 10001, false}, Case{nan, 792, 1, false}, Case{612, inf, 1, false}}) {
     auto doc = new_blank_document(c.width, c.height, c.count);
     EXPECT_EQ(doc.has_value(), c.accepted) << c.width << " x " << c.height << " x " << c.count;
     if (doc) {
@@ -160,9 +161,10 @@ TEST(TextDocument, FontSizeIsClampedInTheHeaderLine) {
     double requested;
     std::string header;
   };
-  for (const Case& c : {Case{2, "BT /F1 4 Tf 5.000 TL 72 716.000 Td\n"}, Case{100, "BT /F1 72 Tf 90.000 TL 72 648.000 Td\n"},
-                        Case{0, "BT /F1 11 Tf 13.750 TL 72 709.000 Td\n"}, Case{-5, "BT /F1 11 Tf 13.750 TL 72 709.000 Td\n"},
-                        Case{10.5, "BT /F1 10.5 Tf 13.125 TL 72 709.500 Td\n"}}) {
+  for (const Case& c :
+       {Case{2, "BT /F1 4 Tf 5.000 TL 72 716.000 Td\n"}, Case{100, "BT /F1 72 Tf 90.000 TL 72 648.000 Td\n"},
+        Case{0, "BT /F1 11 Tf 13.750 TL 72 709.000 Td\n"}, Case{-5, "BT /F1 11 Tf 13.750 TL 72 709.000 Td\n"},
+        Case{10.5, "BT /F1 10.5 Tf 13.125 TL 72 709.500 Td\n"}}) {
     auto doc = build_text_document("t", "x", 612, 792, c.requested);
     ASSERT_TRUE(doc);
     EXPECT_EQ(page_contents(*doc)[0].substr(0, c.header.size()), c.header) << c.requested;

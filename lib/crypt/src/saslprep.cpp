@@ -1,4 +1,3 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/crypt/saslprep.hpp"
 
 #include <idn-free.h>
@@ -6,6 +5,7 @@
 
 #include <memory>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::crypt {

@@ -11,10 +11,10 @@
 namespace quirelet::crypt {
 namespace {
 
-using testing::from_hex;
-using testing::to_hex;
 using testing::bytes;
+using testing::from_hex;
 using testing::text_of;
+using testing::to_hex;
 
 TEST(PasswordPreparation, Latin1Password) {
   struct Case {

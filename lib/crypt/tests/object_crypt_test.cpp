@@ -2,16 +2,16 @@
 
 #include <string_view>
 
-#include "quirelet/testing/hex.hpp"
 #include "quirelet/crypt/key_derivation.hpp"
 #include "quirelet/crypt/security_handler.hpp"
+#include "quirelet/testing/hex.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::crypt {
 namespace {
 
-using testing::from_hex;
 using testing::bytes;
+using testing::from_hex;
 using testing::text_of;
 
 TEST(CryptMethodFor, ChoosesTheFilter) {

@@ -14,9 +14,9 @@
 namespace quirelet::crypt {
 namespace {
 
+using testing::bytes;
 using testing::from_hex;
 using testing::to_hex;
-using testing::bytes;
 
 TEST(Digests, KnownAnswers) {
   EXPECT_EQ(to_hex(md5(bytes("abc"))), "900150983cd24fb0d6963f7d28e17f72");

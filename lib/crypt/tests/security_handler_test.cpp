@@ -5,17 +5,17 @@
 #include <string>
 #include <string_view>
 
-#include "quirelet/testing/hex.hpp"
 #include "quirelet/crypt/key_derivation.hpp"
 #include "quirelet/crypt/new_encryption.hpp"
+#include "quirelet/testing/hex.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::crypt {
 namespace {
 
-using testing::from_hex;
 using testing::byte_vector;
 using testing::bytes;
+using testing::from_hex;
 
 const Bytes kFileId = from_hex("9f86d081884c7d659a2feaa0c55ad015");
 

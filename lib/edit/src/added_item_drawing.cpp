@@ -18,9 +18,9 @@
 namespace quirelet::edit {
 namespace {
 
+using content::Matrix;
 using cos::CosDictionary;
 using cos::CosObject;
-using content::Matrix;
 
 using Collected = std::vector<std::pair<std::string, std::vector<std::pair<std::string, CosObject>>>>;
 
@@ -39,7 +39,9 @@ std::string numbers(std::initializer_list<double> values) {
   return out;
 }
 
-void append(std::vector<std::uint8_t>& buffer, std::string_view text) { buffer.insert(buffer.end(), text.begin(), text.end()); }
+void append(std::vector<std::uint8_t>& buffer, std::string_view text) {
+  buffer.insert(buffer.end(), text.begin(), text.end());
+}
 
 std::optional<EditError> check_item(const AddedItemContent& item) {
   const auto* text = std::get_if<AddedItemKind::Text>(&item);
@@ -59,7 +61,8 @@ std::optional<EditError> check_item(const AddedItemContent& item) {
   if (std::fabs(r.x1 - r.x0) < 1) return EditError::message("the text box is too narrow");
   // Text holding Arabic is drawn by the Arabic face and the standard font together: only what is
   // not an Arabic letter needs a WinAnsi code.
-  const auto refused = holds_arabic_letter(text->text) ? first_non_winansi_char(text->text) : first_undrawable_char(*text);
+  const auto refused =
+      holds_arabic_letter(text->text) ? first_non_winansi_char(text->text) : first_undrawable_char(*text);
   if (refused) return undrawable_character(*refused);
   return std::nullopt;
 }
@@ -85,8 +88,8 @@ std::expected<void, EditError> draw_image(const cos::CosDocument& document, cons
   const double l = std::min(item.rect.x0, item.rect.x1), b = std::min(item.rect.y0, item.rect.y1);
   const double w = std::fabs(item.rect.x1 - item.rect.x0), h = std::fabs(item.rect.y1 - item.rect.y0);
   m = Matrix::concat(m, Matrix{w, 0, 0, h, l, b});
-  append(buffer, numbers({l, b, w, h}) + " re W n " + numbers({m.a, m.b, m.c, m.d, m.e, m.f}) + " cm /" + name +
-                     " Do\n");
+  append(buffer,
+         numbers({l, b, w, h}) + " re W n " + numbers({m.a, m.b, m.c, m.d, m.e, m.f}) + " cm /" + name + " Do\n");
   return {};
 }
 
@@ -213,9 +216,8 @@ std::expected<cos::ObjectId, EditError> add_or_update_item(cos::CosDocument& doc
   }
   append(buffer, "Q\n");
   merge_resources(document, resources, std::move(collected));
-  auto stored = detail::rewrite_page(document, page->id, [&](CosDictionary& dict) {
-    dict.set("Resources", CosObject(std::move(resources)));
-  });
+  auto stored = detail::rewrite_page(
+      document, page->id, [&](CosDictionary& dict) { dict.set("Resources", CosObject(std::move(resources))); });
   if (!stored) return std::unexpected(stored.error());
 
   CosDictionary stream_dict;

@@ -14,6 +14,6 @@ namespace quirelet::edit::detail {
 
 // The item a property dictionary describes, or none when it is not a usable record.
 [[nodiscard]] std::optional<AddedItemContent> parse_added_item_properties(const cos::CosDocument& document,
-                                                                         const cos::CosDictionary& properties);
+                                                                          const cos::CosDictionary& properties);
 
 }  // namespace quirelet::edit::detail

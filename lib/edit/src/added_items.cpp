@@ -84,7 +84,8 @@ std::optional<AddedItemKind::Image> parse_image(const cos::CosDocument& document
   AddedItemKind::Image item;
   item.rect = rect;
   item.image = *image->as_reference();
-  if (auto rotate = integral(p.get("Rotate"))) item.quarter_turns = static_cast<std::uint8_t>((((*rotate % 360) + 360) % 360) / 90);
+  if (auto rotate = integral(p.get("Rotate")))
+    item.quarter_turns = static_cast<std::uint8_t>((((*rotate % 360) + 360) % 360) / 90);
   item.flip_h = is_true(p.get("FlipH"));
   item.flip_v = is_true(p.get("FlipV"));
   const std::vector<double> crop = read_number_list(document, p.get("Crop"));

@@ -1,6 +1,8 @@
 // Lines of a text box that holds Arabic: paragraph directions, word wrapping with shaped widths,
 // and one line ordered by ICU's bidirectional algorithm into standard-font and Arabic-face
 // segments. The joining forms, ligatures and mark positions come from the face itself.
+#include "quirelet/edit/arabic_text.hpp"
+
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
 
@@ -9,7 +11,6 @@
 #include <memory>
 
 #include "quirelet/base/utf.hpp"
-#include "quirelet/edit/arabic_text.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 
 namespace quirelet::edit {

@@ -25,7 +25,9 @@ constexpr std::size_t kMostClusters = 16 * kClustersPerFont;
 constexpr std::size_t kCmapBlock = 100;
 constexpr std::size_t kStandardFont = SIZE_MAX;
 
-void append(std::vector<std::uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void append(std::vector<std::uint8_t>& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 
 std::string hex_byte(std::size_t value) {
   char buffer[4];
@@ -133,7 +135,8 @@ std::string font_resource_name(std::uint32_t number, const CosDictionary& existi
            std::ranges::any_of(box_fonts, [&](const auto& entry) { return entry.first == name; });
   };
   std::string name = "QZAr" + std::to_string(number);
-  for (std::uint64_t counter = 1; taken(name); ++counter) name = "QZAr" + std::to_string(number) + "_" + std::to_string(counter);
+  for (std::uint64_t counter = 1; taken(name); ++counter)
+    name = "QZAr" + std::to_string(number) + "_" + std::to_string(counter);
   return name;
 }
 
@@ -188,7 +191,9 @@ std::uint32_t add_cluster_font(cos::CosDocument& document, std::span<const fonts
   return document.add_object(CosObject(std::move(font)));
 }
 
-std::size_t space_count(std::string_view text) { return static_cast<std::size_t>(std::ranges::count(text, ' ')); }
+std::size_t space_count(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count(text, ' '));
+}
 
 }  // namespace
 
@@ -217,7 +222,8 @@ std::expected<void, EditError> draw_arabic_text(cos::CosDocument& document, cons
     }
   }
   if (distinct.size() > kMostClusters) {
-    return std::unexpected(EditError::message("the text uses too many different Arabic glyphs; split it into several boxes"));
+    return std::unexpected(
+        EditError::message("the text uses too many different Arabic glyphs; split it into several boxes"));
   }
   std::map<std::uint32_t, fonts::GlyphOutline> outlines;
   for (const fonts::ShapedCluster* cluster : distinct) {
@@ -233,8 +239,7 @@ std::expected<void, EditError> draw_arabic_text(cos::CosDocument& document, cons
   std::vector<std::string> font_names;
   for (std::size_t first = 0; first < distinct.size(); first += kClustersPerFont) {
     const std::size_t count = std::min(kClustersPerFont, distinct.size() - first);
-    const std::uint32_t number =
-        add_cluster_font(document, std::span(distinct).subspan(first, count), outlines);
+    const std::uint32_t number = add_cluster_font(document, std::span(distinct).subspan(first, count), outlines);
     std::string name = font_resource_name(number, existing_fonts, box_fonts);
     box_fonts.emplace_back(name, CosObject(cos::ObjectId{number, 0}));
     font_names.push_back(std::move(name));
@@ -259,7 +264,8 @@ std::expected<void, EditError> draw_arabic_text(cos::CosDocument& document, cons
       case TextAlign::Center: x = left + (box_width - line.width) * 0.5; break;
       case TextAlign::Right: x = right - line.width; break;
       case TextAlign::Justify:
-        if (spaces > 0 && i + 1 < shaped.size()) ws = std::max(0.0, box_width - line.width) / static_cast<double>(spaces);
+        if (spaces > 0 && i + 1 < shaped.size())
+          ws = std::max(0.0, box_width - line.width) / static_cast<double>(spaces);
         if (wrapped[i].right_to_left) x = right - line.width - static_cast<double>(spaces) * ws;
         break;
     }

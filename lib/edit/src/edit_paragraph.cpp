@@ -67,8 +67,8 @@ std::expected<ChosenFont, EditError> choose_font(cos::CosDocument& document, cos
     chosen.bold = paragraph.bold;
     return chosen;
   }
-  FontChoice choice = changes.font.value_or(
-      FontChoice{classify_font_family(paragraph.font_name), paragraph.bold, paragraph.italic});
+  FontChoice choice =
+      changes.font.value_or(FontChoice{classify_font_family(paragraph.font_name), paragraph.bold, paragraph.italic});
   if (changes.bold) choice.bold = *changes.bold;
   chosen.family = choice.family;
   chosen.bold = choice.bold;
@@ -89,15 +89,17 @@ std::expected<ChosenFont, EditError> choose_font(cos::CosDocument& document, cos
   return chosen;
 }
 
-double floor_y_scale(double y_scale) { return y_scale >= 0.000001 ? y_scale : 0.000001; }
+double floor_y_scale(double y_scale) {
+  return y_scale >= 0.000001 ? y_scale : 0.000001;
+}
 
 }  // namespace
 
 Operations text_state_operations(const OperationSpan& span) {
   Operations ops;
   if (span.font_resource)
-    ops.push_back(ContentOperation::make(
-        "Tf", {cos::CosObject::new_name(*span.font_resource), number_operand(span.font_size)}));
+    ops.push_back(
+        ContentOperation::make("Tf", {cos::CosObject::new_name(*span.font_resource), number_operand(span.font_size)}));
   ops.push_back(op_with_numbers("Tc", {span.char_spacing}));
   ops.push_back(op_with_numbers("Tw", {span.word_spacing}));
   ops.push_back(op_with_numbers("Tz", {span.horizontal_scale * 100}));
@@ -136,10 +138,10 @@ std::vector<std::vector<std::uint8_t>> paragraph_line_edits(const JoinedLines& j
 }
 
 std::expected<std::optional<std::string>, EditError> edit_paragraph(cos::CosDocument& document,
-                                                                   std::uint64_t page_index,
-                                                                   std::uint64_t paragraph_index,
-                                                                   const std::optional<std::string>& new_text,
-                                                                   const ParagraphChanges& changes) {
+                                                                    std::uint64_t page_index,
+                                                                    std::uint64_t paragraph_index,
+                                                                    const std::optional<std::string>& new_text,
+                                                                    const ParagraphChanges& changes) {
   const auto lines = analyze_page_lines(document, page_index);
   if (!lines) return std::unexpected(lines.error());
   const std::vector<TextParagraph> paragraphs = group_lines_into_paragraphs(*lines);
@@ -177,15 +179,21 @@ std::expected<std::optional<std::string>, EditError> edit_paragraph(cos::CosDocu
   if (changes.width && !std::isfinite(*changes.width))
     return std::unexpected(EditError::message("the paragraph's width must be a number"));
 
-  const LineMeasure measure{page_font,        chosen->reused,   state.font_size, state.char_spacing,
-                            first.span.word_spacing, state.horizontal_scale, chosen->fallback, chosen->family,
-                            chosen->bold,     y_scale};
+  const LineMeasure measure{page_font,
+                            chosen->reused,
+                            state.font_size,
+                            state.char_spacing,
+                            first.span.word_spacing,
+                            state.horizontal_scale,
+                            chosen->fallback,
+                            chosen->family,
+                            chosen->bold,
+                            y_scale};
   const double wrap = paragraph_wrap_width(changes.width, state.font_size, y_scale, paragraph.bbox, own_lines.size(),
                                            dx, pagetree::page_visible_box(document, read->page.dict));
   const double second_baseline = own_lines.size() > 1 ? own_lines[1]->baseline_y : first.baseline_y;
-  const double leading = paragraph_leading(changes.line_spacing, state.font_size, own_lines.size(),
-                                           first.span.leading, first.span.font_size, first.baseline_y,
-                                           second_baseline, y_scale);
+  const double leading = paragraph_leading(changes.line_spacing, state.font_size, own_lines.size(), first.span.leading,
+                                           first.span.font_size, first.baseline_y, second_baseline, y_scale);
   const bool justify = changes.align == ParagraphAlign::Justify && !(chosen->reused && page_font->composite);
   const std::vector<LaidOutLine> laid =
       place_paragraph_lines(wrap_paragraph_words(text, wrap, measure), wrap, changes.align, justify, leading, measure);
@@ -213,13 +221,15 @@ std::expected<std::optional<std::string>, EditError> edit_paragraph(cos::CosDocu
   double written_spacing = 0;
   for (std::size_t i = 0; i < laid.size(); ++i) {
     const LaidOutLine& line = laid[i];
-    if (i > 0 || line.offset != 0) block.push_back(op_with_numbers("Td", {line.offset - previous_offset, i == 0 ? 0 : -leading}));
+    if (i > 0 || line.offset != 0)
+      block.push_back(op_with_numbers("Td", {line.offset - previous_offset, i == 0 ? 0 : -leading}));
     previous_offset = line.offset;
     if (line.word_spacing != written_spacing) {
       block.push_back(op_with_numbers("Tw", {line.word_spacing}));
       written_spacing = line.word_spacing;
     }
-    block.push_back(ContentOperation::make("Tj", {string_operand(chosen->encode(line.text).value_or(std::vector<std::uint8_t>{}))}));
+    block.push_back(ContentOperation::make(
+        "Tj", {string_operand(chosen->encode(line.text).value_or(std::vector<std::uint8_t>{}))}));
   }
   block.push_back(ContentOperation::make("ET", {}));
   if (changes.underline) {

@@ -17,15 +17,14 @@ using content::ContentOperation;
 using content::Matrix;
 
 bool finite(const Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.e) && std::isfinite(m.f);
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.e) &&
+         std::isfinite(m.f);
 }
 
 // The page-space transform M of the picture, written at its Do as T = ctm · M · ctm⁻¹, so that
 // the CTM there becomes ctm · M.
 std::expected<std::vector<ContentOperation>, EditError> wrapped_do(const ImagePlacement& placement,
-                                                                  const ContentOperation& operation,
-                                                                  const Matrix& m) {
+                                                                   const ContentOperation& operation, const Matrix& m) {
   if (!finite(m)) return std::unexpected(EditError::message("the image transform must be finite"));
   const auto inverse = content::invert(placement.ctm);
   if (!inverse) return std::unexpected(EditError::message("the image has no area"));
@@ -33,8 +32,8 @@ std::expected<std::vector<ContentOperation>, EditError> wrapped_do(const ImagePl
   if (!finite(t)) return std::unexpected(EditError::message("the image transform is too large"));
   return std::vector<ContentOperation>{
       ContentOperation::make("q", {}),
-      ContentOperation::make("cm", {number_operand(t.a), number_operand(t.b), number_operand(t.c),
-                                    number_operand(t.d), number_operand(t.e), number_operand(t.f)}),
+      ContentOperation::make("cm", {number_operand(t.a), number_operand(t.b), number_operand(t.c), number_operand(t.d),
+                                    number_operand(t.e), number_operand(t.f)}),
       operation, ContentOperation::make("Q", {})};
 }
 
@@ -52,7 +51,8 @@ std::expected<void, EditError> apply_image_operation(cos::CosDocument& document,
   const auto page = page_entry_at(document, page_index);
   if (!page) return std::unexpected(page.error());
   const std::vector<ContentEntry> streams = read_page_content(document, page->dict);
-  if (placement.stream_index >= streams.size()) return std::unexpected(EditError::message("the image stream is missing"));
+  if (placement.stream_index >= streams.size())
+    return std::unexpected(EditError::message("the image stream is missing"));
   std::vector<ContentOperation> operations = content::parse_content(streams[placement.stream_index].bytes);
   if (placement.operation_index >= operations.size()) {
     return std::unexpected(EditError::message("the image operation is missing"));

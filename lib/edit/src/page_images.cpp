@@ -18,8 +18,8 @@ using content::Matrix;
 using content::Rect;
 
 bool finite(const Matrix& m) {
-  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) &&
-         std::isfinite(m.e) && std::isfinite(m.f);
+  return std::isfinite(m.a) && std::isfinite(m.b) && std::isfinite(m.c) && std::isfinite(m.d) && std::isfinite(m.e) &&
+         std::isfinite(m.f);
 }
 
 bool finite(const Rect& r) {
@@ -30,7 +30,7 @@ std::uint32_t pixel_count(const cos::CosDictionary& dict, std::string_view key) 
   const auto value = dict.get_integer(key);
   if (!value || *value <= 0) return 0;
   return *value >= std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                              : static_cast<std::uint32_t>(*value);
+                                                             : static_cast<std::uint32_t>(*value);
 }
 
 // Four numbers written directly in an array; a reference among them makes the box unusable.

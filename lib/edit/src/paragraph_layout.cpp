@@ -11,7 +11,9 @@ namespace {
 constexpr double kMaxWrapWidth = 14400;
 
 // The larger of the two, keeping the first when the second is NaN.
-double larger(double first, double second) { return std::isnan(second) ? first : std::max(first, second); }
+double larger(double first, double second) {
+  return std::isnan(second) ? first : std::max(first, second);
+}
 
 std::size_t count_chars(std::string_view text) {
   std::size_t n = 0;
@@ -44,10 +46,8 @@ double standard_width(const LineMeasure& m, std::string_view text, std::size_t n
   switch (m.family) {
     case fonts::FontFamilyClass::Sans:
       return fonts::standard_font_text_width(text, m.font_size) * (m.bold ? 1.05 : 1.0);
-    case fonts::FontFamilyClass::Serif:
-      return fonts::standard_font_text_width(text, m.font_size) * 0.92;
-    default:
-      return static_cast<double>(n) * 0.6 * m.font_size;
+    case fonts::FontFamilyClass::Serif: return fonts::standard_font_text_width(text, m.font_size) * 0.92;
+    default: return static_cast<double>(n) * 0.6 * m.font_size;
   }
 }
 

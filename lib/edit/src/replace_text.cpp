@@ -24,10 +24,10 @@ std::string normalised(std::string_view text) {
 // Replays the effects a quote operator has besides showing its string.
 void quote_effects(const ContentOperation& run, std::vector<ContentOperation>& ops) {
   if (run.op == "\"") {
-    ops.push_back(ContentOperation::make(
-        "Tw", {run.operands.size() >= 1 ? run.operands[0] : cos::CosObject(std::int64_t{0})}));
-    ops.push_back(ContentOperation::make(
-        "Tc", {run.operands.size() >= 2 ? run.operands[1] : cos::CosObject(std::int64_t{0})}));
+    ops.push_back(
+        ContentOperation::make("Tw", {run.operands.size() >= 1 ? run.operands[0] : cos::CosObject(std::int64_t{0})}));
+    ops.push_back(
+        ContentOperation::make("Tc", {run.operands.size() >= 2 ? run.operands[1] : cos::CosObject(std::int64_t{0})}));
     ops.push_back(ContentOperation::make("T*", {}));
   } else if (run.op == "'") {
     ops.push_back(ContentOperation::make("T*", {}));
@@ -53,7 +53,7 @@ cos::CosObject string_operand(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::optional<fonts::PdfFont> resource_font(const cos::CosDocument& document, const cos::CosDictionary& font_dictionary,
-                                       std::string_view resource) {
+                                            std::string_view resource) {
   const cos::CosObject* value = font_dictionary.get(resource);
   if (value == nullptr) return std::nullopt;
   const cos::ObjectRef resolved = document.resolve(*value);
@@ -86,7 +86,8 @@ fonts::FontFamilyClass classify_font_family(std::string_view font_name) {
   const auto has = [&](std::initializer_list<std::string_view> words) {
     return std::ranges::any_of(words, [&](std::string_view w) { return lowered.find(w) != std::string::npos; });
   };
-  if (has({"courier", "mono", "consolas", "menlo", "monaco", "lucida console"})) return fonts::FontFamilyClass::Monospace;
+  if (has({"courier", "mono", "consolas", "menlo", "monaco", "lucida console"}))
+    return fonts::FontFamilyClass::Monospace;
   if (has({"sans"})) return fonts::FontFamilyClass::Sans;
   if (has({"times", "serif", "roman", "mincho", "cambria", "georgia", "palatino", "garamond"}))
     return fonts::FontFamilyClass::Serif;
@@ -100,10 +101,10 @@ std::set<std::size_t> overlapping_line_operations(const std::vector<TextLine>& l
     for (const Box& rect : rects) {
       const double m = std::min(line_area, area(rect));
       if (!(m > 0)) continue;
-      const double width = std::min(give_way(line.bbox[2], rect[2]), rect[2]) -
-                           std::max(give_way(line.bbox[0], rect[0]), rect[0]);
-      const double height = std::min(give_way(line.bbox[3], rect[3]), rect[3]) -
-                            std::max(give_way(line.bbox[1], rect[1]), rect[1]);
+      const double width =
+          std::min(give_way(line.bbox[2], rect[2]), rect[2]) - std::max(give_way(line.bbox[0], rect[0]), rect[0]);
+      const double height =
+          std::min(give_way(line.bbox[3], rect[3]), rect[3]) - std::max(give_way(line.bbox[1], rect[1]), rect[1]);
       if (std::max(0.0, width) * std::max(0.0, height) / m > 0.5) {
         found.insert(line.op_indices.begin(), line.op_indices.end());
         break;
@@ -152,13 +153,14 @@ bool has_non_winansi_char(std::string_view text) {
 }
 
 std::expected<std::optional<std::string>, EditError> replace_text_run(cos::CosDocument& document,
-                                                                     std::uint64_t page_index,
-                                                                     std::uint64_t line_index, std::string_view text) {
+                                                                      std::uint64_t page_index,
+                                                                      std::uint64_t line_index, std::string_view text) {
   const std::string new_text = normalised(text);
   auto lines = analyze_page_lines(document, page_index);
   if (!lines) return std::unexpected(lines.error());
   if (line_index >= lines->size())
-    return std::unexpected(EditError::message("page " + std::to_string(page_index + 1) + " has no line " + std::to_string(line_index + 1)));
+    return std::unexpected(EditError::message("page " + std::to_string(page_index + 1) + " has no line " +
+                                              std::to_string(line_index + 1)));
   const TextLine& line = (*lines)[line_index];
   auto read = read_page_text_content(document, page_index);
   if (!read) return std::unexpected(read.error());

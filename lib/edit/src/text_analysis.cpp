@@ -1,4 +1,3 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/edit/text_analysis.hpp"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::edit {
@@ -187,16 +187,22 @@ struct Walk {
     } else if (o == "T*") {
       next_line();
     } else if (o == "Tj") {
-      if (!operands.empty()) show(index, std::span(&operands.back(), 1));
-      else show(index, {});
+      if (!operands.empty())
+        show(index, std::span(&operands.back(), 1));
+      else
+        show(index, {});
     } else if (o == "TJ") {
       const cos::CosArray* array = operands.empty() ? nullptr : operands.front().as_array();
-      if (array != nullptr) show(index, *array);
-      else show(index, {});
+      if (array != nullptr)
+        show(index, *array);
+      else
+        show(index, {});
     } else if (o == "'") {
       next_line();
-      if (!operands.empty()) show(index, std::span(&operands.back(), 1));
-      else show(index, {});
+      if (!operands.empty())
+        show(index, std::span(&operands.back(), 1));
+      else
+        show(index, {});
     } else if (o == "\"") {
       if (!operands.empty()) {
         if (const auto ws = operands[0].as_number()) state().word_spacing = *ws;
@@ -205,8 +211,10 @@ struct Walk {
         if (const auto cs = operands[1].as_number()) state().char_spacing = *cs;
       }
       next_line();
-      if (!operands.empty()) show(index, std::span(&operands.back(), 1));
-      else show(index, {});
+      if (!operands.empty())
+        show(index, std::span(&operands.back(), 1));
+      else
+        show(index, {});
     } else if (o == "rg" || o == "g" || o == "k" || o == "cs") {
       state().fill_ops = {op};
     } else if (o == "sc" || o == "scn") {
@@ -240,8 +248,10 @@ std::vector<ContentEntry> read_page_content(const cos::CosDocument& document, co
   if (contents == nullptr) return {};
   std::vector<cos::CosObject> entries;
   const cos::CosObject target = resolved_copy(document, *contents);
-  if (const cos::CosArray* array = target.as_array()) entries = *array;
-  else entries.push_back(*contents);
+  if (const cos::CosArray* array = target.as_array())
+    entries = *array;
+  else
+    entries.push_back(*contents);
   std::vector<ContentEntry> read;
   read.reserve(entries.size());
   for (cos::CosObject& entry : entries) {

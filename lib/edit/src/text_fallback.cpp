@@ -49,7 +49,8 @@ EditError outline_error(fonts::GlyphOutlineError error, char32_t c) {
   switch (error) {
     case fonts::GlyphOutlineError::FontUnavailable: return EditError::message(std::string(kMissingFace));
     case fonts::GlyphOutlineError::TooComplex:
-      return EditError::message("Japanese fallback glyph U+" + hex(static_cast<std::uint32_t>(c), 4) + " is too complex");
+      return EditError::message("Japanese fallback glyph U+" + hex(static_cast<std::uint32_t>(c), 4) +
+                                " is too complex");
     case fonts::GlyphOutlineError::NoGlyph: break;
   }
   return EditError::message("no fallback font has a glyph for U+" + hex(static_cast<std::uint32_t>(c), 4));
@@ -95,8 +96,10 @@ std::optional<std::vector<std::uint8_t>> encode_text_with_table(const std::vecto
   bool missing = false;
   base::for_each_code_point(text, [&](char32_t c) {
     const auto found = std::ranges::find(glyphs, c, &FallbackGlyph::character);
-    if (found == glyphs.end()) missing = true;
-    else bytes.push_back(found->code);
+    if (found == glyphs.end())
+      missing = true;
+    else
+      bytes.push_back(found->code);
   });
   if (missing) return std::nullopt;
   return bytes;
@@ -111,8 +114,10 @@ std::expected<FallbackFont, EditError> replace_text_with_fallback_font(cos::CosD
   bool too_many = false;
   base::for_each_code_point(text, [&](char32_t c) {
     if (too_many || chars.find(c) != std::u32string::npos) return;
-    if (chars.size() >= kMaxFallbackCharacters) too_many = true;
-    else chars.push_back(c);
+    if (chars.size() >= kMaxFallbackCharacters)
+      too_many = true;
+    else
+      chars.push_back(c);
   });
   if (too_many) return std::unexpected(EditError::message("Japanese replacement has too many unique characters"));
   if (chars.empty()) return std::unexpected(EditError::message("replacement text is empty"));
@@ -122,7 +127,8 @@ std::expected<FallbackFont, EditError> replace_text_with_fallback_font(cos::CosD
   std::optional<fonts::OutlineFace> opened;
   for (const fonts::JapaneseFallbackFont* candidate : faces) {
     auto trial = fonts::OutlineFace::open(candidate->data);
-    if (trial && std::ranges::all_of(chars, [&](char32_t c) { return fonts::glyph_outline_for_char(*trial, c).has_value(); })) {
+    if (trial &&
+        std::ranges::all_of(chars, [&](char32_t c) { return fonts::glyph_outline_for_char(*trial, c).has_value(); })) {
       face = candidate;
       opened = std::move(trial);
       break;
@@ -151,7 +157,8 @@ std::expected<FallbackFont, EditError> replace_text_with_fallback_font(cos::CosD
       shift = 0.05 - outline->xmin;
       advance = ink + 0.1;
     }
-    const std::uint32_t proc = detail::add_object(document, unfiltered_stream(glyph_procedure(*outline, shift, advance)));
+    const std::uint32_t proc =
+        detail::add_object(document, unfiltered_stream(glyph_procedure(*outline, shift, advance)));
     char_procs.set(name, cos::CosObject(cos::ObjectId{proc, 0}));
     differences.push_back(cos::CosObject::new_name(name));
     widths.emplace_back(std::round(advance * 1000));
@@ -166,8 +173,8 @@ std::expected<FallbackFont, EditError> replace_text_with_fallback_font(cos::CosD
   encoding.set("Differences", cos::CosObject(std::move(differences)));
   cos::CosDictionary descriptor;
   descriptor.set("Type", cos::CosObject::new_name("FontDescriptor"));
-  descriptor.set("FontName",
-                 cos::CosObject::new_name(strip_ascii_char(std::string(face->family) + "-" + std::string(face->style), ' ')));
+  descriptor.set("FontName", cos::CosObject::new_name(
+                                 strip_ascii_char(std::string(face->family) + "-" + std::string(face->style), ' ')));
   descriptor.set("FontFamily", cos::CosObject::new_string(face->family));
   descriptor.set("Flags", cos::CosObject(std::int64_t{face->family.find("Mincho") != std::string_view::npos ? 6 : 4}));
   descriptor.set("ItalicAngle", cos::CosObject(std::int64_t{0}));
@@ -178,8 +185,8 @@ std::expected<FallbackFont, EditError> replace_text_with_fallback_font(cos::CosD
   font.set("Subtype", cos::CosObject::new_name("Type3"));
   font.set("Name", cos::CosObject::new_name("QZJapanese"));
   font.set("FontDescriptor", cos::CosObject(cos::ObjectId{descriptor_number, 0}));
-  font.set("FontBBox", cos::CosObject(cos::CosArray{std::int64_t{0}, std::int64_t{-300}, std::int64_t{1000},
-                                                    std::int64_t{1000}}));
+  font.set("FontBBox",
+           cos::CosObject(cos::CosArray{std::int64_t{0}, std::int64_t{-300}, std::int64_t{1000}, std::int64_t{1000}}));
   font.set("FontMatrix", cos::CosObject(cos::CosArray{0.001, std::int64_t{0}, std::int64_t{0}, 0.001, std::int64_t{0},
                                                       std::int64_t{0}}));
   font.set("FirstChar", cos::CosObject(std::int64_t{1}));

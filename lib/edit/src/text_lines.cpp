@@ -1,9 +1,9 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/edit/text_lines.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::edit {
@@ -26,7 +26,8 @@ std::string as_text(const std::string& bytes) {
 void unite(Box& box, const Box& other) {
   for (int i = 0; i < 2; ++i) {
     if (!std::isnan(other[i])) box[i] = std::isnan(box[i]) ? other[i] : std::min(box[i], other[i]);
-    if (!std::isnan(other[i + 2])) box[i + 2] = std::isnan(box[i + 2]) ? other[i + 2] : std::max(box[i + 2], other[i + 2]);
+    if (!std::isnan(other[i + 2]))
+      box[i + 2] = std::isnan(box[i + 2]) ? other[i + 2] : std::max(box[i + 2], other[i + 2]);
   }
 }
 
@@ -67,14 +68,15 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-std::expected<pagetree::PageEntry, EditError> page_entry_at(const cos::CosDocument& document, std::uint64_t page_index) {
+std::expected<pagetree::PageEntry, EditError> page_entry_at(const cos::CosDocument& document,
+                                                            std::uint64_t page_index) {
   auto pages = pagetree::flatten_page_tree(document);
   if (page_index >= pages.size()) return std::unexpected(EditError::page_missing(page_index));
   return std::move(pages[page_index]);
 }
 
 std::expected<PageTextContent, EditError> read_page_text_content(const cos::CosDocument& document,
-                                                                std::uint64_t page_index) {
+                                                                 std::uint64_t page_index) {
   auto page = page_entry_at(document, page_index);
   if (!page) return std::unexpected(page.error());
   PageTextContent read;
@@ -91,7 +93,7 @@ std::expected<PageTextContent, EditError> read_page_text_content(const cos::CosD
 }
 
 std::expected<std::vector<TextLine>, EditError> analyze_page_lines(const cos::CosDocument& document,
-                                                                  std::uint64_t page_index) {
+                                                                   std::uint64_t page_index) {
   auto read = read_page_text_content(document, page_index);
   if (!read) return std::unexpected(read.error());
   fonts::FontCache cache;
@@ -120,10 +122,11 @@ std::expected<std::vector<TextLine>, EditError> analyze_page_lines(const cos::Co
     if (have_line) {
       TextLine& l = lines.back();
       gap = r.start_x - tracked.end_x;
-      joins = stream == tracked.stream && r.text_object == tracked.text_object && as_text(r.font_resource) == l.font_resource &&
-              std::abs(r.size - l.size) < 0.01 && r.bold == l.bold && r.italic == l.italic &&
-              last_fill_color(r.state.fill_ops) == l.color && std::abs(r.baseline_y - tracked.baseline_y) < 0.3 * tracked.s &&
-              r.start_x > tracked.end_x - tracked.s && gap < 3.0 * tracked.s;
+      joins = stream == tracked.stream && r.text_object == tracked.text_object &&
+              as_text(r.font_resource) == l.font_resource && std::abs(r.size - l.size) < 0.01 && r.bold == l.bold &&
+              r.italic == l.italic && last_fill_color(r.state.fill_ops) == l.color &&
+              std::abs(r.baseline_y - tracked.baseline_y) < 0.3 * tracked.s && r.start_x > tracked.end_x - tracked.s &&
+              gap < 3.0 * tracked.s;
     }
     if (joins) {
       TextLine& l = lines.back();
@@ -162,9 +165,10 @@ std::vector<TextParagraph> group_lines_into_paragraphs(const std::vector<TextLin
       const TextLine& prev = lines[p.line_indices.back()];
       step = prev.baseline_y - l.baseline_y;
       joins = prev.stream_index == l.stream_index && prev.font_resource == l.font_resource &&
-              prev.base_font == l.base_font && prev.bold == l.bold && prev.italic == l.italic && prev.color == l.color &&
-              std::abs(prev.size - l.size) < 0.01 && lines_aligned(prev, l) && step > 0.8 * l.size &&
-              step < 2.5 * l.size && (p.line_indices.size() < 2 || std::abs(step - line_step) < 0.2 * line_step);
+              prev.base_font == l.base_font && prev.bold == l.bold && prev.italic == l.italic &&
+              prev.color == l.color && std::abs(prev.size - l.size) < 0.01 && lines_aligned(prev, l) &&
+              step > 0.8 * l.size && step < 2.5 * l.size &&
+              (p.line_indices.size() < 2 || std::abs(step - line_step) < 0.2 * line_step);
     }
     if (joins) {
       TextParagraph& p = paragraphs.back();
@@ -194,7 +198,7 @@ std::vector<TextParagraph> group_lines_into_paragraphs(const std::vector<TextLin
 }
 
 std::expected<std::vector<TextParagraph>, EditError> list_page_paragraphs(const cos::CosDocument& document,
-                                                                         std::uint64_t page_index) {
+                                                                          std::uint64_t page_index) {
   auto lines = analyze_page_lines(document, page_index);
   if (!lines) return std::unexpected(lines.error());
   return group_lines_into_paragraphs(*lines);

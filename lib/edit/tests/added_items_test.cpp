@@ -41,9 +41,10 @@ cos::CosDocument page_with(const std::string& contents = "5 0 R", const std::str
       pdf.add(body);
     }
   }
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 << /Type /Font "
-          "/Subtype /Type1 /BaseFont /Courier >> >> >> /Contents " +
-          contents + " " + page_extra + " >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 << /Type /Font "
+      "/Subtype /Type1 /BaseFont /Courier >> >> >> /Contents " +
+      contents + " " + page_extra + " >>");
   return test::load(pdf.build("/Root 1 0 R"));
 }
 

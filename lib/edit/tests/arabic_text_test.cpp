@@ -29,7 +29,9 @@ Text box(std::string text, double width = 200) {
   return t;
 }
 
-std::vector<WrappedLine> lines_of(const Text& item) { return wrap_text_box(item); }
+std::vector<WrappedLine> lines_of(const Text& item) {
+  return wrap_text_box(item);
+}
 
 TEST(ArabicText, WrappingKeepsParagraphsAndWordsAsTheBoxAllows) {
   struct Case {
@@ -37,12 +39,13 @@ TEST(ArabicText, WrappingKeepsParagraphsAndWordsAsTheBoxAllows) {
     double width;
     std::vector<std::string> lines;
   };
-  for (const Case& c : std::vector<Case>{{"", 200, {""}},
-                                         {"word\n", 200, {"word", ""}},
-                                         {"  word", 200, {"word"}},
-                                         {"two  spaces", 200, {"two  spaces"}},
-                                         {"Averyveryverylongwordthatcannotfit", 20, {"Averyveryverylongwordthatcannotfit"}},
-                                         {"one two three four five six", 60, {"one two", "three four", "five six"}}}) {
+  for (const Case& c :
+       std::vector<Case>{{"", 200, {""}},
+                         {"word\n", 200, {"word", ""}},
+                         {"  word", 200, {"word"}},
+                         {"two  spaces", 200, {"two  spaces"}},
+                         {"Averyveryverylongwordthatcannotfit", 20, {"Averyveryverylongwordthatcannotfit"}},
+                         {"one two three four five six", 60, {"one two", "three four", "five six"}}}) {
     EXPECT_EQ(wrapped_line_texts(box(c.text, c.width)), c.lines) << c.text;
   }
 }
@@ -52,15 +55,14 @@ TEST(ArabicText, AParagraphTakesTheDirectionOfItsFirstStrongCharacter) {
     std::string text;
     std::vector<bool> right_to_left;
   };
-  for (const Case& c : std::vector<Case>{
-           {"Hello " + kHello, {false}},
-           {kHello + " Hello", {true}},
-           {"123 " + kHello, {true}},
-           // Inside an isolate the first strong character does not count.
-           {"\u2067" + kHello + "\u2069 Hello", {false}},
-           // Only neutrals before a paragraph separator: left to right.
-           {"\u0661\u0662\r" + kHello, {false}},
-           {"Latin\n" + kHello, {false, true}}}) {
+  for (const Case& c : std::vector<Case>{{"Hello " + kHello, {false}},
+                                         {kHello + " Hello", {true}},
+                                         {"123 " + kHello, {true}},
+                                         // Inside an isolate the first strong character does not count.
+                                         {"\u2067" + kHello + "\u2069 Hello", {false}},
+                                         // Only neutrals before a paragraph separator: left to right.
+                                         {"\u0661\u0662\r" + kHello, {false}},
+                                         {"Latin\n" + kHello, {false, true}}}) {
     std::vector<bool> found;
     for (const WrappedLine& line : lines_of(box(c.text))) found.push_back(line.right_to_left);
     EXPECT_EQ(found, c.right_to_left) << c.text;
@@ -112,7 +114,9 @@ TEST_F(WithArabicFace, MarksJoinTheirLettersClusterAndLettersTakeTheirJoinedForm
   EXPECT_EQ(space->xmax, space->advance);
 }
 
-cos::CosDocument one_page() { return test::new_document(); }
+cos::CosDocument one_page() {
+  return test::new_document();
+}
 
 // The decoded content of every Type3 font's ToUnicode map on the page, and the fonts' LastChar.
 struct Type3Fonts {

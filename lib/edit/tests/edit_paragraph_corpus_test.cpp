@@ -18,8 +18,11 @@ namespace quirelet::edit {
 namespace {
 
 constexpr const char* kSample[] = {
-    "text/opf_iBooks_Author_1.1_190_lorem-ipsum.pdf", "text/deb-r-pdf_R-data.pdf",
-    "text/deb-octave_liboctave.pdf", "text/pdfbox_cweb.pdf", "text/deb-tl-latex-recommended_lnosuppl.pdf",
+    "text/opf_iBooks_Author_1.1_190_lorem-ipsum.pdf",
+    "text/deb-r-pdf_R-data.pdf",
+    "text/deb-octave_liboctave.pdf",
+    "text/pdfbox_cweb.pdf",
+    "text/deb-tl-latex-recommended_lnosuppl.pdf",
 };
 
 std::map<std::string, int> word_counts(const std::string& text) {
@@ -34,7 +37,8 @@ struct Choice {
   std::string old_word, new_word, new_text;
 };
 
-std::optional<Choice> choose_paragraph(const std::vector<TextLine>& lines, const std::vector<TextParagraph>& paragraphs) {
+std::optional<Choice> choose_paragraph(const std::vector<TextLine>& lines,
+                                       const std::vector<TextParagraph>& paragraphs) {
   const std::regex word("\\b[a-z]{5,}\\b");
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     const TextParagraph& p = paragraphs[i];
@@ -97,7 +101,8 @@ TEST(EditParagraphCorpus, ReflowingAParagraphChangesOnlyItsWords) {
     for (int y = 0; y < a.height; ++y) {
       if (y >= top && y <= bottom) continue;
       for (int x = 0; x < a.width; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x);
+        const std::size_t i =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x);
         ++counted;
         same += std::abs(int{a.pixels[i]} - int{b.pixels[i]}) <= 16 ? 1 : 0;
       }

@@ -1,11 +1,12 @@
 // Editing one paragraph of a page: the text laid out again at the paragraph's width, in its own
 // font or a substitute, aligned as asked, with the rest of the page content left as it was.
+#include "quirelet/edit/edit_paragraph.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "quirelet/edit/edit_paragraph.hpp"
 #include "quirelet/edit/replace_text.hpp"
 #include "quirelet/edit/text_lines.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -128,11 +129,13 @@ TEST(EditParagraphTest, FontChoicesFollowTheTextAndTheRequest) {
   // A subset font with only the glyphs of its own words: new words need a substitute.
   const std::string subset =
       "<< /Type /Font /Subtype /TrueType /BaseFont /ABCDEF+PlainSerif-Regular /FirstChar 32 /LastChar 122 "
-      "/Widths [" + [] {
+      "/Widths [" +
+      [] {
         std::string widths;
         for (int c = 32; c <= 122; ++c) widths += (c == 32 || (c >= 'a' && c <= 'h') || c == 'T') ? "500 " : "0 ";
         return widths;
-      }() + "] /Encoding /WinAnsiEncoding /FontDescriptor << /Flags 32 >> >>";
+      }() +
+      "] /Encoding /WinAnsiEncoding /FontDescriptor << /Flags 32 >> >>";
   struct Case {
     std::string_view name;
     std::vector<std::string> objects;
@@ -194,7 +197,10 @@ TEST(EditParagraphTest, BlockPlacementMovesAndStyles) {
   styled.char_spacing = 0.5;
   styled.horizontal_scale = 90;
   const Case cases[] = {
-      {"starts its text object", "BT /F1 12 Tf 72 700 Td (Hello world) Tj ET", std::nullopt, {},
+      {"starts its text object",
+       "BT /F1 12 Tf 72 700 Td (Hello world) Tj ET",
+       std::nullopt,
+       {},
        "q\nBT\n/F1 12 Tf\n0 Tc\n0 Tw\n100 Tz\n0 TL\n0 Ts\n1 0 0 1 72 700 Tm\n(Hello world) Tj\nET\nQ\n0 Tc\n0 Tw\n"
        "100 Tz\n0 TL\n0 Ts\nBT /F1 12 Tf 72 700 Td  ET"},
       {"moved in page space", "BT /F1 12 Tf 72 700 Td (Hi) Tj ET", "Hi", moved,

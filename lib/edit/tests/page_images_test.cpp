@@ -127,7 +127,8 @@ TEST(ApplyImageOperation, TransformWrapsTheDoAndMovesThePicture) {
   EXPECT_EQ(moved[0].bounds, (Rect{15, 25, 115, 75}));
 
   cos::CosDocument form = page_of({"/Fm0 Do"});
-  ASSERT_TRUE(apply_image_operation(form, 0, 0, {ImageEdit::Transform{rotate_flip_about_center({0, 0, 200, 200}, 1, false, false)}}));
+  ASSERT_TRUE(apply_image_operation(
+      form, 0, 0, {ImageEdit::Transform{rotate_flip_about_center({0, 0, 200, 200}, 1, false, false)}}));
   EXPECT_EQ(listed(form).at(0).bounds, (Rect{0, 0, 200, 200}));
 }
 
@@ -170,13 +171,25 @@ TEST(ApplyImageOperation, Refusals) {
   const Case cases[] = {
       {"past the last image", "/Im0 Do /Im0 Do /Im0 Do", 3, {ImageEdit::Delete{}}, "page 1 has no image 4"},
       {"not finite", "/Im0 Do", 0, {ImageEdit::Transform{{inf, 0, 0, 1, 0, 0}}}, "the image transform must be finite"},
-      {"tiny picture", "0.0000001 0 0 0.0000001 0 0 cm /Im0 Do", 0, {ImageEdit::Transform{{1, 0, 0, 1, 1, 1}}},
+      {"tiny picture",
+       "0.0000001 0 0 0.0000001 0 0 cm /Im0 Do",
+       0,
+       {ImageEdit::Transform{{1, 0, 0, 1, 1, 1}}},
        "the image has no area"},
-      {"huge picture", "1e300 0 0 1e300 0 0 cm /Im0 Do", 0, {ImageEdit::Transform{{1, 0, 0, 1, 0, 0}}},
+      {"huge picture",
+       "1e300 0 0 1e300 0 0 cm /Im0 Do",
+       0,
+       {ImageEdit::Transform{{1, 0, 0, 1, 0, 0}}},
        "the image has no area"},
-      {"too large", "1e150 0 0 1e150 0 0 cm /Im0 Do", 0, {ImageEdit::Transform{{1e200, 0, 0, 1e200, 0, 0}}},
+      {"too large",
+       "1e150 0 0 1e150 0 0 cm /Im0 Do",
+       0,
+       {ImageEdit::Transform{{1e200, 0, 0, 1e200, 0, 0}}},
        "the image transform is too large"},
-      {"form replaced", "/Fm0 Do", 0, {ImageEdit::Replace{{3, 0}}},
+      {"form replaced",
+       "/Fm0 Do",
+       0,
+       {ImageEdit::Replace{{3, 0}}},
        "grouped Form artwork can be moved, resized, rotated, flipped or deleted; replacing it with a bitmap is not "
        "supported"},
   };

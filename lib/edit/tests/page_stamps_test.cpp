@@ -1,4 +1,3 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/edit/page_stamps.hpp"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include <cmath>
 
 #include "edit_fixture.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/edit/stamp_resources.hpp"
 
 namespace quirelet::edit {
@@ -35,8 +35,8 @@ TEST(StampResources, InheritedResourcesAreCopiedAndStatesShareTheirPercent) {
   ASSERT_TRUE(add_stamp_font_resources(doc, page, 0.5, std::nullopt));
   ASSERT_TRUE(add_stamp_font_resources(doc, pagetree::flatten_page_tree(doc).at(0), 0.504, std::nullopt));
   const std::string cour = "BT /QZCour 9 Tf";
-  ASSERT_TRUE(add_stamp_font_resources(doc, pagetree::flatten_page_tree(doc).at(0), std::nullopt,
-                                       base::byte_view(cour)));
+  ASSERT_TRUE(
+      add_stamp_font_resources(doc, pagetree::flatten_page_tree(doc).at(0), std::nullopt, base::byte_view(cour)));
   const auto resources = *doc.get_object(page.id.number)->as_dictionary()->get("Resources")->as_dictionary();
   const auto& font = *resources.get("Font")->as_dictionary();
   ASSERT_EQ(font.size(), 3u);

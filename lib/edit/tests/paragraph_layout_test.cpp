@@ -1,10 +1,10 @@
 // Laying out a paragraph's text: line widths by font kind, the wrap width, line breaks, leading
 // and the placement of aligned and justified lines.
+#include "quirelet/edit/paragraph_layout.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "quirelet/edit/paragraph_layout.hpp"
 
 namespace quirelet::edit {
 namespace {

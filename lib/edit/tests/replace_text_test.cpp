@@ -1,10 +1,11 @@
 // Replacing the text of one line of a page: which font draws the new text, which operations are
 // rewritten or deleted, which streams are stored again, and what outside readers see.
+#include "quirelet/edit/replace_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "quirelet/edit/replace_text.hpp"
 #include "quirelet/edit/text_fallback.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -114,8 +115,9 @@ TEST(ReplaceTextTest, KernedRunsBecomeOnePlainShowAndTightContentGetsANewline) {
 
 TEST(ReplaceTextTest, OverlappingCopiesAreDeletedAndHalfOverlapStays) {
   // The second copy lies one point to the right: a bold effect drawn twice.
-  cos::CosDocument document = test::load_page(
-      {"BT /F1 12 Tf 72 700 Td (Hello) Tj ET BT /F1 12 Tf 73 700 Td (Hello) Tj ET BT /F1 12 Tf 72 600 Td (Other) Tj ET"});
+  cos::CosDocument document =
+      test::load_page({"BT /F1 12 Tf 72 700 Td (Hello) Tj ET BT /F1 12 Tf 73 700 Td (Hello) Tj ET BT /F1 12 Tf 72 600 "
+                       "Td (Other) Tj ET"});
   ASSERT_TRUE(replace_text_run(document, 0, 0, "Bye").has_value());
   EXPECT_EQ(one_stream(document),
             "BT /F1 12 Tf 72 700 Td (Bye) Tj\n ET BT /F1 12 Tf 73 700 Td  ET BT /F1 12 Tf 72 600 Td (Other) Tj ET");
@@ -152,7 +154,8 @@ TEST(ReplaceTextTest, InheritedResourcesBecomeThePagesOwn) {
   const cos::ObjectRef page = document.get_object(pagetree::flatten_page_tree(document).at(0).id.number);
   ASSERT_NE(page->dictionary_of()->get("Resources"), nullptr);
   const cos::ObjectRef parent = document.get_object(2);
-  const cos::CosDictionary* parent_fonts = parent->dictionary_of()->get("Resources")->as_dictionary()->get("Font")->as_dictionary();
+  const cos::CosDictionary* parent_fonts =
+      parent->dictionary_of()->get("Resources")->as_dictionary()->get("Font")->as_dictionary();
   EXPECT_EQ(parent_fonts->get("QZEdHelveticaBold"), nullptr);
 }
 
@@ -184,9 +187,9 @@ TEST(ReplaceTextTest, HelpersFollowTheirRules) {
 }
 
 TEST(ReplaceTextTest, ReplacedFilesPassQpdfAndReadBackWithTheNewWords) {
-  cos::CosDocument document = test::load_page(
-      {"BT /F1 12 Tf 72 700 Td (The quick fox) Tj ET BT /F2 12 Tf 72 600 Td (stays put) Tj ET"},
-      "/F1 3 0 R /F2 4 0 R", {std::string(kSubsetBold), std::string(test::kHelvetica)});
+  cos::CosDocument document =
+      test::load_page({"BT /F1 12 Tf 72 700 Td (The quick fox) Tj ET BT /F2 12 Tf 72 600 Td (stays put) Tj ET"},
+                      "/F1 3 0 R /F2 4 0 R", {std::string(kSubsetBold), std::string(test::kHelvetica)});
   ASSERT_TRUE(replace_text_run(document, 0, 0, "The slow turtle").has_value());
   const auto saved = test::save(document);
   EXPECT_EQ(testing::run_qpdf("--check", saved, testing::QpdfOutput::None).exit_code, 0);
@@ -208,22 +211,26 @@ TEST(ReplaceTextTest, UnusualFontsAndSplitRunsGetTheirOwnOutcome) {
     std::optional<std::string> result;
   };
   const std::string vertical_map =
-      "begincmap 1 begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfchar <6162> <00610062> endbfchar endcmap";
+      "begincmap 1 begincodespacerange <0000> <FFFF> endcodespacerange 1 beginbfchar <6162> <00610062> endbfchar "
+      "endcmap";
   const Case cases[] = {
-      {"Type3 with named glyphs", {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 1000 1000] "
-                                  "/FirstChar 97 /Widths [500 500 500] /Encoding << /Differences [97 /a /b /c] >> "
-                                  "/CharProcs << >> >>"},
+      {"Type3 with named glyphs",
+       {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 1000 1000] "
+        "/FirstChar 97 /Widths [500 500 500] /Encoding << /Differences [97 /a /b /c] >> "
+        "/CharProcs << >> >>"},
        std::nullopt},
-      {"Type3 that cannot show the text", {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 97 "
-                                          "/Widths [500] /CharProcs << >> >>"},
+      {"Type3 that cannot show the text",
+       {"<< /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FirstChar 97 "
+        "/Widths [500] /CharProcs << >> >>"},
        "Helvetica"},
-      {"vertical composite", {"<< /Subtype /Type0 /BaseFont /MinchoV /Encoding /Identity-V /ToUnicode 4 0 R "
-                              "/DescendantFonts [<< /W [0 [1000]] >>] >>",
-                              "<< /Length " + std::to_string(vertical_map.size()) + " >>\nstream\n" + vertical_map +
-                                  "\nendstream"},
+      {"vertical composite",
+       {"<< /Subtype /Type0 /BaseFont /MinchoV /Encoding /Identity-V /ToUnicode 4 0 R "
+        "/DescendantFonts [<< /W [0 [1000]] >>] >>",
+        "<< /Length " + std::to_string(vertical_map.size()) + " >>\nstream\n" + vertical_map + "\nendstream"},
        "Times-Roman"},
-      {"broken tables", {"<< /Subtype /TrueType /BaseFont /ABCDEF+Body /Widths (x) /FirstChar /A "
-                         "/FontDescriptor 99 0 R /ToUnicode (not a stream) /Encoding 7 >>"},
+      {"broken tables",
+       {"<< /Subtype /TrueType /BaseFont /ABCDEF+Body /Widths (x) /FirstChar /A "
+        "/FontDescriptor 99 0 R /ToUnicode (not a stream) /Encoding 7 >>"},
        "Helvetica"},
   };
   for (const Case& c : cases) {

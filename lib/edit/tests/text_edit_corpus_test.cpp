@@ -18,8 +18,11 @@ namespace quirelet::edit {
 namespace {
 
 constexpr const char* kSample[] = {
-    "text/opf_iBooks_Author_1.1_190_lorem-ipsum.pdf", "text/deb-r-pdf_R-data.pdf",
-    "text/deb-octave_liboctave.pdf", "text/pdfbox_cweb.pdf", "text/deb-tl-latex-recommended_lnosuppl.pdf",
+    "text/opf_iBooks_Author_1.1_190_lorem-ipsum.pdf",
+    "text/deb-r-pdf_R-data.pdf",
+    "text/deb-octave_liboctave.pdf",
+    "text/pdfbox_cweb.pdf",
+    "text/deb-tl-latex-recommended_lnosuppl.pdf",
 };
 
 std::map<std::string, int> word_counts(const std::string& text) {
@@ -100,7 +103,8 @@ TEST(TextEditCorpus, ReplacingAWordChangesOnlyThatWord) {
     for (int y = 0; y < a.height; ++y) {
       if (y >= top && y <= bottom) continue;
       for (int x = 0; x < a.width; ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x);
+        const std::size_t i =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) + static_cast<std::size_t>(x);
         if (i >= a.pixels.size()) break;
         ++counted;
         same += std::abs(int{a.pixels[i]} - int{b.pixels[i]}) <= 16 ? 1 : 0;

@@ -2,13 +2,12 @@
 // One-page documents for the text-editing tests: content streams and font resources given as
 // PDF source, and saving, reloading and reading the result back with outside tools.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,16 +21,16 @@ namespace quirelet::edit::test {
 inline constexpr std::string_view kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
 struct TextPage {
-  std::vector<std::string> streams;      // each becomes one /Contents stream
-  std::string fonts = "/F1 3 0 R";       // the body of the page's /Font dictionary
-  std::vector<std::string> objects;      // objects 3, 4, ...; object 3 is Helvetica when empty
-  bool inherit_resources = false;        // the resources sit on the page tree node
+  std::vector<std::string> streams;  // each becomes one /Contents stream
+  std::string fonts = "/F1 3 0 R";   // the body of the page's /Font dictionary
+  std::vector<std::string> objects;  // objects 3, 4, ...; object 3 is Helvetica when empty
+  bool inherit_resources = false;    // the resources sit on the page tree node
 };
 
 inline std::string build_text_pdf(const TextPage& layout) {
   testing::PdfBuilder pdf;
-  const std::vector<std::string> objects = layout.objects.empty() ? std::vector<std::string>{std::string(kHelvetica)}
-                                                                : layout.objects;
+  const std::vector<std::string> objects =
+      layout.objects.empty() ? std::vector<std::string>{std::string(kHelvetica)} : layout.objects;
   const int first_stream = 3 + static_cast<int>(objects.size());
   const int page = first_stream + static_cast<int>(layout.streams.size());
   const std::string resources = "/Resources << /Font << " + layout.fonts + " >> >>";
@@ -55,8 +54,8 @@ inline std::string without_ligatures(std::string text) {
 }
 
 inline cos::CosDocument load(const std::string& file) {
-  auto loaded = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())),
-                                   std::nullopt, cos::kMaxDocumentDecodeLimit);
+  auto loaded = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())), std::nullopt,
+                                   cos::kMaxDocumentDecodeLimit);
   EXPECT_TRUE(loaded.has_value());
   return loaded ? std::move(*loaded) : cos::CosDocument::create();
 }
@@ -79,8 +78,8 @@ inline std::vector<std::uint8_t> save(const cos::CosDocument& document) {
 
 inline std::string write_temp(const std::vector<std::uint8_t>& bytes, const std::string& name) {
   const auto path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pdf");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path.string();
 }
 
@@ -105,7 +104,8 @@ inline Gray draw_page(const std::vector<std::uint8_t>& pdf, const std::string& n
   const auto bytes = testing::read_file(output);
   std::filesystem::remove(input);
   std::filesystem::remove(output);
-  std::string header(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 64)));
+  std::string header(bytes.begin(),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(bytes.size(), 64)));
   std::istringstream in(header);
   std::string magic;
   int max = 0;
@@ -119,9 +119,11 @@ inline Gray draw_page(const std::vector<std::uint8_t>& pdf, const std::string& n
 // Pixels darker than half in the box given in page units (y up, page height `height`).
 inline int inked_pixels(const Gray& image, double x0, double y0, double x1, double y1) {
   int inked = 0;
-  for (int y = std::max(0, static_cast<int>(image.height - y1)); y < std::min(image.height, static_cast<int>(image.height - y0)); ++y)
+  for (int y = std::max(0, static_cast<int>(image.height - y1));
+       y < std::min(image.height, static_cast<int>(image.height - y0)); ++y)
     for (int x = std::max(0, static_cast<int>(x0)); x < std::min(image.width, static_cast<int>(x1)); ++x)
-      inked += image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)] < 128;
+      inked += image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                            static_cast<std::size_t>(x)] < 128;
   return inked;
 }
 

@@ -1,11 +1,12 @@
 // Page text as the editor sees it: shown texts walked from content, joined into lines and
 // grouped into paragraphs. Helvetica's standard width of A is 680 units, 8.16 points at 12.
+#include "quirelet/edit/text_lines.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "quirelet/edit/text_analysis.hpp"
-#include "quirelet/edit/text_lines.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "text_fixture.hpp"
 
@@ -111,8 +112,9 @@ TEST(TextAnalysisTest, ShowOperatorsAndAdjustments) {
     std::string_view content;
     std::string text;
   };
-  for (const Case& c : {Case{"BT /F1 10 Tf [(A) -300 (B)] TJ ET", "A B"}, Case{"BT /F1 10 Tf [(A) -150 (B)] TJ ET", "AB"},
-                        Case{"BT /F1 10 Tf [-300 (A)] TJ ET", " A"}, Case{"BT /F1 12 Tf () Tj ET", ""}}) {
+  for (const Case& c :
+       {Case{"BT /F1 10 Tf [(A) -300 (B)] TJ ET", "A B"}, Case{"BT /F1 10 Tf [(A) -150 (B)] TJ ET", "AB"},
+        Case{"BT /F1 10 Tf [-300 (A)] TJ ET", " A"}, Case{"BT /F1 12 Tf () Tj ET", ""}}) {
     const auto records = shown(c.content);
     ASSERT_EQ(records.size(), 1u) << c.content;
     EXPECT_EQ(records[0].text, c.text) << c.content;
@@ -145,9 +147,9 @@ TEST(TextAnalysisTest, LastFillColour) {
     std::string_view content;
     Rgb3 colour;
   };
-  for (const Case& c : {Case{"1 0 0 rg /CS0 cs 0.5 scn", {0, 0, 0}}, Case{"0.2 0.4 1.5 rg", {0.2, 0.4, 1.0}},
-                        Case{"0 0 0 1 k", {0, 0, 0}}, Case{"k", {1, 1, 1}}, Case{"0.25 g", {0.25, 0.25, 0.25}},
-                        Case{"", {0, 0, 0}}}) {
+  for (const Case& c :
+       {Case{"1 0 0 rg /CS0 cs 0.5 scn", {0, 0, 0}}, Case{"0.2 0.4 1.5 rg", {0.2, 0.4, 1.0}},
+        Case{"0 0 0 1 k", {0, 0, 0}}, Case{"k", {1, 1, 1}}, Case{"0.25 g", {0.25, 0.25, 0.25}}, Case{"", {0, 0, 0}}}) {
     const auto records = shown(std::string(c.content) + " BT /F1 10 Tf (A) Tj ET");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(last_fill_color(records[0].state.fill_ops), c.colour) << c.content;

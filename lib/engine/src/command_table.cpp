@@ -1,14 +1,16 @@
 // The command table's rows. Menus, the palette, the shortcut handling, the control channel and
 // the automation command list all read this one table, so its order is the order they show.
-#include <algorithm>
-
 #include "quirelet/engine/command_table.hpp"
+
+#include <algorithm>
 
 namespace quirelet::engine {
 namespace {
 
 using edit::StampKind;
 
+// One row a command, as the menus list them: kept by hand, not by the formatter.
+// clang-format off
 constexpr CommandSpec kCommands[] = {
     {"File", "file.open", "Open…", "folder-open", CommandShortcut{"O", true, false, false}, {EnablementClass::Always}, true},
     {"File", "file.open_recent", "Open Recent", "clock", std::nullopt, {EnablementClass::Always}, true},
@@ -194,11 +196,14 @@ constexpr CommandSpec kCommands[] = {
     {"Help", "help.check_updates", "Check for updates…", "cloud", std::nullopt, {EnablementClass::Always}, true},
     {"Help", "help.about", "About Vellumor", "info", std::nullopt, {EnablementClass::Always}, true},
 };
+// clang-format on
 static_assert(std::size(kCommands) == kCommandCount);
 
 }  // namespace
 
-std::span<const CommandSpec> command_table() noexcept { return kCommands; }
+std::span<const CommandSpec> command_table() noexcept {
+  return kCommands;
+}
 
 const CommandSpec* find_command(std::string_view id) noexcept {
   const auto* found = std::ranges::find(kCommands, id, &CommandSpec::id);

@@ -15,7 +15,9 @@ namespace {
 
 using Op = EditOperation;
 
-EngineError edit_error(std::string text) { return EngineError::Edit{{std::move(text)}}; }
+EngineError edit_error(std::string text) {
+  return EngineError::Edit{{std::move(text)}};
+}
 
 template <class T>
 Result edited(const std::expected<T, edit::EditError>& result) {
@@ -64,8 +66,8 @@ std::expected<content::Rect, EngineError> fit_on_page(const cos::CosDocument& do
 }
 
 Result add_image(cos::CosDocument& document, const Op::AddImage& op) {
-  if (const auto* fit = std::get_if<FitOnPage>(&op.placement); fit != nullptr &&
-                                                              op.page >= pagetree::flatten_page_tree(document).size()) {
+  if (const auto* fit = std::get_if<FitOnPage>(&op.placement);
+      fit != nullptr && op.page >= pagetree::flatten_page_tree(document).size()) {
     return std::unexpected(edit_error(edit::EditError::page_missing(op.page).describe()));
   }
   const auto image = embed(document, op.file_name, op.bytes);

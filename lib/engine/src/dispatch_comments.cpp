@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "dispatch_families.hpp"
-#include "quirelet/base/overloaded.hpp"
 #include "quirelet/annot/delete.hpp"
 #include "quirelet/annot/edit.hpp"
 #include "quirelet/annot/new_comment.hpp"
 #include "quirelet/annot/resize.hpp"
 #include "quirelet/annot/review.hpp"
 #include "quirelet/annot/style.hpp"
+#include "quirelet/base/overloaded.hpp"
 
 namespace quirelet::engine::dispatch {
 namespace {

@@ -61,31 +61,29 @@ Result duplicate(cos::CosDocument& document, const Op::DuplicateField& op) {
 Result form_fields(cos::CosDocument& document, const EditOperation& operation, EditContext& context) {
   forms::NoScriptRunner no_script;
   forms::FormScriptRunner& runner = context.script_runner != nullptr ? *context.script_runner : no_script;
-  return std::visit(base::Overloaded{
-                        [&](const Op::FillField& op) {
-                          return mapped(forms::set_field_value_by_name(document, op.name, op.value, runner));
-                        },
-                        [&](const Op::ClearForm& op) { return mapped(forms::reset_form_fields(document, op.names)); },
-                        [&](const Op::SetTabOrder& op) { return tab_order(document, op); },
-                        [&](const Op::SetPageTabOrder& op) {
-                          return mapped(forms::move_field_in_tab_order(document, op.name, op.flag != 0));
-                        },
-                        [&](const Op::AddField& op) {
-                          return mapped(forms::add_field(document, op.page,
-                                                         {op.rect.x0, op.rect.y0, op.rect.x1, op.rect.y1}, op.spec,
-                                                         op.name));
-                        },
-                        [&](const Op::DeleteField& op) { return mapped(forms::delete_field(document, op.name)); },
-                        [&](const Op::SetFieldProperties& op) {
-                          return mapped(forms::edit_field_properties(document, op.name, op.properties));
-                        },
-                        [&](const Op::SetButtonImage& op) { return button_image(document, op); },
-                        [&](const Op::DuplicateField& op) { return duplicate(document, op); },
-                        [](const auto&) -> Result {
-                          return std::unexpected(EngineError::Forms{{"not a form-field operation"}});
-                        },
-                    },
-                    operation.kind);
+  return std::visit(
+      base::Overloaded{
+          [&](const Op::FillField& op) {
+            return mapped(forms::set_field_value_by_name(document, op.name, op.value, runner));
+          },
+          [&](const Op::ClearForm& op) { return mapped(forms::reset_form_fields(document, op.names)); },
+          [&](const Op::SetTabOrder& op) { return tab_order(document, op); },
+          [&](const Op::SetPageTabOrder& op) {
+            return mapped(forms::move_field_in_tab_order(document, op.name, op.flag != 0));
+          },
+          [&](const Op::AddField& op) {
+            return mapped(forms::add_field(document, op.page, {op.rect.x0, op.rect.y0, op.rect.x1, op.rect.y1}, op.spec,
+                                           op.name));
+          },
+          [&](const Op::DeleteField& op) { return mapped(forms::delete_field(document, op.name)); },
+          [&](const Op::SetFieldProperties& op) {
+            return mapped(forms::edit_field_properties(document, op.name, op.properties));
+          },
+          [&](const Op::SetButtonImage& op) { return button_image(document, op); },
+          [&](const Op::DuplicateField& op) { return duplicate(document, op); },
+          [](const auto&) -> Result { return std::unexpected(EngineError::Forms{{"not a form-field operation"}}); },
+      },
+      operation.kind);
 }
 
 }  // namespace quirelet::engine::dispatch

@@ -1,8 +1,8 @@
 // Link operations, carried out by the comments library on the session's working document.
 #include "dispatch_families.hpp"
-#include "quirelet/base/overloaded.hpp"
 #include "quirelet/annot/links.hpp"
 #include "quirelet/annot/web_links.hpp"
+#include "quirelet/base/overloaded.hpp"
 
 namespace quirelet::engine::dispatch {
 namespace {

@@ -24,8 +24,7 @@ Result redaction(cos::CosDocument& document, const EditOperation& operation, Edi
     return {};
   }
   if (operation.get_if<Op::RemoveRedactionMarks>() != nullptr) {
-    if (auto done = redact::remove_redaction_marks(document); !done)
-      return std::unexpected(redact_error(done.error()));
+    if (auto done = redact::remove_redaction_marks(document); !done) return std::unexpected(redact_error(done.error()));
     return {};
   }
   if (const auto* strip = operation.get_if<Op::RemoveHiddenInformation>()) {

@@ -43,8 +43,14 @@ Result stamps_as_comments(cos::CosDocument& document, const EditOperation& opera
   comment.contents = op->name;
   comment.author = op->text;
   comment.page = op->page;
-  comment.kind = annot::PointStamp{static_cast<std::uint8_t>(placed->is_image ? 1 : 0), corner1, corner2,
-                                   placed->object, width, height, op->name, rotation};
+  comment.kind = annot::PointStamp{static_cast<std::uint8_t>(placed->is_image ? 1 : 0),
+                                   corner1,
+                                   corner2,
+                                   placed->object,
+                                   width,
+                                   height,
+                                   op->name,
+                                   rotation};
   const auto created =
       annot::create_comment(document, comment, annot::CommentContext{context.next_unique_name(), context.now_date});
   if (!created) return std::unexpected(EngineError::Annot{{created.error().describe()}});

@@ -14,7 +14,9 @@ namespace {
 
 using content::Matrix;
 
-Result edit_failure(const edit::EditError& error) { return std::unexpected(EngineError::Edit{{error.describe()}}); }
+Result edit_failure(const edit::EditError& error) {
+  return std::unexpected(EngineError::Edit{{error.describe()}});
+}
 
 // Maps the placement's box onto the target rectangle.
 Matrix move_onto(const content::Rect& box, const PdfRect& target) {
@@ -34,8 +36,8 @@ Matrix flip_about_centre(const content::Rect& box, bool horizontal) {
 Result image_operation(cos::CosDocument& document, const EditOperation::ImageOperation& op) {
   const auto placements = edit::list_page_images(document, op.page);
   if (!placements || op.image >= placements->size()) {
-    return std::unexpected(EngineError::Edit{
-        {"page " + std::to_string(op.page + 1) + " has no image " + std::to_string(op.image + 1)}});
+    return std::unexpected(
+        EngineError::Edit{{"page " + std::to_string(op.page + 1) + " has no image " + std::to_string(op.image + 1)}});
   }
   const edit::ImagePlacement& placement = (*placements)[op.image];
   const content::Rect& box = placement.bounds;

@@ -1,8 +1,8 @@
 // The engine's side of comparing two open documents: collecting their words page by page on the
 // calling thread, the report file, and the difference marks as one batch of comments.
-#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/document_compare.hpp"
 
+#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/page_words.hpp"
 #include "unicode_text.hpp"

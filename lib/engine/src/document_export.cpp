@@ -1,9 +1,9 @@
-#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/document_export.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/base/utf.hpp"
 #include "quirelet/create/image_export.hpp"
 #include "quirelet/edit/page_images.hpp"
 #include "quirelet/edit/text_lines.hpp"
@@ -106,7 +106,8 @@ std::vector<std::vector<DisplayRun>> line_runs(const render::PageText& text) {
     runs.back().add(c, !new_line && !wide_gap && text.space_before[i]);
   }
   for (auto& runs : lines) {
-    std::erase_if(runs, [](const DisplayRun& run) { return base::trim_unicode_white_space(run.text).empty() || !run.has_box(); });
+    std::erase_if(
+        runs, [](const DisplayRun& run) { return base::trim_unicode_white_space(run.text).empty() || !run.has_box(); });
     for (DisplayRun& run : runs) {
       run.settle();
       run.alone_on_line = runs.size() == 1;

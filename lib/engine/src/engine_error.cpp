@@ -1,6 +1,6 @@
-#include "quirelet/base/overloaded.hpp"
 #include "quirelet/engine/engine_error.hpp"
 
+#include "quirelet/base/overloaded.hpp"
 
 namespace quirelet::engine {
 

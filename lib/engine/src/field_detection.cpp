@@ -58,7 +58,9 @@ std::vector<FieldCandidate> detect_field_candidates(const Engine& engine, std::u
     const forms::PageLineArt art = forms::collect_page_rules_and_boxes(*session->document, index);
     for (forms::DetectedField& found : forms::detect_form_fields(lines, art, widgets, names_in_use)) {
       names_in_use.push_back(found.name);
-      candidates.push_back({index, std::move(found.name), {found.rect.x0, found.rect.y0, found.rect.x1, found.rect.y1},
+      candidates.push_back({index,
+                            std::move(found.name),
+                            {found.rect.x0, found.rect.y0, found.rect.x1, found.rect.y1},
                             static_cast<std::uint8_t>(found.kind)});
     }
   }
@@ -66,7 +68,7 @@ std::vector<FieldCandidate> detect_field_candidates(const Engine& engine, std::u
 }
 
 std::expected<std::vector<std::string>, EngineError> detect_form_fields_edit(Engine& engine, std::uint64_t id,
-                                                                            std::span<const std::uint64_t> pages) {
+                                                                             std::span<const std::uint64_t> pages) {
   std::vector<FieldCandidate> candidates = detect_field_candidates(engine, id, pages);
   std::vector<std::string> names;
   if (candidates.empty()) return names;

@@ -1,8 +1,8 @@
 // Form data: the import as an edit operation, the export of a private copy, and the merge.
-#include "quirelet/base/exception_text.hpp"
 #include "quirelet/engine/form_data.hpp"
 
 #include "dispatch_families.hpp"
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/xfdf/merge.hpp"
 #include "quirelet/xfdf/readers.hpp"
 #include "quirelet/xfdf/writers.hpp"

@@ -5,13 +5,13 @@
 // makes the open fail.
 #include <span>
 
+#include "form_processing_steps.hpp"
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/xfa/layout_driver.hpp"
-#include "form_processing_steps.hpp"
 #include "quirelet/xfa/overrides.hpp"
 #include "xfa_script_glue.hpp"
 
@@ -42,7 +42,6 @@ std::expected<OpenState, std::string> reopen_with_notices(const cos::CosDocument
 }
 
 namespace {
-
 
 // Every field of the laid-out copy gets its widget appearance, so other viewers show the values.
 std::expected<void, std::string> build_field_appearances(cos::CosDocument& copy) {

@@ -10,8 +10,8 @@
 namespace quirelet::engine {
 namespace {
 
-void hide_group_mates(std::vector<render::LayerState>& layers,
-                      const std::vector<std::vector<render::ObjectId>>& groups, render::ObjectId shown) {
+void hide_group_mates(std::vector<render::LayerState>& layers, const std::vector<std::vector<render::ObjectId>>& groups,
+                      render::ObjectId shown) {
   for (const std::vector<render::ObjectId>& group : groups) {
     if (std::ranges::find(group, shown) == group.end()) continue;
     for (render::LayerState& layer : layers) {

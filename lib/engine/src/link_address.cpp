@@ -22,8 +22,12 @@ bool is_invisible(char32_t c) {
          (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
-bool is_ascii_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_alpha(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 using url::lower_ascii;
 
@@ -33,7 +37,9 @@ std::string percent_decode_lossy(std::string_view text) {
   return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-bool is_word_character(char c) { return is_ascii_alpha(c) || is_ascii_digit(c) || c == '_' || c == '-'; }
+bool is_word_character(char c) {
+  return is_ascii_alpha(c) || is_ascii_digit(c) || c == '_' || c == '-';
+}
 
 // A character's scripts, with the combined writing systems the scripts of East Asia take part in,
 // so that a label mixing Han with Hiragana or Hangul counts as one system. None for characters
@@ -65,7 +71,9 @@ std::optional<std::vector<UScriptCode>> augmented_scripts(char32_t c) {
   return scripts;
 }
 
-bool contains(const std::vector<UScriptCode>& set, UScriptCode code) { return std::ranges::binary_search(set, code); }
+bool contains(const std::vector<UScriptCode>& set, UScriptCode code) {
+  return std::ranges::binary_search(set, code);
+}
 
 // The intersection of the characters' script sets; none when no character took part.
 std::optional<std::vector<UScriptCode>> resolved_scripts(const std::vector<std::vector<UScriptCode>>& sets) {
@@ -170,13 +178,14 @@ std::optional<std::string_view> typed_url_host(std::string_view address) {
 }
 
 std::expected<void, LinkAddressError> check_mailto_layer(std::string_view text) {
-  if (const std::size_t open = text.find("=?"); open != std::string_view::npos &&
-                                                 text.find("?=", open + 2) != std::string_view::npos) {
+  if (const std::size_t open = text.find("=?");
+      open != std::string_view::npos && text.find("?=", open + 2) != std::string_view::npos) {
     return std::unexpected(LinkAddressError::EncodedInstructions{});
   }
   for (std::size_t slash = text.find('\\'); slash != std::string_view::npos; slash = text.find('\\', slash + 1)) {
     const char next = slash + 1 < text.size() ? text[slash + 1] : '\0';
-    if (is_ascii_digit(next) || next == 'x' || next == 'X') return std::unexpected(LinkAddressError::EncodedInstructions{});
+    if (is_ascii_digit(next) || next == 'x' || next == 'X')
+      return std::unexpected(LinkAddressError::EncodedInstructions{});
   }
   const std::string lower = lower_ascii(text);
   for (std::size_t i = 0; i < lower.size();) {

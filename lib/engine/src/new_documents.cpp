@@ -1,11 +1,11 @@
 // Writing new files, and extracting and splitting an open document through the page organiser.
-#include "quirelet/base/overloaded.hpp"
 #include "quirelet/engine/new_documents.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <numeric>
 
+#include "quirelet/base/overloaded.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/organize/combine.hpp"
 #include "quirelet/organize/extract.hpp"

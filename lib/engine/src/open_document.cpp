@@ -62,8 +62,8 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
   OpenState state{std::move(*inspection), std::move(loaded), std::move(bytes)};
   std::optional<std::string> modification_date;
   if (const auto now = engine.current_time()) modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
-  FormProcessing forms{state, std::move(modification_date), view_password, password, engine.javascript_off, {}, false,
-                       {}, {}};
+  FormProcessing forms{
+      state, std::move(modification_date), view_password, password, engine.javascript_off, {}, false, {}, {}};
   if (engine.stages.process_forms) engine.stages.process_forms(forms);
 
   // Only an XFA form's opening warnings are worth keeping across rebuilds.
@@ -115,8 +115,9 @@ std::expected<std::uint64_t, DocumentLoadError> open_session_guarded(Engine& eng
   try {
     return run_form_scripts_on_open(engine, std::move(display_name), std::move(path), std::move(bytes), password);
   } catch (...) {
-    return std::unexpected(DocumentLoadError{render::InspectErrorKind::Unreadable,
-                                             "reading it failed unexpectedly (" + base::current_exception_text() + ")"});
+    return std::unexpected(
+        DocumentLoadError{render::InspectErrorKind::Unreadable,
+                          "reading it failed unexpectedly (" + base::current_exception_text() + ")"});
   }
 }
 

@@ -1,6 +1,6 @@
-#include "quirelet/base/exception_text.hpp"
 #include "quirelet/engine/optimize_request.hpp"
 
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/optimize/optimize.hpp"
 #include "quirelet/organize/dedupe.hpp"
 #include "quirelet/redact/hidden_info.hpp"

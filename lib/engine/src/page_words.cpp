@@ -1,9 +1,9 @@
-#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/page_words.hpp"
 
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/base/utf.hpp"
 #include "unicode_text.hpp"
 
 namespace quirelet::engine {

@@ -180,8 +180,7 @@ DeflatedBand deflate_band(std::span<const std::uint8_t> before, std::span<const 
   z_stream stream{};
   if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return out;
   const std::span<const std::uint8_t> window = before.last(std::min(before.size(), kWindowBytes));
-  bool ok = window.empty() ||
-            deflateSetDictionary(&stream, window.data(), static_cast<uInt>(window.size())) == Z_OK;
+  bool ok = window.empty() || deflateSetDictionary(&stream, window.data(), static_cast<uInt>(window.size())) == Z_OK;
   // A sync flush adds an empty stored block; room for it and a little slack beyond the bound.
   const std::size_t capacity = deflateBound(&stream, static_cast<uLong>(band.size())) + 16;
   out.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);

@@ -51,7 +51,9 @@ std::int32_t display_code(std::int64_t flags) {
 }  // namespace
 
 void PendingScriptEffects::append(PendingScriptEffects other) {
-  auto move_into = [](auto& to, auto& from) { to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end())); };
+  auto move_into = [](auto& to, auto& from) {
+    to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+  };
   move_into(messages, other.messages);
   move_into(console_lines, other.console_lines);
   move_into(requests, other.requests);
@@ -69,7 +71,8 @@ js::ScriptField build_script_field(const cos::CosDocument& document, const forms
     for (const forms::FieldWidget& widget : field.widgets)
       if (widget.on_state) record.items.push_back({*widget.on_state, *widget.on_state});
   } else {
-    for (const forms::FieldOption& option : field.options) record.items.push_back({option.export_value, option.display_text});
+    for (const forms::FieldOption& option : field.options)
+      record.items.push_back({option.export_value, option.display_text});
   }
   record.display = field.widgets.empty() ? 0 : display_code(widget_flags(document, field.widgets.front().id));
   record.readonly = (field.flags & kFlagReadOnly) != 0;
@@ -81,8 +84,8 @@ std::vector<forms::FieldChange> collect_script_fields(std::span<const js::Script
                                                       std::span<const js::ScriptField> after) {
   std::vector<forms::FieldChange> changes;
   for (const js::ScriptField& returned : after) {
-    const auto given = std::find_if(before.begin(), before.end(),
-                                    [&](const js::ScriptField& r) { return r.name == returned.name; });
+    const auto given =
+        std::find_if(before.begin(), before.end(), [&](const js::ScriptField& r) { return r.name == returned.name; });
     if (given == before.end()) continue;
     if (given->values == returned.values && given->display == returned.display &&
         given->readonly == returned.readonly && given->required == returned.required)
@@ -109,8 +112,9 @@ std::vector<std::pair<std::string, std::string>> script_info_entries(const cos::
     const cos::ObjectRef value = document.resolve(entry.value);
     const cos::CosString* text = value ? value->as_string() : nullptr;
     if (text == nullptr) continue;
-    entries.emplace_back(base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(entry.key.data()), entry.key.size())),
-                         cos::decode_text_string(*text));
+    entries.emplace_back(
+        base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(entry.key.data()), entry.key.size())),
+        cos::decode_text_string(*text));
   }
   return entries;
 }

@@ -1,8 +1,9 @@
 // The session script host: field scripts of one edit run in the JavaScript worker against a
 // snapshot of the document, and what they asked of the window program is collected.
+#include "quirelet/engine/script_host.hpp"
+
 #include <algorithm>
 
-#include "quirelet/engine/script_host.hpp"
 #include "quirelet/forms/script_storage.hpp"
 #include "quirelet/js/script_engine.hpp"
 

@@ -2,8 +2,8 @@
 // and the rebuilt derived state, with the session put back exactly as it was on any failure.
 #include <bit>
 
-#include "quirelet/base/exception_text.hpp"
 #include "quirelet/annot/fill_sign.hpp"
+#include "quirelet/base/exception_text.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/edit_dispatcher.hpp"
 #include "quirelet/engine/engine.hpp"

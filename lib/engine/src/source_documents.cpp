@@ -4,10 +4,9 @@
 #include <span>
 #include <string_view>
 
+#include "permission_bits.hpp"
 #include "quirelet/create/image_pages.hpp"
 #include "quirelet/organize/page_form.hpp"
-
-#include "permission_bits.hpp"
 
 namespace quirelet::engine {
 namespace {

@@ -1,11 +1,11 @@
 // Text recognition requests: the job collected on the engine's thread, the pages drawn and
 // recognised one after another, and the words applied as one undo step.
-#include "quirelet/base/utf.hpp"
 #include "quirelet/engine/text_recognition.hpp"
 
 #include <algorithm>
 
 #include "ocr_image_scales.hpp"
+#include "quirelet/base/utf.hpp"
 #include "quirelet/ocr/text_layer.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/render/page_text_queries.hpp"

@@ -21,7 +21,9 @@ struct MemoryFile {
   std::string error;
 };
 
-MemoryFile& file_of(thandle_t handle) { return *static_cast<MemoryFile*>(handle); }
+MemoryFile& file_of(thandle_t handle) {
+  return *static_cast<MemoryFile*>(handle);
+}
 
 tmsize_t read_proc(thandle_t handle, void* data, tmsize_t size) {
   MemoryFile& file = file_of(handle);
@@ -51,9 +53,15 @@ toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
   return file.position;
 }
 
-int close_proc(thandle_t) { return 0; }
-toff_t size_proc(thandle_t handle) { return file_of(handle).bytes.size(); }
-int map_proc(thandle_t, void**, toff_t*) { return 0; }
+int close_proc(thandle_t) {
+  return 0;
+}
+toff_t size_proc(thandle_t handle) {
+  return file_of(handle).bytes.size();
+}
+int map_proc(thandle_t, void**, toff_t*) {
+  return 0;
+}
 void unmap_proc(thandle_t, void*, toff_t) {}
 
 int on_error(TIFF*, void* user_data, const char* module, const char* format, va_list args) {
@@ -66,7 +74,9 @@ int on_error(TIFF*, void* user_data, const char* module, const char* format, va_
   return 1;
 }
 
-int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int on_warning(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
 
 struct OptionsFree {
   void operator()(TIFFOpenOptions* options) const noexcept { TIFFOpenOptionsFree(options); }
@@ -86,32 +96,30 @@ EncodedImage encode_page_tiff(std::uint32_t width, std::uint32_t height, std::sp
   TIFFOpenOptionsSetWarningHandlerExtR(options.get(), on_warning, &file);
   // "l": little-endian ("II"); "w": a new file.
   std::unique_ptr<TIFF, TiffClose> tiff(TIFFClientOpenExt("page.tif", "wl", &file, read_proc, write_proc, seek_proc,
-                                                           close_proc, size_proc, map_proc, unmap_proc, options.get()));
+                                                          close_proc, size_proc, map_proc, unmap_proc, options.get()));
   const auto failed = [&](const char* fallback) {
     return std::unexpected(file.error.empty() ? std::string(fallback) : file.error);
   };
   if (!tiff) return failed("cannot open the TIFF writer");
 
   const std::uint64_t row_bytes = std::uint64_t{width} * 3;
-  const auto rows_per_strip =
-      static_cast<std::uint32_t>(row_bytes == 0 || row_bytes > kStripBytes ? 1 : (kStripBytes + row_bytes - 1) / row_bytes);
+  const auto rows_per_strip = static_cast<std::uint32_t>(
+      row_bytes == 0 || row_bytes > kStripBytes ? 1 : (kStripBytes + row_bytes - 1) / row_bytes);
   TIFF* t = tiff.get();
   // libtiff knows the Predictor tag only through the codecs that use it; uncompressed files
   // still carry it (as "no prediction"), so it is declared on this file by hand.
-  static const TIFFFieldInfo kPredictorField = {TIFFTAG_PREDICTOR, 1, 1, TIFF_SHORT, FIELD_CUSTOM, true, false,
-                                                const_cast<char*>("Predictor")};
+  static const TIFFFieldInfo kPredictorField = {TIFFTAG_PREDICTOR, 1,    1,     TIFF_SHORT,
+                                                FIELD_CUSTOM,      true, false, const_cast<char*>("Predictor")};
   if (TIFFMergeFieldInfo(t, &kPredictorField, 1) != 0) return failed("cannot declare the TIFF Predictor tag");
-  const bool tagged = TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(t, TIFFTAG_IMAGELENGTH, height) &&
-                      TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
-                      TIFFSetField(t, TIFFTAG_PREDICTOR, static_cast<std::uint16_t>(PREDICTOR_NONE)) &&
-                      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) &&
-                      TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows_per_strip) &&
-                      TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3) && TIFFSetField(t, TIFFTAG_XRESOLUTION, 1.0) &&
-                      TIFFSetField(t, TIFFTAG_YRESOLUTION, 1.0) &&
-                      TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE) &&
-                      TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8) &&
-                      TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) &&
-                      TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  const bool tagged =
+      TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width) && TIFFSetField(t, TIFFTAG_IMAGELENGTH, height) &&
+      TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE) &&
+      TIFFSetField(t, TIFFTAG_PREDICTOR, static_cast<std::uint16_t>(PREDICTOR_NONE)) &&
+      TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) && TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows_per_strip) &&
+      TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3) && TIFFSetField(t, TIFFTAG_XRESOLUTION, 1.0) &&
+      TIFFSetField(t, TIFFTAG_YRESOLUTION, 1.0) && TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_NONE) &&
+      TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8) && TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) &&
+      TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   if (!tagged) return failed("cannot set the TIFF tags");
   const std::uint32_t strips = height == 0 ? 0 : (height + rows_per_strip - 1) / rows_per_strip;
   for (std::uint32_t strip = 0; strip < strips; ++strip) {

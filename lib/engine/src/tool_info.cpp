@@ -5,6 +5,8 @@
 namespace quirelet::engine {
 namespace {
 
+// The tools panel's tree, laid out by hand as the panel shows it, not by the formatter.
+// clang-format off
 std::vector<ToolInfo> build_tool_infos() {
   return {
       {ToolStatus::available(), "export", "Export a PDF", "file-output",
@@ -274,6 +276,7 @@ std::vector<ToolInfo> build_tool_infos() {
        "Optional", 0x8F3BD6},
   };
 }
+// clang-format on
 
 }  // namespace
 

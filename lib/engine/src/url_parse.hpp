@@ -9,7 +9,7 @@
 namespace quirelet::engine::url {
 
 struct ParsedUrl {
-  std::string scheme;              // lower case
+  std::string scheme;               // lower case
   std::optional<std::string> host;  // serialised: ASCII domain, dotted IPv4, bracketed IPv6
 };
 

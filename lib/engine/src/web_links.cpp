@@ -29,9 +29,8 @@ SearchText search_text(const render::PageText& page) {
   for (std::size_t i = 0; i < page.size(); ++i) {
     const bool breaks = i > 0 && (page.space_before[i] || page.line_ids[i] != page.line_ids[i - 1]);
     if (breaks && !search.text.empty() && search.text.back() != U' ') search.append(U' ', i);
-    base::for_each_code_point(page.chars[i].text, [&](char32_t c) {
-      search.append(base::is_unicode_white_space(c) ? U' ' : c, i);
-    });
+    base::for_each_code_point(page.chars[i].text,
+                              [&](char32_t c) { search.append(base::is_unicode_white_space(c) ? U' ' : c, i); });
   }
   return search;
 }
@@ -94,7 +93,8 @@ std::vector<LinkCandidate> find_web_links(const Engine& engine, std::uint64_t do
       if (link.page_index != index) continue;
       existing.push_back(annot::normalize_link_rect({link.rect[0], link.rect[1], link.rect[2], link.rect[3]}));
     }
-    std::vector<LinkCandidate> found = page_link_candidates(*result.text, render::page_geometry(pages[index]), index, existing);
+    std::vector<LinkCandidate> found =
+        page_link_candidates(*result.text, render::page_geometry(pages[index]), index, existing);
     std::ranges::move(found, std::back_inserter(candidates));
   }
   return candidates;

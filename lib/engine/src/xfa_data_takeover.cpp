@@ -62,8 +62,8 @@ std::optional<forms::FieldValue> differing_value(const forms::FormField& field, 
     return forms::CheckValue{check->checked};
   }
   const auto& radio = std::get<xfa::XfaFieldRadio>(update.value);
-  const bool same = radio.selected ? !field.values.empty() && field.values.front() == *radio.selected
-                                   : field.values.empty();
+  const bool same =
+      radio.selected ? !field.values.empty() && field.values.front() == *radio.selected : field.values.empty();
   if (same) return std::nullopt;
   return forms::RadioValue{radio.selected};
 }
@@ -81,8 +81,7 @@ constexpr std::string_view kNotApplied = "The values in this form's XFA data cou
 
 void apply_data_values(FormProcessing& forms, const cos::CosDocument& document) {
   cos::CosDocument copy = clone_cos_document(document);
-  const std::vector<xfa::XfaFieldUpdate> values =
-      xfa::apply_xfa_data_to_fields(copy, xfa::read_xfa_field_states(copy));
+  const std::vector<xfa::XfaFieldUpdate> values = xfa::apply_xfa_data_to_fields(copy, xfa::read_xfa_field_states(copy));
   const std::vector<forms::FormField> fields = forms::collect_fields(copy);
   forms::NoScriptRunner no_script;
   std::vector<std::string> names;

@@ -129,9 +129,8 @@ TEST(ExportModel, RunsCarryTheFontWeightSlantAndColourOfThePageText) {
                    "BT /F1 24 Tf 1 0 0 rg 172 800 Td (Quarterly Title) Tj ET "
                    "BT /F2 12 Tf 0 0 1 rg 172 600 Td (The body text of the report stays upright.) Tj ET");
     Engine engine;
-    const auto id = engine.open_bytes("styled.pdf",
-                                      base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))),
-                                      std::nullopt);
+    const auto id = engine.open_bytes(
+        "styled.pdf", base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))), std::nullopt);
     ASSERT_TRUE(id) << id.error().describe();
     const auto pages = build_export_model(*engine.find(*id));
     ASSERT_EQ(pages.size(), 1U);

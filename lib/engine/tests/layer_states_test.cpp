@@ -1,8 +1,9 @@
 // Layer switches from link actions: toggles, radio-button groups and unknown layers.
+#include "quirelet/engine/layer_states.hpp"
+
 #include <gtest/gtest.h>
 
 #include "quirelet/engine/engine.hpp"
-#include "quirelet/engine/layer_states.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::engine {
@@ -11,8 +12,9 @@ namespace {
 // Layers 4, 5 and 6; 4 and 5 form a radio-button group and only 4 starts visible.
 std::string layered() {
   quirelet::testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R 5 0 R 6 0 R] "
-          "/D << /Order [4 0 R 5 0 R 6 0 R] /OFF [5 0 R] /RBGroups [[4 0 R 5 0 R]] >> >> >>");
+  pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [4 0 R 5 0 R 6 0 R] "
+      "/D << /Order [4 0 R 5 0 R 6 0 R] /OFF [5 0 R] /RBGroups [[4 0 R 5 0 R]] >> >> >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
   pdf.add("<< /Type /OCG /Name (A) >>");
@@ -44,8 +46,8 @@ TEST(LayerStates, TogglesFollowRadioGroupsWhenAsked) {
   };
   for (const Case& c : cases) {
     Engine engine;
-    const auto id = engine.open_bytes("layers.pdf", base::SharedBytes(quirelet::testing::byte_vector(layered())),
-                                      std::nullopt);
+    const auto id =
+        engine.open_bytes("layers.pdf", base::SharedBytes(quirelet::testing::byte_vector(layered())), std::nullopt);
     ASSERT_TRUE(id);
     ASSERT_EQ(visibility(engine, *id), (std::vector<bool>{true, false, true}));
     const std::uint64_t revision = engine.find(*id)->revision;

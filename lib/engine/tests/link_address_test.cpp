@@ -1,10 +1,10 @@
 // The gate for addresses a document asks to open: which pass, why the others are refused, and
 // what the host of a web address says about the alphabets it uses.
+#include "quirelet/engine/link_address.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "quirelet/engine/link_address.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -60,15 +60,13 @@ TEST(LinkAddress, AcceptsCompleteWebAndEmailAddressesOnly) {
   };
   for (const Case& c : cases) {
     const auto got = check_link_address(c.address);
-    EXPECT_EQ(got, c.expected) << c.address.substr(0, 60) << " -> "
-                               << (got ? *got : got.error().describe());
+    EXPECT_EQ(got, c.expected) << c.address.substr(0, 60) << " -> " << (got ? *got : got.error().describe());
   }
 }
 
 TEST(LinkAddress, RefusalsReadAsSentences) {
   EXPECT_EQ(LinkAddressError(E::TooLong{2049}).describe(), "the address is 2049 characters long");
-  EXPECT_EQ(LinkAddressError(E::UnsupportedScheme{"javascript"}).describe(),
-            "it is a \u201cjavascript:\u201d address");
+  EXPECT_EQ(LinkAddressError(E::UnsupportedScheme{"javascript"}).describe(), "it is a \u201cjavascript:\u201d address");
   EXPECT_EQ(LinkAddressError(E::Incomplete{}).describe(), "the address isn't a complete web or email address");
 }
 

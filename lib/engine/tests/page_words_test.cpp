@@ -69,8 +69,7 @@ TEST(Snapshots, ASnapshotNeverSeesLaterEditsOfTheLiveDocument) {
 }
 
 TEST(PageLinePieces, WordsOfALineStayTogetherAndUnderscoresStandApart) {
-  const auto label = text_of({{"a", 0}, {"b", 0}, {" ", 0}, {"c", 0}, {":", 0}, {"_", 0}, {"_", 0}, {"d", 1}},
-                             {});
+  const auto label = text_of({{"a", 0}, {"b", 0}, {" ", 0}, {"c", 0}, {":", 0}, {"_", 0}, {"_", 0}, {"d", 1}}, {});
   EXPECT_EQ(texts(page_line_pieces(label, kPage)), (std::vector<std::string>{"ab c:", "__", "d"}));
   const auto flagged = text_of({{"a", 0}, {"b", 0}}, {false, true});
   EXPECT_EQ(texts(page_line_pieces(flagged, kPage)), (std::vector<std::string>{"a b"}));

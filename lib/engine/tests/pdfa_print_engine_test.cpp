@@ -78,8 +78,8 @@ TEST(PrintEngine, PrintReadyFileAndItsErrors) {
 
 TEST(PrintEngine, PrintingNeedsThePermissionWithoutTheOwnerPassword) {
   if (!quirelet::testing::qpdf_available()) GTEST_SKIP() << "qpdf is not installed";
-  const auto locked = quirelet::testing::run_qpdf("--encrypt user owner 256 --print=none --",
-                                                  quirelet::testing::bytes(document()));
+  const auto locked =
+      quirelet::testing::run_qpdf("--encrypt user owner 256 --print=none --", quirelet::testing::bytes(document()));
   ASSERT_EQ(locked.exit_code, 0) << locked.messages;
   const std::string encrypted(locked.output.begin(), locked.output.end());
   print::PrintOptions options;
@@ -92,7 +92,8 @@ TEST(PrintEngine, PrintingNeedsThePermissionWithoutTheOwnerPassword) {
   const auto printed = as_owner.engine.build_print_file(as_owner.id, options);
   ASSERT_TRUE(printed) << printed.error().describe();
   // The print-ready file is never encrypted.
-  const auto shown = quirelet::testing::run_qpdf("--show-encryption", printed->span(), quirelet::testing::QpdfOutput::None);
+  const auto shown =
+      quirelet::testing::run_qpdf("--show-encryption", printed->span(), quirelet::testing::QpdfOutput::None);
   EXPECT_NE(shown.messages.find("File is not encrypted"), std::string::npos) << shown.messages;
 }
 

@@ -1,10 +1,11 @@
 // Recovery snapshots of unsaved documents: handed out once per change, and reloading to the
 // same objects.
+#include "quirelet/engine/recovery_snapshots.hpp"
+
 #include <gtest/gtest.h>
 
 #include "quirelet/annot/links.hpp"
 #include "quirelet/engine/engine.hpp"
-#include "quirelet/engine/recovery_snapshots.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::engine {

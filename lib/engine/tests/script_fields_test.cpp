@@ -16,8 +16,12 @@ cos::CosDocument form(const std::string& text_flags) {
   pdf.add("<< /FT /Tx /T (T) /Ff 3 /V (v) /DV (d) /MaxLen 5 /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /P 3 0 R " +
           text_flags + " >>");
   pdf.add("<< /FT /Btn /Ff 49152 /T (R) /V /B /Kids [6 0 R 7 0 R 8 0 R] >>");
-  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /P 3 0 R /AP << /N << /A 9 0 R /Off 9 0 R >> >> >>");
-  pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /P 3 0 R /AP << /N << /B 9 0 R /Off 9 0 R >> >> >>");
+  pdf.add(
+      "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /P 3 0 R /AP << /N << /A 9 0 R /Off 9 0 R >> >> "
+      ">>");
+  pdf.add(
+      "<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /P 3 0 R /AP << /N << /B 9 0 R /Off 9 0 R >> >> "
+      ">>");
   pdf.add("<< /Parent 5 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /P 3 0 R /AP << /N << /Off 9 0 R >> >> >>");
   pdf.add("<< /Type /XObject /Subtype /Form /BBox [0 0 9 9] /Length 0 >>\nstream\n\nendstream");
   const std::string file = pdf.build("/Root 1 0 R /Info << /Title (T\\351) /Pages 3 /Author <FEFF00E9> >>");
@@ -32,8 +36,8 @@ TEST(ScriptFieldsTest, DisplayFollowsTheFirstWidgetsFlags) {
     std::string flags;
     std::int32_t display;
   };
-  for (const Case& c : {Case{"", 0}, Case{"/F 6", 1}, Case{"/F 32", 3}, Case{"/F 0", 2}, Case{"/F 4.0", 0}, Case{"/F 4.5", 0},
-                        Case{"/F 36", 3}}) {
+  for (const Case& c : {Case{"", 0}, Case{"/F 6", 1}, Case{"/F 32", 3}, Case{"/F 0", 2}, Case{"/F 4.0", 0},
+                        Case{"/F 4.5", 0}, Case{"/F 36", 3}}) {
     const cos::CosDocument document = form(c.flags);
     const auto fields = forms::collect_fields(document);
     const js::ScriptField record = build_script_field(document, fields.front());

@@ -89,10 +89,12 @@ TEST(ScriptHostCorpus, EveryScriptOfEveryScriptedFormRunsWithoutCrashing) {
     for (const forms::FormField& field : forms::collect_fields(*session.document)) {
       if (field.kind != forms::FieldKind::Text || (field.flags & forms::kFlagReadOnly) != 0) continue;
       // A script may refuse the value; the edit then fails cleanly.
-      (void)apply_session_edit(opened->engine, *opened->id, EditOperation::FillField{field.name, forms::TextValue{"12"}});
+      (void)apply_session_edit(opened->engine, *opened->id,
+                               EditOperation::FillField{field.name, forms::TextValue{"12"}});
       break;
     }
-    const auto console = run_document_javascript(opened->engine, *opened->id, "numFields + ',' + numPages", std::nullopt);
+    const auto console =
+        run_document_javascript(opened->engine, *opened->id, "numFields + ',' + numPages", std::nullopt);
     ASSERT_TRUE(console) << console.error().describe();
     EXPECT_TRUE(console->result.has_value() || console->error.has_value());
   }

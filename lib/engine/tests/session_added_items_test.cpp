@@ -73,7 +73,8 @@ Op text_box(const std::string& text) {
 TEST(SessionAddedItems, EachEditIsOneLabelledStep) {
   Fixture f;
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, text_box("Hello")));
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::AddImage{FitOnPage{}, "a.bmp", base::SharedBytes(bmp(100, 100)), 0}));
+  ASSERT_TRUE(
+      apply_session_edit(f.engine, f.id, Op::AddImage{FitOnPage{}, "a.bmp", base::SharedBytes(bmp(100, 100)), 0}));
   ASSERT_EQ(f.items().size(), 2u);
   const auto image = std::get<edit::AddedItemKind::Image>(f.items()[1].kind);
   EXPECT_EQ(image.rect, (content::Rect{256, 346, 356, 446}));
@@ -83,8 +84,8 @@ TEST(SessionAddedItems, EachEditIsOneLabelledStep) {
   changed.rect = {72, 600, 272, 580};
   changed.align = edit::TextAlign::Center;
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::EditAddedItem{changed, f.ref(0)}));
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id,
-                                 Op::ReplaceAddedImage{"b.bmp", base::SharedBytes(bmp(10, 20)), f.ref(1)}));
+  ASSERT_TRUE(
+      apply_session_edit(f.engine, f.id, Op::ReplaceAddedImage{"b.bmp", base::SharedBytes(bmp(10, 20)), f.ref(1)}));
   EXPECT_NE(std::get<edit::AddedItemKind::Image>(f.items()[1].kind).image, image.image);
   EXPECT_EQ(std::get<edit::AddedItemKind::Image>(f.items()[1].kind).rect, image.rect);
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::DeleteAddedItem{f.ref(0)}));
@@ -92,7 +93,8 @@ TEST(SessionAddedItems, EachEditIsOneLabelledStep) {
 
   std::vector<std::string> labels;
   for (const auto& step : f.session().undo) labels.push_back(step.label);
-  EXPECT_EQ(labels, (std::vector<std::string>{"Add text", "Add image", "Edit content", "Replace image", "Delete content"}));
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"Add text", "Add image", "Edit content", "Replace image", "Delete content"}));
   ASSERT_TRUE(f.engine.undo(f.id));
   ASSERT_EQ(f.items().size(), 2u);
   EXPECT_EQ(std::get<edit::AddedItemKind::Text>(f.items()[0].kind).text, "Changed");

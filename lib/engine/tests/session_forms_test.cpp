@@ -3,8 +3,8 @@
 // library, and property edits, copies onto pages and button pictures are one step each.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -141,21 +141,21 @@ TEST(SessionForms, RefusedFillsLeaveNoStep) {
     Op operation;
     std::string text;
   };
-  for (const Case& c : {Case{Op::FillField{"Missing", forms::TextValue{"x"}}, "there is no field named \"Missing\""},
-                        Case{Op::FillField{"Locked", forms::TextValue{"x"}}, "\"Locked\" is read-only"},
-                        Case{Op::ClearForm{std::vector<std::string>{"Nope"}}, "there is no field named \"Nope\""},
-                        Case{Op::SetTabOrder{{0}, 7}, "there is no tab order 7"},
-                        Case{Op::AddField{}, "the field is too small"},
-                        Case{Op::AddField{std::string("Name"), forms::NewCheckBox{}, 0, {10, 10, 40, 40}},
-                             "a field named \"Name\" already exists"},
-                        Case{Op::DeleteField{"name"}, "there is no field named \"name\""},
-                        Case{Op::SetButtonImage{"Name", png_bytes()}, "Name is not a button or image field"},
-                        Case{Op::SetButtonImage{"Name", {}}, "use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image"},
-                        Case{Op::DuplicateField{"Name", {0}}, "Name is already on those pages"},
-                        Case{Op::DuplicateField{"Name", {1}}, "page 2 does not exist"},
-                        Case{Op::SetFieldProperties{"Name", turned(45)}, "rotation must be 0, 90, 180 or 270 degrees"},
-                        Case{Op::SetFieldProperties{"Locked", renamed("Name")}, "a field named \"Name\" already exists"},
-                        Case{Op::SetFieldProperties{"Size", placed(2, {0, 0, 50, 50})}, "Size has no widget 3"}}) {
+  for (const Case& c :
+       {Case{Op::FillField{"Missing", forms::TextValue{"x"}}, "there is no field named \"Missing\""},
+        Case{Op::FillField{"Locked", forms::TextValue{"x"}}, "\"Locked\" is read-only"},
+        Case{Op::ClearForm{std::vector<std::string>{"Nope"}}, "there is no field named \"Nope\""},
+        Case{Op::SetTabOrder{{0}, 7}, "there is no tab order 7"}, Case{Op::AddField{}, "the field is too small"},
+        Case{Op::AddField{std::string("Name"), forms::NewCheckBox{}, 0, {10, 10, 40, 40}},
+             "a field named \"Name\" already exists"},
+        Case{Op::DeleteField{"name"}, "there is no field named \"name\""},
+        Case{Op::SetButtonImage{"Name", png_bytes()}, "Name is not a button or image field"},
+        Case{Op::SetButtonImage{"Name", {}}, "use a PNG, JPEG, JPEG 2000, TIFF, GIF or BMP image"},
+        Case{Op::DuplicateField{"Name", {0}}, "Name is already on those pages"},
+        Case{Op::DuplicateField{"Name", {1}}, "page 2 does not exist"},
+        Case{Op::SetFieldProperties{"Name", turned(45)}, "rotation must be 0, 90, 180 or 270 degrees"},
+        Case{Op::SetFieldProperties{"Locked", renamed("Name")}, "a field named \"Name\" already exists"},
+        Case{Op::SetFieldProperties{"Size", placed(2, {0, 0, 50, 50})}, "Size has no widget 3"}}) {
     SCOPED_TRACE(c.text);
     const auto failed = apply_session_edit(f.engine, f.id, c.operation);
     ASSERT_FALSE(failed);
@@ -271,8 +271,8 @@ TEST(SessionForms, DuplicatingAFieldIsOneStepThatUndoes) {
 
 TEST(SessionForms, AButtonTakesAnImageInOneStep) {
   Fixture f(small_form());
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::AddField{std::string("Photo"), forms::NewImageButton{}, 0,
-                                                              {300, 600, 400, 700}}));
+  ASSERT_TRUE(apply_session_edit(f.engine, f.id,
+                                 Op::AddField{std::string("Photo"), forms::NewImageButton{}, 0, {300, 600, 400, 700}}));
   const base::SharedBytes before = f.engine.document_bytes(f.id).value();
   const auto applied = apply_session_edit(f.engine, f.id, Op::SetButtonImage{"Photo", png_bytes()});
   ASSERT_TRUE(applied) << applied.error().describe();
@@ -331,10 +331,12 @@ base::SharedBytes flat_page() {
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-          "/Resources << /Font << /F1 5 0 R >> >> >>");
-  pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (Name:) Tj ET BT /F1 12 Tf 120 700 Td (__________) Tj ET "
-                     "72 500 200 40 re S");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>");
+  pdf.add_stream("",
+                 "BT /F1 12 Tf 72 700 Td (Name:) Tj ET BT /F1 12 Tf 120 700 Td (__________) Tj ET "
+                 "72 500 200 40 re S");
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   return base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R")));
 }

@@ -19,8 +19,9 @@ namespace {
 using Op = EditOperation;
 
 std::string text_field(std::string_view name, std::string_view value, std::string_view rect, std::string_view extra) {
-  return "<< /FT /Tx /T (" + std::string(name) + ") /V (" + std::string(value) + ") /Type /Annot /Subtype /Widget /Rect [" +
-         std::string(rect) + "] /P 3 0 R /F 4 /DA (/Helv 10 Tf 0 g) " + std::string(extra) + " >>";
+  return "<< /FT /Tx /T (" + std::string(name) + ") /V (" + std::string(value) +
+         ") /Type /Annot /Subtype /Widget /Rect [" + std::string(rect) + "] /P 3 0 R /F 4 /DA (/Helv 10 Tf 0 g) " +
+         std::string(extra) + " >>";
 }
 
 std::string actions(std::string_view key, std::string_view script) {
@@ -34,13 +35,16 @@ base::SharedBytes scripted_form() {
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm 4 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R] >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 "
+      "R] >>");
   pdf.add("<< /Fields [5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R] /CO [7 0 R] /DA (/Helv 0 Tf 0 g) >>");
   pdf.add(text_field("Price", "2", "72 700 172 720", ""));
   pdf.add(text_field("Qty", "3", "72 670 172 690", ""));
-  pdf.add(text_field("Total", "6", "72 640 172 660",
-                     "/AA << /C << /S /JavaScript /JS (event.value = getField\\('Price'\\).value * getField\\('Qty'\\).value;) >>"
-                     " /F << /S /JavaScript /JS (AFNumber_Format\\(2, 0, 0, 0, '', true\\);) >> >>"));
+  pdf.add(text_field(
+      "Total", "6", "72 640 172 660",
+      "/AA << /C << /S /JavaScript /JS (event.value = getField\\('Price'\\).value * getField\\('Qty'\\).value;) >>"
+      " /F << /S /JavaScript /JS (AFNumber_Format\\(2, 0, 0, 0, '', true\\);) >> >>"));
   pdf.add(text_field("Code", "", "72 610 172 630", actions("K", "event.value = event.value.toUpperCase\\(\\);")));
   pdf.add(text_field("Age", "", "72 580 172 600",
                      actions("V", "if \\(event.value > 120\\) { app.alert\\('too old'\\); event.rc = false; }")));
@@ -140,9 +144,9 @@ TEST(SessionJavaScript, WithJavaScriptOffNoFieldScriptRuns) {
 
 TEST(SessionJavaScript, ConsoleScriptsApplyTheirChangesAsOneStep) {
   Fixture f;
-  auto run = run_document_javascript(f.engine, f.id,
-                                     "getField('Price').value = 10; getField('Qty').value = 5; console.println(info.Title); 1 + 1",
-                                     std::nullopt);
+  auto run = run_document_javascript(
+      f.engine, f.id, "getField('Price').value = 10; getField('Qty').value = 5; console.println(info.Title); 1 + 1",
+      std::nullopt);
   ASSERT_TRUE(run) << run.error().describe();
   EXPECT_EQ(run->result, "2");
   EXPECT_EQ(run->console_lines, std::vector<std::string>{"Order"});
@@ -160,8 +164,8 @@ TEST(SessionJavaScript, ConsoleScriptsApplyTheirChangesAsOneStep) {
 
 TEST(SessionJavaScript, ResetsAndFailuresOfConsoleScripts) {
   Fixture f;
-  auto run = run_document_javascript(f.engine, f.id, "getField('Code').value = 'X'; resetForm(['Pri', 'Price']); print()",
-                                     std::nullopt);
+  auto run = run_document_javascript(
+      f.engine, f.id, "getField('Code').value = 'X'; resetForm(['Pri', 'Price']); print()", std::nullopt);
   ASSERT_TRUE(run) << run.error().describe();
   EXPECT_EQ(f.value("Code"), "X");
   EXPECT_EQ(f.value("Price"), "");
@@ -238,7 +242,8 @@ TEST(SessionJavaScript, ARefusingValidateScriptShowsItsLastAlert) {
 
 TEST(SessionJavaScript, DocumentScriptsAreStoredAndRunAheadOfEveryScript) {
   Fixture f;
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetDocumentJavaScript{"lib", "function twice(x) { return 2 * x; }"}));
+  ASSERT_TRUE(
+      apply_session_edit(f.engine, f.id, Op::SetDocumentJavaScript{"lib", "function twice(x) { return 2 * x; }"}));
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::SetDocumentJavaScript{"a", "var base = 21;"}));
   const auto listed = forms::list_document_scripts(*f.session().document);
   ASSERT_EQ(listed.size(), 2u);
@@ -254,8 +259,8 @@ TEST(SessionJavaScript, DocumentScriptsAreStoredAndRunAheadOfEveryScript) {
 
 TEST(SessionJavaScript, FieldScriptsAreStoredAndRecalculated) {
   Fixture f;
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id,
-                                 Op::SetFieldScript{"Secret", "calculate", "event.value = getField('Price').value + 1;"}));
+  ASSERT_TRUE(apply_session_edit(
+      f.engine, f.id, Op::SetFieldScript{"Secret", "calculate", "event.value = getField('Price').value + 1;"}));
   EXPECT_EQ(f.value("Secret"), "3");
   EXPECT_EQ(f.session().undo.back().label, "Edit script of Secret");
   const auto unknown = apply_session_edit(f.engine, f.id, Op::SetFieldScript{"Secret", "Format", "1"});

@@ -19,9 +19,10 @@ std::string text_document(const std::vector<std::string>& lines, const std::stri
   PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
-          "/Resources << /Font << /F1 6 0 R >> >> " +
-          (annots.empty() ? std::string() : "/Annots [" + annots + "] ") + ">>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+      "/Resources << /Font << /F1 6 0 R >> >> " +
+      (annots.empty() ? std::string() : "/Annots [" + annots + "] ") + ">>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
   std::string content = "BT /F1 12 Tf 14 TL 72 700 Td\n";
   for (const std::string& line : lines) content += "(" + line + ") Tj T*\n";
@@ -48,9 +49,9 @@ TEST(SessionLinks, EachLinkEditIsOneUndoStep) {
   Fixture f(text_document({"no address here"}));
   const annot::LinkStyle style;
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, Op::AddLink{annot::LinkToPage{1}, style, 0, {72, 72, 144, 100}}));
-  ASSERT_TRUE(apply_session_edit(f.engine, f.id,
-                                 Op::SetLinkProperties{annot::LinkToUri{"https://example.org"}, PdfRect{10, 10, 50, 50},
-                                                       std::nullopt, 0, 0}));
+  ASSERT_TRUE(apply_session_edit(
+      f.engine, f.id,
+      Op::SetLinkProperties{annot::LinkToUri{"https://example.org"}, PdfRect{10, 10, 50, 50}, std::nullopt, 0, 0}));
   auto links = f.links();
   ASSERT_EQ(links.size(), 1U);
   EXPECT_EQ(links[0].target, annot::LinkTarget(annot::LinkToUri{"https://example.org"}));
@@ -92,7 +93,8 @@ TEST(SessionLinks, AddressesInTheTextBecomeCandidatesOverTheirCharacters) {
   EXPECT_NEAR(found[1].rects[0][0], 94.68, 0.05);
   EXPECT_LT(first[1], 702);
   EXPECT_GT(first[3], 705);
-  EXPECT_LT(found[1].rects[0][3], first[3]) << found[1].rects[0][1] << " " << found[1].rects[0][3] << " " << first[1] << " " << first[3];
+  EXPECT_LT(found[1].rects[0][3], first[3])
+      << found[1].rects[0][1] << " " << found[1].rects[0][3] << " " << first[1] << " " << first[3];
 
   std::vector<annot::WebLinkPlacement> placements;
   for (const LinkCandidate& c : found) placements.push_back({c.page, c.rects, c.url});
@@ -114,7 +116,8 @@ TEST(SessionLinks, AnAddressEndsWithItsLine) {
 TEST(SessionLinks, CandidatesSkipBoxesUnderExistingLinks) {
   render::PageText text;
   for (const char c : std::string_view("www.ab.cd")) {
-    text.chars.push_back({std::string(1, c), 10.0f * static_cast<float>(text.size()), 10, 10.0f * static_cast<float>(text.size() + 1), 20});
+    text.chars.push_back({std::string(1, c), 10.0f * static_cast<float>(text.size()), 10,
+                          10.0f * static_cast<float>(text.size() + 1), 20});
     text.line_ids.push_back(0);
     text.space_before.push_back(false);
   }

@@ -294,8 +294,8 @@ TEST(TypedSignatures, TheCommentHoldsItsOutlineInFractionsOfItsRectangleAndDraws
     for (std::uint32_t x = 0; x < drawn.width; ++x) {
       if ((drawn.pixels[std::size_t{y} * drawn.width + x] & 0xFF) > 100) continue;
       const double px = x + 0.5, py = 100 - (y + 0.5);
-      const bool in = px >= rect.corner1.x - 1 && px <= rect.corner2.x + 1 && py >= rect.corner1.y - 1 &&
-                      py <= rect.corner2.y + 1;
+      const bool in =
+          px >= rect.corner1.x - 1 && px <= rect.corner2.x + 1 && py >= rect.corner1.y - 1 && py <= rect.corner2.y + 1;
       ++(in ? inside : outside);
     }
   }
@@ -310,7 +310,6 @@ TEST(TypedSignatures, NothingToDrawOrABadHeightGivesNone) {
   EXPECT_FALSE(typed_signature_strokes("Jane", {0, 0}, -3, 0));
   EXPECT_FALSE(typed_signature_strokes("Jane", {0, 0}, std::nan(""), 0));
 }
-
 
 TEST(SignatureDrag, APlacedPictureIsLiftedWithThePageBehindIt) {
   Engine engine;

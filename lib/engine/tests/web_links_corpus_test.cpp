@@ -48,9 +48,9 @@ TEST(WebLinksCorpus, AddressesInTheTextAreProposedOverTheirCharacters) {
   std::size_t read_areas = 0;
   // Footnote marks set right before an address (as in text/deb-tl-latex-recommended_lnosuppl.pdf)
   // read as part of a word, so the address is not proposed: those files are left out here.
-  for (const char* name : {"text/deb-tl-pictures_beamerswitch.pdf", "text/pdfbox_cweb.pdf",
-                           "text/pdfminer_issue-1062-filters.pdf", "text/opf_iBooks_Author_1.1_190_lorem-ipsum.pdf",
-                           "annots/qpdf_annotations-no-acroform-with-p.pdf"}) {
+  for (const char* name :
+       {"text/deb-tl-pictures_beamerswitch.pdf", "text/pdfbox_cweb.pdf", "text/pdfminer_issue-1062-filters.pdf",
+        "text/opf_iBooks_Author_1.1_190_lorem-ipsum.pdf", "annots/qpdf_annotations-no-acroform-with-p.pdf"}) {
     const fs::path file = corpus / name;
     if (!fs::exists(file)) continue;
     SCOPED_TRACE(name);
@@ -61,13 +61,13 @@ TEST(WebLinksCorpus, AddressesInTheTextAreProposedOverTheirCharacters) {
     const std::vector<LinkCandidate> found = find_web_links(engine, *id);
     const std::vector<std::string> pages = pdftotext_pages(file);
     for (std::uint64_t page = 0; page < pages.size() && page < session.inspection.pages.size(); ++page) {
-      const bool linked = std::ranges::any_of(session.inspection.links, [&](const auto& l) { return l.page_index == page; });
-      for (auto it = std::sregex_iterator(pages[page].begin(), pages[page].end(), address); it != std::sregex_iterator();
-           ++it) {
+      const bool linked =
+          std::ranges::any_of(session.inspection.links, [&](const auto& l) { return l.page_index == page; });
+      for (auto it = std::sregex_iterator(pages[page].begin(), pages[page].end(), address);
+           it != std::sregex_iterator(); ++it) {
         const std::string start = it->str();
-        const bool proposed = std::ranges::any_of(found, [&](const LinkCandidate& c) {
-          return c.page == page && c.url.find(start) != std::string::npos;
-        });
+        const bool proposed = std::ranges::any_of(
+            found, [&](const LinkCandidate& c) { return c.page == page && c.url.find(start) != std::string::npos; });
         EXPECT_TRUE(proposed || linked) << start << " on page " << page + 1;
         ++checked;
       }

@@ -137,8 +137,8 @@ std::string static_form(const std::vector<StaticField>& fields) {
                      data + "</xdp:xdp>");
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::string y = std::to_string(700 - 30 * static_cast<int>(i));
-    pdf.add("<< /Type /Annot /Subtype /Widget /P 3 0 R /Parent 5 0 R /Rect [50 " + y + " 250 " + y +
-            "] /T (" + fields[i].name + ") " + fields[i].entries + " >>");
+    pdf.add("<< /Type /Annot /Subtype /Widget /P 3 0 R /Parent 5 0 R /Rect [50 " + y + " 250 " + y + "] /T (" +
+            fields[i].name + ") " + fields[i].entries + " >>");
   }
   return pdf.build("/Root 1 0 R");
 }
@@ -158,8 +158,7 @@ std::vector<std::string> warnings_with(const DocumentSession& session, std::stri
   return found;
 }
 
-const std::string kCheckBox =
-    "/FT /Btn /V /Off /AS /Off /AP << /N << /1 << >> /Off << >> >> >>";
+const std::string kCheckBox = "/FT /Btn /V /Off /AS /Off /AP << /N << /1 << >> /Off << >> >> >>";
 
 TEST(XfaOpen, ValuesFilledInOnlyIntoTheXfaDataAreTakenOver) {
   Engine engine;

@@ -1,10 +1,11 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/export/zip_writer.hpp"
 
 #include <zlib.h>
 
 #include <array>
 #include <mutex>
+
+#include "quirelet/base/byte_views.hpp"
 
 namespace quirelet::export_ {
 namespace {

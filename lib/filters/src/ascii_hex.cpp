@@ -1,7 +1,6 @@
 // ASCIIHexDecode.
-#include "steps.hpp"
-
 #include "quirelet/base/chars.hpp"
+#include "steps.hpp"
 
 namespace quirelet::filters {
 namespace {

@@ -80,8 +80,7 @@ std::optional<std::uint32_t> embedded_font_glyph_id(char32_t character) {
   return face.outlines->glyph_id(character);
 }
 
-std::expected<std::vector<ShapedCluster>, ArabicFontError> shape_arabic_run(std::string_view text,
-                                                                            bool right_to_left) {
+std::expected<std::vector<ShapedCluster>, ArabicFontError> shape_arabic_run(std::string_view text, bool right_to_left) {
   ArabicFace& face = arabic_face();
   if (!face.ready()) return std::unexpected(ArabicFontError::FontMissing);
   const std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());

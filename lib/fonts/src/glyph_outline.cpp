@@ -6,8 +6,8 @@
 #include FT_ADVANCES_H
 
 #include <algorithm>
-#include <limits>
 #include <cmath>
+#include <limits>
 
 #include "quirelet/base/embedded_bytes.hpp"
 #include "quirelet/base/utf.hpp"
@@ -54,8 +54,8 @@ int ft_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void
 
 bool sfnt_signature(std::span<const std::uint8_t> data) {
   if (data.size() < 12) return false;
-  const std::uint32_t tag = (std::uint32_t{data[0]} << 24) | (std::uint32_t{data[1]} << 16) |
-                            (std::uint32_t{data[2]} << 8) | data[3];
+  const std::uint32_t tag =
+      (std::uint32_t{data[0]} << 24) | (std::uint32_t{data[1]} << 16) | (std::uint32_t{data[2]} << 8) | data[3];
   return tag == 0x00010000u || tag == 0x74727565u || tag == 0x4F54544Fu;
 }
 

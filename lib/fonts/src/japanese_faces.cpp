@@ -18,14 +18,10 @@ constexpr std::array<std::string_view, 2> kJapaneseAndLatin{"Jpan", "Latn"};
 
 const std::array<JapaneseFallbackFont, 4>& face_table() {
   static const std::array<JapaneseFallbackFont, 4> kFaces{{
-      {"Shippori Mincho", "Regular", kJapaneseAndLatin,
-       QUIRELET_EMBEDDED_BYTES(quirelet_face_shippori_mincho_regular)},
-      {"BIZ UDPGothic", "Regular", kJapaneseAndLatin,
-       QUIRELET_EMBEDDED_BYTES(quirelet_face_biz_udpgothic_regular)},
-      {"BIZ UDPGothic", "Bold", kJapaneseAndLatin,
-       QUIRELET_EMBEDDED_BYTES(quirelet_face_biz_udpgothic_bold)},
-      {"BIZ UDMincho", "Regular", kJapaneseAndLatin,
-       QUIRELET_EMBEDDED_BYTES(quirelet_face_biz_udmincho_regular)},
+      {"Shippori Mincho", "Regular", kJapaneseAndLatin, QUIRELET_EMBEDDED_BYTES(quirelet_face_shippori_mincho_regular)},
+      {"BIZ UDPGothic", "Regular", kJapaneseAndLatin, QUIRELET_EMBEDDED_BYTES(quirelet_face_biz_udpgothic_regular)},
+      {"BIZ UDPGothic", "Bold", kJapaneseAndLatin, QUIRELET_EMBEDDED_BYTES(quirelet_face_biz_udpgothic_bold)},
+      {"BIZ UDMincho", "Regular", kJapaneseAndLatin, QUIRELET_EMBEDDED_BYTES(quirelet_face_biz_udmincho_regular)},
   }};
   return kFaces;
 }

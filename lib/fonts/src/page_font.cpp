@@ -1,4 +1,3 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/fonts/page_font.hpp"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <limits>
 
 #include "font_tables.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 
@@ -101,7 +101,8 @@ bool contains_any(std::string_view text, std::initializer_list<std::string_view>
   return std::ranges::any_of(words, [&](std::string_view w) { return text.find(w) != std::string_view::npos; });
 }
 
-void read_descriptor(const cos::CosDocument& document, const cos::CosDictionary& descriptor, bool type3, PdfFont& font) {
+void read_descriptor(const cos::CosDocument& document, const cos::CosDictionary& descriptor, bool type3,
+                     PdfFont& font) {
   const std::uint32_t flags = to_u32(number_entry(document, descriptor, "Flags").value_or(0));
   const auto angle = number_entry(document, descriptor, "ItalicAngle");
   const auto weight = number_entry(document, descriptor, "FontWeight");
@@ -183,8 +184,7 @@ void read_simple(const cos::CosDocument& document, const cos::CosDictionary& dic
   font.first_char = to_u32(number_entry(document, dict, "FirstChar").value_or(0));
   font.widths = number_array(document, dict, "Widths").value_or(std::vector<double>{});
   descriptor = dictionary_entry(document, dict, "FontDescriptor");
-  font.default_width =
-      descriptor ? number_entry(document, *descriptor, "MissingWidth").value_or(0) : 0;
+  font.default_width = descriptor ? number_entry(document, *descriptor, "MissingWidth").value_or(0) : 0;
   if (type3) {
     const auto matrix = number_array(document, dict, "FontMatrix");
     if (matrix && matrix->size() == 6) {
@@ -199,10 +199,14 @@ void read_simple(const cos::CosDocument& document, const cos::CosDictionary& dic
   }
   if (font.widths.empty()) {
     const std::string base = ascii_lower(name_text(name_entry(document, dict, "BaseFont").value_or("")));
-    if (base.find("courier") != std::string::npos) font.standard_kind = StandardFontKind::Courier;
-    else if (base.find("times") != std::string::npos) font.standard_kind = StandardFontKind::Times;
-    else if (contains_any(base, {"symbol", "dingbats"})) font.standard_kind = StandardFontKind::Symbol;
-    else font.standard_kind = StandardFontKind::Helvetica;
+    if (base.find("courier") != std::string::npos)
+      font.standard_kind = StandardFontKind::Courier;
+    else if (base.find("times") != std::string::npos)
+      font.standard_kind = StandardFontKind::Times;
+    else if (contains_any(base, {"symbol", "dingbats"}))
+      font.standard_kind = StandardFontKind::Symbol;
+    else
+      font.standard_kind = StandardFontKind::Helvetica;
   }
 }
 
@@ -219,8 +223,10 @@ void read_unicode_map(const cos::CosDocument& document, const cos::CosDictionary
         differences_dict = e;
         base_name = e->get_name("BaseEncoding");
       }
-      if (base_name == "WinAnsiEncoding") base = BaseTable::WinAnsi;
-      else if (base_name == "MacRomanEncoding") base = BaseTable::MacRoman;
+      if (base_name == "WinAnsiEncoding")
+        base = BaseTable::WinAnsi;
+      else if (base_name == "MacRomanEncoding")
+        base = BaseTable::MacRoman;
     }
     const auto& table = base_encoding_table(base);
     for (std::uint32_t code = 0; code < 256; ++code) {
@@ -233,7 +239,8 @@ void read_unicode_map(const cos::CosDocument& document, const cos::CosDictionary
     if (differences_dict != nullptr) {
       cos::ObjectRef diff_hold;
       const cos::CosObject* differences = resolved(document, differences_dict->get("Differences"), diff_hold);
-      if (differences != nullptr && differences->as_array() != nullptr) apply_differences(*differences->as_array(), map);
+      if (differences != nullptr && differences->as_array() != nullptr)
+        apply_differences(*differences->as_array(), map);
     }
   }
   if (const auto cmap = stream_bytes(document, dict, "ToUnicode")) read_to_unicode_cmap(*cmap, map);
@@ -253,18 +260,24 @@ PdfFont load_pdf_font(const cos::CosDocument& document, const cos::CosDictionary
   const std::string subtype = name_entry(document, dict, "Subtype").value_or("Type1");
   const bool type3 = subtype == "Type3";
   std::optional<cos::CosDictionary> descriptor;
-  if (subtype == "Type0") read_composite(document, dict, font, descriptor);
-  else read_simple(document, dict, type3, font, descriptor);
+  if (subtype == "Type0")
+    read_composite(document, dict, font, descriptor);
+  else
+    read_simple(document, dict, type3, font, descriptor);
   if (descriptor) read_descriptor(document, *descriptor, type3, font);
 
   std::string name;
-  if (const auto base_font = name_entry(document, dict, "BaseFont")) name = name_text(*base_font);
-  else if (type3 && descriptor) name = name_text(name_entry(document, *descriptor, "FontName").value_or(""));
-  font.subset = name.size() >= 8 && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+  if (const auto base_font = name_entry(document, dict, "BaseFont"))
+    name = name_text(*base_font);
+  else if (type3 && descriptor)
+    name = name_text(name_entry(document, *descriptor, "FontName").value_or(""));
+  font.subset = name.size() >= 8 &&
+                std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }) &&
                 name[6] == '+';
   const std::string lowered = ascii_lower(name);
   const std::size_t plus = lowered.find('+');
-  const std::string_view words = plus == std::string::npos ? std::string_view(lowered) : std::string_view(lowered).substr(plus + 1);
+  const std::string_view words =
+      plus == std::string::npos ? std::string_view(lowered) : std::string_view(lowered).substr(plus + 1);
   if (contains_any(words, {"bold", "black", "heavy", "semibold", "demi"})) font.bold = true;
   if (contains_any(words, {"italic", "oblique", "slanted"})) font.italic = true;
   font.name = std::move(name);
@@ -277,7 +290,8 @@ PdfFont load_pdf_font(const cos::CosDocument& document, const cos::CosDictionary
   return font;
 }
 
-std::vector<std::pair<std::uint32_t, std::size_t>> PdfFont::split_char_codes(std::span<const std::uint8_t> bytes) const {
+std::vector<std::pair<std::uint32_t, std::size_t>> PdfFont::split_char_codes(
+    std::span<const std::uint8_t> bytes) const {
   std::vector<std::pair<std::uint32_t, std::size_t>> codes;
   codes.reserve(bytes.size());
   std::size_t p = 0;
@@ -338,8 +352,10 @@ double PdfFont::glyph_width(std::uint32_t code) const {
   }
   const bool scalar = code < 0xD800 || (code > 0xDFFF && code <= 0x10FFFF);
   std::string text;
-  if (!scalar || code < 32 || (code >= 127 && code <= 159)) text = "n";
-  else base::append_utf8(text, static_cast<char32_t>(code));
+  if (!scalar || code < 32 || (code >= 127 && code <= 159))
+    text = "n";
+  else
+    base::append_utf8(text, static_cast<char32_t>(code));
   const double width = standard_font_text_width(text, 1.0);
   return *standard_kind == StandardFontKind::Times ? width * 0.92 : width;
 }

@@ -1,9 +1,9 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 
 #include <array>
 #include <utility>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::fonts {

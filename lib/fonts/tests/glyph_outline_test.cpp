@@ -1,10 +1,11 @@
 // Outlines of the compiled-in faces: curves flattened into polygons within their limits, the
 // Japanese faces' glyphs and typed signatures in the script face.
+#include "quirelet/fonts/glyph_outline.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "quirelet/fonts/glyph_outline.hpp"
 #include "quirelet/fonts/japanese_faces.hpp"
 
 namespace quirelet::fonts {

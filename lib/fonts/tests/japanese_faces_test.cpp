@@ -100,8 +100,8 @@ TEST(JapaneseFaces, InterfaceListPutsThePreferredScriptFirstThenBizUdpGothic) {
   static constexpr std::array<std::string_view, 1> kHans{"Hans"};
   static constexpr std::array<std::string_view, 1> kLatin{"Latn"};
   const auto all = builtin_japanese_faces();
-  const std::vector<JapaneseFallbackFont> mixed{all[0], {"Noto Sans SC", "Regular", kHans, {}},
-                                                {"Latin Face", "Regular", kLatin, {}}, all[1]};
+  const std::vector<JapaneseFallbackFont> mixed{
+      all[0], {"Noto Sans SC", "Regular", kHans, {}}, {"Latin Face", "Regular", kLatin, {}}, all[1]};
   EXPECT_EQ(labels(ui_cjk_face(true, mixed)),
             (std::vector<std::string>{"Noto Sans SC Regular", "BIZ UDPGothic Regular", "Shippori Mincho Regular"}));
   EXPECT_EQ(labels(ui_cjk_face(false, mixed)),

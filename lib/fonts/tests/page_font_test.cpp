@@ -1,11 +1,12 @@
 // Page fonts read from font dictionaries as text editing sees them: code structure, widths,
 // Unicode text, style and metrics, and which texts each font can write again.
+#include "quirelet/fonts/page_font.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "quirelet/cos/parser.hpp"
-#include "quirelet/fonts/page_font.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -65,8 +66,9 @@ TEST(PageFontTest, StandardKindsMeasureByTheirOwnRules) {
 }
 
 TEST(PageFontTest, WidthsDecideWhichCodesCanBeWritten) {
-  const PdfFont font = load("<< /Subtype /TrueType /BaseFont /Body /FirstChar 32 /Widths [250 0 500] "
-                            "/FontDescriptor << /MissingWidth 300 >> >>");
+  const PdfFont font = load(
+      "<< /Subtype /TrueType /BaseFont /Body /FirstChar 32 /Widths [250 0 500] "
+      "/FontDescriptor << /MissingWidth 300 >> >>");
   EXPECT_DOUBLE_EQ(font.glyph_width(32), 0.25);
   EXPECT_DOUBLE_EQ(font.glyph_width(33), 0.0);
   EXPECT_DOUBLE_EQ(font.glyph_width(34), 0.5);
@@ -80,7 +82,8 @@ TEST(PageFontTest, WidthsDecideWhichCodesCanBeWritten) {
 }
 
 TEST(PageFontTest, Type3MatrixAndBoxSetScaleAndMetrics) {
-  const PdfFont font = load("<< /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FontBBox [0 -20 100 80] /Widths [60] >>");
+  const PdfFont font =
+      load("<< /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FontBBox [0 -20 100 80] /Widths [60] >>");
   EXPECT_DOUBLE_EQ(font.glyph_width(0), 0.6);
   EXPECT_DOUBLE_EQ(font.ascent, 0.8);
   EXPECT_DOUBLE_EQ(font.descent, -0.2);
@@ -101,8 +104,8 @@ TEST(PageFontTest, DescriptorMetricsAndStyleFlags) {
                         Case{"/ItalicAngle -0.1", 0.9, -0.25, false, false},
                         Case{"/ItalicAngle -0.11 /FontWeight 600", 0.9, -0.25, true, true},
                         Case{"/Flags 64", 0.9, -0.25, false, true}}) {
-    const PdfFont font =
-        load("<< /Subtype /TrueType /BaseFont /Body /Widths [500] /FontDescriptor << " + std::string(c.descriptor) + " >> >>");
+    const PdfFont font = load("<< /Subtype /TrueType /BaseFont /Body /Widths [500] /FontDescriptor << " +
+                              std::string(c.descriptor) + " >> >>");
     EXPECT_DOUBLE_EQ(font.ascent, c.ascent) << c.descriptor;
     EXPECT_DOUBLE_EQ(font.descent, c.descent) << c.descriptor;
     EXPECT_EQ(font.bold, c.bold) << c.descriptor;
@@ -111,8 +114,9 @@ TEST(PageFontTest, DescriptorMetricsAndStyleFlags) {
 }
 
 TEST(PageFontTest, CompositeFontsReadTwoByteCodesAndCidWidths) {
-  const PdfFont font = load("<< /Subtype /Type0 /BaseFont /ABCDEF+Gothic /Encoding /Identity-H "
-                            "/DescendantFonts [<< /W [1 [500 600] 5 7 300] >>] >>");
+  const PdfFont font = load(
+      "<< /Subtype /Type0 /BaseFont /ABCDEF+Gothic /Encoding /Identity-H "
+      "/DescendantFonts [<< /W [1 [500 600] 5 7 300] >>] >>");
   EXPECT_TRUE(font.composite);
   EXPECT_TRUE(font.to_unicode.empty());
   EXPECT_DOUBLE_EQ(font.glyph_width(1), 0.5);
@@ -160,8 +164,9 @@ TEST(PageFontTest, ToUnicodeMapsAndEncodingCMapsComeFromTheirStreams) {
 }
 
 TEST(PageFontTest, DifferencesOverrideTheBaseEncoding) {
-  const PdfFont font = load("<< /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding "
-                            "/Differences [65 /Euro /B /nosuchglyph /uni3042] >> >>");
+  const PdfFont font = load(
+      "<< /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding /WinAnsiEncoding "
+      "/Differences [65 /Euro /B /nosuchglyph /uni3042] >> >>");
   EXPECT_EQ(font.to_unicode.at(65), "\u20AC");
   EXPECT_EQ(font.to_unicode.at(66), "B");
   EXPECT_EQ(font.to_unicode.at(67), "C") << "an unknown name leaves the base entry";

@@ -36,7 +36,9 @@ struct Describe {
 
 }  // namespace
 
-std::string describe_field_action(const ActionKind& action) { return std::visit(Describe{}, action); }
+std::string describe_field_action(const ActionKind& action) {
+  return std::visit(Describe{}, action);
+}
 
 cos::CosObject new_javascript_action(cos::CosDocument& doc, std::string_view script) {
   cos::CosDictionary action;

@@ -57,8 +57,12 @@ cos::CosObject rgb_array(double r, double g, double b) {
   return cos::CosObject(cos::CosArray{cos::CosObject(r), cos::CosObject(g), cos::CosObject(b)});
 }
 
-cos::CosObject literal(std::string_view bytes) { return cos::CosObject::new_string(bytes); }
-cos::CosObject text(std::string_view text) { return cos::CosObject(cos::CosString::from_text(text)); }
+cos::CosObject literal(std::string_view bytes) {
+  return cos::CosObject::new_string(bytes);
+}
+cos::CosObject text(std::string_view text) {
+  return cos::CosObject(cos::CosString::from_text(text));
+}
 
 // Border and background for every kind; a push button is grey with its caption, an image
 // button shows its icon alone.

@@ -1,9 +1,9 @@
-#include "quirelet/base/chars.hpp"
 #include "quirelet/forms/af_script.hpp"
 
 #include <array>
 #include <cmath>
 
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/af_format.hpp"
 #include "quirelet/forms/text_rules.hpp"

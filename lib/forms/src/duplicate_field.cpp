@@ -38,9 +38,8 @@ std::expected<void, FormError> redirect_page_annots(cos::CosDocument& doc, cos::
   if (annots == nullptr) return {};
   if (const cos::CosArray* inline_items = annots->as_array()) {
     cos::CosArray items = replace_reference_in_list(*inline_items, from, to);
-    return detail::change_dictionary(doc, page, [&](cos::CosDictionary& page_dict) {
-      page_dict.set("Annots", cos::CosObject(std::move(items)));
-    });
+    return detail::change_dictionary(
+        doc, page, [&](cos::CosDictionary& page_dict) { page_dict.set("Annots", cos::CosObject(std::move(items))); });
   }
   if (const cos::ObjectId* ref = annots->as_reference()) {
     const cos::ObjectRef array = doc.get_object(ref->number);

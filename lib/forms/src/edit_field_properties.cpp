@@ -28,11 +28,13 @@ FormError no_widget_error(std::uint64_t index, std::string_view name) {
   return FormError::message(std::string(name) + " has no widget " + std::to_string(index + 1));
 }
 
-FormError too_small() { return FormError::message("the field is too small"); }
+FormError too_small() {
+  return FormError::message("the field is too small");
+}
 
 bool usable(const Rect& rect) {
-  return std::ranges::all_of(rect, [](double v) { return std::isfinite(v); }) &&
-         rect[2] - rect[0] >= kSmallestSide && rect[3] - rect[1] >= kSmallestSide;
+  return std::ranges::all_of(rect, [](double v) { return std::isfinite(v); }) && rect[2] - rect[0] >= kSmallestSide &&
+         rect[3] - rect[1] >= kSmallestSide;
 }
 
 Rect normalised(const Rect& rect) {

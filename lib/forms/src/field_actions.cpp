@@ -86,7 +86,9 @@ std::optional<ActionKind> read_action(const cos::CosDocument& doc, const Pages& 
   return OtherAction{lossy_text(name)};
 }
 
-cos::CosObject literal_utf8(std::string_view text) { return cos::CosObject::new_string(text); }
+cos::CosObject literal_utf8(std::string_view text) {
+  return cos::CosObject::new_string(text);
+}
 
 std::expected<cos::CosObject, FormError> action_dictionary(const Pages& pages, const ActionKind& kind) {
   cos::CosDictionary action;

@@ -1,6 +1,10 @@
 // Field suggestions from a page's text and line art. The passes run from the most telling mark
 // (an underscore run) to the least (a bare rule), and an earlier suggestion wins where two
 // overlap, so a run drawn on a rule gives one field.
+#include "quirelet/forms/field_detection.hpp"
+
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <cmath>
 #include <compare>
@@ -9,19 +13,22 @@
 #include <string>
 #include <vector>
 
-#include <unicode/uchar.h>
-
 #include "quirelet/base/utf.hpp"
-#include "quirelet/forms/field_detection.hpp"
 
 namespace quirelet::forms {
 namespace {
 
 constexpr std::size_t kMaxNameCharacters = 40;
 
-double width(const Rect& r) { return r.x1 - r.x0; }
-double height(const Rect& r) { return r.y1 - r.y0; }
-double centre_y(const Rect& r) { return (r.y0 + r.y1) / 2; }
+double width(const Rect& r) {
+  return r.x1 - r.x0;
+}
+double height(const Rect& r) {
+  return r.y1 - r.y0;
+}
+double centre_y(const Rect& r) {
+  return (r.y0 + r.y1) / 2;
+}
 
 bool is_underscore_run(std::string_view text) {
   return text.size() >= 3 && std::ranges::all_of(text, [](char c) { return c == '_'; });
@@ -91,8 +98,8 @@ std::string label_above(std::span<const PageTextLine> labels, const Rect& field)
     if (l.y0 >= field.y1 - 1 && l.y0 - field.y1 < 24 && l.x0 < field.x1 && l.x1 > field.x0 - 4) above.push_back(&label);
   }
   if (above.empty()) return {};
-  const double nearest =
-      centre_y((*std::ranges::min_element(above, {}, [](const PageTextLine* l) { return centre_y(l->bounds); }))->bounds);
+  const double nearest = centre_y(
+      (*std::ranges::min_element(above, {}, [](const PageTextLine* l) { return centre_y(l->bounds); }))->bounds);
   std::erase_if(above, [&](const PageTextLine* l) { return !(std::abs(centre_y(l->bounds) - nearest) < 3.0); });
   return clean_field_name(join_texts(sorted_by_left(std::move(above))));
 }
@@ -216,7 +223,8 @@ std::vector<DetectedField> detect_form_fields(std::span<const PageTextLine> line
   for (const Rect& box : line_art.boxes) {
     const double w = width(box);
     const double h = height(box);
-    if (w >= 5 && w <= 20 && h >= 5 && h <= 20 && std::abs(w / h - 1) < 0.25) offer(DetectedFieldKind::CheckBox, box, box);
+    if (w >= 5 && w <= 20 && h >= 5 && h <= 20 && std::abs(w / h - 1) < 0.25)
+      offer(DetectedFieldKind::CheckBox, box, box);
   }
   for (const Rect& box : line_art.boxes) {
     const double h = height(box);

@@ -14,7 +14,9 @@
 namespace quirelet::forms::detail {
 namespace {
 
-cos::CosObject text(std::string_view value) { return cos::CosObject(cos::CosString::from_text(value)); }
+cos::CosObject text(std::string_view value) {
+  return cos::CosObject(cos::CosString::from_text(value));
+}
 
 // Sorted by lower-case display text, equal texts keeping their order.
 cos::CosObject sorted_options(std::vector<FieldOption> items) {
@@ -156,8 +158,7 @@ std::expected<void, FormError> write_check_style(cos::CosDocument& doc, const Fo
   });
 }
 
-std::expected<void, FormError> replace_widget_da(cos::CosDocument& doc, const FormField& field,
-                                                 const std::string& da) {
+std::expected<void, FormError> replace_widget_da(cos::CosDocument& doc, const FormField& field, const std::string& da) {
   for (const FieldWidget& widget : field.widgets) {
     if (widget.id == field.id) continue;
     auto changed = change_dictionary(doc, widget.id, [&](cos::CosDictionary& dict) {

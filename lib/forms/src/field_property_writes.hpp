@@ -23,8 +23,7 @@ inline constexpr std::uint32_t kFlagComb = 0x1000000;
 
 // /Ff, /TU, /MaxLen, /Opt (sorted when asked), /Q, /DV and /DA of the field's own dictionary.
 [[nodiscard]] std::expected<void, FormError> write_field_dictionary(cos::CosDocument& doc, const FormField& field,
-                                                                    std::uint32_t flags,
-                                                                    const FieldProperties& props,
+                                                                    std::uint32_t flags, const FieldProperties& props,
                                                                     const std::string& da);
 // /MK /BC and /BG and a new /BS on every widget.
 [[nodiscard]] std::expected<void, FormError> write_widget_look(cos::CosDocument& doc, const FormField& field,

@@ -1,4 +1,3 @@
-#include "quirelet/base/chars.hpp"
 #include "quirelet/forms/field_readers.hpp"
 
 #include <cmath>
@@ -7,6 +6,7 @@
 #include <set>
 
 #include "object_store.hpp"
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::forms {

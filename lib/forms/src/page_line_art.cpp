@@ -20,7 +20,9 @@ struct Point {
   double y = 0;
 };
 
-Point transform(const Matrix& m, double x, double y) { return {m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f}; }
+Point transform(const Matrix& m, double x, double y) {
+  return {m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f};
+}
 
 bool is_paint_operator(std::string_view op) {
   return op == "S" || op == "s" || op == "f" || op == "F" || op == "B" || op == "b" || op == "f*" || op == "B*" ||
@@ -67,7 +69,8 @@ class LineArtWalk {
       if (n && current_) {
         const Point to = transform(ctm_, (*n)[0], (*n)[1]);
         if (std::abs(current_->y - to.y) < 0.5 && std::abs(current_->x - to.x) > 1.0) {
-          pending_segments_.push_back({std::min(current_->x, to.x), current_->y, std::max(current_->x, to.x), current_->y});
+          pending_segments_.push_back(
+              {std::min(current_->x, to.x), current_->y, std::max(current_->x, to.x), current_->y});
         }
         current_ = to;
       }

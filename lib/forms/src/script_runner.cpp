@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "object_store.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/forms/form_updates.hpp"
-#include "object_store.hpp"
 
 namespace quirelet::forms {
 
@@ -101,8 +101,7 @@ std::expected<void, FormError> apply_display(cos::CosDocument& doc, const FormFi
     const cos::CosDictionary* dict = object->dictionary_of();
     std::int64_t old_flags = 0;
     if (dict != nullptr)
-      if (const cos::CosObject* f = dict->get("F"))
-        old_flags = detail::integer_of(*f).value_or(0);
+      if (const cos::CosObject* f = dict->get("F")) old_flags = detail::integer_of(*f).value_or(0);
     const std::int64_t flags = (old_flags & ~(kAnnotHidden | kAnnotPrint | kAnnotNoView)) | display_bits(display);
     if (flags == old_flags) continue;
     if (auto set = set_integer_entry(doc, widget.id, "F", flags); !set) return set;

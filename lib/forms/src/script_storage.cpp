@@ -168,7 +168,8 @@ std::expected<void, FormError> set_field_script(cos::CosDocument& doc, std::stri
   cos::CosDictionary actions;
   if (const cos::CosDictionary* dict = field_object->dictionary_of()) actions = dictionary_copy(doc, dict->get("AA"));
   if (script)
-    actions.set(std::string(slot->key), cos::CosObject(cos::ObjectId{detail::add_object(doc, javascript_action(*script)), 0}));
+    actions.set(std::string(slot->key),
+                cos::CosObject(cos::ObjectId{detail::add_object(doc, javascript_action(*script)), 0}));
   else
     actions.remove(slot->key);
   cos::CosObject object = detail::copy_object(doc, field->id);

@@ -26,7 +26,9 @@ constexpr double kSmallestSize = 4;
 constexpr double kLargestAutoSize = 12;
 constexpr std::string_view kHighlight = "0.6 0.75 0.86 rg";
 
-std::string num(double value) { return annot::format_number(value); }
+std::string num(double value) {
+  return annot::format_number(value);
+}
 
 bool is_number_token(std::string_view token) {
   if (token.empty() || token.find_first_not_of("+-.0123456789") != std::string_view::npos) return false;
@@ -211,8 +213,8 @@ cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormFiel
     shown.front() = format_field_value(field.format, shown.front());
 
   const cos::ObjectRef object = doc.get_object(widget.id.number);
-  const cos::CosDictionary widget_dict = object->dictionary_of() != nullptr ? *object->dictionary_of()
-                                                                            : cos::CosDictionary{};
+  const cos::CosDictionary widget_dict =
+      object->dictionary_of() != nullptr ? *object->dictionary_of() : cos::CosDictionary{};
   Layout layout;
   std::tie(layout.width, layout.height) = widget_extent(widget);
   const DefaultAppearanceText da = parse_da_text(widget_da(doc, widget_dict, field));
@@ -229,7 +231,8 @@ cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormFiel
     const double row = kLeading * size;
     const std::int64_t top = std::max<std::int64_t>(widget_integer(doc, widget_dict, "TI").value_or(0), 0);
     double y = layout.height - layout.margin;
-    for (std::size_t i = static_cast<std::size_t>(std::min<std::int64_t>(top, std::numeric_limits<std::int32_t>::max()));
+    for (std::size_t i =
+             static_cast<std::size_t>(std::min<std::int64_t>(top, std::numeric_limits<std::int32_t>::max()));
          i < field.options.size(); ++i) {
       y -= row;
       if (y < 0) break;

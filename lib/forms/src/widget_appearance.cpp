@@ -68,7 +68,9 @@ CheckStyle read_check_style(const cos::CosDocument& doc, const cos::CosDictionar
 
 namespace {
 
-std::string num(double value) { return annot::format_number(value); }
+std::string num(double value) {
+  return annot::format_number(value);
+}
 
 std::string fill_polygon_content(std::span<const std::pair<double, double>> points) {
   std::string out = "0 g\n";

@@ -122,7 +122,8 @@ cos::CosObject push_button_stream(const cos::CosDocument& doc, const FieldWidget
     const double s = std::max(0.0, std::min((w - 2) / (box[2] - box[0]), (h - 2) / (box[3] - box[1])));
     const double tx = (w - (box[2] - box[0]) * s) / 2 - box[0] * s;
     const double ty = (h - (box[3] - box[1]) * s) / 2 - box[1] * s;
-    content += "q " + fixed(s, 6) + " 0 0 " + fixed(s, 6) + " " + fixed(tx, 3) + " " + fixed(ty, 3) + " cm /Icon Do Q\n";
+    content +=
+        "q " + fixed(s, 6) + " 0 0 " + fixed(s, 6) + " " + fixed(tx, 3) + " " + fixed(ty, 3) + " cm /Icon Do Q\n";
     cos::CosDictionary xobjects;
     xobjects.set("Icon", cos::CosObject(*icon));
     resources.set("XObject", cos::CosObject(std::move(xobjects)));
@@ -163,8 +164,7 @@ std::expected<void, FormError> build_widget_appearance(cos::CosDocument& doc, st
       case FieldKind::Text:
       case FieldKind::Combo:
       case FieldKind::List:
-        appearance =
-            single_appearance(doc, detail::build_text_appearance(doc, field, widget, field.values, true));
+        appearance = single_appearance(doc, detail::build_text_appearance(doc, field, widget, field.values, true));
         break;
       case FieldKind::CheckBox:
       case FieldKind::Radio:
@@ -208,9 +208,8 @@ std::expected<void, FormError> set_button_image(cos::CosDocument& doc, std::stri
     }
     mk.set("I", cos::CosObject(icon));
     if (!mk.contains("TP")) mk.set("TP", cos::CosObject(1));
-    auto changed = detail::change_dictionary(doc, widget.id, [&](cos::CosDictionary& dict) {
-      dict.set("MK", cos::CosObject(std::move(mk)));
-    });
+    auto changed = detail::change_dictionary(
+        doc, widget.id, [&](cos::CosDictionary& dict) { dict.set("MK", cos::CosObject(std::move(mk))); });
     if (!changed) return changed;
   }
   return build_widget_appearance(doc, name);

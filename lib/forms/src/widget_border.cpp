@@ -16,7 +16,9 @@ std::optional<cos::CosDictionary> resolved_dictionary(const cos::CosDocument& do
   return std::nullopt;
 }
 
-std::string num(double value) { return annot::format_number(value); }
+std::string num(double value) {
+  return annot::format_number(value);
+}
 
 }  // namespace
 
@@ -51,8 +53,8 @@ std::string stroke_color_from_fill(std::string_view fill) {
   return "0 G";
 }
 
-BorderDrawing widget_border_and_background(const cos::CosDocument& doc, const cos::CosDictionary& widget,
-                                           double width, double height) {
+BorderDrawing widget_border_and_background(const cos::CosDocument& doc, const cos::CosDictionary& widget, double width,
+                                           double height) {
   BorderDrawing drawing;
   const std::optional<cos::CosDictionary> mk = resolved_dictionary(doc, widget.get("MK"));
   const cos::CosDictionary* mk_dict = mk ? &*mk : nullptr;
@@ -75,7 +77,8 @@ BorderDrawing widget_border_and_background(const cos::CosDocument& doc, const co
   if (!bc || !(w > 0)) return drawing;
   const std::string stroke = stroke_color_from_fill(*bc);
   if (style == 'U') {
-    drawing.content += stroke + "\n" + num(w) + " w\n0 " + num(w / 2) + " m " + num(width) + " " + num(w / 2) + " l S\n";
+    drawing.content +=
+        stroke + "\n" + num(w) + " w\n0 " + num(w / 2) + " m " + num(width) + " " + num(w / 2) + " l S\n";
     drawing.inset = w;
     return drawing;
   }

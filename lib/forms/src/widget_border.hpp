@@ -18,9 +18,8 @@ struct BorderDrawing {
 // "g", "rg" or "k" fill operator of an /MK colour array of one, three or four numbers.
 [[nodiscard]] std::optional<std::string> mk_colour_operator(const cos::CosDocument& doc, const cos::CosDictionary* mk,
                                                             std::string_view key);
-[[nodiscard]] BorderDrawing widget_border_and_background(const cos::CosDocument& doc,
-                                                         const cos::CosDictionary& widget, double width,
-                                                         double height);
+[[nodiscard]] BorderDrawing widget_border_and_background(const cos::CosDocument& doc, const cos::CosDictionary& widget,
+                                                         double width, double height);
 // The stroking form of a fill colour operator; "0 G" when the text is none.
 [[nodiscard]] std::string stroke_color_from_fill(std::string_view fill);
 

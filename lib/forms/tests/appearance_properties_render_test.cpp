@@ -2,11 +2,11 @@
 // colours, rotation, check marks), each saved alone and drawn by our rasteriser, pdftoppm and
 // mutool draw at 72 dpi: the renderers agree over the field, and text values stay extractable.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "form_fixture.hpp"
 #include "page_ink.hpp"
@@ -97,12 +97,19 @@ std::vector<LookCase> look_cases() {
       {"no border, thick 12", NewTextField{}, line,
        [](FieldProperties& p) { p.appearance = look(std::nullopt, RgbColour{0.6, 0.9, 1}, 12, BorderStyle::Solid); },
        TextValue{"Fill only"}, "Fill only"},
-      {"turned 90", NewTextField{}, {100, 400, 124, 700}, [](FieldProperties& p) { p.rotation = 90; },
-       TextValue{"Upwards"}, "Upwards"},
-      {"turned 180", NewTextField{}, line, [](FieldProperties& p) { p.rotation = 180; }, TextValue{"Upside"},
-       "Upside"},
-      {"turned 270", NewTextField{}, {100, 400, 124, 700}, [](FieldProperties& p) { p.rotation = 270; },
-       TextValue{"Downwards"}, "Downwards"},
+      {"turned 90",
+       NewTextField{},
+       {100, 400, 124, 700},
+       [](FieldProperties& p) { p.rotation = 90; },
+       TextValue{"Upwards"},
+       "Upwards"},
+      {"turned 180", NewTextField{}, line, [](FieldProperties& p) { p.rotation = 180; }, TextValue{"Upside"}, "Upside"},
+      {"turned 270",
+       NewTextField{},
+       {100, 400, 124, 700},
+       [](FieldProperties& p) { p.rotation = 270; },
+       TextValue{"Downwards"},
+       "Downwards"},
       {"check mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Check; },
        CheckValue{true}, ""},
       {"circle mark", NewCheckBox{}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Circle; },
@@ -116,18 +123,20 @@ std::vector<LookCase> look_cases() {
       {"star mark, red on grey", NewCheckBox{}, box,
        [](FieldProperties& p) {
          p.check_style = CheckStyle::Star;
-         p.appearance = look(RgbColour{1, 0, 0}, RgbColour{0.9, 0.9, 0.9}, 1, BorderStyle::Solid, FieldFont::Helvetica,
-                             {1, 0, 0});
+         p.appearance =
+             look(RgbColour{1, 0, 0}, RgbColour{0.9, 0.9, 0.9}, 1, BorderStyle::Solid, FieldFont::Helvetica, {1, 0, 0});
        },
        CheckValue{true}, ""},
-      {"check box turned 90", NewCheckBox{}, {100, 600, 130, 620}, [](FieldProperties& p) { p.rotation = 90; },
-       CheckValue{true}, ""},
-      {"radio star", NewRadioButton{"Yes", "answer"}, box,
-       [](FieldProperties& p) { p.check_style = CheckStyle::Star; }, RadioValue{"Yes"}, ""},
+      {"check box turned 90",
+       NewCheckBox{},
+       {100, 600, 130, 620},
+       [](FieldProperties& p) { p.rotation = 90; },
+       CheckValue{true},
+       ""},
+      {"radio star", NewRadioButton{"Yes", "answer"}, box, [](FieldProperties& p) { p.check_style = CheckStyle::Star; },
+       RadioValue{"Yes"}, ""},
       {"radio circle, beveled", NewRadioButton{"Yes", "answer"}, box,
-       [](FieldProperties& p) {
-         p.appearance = look(RgbColour{0, 0, 0}, RgbColour{1, 1, 1}, 1, BorderStyle::Beveled);
-       },
+       [](FieldProperties& p) { p.appearance = look(RgbColour{0, 0, 0}, RgbColour{1, 1, 1}, 1, BorderStyle::Beveled); },
        RadioValue{"Yes"}, ""},
       {"combo, Times on green", NewDropdown{{"Apple", "Banana"}, false}, line,
        [](FieldProperties& p) {
@@ -137,11 +146,14 @@ std::vector<LookCase> look_cases() {
        TextValue{"Banana"}, "Banana"},
       {"list, selection shown", NewListBox{{"Red", "Blue", "Green"}, false}, area,
        [](FieldProperties& p) { p.font_size = 14; }, ChoiceValue{{"Blue"}}, "Green"},
-      {"push button, dashed caption", NewPushButton{"Send form"}, {100, 600, 250, 630},
+      {"push button, dashed caption",
+       NewPushButton{"Send form"},
+       {100, 600, 250, 630},
        [](FieldProperties& p) {
          p.appearance = look(RgbColour{0, 0, 1}, RgbColour{0.9, 0.9, 1}, 2, BorderStyle::Dashed);
        },
-       std::nullopt, "Send form"},
+       std::nullopt,
+       "Send form"},
   };
 }
 

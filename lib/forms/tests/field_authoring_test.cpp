@@ -1,5 +1,7 @@
 // Building forms: fields of every kind added to pages, the form dictionary and default fonts
 // they rely on, the checks made before anything changes, and fields taken out again.
+#include "quirelet/forms/field_authoring.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 
 #include "form_fixture.hpp"
 #include "page_ink.hpp"
-#include "quirelet/forms/field_authoring.hpp"
 #include "quirelet/forms/fill.hpp"
 #include "quirelet/testing/qpdf.hpp"
 
@@ -158,7 +159,10 @@ TEST(AddField, RefusesBadRequestsBeforeChangingAnything) {
       {1, {10, 10, 100, 30}, NewTextField{}, std::nullopt, "page 2 does not exist"},
       {0, {10, 10, 13.99, 30}, NewTextField{}, std::nullopt, "the field is too small"},
       {0, {10, 10, nan, 30}, NewTextField{}, std::nullopt, "the field is too small"},
-      {0, {10, 10, 100, std::numeric_limits<double>::infinity()}, NewTextField{}, std::nullopt,
+      {0,
+       {10, 10, 100, std::numeric_limits<double>::infinity()},
+       NewTextField{},
+       std::nullopt,
        "the field is too small"},
       {0, {10, 10, 100, 30}, NewTextField{}, "a.b", "field names can't contain a period"},
       {0, {10, 10, 100, 30}, NewTextField{}, " name ", "a field named \"name\" already exists"},
@@ -166,10 +170,10 @@ TEST(AddField, RefusesBadRequestsBeforeChangingAnything) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    auto doc = test::form_document("/Fields [5 0 R 6 0 R]", "[5 0 R 6 0 R]",
-                                   {test::text_field("name", "0 0 10 10"),
-                                    "<< /T (Text2) /Kids [7 0 R] >>",
-                                    "<< /FT /Tx /T (a) /Parent 6 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] >>"});
+    auto doc =
+        test::form_document("/Fields [5 0 R 6 0 R]", "[5 0 R 6 0 R]",
+                            {test::text_field("name", "0 0 10 10"), "<< /T (Text2) /Kids [7 0 R] >>",
+                             "<< /FT /Tx /T (a) /Parent 6 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] >>"});
     const auto before = test::save_bytes(doc);
     const auto added = add_field(doc, c.page, c.rect, c.kind, c.name);
     ASSERT_FALSE(added.has_value());
@@ -290,7 +294,8 @@ TEST(AuthoredFieldsRender, EveryKindShowsTheSameInEveryRenderer) {
   }
   const auto ours = annot::test::render_ours(saved);
   ASSERT_TRUE(ours.has_value());
-  for (const Placed& p : placed) EXPECT_TRUE(test::has_ink(*ours, p.rect[0], p.rect[1], p.rect[2], p.rect[3], kPaper)) << p.name;
+  for (const Placed& p : placed)
+    EXPECT_TRUE(test::has_ink(*ours, p.rect[0], p.rect[1], p.rect[2], p.rect[3], kPaper)) << p.name;
   for (const std::string tool : {"pdftoppm", "mutool"}) {
     const auto theirs = annot::test::render_with(tool, saved);
     if (!theirs) continue;
@@ -304,8 +309,8 @@ TEST(AuthoredFieldsRender, EveryKindShowsTheSameInEveryRenderer) {
 
   if (!std::filesystem::exists("/usr/bin/pdftotext")) return;
   const auto path = std::filesystem::temp_directory_path() / ("authored-" + std::to_string(::getpid()) + ".pdf");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(saved.data()),
-                                              static_cast<std::streamsize>(saved.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
   const auto text = testing::run_program({"/usr/bin/pdftotext", path.string(), "-"});
   std::filesystem::remove(path);
   for (const std::string shown : {"Vellumor Forms", "Several words", "Banana", "Send form"})

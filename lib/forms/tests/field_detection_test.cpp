@@ -79,7 +79,9 @@ TEST(CleanFieldName, KeepsWordsOfLettersDigitsDashesAndSlashes) {
   EXPECT_EQ(clean_field_name(std::string(39, 'a') + " bcd"), std::string(39, 'a'));
 }
 
-PageTextLine line(const char* text, double x0, double y0, double x1, double y1) { return {text, {x0, y0, x1, y1}}; }
+PageTextLine line(const char* text, double x0, double y0, double x1, double y1) {
+  return {text, {x0, y0, x1, y1}};
+}
 
 std::vector<DetectedField> detect(const std::vector<PageTextLine>& lines, const PageLineArt& art = {},
                                   const std::vector<Rect>& widgets = {}, const std::vector<std::string>& names = {}) {

@@ -81,50 +81,69 @@ struct EditCase {
 
 TEST(EditFieldProperties, WritesEachPropertyWhereItBelongs) {
   const std::vector<EditCase> cases = {
-      {"rename below a parent", "address.street", [](Props& p) { p.name = "  road "; }, "address.road",
+      {"rename below a parent",
+       "address.street",
+       [](Props& p) { p.name = "  road "; },
+       "address.road",
        {{6, "T", "(road)"}}},
       {"rename to its own name", "Size", [](Props& p) { p.name = "Size"; }, "Size", {{7, "T", "(Size)"}}},
-      {"flags", "Total",
+      {"flags",
+       "Total",
        [](Props& p) {
          p.read_only = true;
          p.required = true;
          p.multiline = false;
          p.flags = {{0x800000, true}};
        },
-       "Total", {{10, "Ff", "8388611"}}},
-      {"multiline ignored on a combo box", "Size", [](Props& p) { p.multiline = true; }, "Size",
-       {{7, "Ff", "131072"}}},
-      {"comb with a limit drops multiline", "Total",
+       "Total",
+       {{10, "Ff", "8388611"}}},
+      {"multiline ignored on a combo box", "Size", [](Props& p) { p.multiline = true; }, "Size", {{7, "Ff", "131072"}}},
+      {"comb with a limit drops multiline",
+       "Total",
        [](Props& p) {
          p.flags = {{0x1000000, true}};
          p.max_length = 5;
        },
-       "Total", {{10, "Ff", "16777216"}, {10, "MaxLen", "5"}}},
-      {"no limit removes MaxLen", "Fixed",
+       "Total",
+       {{10, "Ff", "16777216"}, {10, "MaxLen", "5"}}},
+      {"no limit removes MaxLen",
+       "Fixed",
        [](Props& p) {
          p.locked = false;
          p.max_length = 0;
          p.tooltip = "";
        },
-       "Fixed", {{11, "MaxLen", "<absent>"}, {11, "TU", "<absent>"}, {11, "F", "0"}}},
-      {"sorted options", "Size", [](Props& p) { p.flags = {{0x80000, true}}; }, "Size",
-       {{7, "Opt", "[(A) (b) (c)]"}}},
-      {"new options", "Size", [](Props& p) { p.options = std::vector<std::string>{"x", "y"}; }, "Size",
+       "Fixed",
+       {{11, "MaxLen", "<absent>"}, {11, "TU", "<absent>"}, {11, "F", "0"}}},
+      {"sorted options", "Size", [](Props& p) { p.flags = {{0x80000, true}}; }, "Size", {{7, "Opt", "[(A) (b) (c)]"}}},
+      {"new options",
+       "Size",
+       [](Props& p) { p.options = std::vector<std::string>{"x", "y"}; },
+       "Size",
        {{7, "Opt", "[(x) (y)]"}}},
-      {"alignment and default", "Total",
+      {"alignment and default",
+       "Total",
        [](Props& p) {
          p.align = FieldAlignment::Right;
          p.default_value = std::string("7");
        },
-       "Total", {{10, "Q", "2"}, {10, "DV", "(7)"}}},
-      {"default of a radio group is a name", "Pick", [](Props& p) { p.default_value = std::string("One"); }, "Pick",
+       "Total",
+       {{10, "Q", "2"}, {10, "DV", "(7)"}}},
+      {"default of a radio group is a name",
+       "Pick",
+       [](Props& p) { p.default_value = std::string("One"); },
+       "Pick",
        {{8, "DV", "/One"}}},
-      {"font size keeps the look, CMYK becomes RGB", "Total", [](Props& p) { p.font_size = 150; }, "Total",
+      {"font size keeps the look, CMYK becomes RGB",
+       "Total",
+       [](Props& p) { p.font_size = 150; },
+       "Total",
        {{10, "DA", "(/Helv 100 Tf 0 0 0 rg)"}}},
-      {"look of the widgets", "address.street",
+      {"look of the widgets",
+       "address.street",
        [](Props& p) {
-         p.appearance = FieldAppearance{std::nullopt, RgbColour{1.5, -1, 0.5}, 20, {1, 0, 0}, FieldFont::Times,
-                                        BorderStyle::Dashed};
+         p.appearance = FieldAppearance{std::nullopt, RgbColour{1.5, -1, 0.5}, 20,
+                                        {1, 0, 0},    FieldFont::Times,        BorderStyle::Dashed};
        },
        "address.street",
        {{6, "MK.BC", "<absent>"},
@@ -133,22 +152,42 @@ TEST(EditFieldProperties, WritesEachPropertyWhereItBelongs) {
         {6, "BS", "<</W 12/S /D/D [3]>>"},
         {6, "DA", "(/TiRo 9 Tf 1 0 0 rg)"}}},
       {"check style", "Pick", [](Props& p) { p.check_style = CheckStyle::Star; }, "Pick", {{9, "MK.CA", "(H)"}}},
-      {"rectangle normalised", "Size", [](Props& p) { p.rect = std::array<double, 4>{300, 400, 200, 380}; }, "Size",
+      {"rectangle normalised",
+       "Size",
+       [](Props& p) { p.rect = std::array<double, 4>{300, 400, 200, 380}; },
+       "Size",
        {{7, "Rect", "[200 380 300 400]"}}},
-      {"quarter turn swaps width and height", "Size", [](Props& p) { p.rotation = 90; }, "Size",
+      {"quarter turn swaps width and height",
+       "Size",
+       [](Props& p) { p.rotation = 90; },
+       "Size",
        {{7, "Rect", "[140 610 160 710]"}, {7, "MK.R", "90"}}},
-      {"half turn keeps the rectangle", "Size", [](Props& p) { p.rotation = 180; }, "Size",
+      {"half turn keeps the rectangle",
+       "Size",
+       [](Props& p) { p.rotation = 180; },
+       "Size",
        {{7, "Rect", "[100 650 200 670]"}, {7, "MK.R", "180"}}},
       {"lock alone", "Size", [](Props& p) { p.locked = true; }, "Size", {{7, "F", "128"}}},
-      {"lock keeps other annotation flags", "address.street", [](Props& p) { p.locked = true; }, "address.street",
+      {"lock keeps other annotation flags",
+       "address.street",
+       [](Props& p) { p.locked = true; },
+       "address.street",
        {{6, "F", "132"}}},
-      {"range check", "Total", [](Props& p) { p.validate = ValueRange{0.0, 10.0}; }, "Total",
+      {"range check",
+       "Total",
+       [](Props& p) { p.validate = ValueRange{0.0, 10.0}; },
+       "Total",
        {{10, "AA", "<</V <</S /JavaScript/JS (AFRange_Validate\\(true, 0, true, 10\\);)>>>>"}}},
       {"format removed", "Total", [](Props& p) { p.format = NoFormat{}; }, "Total", {{10, "AA", "<absent>"}}},
-      {"calculation moves to the end of the order", "Size",
-       [](Props& p) { p.calculate = FieldCalculation{FieldsCalculation{{"Total"}, CalcOperation::Sum}}; }, "Size",
+      {"calculation moves to the end of the order",
+       "Size",
+       [](Props& p) { p.calculate = FieldCalculation{FieldsCalculation{{"Total"}, CalcOperation::Sum}}; },
+       "Size",
        {{4, "CO", "[10 0 R 7 0 R]"}}},
-      {"calculation cleared leaves the order", "Total", [](Props& p) { p.calculate = RemoveProperty{}; }, "Total",
+      {"calculation cleared leaves the order",
+       "Total",
+       [](Props& p) { p.calculate = RemoveProperty{}; },
+       "Total",
        {{4, "CO", "<absent>"}}},
   };
   for (const EditCase& c : cases) {
@@ -162,8 +201,8 @@ TEST(EditFieldProperties, WritesEachPropertyWhereItBelongs) {
     for (const Expected& e : c.entries) EXPECT_EQ(entry(doc, e.object, e.key), e.text) << e.object << " " << e.key;
     EXPECT_NE(test::find_field(collect_fields(doc), c.result_name), nullptr);
     if (quirelet::testing::qpdf_available()) {
-      const auto checked = quirelet::testing::run_qpdf("--check", test::save_bytes(doc),
-                                                       quirelet::testing::QpdfOutput::None);
+      const auto checked =
+          quirelet::testing::run_qpdf("--check", test::save_bytes(doc), quirelet::testing::QpdfOutput::None);
       EXPECT_EQ(checked.exit_code, 0) << checked.messages;
     }
   }
@@ -181,7 +220,12 @@ TEST(EditFieldProperties, RefusesWhatTheFieldCannotTake) {
       {"Size", [](Props& p) { p.rotation = 45; }, "rotation must be 0, 90, 180 or 270 degrees"},
       {"Tiny", [](Props& p) { p.rotation = 90; }, "the field is too small"},
       {"Fixed", [](Props& p) { p.tooltip = "new"; }, "Fixed is locked: unlock it first"},
-      {"Fixed", [](Props& p) { p.locked = true; p.tooltip = "new"; }, "Fixed is locked: unlock it first"},
+      {"Fixed",
+       [](Props& p) {
+         p.locked = true;
+         p.tooltip = "new";
+       },
+       "Fixed is locked: unlock it first"},
       {"Size", [](Props& p) { p.name = "a.b"; }, "field names can't be empty or contain a period"},
       {"Size", [](Props& p) { p.name = "   "; }, "field names can't be empty or contain a period"},
       {"Size", [](Props& p) { p.name = "Total"; }, "a field named \"Total\" already exists"},
@@ -242,10 +286,9 @@ TEST(FieldCheckStyle, ReadsTheFirstWidgetsCaption) {
        "<< /FT /Btn /Ff 32768 /T (Group) /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /MK << /CA 5 >> >>",
        "<< /FT /Btn /Ff 32768 /T (Kids) /Kids [10 0 R 13 0 R] >>",
        "<< /Parent 9 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /MK << /CA (u) >> >>",
-       "<< /FT /Btn /T (Bare) /Kids [] >>",
-       test::text_field("Text", "0 0 9 9", "/MK << /CA (H) >>"),
+       "<< /FT /Btn /T (Bare) /Kids [] >>", test::text_field("Text", "0 0 9 9", "/MK << /CA (H) >>"),
        "<< /Parent 9 0 R /Type /Annot /Subtype /Widget /Rect [0 0 9 9] /MK << /CA (n) >> >>"});
-  const Case cases[] = {{"Star", CheckStyle::Star},   {"Plain", CheckStyle::Check}, {"Odd", CheckStyle::Check},
+  const Case cases[] = {{"Star", CheckStyle::Star},    {"Plain", CheckStyle::Check},  {"Odd", CheckStyle::Check},
                         {"Group", CheckStyle::Circle}, {"Kids", CheckStyle::Diamond}, {"Bare", CheckStyle::Check},
                         {"Text", std::nullopt}};
   const auto fields = collect_fields(doc);
@@ -355,14 +398,13 @@ TEST(FieldActions, ScriptActionsAreNewObjects) {
 
 TEST(FieldActions, SubmitAddressesAreTextsOnly) {
   // Objects 5 on, each read as the address of a submission.
-  cos::CosDocument doc = test::form_document(
-      "/Fields []", "[]",
-      {"(far)", "(plain)", "/Name", "<< /F (x) >>", "<< /UF (x) >>", "<< /F /x >>", "<< /F 5 0 R >>", "[(x)]", "12",
-       "<< /F (s) /Length 0 >>\nstream\n\nendstream"});
+  cos::CosDocument doc =
+      test::form_document("/Fields []", "[]",
+                          {"(far)", "(plain)", "/Name", "<< /F (x) >>", "<< /UF (x) >>", "<< /F /x >>",
+                           "<< /F 5 0 R >>", "[(x)]", "12", "<< /F (s) /Length 0 >>\nstream\n\nendstream"});
   const std::pair<std::uint32_t, std::optional<std::string>> cases[] = {
-      {6, "plain"},        {7, std::nullopt}, {8, "x"},          {9, std::nullopt},
-      {10, std::nullopt}, {11, "far"},        {12, std::nullopt}, {13, std::nullopt},
-      {14, "s"},           {99, std::nullopt},
+      {6, "plain"}, {7, std::nullopt},  {8, "x"},           {9, std::nullopt}, {10, std::nullopt},
+      {11, "far"},  {12, std::nullopt}, {13, std::nullopt}, {14, "s"},         {99, std::nullopt},
   };
   for (const auto& [number, address] : cases) {
     SCOPED_TRACE(number);
@@ -378,8 +420,9 @@ cos::CosDocument two_pages() {
   builder.add("<< /Type /Pages /Kids [3 0 R 6 0 R 10 0 R] /Count 3 >>");
   builder.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [<< /Subtype /Text >> 5 0 R] >>");
   builder.add("<< /Fields [5 0 R 7 0 R] >>");
-  builder.add("<< /FT /Tx /T (Name) /V (Ann) /Type /Annot /Subtype /Widget /Rect [72 700 272 720] /P 3 0 R "
-              "/StructParent 4 /MK << /BC [1 0 0] >> >>");
+  builder.add(
+      "<< /FT /Tx /T (Name) /V (Ann) /Type /Annot /Subtype /Widget /Rect [72 700 272 720] /P 3 0 R "
+      "/StructParent 4 /MK << /BC [1 0 0] >> >>");
   builder.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots 9 0 R >>");
   builder.add("<< /FT /Tx /T (Kid) /Kids [8 0 R] >>");
   builder.add("<< /Parent 7 0 R /Type /Annot /Subtype /Widget /Rect [72 600 272 620] /P 6 0 R >>");
@@ -490,8 +533,10 @@ TEST(EditFieldProperties, PlaceAndTurnActOnTheNamedWidget) {
     FieldProperties past;
     past.widget = 3;
     past.tooltip = "never written";
-    if (turn) past.rotation = 90;
-    else past.rect = Rect{0, 0, 50, 50};
+    if (turn)
+      past.rotation = 90;
+    else
+      past.rect = Rect{0, 0, 50, 50};
     EXPECT_EQ(edit_field_properties(doc, "Name", past).error().describe(), "Name has no widget 4");
   }
   fields = collect_fields(doc);

@@ -42,7 +42,8 @@ TEST(FillRender, FilledValuesShowInEveryRenderer) {
 
   const auto ours = annot::test::render_ours(saved);
   ASSERT_TRUE(ours.has_value());
-  for (const double top : {724.0, 674.0, 620.0, 574.0, 530.0}) EXPECT_TRUE(test::has_ink(*ours, 50, top - 20, 300, top));
+  for (const double top : {724.0, 674.0, 620.0, 574.0, 530.0})
+    EXPECT_TRUE(test::has_ink(*ours, 50, top - 20, 300, top));
   for (const std::string tool : {"pdftoppm", "mutool"}) {
     const auto theirs = annot::test::render_with(tool, saved);
     if (!theirs) continue;

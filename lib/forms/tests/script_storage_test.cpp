@@ -1,18 +1,20 @@
 // What scripts change in fields, and where a document stores its scripts.
+#include "quirelet/forms/script_storage.hpp"
+
 #include <gtest/gtest.h>
 
 #include "form_fixture.hpp"
 #include "quirelet/forms/script_runner.hpp"
-#include "quirelet/forms/script_storage.hpp"
 
 namespace quirelet::forms::test {
 namespace {
 
 // A: a text field with widget flags F; B: a required text field; Go: a push button.
 cos::CosDocument changes_form(const std::string& a_flags) {
-  return form_document("/Fields [5 0 R 6 0 R 7 0 R] /DA (/Helv 0 Tf 0 g)", "[5 0 R 6 0 R 7 0 R]",
-                       {text_field("A", "0 0 100 20", "/V (a) " + a_flags), text_field("B", "0 30 100 50", "/Ff 2 /V (b)"),
-                        "<< /FT /Btn /Ff 65536 /T (Go) /Type /Annot /Subtype /Widget /Rect [0 60 100 80] /P 3 0 R /F 4 >>"});
+  return form_document(
+      "/Fields [5 0 R 6 0 R 7 0 R] /DA (/Helv 0 Tf 0 g)", "[5 0 R 6 0 R 7 0 R]",
+      {text_field("A", "0 0 100 20", "/V (a) " + a_flags), text_field("B", "0 30 100 50", "/Ff 2 /V (b)"),
+       "<< /FT /Btn /Ff 65536 /T (Go) /Type /Annot /Subtype /Widget /Rect [0 60 100 80] /P 3 0 R /F 4 >>"});
 }
 
 std::int64_t widget_flags(const cos::CosDocument& doc, std::uint32_t number) {
@@ -26,8 +28,8 @@ TEST(ScriptChangesTest, DisplayCodesRewriteTheWidgetFlags) {
     std::uint32_t display;
     std::int64_t expected;
   };
-  for (const Case& c : {Case{"/F 4", 1, 6}, Case{"/F 4", 2, 0}, Case{"/F 4", 3, 36}, Case{"/F 6", 0, 4}, Case{"/F 6", 7, 4},
-                        Case{"/F 4.5", 1, 6}, Case{"/F 160", 1, 134}, Case{"", 3, 36}}) {
+  for (const Case& c : {Case{"/F 4", 1, 6}, Case{"/F 4", 2, 0}, Case{"/F 4", 3, 36}, Case{"/F 6", 0, 4},
+                        Case{"/F 6", 7, 4}, Case{"/F 4.5", 1, 6}, Case{"/F 160", 1, 134}, Case{"", 3, 36}}) {
     cos::CosDocument doc = changes_form(c.flags);
     FieldChange change{"A", std::nullopt, c.display, std::nullopt, std::nullopt};
     ASSERT_TRUE(apply_script_field_changes(doc, std::span(&change, 1), {}));
@@ -66,8 +68,7 @@ TEST(DocumentScriptsTest, AddReplaceListAndDelete) {
   ASSERT_TRUE(set_document_javascript(doc, "Init", std::string("var a = 1;")));
   ASSERT_TRUE(set_document_javascript(doc, "Alpha", std::string("var b = 2;")));
   ASSERT_TRUE(set_document_javascript(doc, "Init", std::string("var a = 3;")));
-  EXPECT_EQ(list_document_scripts(doc),
-            (std::vector<DocumentScript>{{"Alpha", "var b = 2;"}, {"Init", "var a = 3;"}}));
+  EXPECT_EQ(list_document_scripts(doc), (std::vector<DocumentScript>{{"Alpha", "var b = 2;"}, {"Init", "var a = 3;"}}));
   ASSERT_TRUE(set_document_javascript(doc, "Init", std::nullopt));
   ASSERT_TRUE(set_document_javascript(doc, "Nothing", std::nullopt));
   EXPECT_EQ(list_document_scripts(doc), (std::vector<DocumentScript>{{"Alpha", "var b = 2;"}}));
@@ -87,8 +88,7 @@ TEST(DocumentScriptsTest, ATreeWithKidsIsListedButNotEdited) {
   builder.add("<< /Names [(a) 6 0 R] >>");
   builder.add("<< /S /JavaScript /JS (zero) >>");
   cos::CosDocument doc = load_bytes(builder.build("/Root 1 0 R"));
-  EXPECT_EQ(list_document_scripts(doc),
-            (std::vector<DocumentScript>{{"a", "one"}, {"a", "zero"}, {"b", "two"}}));
+  EXPECT_EQ(list_document_scripts(doc), (std::vector<DocumentScript>{{"a", "one"}, {"a", "zero"}, {"b", "two"}}));
   const auto refused = set_document_javascript(doc, "x", std::string("1"));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().describe(), "the document's JavaScript name tree has kids; edit it with a full editor");

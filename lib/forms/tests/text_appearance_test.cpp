@@ -89,8 +89,7 @@ Drawn draw(const std::string& acroform, const std::string& field, std::vector<st
   const auto fields = collect_fields(doc);
   EXPECT_EQ(fields.size(), 1u);
   if (fields.empty()) return {};
-  const cos::CosObject stream =
-      detail::build_text_appearance(doc, fields[0], fields[0].widgets.at(0), values, true);
+  const cos::CosObject stream = detail::build_text_appearance(doc, fields[0], fields[0].widgets.at(0), values, true);
   return {content_of(stream), stream.as_stream()->dict};
 }
 
@@ -115,26 +114,50 @@ TEST(TextAppearance, LayoutsByFlagsAndKind) {
   };
   const std::string rect = "/Rect [0 0 100 20] ";
   const Case cases[] = {
-      {"border insets clip and text", "/FT /Tx /MK << /BC [0] >> /DA (/Helv 0 Tf 0 g) " + rect, {"Hi"},
-       {"0 G\n1 w\n", "/Tx BMC\nq\n1 1 98 18 re W n", "1 0 0 1 3 "}, {}},
-      {"comb cells", "/FT /Tx /Ff 16777216 /MaxLen 5 /DA (/Helv 10 Tf 0 g) " + rect, {"123456"},
-       {"1 0 0 1 7.22 ", "(1) Tj", "(5) Tj"}, {"(6) Tj"}},
-      {"comb with multiline wraps instead", "/FT /Tx /Ff 16781312 /MaxLen 5 /DA (/Helv 10 Tf 0 g) " + rect,
-       {"123456"}, {"(123456) Tj"}, {}},
-      {"comb without length is one line", "/FT /Tx /Ff 16777216 /DA (/Helv 10 Tf 0 g) " + rect, {"123456"},
-       {"(123456) Tj"}, {}},
+      {"border insets clip and text",
+       "/FT /Tx /MK << /BC [0] >> /DA (/Helv 0 Tf 0 g) " + rect,
+       {"Hi"},
+       {"0 G\n1 w\n", "/Tx BMC\nq\n1 1 98 18 re W n", "1 0 0 1 3 "},
+       {}},
+      {"comb cells",
+       "/FT /Tx /Ff 16777216 /MaxLen 5 /DA (/Helv 10 Tf 0 g) " + rect,
+       {"123456"},
+       {"1 0 0 1 7.22 ", "(1) Tj", "(5) Tj"},
+       {"(6) Tj"}},
+      {"comb with multiline wraps instead",
+       "/FT /Tx /Ff 16781312 /MaxLen 5 /DA (/Helv 10 Tf 0 g) " + rect,
+       {"123456"},
+       {"(123456) Tj"},
+       {}},
+      {"comb without length is one line",
+       "/FT /Tx /Ff 16777216 /DA (/Helv 10 Tf 0 g) " + rect,
+       {"123456"},
+       {"(123456) Tj"},
+       {}},
       {"password", "/FT /Tx /Ff 8192 /DA (/Helv 10 Tf 0 g) " + rect, {"abc"}, {"(***) Tj"}, {"abc"}},
       {"right aligned", "/FT /Tx /Q 2 /DA (/Helv 10 Tf 0 g) " + rect, {"W"}, {"1 0 0 1 88.56 "}, {}},
-      {"symbol font replaced by Helvetica", "/FT /Tx /DA (/Sym 9 Tf 1 0 0 rg) " + rect, {"x"},
-       {"/Helv 9 Tf\n1 0 0 rg\n"}, {"/Sym"}},
+      {"symbol font replaced by Helvetica",
+       "/FT /Tx /DA (/Sym 9 Tf 1 0 0 rg) " + rect,
+       {"x"},
+       {"/Helv 9 Tf\n1 0 0 rg\n"},
+       {"/Sym"}},
       {"line feed without multiline", "/FT /Tx /DA (/Helv 9 Tf 0 g) " + rect, {"a\nb"}, {"(a?b) Tj"}, {}},
       {"empty value writes an empty string", "/FT /Tx /DA (/Helv 9 Tf 0 g) " + rect, {""}, {"() Tj"}, {}},
-      {"combo shows display texts", "/FT /Ch /Ff 131072 /Opt [[(FR) (France)] [(DE) (Germany)]] " + rect,
-       {"DE", "XX"}, {"(Germany, XX) Tj"}, {}},
-      {"list rows from the top index", "/FT /Ch /TI 1 /Opt [(a) (b) (c) (d)] /Rect [0 0 100 50] /MK << /BC [0] >>",
-       {"c"}, {"0.6 0.75 0.86 rg\n1 19.4 98 13.8 re f\n", "(b) Tj", "(c) Tj", "(d) Tj"}, {"(a) Tj"}},
-      {"multiline shrinks to fit", "/FT /Tx /Ff 4096 /DA (/Helv 0 Tf 0 g) /Rect [0 0 60 30]",
-       {"one two three four five six"}, {"/Helv 9 Tf", "1 0 0 1 2 20.35 Tm (one two three) Tj", "(four five six) Tj"}, {}},
+      {"combo shows display texts",
+       "/FT /Ch /Ff 131072 /Opt [[(FR) (France)] [(DE) (Germany)]] " + rect,
+       {"DE", "XX"},
+       {"(Germany, XX) Tj"},
+       {}},
+      {"list rows from the top index",
+       "/FT /Ch /TI 1 /Opt [(a) (b) (c) (d)] /Rect [0 0 100 50] /MK << /BC [0] >>",
+       {"c"},
+       {"0.6 0.75 0.86 rg\n1 19.4 98 13.8 re f\n", "(b) Tj", "(c) Tj", "(d) Tj"},
+       {"(a) Tj"}},
+      {"multiline shrinks to fit",
+       "/FT /Tx /Ff 4096 /DA (/Helv 0 Tf 0 g) /Rect [0 0 60 30]",
+       {"one two three four five six"},
+       {"/Helv 9 Tf", "1 0 0 1 2 20.35 Tm (one two three) Tj", "(four five six) Tj"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -152,7 +175,7 @@ TEST(TextAppearance, LayoutsByFlagsAndKind) {
 TEST(TextAppearance, RotatedWidgetGetsTurnedForm) {
   const Drawn drawn = draw(kHelvForm, "<< /FT /Tx /T (a) /Rect [0 0 100 20] /MK << /R 90 >> >>", {"x"});
   EXPECT_EQ(*drawn.dict.get("BBox"), cos::CosObject(cos::CosArray{cos::CosObject(0.0), cos::CosObject(0.0),
-                                                                   cos::CosObject(20.0), cos::CosObject(100.0)}));
+                                                                  cos::CosObject(20.0), cos::CosObject(100.0)}));
   EXPECT_NE(drawn.dict.get("Matrix"), nullptr);
 }
 
@@ -187,8 +210,7 @@ TEST(CheckAppearance, MarksFollowTheCaptionStyle) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mk);
-    const auto [on, off] =
-        draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.mk + " >>", c.kind);
+    const auto [on, off] = draw_states("<< /FT /Btn /T (a) /Rect [0 0 20 20] " + c.mk + " >>", c.kind);
     EXPECT_TRUE(on.starts_with(c.mark_start)) << on;
     EXPECT_EQ(off, "");
   }

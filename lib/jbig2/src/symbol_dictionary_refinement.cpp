@@ -11,7 +11,7 @@ namespace {
 constexpr auto kCodedData = Jbig2ErrorKind::CodedDataError;
 
 // RDX or RDY of a single refinement: table B.15 under Huffman coding, else `integer`.
-Jbig2Result<std::int32_t> decode_offset(SymbolDictionaryState& state, IntegerDecoder TextRegionDecoders::*integer) {
+Jbig2Result<std::int32_t> decode_offset(SymbolDictionaryState& state, IntegerDecoder TextRegionDecoders::* integer) {
   if (state.header.sdhuff) return required_huffman_value(*standard_table(state.standard_tables, 15), state.reader);
   const auto value = (state.arithmetic_text_decoders().*integer).decode(state.decoder);
   if (!value) return fail(kCodedData, 3);

@@ -54,7 +54,9 @@ std::string call_text(duk_context* ctx, std::string_view name) {
   return text + ");";
 }
 
-void push_event_object(duk_context* ctx) { duk_get_global_string(ctx, "event"); }
+void push_event_object(duk_context* ctx) {
+  duk_get_global_string(ctx, "event");
+}
 
 std::string event_text(duk_context* ctx, const char* key) {
   push_event_object(ctx);
@@ -144,8 +146,8 @@ duk_ret_t af_simple_calculate(duk_context* ctx) {
   const forms::FieldValueLookup lookup = [&fields](std::string_view name) {
     std::vector<std::string> values;
     for (const ScriptField& field : fields) {
-      const bool named = field.name == name ||
-                         (field.name.size() > name.size() && field.name.starts_with(name) && field.name[name.size()] == '.');
+      const bool named = field.name == name || (field.name.size() > name.size() && field.name.starts_with(name) &&
+                                                field.name[name.size()] == '.');
       if (named) values.push_back(field.values.empty() ? std::string() : field.values.front());
     }
     return values;
@@ -200,15 +202,24 @@ struct Helper {
 };
 
 constexpr Helper kHelpers[] = {
-    {"AFNumber_Format", af_format, 6},         {"AFNumber_Keystroke", af_keystroke, 6},
-    {"AFPercent_Format", af_format, 2},        {"AFPercent_Keystroke", af_keystroke, 2},
-    {"AFDate_FormatEx", af_format, 1},         {"AFDate_KeystrokeEx", af_keystroke, 1},
-    {"AFDate_Format", af_format, 1},           {"AFDate_Keystroke", af_keystroke, 1},
-    {"AFTime_FormatEx", af_format, 1},         {"AFTime_KeystrokeEx", af_keystroke, 1},
-    {"AFTime_Format", af_format, 1},           {"AFTime_Keystroke", af_keystroke, 1},
-    {"AFSpecial_Format", af_format, 1},        {"AFSpecial_Keystroke", af_keystroke, 1},
-    {"AFSpecial_KeystrokeEx", af_keystroke, 1}, {"AFRange_Validate", af_range_validate, 4},
-    {"AFSimple_Calculate", af_simple_calculate, 2}, {"AFMakeNumber", af_make_number, 1},
+    {"AFNumber_Format", af_format, 6},
+    {"AFNumber_Keystroke", af_keystroke, 6},
+    {"AFPercent_Format", af_format, 2},
+    {"AFPercent_Keystroke", af_keystroke, 2},
+    {"AFDate_FormatEx", af_format, 1},
+    {"AFDate_KeystrokeEx", af_keystroke, 1},
+    {"AFDate_Format", af_format, 1},
+    {"AFDate_Keystroke", af_keystroke, 1},
+    {"AFTime_FormatEx", af_format, 1},
+    {"AFTime_KeystrokeEx", af_keystroke, 1},
+    {"AFTime_Format", af_format, 1},
+    {"AFTime_Keystroke", af_keystroke, 1},
+    {"AFSpecial_Format", af_format, 1},
+    {"AFSpecial_Keystroke", af_keystroke, 1},
+    {"AFSpecial_KeystrokeEx", af_keystroke, 1},
+    {"AFRange_Validate", af_range_validate, 4},
+    {"AFSimple_Calculate", af_simple_calculate, 2},
+    {"AFMakeNumber", af_make_number, 1},
     {"AFMergeChange", af_merge_change, 1},
 };
 

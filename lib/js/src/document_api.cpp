@@ -8,7 +8,9 @@
 namespace quirelet::js::detail {
 namespace {
 
-duk_ret_t nothing(duk_context*) { return 0; }
+duk_ret_t nothing(duk_context*) {
+  return 0;
+}
 
 duk_ret_t get_field(duk_context* ctx) {
   const std::string name = js_value_to_text(ctx, 0);
@@ -218,9 +220,9 @@ void push_info(duk_context* ctx) {
   for (const auto& [key, value] : entries) {
     push_text(ctx, key);
     push_text(ctx, value);
-    duk_def_prop(ctx, -3,
-                 DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
-                     DUK_DEFPROP_SET_CONFIGURABLE);
+    duk_def_prop(
+        ctx, -3,
+        DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE);
   }
 }
 
@@ -234,12 +236,18 @@ void push_color_object(duk_context* ctx) {
     double components[4];
   };
   static constexpr Color kColors[] = {
-      {"transparent", "T", 0, {}},        {"black", "G", 1, {0}},
-      {"white", "G", 1, {1}},             {"red", "RGB", 3, {1, 0, 0}},
-      {"green", "RGB", 3, {0, 1, 0}},     {"blue", "RGB", 3, {0, 0, 1}},
-      {"cyan", "CMYK", 4, {1, 0, 0, 0}},  {"magenta", "CMYK", 4, {0, 1, 0, 0}},
-      {"yellow", "CMYK", 4, {0, 0, 1, 0}}, {"dkGray", "G", 1, {0.25}},
-      {"gray", "G", 1, {0.5}},            {"ltGray", "G", 1, {0.75}},
+      {"transparent", "T", 0, {}},
+      {"black", "G", 1, {0}},
+      {"white", "G", 1, {1}},
+      {"red", "RGB", 3, {1, 0, 0}},
+      {"green", "RGB", 3, {0, 1, 0}},
+      {"blue", "RGB", 3, {0, 0, 1}},
+      {"cyan", "CMYK", 4, {1, 0, 0, 0}},
+      {"magenta", "CMYK", 4, {0, 1, 0, 0}},
+      {"yellow", "CMYK", 4, {0, 0, 1, 0}},
+      {"dkGray", "G", 1, {0.25}},
+      {"gray", "G", 1, {0.5}},
+      {"ltGray", "G", 1, {0.75}},
   };
   duk_push_object(ctx);
   for (const Color& color : kColors) {

@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* kBoundName = DUK_HIDDEN_SYMBOL("field");
 
-bool argument_present(duk_context* ctx, duk_idx_t index) { return duk_get_top(ctx) > index; }
+bool argument_present(duk_context* ctx, duk_idx_t index) {
+  return duk_get_top(ctx) > index;
+}
 
 // A flag that is true only when the argument is absent.
 bool flag_argument(duk_context* ctx, duk_idx_t index) {
@@ -246,8 +248,7 @@ duk_ret_t set_fill_color(duk_context* ctx) {
 duk_ret_t get_item_at(duk_context* ctx) {
   const ScriptField field = script_field_of(ctx, bound_name(ctx));
   const double number = number_argument(ctx, 0);
-  const std::uint64_t index =
-      number < 0 ? (field.items.empty() ? 0 : field.items.size() - 1) : index_of_number(number);
+  const std::uint64_t index = number < 0 ? (field.items.empty() ? 0 : field.items.size() - 1) : index_of_number(number);
   const bool export_text = flag_argument(ctx, 1);
   if (index >= field.items.size()) throw_type_error(ctx, field.name + " has no item " + std::to_string(index));
   const ScriptFieldItem& item = field.items[index];

@@ -12,7 +12,9 @@ namespace {
 // Every block carries its size in front, so that the limit counts what is freed.
 constexpr std::size_t kHeader = alignof(std::max_align_t);
 
-RunContext& run_of(void* udata) { return *static_cast<RunContext*>(udata); }
+RunContext& run_of(void* udata) {
+  return *static_cast<RunContext*>(udata);
+}
 
 void* limited_alloc(void* udata, duk_size_t size) {
   RunContext& run = run_of(udata);
@@ -46,8 +48,8 @@ void* limited_realloc(void* udata, void* pointer, duk_size_t size) {
   auto* block = static_cast<unsigned char*>(pointer) - kHeader;
   duk_size_t old_size = 0;
   std::memcpy(&old_size, block, sizeof old_size);
-  if (size > old_size && (size - old_size > run.limits.memory_bytes ||
-                          run.memory_used > run.limits.memory_bytes - (size - old_size))) {
+  if (size > old_size &&
+      (size - old_size > run.limits.memory_bytes || run.memory_used > run.limits.memory_bytes - (size - old_size))) {
     run.hit = LimitHit::Memory;
     return nullptr;
   }
@@ -138,7 +140,8 @@ std::string utf8_to_cesu(std::string_view utf8) {
       return;
     }
     const char32_t v = c - 0x10000;
-    for (const char32_t unit : {static_cast<char32_t>(0xD800 + (v >> 10)), static_cast<char32_t>(0xDC00 + (v & 0x3FF))}) {
+    for (const char32_t unit :
+         {static_cast<char32_t>(0xD800 + (v >> 10)), static_cast<char32_t>(0xDC00 + (v & 0x3FF))}) {
       out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
       out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
       out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));

@@ -25,17 +25,17 @@ struct ResultSlot {
 
 }  // namespace
 
-ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& event,
-                                  const ScriptDocumentInfo& document, std::span<const ScriptField> fields,
-                                  std::span<const std::string> document_scripts, const ScriptLimits& limits) {
+ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& event, const ScriptDocumentInfo& document,
+                                  std::span<const ScriptField> fields, std::span<const std::string> document_scripts,
+                                  const ScriptLimits& limits) {
   if (auto refused = check_script_source(source)) return detail::failure_outcome(event, std::move(*refused));
   for (const std::string& script : document_scripts)
     if (auto refused = check_script_source(script)) return detail::failure_outcome(event, std::move(*refused));
 
-  auto job = std::make_shared<detail::ScriptJob>(detail::ScriptJob{
-      std::string(source), event, document, std::vector<ScriptField>(fields.begin(), fields.end()),
-      std::vector<std::string>(document_scripts.begin(), document_scripts.end()), limits,
-      std::make_shared<std::atomic<bool>>(false)});
+  auto job = std::make_shared<detail::ScriptJob>(
+      detail::ScriptJob{std::string(source), event, document, std::vector<ScriptField>(fields.begin(), fields.end()),
+                        std::vector<std::string>(document_scripts.begin(), document_scripts.end()), limits,
+                        std::make_shared<std::atomic<bool>>(false)});
   auto slot = std::make_shared<ResultSlot>();
   auto thread = platform::Thread::spawn("Quirelet-js", kWorkerStack, [job, slot] {
     std::optional<ScriptOutcome> outcome;

@@ -11,7 +11,9 @@ namespace {
 
 constexpr const char* kEventKey = "event";
 
-void put_value(duk_context* ctx, const char* name) { duk_put_prop_string(ctx, -2, name); }
+void put_value(duk_context* ctx, const char* name) {
+  duk_put_prop_string(ctx, -2, name);
+}
 
 void push_event(duk_context* ctx, const ScriptEvent& event) {
   duk_push_object(ctx);
@@ -75,9 +77,9 @@ std::string error_text(duk_context* ctx, const RunContext& run) {
   const bool too_deep =
       text.find("callstack limit") != std::string::npos || text.find("C stack depth limit") != std::string::npos;
   const bool no_memory = text.find("alloc failed") != std::string::npos;
-  const bool matches = (interrupted && (run.hit == LimitHit::Loops || run.hit == LimitHit::Time ||
-                                        run.hit == LimitHit::Cancelled)) ||
-                       (too_deep && run.hit == LimitHit::Calls) || (no_memory && run.hit == LimitHit::Memory);
+  const bool matches =
+      (interrupted && (run.hit == LimitHit::Loops || run.hit == LimitHit::Time || run.hit == LimitHit::Cancelled)) ||
+      (too_deep && run.hit == LimitHit::Calls) || (no_memory && run.hit == LimitHit::Memory);
   if (matches) return limit_error_text(run).value_or(text);
   if (too_deep) {
     RunContext limited = run;
@@ -86,7 +88,6 @@ std::string error_text(duk_context* ctx, const RunContext& run) {
   }
   return text;
 }
-
 
 ScriptOutcome failure_outcome(const ScriptEvent& event, std::string error) {
   ScriptOutcome outcome;

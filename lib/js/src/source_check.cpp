@@ -13,7 +13,9 @@ constexpr std::size_t kMaxQuestionMarks = 4096;
 
 }  // namespace
 
-std::string nesting_error_text() { return "the script is nested too deeply to run safely"; }
+std::string nesting_error_text() {
+  return "the script is nested too deeply to run safely";
+}
 
 std::optional<std::string> check_script_source(std::string_view source) {
   if (source.size() > kMaxSourceBytes)
@@ -101,6 +103,8 @@ ScriptEvent new_field_event(std::string name, std::string target, std::string va
   return ScriptEvent{std::move(name), "Field", std::move(value), {}, std::move(target), true};
 }
 
-ScriptEvent console_event() { return ScriptEvent{"Console", "Doc", {}, {}, std::nullopt, false}; }
+ScriptEvent console_event() {
+  return ScriptEvent{"Console", "Doc", {}, {}, std::nullopt, false};
+}
 
 }  // namespace quirelet::js

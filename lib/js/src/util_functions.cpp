@@ -148,7 +148,8 @@ duk_ret_t printf(duk_context* ctx) {
     if (pos < format.size() && format[pos] == U',') {
       ++pos;
       if (pos < format.size()) {
-        directive.grouping = format[pos] >= U'0' && format[pos] <= U'9' ? static_cast<std::uint8_t>(format[pos] - U'0') : 0;
+        directive.grouping =
+            format[pos] >= U'0' && format[pos] <= U'9' ? static_cast<std::uint8_t>(format[pos] - U'0') : 0;
         ++pos;
       }
     }
@@ -190,7 +191,8 @@ std::int64_t call_date_method(duk_context* ctx, duk_idx_t date, const char* meth
 }
 
 std::string zero_filled(std::int64_t value, std::size_t width) {
-  const std::string digits = std::to_string(value < 0 ? -(value + 1) + std::uint64_t{1} : static_cast<std::uint64_t>(value));
+  const std::string digits =
+      std::to_string(value < 0 ? -(value + 1) + std::uint64_t{1} : static_cast<std::uint64_t>(value));
   std::string out = value < 0 ? "-" : "";
   if (out.size() + digits.size() < width) out.append(width - out.size() - digits.size(), '0');
   return out + digits;
@@ -274,8 +276,12 @@ duk_ret_t printd(duk_context* ctx) {
   return 1;
 }
 
-bool is_ascii_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
-bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool is_ascii_letter(char32_t c) {
+  return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+bool is_ascii_digit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
 bool is_letter(char32_t c) {
   return is_ascii_letter(c) || (c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC));
 }

@@ -66,8 +66,7 @@ TEST(FormCalcEval, StatementsAndScopes) {
       {"for i = 1 upto 3 step 0 do endfor", "error: bad for loop bounds"},
       {"for i = 1 upto infinity do endfor", "error: bad for loop bounds"},
       {"var n = 0 for i = 1 upto 3 do i = 100 n = n + 1 endfor n", "3"},
-      {"var s = \"\" foreach v in (\"a\", null, $form..Item) do s = concat(s, v) endfor s",
-       "aitem0item1item2"},
+      {"var s = \"\" foreach v in (\"a\", null, $form..Item) do s = concat(s, v) endfor s", "aitem0item1item2"},
       {"var n = 0 foreach v in (1, null, 2) do n = n + v endfor n", "3"},
       {"var i = 0 while i < 5 do i = i + 1 if i == 3 then break endif endwhile i", "3"},
       {"var s = 0 for i = 1 upto 4 do if i == 2 then continue endif s = s + i endfor s", "8"},
@@ -218,7 +217,8 @@ TEST(FormCalcEval, RelativeIndexFromInsideAnInstance) {
 }
 
 TEST(FormCalcEval, AssignmentsRecordEffects) {
-  auto run = run_script("a = \"x\" b.value = 3 a.presence = \"hidden\" a.presence = \"Hidden\" a.access = \"readOnly\" a");
+  auto run =
+      run_script("a = \"x\" b.value = 3 a.presence = \"hidden\" a.presence = \"Hidden\" a.access = \"readOnly\" a");
   ASSERT_TRUE(run.flow) << run.flow.error();
   ASSERT_EQ(run.host.effects.size(), 4u);
   EXPECT_EQ(run.host.effects[0], (XfaScriptEffect{XfaEffectKind::SetValue, "form1[0].page1[0].a[0]", "x", {}}));
@@ -267,7 +267,8 @@ TEST(FormCalcEval, DescendantsStopAtTheNearestMatch) {
   using testing::subform;
   xfa::ScriptNode inner = field("Total", "r[0].Total[0].Total[0]", "inner");
   xfa::ScriptNode outer = testing::node("Total", "r[0].Total[0]", xfa::ScriptNodeClass::ExclGroup, {inner}, "outer");
-  xfa::ScriptNode tree = subform("r", "r[0]", {outer, subform("s", "r[0].s[0]", {field("Total", "r[0].s[0].Total[0]", "2")})});
+  xfa::ScriptNode tree =
+      subform("r", "r[0]", {outer, subform("s", "r[0].s[0]", {field("Total", "r[0].s[0].Total[0]", "2")})});
   auto run = run_script("var n = 0 foreach t in ($form..Total) do n = n + 1 endfor n", {}, tree);
   ASSERT_TRUE(run.flow) << run.flow.error();
   FormCalcContext context = new_formcalc_context(run.host, {}, 0, 8, std::nullopt);

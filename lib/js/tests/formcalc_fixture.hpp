@@ -68,8 +68,7 @@ struct RunOptions {
 };
 
 // Parses and runs `source` over the sample tree; a parse error comes back as the flow's error.
-inline Run run_script(std::string_view source, const RunOptions& options = {},
-                      xfa::ScriptNode tree = sample_tree()) {
+inline Run run_script(std::string_view source, const RunOptions& options = {}, xfa::ScriptNode tree = sample_tree()) {
   Run run{new_xfa_script_host(std::move(tree), options.node_som, XfaPageInfo{"Doc", 0, 3})};
   auto script = parse_formcalc(source);
   if (!script) {
@@ -77,7 +76,8 @@ inline Run run_script(std::string_view source, const RunOptions& options = {},
     return run;
   }
   XfaEventTexts event{"click", options.node_som, "new", "old"};
-  FormCalcContext context = new_formcalc_context(run.host, event, options.loop_limit, options.nesting_limit, std::nullopt);
+  FormCalcContext context =
+      new_formcalc_context(run.host, event, options.loop_limit, options.nesting_limit, std::nullopt);
   run.flow = formcalc_eval(context, script->statements);
   run.steps = context.steps;
   return run;

@@ -1,9 +1,9 @@
 // The FormCalc lexer and parser: tokens with their lines, the grammar's shapes and its error texts.
+#include "quirelet/js/formcalc_syntax.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "quirelet/js/formcalc_syntax.hpp"
 
 namespace quirelet::js {
 namespace {
@@ -55,7 +55,9 @@ TEST(FormCalcLexer, TokensAndLines) {
       {"1.2.3", "error: line 1: bad number 1.2.3"},
       {"\n#", "error: line 2: unexpected character '#'"},
       {"\xC2\xB2x", "error: line 1: unexpected character '\xC2\xB2'"},
-      {"\xEF\xBB\xBF" "a", "error: line 1: unexpected character '\\u{feff}'"},
+      {"\xEF\xBB\xBF"
+       "a",
+       "error: line 1: unexpected character '\\u{feff}'"},
       {"a\fb", "error: line 1: unexpected character '\\u{c}'"},
       {"\"open\nstill", "error: line 2: unterminated string"},
   };

@@ -1,11 +1,12 @@
 // The FormCalc worker as the engine calls it: a real thread, the size check, the time limit and
 // the result record.
+#include "quirelet/js/formcalc_worker.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "formcalc_fixture.hpp"
-#include "quirelet/js/formcalc_worker.hpp"
 
 namespace quirelet::js {
 namespace {
@@ -79,15 +80,15 @@ TEST(FormCalcWorker, CutsALongResult) {
 TEST(FormCalcWorker, LimitNotesPrecedeTheCutNote) {
   std::vector<xfa::ScriptNode> fields;
   for (int i = 0; i < 10003; ++i) fields.push_back(testing::field("f", "root[0].f[" + std::to_string(i) + "]"));
-  const std::string source =
-      "foreach v in ($form..f[*]) do v.rawValue = 1 endfor\n\"" + std::string(65537, 'q') + "\"";
+  const std::string source = "foreach v in ($form..f[*]) do v.rawValue = 1 endfor\n\"" + std::string(65537, 'q') + "\"";
   const XfaScriptResult result =
       run_formcalc_worker(source, {"change", "", "", ""}, {}, testing::subform("root", "root[0]", std::move(fields)),
                           1'000'000, 64, std::chrono::seconds(30));
   ASSERT_FALSE(result.error) << *result.error;
   EXPECT_EQ(result.effects.size(), 10000u);
-  EXPECT_EQ(result.notes, (std::vector<std::string>{"the script made more than 10000 changes; 3 more were left out",
-                                                    "the script's result was longer than 65536 characters; it was cut"}));
+  EXPECT_EQ(result.notes,
+            (std::vector<std::string>{"the script made more than 10000 changes; 3 more were left out",
+                                      "the script's result was longer than 65536 characters; it was cut"}));
 }
 
 }  // namespace

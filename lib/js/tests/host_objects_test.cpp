@@ -35,7 +35,9 @@ std::vector<ScriptField> sample_fields() {
   };
 }
 
-ScriptDocumentInfo sample_document() { return {"form.pdf", {{"Title", "Tax form"}, {"Author", "Clerk"}}, 3, 0}; }
+ScriptDocumentInfo sample_document() {
+  return {"form.pdf", {{"Title", "Tax form"}, {"Author", "Clerk"}}, 3, 0};
+}
 
 ScriptOutcome run(std::string_view source, const ScriptEvent& event = console_event()) {
   const std::vector<ScriptField> fields = sample_fields();
@@ -65,14 +67,16 @@ TEST_P(HostNativeTest, GivesTheExpectedText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Document, HostNativeTest,
-    ::testing::Values(NativeCase{"1 + 1", "2"}, NativeCase{"null", ""}, NativeCase{"numPages + ',' + this.numPages", "3,3"},
-                      NativeCase{"typeof dirty", "function"}, NativeCase{"documentFileName", "form.pdf"},
+    ::testing::Values(NativeCase{"1 + 1", "2"}, NativeCase{"null", ""},
+                      NativeCase{"numPages + ',' + this.numPages", "3,3"}, NativeCase{"typeof dirty", "function"},
+                      NativeCase{"documentFileName", "form.pdf"},
                       NativeCase{"info.Title + '/' + info.Author", "Tax form/Clerk"}, NativeCase{"numFields", "13"},
                       NativeCase{"getNthFieldName(1) + getNthFieldName(-4) + getNthFieldName(99)", "zipnamenull"},
                       NativeCase{"getField('a').name", "a.b"}, NativeCase{"getField('nothing') === null", "true"},
                       NativeCase{"pageNum = 99; pageNum", "2"}, NativeCase{"pageNum = -3; pageNum", "0"},
-                      NativeCase{"app.viewerType + app.viewerVariation + app.viewerVersion + app.platform + app.language",
-                                 "Exchange-ProFull24WINENU"},
+                      NativeCase{
+                          "app.viewerType + app.viewerVariation + app.viewerVersion + app.platform + app.language",
+                          "Exchange-ProFull24WINENU"},
                       NativeCase{"app.viewerType = 'x'; app.viewerType", "Exchange-Pro"},
                       NativeCase{"typeof app.setTimeOut('x = 1', 10) + typeof x", "objectundefined"},
                       NativeCase{"app.alert('hi')", "1"}, NativeCase{"app.response('q')", ""},
@@ -90,26 +94,34 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Fields, HostNativeTest,
     ::testing::Values(
-        NativeCase{"getField('name').value === 42", "true"}, NativeCase{"typeof getField('zip').value + getField('zip').value", "string042"},
+        NativeCase{"getField('name').value === 42", "true"},
+        NativeCase{"typeof getField('zip').value + getField('zip').value", "string042"},
         NativeCase{"getField('half').value * 2", "1"}, NativeCase{"getField('plus').value", "+5"},
         NativeCase{"getField('exp').value + 1", "1001"}, NativeCase{"typeof getField('inf').value", "string"},
-        NativeCase{"getField('empty').value === ''", "true"}, NativeCase{"getField('box').value + getField('box').valueAsString", "OffOff"},
+        NativeCase{"getField('empty').value === ''", "true"},
+        NativeCase{"getField('box').value + getField('box').valueAsString", "OffOff"},
         NativeCase{"getField('list').valueAsString + Array.isArray(getField('list').value)", "a,btrue"},
         NativeCase{"getField('combo').type + getField('box').type + getField('list').type", "comboboxcheckboxlistbox"},
         NativeCase{"getField('box').getItemAt(-1)", "B"}, NativeCase{"getField('list').getItemAt(0, false)", "Alpha"},
-        NativeCase{"getField('list').getItemAt(0, undefined)", "Alpha"}, NativeCase{"getField('list').getItemAt(0)", "a"},
+        NativeCase{"getField('list').getItemAt(0, undefined)", "Alpha"},
+        NativeCase{"getField('list').getItemAt(0)", "a"},
         NativeCase{"getField('list').getItemAt(5)", "TypeError: list has no item 5", true},
         NativeCase{"getField('list').currentValueIndices.join()", "0,1"},
         NativeCase{"typeof getField('combo').currentValueIndices", "number"},
         NativeCase{"Array.isArray(getField('name').currentValueIndices)", "true"},
-        NativeCase{"var b = getField('box'); b.checkThisBox(1); var r = b.isBoxChecked(1); b.checkThisBox(0, false); r + b.value", "trueB"},
+        NativeCase{"var b = getField('box'); b.checkThisBox(1); var r = b.isBoxChecked(1); b.checkThisBox(0, false); r "
+                   "+ b.value",
+                   "trueB"},
         NativeCase{"getField('box').checkThisBox(9)", "TypeError: box has no widget 9", true},
         NativeCase{"var b = getField('box'); b.value = 'Off'; b.value", "Off"},
         NativeCase{"var b = getField('box'); b.value = ['Yes', '']; b.value", "Yes"},
         NativeCase{"var c = getField('combo'); c.value = ['y', 'x']; c.valueAsString", "y"},
-        NativeCase{"var f = getField('name'); var a = []; [7, -2, 1.9, 'abc'].forEach(function (v) { f.display = v; a.push(f.display); }); a.join()",
+        NativeCase{"var f = getField('name'); var a = []; [7, -2, 1.9, 'abc'].forEach(function (v) { f.display = v; "
+                   "a.push(f.display); }); a.join()",
                    "3,0,1,0"},
-        NativeCase{"var f = getField('name'); f.display = 2; f.hidden = true; var h = f.display; f.hidden = false; h + ',' + f.display", "1,0"},
+        NativeCase{"var f = getField('name'); f.display = 2; f.hidden = true; var h = f.display; f.hidden = false; h + "
+                   "',' + f.display",
+                   "1,0"},
         NativeCase{"getField('name').textColor.join()", "T"},
         NativeCase{"var f = getField('name'); f.textColor = ['RGB', 1, 0, 'x']; f.textColor.join(' ')", "RGB 1 0 0"},
         NativeCase{"var f = getField('name'); [f.charLimit, f.numItems, f.exportValues.length].join()", "0,0,0"},
@@ -133,23 +145,29 @@ INSTANTIATE_TEST_SUITE_P(
                    "-01.50|   ab|   ab"},
         NativeCase{"util.printf('%-5d', 1)", "15d"},
         NativeCase{"util.printf('%x', 255) + '|' + util.printf('%x', -1)", "FF|FFFFFFFFFFFFFFFF"},
-        NativeCase{"util.printf('%.2s', 'abc') + util.printf('%%') + util.printf('100%') + util.printf('%,d', 5)", "ab%1005"},
+        NativeCase{"util.printf('%.2s', 'abc') + util.printf('%%') + util.printf('100%') + util.printf('%,d', 5)",
+                   "ab%1005"},
         NativeCase{"util.printf('%99999d', 1)", "TypeError: util.printf: a width or precision is too large", true},
-        NativeCase{"var d = new Date(2024, 2, 5, 14, 7, 9); [util.printd(0, d), util.printd(1, d), util.printd(2, d)].join('|')",
+        NativeCase{"var d = new Date(2024, 2, 5, 14, 7, 9); [util.printd(0, d), util.printd(1, d), util.printd(2, "
+                   "d)].join('|')",
                    "D:20240305140709|2024.03.05 14:07:09|3/5/24 2:07:09 pm"},
-        NativeCase{"var d = new Date(2024, 2, 5, 14, 7, 9); [util.printd('mmmm d, yyyy', d), util.printd('ddd mmm dd', d),"
-                   " util.printd('h t', d), util.printd('\\\\m\\\\d', d), util.printd('yyyyyy', d), util.printd('0', d)].join('|')",
-                   "March 5, 2024|Tue Mar 05|2 p|md|2024|0"},
+        NativeCase{
+            "var d = new Date(2024, 2, 5, 14, 7, 9); [util.printd('mmmm d, yyyy', d), util.printd('ddd mmm dd', d),"
+            " util.printd('h t', d), util.printd('\\\\m\\\\d', d), util.printd('yyyyyy', d), util.printd('0', "
+            "d)].join('|')",
+            "March 5, 2024|Tue Mar 05|2 p|md|2024|0"},
         NativeCase{"util.printd('yyyy', '2024')", "TypeError: util.printd needs a Date", true},
         NativeCase{"util.printd('yyyy')", "TypeError: util.printd needs a Date", true},
         NativeCase{"util.printd('yyyy', new Date('not a date'))", "TypeError: invalid date", true},
         NativeCase{"var fake = {getFullYear: function () { return 2.7; }, getMonth: function () { return -2.7; },"
-                   " getDate: function () { return 1e300; }, getDay: function () { return 0; }, getHours: function () { return 0; },"
+                   " getDate: function () { return 1e300; }, getDay: function () { return 0; }, getHours: function () "
+                   "{ return 0; },"
                    " getMinutes: function () { return 0; }, getSeconds: function () { return 0; }};"
                    " util.printd('yy m d', fake)",
                    "02 -1 9223372036854775807"},
         NativeCase{"util.printx('(999) 999-9999', '5555551234')", "(555) 555-1234"},
-        NativeCase{"[util.printx('>AAA', 'abc'), util.printx('9-9', 'a1b2'), util.printx('99', '1'), util.printx('?*', 'hello'),"
+        NativeCase{"[util.printx('>AAA', 'abc'), util.printx('9-9', 'a1b2'), util.printx('99', '1'), util.printx('?*', "
+                   "'hello'),"
                    " util.printx('\\\\9', 'x'), util.printx('<X=X', 'AB')].join('|')",
                    "ABC|1-2|1|hello|9|aB"},
         NativeCase{"util.printx('>*', 'stra\\u00dfe')", "STRASSE"}));
@@ -165,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         NativeCase{"event.value = '42'; AFRange_Validate(true, 0, true, 10); event.rc", "false"},
         NativeCase{"event.value = '5'; AFRange_Validate(true, 0, true, 10); event.rc", "true"},
         NativeCase{"AFMakeNumber('1,234.50') + 1", "1235.5"}, NativeCase{"AFMakeNumber('abc')", ""},
-        NativeCase{"event.value = 'abc'; event.change = 'X'; event.selStart = 1; event.selEnd = 2; AFMergeChange(event)", "aXc"},
+        NativeCase{
+            "event.value = 'abc'; event.change = 'X'; event.selStart = 1; event.selEnd = 2; AFMergeChange(event)",
+            "aXc"},
         NativeCase{"event.value = 'abc'; event.change = 'X'; event.willCommit = true; AFMergeChange(event)", "abc"}));
 
 TEST(HostObjectTest, EventResultsAreReadFromTheEventObject) {
@@ -181,28 +201,36 @@ TEST(HostObjectTest, EventResultsAreReadFromTheEventObject) {
 }
 
 TEST(HostObjectTest, FieldEventsSeeTheirTarget) {
-  const ScriptOutcome outcome = run("event.target.name + ':' + event.targetName + ':' + event.value + ':' + event.willCommit",
-                                    new_field_event("Keystroke", "a.c", "typed"));
+  const ScriptOutcome outcome =
+      run("event.target.name + ':' + event.targetName + ':' + event.value + ':' + event.willCommit",
+          new_field_event("Keystroke", "a.c", "typed"));
   EXPECT_EQ(outcome.result, "a.c:a.c:typed:true");
   EXPECT_EQ(run("event.target === null").result, "true");
 }
 
 TEST(HostObjectTest, ListsAndRequestsComeBackInOrder) {
-  const ScriptOutcome outcome = run(
-      "app.alert({cMsg: 'first'}); app.alert(['x']); app.alert(); console.println('a'); console.clear();"
-      " console.println('b'); resetForm(['a', 'name']); print(); pageNum = 1; app.launchURL({cURL: 'https://a.example'});"
-      " submitForm('https://b.example'); var s = getField('zip').setFocus; s(); app.beep();");
+  const ScriptOutcome outcome =
+      run("app.alert({cMsg: 'first'}); app.alert(['x']); app.alert(); console.println('a'); console.clear();"
+          " console.println('b'); resetForm(['a', 'name']); print(); pageNum = 1; app.launchURL({cURL: "
+          "'https://a.example'});"
+          " submitForm('https://b.example'); var s = getField('zip').setFocus; s(); app.beep();");
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
   EXPECT_EQ(outcome.alerts, (std::vector<std::string>{"first", "x", ""}));
   EXPECT_EQ(outcome.console_lines, std::vector<std::string>{"b"});
-  const std::vector<ScriptRequest> expected{ResetFormRequest{{"a", "name"}}, PrintRequest{}, GoToPageRequest{1},
-                                            LaunchUrlRequest{"https://a.example"}, SubmitFormRequest{"https://b.example"},
-                                            SetFocusRequest{"zip"}, BeepRequest{}};
+  const std::vector<ScriptRequest> expected{ResetFormRequest{{"a", "name"}},
+                                            PrintRequest{},
+                                            GoToPageRequest{1},
+                                            LaunchUrlRequest{"https://a.example"},
+                                            SubmitFormRequest{"https://b.example"},
+                                            SetFocusRequest{"zip"},
+                                            BeepRequest{}};
   EXPECT_EQ(outcome.requests, expected);
 }
 
 TEST(HostObjectTest, ChangedFieldsComeBackInFieldOrder) {
-  const ScriptOutcome outcome = run("getField('combo').value = 'y'; getField('name').value = getField('name').value; getField('box').checkThisBox(0, false)");
+  const ScriptOutcome outcome =
+      run("getField('combo').value = 'y'; getField('name').value = getField('name').value; "
+          "getField('box').checkThisBox(0, false)");
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
   ASSERT_EQ(outcome.changed_fields.size(), 3u);
   EXPECT_EQ(outcome.changed_fields[0].name, "name");
@@ -237,8 +265,8 @@ TEST(HostObjectTest, DocumentScriptsRunFirstAndShareTheContext) {
 
 TEST(HostObjectTest, TextsAreUtf8BothWays) {
   const std::vector<ScriptField> fields{field("\xC3\xA9t\xC3\xA9", ScriptFieldKind::Text, {"\xF0\x9F\x98\x80"})};
-  const ScriptOutcome outcome =
-      start_script_engine("var f = getField('\xC3\xA9t\xC3\xA9'); f.value.length + f.value", console_event(), {}, fields, {}, {});
+  const ScriptOutcome outcome = start_script_engine("var f = getField('\xC3\xA9t\xC3\xA9'); f.value.length + f.value",
+                                                    console_event(), {}, fields, {}, {});
   EXPECT_EQ(outcome.result, "2\xF0\x9F\x98\x80");
   EXPECT_EQ(run("'\\ud800x'").result, "\xEF\xBF\xBDx");
 }

@@ -35,35 +35,57 @@ TEST_P(ScriptLimitTest, StopsWithItsMessage) {
 
 constexpr std::uint64_t kMany = 1'000'000'000'000;
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, ScriptLimitTest,
-    ::testing::Values(
-        LimitCase{"while", "while (true) {}", {1000, 64, 10'000, 64 << 20}, "the script ran more than 1000 loop iterations"},
-        LimitCase{"for", "for (;;) { var x = 1; }", {1000, 64, 10'000, 64 << 20},
-                  "the script ran more than 1000 loop iterations"},
-        LimitCase{"do-while", "var i = 0; do { i++; } while (true);", {500, 64, 10'000, 64 << 20},
-                  "the script ran more than 500 loop iterations"},
-        LimitCase{"caught and looped again", "for (;;) { try { while (true) {} } catch (e) {} }",
-                  {1000, 64, 10'000, 64 << 20}, "the script ran more than 1000 loop iterations"},
-        LimitCase{"for-in over a growing object", "var o = {a: 1}; var n = 0; for (;;) { for (var k in o) n++; }",
-                  {2000, 64, 10'000, 64 << 20}, "the script ran more than 2000 loop iterations"},
-        LimitCase{"recursion", "function f(n) { return f(n + 1) + 1; } f(0);", {kMany, 64, 10'000, 64 << 20},
-                  "the script nested calls more than 64 deep"},
-        LimitCase{"tail recursion", "function f(n) { return f(n + 1); } f(0);", {kMany, 32, 10'000, 64 << 20},
-                  "the script nested calls more than 32 deep"},
-        LimitCase{"recursion through a native", "function f() { [1].forEach(f); } f();", {kMany, 64, 10'000, 64 << 20},
-                  "the script nested calls more than 64 deep"},
-        LimitCase{"never returns", "while (true) {}", {kMany, 64, 300, 64 << 20},
-                  "the script ran longer than 300 ms and was stopped"},
-        LimitCase{"allocates without end", "var a = []; for (;;) a.push('x' + a.length);", {kMany, 64, 10'000, 4 << 20},
-                  "the script used more than 4096 KiB of memory"},
-        LimitCase{"doubles a string", "var s = 'x'; for (;;) s = s + s;", {kMany, 64, 10'000, 4 << 20},
-                  "the script used more than 4096 KiB of memory"}),
-    [](const auto& info) {
-      std::string name;
-      for (const char c : std::string(info.param.label)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Limits, ScriptLimitTest,
+                         ::testing::Values(LimitCase{"while",
+                                                     "while (true) {}",
+                                                     {1000, 64, 10'000, 64 << 20},
+                                                     "the script ran more than 1000 loop iterations"},
+                                           LimitCase{"for",
+                                                     "for (;;) { var x = 1; }",
+                                                     {1000, 64, 10'000, 64 << 20},
+                                                     "the script ran more than 1000 loop iterations"},
+                                           LimitCase{"do-while",
+                                                     "var i = 0; do { i++; } while (true);",
+                                                     {500, 64, 10'000, 64 << 20},
+                                                     "the script ran more than 500 loop iterations"},
+                                           LimitCase{"caught and looped again",
+                                                     "for (;;) { try { while (true) {} } catch (e) {} }",
+                                                     {1000, 64, 10'000, 64 << 20},
+                                                     "the script ran more than 1000 loop iterations"},
+                                           LimitCase{"for-in over a growing object",
+                                                     "var o = {a: 1}; var n = 0; for (;;) { for (var k in o) n++; }",
+                                                     {2000, 64, 10'000, 64 << 20},
+                                                     "the script ran more than 2000 loop iterations"},
+                                           LimitCase{"recursion",
+                                                     "function f(n) { return f(n + 1) + 1; } f(0);",
+                                                     {kMany, 64, 10'000, 64 << 20},
+                                                     "the script nested calls more than 64 deep"},
+                                           LimitCase{"tail recursion",
+                                                     "function f(n) { return f(n + 1); } f(0);",
+                                                     {kMany, 32, 10'000, 64 << 20},
+                                                     "the script nested calls more than 32 deep"},
+                                           LimitCase{"recursion through a native",
+                                                     "function f() { [1].forEach(f); } f();",
+                                                     {kMany, 64, 10'000, 64 << 20},
+                                                     "the script nested calls more than 64 deep"},
+                                           LimitCase{"never returns",
+                                                     "while (true) {}",
+                                                     {kMany, 64, 300, 64 << 20},
+                                                     "the script ran longer than 300 ms and was stopped"},
+                                           LimitCase{"allocates without end",
+                                                     "var a = []; for (;;) a.push('x' + a.length);",
+                                                     {kMany, 64, 10'000, 4 << 20},
+                                                     "the script used more than 4096 KiB of memory"},
+                                           LimitCase{"doubles a string",
+                                                     "var s = 'x'; for (;;) s = s + s;",
+                                                     {kMany, 64, 10'000, 4 << 20},
+                                                     "the script used more than 4096 KiB of memory"}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.label))
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 TEST(ScriptLimitTest, ScriptsWithinTheLimitsFinish) {
   const ScriptOutcome outcome =
@@ -81,10 +103,10 @@ TEST(ScriptLimitTest, OneRunsLimitsDoNotCarryOver) {
 
 TEST(ScriptLimitTest, NoFileNetworkOrProcessAccess) {
   // The engine is built without any such binding; the only globals are the host's own.
-  const ScriptOutcome outcome = run(
-      "[typeof require, typeof process, typeof XMLHttpRequest, typeof fetch, typeof Duktape.modSearch,"
-      " typeof File, typeof os].join(',')",
-      {});
+  const ScriptOutcome outcome =
+      run("[typeof require, typeof process, typeof XMLHttpRequest, typeof fetch, typeof Duktape.modSearch,"
+          " typeof File, typeof os].join(',')",
+          {});
   EXPECT_EQ(outcome.result, "undefined,undefined,undefined,undefined,undefined,undefined,undefined");
 }
 

@@ -1,19 +1,31 @@
 // The number and text conversions of the form scripts.
+#include "quirelet/js/script_text.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-
-#include "quirelet/js/script_text.hpp"
 
 namespace quirelet::js {
 namespace {
 
 TEST(ScriptText, NumberToText) {
   const std::pair<double, std::string_view> cases[] = {
-      {100, "100"}, {-7, "-7"}, {-0.0, "0"}, {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333"}, {123.456, "123.456"},
-      {1e-7, "0.0000001"}, {1e-13, "0"}, {-1e-13, "0"}, {1e15, "1000000000000000"}, {2.5e15, "2500000000000000"},
-      {1e21, "1000000000000000000000"}, {std::numeric_limits<double>::quiet_NaN(), "NaN"}, {std::numeric_limits<double>::infinity(), "Infinity"}, {-std::numeric_limits<double>::infinity(), "-Infinity"},
+      {100, "100"},
+      {-7, "-7"},
+      {-0.0, "0"},
+      {0.1 + 0.2, "0.3"},
+      {1.0 / 3, "0.333333333333"},
+      {123.456, "123.456"},
+      {1e-7, "0.0000001"},
+      {1e-13, "0"},
+      {-1e-13, "0"},
+      {1e15, "1000000000000000"},
+      {2.5e15, "2500000000000000"},
+      {1e21, "1000000000000000000000"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {-std::numeric_limits<double>::infinity(), "-Infinity"},
   };
   for (const auto& [number, text] : cases) EXPECT_EQ(number_to_text(number), text) << number;
 }
@@ -25,11 +37,25 @@ TEST(ScriptText, ReadsNumbersFromTexts) {
     bool whole;
   };
   const Case cases[] = {
-      {"  42  ", 42, true},  {"12.", 12, true},    {".5", 0.5, true},       {"1e", 1, false},
-      {"1e5", 1e5, true},    {"1e5x", 1e5, false}, {"-12abc", -12, false},  {"-.5e-1x", -0.05, false},
-      {"4,000", 4, false},   {"0x10", 0, false},   {"e5", std::nullopt, false}, {"abc", std::nullopt, false},
-      {"+", std::nullopt, false}, {"", std::nullopt, false}, {"inf", std::nullopt, false},
-      {"nan", std::nullopt, false}, {"1e999", std::nullopt, false}, {"+3", 3, true}, {"1e+", 1, false},
+      {"  42  ", 42, true},
+      {"12.", 12, true},
+      {".5", 0.5, true},
+      {"1e", 1, false},
+      {"1e5", 1e5, true},
+      {"1e5x", 1e5, false},
+      {"-12abc", -12, false},
+      {"-.5e-1x", -0.05, false},
+      {"4,000", 4, false},
+      {"0x10", 0, false},
+      {"e5", std::nullopt, false},
+      {"abc", std::nullopt, false},
+      {"+", std::nullopt, false},
+      {"", std::nullopt, false},
+      {"inf", std::nullopt, false},
+      {"nan", std::nullopt, false},
+      {"1e999", std::nullopt, false},
+      {"+3", 3, true},
+      {"1e+", 1, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_leading_number(c.text), c.leading) << c.text;

@@ -27,25 +27,25 @@ const std::string kDeep = "the script is nested too deeply to run safely";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SourceCheckTest,
-    ::testing::Values(CheckCase{"exact size", std::string(262'144, ' '), std::nullopt},
-                      CheckCase{"one byte over", std::string(262'145, ' '),
-                                "the script is too long (256 KiB; the limit is 256 KiB)"},
-                      CheckCase{"a mebibyte", std::string(1'048'576, ' '),
-                                "the script is too long (1024 KiB; the limit is 256 KiB)"},
-                      CheckCase{"64 parentheses", repeated("(", 64), std::nullopt},
-                      CheckCase{"65 mixed brackets", repeated("([{", 21) + "([", kDeep},
-                      CheckCase{"closing below zero", repeated(")", 100) + repeated("(", 64), std::nullopt},
-                      CheckCase{"64 prefix operators", repeated("!+ -~", 16), std::nullopt},
-                      CheckCase{"65 with comments between", repeated("! /* x */", 32) + repeated("+ // y\n", 33), kDeep},
-                      CheckCase{"operands reset the run", repeated("a+b", 1000), std::nullopt},
-                      CheckCase{"4096 question marks", repeated("a?", 4096), std::nullopt},
-                      CheckCase{"4097 question marks", repeated("?", 4097), kDeep},
-                      CheckCase{"brackets in strings and comments", "'" + repeated("(", 100) + "' \"" + repeated("[", 100) +
-                                                                            "\" /* " + repeated("{", 100) + " */ // " + repeated("(", 100),
-                                std::nullopt},
-                      CheckCase{"unterminated string ends at the line", "'abc\n" + repeated("(", 65), kDeep},
-                      CheckCase{"escaped quote", "'a\\'" + repeated("(", 65) + "'", std::nullopt},
-                      CheckCase{"unclosed block comment", "/* " + repeated("(", 65), std::nullopt}),
+    ::testing::Values(
+        CheckCase{"exact size", std::string(262'144, ' '), std::nullopt},
+        CheckCase{"one byte over", std::string(262'145, ' '), "the script is too long (256 KiB; the limit is 256 KiB)"},
+        CheckCase{"a mebibyte", std::string(1'048'576, ' '), "the script is too long (1024 KiB; the limit is 256 KiB)"},
+        CheckCase{"64 parentheses", repeated("(", 64), std::nullopt},
+        CheckCase{"65 mixed brackets", repeated("([{", 21) + "([", kDeep},
+        CheckCase{"closing below zero", repeated(")", 100) + repeated("(", 64), std::nullopt},
+        CheckCase{"64 prefix operators", repeated("!+ -~", 16), std::nullopt},
+        CheckCase{"65 with comments between", repeated("! /* x */", 32) + repeated("+ // y\n", 33), kDeep},
+        CheckCase{"operands reset the run", repeated("a+b", 1000), std::nullopt},
+        CheckCase{"4096 question marks", repeated("a?", 4096), std::nullopt},
+        CheckCase{"4097 question marks", repeated("?", 4097), kDeep},
+        CheckCase{"brackets in strings and comments",
+                  "'" + repeated("(", 100) + "' \"" + repeated("[", 100) + "\" /* " + repeated("{", 100) + " */ // " +
+                      repeated("(", 100),
+                  std::nullopt},
+        CheckCase{"unterminated string ends at the line", "'abc\n" + repeated("(", 65), kDeep},
+        CheckCase{"escaped quote", "'a\\'" + repeated("(", 65) + "'", std::nullopt},
+        CheckCase{"unclosed block comment", "/* " + repeated("(", 65), std::nullopt}),
     [](const auto& info) {
       std::string name;
       for (const char c : info.param.label) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

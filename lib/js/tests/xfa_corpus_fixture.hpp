@@ -14,7 +14,9 @@
 
 namespace quirelet::js::testing {
 
-inline std::vector<std::string> xfa_corpus_files() { return quirelet::testing::corpus_files_with_theme("xfa"); }
+inline std::vector<std::string> xfa_corpus_files() {
+  return quirelet::testing::corpus_files_with_theme("xfa");
+}
 
 // Calls `visit` with the file name and the tree of every corpus form whose template parses.
 inline void for_each_xfa_corpus_tree(const std::function<void(const std::string&, const xfa::ScriptNodeTree&)>& visit) {

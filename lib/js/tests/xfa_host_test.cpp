@@ -72,9 +72,11 @@ TEST(XfaHost, ResolvesSomTexts) {
       {table, "Row[3]", ""},
       {table, "Row[-1]", ""},
       {table, "Row[]", ""},
-      {table, "Row[*].Item", "form1[0].Table[0].Row[0].Item[0] form1[0].Table[0].Row[1].Item[0] form1[0].Table[0].Row[2].Item[0]"},
+      {table, "Row[*].Item",
+       "form1[0].Table[0].Row[0].Item[0] form1[0].Table[0].Row[1].Item[0] form1[0].Table[0].Row[2].Item[0]"},
       {0, "..Item", "form1[0].Table[0].Row[0].Item[0]"},
-      {0, "..Item[*]", "form1[0].Table[0].Row[0].Item[0] form1[0].Table[0].Row[1].Item[0] form1[0].Table[0].Row[2].Item[0]"},
+      {0, "..Item[*]",
+       "form1[0].Table[0].Row[0].Item[0] form1[0].Table[0].Row[1].Item[0] form1[0].Table[0].Row[2].Item[0]"},
       {a, "$form.form1.page1.b", "form1[0].page1[0].b[0]"},
       {a, "xfa.form.form1.Address", "form1[0].Address[0]"},
       {a, "$record.form1", "form1[0]"},
@@ -194,7 +196,8 @@ TEST(XfaHost, AddsRemovesAndCountsInstances) {
 TEST(XfaHost, ACopiedInstanceTakesOnlyTheFirstOfItsRepeatedChildren) {
   std::vector<xfa::ScriptNode> lines;
   for (int i = 0; i < 2; ++i) {
-    xfa::ScriptNode line = subform("Line", "t[0].Row[0].Line[" + std::to_string(i) + "]", {}, static_cast<std::uint64_t>(i));
+    xfa::ScriptNode line =
+        subform("Line", "t[0].Row[0].Line[" + std::to_string(i) + "]", {}, static_cast<std::uint64_t>(i));
     line.repeatable = true;
     line.occur_max = std::nullopt;
     lines.push_back(std::move(line));
@@ -247,7 +250,8 @@ TEST(XfaHost, InstanceManagersFromFormCalc) {
   for (const Case& c : cases) {
     auto run = run_script(c.source, in_table);
     ASSERT_TRUE(run.flow) << c.source << ": " << run.flow.error();
-    EXPECT_EQ(children_named(run.host.nodes, find_som(run.host, "form1[0].Table[0]"), "Row").size(), c.rows) << c.source;
+    EXPECT_EQ(children_named(run.host.nodes, find_som(run.host, "form1[0].Table[0]"), "Row").size(), c.rows)
+        << c.source;
   }
   // A foreach variable keeps the node itself (a var would hold its value).
   auto focus = run_script("foreach r in (Row[2]) do _Row.removeInstance(2) $host.setFocus(r) endfor", in_table);
@@ -256,7 +260,8 @@ TEST(XfaHost, InstanceManagersFromFormCalc) {
 
   auto run = run_script("Row.instanceManager.addInstance().Item = \"x\"", in_table);
   ASSERT_TRUE(run.flow);
-  EXPECT_EQ(run.host.effects.back(), (XfaScriptEffect{XfaEffectKind::SetValue, "form1[0].Table[0].Row[3].Item[0]", "x", {}}));
+  EXPECT_EQ(run.host.effects.back(),
+            (XfaScriptEffect{XfaEffectKind::SetValue, "form1[0].Table[0].Row[3].Item[0]", "x", {}}));
 }
 
 }  // namespace

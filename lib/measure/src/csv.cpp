@@ -1,9 +1,9 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/measure/csv.hpp"
 
 #include <limits>
 
 #include "decimal_text.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::measure {

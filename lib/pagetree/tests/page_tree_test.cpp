@@ -157,10 +157,7 @@ TEST(FlattenPageTree, GivesNothingWithoutAUsableCatalog) {
       {"no Root", [](CosDocument& doc) { (void)doc.trailer.remove("Root"); }},
       {"Root is a direct dictionary",
        [](CosDocument& doc) { doc.trailer.set("Root", fixture::value("<< /Type /Catalog /Pages 1 0 R >>")); }},
-      {"Root names a missing object",
-       [](CosDocument& doc) {
-         doc.trailer.set("Root", cos::ObjectId{40, 0});
-       }},
+      {"Root names a missing object", [](CosDocument& doc) { doc.trailer.set("Root", cos::ObjectId{40, 0}); }},
       {"catalog is not a dictionary", [](CosDocument& doc) { (void)doc.replace_object(2, cos::CosObject(7)); }},
   };
   for (const Case& c : cases) {

@@ -42,7 +42,6 @@ std::optional<std::size_t> qpdf_page_count(const fs::path& file, const std::opti
   return count;
 }
 
-
 // Our page count, or nothing when our loader refuses the file.
 std::optional<std::size_t> our_page_count(const fs::path& file, const std::optional<std::string>& password) {
   std::optional<std::span<const std::uint8_t>> password_bytes;

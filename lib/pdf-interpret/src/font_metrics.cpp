@@ -29,22 +29,22 @@ std::pair<std::uint32_t, std::size_t> RenderFont::read_code(std::span<const std:
 
 std::array<double, 2> RenderFont::advance_width(std::uint32_t code) const {
   const auto byte = static_cast<std::uint8_t>(code);
-  return std::visit(
-      base::Overloaded{
-          [byte](const std::shared_ptr<Type1Font>& font) {
-            return std::array<double, 2>{font ? type1_advance_width(*font, byte).value_or(0) : 0, 0};
-          },
-          [byte](const std::shared_ptr<TrueTypeFont>& font) {
-            return std::array<double, 2>{font ? truetype_advance_width(*font, byte) : 0, 0};
-          },
-          [code](const std::shared_ptr<Type0Font>& font) {
-            return font ? cid_advance(*font, code) : std::array<double, 2>{0, 0};
-          },
-          [byte](const std::shared_ptr<Type3Font>& font) {
-            return std::array<double, 2>{font ? font->widths.width(byte).value_or(font->missing_width) : 0, 0};
-          },
-      },
-      kind);
+  return std::visit(base::Overloaded{
+                        [byte](const std::shared_ptr<Type1Font>& font) {
+                          return std::array<double, 2>{font ? type1_advance_width(*font, byte).value_or(0) : 0, 0};
+                        },
+                        [byte](const std::shared_ptr<TrueTypeFont>& font) {
+                          return std::array<double, 2>{font ? truetype_advance_width(*font, byte) : 0, 0};
+                        },
+                        [code](const std::shared_ptr<Type0Font>& font) {
+                          return font ? cid_advance(*font, code) : std::array<double, 2>{0, 0};
+                        },
+                        [byte](const std::shared_ptr<Type3Font>& font) {
+                          return std::array<double, 2>{
+                              font ? font->widths.width(byte).value_or(font->missing_width) : 0, 0};
+                        },
+                    },
+                    kind);
 }
 
 std::array<double, 2> RenderFont::vertical_origin(std::uint32_t code) const {

@@ -30,8 +30,12 @@ std::int32_t to_fixed(FT_Pos value) noexcept {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(wide, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
 }
-FixedPoint fixed(const FT_Vector* v) noexcept { return {to_fixed(v->x), to_fixed(v->y)}; }
-Point floating(const FT_Vector* v) noexcept { return {static_cast<double>(v->x) / 64.0, static_cast<double>(v->y) / 64.0}; }
+FixedPoint fixed(const FT_Vector* v) noexcept {
+  return {to_fixed(v->x), to_fixed(v->y)};
+}
+Point floating(const FT_Vector* v) noexcept {
+  return {static_cast<double>(v->x) / 64.0, static_cast<double>(v->y) / 64.0};
+}
 
 // The library reports each contour as closed; a new move therefore ends the previous contour.
 struct PenSink {

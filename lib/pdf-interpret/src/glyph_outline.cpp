@@ -31,26 +31,27 @@ void stretch(Path& path, float actual, float expected) {
 }
 
 Path type0_outline(const Type0Font& font, std::uint32_t glyph, std::uint32_t code) {
-  return std::visit(
-      base::Overloaded{
-          [&](const std::shared_ptr<const OpenTypeFontBlob>& blob) {
-            if (!blob) return Path{};
-            Path path = blob->glyph_outline(glyph);
-            if (!font.substituted || !font.encoding) return path;
-            const auto cid = font.encoding->lookup_cid(code);
-            const auto advance = blob->advance_width(glyph);
-            if (!cid || !advance) return path;
-            const auto width = font.widths.find(*cid);
-            if (width == font.widths.end() || *advance == 0 || width->second == *advance) return path;
-            scale_x(path, static_cast<double>(width->second) / static_cast<double>(*advance));
-            return path;
-          },
-          [glyph](const std::shared_ptr<const CffFontBlob>& blob) { return blob ? blob->glyph_outline(glyph) : Path{}; },
-          [glyph](const std::shared_ptr<const Type1Program>& program) {
-            return program ? program->glyph_outline(glyph) : Path{};
-          },
-      },
-      font.program);
+  return std::visit(base::Overloaded{
+                        [&](const std::shared_ptr<const OpenTypeFontBlob>& blob) {
+                          if (!blob) return Path{};
+                          Path path = blob->glyph_outline(glyph);
+                          if (!font.substituted || !font.encoding) return path;
+                          const auto cid = font.encoding->lookup_cid(code);
+                          const auto advance = blob->advance_width(glyph);
+                          if (!cid || !advance) return path;
+                          const auto width = font.widths.find(*cid);
+                          if (width == font.widths.end() || *advance == 0 || width->second == *advance) return path;
+                          scale_x(path, static_cast<double>(width->second) / static_cast<double>(*advance));
+                          return path;
+                        },
+                        [glyph](const std::shared_ptr<const CffFontBlob>& blob) {
+                          return blob ? blob->glyph_outline(glyph) : Path{};
+                        },
+                        [glyph](const std::shared_ptr<const Type1Program>& program) {
+                          return program ? program->glyph_outline(glyph) : Path{};
+                        },
+                    },
+                    font.program);
 }
 
 }  // namespace
@@ -85,23 +86,21 @@ Path RenderFont::glyph_outline(std::uint32_t glyph, std::uint32_t code) const {
   return std::visit(
       base::Overloaded{
           [glyph](const std::shared_ptr<Type1Font>& font) {
-            return std::visit(base::Overloaded{
-                                  [glyph](const Type1Font::Cff& p) { return p.blob->glyph_outline(glyph); },
-                                  [glyph](const Type1Font::Type1& p) { return p.type1_program->glyph_outline(glyph); },
-                                  [glyph](const std::shared_ptr<StandardFontRecord>& record) {
-                                    return record->glyph_outline(glyph);
-                                  },
-                              },
-                              font->program);
+            return std::visit(
+                base::Overloaded{
+                    [glyph](const Type1Font::Cff& p) { return p.blob->glyph_outline(glyph); },
+                    [glyph](const Type1Font::Type1& p) { return p.type1_program->glyph_outline(glyph); },
+                    [glyph](const std::shared_ptr<StandardFontRecord>& record) { return record->glyph_outline(glyph); },
+                },
+                font->program);
           },
           [glyph](const std::shared_ptr<TrueTypeFont>& font) {
-            return std::visit(base::Overloaded{
-                                  [glyph](const TrueTypeFont::Embedded& e) { return e.blob->glyph_outline(glyph); },
-                                  [glyph](const std::shared_ptr<StandardFontRecord>& record) {
-                                    return record->glyph_outline(glyph);
-                                  },
-                              },
-                              font->form);
+            return std::visit(
+                base::Overloaded{
+                    [glyph](const TrueTypeFont::Embedded& e) { return e.blob->glyph_outline(glyph); },
+                    [glyph](const std::shared_ptr<StandardFontRecord>& record) { return record->glyph_outline(glyph); },
+                },
+                font->form);
           },
           [glyph, code](const std::shared_ptr<Type0Font>& font) { return type0_outline(*font, glyph, code); },
           [](const std::shared_ptr<Type3Font>&) { return Path{}; },

@@ -1,7 +1,8 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-interpret/image_header.hpp"
 
 #include <string_view>
+
+#include "quirelet/base/byte_views.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {

@@ -56,8 +56,7 @@ std::optional<std::vector<CoonsPatch>> decode_coons_patches(std::span<const std:
                                                             std::uint8_t bits_per_coordinate,
                                                             std::uint8_t bits_per_component, bool has_function,
                                                             std::span<const float> decode) {
-  return decode_patches<CoonsPatch>(data, bits_per_flag, bits_per_coordinate, bits_per_component, has_function,
-                                    decode);
+  return decode_patches<CoonsPatch>(data, bits_per_flag, bits_per_coordinate, bits_per_component, has_function, decode);
 }
 
 std::optional<std::vector<TensorPatch>> decode_tensor_patches(std::span<const std::uint8_t> data,

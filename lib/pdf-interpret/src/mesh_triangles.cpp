@@ -16,12 +16,9 @@ bool coincide(const MeshVertex& p, const MeshVertex& q) noexcept {
 }
 }  // namespace
 
-std::optional<std::vector<ShadingTriangle>> decode_free_form_triangles(std::span<const std::uint8_t> data,
-                                                                       std::uint8_t bits_per_flag,
-                                                                       std::uint8_t bits_per_coordinate,
-                                                                       std::uint8_t bits_per_component,
-                                                                       bool has_function,
-                                                                       std::span<const float> decode) {
+std::optional<std::vector<ShadingTriangle>> decode_free_form_triangles(
+    std::span<const std::uint8_t> data, std::uint8_t bits_per_flag, std::uint8_t bits_per_coordinate,
+    std::uint8_t bits_per_component, bool has_function, std::span<const float> decode) {
   const auto params = MeshDecodeParams::make(decode, bits_per_coordinate, bits_per_component);
   if (!params) return std::nullopt;
   MeshBitReader reader(data);
@@ -53,8 +50,8 @@ std::optional<std::vector<ShadingTriangle>> decode_free_form_triangles(std::span
 
 std::optional<std::vector<ShadingTriangle>> decode_lattice_triangles(std::span<const std::uint8_t> data,
                                                                      std::uint8_t bits_per_coordinate,
-                                                                     std::uint8_t bits_per_component,
-                                                                     bool has_function, std::uint32_t vertices_per_row,
+                                                                     std::uint8_t bits_per_component, bool has_function,
+                                                                     std::uint32_t vertices_per_row,
                                                                      std::span<const float> decode) {
   if (vertices_per_row < 2 || vertices_per_row > kMaxLatticeVertices) return std::nullopt;
   const auto params = MeshDecodeParams::make(decode, bits_per_coordinate, bits_per_component);

@@ -1,8 +1,8 @@
 // Loading a font dictionary into a RenderFont through the font cache, and the default font.
 #include <random>
 
-#include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/cache_fingerprint.hpp"
+#include "quirelet/pdf-interpret/font.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {

@@ -92,7 +92,8 @@ std::optional<ShadingGeometry> mesh(const SyntaxDict& dict, const SyntaxStream* 
   const auto bits_per_coordinate = dict.get_u8("BitsPerCoordinate");
   const auto bits_per_component = dict.get_u8("BitsPerComponent");
   if (!bits_per_coordinate || !bits_per_component) return std::nullopt;
-  const std::optional<std::uint8_t> bits_per_flag = type == 5 ? std::optional<std::uint8_t>(0) : dict.get_u8("BitsPerFlag");
+  const std::optional<std::uint8_t> bits_per_flag =
+      type == 5 ? std::optional<std::uint8_t>(0) : dict.get_u8("BitsPerFlag");
   if (!bits_per_flag) return std::nullopt;
   std::optional<ShadingFunction> function = read_shading_function(dict, space);
   std::vector<float> decode;
@@ -119,19 +120,17 @@ std::optional<ShadingGeometry> mesh(const SyntaxDict& dict, const SyntaxStream* 
     }
     case 6:
       return mesh_from<std::vector<CoonsPatch>, geo::CoonsPatchMesh>(
-          decode_coons_patches(bytes, *bits_per_flag, *bits_per_coordinate, *bits_per_component, has_function,
-                               decode),
+          decode_coons_patches(bytes, *bits_per_flag, *bits_per_coordinate, *bits_per_component, has_function, decode),
           std::move(function));
     default:
       return mesh_from<std::vector<TensorPatch>, geo::TensorProductPatchMesh>(
-          decode_tensor_patches(bytes, *bits_per_flag, *bits_per_coordinate, *bits_per_component, has_function,
-                                decode),
+          decode_tensor_patches(bytes, *bits_per_flag, *bits_per_coordinate, *bits_per_component, has_function, decode),
           std::move(function));
   }
 }
 
-std::optional<ShadingGeometry> geometry_of(const SyntaxDict& dict, const SyntaxStream* stream,
-                                           const ColorSpace& space, std::uint8_t type) {
+std::optional<ShadingGeometry> geometry_of(const SyntaxDict& dict, const SyntaxStream* stream, const ColorSpace& space,
+                                           std::uint8_t type) {
   switch (type) {
     case 1: return function_based(dict, space);
     case 2: return radial_axial(dict, space, true);

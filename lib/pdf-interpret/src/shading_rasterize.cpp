@@ -95,7 +95,8 @@ bool rasterize_shading_triangles(ShadingPixelMap& map, std::span<const ShadingTr
         if (map.visits_left == 0) return false;
         --map.visits_left;
         if (!inside(t, x, y)) continue;
-        map.pixels.insert_or_assign(ShadingPixelMap::key(x, y), interpolate_triangle_color(t, Point{double(x), double(y)}));
+        map.pixels.insert_or_assign(ShadingPixelMap::key(x, y),
+                                    interpolate_triangle_color(t, Point{double(x), double(y)}));
       }
     }
   }

@@ -20,7 +20,8 @@ Point sum(Point p, Point q) noexcept {
 
 Point bezier(Point p0, Point p1, Point p2, Point p3, double t) noexcept {
   const double s = 1 - t;
-  return sum(sum(scaled(p0, s * s * s), scaled(p1, 3 * t * s * s)), sum(scaled(p2, 3 * t * t * s), scaled(p3, t * t * t)));
+  return sum(sum(scaled(p0, s * s * s), scaled(p1, 3 * t * s * s)),
+             sum(scaled(p2, 3 * t * t * s), scaled(p3, t * t * t)));
 }
 
 std::array<double, 4> bernstein(double t) noexcept {
@@ -33,8 +34,8 @@ ColorComponents corner_mix(const std::array<ColorComponents, 4>& colors, double 
   const std::size_t n = colors[0].size();
   for (std::size_t i = 0; i < n; ++i) {
     const auto at = [&](std::size_t c) { return i < colors[c].size() ? static_cast<double>(colors[c][i]) : 0.0; };
-    out.push_back(static_cast<float>((1 - u) * (1 - v) * at(0) + (1 - u) * v * at(1) + u * v * at(2) +
-                                     u * (1 - v) * at(3)));
+    out.push_back(
+        static_cast<float>((1 - u) * (1 - v) * at(0) + (1 - u) * v * at(1) + u * v * at(2) + u * (1 - v) * at(3)));
   }
   return out;
 }

@@ -41,7 +41,9 @@ void advance_text_matrix(GraphicsState& state, const RenderFont& font, std::uint
   tm[5] += dx * tm[1] + dy * tm[3];
 }
 
-std::uint32_t glyph_for_code(const RenderFont& font, std::uint32_t code) { return font.glyph_for_code(code); }
+std::uint32_t glyph_for_code(const RenderFont& font, std::uint32_t code) {
+  return font.glyph_for_code(code);
+}
 
 std::optional<Path> glyph_outline(const OutlineGlyph& glyph) {
   Path path = glyph.font.glyph_outline(glyph.glyph_id, glyph.code);

@@ -1,5 +1,6 @@
 // Type 1 (and Multiple Master) font dictionaries: an embedded CFF program from FontFile3 or Type 1
-// program from FontFile, else the standard font that BaseFont names, else the substitute chosen by the descriptor's flags.
+// program from FontFile, else the standard font that BaseFont names, else the substitute chosen by the descriptor's
+// flags.
 #include "embedded_program.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/type1_program.hpp"

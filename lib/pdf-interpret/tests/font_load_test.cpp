@@ -241,9 +241,8 @@ TEST(StandardFontRecord, AcceptsCffOrOpenTypeFromTheResolverAndNothingElse) {
   EXPECT_TRUE(program->glyph_ids.contains("A"));
   EXPECT_EQ(program->glyph_ids.at(".notdef"), 0U);
 
-  const FontResolver garbage([](const FontQuery&) {
-    return std::optional<FontProgram>(FontProgram{base::SharedBytes({1, 0, 4, 1, 9}), 0});
-  });
+  const FontResolver garbage(
+      [](const FontQuery&) { return std::optional<FontProgram>(FontProgram{base::SharedBytes({1, 0, 4, 1, 9}), 0}); });
   EXPECT_FALSE(load_standard_font(std::nullopt, StandardFont::Helvetica, true, garbage).has_value());
   const FontResolver none([](const FontQuery&) { return std::optional<FontProgram>(); });
   EXPECT_FALSE(load_standard_font(std::nullopt, StandardFont::Helvetica, true, none).has_value());

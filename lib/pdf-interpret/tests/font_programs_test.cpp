@@ -17,8 +17,8 @@ using namespace testing;  // fixtures and charstring operator codes
 const std::filesystem::path kTrueTypeFile = "/usr/share/javascript/pdf/web/standard_fonts/LiberationSans-Regular.ttf";
 
 Path square_path(double x0, double y0, double x1, double y1) {
-  return {path_el::MoveTo{{x0, y0}}, path_el::LineTo{{x1, y0}}, path_el::LineTo{{x1, y1}},
-          path_el::LineTo{{x0, y1}}, path_el::ClosePath{}};
+  return {path_el::MoveTo{{x0, y0}}, path_el::LineTo{{x1, y0}}, path_el::LineTo{{x1, y1}}, path_el::LineTo{{x0, y1}},
+          path_el::ClosePath{}};
 }
 
 std::array<double, 4> bounds(const Path& path) {
@@ -46,25 +46,80 @@ TEST(Type1Program, EmbeddedProgramsLoadAndDrawTheirCharstrings) {
     Path expected;
   } cases[] = {
       {"square",
-       {{0}, {600}, op(kHsbw), {100}, {0}, op(kRmoveto), {500}, {0}, op(kRlineto), {0}, {500}, op(kRlineto),
-        {-500}, {0}, op(kRlineto), op(kClosepath), op(kEndchar)},
+       {{0},
+        {600},
+        op(kHsbw),
+        {100},
+        {0},
+        op(kRmoveto),
+        {500},
+        {0},
+        op(kRlineto),
+        {0},
+        {500},
+        op(kRlineto),
+        {-500},
+        {0},
+        op(kRlineto),
+        op(kClosepath),
+        op(kEndchar)},
        square_path(100, 0, 600, 500)},
       // A second line to the same point draws nothing.
       {"twice",
-       {{0}, {600}, op(kHsbw), {100}, {0}, op(kRmoveto), {500}, {0}, op(kRlineto), {0}, {0}, op(kRlineto), {0},
-        {500}, op(kRlineto), op(kClosepath), op(kEndchar)},
+       {{0},
+        {600},
+        op(kHsbw),
+        {100},
+        {0},
+        op(kRmoveto),
+        {500},
+        {0},
+        op(kRlineto),
+        {0},
+        {0},
+        op(kRlineto),
+        {0},
+        {500},
+        op(kRlineto),
+        op(kClosepath),
+        op(kEndchar)},
        {path_el::MoveTo{{100, 0}}, path_el::LineTo{{600, 0}}, path_el::LineTo{{600, 500}}, path_el::ClosePath{}}},
       // A last line back onto the start is left to the close.
       {"back",
-       {{0}, {600}, op(kHsbw), {100}, {0}, op(kRmoveto), {500}, {0}, op(kRlineto), {0}, {500}, op(kRlineto),
-        {-500}, {-500}, op(kRlineto), op(kClosepath), op(kEndchar)},
+       {{0},
+        {600},
+        op(kHsbw),
+        {100},
+        {0},
+        op(kRmoveto),
+        {500},
+        {0},
+        op(kRlineto),
+        {0},
+        {500},
+        op(kRlineto),
+        {-500},
+        {-500},
+        op(kRlineto),
+        op(kClosepath),
+        op(kEndchar)},
        {path_el::MoveTo{{100, 0}}, path_el::LineTo{{600, 0}}, path_el::LineTo{{600, 500}}, path_el::ClosePath{}}},
       // A move closed at once leaves nothing.
       {"dot", {{0}, {600}, op(kHsbw), {100}, {0}, op(kRmoveto), op(kClosepath), op(kEndchar)}, {}},
       // Two contours, the first ended by the second's move.
       {"pair",
-       {{0}, {600}, op(kHsbw), {0}, {0}, op(kRmoveto), {200}, {0}, op(kRlineto), {0}, {200}, op(kRlineto), {300},
-        {0}, op(kRmoveto), {200}, {0}, op(kRlineto), {0}, {-200}, op(kRlineto), op(kClosepath), op(kEndchar)},
+       {{0},          {600},
+        op(kHsbw),    {0},
+        {0},          op(kRmoveto),
+        {200},        {0},
+        op(kRlineto), {0},
+        {200},        op(kRlineto),
+        {300},        {0},
+        op(kRmoveto), {200},
+        {0},          op(kRlineto),
+        {0},          {-200},
+        op(kRlineto), op(kClosepath),
+        op(kEndchar)},
        {path_el::MoveTo{{0, 0}}, path_el::LineTo{{200, 0}}, path_el::LineTo{{200, 200}}, path_el::ClosePath{},
         path_el::MoveTo{{500, 200}}, path_el::LineTo{{700, 200}}, path_el::LineTo{{700, 0}}, path_el::ClosePath{}}},
   };
@@ -72,8 +127,8 @@ TEST(Type1Program, EmbeddedProgramsLoadAndDrawTheirCharstrings) {
   for (const auto& c : cases) glyphs.emplace_back(c.name, c.ops);
   FontDocument doc;
   const int program = doc.add_stream("", type1_program(glyphs));
-  const int descriptor = doc.add("<< /Type /FontDescriptor /FontName /Test /Flags 32 /FontFile " +
-                                 std::to_string(program) + " 0 R >>");
+  const int descriptor =
+      doc.add("<< /Type /FontDescriptor /FontName /Test /Flags 32 /FontFile " + std::to_string(program) + " 0 R >>");
   const int font = doc.add("<< /Type /Font /Subtype /Type1 /BaseFont /Test /FontDescriptor " +
                            std::to_string(descriptor) + " 0 R >>");
   auto loaded = load_type1_font(doc.dict(font), FontResolver(), CMapResolver());
@@ -98,12 +153,12 @@ TEST(Type1Program, EmbeddedProgramsLoadAndDrawTheirCharstrings) {
 TEST(Type1Program, SymbolicFontsUseTheProgramsOwnEncoding) {
   // The program's Encoding is StandardEncoding, so code 65 is its "A"; a symbolic font without
   // an Encoding entry has only that to go by.
-  const std::vector<Type1Op> square = {{0}, {600}, op(kHsbw), {100}, {0}, op(kRmoveto), {500}, {0}, op(kRlineto),
-                                       {0}, {500}, op(kRlineto), op(kClosepath), op(kEndchar)};
+  const std::vector<Type1Op> square = {{0}, {600},        op(kHsbw), {100}, {0},          op(kRmoveto),   {500},
+                                       {0}, op(kRlineto), {0},       {500}, op(kRlineto), op(kClosepath), op(kEndchar)};
   FontDocument doc;
   const int program = doc.add_stream("", type1_program({{"B", square}, {"A", square}}));
-  const int descriptor = doc.add("<< /Type /FontDescriptor /FontName /Test /Flags 4 /FontFile " +
-                                 std::to_string(program) + " 0 R >>");
+  const int descriptor =
+      doc.add("<< /Type /FontDescriptor /FontName /Test /Flags 4 /FontFile " + std::to_string(program) + " 0 R >>");
   const int font = doc.add("<< /Type /Font /Subtype /Type1 /BaseFont /Test /FontDescriptor " +
                            std::to_string(descriptor) + " 0 R >>");
   auto loaded = load_type1_font(doc.dict(font), FontResolver(), CMapResolver());
@@ -199,8 +254,8 @@ TEST(StandardFontRecord, StretchesSubstituteGlyphsToTheDocumentsWidths) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const auto dict = dict_of(
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Foo /FirstChar 65 /LastChar 65 /Widths [600] >>");
+    const auto dict =
+        dict_of("<< /Type /Font /Subtype /Type1 /BaseFont /Foo /FirstChar 65 /LastChar 65 /Widths [600] >>");
     auto record = load_standard_font(dict, StandardFont::Helvetica, c.substituted, FontResolver());
     ASSERT_TRUE(record.has_value());
     if (c.memo_code) record->glyph_codes[c.glyph] = *c.memo_code;

@@ -157,8 +157,8 @@ TEST(InterpreterText, EndTextTurnsTheTextClipIntoOneClip) {
   InterpreterContext context = testing::bare_context();
   testing::RecordingDevice device;
   context.top().ctm = Matrix{2, 0, 0, 2, 0, 0};
-  context.top().text_clip = Path{path_el::MoveTo{{1, 1}}, path_el::LineTo{{5, 1}}, path_el::LineTo{{1, 5}},
-                                 path_el::ClosePath{}};
+  context.top().text_clip =
+      Path{path_el::MoveTo{{1, 1}}, path_el::LineTo{{5, 1}}, path_el::LineTo{{1, 5}}, path_el::ClosePath{}};
   testing::run_in_place(context, device, "ET");
   EXPECT_EQ(device.calls, std::vector<std::string>{"push_clip nz [M 2 2 L 10 2 L 2 10 Z]"});
   EXPECT_TRUE(context.top().text_clip.empty());

@@ -81,7 +81,12 @@ TEST(FreeFormMesh, FollowsFlagsAndEndsOnShortData) {
       {"flag 5 repeats", tri({{0, 0, 0}, {0, 10, 0}, {0, 0, 10}, {5, 90, 90}}), 8, 8, false, kDecode, 2},
       {"flag 5 first", tri({{5, 0, 0}}), 8, 8, false, kDecode, std::nullopt},
       {"two-bit flags", tri({{0, 0, 0}, {0, 10, 0}, {0, 0, 10}, {1, 10, 10}}, 2), 2, 8, false, kDecode, 2},
-      {"function needs two ranges", tri({{0, 0, 0}, {0, 10, 0}, {0, 0, 10}}), 8, 8, true, {0, 255, 0, 255},
+      {"function needs two ranges",
+       tri({{0, 0, 0}, {0, 10, 0}, {0, 0, 10}}),
+       8,
+       8,
+       true,
+       {0, 255, 0, 255},
        std::size_t{0}},
       {"coordinate bits 33", tri({{0, 0, 0}, {0, 10, 0}, {0, 0, 10}}), 8, 33, false, kDecode, std::size_t{0}},
       {"coordinate bits 0", tri({{0, 0, 0}, {0, 10, 0}, {0, 0, 10}}), 8, 0, false, kDecode, std::size_t{0}},
@@ -114,8 +119,7 @@ TEST(FreeFormMesh, BuildsOnCoincidentVerticesAndKeepsFlags) {
   // Without a function and with four Decode numbers, vertices carry no colour.
   MeshBitWriter plain;
   plain.vertex(8, 0, 0, 0).vertex(8, 0, 10, 0).vertex(8, 0, 0, 10);
-  const auto colourless =
-      decode_free_form_triangles(plain.bytes(), 8, 8, 8, false, std::vector<float>{0, 255, 0, 255});
+  const auto colourless = decode_free_form_triangles(plain.bytes(), 8, 8, 8, false, std::vector<float>{0, 255, 0, 255});
   ASSERT_TRUE(colourless.has_value());
   ASSERT_EQ(colourless->size(), 1U);
   EXPECT_EQ(colourless->front().a.color.size(), 0U);

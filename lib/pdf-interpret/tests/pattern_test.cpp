@@ -78,8 +78,9 @@ struct PatternRun {
   }
 };
 
-const std::string kPatternResources = "<< /Pattern << /P0 2 0 R /P1 4 0 R >> /ExtGState << /A << /CA 0.3 /ca 0.6 >> >> "
-                                      "/ColorSpace << /CS0 [/Pattern /DeviceRGB] >> /Shading << /S0 2 0 R >> >>";
+const std::string kPatternResources =
+    "<< /Pattern << /P0 2 0 R /P1 4 0 R >> /ExtGState << /A << /CA 0.3 /ca 0.6 >> >> "
+    "/ColorSpace << /CS0 [/Pattern /DeviceRGB] >> /Shading << /S0 2 0 R >> >>";
 
 std::string tiling_stream(const std::string& entries) {
   const std::string data = "0 0 1 1 re f";
@@ -175,8 +176,9 @@ TEST(ShadingPatternLoad, TakesTheFillAlphaAndIgnoresExtGState) {
 }
 
 TEST(ShadingPatternLoad, CombinesItsMatrixWithTheFormItIsSetIn) {
-  const std::string form = "<< /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 10 20] /Length 22 >>\nstream\n"
-                           "/P0 scn 0 0 1 1 re f\n\nendstream";
+  const std::string form =
+      "<< /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 10 20] /Length 22 >>\nstream\n"
+      "/P0 scn 0 0 1 1 re f\n\nendstream";
   const PatternRun run("<< /Pattern << /P0 2 0 R >> /XObject << /F 5 0 R >> >>",
                        "<< /Shading 4 0 R /Matrix [2 0 0 2 5 5] >>", "/Pattern cs /F Do", {kAxial, form});
   const ShadingPattern* pattern = run.shading(0);

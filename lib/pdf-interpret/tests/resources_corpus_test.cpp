@@ -1,7 +1,7 @@
 // Every colour space and function the pages of the shared corpus name in their resources
-// (ColorSpace entries, shadings with their ColorSpace and Function entries (shading patterns included), ExtGState TR and TR2, image
-// XObject ColorSpace entries, and the same inside form XObjects) loads or is refused, without a
-// crash, a hang or a sanitizer report; what loads is usable.
+// (ColorSpace entries, shadings with their ColorSpace and Function entries (shading patterns included), ExtGState TR
+// and TR2, image XObject ColorSpace entries, and the same inside form XObjects) loads or is refused, without a crash, a
+// hang or a sanitizer report; what loads is usable.
 #include <gtest/gtest.h>
 
 #include <array>

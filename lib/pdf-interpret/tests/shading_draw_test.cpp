@@ -18,8 +18,8 @@ constexpr float kEightBit = 0.5F / 255.0F + 1e-6F;
 
 // Gray = t on [0 1]; a step from 0 to 1 at 0.5 for the stitching case.
 ShadingFunction ramp() {
-  return ShadingFunction{PdfFunction::from_object(
-      fixtures::object_of("<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>"))};
+  return ShadingFunction{
+      PdfFunction::from_object(fixtures::object_of("<< /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >>"))};
 }
 ShadingFunction step() {
   return ShadingFunction{PdfFunction::from_object(fixtures::object_of(
@@ -44,8 +44,8 @@ ShadingPattern paint_of(ShadingGeometry geometry, std::optional<float> backgroun
 
 // The red channel at device point p, or -1 for a transparent result or none.
 float sample_at(const EncodedShading& encoded, Point p) {
-  const auto rgba = sample_shading(encoded, transform_point(encoded.to_shading, p), encoded.background,
-                                   *encoded.color_space);
+  const auto rgba =
+      sample_shading(encoded, transform_point(encoded.to_shading, p), encoded.background, *encoded.color_space);
   if (!rgba || (*rgba)[3] == 0) return -1;
   return (*rgba)[0];
 }
@@ -138,8 +138,8 @@ TEST(ShadingSample, TheBudgetStopsMeshes) {
   CoonsPatch patch;
   for (std::size_t i = 0; i < 12; ++i) patch.points[i] = {0, 0};
   // A square 0..30: corners p00 = P1, p03 = P4, p33 = P7, p30 = P10.
-  const std::array<Point, 12> square{{{0, 0}, {0, 10}, {0, 20}, {0, 30}, {10, 30}, {20, 30}, {30, 30}, {30, 20},
-                                      {30, 10}, {30, 0}, {20, 0}, {10, 0}}};
+  const std::array<Point, 12> square{
+      {{0, 0}, {0, 10}, {0, 20}, {0, 30}, {10, 30}, {20, 30}, {30, 30}, {30, 20}, {30, 10}, {30, 0}, {20, 0}, {10, 0}}};
   patch.points = square;
   patch.colors = {gray(0), gray(0), gray(1), gray(1)};
   geo::CoonsPatchMesh patches;
@@ -152,8 +152,8 @@ TEST(ShadingSample, TheBudgetStopsMeshes) {
 
 TEST(PatchTessellation, GridsSurfacesAndColours) {
   CoonsPatch coons;
-  coons.points = {{{0, 0}, {0, 10}, {0, 20}, {0, 30}, {10, 30}, {20, 30}, {30, 30}, {30, 20}, {30, 10}, {30, 0},
-                   {20, 0}, {10, 0}}};
+  coons.points = {
+      {{0, 0}, {0, 10}, {0, 20}, {0, 30}, {10, 30}, {20, 30}, {30, 30}, {30, 20}, {30, 10}, {30, 0}, {20, 0}, {10, 0}}};
   coons.colors = {gray(0), gray(0.25F), gray(0.5F), gray(1)};
   EXPECT_EQ(coons_patch_point(coons, 0, 1), (Point{0, 30}));
   EXPECT_EQ(coons_patch_point(coons, 1, 0), (Point{30, 0}));
@@ -172,8 +172,22 @@ TEST(PatchTessellation, GridsSurfacesAndColours) {
 
   TensorPatch tensor;
   // p_ij at (10 i, 10 j) placed in stream order.
-  const std::array<std::array<int, 2>, 16> order{{{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2},
-                                                  {3, 1}, {3, 0}, {2, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}}};
+  const std::array<std::array<int, 2>, 16> order{{{0, 0},
+                                                  {0, 1},
+                                                  {0, 2},
+                                                  {0, 3},
+                                                  {1, 3},
+                                                  {2, 3},
+                                                  {3, 3},
+                                                  {3, 2},
+                                                  {3, 1},
+                                                  {3, 0},
+                                                  {2, 0},
+                                                  {1, 0},
+                                                  {1, 1},
+                                                  {1, 2},
+                                                  {2, 2},
+                                                  {2, 1}}};
   for (std::size_t k = 0; k < 16; ++k) tensor.points[k] = {10.0 * order[k][0], 10.0 * order[k][1]};
   tensor.colors = coons.colors;
   const Point p = tensor_patch_point(tensor, 0.25, 0.75);

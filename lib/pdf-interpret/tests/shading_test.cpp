@@ -43,8 +43,9 @@ std::string patch_data(std::size_t points) {
   return writer.hex();
 }
 
-const std::string kMeshKeys = "/ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
-                              "/Decode [0 255 0 255 0 1]";
+const std::string kMeshKeys =
+    "/ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+    "/Decode [0 255 0 255 0 1]";
 
 enum class Kind { None, FunctionBased, RadialAxial, Triangles, Coons, Tensor, Dummy };
 
@@ -73,7 +74,8 @@ TEST(ShadingLoad, BuildsTheGeometryOfEachTypeOrNothing) {
       {"type 8", {"<< /ShadingType 8 /ColorSpace /DeviceGray /Function 2 0 R >>", kGrayRamp}, Kind::None},
       {"no type", {"<< /ColorSpace /DeviceGray /Function 2 0 R >>", kGrayRamp}, Kind::None},
       {"bad space", {"<< /ShadingType 1 /ColorSpace /Nonsense /Function 2 0 R >>", kGrayRamp}, Kind::None},
-      {"function based", {"<< /ShadingType 1 /ColorSpace /DeviceGray /Function 2 0 R >>", kGrayRamp},
+      {"function based",
+       {"<< /ShadingType 1 /ColorSpace /DeviceGray /Function 2 0 R >>", kGrayRamp},
        Kind::FunctionBased},
       {"function based without function", {"<< /ShadingType 1 /ColorSpace /DeviceGray >>"}, Kind::None},
       {"axial", {"<< " + axial + "/Coords [10 10 10.005 10] >>", kGrayRamp}, Kind::RadialAxial},
@@ -114,9 +116,10 @@ TEST(ShadingLoad, BuildsTheGeometryOfEachTypeOrNothing) {
 }
 
 TEST(ShadingLoad, ReadsOptionalKeysWithTheirDefaults) {
-  const auto plain = load_first({"<< /ShadingType 2 /ColorSpace /DeviceGray /Function 2 0 R /Coords [0 0 100 0] "
-                                 "/Background [0.2 (x) 0.4] /BBox [0 0 10 20] >>",
-                                 kGrayRamp});
+  const auto plain =
+      load_first({"<< /ShadingType 2 /ColorSpace /DeviceGray /Function 2 0 R /Coords [0 0 100 0] "
+                  "/Background [0.2 (x) 0.4] /BBox [0 0 10 20] >>",
+                  kGrayRamp});
   ASSERT_TRUE(plain.has_value());
   const auto& gradient = std::get<geo::RadialAxial>(*plain->geometry);
   EXPECT_TRUE(gradient.axial);
@@ -129,9 +132,10 @@ TEST(ShadingLoad, ReadsOptionalKeysWithTheirDefaults) {
   ASSERT_TRUE(plain->bbox_outline.has_value());
   EXPECT_EQ(path_to_rect(*plain->bbox_outline), (Rect{0, 0, 10, 20}));
 
-  const auto referenced = load_first({"<< /ShadingType 2 /ColorSpace /DeviceGray /Function 2 0 R /Coords [0 0 1 0] "
-                                      "/Extend 3 0 R /Domain [2 4] /Background 9 0 R >>",
-                                      kGrayRamp, "[true false]"});
+  const auto referenced =
+      load_first({"<< /ShadingType 2 /ColorSpace /DeviceGray /Function 2 0 R /Coords [0 0 1 0] "
+                  "/Extend 3 0 R /Domain [2 4] /Background 9 0 R >>",
+                  kGrayRamp, "[true false]"});
   ASSERT_TRUE(referenced.has_value());
   const auto& extended = std::get<geo::RadialAxial>(*referenced->geometry);
   EXPECT_EQ(extended.extend, (std::array<bool, 2>{true, false}));
@@ -139,9 +143,9 @@ TEST(ShadingLoad, ReadsOptionalKeysWithTheirDefaults) {
   EXPECT_FALSE(referenced->background.has_value());
   EXPECT_FALSE(referenced->bbox_outline.has_value());
 
-  const auto function_based = load_first(
-      {"<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R /Domain [0 2 0 3] /Matrix [2 0 0 2 1 1] >>",
-       kRgbRamp});
+  const auto function_based =
+      load_first({"<< /ShadingType 1 /ColorSpace /DeviceRGB /Function 2 0 R /Domain [0 2 0 3] /Matrix [2 0 0 2 1 1] >>",
+                  kRgbRamp});
   ASSERT_TRUE(function_based.has_value());
   const auto& fb = std::get<geo::FunctionBased>(*function_based->geometry);
   EXPECT_EQ(fb.domain, (std::array<float, 4>{0, 2, 0, 3}));
@@ -149,8 +153,9 @@ TEST(ShadingLoad, ReadsOptionalKeysWithTheirDefaults) {
 }
 
 TEST(ShadingLoad, MeshesKeepAFunctionOnlyWhenItFits) {
-  const std::string keys = "/ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 8 "
-                           "/BitsPerFlag 8 /Decode [0 255 0 255 0 1] ";
+  const std::string keys =
+      "/ShadingType 4 /ColorSpace /DeviceGray /BitsPerCoordinate 8 /BitsPerComponent 8 "
+      "/BitsPerFlag 8 /Decode [0 255 0 255 0 1] ";
   const auto single = load_first({hex_stream(keys + "/Function 2 0 R", mesh_data()), kGrayRamp});
   const auto three = load_first({hex_stream(keys + "/Function [2 0 R 2 0 R 2 0 R]", mesh_data()), kGrayRamp});
   ASSERT_TRUE(single && three);
@@ -165,8 +170,9 @@ TEST(ShadingLoad, MeshesKeepAFunctionOnlyWhenItFits) {
 
 TEST(ShadingLoad, ByteIdenticalDictionariesShareTheirKey) {
   const std::string body = "<< /ShadingType 2 /ColorSpace /DeviceGray /Function 3 0 R /Coords [0 0 1 0] >>";
-  const TestDocument document({body, body, kGrayRamp, "<< /ShadingType 2 /ColorSpace /DeviceGray /Function 3 0 R "
-                                                      "/Coords [0 0 2 0] >>"});
+  const TestDocument document({body, body, kGrayRamp,
+                               "<< /ShadingType 2 /ColorSpace /DeviceGray /Function 3 0 R "
+                               "/Coords [0 0 2 0] >>"});
   const auto cache = InterpreterCache::create().objects;
   const auto load = [&](int n) { return read_shading_dict(*document.object(n).as_dict(), nullptr, cache); };
   const auto first = load(1);

@@ -13,7 +13,9 @@ struct Type1Op {
   int value;
   bool is_operator = false;
 };
-inline Type1Op op(int code) { return {code, true}; }
+inline Type1Op op(int code) {
+  return {code, true};
+}
 
 enum : int { kHsbw = 13, kRmoveto = 21, kRlineto = 5, kClosepath = 9, kEndchar = 14 };
 

@@ -163,19 +163,14 @@ std::optional<std::vector<std::uint8_t>> to_rgb(const ColorSpace& space, const s
   return std::nullopt;
 }
 
-std::optional<AlphaPixels> grey_alpha(const pdf_syntax::SyntaxStream& stream, const ImageXObject& parent,
-                                      bool stencil, DecodeHint hint) {
+std::optional<AlphaPixels> grey_alpha(const pdf_syntax::SyntaxStream& stream, const ImageXObject& parent, bool stencil,
+                                      DecodeHint hint) {
   const auto header = pdf_interpret::load_mask_header(stream, parent);
   if (!header) return std::nullopt;
   const std::uint8_t bits = stencil ? 1 : read_bits(stream.dict, 8);
   auto raw = decode_samples(*header, 1, bits, hint, true);
   if (!raw) return std::nullopt;
-  AlphaPixels alpha{std::move(raw->bytes),
-                    raw->width,
-                    raw->height,
-                    header->interpolate,
-                    raw->scale_x,
-                    raw->scale_y};
+  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, header->interpolate, raw->scale_x, raw->scale_y};
   const auto decode = read_decode(stream.dict);
   const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];
   // A stencil's 1 bits mask the image out; a soft mask's samples are the coverage itself.
@@ -239,13 +234,15 @@ std::optional<AlphaPixels> matte_alpha(const pdf_syntax::SyntaxStream& smask, co
 
 }  // namespace
 
-DecodeHint image_decode_hint(const pdf_interpret::Matrix& transform, std::uint32_t width, std::uint32_t height) noexcept {
+DecodeHint image_decode_hint(const pdf_interpret::Matrix& transform, std::uint32_t width,
+                             std::uint32_t height) noexcept {
   const auto edge = [](double dx, double dy) -> std::uint32_t {
     const double length = std::ceil(std::hypot(dx, dy));
     if (!(length > 0)) return 0;
     return length >= 4294967295.0 ? 4294967295U : static_cast<std::uint32_t>(length);
   };
-  return DecodeHint{edge(transform[0] * width, transform[1] * width), edge(transform[2] * height, transform[3] * height)};
+  return DecodeHint{edge(transform[0] * width, transform[1] * width),
+                    edge(transform[2] * height, transform[3] * height)};
 }
 
 std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, DecodeHint hint) {
@@ -328,12 +325,7 @@ std::optional<AlphaPixels> load_image_mask(const ImageXObject& image, DecodeHint
   if (!image.image_mask) return std::nullopt;
   auto raw = decode_samples(image, 1, 1, hint, true);
   if (!raw) return std::nullopt;
-  AlphaPixels alpha{std::move(raw->bytes),
-                    raw->width,
-                    raw->height,
-                    image.interpolate,
-                    raw->scale_x,
-                    raw->scale_y};
+  AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, image.interpolate, raw->scale_x, raw->scale_y};
   alpha.samples.resize(static_cast<std::size_t>(alpha.width) * alpha.height, 255);
   const auto decode = read_decode(image.stream.dict);
   const bool inverted = decode && decode->size() >= 2 && (*decode)[0] > (*decode)[1];

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "quirelet/pdf-raster/image_resample.hpp"
 #include "quirelet/base/log.hpp"
+#include "quirelet/pdf-raster/image_resample.hpp"
 #include "render_context.hpp"
 
 namespace quirelet::pdf_raster {

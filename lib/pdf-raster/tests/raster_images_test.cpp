@@ -59,8 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Depths, SampleDepths,
 TEST(RasterImages, PackedRowsEndingInAPartByteKeepTheirOwnPadding) {
   // Five 2-bit samples a row: one whole byte, then one sample of the next byte and its padding.
   // Row 0 alternates white and black from white, row 1 from black.
-  const auto image = render_test_page(
-      {.content = "q 50 0 0 50 0 0 cm BI /W 5 /H 2 /CS /G /BPC 2 /F /AHx ID CCC0 3300> EI Q"});
+  const auto image =
+      render_test_page({.content = "q 50 0 0 50 0 0 cm BI /W 5 /H 2 /CS /G /BPC 2 /F /AHx ID CCC0 3300> EI Q"});
   for (std::uint32_t i = 0; i < 5; ++i) {
     const bool white_on_top = i % 2 == 0;
     EXPECT_EQ(image.at(5 + 10 * i, 12), white_on_top ? kWhite : kBlack) << "column " << i;
@@ -157,8 +157,8 @@ TEST(RasterImages, SoftMaskOnAFinerGridIsStagedAtDeviceResolution) {
 std::string square_image(std::uint32_t side, const std::string& entries, const std::string& row) {
   std::string data;
   for (std::uint32_t y = 0; y < side; ++y) data += row;
-  return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
-         " " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) + " " +
+         entries + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
 }
 
 TEST(RasterImages, MaskMuchLargerThanItsAreaCoversExactlyThatArea) {
@@ -169,7 +169,8 @@ TEST(RasterImages, MaskMuchLargerThanItsAreaCoversExactlyThatArea) {
   page_source.resources = "/XObject << /Im0 5 0 R >>";
   page_source.objects.push_back(square_image(1001, "/ImageMask true", std::string(126, '\0')));
   const auto image = render_test_page(page_source);
-  for (const auto& [x, y] : {std::pair{5, 5}, {44, 44}, {25, 25}, {5, 44}}) EXPECT_EQ(image.at(x, y), kRed) << x << "," << y;
+  for (const auto& [x, y] : {std::pair{5, 5}, {44, 44}, {25, 25}, {5, 44}})
+    EXPECT_EQ(image.at(x, y), kRed) << x << "," << y;
   for (const auto& [x, y] : {std::pair{4, 25}, {45, 25}, {25, 4}, {25, 45}}) {
     EXPECT_EQ(image.at(x, y), kWhite) << x << "," << y;
   }

@@ -1,9 +1,8 @@
 // The three hand-written decoders: ASCII85, ASCIIHex and RunLength. Their outputs grow as
 // they are written and the limit is checked before each step, so an oversized result costs
 // at most one group or run more than the limit.
-#include "stream_decoders.hpp"
-
 #include "quirelet/base/chars.hpp"
+#include "stream_decoders.hpp"
 
 namespace quirelet::pdf_reader::detail {
 namespace {

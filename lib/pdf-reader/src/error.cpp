@@ -1,8 +1,9 @@
-#include "quirelet/base/overloaded.hpp"
 #include "quirelet/pdf-reader/error.hpp"
 
 #include <cstdio>
 #include <utility>
+
+#include "quirelet/base/overloaded.hpp"
 
 namespace quirelet::pdf_reader {
 namespace {

@@ -1,6 +1,6 @@
 // Names, literal strings and hexadecimal strings.
-#include "quirelet/base/chars.hpp"
 #include "parser_input.hpp"
+#include "quirelet/base/chars.hpp"
 #include "quirelet/pdf-reader/parser.hpp"
 
 namespace quirelet::pdf_reader {

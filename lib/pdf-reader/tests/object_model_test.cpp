@@ -90,20 +90,14 @@ TEST(TolerantDictionary, TypeNameFallsBackToLinearized) {
   const Case cases[] = {
       {"type name", [](auto& d) { d.set("Type", TolerantObject::name("Page")); }, "Page"},
       {"type as string without Linearized",
-       [](auto& d) {
-         d.set("Type", TolerantObject::string({'P', 'a', 'g', 'e'}));
-       },
-       std::nullopt},
+       [](auto& d) { d.set("Type", TolerantObject::string({'P', 'a', 'g', 'e'})); }, std::nullopt},
       {"type as string with Linearized",
        [](auto& d) {
          d.set("Type", TolerantObject::string({'P'}));
          d.set("Linearized", TolerantObject::real(1.0f));
        },
        "Linearized"},
-      {"type reference is not followed",
-       [](auto& d) {
-         d.set("Type", TolerantObject::reference({1, 0}));
-       },
+      {"type reference is not followed", [](auto& d) { d.set("Type", TolerantObject::reference({1, 0})); },
        std::nullopt},
       {"empty", [](auto&) {}, std::nullopt},
   };

@@ -1,8 +1,8 @@
 // Dictionary values: reading "<<" ... ">>" (and inline-image dictionaries), the key map and
 // lookups.
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/dict.hpp"
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/chars.hpp"
 #include "quirelet/pdf-syntax/object.hpp"
 #include "reader_internal.hpp"

@@ -1,9 +1,9 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/name.hpp"
 
 #include <algorithm>
 #include <cstring>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/pdf-syntax/chars.hpp"
 

@@ -29,7 +29,7 @@ SyntaxResources SyntaxResources::with_context(const std::optional<SyntaxDict>& d
 }
 
 template <typename Read>
-auto SyntaxResources::lookup(const std::optional<SyntaxDict> SyntaxResources::*member,
+auto SyntaxResources::lookup(const std::optional<SyntaxDict> SyntaxResources::* member,
                              std::span<const std::uint8_t> name, Read read) const {
   for (const SyntaxResources* level = this; level != nullptr; level = level->parent_.get()) {
     const std::optional<SyntaxDict>& dict = level->*member;

@@ -1,8 +1,9 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/small_bytes.hpp"
 
 #include <algorithm>
 #include <cstring>
+
+#include "quirelet/base/byte_views.hpp"
 
 namespace quirelet::pdf_syntax {
 

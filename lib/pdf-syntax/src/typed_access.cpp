@@ -125,9 +125,8 @@ namespace {
 
 // An object header followed by a value that `read` produces; the reader stays put on failure.
 template <typename Read>
-auto read_indirect_as(SyntaxReader& reader, const SyntaxContext& context, Read read)
-    -> std::optional<std::pair<SyntaxObjectId, typename std::invoke_result_t<Read, SyntaxReader&,
-                                                                              const SyntaxContext&>::value_type>> {
+auto read_indirect_as(SyntaxReader& reader, const SyntaxContext& context, Read read) -> std::optional<
+    std::pair<SyntaxObjectId, typename std::invoke_result_t<Read, SyntaxReader&, const SyntaxContext&>::value_type>> {
   detail::SlotState<Read> state{&read, std::nullopt};
   const std::size_t start = reader.position();
   const std::optional<SyntaxObjectId> id = read_indirect_value(reader, context, detail::make_slot(state));

@@ -30,13 +30,15 @@ TEST(SyntaxXrefTable, LooksUpByNumberAndGenerationWhateverTheNumbers) {
     std::vector<Insert> absent;   // ids it must not hold (offset unused)
   };
   const Case cases[] = {
-      {"dense numbers", {{1, 0, 10}, {2, 0, 20}, {3, 0, 30}}, {{1, 0, 10}, {2, 0, 20}, {3, 0, 30}}, {{0, 0, 0}, {4, 0, 0}}},
+      {"dense numbers",
+       {{1, 0, 10}, {2, 0, 20}, {3, 0, 30}},
+       {{1, 0, 10}, {2, 0, 20}, {3, 0, 30}},
+       {{0, 0, 0}, {4, 0, 0}}},
       {"a later entry replaces an earlier one", {{5, 0, 10}, {5, 0, 50}}, {{5, 0, 50}}, {}},
-      {"two generations of one number",
-       {{7, 0, 70}, {7, 1, 71}, {7, 0, 72}},
-       {{7, 0, 72}, {7, 1, 71}},
-       {{7, 2, 0}}},
-      {"the largest numbers", {{4294967295u, 0, 1}, {4294967294u, 65535, 2}}, {{4294967295u, 0, 1}, {4294967294u, 65535, 2}},
+      {"two generations of one number", {{7, 0, 70}, {7, 1, 71}, {7, 0, 72}}, {{7, 0, 72}, {7, 1, 71}}, {{7, 2, 0}}},
+      {"the largest numbers",
+       {{4294967295u, 0, 1}, {4294967294u, 65535, 2}},
+       {{4294967295u, 0, 1}, {4294967294u, 65535, 2}},
        {{4294967295u, 1, 0}, {0, 0, 0}}},
       // 100000 is beyond the by-number index of a table this small; after it come enough
       // entries to bring it into range, and both ways of holding it stay consistent.

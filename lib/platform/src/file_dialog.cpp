@@ -71,7 +71,8 @@ std::vector<std::string> kdialog_words(FileDialogKind kind, const FileDialogRequ
 
 }  // namespace
 
-std::vector<std::string> dialog_program_words(DialogProgram program, FileDialogKind kind, const FileDialogRequest& request) {
+std::vector<std::string> dialog_program_words(DialogProgram program, FileDialogKind kind,
+                                              const FileDialogRequest& request) {
   switch (program) {
     case DialogProgram::Zenity: return gtk_words(true, kind, request);
     case DialogProgram::Yad: return gtk_words(false, kind, request);
@@ -116,7 +117,8 @@ std::optional<std::string> find_on_path(const std::string& name, const std::opti
   return std::nullopt;
 }
 
-std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialogKind kind, const FileDialogRequest& request) {
+std::expected<std::vector<std::string>, std::string> show_file_dialog(FileDialogKind kind,
+                                                                      const FileDialogRequest& request) {
   if (const char* answers = std::getenv(kDialogAnswersVariable); answers != nullptr && *answers != '\0') {
     return take_scripted_answer(answers, kind, request);
   }

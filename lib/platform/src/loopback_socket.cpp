@@ -12,7 +12,9 @@
 namespace quirelet::platform {
 namespace {
 
-std::error_code last_error() { return {errno, std::system_category()}; }
+std::error_code last_error() {
+  return {errno, std::system_category()};
+}
 
 sockaddr_in loopback_address(std::uint16_t port) {
   sockaddr_in address{};
@@ -22,7 +24,9 @@ sockaddr_in loopback_address(std::uint16_t port) {
   return address;
 }
 
-bool is_loopback(const sockaddr_in& peer) { return (ntohl(peer.sin_addr.s_addr) >> 24) == 127; }
+bool is_loopback(const sockaddr_in& peer) {
+  return (ntohl(peer.sin_addr.s_addr) >> 24) == 127;
+}
 
 }  // namespace
 

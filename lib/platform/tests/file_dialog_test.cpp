@@ -66,7 +66,8 @@ TEST(FileDialog, EachProgramIsAskedForTheDialogInItsOwnWords) {
        {"--title", "Save as", "--getsavefilename", "/tmp/out/report.pdf", "PDF files (*.pdf *.PDF)"}},
   };
   for (const WordsCase& c : cases) {
-    EXPECT_EQ(dialog_program_words(c.program, c.kind, *c.request), c.words) << int(c.program) << " kind " << int(c.kind);
+    EXPECT_EQ(dialog_program_words(c.program, c.kind, *c.request), c.words)
+        << int(c.program) << " kind " << int(c.kind);
   }
 }
 

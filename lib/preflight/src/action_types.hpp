@@ -7,8 +7,8 @@
 namespace quirelet::preflight::detail {
 
 inline constexpr std::array<std::string_view, 11> kForbiddenActions = {
-    "Hide",       "Sound",      "Movie",      "Trans",      "Launch",     "ResetForm",
-    "Rendition",  "JavaScript", "ImportData", "GoTo3DView", "SetOCGState"};
+    "Hide",      "Sound",      "Movie",      "Trans",      "Launch",     "ResetForm",
+    "Rendition", "JavaScript", "ImportData", "GoTo3DView", "SetOCGState"};
 
 inline constexpr std::array<std::string_view, 5> kMultimediaSubtypes = {"3D", "Sound", "Movie", "Screen", "RichMedia"};
 

@@ -128,7 +128,8 @@ std::expected<PdfaConversion, cos::CosError> convert_to_pdfa(cos::CosDocument& d
     changes.emplace_back("Removed encryption");
   }
   const cos::CosObject* root = doc.trailer.get("Root");
-  if (root == nullptr || root->as_reference() == nullptr) return std::unexpected(cos::CosError::syntax("no catalog", 0));
+  if (root == nullptr || root->as_reference() == nullptr)
+    return std::unexpected(cos::CosError::syntax("no catalog", 0));
   const cos::ObjectId catalog_id = *root->as_reference();
   cos::CosDictionary catalog = catalog_dictionary(doc);
 

@@ -67,8 +67,7 @@ bool annotation_rules(const cos::CosDocument& doc, const DocumentObject& entry, 
   const bool has_normal = ap != nullptr && ap->contains("N");
   if (!has_normal && s != "Link" && s != "Popup" && !has_empty_rect(doc, object.dict))
     out.push_back({"6.3.3", "A " + s + " annotation has no appearance stream", page, false});
-  if (object.dict.contains("AA"))
-    out.push_back({"6.5.2", "A " + s + " annotation has additional actions", page, true});
+  if (object.dict.contains("AA")) out.push_back({"6.5.2", "A " + s + " annotation has additional actions", page, true});
   return false;
 }
 
@@ -118,8 +117,8 @@ void stream_rules(const cos::CosDocument& doc, const ObjectView& object, PdfaRep
 void embedded_file_rule(bool pdfa3, const ObjectView& object, PdfaReport& out) {
   if (object.type != "Filespec" || !object.dict.contains("EF")) return;
   if (!pdfa3)
-    out.push_back({"6.8", "Embedded files must be PDF/A files themselves (use PDF/A-3 for others)", std::nullopt,
-                   false});
+    out.push_back(
+        {"6.8", "Embedded files must be PDF/A files themselves (use PDF/A-3 for others)", std::nullopt, false});
   else if (!object.dict.contains("AFRelationship"))
     out.push_back({"6.8", "An embedded file has no AFRelationship", std::nullopt, true});
 }
@@ -134,7 +133,8 @@ void check_object_rules(const cos::CosDocument& doc, bool pdfa3, const std::vect
     ObjectView object{*dict, dict->get_name("Type"), dict->get_name("Subtype"), {}};
     if (object.subtype) object.subtype_text = detail::name_text(*object.subtype);
 
-    if (const auto action = dict->get_name("S"); action && detail::is_forbidden_action_type(*action) && is_action(object))
+    if (const auto action = dict->get_name("S");
+        action && detail::is_forbidden_action_type(*action) && is_action(object))
       findings.push_back({"6.5.1", "A " + detail::name_text(*action) + " action isn't allowed", std::nullopt, true});
 
     const bool annotation = object.type == "Annot" || (object.subtype && dict->contains("Rect") && dict->contains("P"));

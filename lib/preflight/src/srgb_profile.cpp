@@ -19,9 +19,13 @@ void put_u16(ProfileBytes& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
 }
 
-void put_text(ProfileBytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void put_text(ProfileBytes& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 
-void put_zeros(ProfileBytes& out, std::size_t count) { out.insert(out.end(), count, 0); }
+void put_zeros(ProfileBytes& out, std::size_t count) {
+  out.insert(out.end(), count, 0);
+}
 
 // s15Fixed16: v × 65536 rounded half away from zero, limited to the signed 32-bit range.
 std::uint32_t s15_fixed16(double value) {
@@ -37,7 +41,9 @@ struct Tag {
   ProfileBytes data;
 };
 
-std::size_t padded(std::size_t size) { return (size + 3) / 4 * 4; }
+std::size_t padded(std::size_t size) {
+  return (size + 3) / 4 * 4;
+}
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 // The document rules and the run that joins them with the object rules.
+#include "quirelet/preflight/verify.hpp"
+
 #include <string_view>
 #include <tuple>
 #include <unordered_set>
 
 #include "cos_reading.hpp"
-#include "quirelet/preflight/verify.hpp"
 #include "quirelet/preflight/xmp.hpp"
 
 namespace quirelet::preflight {
@@ -85,8 +86,7 @@ void document_rules(const cos::CosDocument& doc, bool pdfa3, const std::vector<D
       out.push_back({"6.2.4.3", "DeviceCMYK is used: it needs a CMYK output intent (not added automatically)",
                      std::nullopt, false});
   }
-  if (catalog.contains("AA"))
-    out.push_back({"6.5.2", "The document has additional actions (/AA)", std::nullopt, true});
+  if (catalog.contains("AA")) out.push_back({"6.5.2", "The document has additional actions (/AA)", std::nullopt, true});
   const cos::ObjectRef names = detail::resolved_entry(doc, catalog, "Names");
   if (const cos::CosDictionary* dict = names->dictionary_of(); dict != nullptr && dict->contains("JavaScript"))
     out.push_back({"6.5.1", "The document has document-level JavaScript", std::nullopt, true});
@@ -128,7 +128,9 @@ PdfaReport without_duplicates(const PdfaReport& findings) {
 
 }  // namespace
 
-std::string_view pdfa_level_name(bool pdfa3) { return pdfa3 ? "PDF/A-3b" : "PDF/A-2b"; }
+std::string_view pdfa_level_name(bool pdfa3) {
+  return pdfa3 ? "PDF/A-3b" : "PDF/A-2b";
+}
 
 std::vector<DocumentObject> document_objects(const cos::CosDocument& doc) {
   std::vector<DocumentObject> objects;

@@ -1,12 +1,13 @@
 // Conversion to PDF/A: the list of changes, the repairs of the sweeps, the objects added and
 // the failures. The converted documents are verified again and checked by qpdf.
+#include "quirelet/preflight/convert.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "preflight_fixture.hpp"
 #include "quirelet/cos/writer.hpp"
-#include "quirelet/preflight/convert.hpp"
 #include "quirelet/preflight/srgb_profile.hpp"
 #include "quirelet/preflight/sweep.hpp"
 #include "quirelet/preflight/xmp.hpp"
@@ -66,19 +67,19 @@ TEST(PdfaConvert, CleanDocumentGetsIntentAndIdentification) {
 }
 
 TEST(PdfaConvert, DocumentLevelRepairsInOrder) {
-  cos::CosDocument doc = load(
-      {.catalog_extra = "/AA << /O 4 0 R >> /OpenAction << /S /JavaScript /JS (x) >> "
-                        "/Names << /Dests 5 0 R /JavaScript 5 0 R >> /AcroForm 6 0 R "
-                        "/OutputIntents [<< /S /GTS_PDFX >>]",
-       .page_extra = "/AA << >>",
-       .extra = {"<< /S /URI /URI (u) >>", "<< /Names [] >>", "<< /Fields [] /NeedAppearances true >>"}});
+  cos::CosDocument doc =
+      load({.catalog_extra = "/AA << /O 4 0 R >> /OpenAction << /S /JavaScript /JS (x) >> "
+                             "/Names << /Dests 5 0 R /JavaScript 5 0 R >> /AcroForm 6 0 R "
+                             "/OutputIntents [<< /S /GTS_PDFX >>]",
+            .page_extra = "/AA << >>",
+            .extra = {"<< /S /URI /URI (u) >>", "<< /Names [] >>", "<< /Fields [] /NeedAppearances true >>"}});
   auto converted = convert_to_pdfa(doc, false);
   ASSERT_TRUE(converted) << converted.error().describe();
-  EXPECT_EQ(converted->changes, (Changes{"Removed the document's additional actions", "Removed the open action",
-                                         "Removed document-level JavaScript", "Cleared NeedAppearances",
-                                         "Added an sRGB output intent",
-                                         "Identified the file as PDF/A-2b in its XMP metadata",
-                                         "1: removed forbidden or additional actions"}));
+  EXPECT_EQ(
+      converted->changes,
+      (Changes{"Removed the document's additional actions", "Removed the open action",
+               "Removed document-level JavaScript", "Cleared NeedAppearances", "Added an sRGB output intent",
+               "Identified the file as PDF/A-2b in its XMP metadata", "1: removed forbidden or additional actions"}));
   const cos::CosDictionary catalog = catalog_dictionary(doc);
   EXPECT_FALSE(catalog.contains("AA"));
   EXPECT_FALSE(catalog.contains("OpenAction"));
@@ -94,8 +95,8 @@ TEST(PdfaConvert, DocumentLevelRepairsInOrder) {
 }
 
 TEST(PdfaConvert, OpenActionsThatStay) {
-  for (const std::string& open : {std::string("[3 0 R /Fit]"), std::string("<< /S /GoTo /D [3 0 R /Fit] >>"),
-                                  std::string("99 0 R")}) {
+  for (const std::string& open :
+       {std::string("[3 0 R /Fit]"), std::string("<< /S /GoTo /D [3 0 R /Fit] >>"), std::string("99 0 R")}) {
     cos::CosDocument doc = load({.catalog_extra = "/OpenAction " + open});
     auto converted = convert_to_pdfa(doc, false);
     ASSERT_TRUE(converted);
@@ -108,9 +109,8 @@ TEST(PdfaConvert, OpenActionsThatStay) {
 }
 
 TEST(PdfaConvert, ExistingPdfaIntentIsKept) {
-  cos::CosDocument doc =
-      load({.catalog_extra = "/OutputIntents [<< /S /GTS_PDFA1 /DestOutputProfile 4 0 R >>]",
-            .extra = {stream("/N 4", "cmyk")}});
+  cos::CosDocument doc = load({.catalog_extra = "/OutputIntents [<< /S /GTS_PDFA1 /DestOutputProfile 4 0 R >>]",
+                               .extra = {stream("/N 4", "cmyk")}});
   auto converted = convert_to_pdfa(doc, false);
   ASSERT_TRUE(converted);
   EXPECT_EQ(converted->changes, (Changes{"Identified the file as PDF/A-2b in its XMP metadata"}));
@@ -161,16 +161,16 @@ TEST(PdfaSweep, AnnotationFlagsTable) {
 
 TEST(PdfaSweep, ActionsPopupsImagesAndFileSpecs) {
   cos::CosDocument doc = load({.extra = {
-                                   "<< /Type /Annot /Subtype /Popup /AA << >> /F 0 >>",          // 4
-                                   "<< /Type /Annot /Subtype /Link /F 4 /A << /S /URI >> >>",   // 5
-                                   "<< /Type /Annot /Subtype /Link /F 4 /A 99 0 R >>",          // 6
-                                   "<< /Subtype /Link /Rect [0 0 1 1] /P 3 0 R /AA << >> >>",   // 7
-                                   stream("/Subtype /Image /Interpolate true", ""),             // 8
-                                   stream("/Subtype /Image /Interpolate false", ""),            // 9
-                                   "<< /Type /Filespec /EF << >> >>",                           // 10
-                                   "<< /Type /Action /S /JavaScript /JS (x) >>",                // 11
-                                   "<< /S /JavaScript /P 1 0 R /K 3 >>",                        // 12
-                                   "<< /Type /Other /S /JavaScript >>",                         // 13
+                                   "<< /Type /Annot /Subtype /Popup /AA << >> /F 0 >>",        // 4
+                                   "<< /Type /Annot /Subtype /Link /F 4 /A << /S /URI >> >>",  // 5
+                                   "<< /Type /Annot /Subtype /Link /F 4 /A 99 0 R >>",         // 6
+                                   "<< /Subtype /Link /Rect [0 0 1 1] /P 3 0 R /AA << >> >>",  // 7
+                                   stream("/Subtype /Image /Interpolate true", ""),            // 8
+                                   stream("/Subtype /Image /Interpolate false", ""),           // 9
+                                   "<< /Type /Filespec /EF << >> >>",                          // 10
+                                   "<< /Type /Action /S /JavaScript /JS (x) >>",               // 11
+                                   "<< /S /JavaScript /P 1 0 R /K 3 >>",                       // 12
+                                   "<< /Type /Other /S /JavaScript >>",                        // 13
                                }});
   ConversionCounts counts;
   ASSERT_TRUE(sweep_objects(doc, true, counts));
@@ -213,8 +213,8 @@ TEST(PdfaSweep, MultimediaAnnotationsLeaveEveryPageOnce) {
     EXPECT_EQ(annots->front().as_reference()->number, 6u);
   }
   // The annotation objects stay, so the verification still lists them.
-  EXPECT_TRUE(std::ranges::any_of(converted->report,
-                                  [](const PdfaFinding& f) { return f.message == "Movie annotations aren't allowed"; }));
+  EXPECT_TRUE(std::ranges::any_of(
+      converted->report, [](const PdfaFinding& f) { return f.message == "Movie annotations aren't allowed"; }));
 }
 
 TEST(PdfaSweep, ForbiddenActionValues) {

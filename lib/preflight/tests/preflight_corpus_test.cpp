@@ -2,14 +2,14 @@
 // and the conversion of every such file: the converted file has no fixable finding left,
 // declares itself, and passes qpdf's check.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <span>
-#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "quirelet/cos/writer.hpp"
@@ -112,9 +112,9 @@ const std::map<std::string, std::string_view>& explained_disagreements() {
 // The recorded clause of a failing file that these rules cannot see: checked clauses are listed,
 // a failure recorded under any other clause is outside what this verifier knows.
 bool covered(const std::string& clause) {
-  static const std::set<std::string> kCovered = {"6.1.3", "6.1.7.1", "6.1.7.2", "6.2.3", "6.2.4.3", "6.2.8",
-                                                 "6.2.9", "6.2.11.4", "6.3.1", "6.3.2", "6.3.3", "6.4.1",
-                                                 "6.5.1", "6.5.2", "6.6.2.1", "6.6.3", "6.6.4", "6.8"};
+  static const std::set<std::string> kCovered = {"6.1.3", "6.1.7.1",  "6.1.7.2", "6.2.3", "6.2.4.3", "6.2.8",
+                                                 "6.2.9", "6.2.11.4", "6.3.1",   "6.3.2", "6.3.3",   "6.4.1",
+                                                 "6.5.1", "6.5.2",    "6.6.2.1", "6.6.3", "6.6.4",   "6.8"};
   return kCovered.contains(clause);
 }
 
@@ -130,8 +130,8 @@ std::optional<std::vector<std::uint8_t>> draw_first_page(std::span<const std::ui
   if (::mkdtemp(folder.data()) == nullptr) return std::nullopt;
   const std::filesystem::path in = std::filesystem::path(folder) / "in.pdf";
   const std::filesystem::path out = std::filesystem::path(folder) / "out.pgm";
-  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                            static_cast<std::streamsize>(file.size()));
+  std::ofstream(in, std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   const auto run = quirelet::testing::run_program(
       {"/usr/bin/mutool", "draw", "-q", "-r", "36", "-c", "gray", "-o", out.string(), in.string(), "1"});
   std::vector<std::uint8_t> pixels = quirelet::testing::read_file(out);

@@ -9,8 +9,7 @@
 namespace quirelet::preflight::testing {
 
 inline cos::CosDocument load_text(const std::string& text) {
-  auto loaded =
-      cos::load_document(base::SharedBytes(quirelet::testing::byte_vector(text)), std::nullopt, 1ULL << 30);
+  auto loaded = cos::load_document(base::SharedBytes(quirelet::testing::byte_vector(text)), std::nullopt, 1ULL << 30);
   if (!loaded) ADD_FAILURE() << loaded.error().describe();
   return loaded ? std::move(*loaded) : cos::CosDocument::create();
 }
@@ -45,7 +44,9 @@ inline std::string build(const DocShape& shape) {
   return pdf.build("/Root 1 0 R " + shape.trailer_extra);
 }
 
-inline cos::CosDocument load(const DocShape& shape) { return load_text(build(shape)); }
+inline cos::CosDocument load(const DocShape& shape) {
+  return load_text(build(shape));
+}
 
 // A stream object for DocShape::extra: dictionary entries, then the data.
 inline std::string stream(const std::string& entries, const std::string& data) {

@@ -1,7 +1,7 @@
 // The built-in sRGB profile: its exact layout, and an independent ICC reader's view of it.
-#include <gtest/gtest.h>
-
 #include "quirelet/preflight/srgb_profile.hpp"
+
+#include <gtest/gtest.h>
 
 #ifdef QUIRELET_HAVE_LCMS2
 #include <lcms2.h>
@@ -35,8 +35,8 @@ TEST(SrgbProfile, HeaderAndTagTable) {
     std::string signature;
     std::uint32_t offset, size;
   };
-  const Entry expected[] = {{"desc", 240, 106}, {"cprt", 348, 33},  {"wtpt", 384, 20},
-                            {"rXYZ", 404, 20},  {"gXYZ", 424, 20},  {"bXYZ", 444, 20},
+  const Entry expected[] = {{"desc", 240, 106},  {"cprt", 348, 33},   {"wtpt", 384, 20},
+                            {"rXYZ", 404, 20},   {"gXYZ", 424, 20},   {"bXYZ", 444, 20},
                             {"rTRC", 464, 2060}, {"gTRC", 464, 2060}, {"bTRC", 464, 2060}};
   for (std::size_t i = 0; i < 9; ++i) {
     const std::size_t at = 132 + i * 12;

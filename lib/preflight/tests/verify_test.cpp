@@ -1,10 +1,11 @@
 // The document rules and object rules of the PDF/A verification, checked on small documents.
+#include "quirelet/preflight/verify.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "preflight_fixture.hpp"
-#include "quirelet/preflight/verify.hpp"
 
 namespace quirelet::preflight {
 namespace {
@@ -59,8 +60,8 @@ TEST(PdfaDocumentRules, IdentificationPartAndConformance) {
 }
 
 TEST(PdfaDocumentRules, TitlesAreComparedOnlyWhenBothExist) {
-  const std::string xmp = std::string(kPart2) +
-                          "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Report</rdf:li></rdf:Alt></dc:title>";
+  const std::string xmp =
+      std::string(kPart2) + "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Report</rdf:li></rdf:Alt></dc:title>";
   const std::string differ = "The title in the metadata and the document information differ";
   auto run = [&](const std::string& packet, const std::string& info) {
     return verify_pdfa(load({.catalog_extra = kMetadataRef,
@@ -171,14 +172,12 @@ TEST(PdfaObjectRules, AnnotationFlagsAppearancesAndPages) {
     EXPECT_EQ(has(report, "A Text annotation isn't set to print, or is hidden"), !c.passes) << c.f;
   }
   const std::string no_ap = "A Widget annotation has no appearance stream";
-  EXPECT_TRUE(has(alone("<< /Type /Annot /Subtype /Widget /F 4 /Rect [0 0 9 9] /AP << /D 9 0 R >> >>"),
-                  no_ap));
+  EXPECT_TRUE(has(alone("<< /Type /Annot /Subtype /Widget /F 4 /Rect [0 0 9 9] /AP << /D 9 0 R >> >>"), no_ap));
   EXPECT_FALSE(has(alone("<< /Type /Annot /Subtype /Widget /F 4 /Rect [100 100 100 100] >>"), no_ap));
   EXPECT_TRUE(has(alone("<< /Type /Annot /Subtype /Widget /F 4 >>"), no_ap));
   EXPECT_TRUE(has(alone("<< /Type /Annot /F 4 /AP << /N 9 0 R >> >>"),
                   "A  annotation isn't set to print, or is hidden") == false);
-  EXPECT_TRUE(has(alone("<< /Type /Annot /AP << /N 9 0 R >> >>"),
-                  "A  annotation isn't set to print, or is hidden"));
+  EXPECT_TRUE(has(alone("<< /Type /Annot /AP << /N 9 0 R >> >>"), "A  annotation isn't set to print, or is hidden"));
 }
 
 TEST(PdfaObjectRules, MultimediaAnnotationsGiveOnlyTheirOwnFinding) {
@@ -204,14 +203,14 @@ TEST(PdfaObjectRules, FormFields) {
 }
 
 TEST(PdfaObjectRules, FontsMustBeEmbedded) {
-  const PdfaReport twice = verify_pdfa(
-      load({.extra = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
-                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>", "<< /Type /Font /Subtype /Type1 >>",
-                      "<< /Type /Font /Subtype /Type3 >>",
-                      "<< /Type /Font /Subtype /Type0 /BaseFont /CID /DescendantFonts [9 0 R] >>",
-                      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /CID /FontDescriptor 10 0 R >>",
-                      "<< /Type /FontDescriptor /FontFile2 11 0 R >>"}}),
-      false);
+  const PdfaReport twice =
+      verify_pdfa(load({.extra = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                                  "<< /Type /Font /Subtype /Type1 >>", "<< /Type /Font /Subtype /Type3 >>",
+                                  "<< /Type /Font /Subtype /Type0 /BaseFont /CID /DescendantFonts [9 0 R] >>",
+                                  "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /CID /FontDescriptor 10 0 R >>",
+                                  "<< /Type /FontDescriptor /FontFile2 11 0 R >>"}}),
+                  false);
   EXPECT_EQ(std::ranges::count_if(twice, [](const PdfaFinding& f) { return f.clause == "6.2.11.4"; }), 2);
   EXPECT_TRUE(has(twice, "The font Helvetica isn't embedded"));
   EXPECT_TRUE(has(twice, "The font a font isn't embedded"));
@@ -219,10 +218,12 @@ TEST(PdfaObjectRules, FontsMustBeEmbedded) {
 }
 
 TEST(PdfaObjectRules, StreamsAndEmbeddedFiles) {
-  const std::vector<std::string> objects = {
-      stream("/Filter [/FlateDecode /LZWDecode]", "x"), stream("/Filter /LZW", "x"), stream("/F (ext.dat)", ""),
-      stream("/Type /XObject /Subtype /PS", ""), stream("/Subtype /Image /Interpolate true /OPI << >>", ""),
-      "<< /Type /Filespec /EF << /F 9 0 R >> >>"};
+  const std::vector<std::string> objects = {stream("/Filter [/FlateDecode /LZWDecode]", "x"),
+                                            stream("/Filter /LZW", "x"),
+                                            stream("/F (ext.dat)", ""),
+                                            stream("/Type /XObject /Subtype /PS", ""),
+                                            stream("/Subtype /Image /Interpolate true /OPI << >>", ""),
+                                            "<< /Type /Filespec /EF << /F 9 0 R >> >>"};
   const PdfaReport a2 = verify_pdfa(load({.extra = objects}), false);
   EXPECT_EQ(std::ranges::count_if(a2, [](const PdfaFinding& f) { return f.clause == "6.1.7.2"; }), 1);
   for (const std::string_view message :

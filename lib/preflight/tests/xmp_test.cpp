@@ -1,9 +1,10 @@
 // The XMP layer: dates, escaping, the substring search for properties, the packet and the
 // declared identification.
+#include "quirelet/preflight/xmp.hpp"
+
 #include <gtest/gtest.h>
 
 #include "quirelet/cos/document.hpp"
-#include "quirelet/preflight/xmp.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::preflight {
@@ -86,10 +87,10 @@ TEST(XmpProperty, SmallNumbers) {
 }
 
 TEST(XmpPacket, CarriesIdentificationAndInformation) {
-  const cos::CosDocument doc = load(
-      document("<< /Title (A & B <C>) /Author (Ann, Bob) /CreationDate (D:20240305143000+01'00') /ModDate (D:19) "
-               "/Keywords () >>",
-               std::nullopt));
+  const cos::CosDocument doc =
+      load(document("<< /Title (A & B <C>) /Author (Ann, Bob) /CreationDate (D:20240305143000+01'00') /ModDate (D:19) "
+                    "/Keywords () >>",
+                    std::nullopt));
   const std::string packet = format_xmp_packet(doc, 3);
   EXPECT_TRUE(packet.starts_with("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"));
   EXPECT_TRUE(packet.ends_with("</x:xmpmeta>\n<?xpacket end=\"w\"?>"));
@@ -112,9 +113,9 @@ TEST(XmpPacket, WithoutInformationHoldsOnlyTheIdentification) {
 }
 
 TEST(ConformanceIds, DeclaredPartsAndOutputIntents) {
-  const cos::CosDocument doc = load(document(
-      "", "<x pdfaid:part=\"2\" pdfaid:conformance=\"b\" pdfuaid:part=\"1\"/>",
-      "/OutputIntents [<< /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB) >> << /S /GTS_PDFX >> 7]"));
+  const cos::CosDocument doc =
+      load(document("", "<x pdfaid:part=\"2\" pdfaid:conformance=\"b\" pdfuaid:part=\"1\"/>",
+                    "/OutputIntents [<< /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB) >> << /S /GTS_PDFX >> 7]"));
   const ConformanceIds ids = read_conformance_ids(doc);
   ASSERT_TRUE(ids.pdfa);
   EXPECT_EQ(ids.pdfa->first, 2);
@@ -124,9 +125,9 @@ TEST(ConformanceIds, DeclaredPartsAndOutputIntents) {
 }
 
 TEST(ConformanceIds, BrokenOrMissingPacketsDeclareNothing) {
-  for (const std::string& xmp : {std::string(), std::string("<pdfaid:part> 2 </pdfaid:part>"),
-                                 std::string("<pdfaid:part>300</pdfaid:part>"),
-                                 std::string("<x:xmpmeta><pdfaid:part>2"), std::string("\xFF\xFE<<")}) {
+  for (const std::string& xmp :
+       {std::string(), std::string("<pdfaid:part> 2 </pdfaid:part>"), std::string("<pdfaid:part>300</pdfaid:part>"),
+        std::string("<x:xmpmeta><pdfaid:part>2"), std::string("\xFF\xFE<<")}) {
     const ConformanceIds ids = read_conformance_ids(load(document("", xmp)));
     EXPECT_FALSE(ids.pdfa) << xmp;
     EXPECT_FALSE(ids.pdfua) << xmp;

@@ -1,12 +1,13 @@
 // The page's content streams joined into one form, followed by the placed appearances of the
 // annotations that are printed. Resources are copied as a direct dictionary; nothing of the
 // source is changed and nothing is duplicated but that dictionary.
+#include "quirelet/print/page_form.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "quirelet/pagetree/page_geometry.hpp"
-#include "quirelet/print/page_form.hpp"
 
 namespace quirelet::print {
 namespace {
@@ -29,7 +30,9 @@ content::Rect form_box(const cos::CosDocument& doc, const cos::CosDictionary& pa
   return clipped.x0 < clipped.x1 && clipped.y0 < clipped.y1 ? clipped : media;
 }
 
-void append_text(cos::Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void append_text(cos::Bytes& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 
 cos::Bytes page_content(const cos::CosDocument& doc, const cos::CosDictionary& page) {
   const cos::CosObject* contents = page.get("Contents");
@@ -67,7 +70,8 @@ cos::Bytes page_content(const cos::CosDocument& doc, const cos::CosDictionary& p
 bool drawn_for(CommentsForms choice, std::optional<std::string_view> subtype) {
   if (subtype == "Widget") return true;
   if (subtype == "Link" || subtype == "Popup") return false;
-  if (subtype == "Stamp") return choice == CommentsForms::DocumentAndMarkups || choice == CommentsForms::DocumentAndStamps;
+  if (subtype == "Stamp")
+    return choice == CommentsForms::DocumentAndMarkups || choice == CommentsForms::DocumentAndStamps;
   return choice == CommentsForms::DocumentAndMarkups;
 }
 
@@ -123,7 +127,8 @@ std::optional<Placement> appearance_placement(const cos::CosDocument& doc, cos::
   double minx = std::numeric_limits<double>::infinity(), miny = minx;
   double maxx = -minx, maxy = -minx;
   const auto& b = *bbox;
-  for (const auto& [x, y] : {std::pair{b[0], b[1]}, std::pair{b[2], b[1]}, std::pair{b[0], b[3]}, std::pair{b[2], b[3]}}) {
+  for (const auto& [x, y] :
+       {std::pair{b[0], b[1]}, std::pair{b[2], b[1]}, std::pair{b[0], b[3]}, std::pair{b[2], b[3]}}) {
     const double tx = m[0] * x + m[2] * y + m[4];
     const double ty = m[1] * x + m[3] * y + m[5];
     minx = std::min(minx, tx), maxx = std::max(maxx, tx);
@@ -146,10 +151,10 @@ void place_annotations(const cos::CosDocument& doc, const cos::CosDictionary& pa
   if (array == nullptr) return;
   std::uint64_t counter = 0;
   for (const cos::CosObject& element : *array) {
-    cos::ObjectRef object = element.as_reference() != nullptr
-                                ? doc.load_object(element.as_reference()->number)
-                                      .value_or(std::make_shared<const cos::CosObject>())
-                                : std::make_shared<const cos::CosObject>(element);
+    cos::ObjectRef object =
+        element.as_reference() != nullptr
+            ? doc.load_object(element.as_reference()->number).value_or(std::make_shared<const cos::CosObject>())
+            : std::make_shared<const cos::CosObject>(element);
     const cos::CosDictionary* annot = object->dictionary_of();
     if (annot == nullptr) continue;
     const cos::CosObject* flags_value = annot->get("F");

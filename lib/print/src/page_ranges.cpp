@@ -82,8 +82,7 @@ std::expected<PageIndices, PrintError> apply_subset_and_reverse(PageIndices page
   return pages;
 }
 
-std::expected<PageIndices, PrintError> parse_page_ranges(std::uint64_t page_count,
-                                                         std::optional<std::string_view> text,
+std::expected<PageIndices, PrintError> parse_page_ranges(std::uint64_t page_count, std::optional<std::string_view> text,
                                                          const std::vector<std::string>& labels, PageSubset subset,
                                                          bool reverse) {
   const std::string_view trimmed = text ? base::trim_unicode_white_space(*text) : std::string_view();

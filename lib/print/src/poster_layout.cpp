@@ -40,7 +40,8 @@ Sheets layout_poster(const LayoutInput& in, const PrintLayout::Poster& poster) {
     const auto [sheet_w, sheet_h] = sheet_for_page(in, w, h);
     const double aw = sheet_w - 2 * kMargin;
     const double ah = sheet_h - 2 * kMargin;
-    if (!(2 * overlap < std::min(aw, ah))) return std::unexpected(PrintError::invalid("the overlap is larger than the tile"));
+    if (!(2 * overlap < std::min(aw, ah)))
+      return std::unexpected(PrintError::invalid("the overlap is larger than the tile"));
     const double pw = w * f;
     const double ph = h * f;
     const double sx = aw - overlap;

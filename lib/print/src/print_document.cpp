@@ -1,11 +1,11 @@
 // The sheets as pages of a clone of the source: a new page tree and catalog under new numbers,
 // every placed source page drawn through one form however often it appears.
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/print/print_document.hpp"
 
 #include <cmath>
 #include <map>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/pagetree/page_geometry.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -38,7 +38,8 @@ std::string sheet_content(const PrintSheet& sheet, const std::vector<Six>& inver
     out += "q ";
     append_numbers(out, {m[0], m[1], m[2], m[3], m[4], m[5]});
     out += "cm ";
-    append_numbers(out, {placed.clip.x0, placed.clip.y0, placed.clip.x1 - placed.clip.x0, placed.clip.y1 - placed.clip.y0});
+    append_numbers(out,
+                   {placed.clip.x0, placed.clip.y0, placed.clip.x1 - placed.clip.x0, placed.clip.y1 - placed.clip.y0});
     out += "re W n ";
     append_numbers(out, {inv[0], inv[1], inv[2], inv[3], inv[4], inv[5]});
     out += "cm /P" + std::to_string(k) + " Do Q\n";
@@ -59,7 +60,9 @@ std::string sheet_content(const PrintSheet& sheet, const std::vector<Six>& inver
   return out;
 }
 
-cos::CosObject reference(std::uint32_t number) { return cos::CosObject(cos::ObjectId{number, 0}); }
+cos::CosObject reference(std::uint32_t number) {
+  return cos::CosObject(cos::ObjectId{number, 0});
+}
 
 }  // namespace
 
@@ -100,8 +103,8 @@ std::expected<std::vector<std::uint8_t>, PrintError> build_print_document(const 
       xobjects.set("P" + std::to_string(k), cos::CosObject(form->second));
     }
     const std::string content = sheet_content(sheet, inverses);
-    const std::uint32_t stream = work.add_object(cos::CosObject(cos::CosStream::new_flate(
-        {}, base::byte_view(content))));
+    const std::uint32_t stream =
+        work.add_object(cos::CosObject(cos::CosStream::new_flate({}, base::byte_view(content))));
     cos::CosDictionary resources;
     resources.set("XObject", cos::CosObject(std::move(xobjects)));
     cos::CosDictionary page;

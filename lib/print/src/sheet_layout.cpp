@@ -8,8 +8,8 @@ namespace quirelet::print {
 namespace detail {
 
 std::pair<double, double> sheet_for_page(const LayoutInput& in, double w, double h) {
-  const bool landscape = in.orientation == SheetOrientation::Landscape ||
-                         (in.orientation == SheetOrientation::Auto && w > h);
+  const bool landscape =
+      in.orientation == SheetOrientation::Landscape || (in.orientation == SheetOrientation::Auto && w > h);
   return landscape ? std::pair{in.long_side, in.short_side} : std::pair{in.short_side, in.long_side};
 }
 
@@ -43,8 +43,7 @@ Sheets layout_single(const LayoutInput& in, const PrintLayout::Single& single) {
     PrintSheet sheet;
     sheet.width = sheet_w;
     sheet.height = sheet_h;
-    sheet.placements.push_back(
-        {{0, 0, w, h}, {s, 0, 0, s, (sheet_w - w * s) / 2, (sheet_h - h * s) / 2}, page});
+    sheet.placements.push_back({{0, 0, w, h}, {s, 0, 0, s, (sheet_w - w * s) / 2, (sheet_h - h * s) / 2}, page});
     sheets.push_back(std::move(sheet));
   }
   return sheets;
@@ -57,8 +56,7 @@ void place_in_half(const LayoutInput& in, std::uint64_t position, double x0, dou
   const std::uint64_t page = in.pages[position];
   const auto [w, h] = in.sizes[page];
   const double s = w > 0 && h > 0 ? std::min(half_w / w, half_h / h) : 1;
-  sheet.placements.push_back(
-      {{0, 0, w, h}, {s, 0, 0, s, x0 + (half_w - w * s) / 2, y0 + (half_h - h * s) / 2}, page});
+  sheet.placements.push_back({{0, 0, w, h}, {s, 0, 0, s, x0 + (half_w - w * s) / 2, y0 + (half_h - h * s) / 2}, page});
 }
 
 Sheets layout_booklet(const LayoutInput& in, const PrintLayout::Booklet& booklet) {

@@ -1,7 +1,7 @@
 // Page-range texts and page lists as the print dialog and the combine give them.
-#include <gtest/gtest.h>
-
 #include "quirelet/print/page_ranges.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::print {
 namespace {
@@ -44,9 +44,17 @@ TEST(PageRanges, Table) {
       {10, "x", {}, PageSubset::All, false, "error: x is not a page number or label"},
       {10, "1-2-3", {}, PageSubset::All, false, "error: 2-3 is not a page number or label"},
       {10, "3 5", {}, PageSubset::All, false, "error: 3 5 is not a page number or label"},
-      {10, "1-99999999999999999999", {}, PageSubset::All, false,
+      {10,
+       "1-99999999999999999999",
+       {},
+       PageSubset::All,
+       false,
        "error: 99999999999999999999 is not a page number or label"},
-      {10, "18446744073709551615", {}, PageSubset::All, false,
+      {10,
+       "18446744073709551615",
+       {},
+       PageSubset::All,
+       false,
        "error: page 18446744073709551615 is out of range (1\u201310)"},
       {10, ";", {}, PageSubset::All, false, "error: there are no pages to print"},
       {5, "ii", roman, PageSubset::All, false, "1"},

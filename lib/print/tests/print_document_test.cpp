@@ -1,11 +1,12 @@
 // Page forms and the print-ready document: the placement lines, which appearances are drawn,
 // the objects of the new file, and qpdf's check of it.
+#include "quirelet/print/print_document.hpp"
+
 #include <gtest/gtest.h>
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/print/page_form.hpp"
-#include "quirelet/print/print_document.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -48,8 +49,8 @@ std::string text_of_stream(const cos::CosDocument& doc, std::uint32_t number) {
 
 TEST(PrintNumbers, FourDecimalsAtMost) {
   const std::pair<double, std::string_view> cases[] = {
-      {0.00004, "0"}, {100, "100"}, {-1.5, "-1.5"}, {0.12345678, "0.1235"}, {612, "612"}, {0.5, "0.5"},
-      {1.0 / 3, "0.3333"}, {-0.00001, "0"}, {-0.0, "0"}, {2.00004, "2"}};
+      {0.00004, "0"},      {100, "100"},    {-1.5, "-1.5"}, {0.12345678, "0.1235"}, {612, "612"}, {0.5, "0.5"},
+      {1.0 / 3, "0.3333"}, {-0.00001, "0"}, {-0.0, "0"},    {2.00004, "2"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(format_print_number(value), text) << value;
 }
 
@@ -84,8 +85,9 @@ TEST(PageForm, WhichAppearancesAreDrawn) {
       {"/Subtype /Widget /F 4 /Rect [50 700 250] /AP << /N 6 0 R >>", CommentsForms::Document, false},
   };
   for (const AnnotCase& c : cases) {
-    cos::CosDocument doc = load(one_page("/Annots [5 0 R]", {"<< /Type /Annot " + c.annot + " >>",
-                                                            "/Type /XObject /Subtype /Form /BBox [0 0 100 20]\nstream\n"}));
+    cos::CosDocument doc =
+        load(one_page("/Annots [5 0 R]", {"<< /Type /Annot " + c.annot + " >>",
+                                          "/Type /XObject /Subtype /Form /BBox [0 0 100 20]\nstream\n"}));
     const auto pages = pagetree::flatten_page_tree(doc);
     ASSERT_EQ(pages.size(), 1u);
     const cos::ObjectId form = build_page_form(doc, pages[0], c.choice);
@@ -100,11 +102,11 @@ TEST(PageForm, WhichAppearancesAreDrawn) {
 }
 
 TEST(PageForm, BoxResourcesAndRotatedAppearance) {
-  cos::CosDocument doc = load(one_page(
-      "/MediaBox [0 0 595 842] /CropBox [10 10 585 832] /Rotate 90 /Resources 7 0 R /Annots [9 0 R 5 0 R]",
-      {"<< /Type /Annot /Subtype /Widget /F 4 /Rect [50 700 70 800] /AP << /N 6 0 R >> >>",
-       "/Type /XObject /Subtype /Form /BBox [0 0 100 20] /Matrix [0 1 -1 0 0 0]\nstream\n",
-       "<< /XObject 8 0 R /Font << >> >>", "<< /Im 6 0 R >>", "<< /Type /Annot /Subtype /Widget >>"}));
+  cos::CosDocument doc = load(
+      one_page("/MediaBox [0 0 595 842] /CropBox [10 10 585 832] /Rotate 90 /Resources 7 0 R /Annots [9 0 R 5 0 R]",
+               {"<< /Type /Annot /Subtype /Widget /F 4 /Rect [50 700 70 800] /AP << /N 6 0 R >> >>",
+                "/Type /XObject /Subtype /Form /BBox [0 0 100 20] /Matrix [0 1 -1 0 0 0]\nstream\n",
+                "<< /XObject 8 0 R /Font << >> >>", "<< /Im 6 0 R >>", "<< /Type /Annot /Subtype /Widget >>"}));
   const auto pages = pagetree::flatten_page_tree(doc);
   const cos::ObjectId form = build_page_form(doc, pages[0], CommentsForms::Document);
   const cos::ObjectRef object = doc.get_object(form.number);

@@ -22,7 +22,9 @@ PrintOptions options(std::vector<std::uint64_t> pages, PrintLayout layout,
   return o;
 }
 
-PrintLayout single(PageScaling::Fit) { return PrintLayout{PrintLayout::Single{{PageScaling::Fit{}}}}; }
+PrintLayout single(PageScaling::Fit) {
+  return PrintLayout{PrintLayout::Single{{PageScaling::Fit{}}}};
+}
 
 std::string error_of(const PageSizes& sizes, const PrintOptions& o) {
   const auto result = compute_print_layout(sizes, o);
@@ -46,7 +48,8 @@ TEST(SheetLayout, PageListAndPaperChecks) {
   EXPECT_EQ(error_of(sizes, options({0}, single({}), SheetOrientation::Auto, {72, 72})), "ok");
   constexpr double kInf = std::numeric_limits<double>::infinity();
   constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-  for (const auto& paper : {std::pair{71.9, 792.0}, std::pair{612.0, 71.9}, std::pair{kInf, 792.0}, std::pair{kNan, 792.0}})
+  for (const auto& paper :
+       {std::pair{71.9, 792.0}, std::pair{612.0, 71.9}, std::pair{kInf, 792.0}, std::pair{kNan, 792.0}})
     EXPECT_EQ(error_of(sizes, options({0}, single({}), SheetOrientation::Auto, paper)), "invalid paper size");
   const auto dropped = compute_print_layout(sizes, options({5, 2, 2}, single({})));
   ASSERT_TRUE(dropped);
@@ -65,17 +68,20 @@ TEST(SheetLayout, SinglePageScaling) {
   EXPECT_EQ((*fit)[0].width, 612);
   EXPECT_EQ((*fit)[0].height, 792);
   expect_matrix((*fit)[0].placements[0].matrix, {5.76, 0, 0, 5.76, 18, 108});
-  const auto shrink = compute_print_layout(square, options({0}, PrintLayout{PrintLayout::Single{{PageScaling::Shrink{}}}}));
+  const auto shrink =
+      compute_print_layout(square, options({0}, PrintLayout{PrintLayout::Single{{PageScaling::Shrink{}}}}));
   ASSERT_TRUE(shrink);
   expect_matrix((*shrink)[0].placements[0].matrix, {1, 0, 0, 1, 256, 346});
   const auto custom =
       compute_print_layout(square, options({0}, PrintLayout{PrintLayout::Single{{PageScaling::Custom{250}}}}));
   ASSERT_TRUE(custom);
   EXPECT_NEAR((*custom)[0].placements[0].matrix[0], 2.5, 1e-12);
-  for (const double bad : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+  for (const double bad :
+       {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
     EXPECT_EQ(error_of(square, options({0}, PrintLayout{PrintLayout::Single{{PageScaling::Custom{bad}}}})),
               "the scale must be more than 0%");
-  const auto a4 = compute_print_layout({{842, 595}}, options({0}, single({}), SheetOrientation::Auto, {595.28, 841.89}));
+  const auto a4 =
+      compute_print_layout({{842, 595}}, options({0}, single({}), SheetOrientation::Auto, {595.28, 841.89}));
   ASSERT_TRUE(a4);
   EXPECT_DOUBLE_EQ((*a4)[0].width, 841.89);
   const auto degenerate = compute_print_layout({{0, 100}}, options({0}, single({})));
@@ -86,7 +92,8 @@ TEST(SheetLayout, SinglePageScaling) {
 TEST(SheetLayout, Booklets) {
   const PageSizes pages(8, {612, 792});
   auto booklet = [&](std::vector<std::uint64_t> list, BookletSubset subset, Binding binding) {
-    const auto sheets = compute_print_layout(pages, options(std::move(list), PrintLayout{PrintLayout::Booklet{subset, binding}}));
+    const auto sheets =
+        compute_print_layout(pages, options(std::move(list), PrintLayout{PrintLayout::Booklet{subset, binding}}));
     std::vector<std::vector<std::uint64_t>> out;
     if (sheets)
       for (const PrintSheet& s : *sheets) out.push_back(positions(s));
@@ -108,7 +115,8 @@ TEST(SheetLayout, Booklets) {
 
 TEST(GridLayout, PagesPerSheetCounts) {
   const std::pair<std::uint64_t, std::pair<std::uint64_t, std::uint64_t>> grids[] = {
-      {2, {1, 2}}, {4, {2, 2}}, {6, {2, 3}}, {9, {3, 3}}, {16, {4, 4}}, {0, {1, 1}}, {1, {1, 1}}, {3, {2, 2}}, {12, {4, 3}}};
+      {2, {1, 2}}, {4, {2, 2}}, {6, {2, 3}}, {9, {3, 3}}, {16, {4, 4}},
+      {0, {1, 1}}, {1, {1, 1}}, {3, {2, 2}}, {12, {4, 3}}};
   for (const auto& [count, grid] : grids) {
     const PrintLayout layout = PrintLayout::multiple(count);
     const auto& m = std::get<PrintLayout::Multiple>(layout.kind);
@@ -132,8 +140,8 @@ TEST(GridLayout, TwoPerSheetAndTurnedPages) {
   const auto nearly_square = compute_print_layout({{600, 600.5}}, options({0}, PrintLayout::multiple(2)));
   ASSERT_TRUE(nearly_square);
   EXPECT_EQ((*nearly_square)[0].placements[0].matrix[1], 0);
-  const auto portrait =
-      compute_print_layout(PageSizes(2, {612, 792}), options({0, 1}, PrintLayout::multiple(2), SheetOrientation::Portrait));
+  const auto portrait = compute_print_layout(PageSizes(2, {612, 792}),
+                                             options({0, 1}, PrintLayout::multiple(2), SheetOrientation::Portrait));
   ASSERT_TRUE(portrait);
   EXPECT_EQ((*portrait)[0].width, 612);
   EXPECT_GT((*portrait)[0].placements[0].matrix[5], (*portrait)[0].placements[1].matrix[5]);
@@ -192,7 +200,8 @@ TEST(GridLayout, Refusals) {
   EXPECT_EQ(error_of(pages, options({0}, grid(1ULL << 33, 1ULL << 33))), "invalid number of pages per sheet");
   EXPECT_EQ(error_of(pages, options({0}, grid(1, 200))), "the page grid does not fit on the paper");
   EXPECT_EQ(error_of({{612, 792}, {0, 5}}, options({0, 1}, grid(2, 2))), "invalid page size");
-  EXPECT_EQ(error_of({{612, 792}, {std::numeric_limits<double>::quiet_NaN(), 5}}, options({0, 1}, grid(2, 2))), "invalid page size");
+  EXPECT_EQ(error_of({{612, 792}, {std::numeric_limits<double>::quiet_NaN(), 5}}, options({0, 1}, grid(2, 2))),
+            "invalid page size");
   EXPECT_EQ(error_of({{1e-320, 1e-320}}, options({0}, grid(2, 2))), "page size cannot be scaled to the grid");
 }
 
@@ -222,7 +231,8 @@ TEST(PosterLayout, Refusals) {
   auto poster = [](double scale, double overlap) { return PrintLayout{PrintLayout::Poster{true, scale, overlap}}; };
   EXPECT_EQ(error_of(letter, options({0}, poster(0, 0))), "invalid tile scale or overlap");
   EXPECT_EQ(error_of(letter, options({0}, poster(100, -1))), "invalid tile scale or overlap");
-  EXPECT_EQ(error_of(letter, options({0}, poster(std::numeric_limits<double>::quiet_NaN(), 0))), "invalid tile scale or overlap");
+  EXPECT_EQ(error_of(letter, options({0}, poster(std::numeric_limits<double>::quiet_NaN(), 0))),
+            "invalid tile scale or overlap");
   EXPECT_EQ(error_of(letter, options({0}, poster(100, 288))), "the overlap is larger than the tile");
   EXPECT_EQ(error_of(letter, options({0}, poster(100, 287.9))), "ok");
   EXPECT_EQ(error_of(letter, options({0}, poster(1e300, 0))), "the poster would need more than 1024 sheets");

@@ -177,8 +177,7 @@ std::expected<std::uint64_t, RedactError> count_remaining(cos::CosDocument& docu
 }  // namespace
 
 std::expected<PageContents, RedactError> read_page_contents(const cos::CosDocument& document,
-                                                            const cos::CosDictionary& page,
-                                                            std::uint64_t page_index) {
+                                                            const cos::CosDictionary& page, std::uint64_t page_index) {
   PageContents out;
   const cos::CosObject* value = page.get("Contents");
   if (value == nullptr) return out;
@@ -207,7 +206,8 @@ std::expected<void, RedactError> apply_redactions(cos::CosDocument& document,
                                                   const std::optional<std::vector<std::uint64_t>>& pages) {
   std::vector<RedactionArea> marks = read_redaction_areas(document);
   if (pages) {
-    std::erase_if(marks, [&](const RedactionArea& m) { return std::ranges::find(*pages, m.page_index) == pages->end(); });
+    std::erase_if(marks,
+                  [&](const RedactionArea& m) { return std::ranges::find(*pages, m.page_index) == pages->end(); });
   }
   if (marks.empty()) return std::unexpected(RedactError::no_marks());
   std::set<std::uint64_t> page_set;

@@ -126,8 +126,9 @@ void overwrite_bits(std::vector<std::uint8_t>& data, std::uint64_t first, std::u
 }  // namespace
 
 bool is_reencodable_filter(std::string_view name) noexcept {
-  static constexpr std::array<std::string_view, 10> kNames = {
-      "FlateDecode", "Fl", "LZWDecode", "LZW", "RunLengthDecode", "RL", "ASCII85Decode", "A85", "ASCIIHexDecode", "AHx"};
+  static constexpr std::array<std::string_view, 10> kNames = {"FlateDecode",     "Fl", "LZWDecode",     "LZW",
+                                                              "RunLengthDecode", "RL", "ASCII85Decode", "A85",
+                                                              "ASCIIHexDecode",  "AHx"};
   return std::ranges::find(kNames, name) != kNames.end();
 }
 

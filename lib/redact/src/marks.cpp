@@ -1,4 +1,3 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/redact/marks.hpp"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <string_view>
 
 #include "object_access.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 
@@ -103,7 +103,8 @@ std::optional<RedactionArea> read_mark(const cos::CosDocument& document, const c
   area.fill_color = fill_color(document, *annot);
   if (const cos::CosObject* text = annot->get("OverlayText")) {
     const cos::ObjectRef held = document.resolve(*text);
-    if (held != nullptr && held->as_string() != nullptr) area.overlay_text = cos::decode_text_string(*held->as_string());
+    if (held != nullptr && held->as_string() != nullptr)
+      area.overlay_text = cos::decode_text_string(*held->as_string());
   }
   if (const cos::CosObject* da = annot->get("DA")) {
     const cos::ObjectRef held = document.resolve(*da);

@@ -134,8 +134,8 @@ std::expected<void, RedactError> add_overlay_stream(cos::CosDocument& document, 
   overlay_dict.set("QZMark", cos::CosObject::new_name("Redaction"));
   const std::string body = "Q\n" + overlay;
   const std::vector<std::uint8_t> bytes(body.begin(), body.end());
-  contents.push_back(cos::CosObject(detail::add_object(document, cos::CosObject(cos::CosStream::new_flate(
-                                                                     std::move(overlay_dict), bytes)))));
+  contents.push_back(cos::CosObject(
+      detail::add_object(document, cos::CosObject(cos::CosStream::new_flate(std::move(overlay_dict), bytes)))));
   dict->set("Contents", cos::CosObject(std::move(contents)));
   dict->set("Resources", cos::CosObject(std::move(resources)));
   detail::set_object(document, entry.id, std::move(page));

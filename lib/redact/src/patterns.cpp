@@ -57,8 +57,8 @@ bool year_at(CharSpan text, std::size_t at) {
 }
 
 std::u32string lowered(CharSpan text) {
-  icu::UnicodeString source = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()),
-                                                            static_cast<int32_t>(text.size()));
+  icu::UnicodeString source =
+      icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(text.size()));
   source.toLower(icu::Locale::getRoot());
   std::u32string out(static_cast<std::size_t>(source.countChar32()), U'\0');
   UErrorCode status = U_ZERO_ERROR;
@@ -66,9 +66,9 @@ std::u32string lowered(CharSpan text) {
   return out;
 }
 
-constexpr std::array<std::u32string_view, 12> kMonths = {
-    U"january", U"february", U"march",     U"april",   U"may",      U"june",
-    U"july",    U"august",   U"september", U"october", U"november", U"december"};
+constexpr std::array<std::u32string_view, 12> kMonths = {U"january",   U"february", U"march",    U"april",
+                                                         U"may",       U"june",     U"july",     U"august",
+                                                         U"september", U"october",  U"november", U"december"};
 
 MatchStep month_first(CharSpan text, std::size_t at) {
   const MatchStep month = match_month_name(text, at);

@@ -29,8 +29,7 @@ cos::CosObject operand_number(double value) {
 }
 
 std::optional<std::vector<content::ContentOperation>> exclusion_clip_operations(std::span<const Rect> areas,
-                                                                                const Matrix& ctm,
-                                                                                const Rect& bounds) {
+                                                                                const Matrix& ctm, const Rect& bounds) {
   const double det = ctm.a * ctm.d - ctm.b * ctm.c;
   if (!std::isfinite(det) || std::fabs(det) < 1e-12) return std::nullopt;
   const auto to_user = [&](double x, double y) {

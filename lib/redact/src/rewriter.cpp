@@ -73,11 +73,11 @@ bool is_text_operator(std::string_view op) {
 // still make into text or paths, so where marks apply it is not passed on.
 bool is_known_operator(std::string_view op) {
   static constexpr std::string_view kOps[] = {
-      "b",  "B",  "b*", "B*", "BDC", "BI", "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",   "d0", "d1",
-      "Do", "DP", "EI", "EMC", "ET", "EX", "f",  "F",  "f*", "G",  "g",  "gs", "h",  "i",   "ID", "j",
-      "J",  "K",  "k",  "l",  "m",  "M",  "MP", "n",  "q",  "Q",  "re", "RG", "rg", "ri",  "s",  "S",
-      "SC", "sc", "SCN", "scn", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj", "TJ", "TL", "Tm", "Tr", "Ts",
-      "Tw", "Tz", "v",  "w",  "W",  "W*", "y",  "'",  "\""};
+      "b",  "B",  "b*", "B*", "BDC", "BI",  "BMC", "BT", "BX", "c",  "cm", "CS", "cs", "d",  "d0",
+      "d1", "Do", "DP", "EI", "EMC", "ET",  "EX",  "f",  "F",  "f*", "G",  "g",  "gs", "h",  "i",
+      "ID", "j",  "J",  "K",  "k",   "l",   "m",   "M",  "MP", "n",  "q",  "Q",  "re", "RG", "rg",
+      "ri", "s",  "S",  "SC", "sc",  "SCN", "scn", "sh", "T*", "Tc", "Td", "TD", "Tf", "Tj", "TJ",
+      "TL", "Tm", "Tr", "Ts", "Tw",  "Tz",  "v",   "w",  "W",  "W*", "y",  "'",  "\""};
   return std::ranges::find(kOps, op) != std::end(kOps);
 }
 
@@ -244,7 +244,8 @@ class Level {
       shading(std::move(op), out, changed);
       return;
     } else if (op.inline_image) {
-      if (!context_.areas.empty() && overlaps_any(context_.areas, content::transform_rect_bounds(state_.ctm, kUnitSquare))) {
+      if (!context_.areas.empty() &&
+          overlaps_any(context_.areas, content::transform_rect_bounds(state_.ctm, kUnitSquare))) {
         if (context_.count_only) {
           ++found_;
         } else {
@@ -302,8 +303,7 @@ class Level {
 
   void paint(Op op, std::vector<Op>& out, bool& changed) {
     const std::span<const Rect> areas = context_.areas;
-    const bool affected =
-        !context_.count_only && op.op != "n" && path_.has_points && overlaps_any(areas, path_.box);
+    const bool affected = !context_.count_only && op.op != "n" && path_.has_points && overlaps_any(areas, path_.box);
     const bool clip = path_.clip;
     const Rect box = path_.box;
     std::vector<Op> pending = std::move(path_.ops);
@@ -500,8 +500,10 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
   if (state_.font->uncertain_codes() && shown_bytes > 0) {
     // Codes of unknown length: every byte is given a full em, and when that stretch reaches
     // under a mark the whole operation's text goes.
-    const double reach = static_cast<double>(shown_bytes) * (1.0 + std::fabs(state_.char_spacing) / std::max(std::fabs(tfs), 1e-9));
-    const Matrix trm = Matrix::concat(Matrix::concat(Matrix{tfs * th, 0, 0, tfs, 0, state_.rise}, start_tm), state_.ctm);
+    const double reach =
+        static_cast<double>(shown_bytes) * (1.0 + std::fabs(state_.char_spacing) / std::max(std::fabs(tfs), 1e-9));
+    const Matrix trm =
+        Matrix::concat(Matrix::concat(Matrix{tfs * th, 0, 0, tfs, 0, state_.rise}, start_tm), state_.ctm);
     const double end_x = std::max(reach, std::fabs(tm_.e - start_tm.e) / std::max(std::fabs(tfs * th), 1e-9));
     if (mark_glyph(trm, end_x)) {
       for (auto& element : glyphs) {

@@ -20,7 +20,7 @@ bool shows_string(const cos::CosObject& value) {
 }
 
 bool paints(const content::ContentOperation& op) {
-  static constexpr std::array<std::string_view, 12> kPainting = {"B", "F", "S", "b", "f", "s",
+  static constexpr std::array<std::string_view, 12> kPainting = {"B",  "F",  "S",  "b",  "f",  "s",
                                                                  "B*", "b*", "f*", "BI", "Do", "sh"};
   if (op.inline_image || std::ranges::find(kPainting, op.op) != kPainting.end()) return true;
   if (op.op == "Tj" || op.op == "'" || op.op == "\"") return !op.operands.empty() && shows_string(op.operands.back());
@@ -120,7 +120,8 @@ std::map<std::int64_t, MarkedContentEntry> collect_marked_content(std::span<cons
   return map;
 }
 
-std::optional<std::int64_t> kid_mcid_on_page(const cos::CosObject& kid, const std::optional<cos::ObjectId>& inherited_page,
+std::optional<std::int64_t> kid_mcid_on_page(const cos::CosObject& kid,
+                                             const std::optional<cos::ObjectId>& inherited_page,
                                              const cos::ObjectId& page) {
   if (const std::int64_t* value = kid.as_integer()) {
     if (inherited_page && *inherited_page == page) return *value;
@@ -170,9 +171,8 @@ std::expected<void, RedactError> clean_structure_tree(cos::CosDocument& document
     cos::CosObject object = *document.get_object(element.id.number);
     cos::CosDictionary* dict = detail::dictionary_of(object);
     if (dict == nullptr) return std::unexpected(RedactError::from_cos(cos::CosError::not_dictionary(element.id)));
-    std::erase_if(dict->entries(), [](const cos::CosDictEntry& e) {
-      return e.key == "Alt" || e.key == "ActualText" || e.key == "E";
-    });
+    std::erase_if(dict->entries(),
+                  [](const cos::CosDictEntry& e) { return e.key == "Alt" || e.key == "ActualText" || e.key == "E"; });
     if (const cos::CosObject* k = element.dict.get("K")) {
       if (const cos::CosArray* items = k->as_array()) {
         cos::CosArray kept;

@@ -41,7 +41,9 @@ void expect_qpdf_check(const std::vector<std::uint8_t>& pdf, std::string_view na
   EXPECT_EQ(testing::run_qpdf("--check", pdf, testing::QpdfOutput::None).exit_code, 0) << name;
 }
 
-std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes_of(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 // The decoded data of the image the page's resources file under `name`.
 Bytes decoded_xobject(const cos::CosDocument& document, std::uint64_t page, std::string_view name) {
@@ -63,8 +65,8 @@ TEST(ApplyImagesTest, PixelsUnderTheMarkAreBlankForEveryKindOfImage) {
     const char* name;
     std::string space;
     std::size_t components;
-    std::uint8_t modulo;               // sample values stay below it (palette size for Indexed)
-    std::vector<std::uint8_t> blank;   // the colour pdfimages gives a blank pixel (it writes gray as PPM)
+    std::uint8_t modulo;              // sample values stay below it (palette size for Indexed)
+    std::vector<std::uint8_t> blank;  // the colour pdfimages gives a blank pixel (it writes gray as PPM)
   };
   const Case cases[] = {
       {"gray", "/DeviceGray", 1, 250, {0, 0, 0}},
@@ -122,22 +124,39 @@ TEST(ApplyImagesTest, PlacementDecidesWhichPixelsGo) {
     std::vector<std::pair<std::uint64_t, std::uint64_t>> blank;  // (x, y)
   };
   const Case cases[] = {
-      {"rotated a quarter turn", "q 0 40 -20 0 200 600 cm /Im1 Do Q", "/XObject << /Im1 4 0 R >>", {},
-       "<< /Type /Annot /Subtype /Redact /Rect [0 600 1000 620] >>", 4, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
-      {"scaled unevenly", "q 300 0 0 10 100 600 cm /Im1 Do Q", "/XObject << /Im1 4 0 R >>", {},
-       "<< /Type /Annot /Subtype /Redact /Rect [200 590 300 606] >>", 4, 2, {{1, 1}, {2, 1}}},
-      {"inside a moved form", "q 2 0 0 1 0 0 cm /Fm1 Do Q", "/XObject << /Fm1 5 0 R >>",
+      {"rotated a quarter turn",
+       "q 0 40 -20 0 200 600 cm /Im1 Do Q",
+       "/XObject << /Im1 4 0 R >>",
+       {},
+       "<< /Type /Annot /Subtype /Redact /Rect [0 600 1000 620] >>",
+       4,
+       2,
+       {{0, 0}, {1, 0}, {0, 1}, {1, 1}}},
+      {"scaled unevenly",
+       "q 300 0 0 10 100 600 cm /Im1 Do Q",
+       "/XObject << /Im1 4 0 R >>",
+       {},
+       "<< /Type /Annot /Subtype /Redact /Rect [200 590 300 606] >>",
+       4,
+       2,
+       {{1, 1}, {2, 1}}},
+      {"inside a moved form",
+       "q 2 0 0 1 0 0 cm /Fm1 Do Q",
+       "/XObject << /Fm1 5 0 R >>",
        {stream_object("/Type /XObject /Subtype /Form /BBox [0 0 100 100] /Matrix [1 0 0 1 10 600] "
                       "/Resources << /XObject << /Im1 4 0 R >> >>",
                       bytes_of("q 40 0 0 20 0 0 cm /Im1 Do Q"))},
-       "<< /Type /Annot /Subtype /Redact /Rect [0 610 60 700] >>", 4, 2, {{0, 0}, {1, 0}}},
+       "<< /Type /Annot /Subtype /Redact /Rect [0 610 60 700] >>",
+       4,
+       2,
+       {{0, 0}, {1, 0}}},
   };
   for (const Case& c : cases) {
     const Bytes samples = pattern(c.width * c.height);
-    std::vector<std::string> objects = {stream_object(
-        "/Type /XObject /Subtype /Image /Width " + std::to_string(c.width) + " /Height " + std::to_string(c.height) +
-            " /BitsPerComponent 8 /ColorSpace /DeviceGray",
-        samples)};
+    std::vector<std::string> objects = {
+        stream_object("/Type /XObject /Subtype /Image /Width " + std::to_string(c.width) + " /Height " +
+                          std::to_string(c.height) + " /BitsPerComponent 8 /ColorSpace /DeviceGray",
+                      samples)};
     objects.insert(objects.end(), c.extra.begin(), c.extra.end());
     const std::string file = test::build_pdf({{c.content, {c.mark}}}, c.resources, objects);
     cos::CosDocument document = test::load(file);
@@ -159,9 +178,8 @@ TEST(ApplyImagesTest, PlacementDecidesWhichPixelsGo) {
 TEST(ApplyImagesTest, AnImageSharedByTwoPagesIsBlankedOnlyWhereMarked) {
   if (!test::pdfimages_available()) GTEST_SKIP() << "no pdfimages";
   const Bytes samples = pattern(32);
-  const std::string image =
-      stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 /ColorSpace /DeviceGray",
-                    samples);
+  const std::string image = stream_object(
+      "/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 /ColorSpace /DeviceGray", samples);
   const std::string file = test::build_pdf({{kDraw, {kMark}}, {kDraw, {}}}, "/XObject << /Im1 4 0 R >>", {image});
   cos::CosDocument document = test::load(file);
   ASSERT_TRUE(apply_redactions(document, std::nullopt).has_value());
@@ -179,17 +197,17 @@ TEST(ApplyImagesTest, AnImageSharedByTwoPagesIsBlankedOnlyWhereMarked) {
 TEST(ApplyImagesTest, SoftMasksAndStencilMasksAreBlankedWithTheImage) {
   if (!test::pdfimages_available()) GTEST_SKIP() << "no pdfimages";
   // A signature drawn as alpha over black: the shape lives only in the soft mask.
-  const std::string image = stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 "
-                                          "/ColorSpace /DeviceGray /SMask 5 0 R",
-                                          Bytes(32, 0));
+  const std::string image = stream_object(
+      "/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 "
+      "/ColorSpace /DeviceGray /SMask 5 0 R",
+      Bytes(32, 0));
   const Bytes alpha = pattern(32);
   const std::string mask = stream_object(
       "/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 /ColorSpace /DeviceGray", alpha);
   const std::string stencil =
       stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 /ImageMask true", Bytes(4, 0x00));
-  const std::string file =
-      test::build_pdf({{kDraw + "\n0 0 1 rg q 80 0 0 40 100 600 cm /St Do Q", {kMark}}},
-                      "/XObject << /Im1 4 0 R /St 6 0 R >>", {image, mask, stencil});
+  const std::string file = test::build_pdf({{kDraw + "\n0 0 1 rg q 80 0 0 40 100 600 cm /St Do Q", {kMark}}},
+                                           "/XObject << /Im1 4 0 R /St 6 0 R >>", {image, mask, stencil});
   cos::CosDocument document = test::load(file);
   ASSERT_TRUE(apply_redactions(document, std::nullopt).has_value());
   const std::vector<std::uint8_t> saved = test::save(document);
@@ -213,21 +231,30 @@ TEST(ApplyImagesTest, ImagesThatCannotBeBlankedGoAndImagesBetweenCentresStay) {
     bool drawn;
   };
   const Case cases[] = {
-      {"jpeg", stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 "
-                             "/ColorSpace /DeviceGray /Filter /DCTDecode", bytes_of("not really a jpeg")),
+      {"jpeg",
+       stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 "
+                     "/ColorSpace /DeviceGray /Filter /DCTDecode",
+                     bytes_of("not really a jpeg")),
        kMark, false},
-      {"DeviceN", stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 "
-                                "/ColorSpace [/DeviceN [/Spot] /DeviceGray 0 0 R]", pattern(32)),
+      {"DeviceN",
+       stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 "
+                     "/ColorSpace [/DeviceN [/Spot] /DeviceGray 0 0 R]",
+                     pattern(32)),
        kMark, false},
-      {"short data", stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 "
-                                   "/ColorSpace /DeviceGray", pattern(31)),
+      {"short data",
+       stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 /BitsPerComponent 8 "
+                     "/ColorSpace /DeviceGray",
+                     pattern(31)),
        kMark, false},
-      {"a mark between pixel centres", stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 "
-                                                     "/BitsPerComponent 8 /ColorSpace /DeviceGray", pattern(32)),
+      {"a mark between pixel centres",
+       stream_object("/Type /XObject /Subtype /Image /Width 8 /Height 4 "
+                     "/BitsPerComponent 8 /ColorSpace /DeviceGray",
+                     pattern(32)),
        "<< /Type /Annot /Subtype /Redact /Rect [90 590 104 650] >>", true},
   };
   for (const Case& c : cases) {
-    cos::CosDocument document = test::load(test::build_pdf({{kDraw, {c.mark}}}, "/XObject << /Im1 4 0 R >>", {c.image}));
+    cos::CosDocument document =
+        test::load(test::build_pdf({{kDraw, {c.mark}}}, "/XObject << /Im1 4 0 R >>", {c.image}));
     const auto applied = apply_redactions(document, std::nullopt);
     ASSERT_TRUE(applied.has_value()) << c.name << ": " << applied.error().describe();
     const auto pages = pagetree::flatten_page_tree(document);

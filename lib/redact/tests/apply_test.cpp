@@ -1,13 +1,14 @@
 // Applying marks on whole documents: what the saved file still holds, checked with pdftotext and
 // qpdf as outside readers, and the annotations, fields and errors around the marks.
+#include "quirelet/redact/apply.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "quirelet/redact/apply.hpp"
-#include "quirelet/redact/marks.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
+#include "quirelet/redact/marks.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "redact_fixture.hpp"
 
@@ -114,23 +115,41 @@ TEST(ApplyTest, AwkwardContentUnderAMarkLeavesNothingReadable) {
       "stream\nBT /T3 12 Tf 0 20 Td (Type3secret) Tj ET\nendstream";
   std::string widths;
   for (int i = 0; i < 95; ++i) widths += "500 ";
-  const std::string type3 = "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 500 700] "
-                            "/CharProcs << /x 6 0 R >> /Encoding << /Type /Encoding /Differences [32 /x] >> "
-                            "/FirstChar 32 /LastChar 126 /Widths [" + widths + "] >>";
+  const std::string type3 =
+      "<< /Type /Font /Subtype /Type3 /FontMatrix [0.001 0 0 0.001 0 0] /FontBBox [0 0 500 700] "
+      "/CharProcs << /x 6 0 R >> /Encoding << /Type /Encoding /Differences [32 /x] >> "
+      "/FirstChar 32 /LastChar 126 /Widths [" +
+      widths + "] >>";
   const Case cases[] = {
-      {"rotated", "q 0 1 -1 0 200 660 cm BT /F1 12 Tf 0 0 Td (Rotated) Tj ET Q\nBT /F1 12 Tf 72 600 Td (Outside) Tj ET",
-       "", {}, {"Rotated", "(R", "(o", "(t", "(e", "(d"}, {"(Outside)"}},
+      {"rotated",
+       "q 0 1 -1 0 200 660 cm BT /F1 12 Tf 0 0 Td (Rotated) Tj ET Q\nBT /F1 12 Tf 72 600 Td (Outside) Tj ET",
+       "",
+       {},
+       {"Rotated", "(R", "(o", "(t", "(e", "(d"},
+       {"(Outside)"}},
       {"clipped", "q 0 0 10 10 re W n BT /F1 12 Tf 72 700 Td (Clipped) Tj ET Q", "", {}, {"Clipped", "(C"}, {"re"}},
-      {"type 3 in a form", "q 1 0 0 1 72 660 cm /Fm1 Do Q", "/XObject << /Fm1 4 0 R >>",
-       {type3_form, type3, "<< /Length 0 >>\nstream\n\nendstream"}, {"Type3secret", "(Ty", "/Fm1"}, {"/QZRedacted1 Do"}},
-      {"image", "q 100 0 0 20 72 690 cm /Im1 Do Q", "/XObject << /Im1 4 0 R >>",
+      {"type 3 in a form",
+       "q 1 0 0 1 72 660 cm /Fm1 Do Q",
+       "/XObject << /Fm1 4 0 R >>",
+       {type3_form, type3, "<< /Length 0 >>\nstream\n\nendstream"},
+       {"Type3secret", "(Ty", "/Fm1"},
+       {"/QZRedacted1 Do"}},
+      {"image",
+       "q 100 0 0 20 72 690 cm /Im1 Do Q",
+       "/XObject << /Im1 4 0 R >>",
        {"<< /Type /XObject /Subtype /Image /Width 10 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceGray "
         "/Length 10 >>\nstream\nPIXELBYTES\nendstream"},
-       {"PIXELBYTES", "/Im1"}, {}},
+       {"PIXELBYTES", "/Im1"},
+       {}},
       {"unknown operator", "BT /F1 12 Tf 72 700 Td (Leak) Tx ET", "", {}, {"Leak"}, {"BT"}},
       {"inline image", "q 100 0 0 50 72 690 cm BI /W 2 /H 1 /BPC 8 /CS /G ID \x10\x20 EI Q", "", {}, {"BI"}, {}},
-      {"shading", "/Sh0 sh", "/Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 612 0] "
-       "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >>", {}, {}, {"W*", "/Sh0 sh"}},
+      {"shading",
+       "/Sh0 sh",
+       "/Shading << /Sh0 << /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 612 0] "
+       "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >> >>",
+       {},
+       {},
+       {"W*", "/Sh0 sh"}},
   };
   if (!testing::qpdf_available()) GTEST_SKIP() << "no qpdf";
   for (const Case& c : cases) {

@@ -2,7 +2,6 @@
 // The images of one page as pdfimages writes them (PGM, PPM or PBM), read back as samples, so
 // that the tests see the pixels through a reader of their own rather than through our decoder.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +19,7 @@ struct Pnm {
   std::string file;
   std::uint64_t width = 0;
   std::uint64_t height = 0;
-  std::uint64_t channels = 0;     // 1 for PGM and PBM, 3 for PPM
+  std::uint64_t channels = 0;      // 1 for PGM and PBM, 3 for PPM
   std::vector<std::uint8_t> data;  // one byte per sample; PBM expanded to 0 (black) and 255
 
   [[nodiscard]] std::vector<std::uint8_t> pixel(std::uint64_t x, std::uint64_t y) const {
@@ -29,7 +28,9 @@ struct Pnm {
   }
 };
 
-inline bool pdfimages_available() { return std::filesystem::exists("/usr/bin/pdfimages"); }
+inline bool pdfimages_available() {
+  return std::filesystem::exists("/usr/bin/pdfimages");
+}
 
 inline Pnm read_pnm(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,9 +1,9 @@
 // Each scanner against the texts users meet: whole matches, near-misses and the boundary rules.
+#include "quirelet/redact/patterns.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "quirelet/redact/patterns.hpp"
 
 namespace quirelet::redact {
 namespace {

@@ -2,7 +2,6 @@
 // Small documents for the redaction tests: one or two pages of Helvetica text with a known
 // width table, marks placed where the tests say, and saving, reloading and running oracles.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,7 +17,7 @@ namespace quirelet::redact::test {
 
 // Every glyph 500 units wide, so a 10-point glyph is 5 points wide.
 inline constexpr std::string_view kFont =
-    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 /Widths [" 
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 /Widths ["
     "500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 "
     "500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 "
     "500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 500 "
@@ -56,8 +55,8 @@ inline std::string build_pdf(const std::vector<PageSpec>& pages, std::string_vie
 }
 
 inline cos::CosDocument load(const std::string& file) {
-  auto loaded = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())),
-                                   std::nullopt, cos::kMaxDocumentDecodeLimit);
+  auto loaded = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())), std::nullopt,
+                                   cos::kMaxDocumentDecodeLimit);
   EXPECT_TRUE(loaded.has_value());
   return loaded ? std::move(*loaded) : cos::CosDocument::create();
 }
@@ -70,8 +69,8 @@ inline std::vector<std::uint8_t> save(const cos::CosDocument& document) {
 
 inline std::string write_temp(const std::vector<std::uint8_t>& bytes, const std::string& name) {
   const auto path = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()) + ".pdf");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path.string();
 }
 

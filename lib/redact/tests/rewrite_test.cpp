@@ -1,11 +1,12 @@
 // The content rewriter on single operations: what a glyph, path or image under an area turns
 // into, and that everything outside stays byte for byte.
+#include "quirelet/redact/rewrite.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "quirelet/redact/rewrite.hpp"
 #include "redact_fixture.hpp"
 
 namespace quirelet::redact {
@@ -68,9 +69,9 @@ TEST(RewriteTest, GlyphsNeedMoreThanASliverOfOverlap) {
 }
 
 TEST(RewriteTest, CountOnlyFindsGlyphsAndInlineImagesWithoutChangingAnything) {
-  const Rewritten out = rewrite(
-      "BT /F1 10 Tf 100 100 Td (abc) Tj ET q 20 0 0 20 100 100 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x7f EI Q",
-      {{99, 90, 116, 130}}, true);
+  const Rewritten out =
+      rewrite("BT /F1 10 Tf 100 100 Td (abc) Tj ET q 20 0 0 20 100 100 cm BI /W 1 /H 1 /BPC 8 /CS /G ID \x7f EI Q",
+              {{99, 90, 116, 130}}, true);
   EXPECT_FALSE(out.content);
   EXPECT_EQ(out.found, 4u);
   EXPECT_EQ(out.removed, 0u);
@@ -86,7 +87,8 @@ TEST(RewriteTest, PathsUnderAnAreaGoOrAreClippedAround) {
       {"110 110 50 50 re f", ""},
       {"99.995 110 50 50 re f", ""},
       {"150 150 100 100 re f",
-       "q\n140 140 m\n260 140 l\n260 260 l\n140 260 l\nh\n100 100 m\n100 200 l\n200 200 l\n200 100 l\nh\nW*\nn\n150 150 "
+       "q\n140 140 m\n260 140 l\n260 260 l\n140 260 l\nh\n100 100 m\n100 200 l\n200 200 l\n200 100 l\nh\nW*\nn\n150 "
+       "150 "
        "100 100 re\nf\nQ\n"},
       {"110 110 50 50 re W f", "110 110 50 50 re\nW\nn\n"},
       {"110 110 50 50 re W n", nullptr},
@@ -109,7 +111,8 @@ TEST(RewriteTest, PathsUnderAnAreaGoOrAreClippedAround) {
 }
 
 TEST(RewriteTest, ADegenerateMatrixRemovesAHalfCoveredPathInsteadOfClipping) {
-  const Rewritten out = rewrite("0.0000001 0 0 0.000001 0 0 cm 1400000000 150000000 1000000000 100000000 re f", {{100, 100, 200, 200}});
+  const Rewritten out =
+      rewrite("0.0000001 0 0 0.000001 0 0 cm 1400000000 150000000 1000000000 100000000 re f", {{100, 100, 200, 200}});
   ASSERT_TRUE(out.content);
   EXPECT_EQ(out.content->find(" re"), std::string::npos) << *out.content;
 }

@@ -1,6 +1,8 @@
 // The structure tree after applying marks: elements that describe marked content that changed
 // lose their alternate texts and the kids whose content vanished or paints nothing any more;
 // the rest of the tree stays as it was.
+#include "quirelet/redact/structure_cleanup.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/redact/apply.hpp"
-#include "quirelet/redact/structure_cleanup.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "redact_fixture.hpp"
 
@@ -30,14 +31,16 @@ std::string tagged_pdf(const std::string& content) {
   pdf.add("<< /Type /Catalog /Pages 2 0 R /StructTreeRoot 3 0 R /MarkInfo << /Marked true >> >>");
   pdf.add("<< /Type /Pages /Kids [9 0 R] /Count 1 >>");
   pdf.add("<< /Type /StructTreeRoot /K [4 0 R 5 0 R 6 0 R 7 0 R] >>");
-  pdf.add("<< /S /P /P 3 0 R /Pg 9 0 R /K [0 2 << /Type /MCR /MCID 3 >>] /Alt (secret alt) "
-          "/ActualText (Secret plan) /E (SP) >>");
+  pdf.add(
+      "<< /S /P /P 3 0 R /Pg 9 0 R /K [0 2 << /Type /MCR /MCID 3 >>] /Alt (secret alt) "
+      "/ActualText (Secret plan) /E (SP) >>");
   pdf.add("<< /S /P /P 3 0 R /Pg 9 0 R /K 1 /Alt (public) >>");
   pdf.add("<< /S /Span /P 3 0 R /Pg 9 0 R /K 4 /Alt (hidden) >>");
   pdf.add("<< /S /Div /P 3 0 R /K [8 0 R] /Alt (division) >>");
   pdf.add("<< /S /Figure /P 7 0 R /K << /Type /MCR /Pg 9 0 R /MCID 5 >> /Alt (picture of the plan) >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 11 0 R /StructParents 0 "
-          "/Resources << /Font << /F1 10 0 R >> /XObject << /Im1 12 0 R >> >> /Annots [13 0 R] >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 11 0 R /StructParents 0 "
+      "/Resources << /Font << /F1 10 0 R >> /XObject << /Im1 12 0 R >> >> /Annots [13 0 R] >>");
   pdf.add(std::string(test::kFont));
   pdf.add_stream("", content);
   pdf.add_stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",

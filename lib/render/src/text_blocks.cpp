@@ -23,7 +23,7 @@ namespace quirelet::render::layout {
 namespace {
 
 constexpr std::int64_t kCellLimit = std::int64_t{1} << 40;  // cells of absurd boxes clamp
-constexpr std::int64_t kWideCells = 4096;  // a box over more cells is looked at every time
+constexpr std::int64_t kWideCells = 4096;                   // a box over more cells is looked at every time
 
 // Finite, and not inverted: the box tests then need real overlaps.
 bool regular(const Box& box) noexcept {
@@ -105,8 +105,8 @@ class OpenBlocks {
       if (span.placed && c >= span.first && c <= span.last) continue;
       if (std::vector<std::uint32_t>* ids = cell(c, true)) ids->push_back(id);
     }
-    span = Span{span.placed ? std::min(first, span.first) : first, span.placed ? std::max(last, span.last) : last,
-                true, false};
+    span = Span{span.placed ? std::min(first, span.first) : first, span.placed ? std::max(last, span.last) : last, true,
+                false};
   }
 
   // Calls `visit` with the open blocks a line with box `box` may go to, each once.
@@ -143,7 +143,8 @@ class OpenBlocks {
   [[nodiscard]] std::pair<std::int64_t, std::int64_t> cells_of(const Box& box) const noexcept {
     const auto cell = [&](float x) {
       const double c = std::floor(static_cast<double>(x) / cell_);
-      return static_cast<std::int64_t>(std::clamp(c, -static_cast<double>(kCellLimit), static_cast<double>(kCellLimit)));
+      return static_cast<std::int64_t>(
+          std::clamp(c, -static_cast<double>(kCellLimit), static_cast<double>(kCellLimit)));
     };
     return {cell(box[0]), cell(box[2])};
   }

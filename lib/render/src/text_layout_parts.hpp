@@ -16,7 +16,7 @@ using Box = std::array<float, 4>;  // x0, y0, x1, y1
 // What the tests between lines look at.
 struct LineShape {
   Box box{};
-  float height = 0;  // the largest glyph height, not the height of the box
+  float height = 0;       // the largest glyph height, not the height of the box
   std::size_t first = 0;  // the smallest and largest glyph index: the line's span in content order
   std::size_t last = 0;
 };

@@ -33,9 +33,9 @@ void widen(Box& box, const Box& other) noexcept {
 // column gutter instead (two-column pages often leave only 10 pt), and merging there would
 // interleave the columns line by line.
 bool lines_merge(const LineShape& a, const LineShape& b) noexcept {
-  constexpr float kMergeGap = 1.2F;      // heights
-  constexpr float kGutterGap = 0.9F;     // heights; at least this much may separate columns
-  constexpr float kColumnWidth = 6.0F;   // heights; narrower pieces are never a column's line
+  constexpr float kMergeGap = 1.2F;            // heights
+  constexpr float kGutterGap = 0.9F;           // heights; at least this much may separate columns
+  constexpr float kColumnWidth = 6.0F;         // heights; narrower pieces are never a column's line
   constexpr std::size_t kNearInContent = 100;  // glyphs shown between pieces of one line
   const float h = std::fmin(a.height, b.height);
   const bool same_band = std::fabs(centre_y(a.box[1], a.box[3]) - centre_y(b.box[1], b.box[3])) < 0.3F * h;

@@ -35,12 +35,12 @@ namespace {
 // cannot let a pair slip past the search. The bounds are compared inclusively: near 1e30 a
 // height vanishes in the sum, and rounding only keeps the order of the exact values.
 constexpr double kSlack = 1.001;
-constexpr double kBandHalf = 0.3 * kSlack;         // centres closer than 0.3 heights
-constexpr double kGapLimit = 1.2 * kSlack;         // boxes closer than 1.2 heights
-constexpr double kShortest = 0.64;                 // the other height within these factors:
-constexpr double kTallest = 1.56;                  // |a/b - 1| < 0.35 either way round
-constexpr double kShortRows = 8;                   // lengths of the shortest level, see Place
-constexpr double kRowLimit = 1099511627776.0;      // 2^40: rows and x keys of absurd boxes clamp
+constexpr double kBandHalf = 0.3 * kSlack;     // centres closer than 0.3 heights
+constexpr double kGapLimit = 1.2 * kSlack;     // boxes closer than 1.2 heights
+constexpr double kShortest = 0.64;             // the other height within these factors:
+constexpr double kTallest = 1.56;              // |a/b - 1| < 0.35 either way round
+constexpr double kShortRows = 8;               // lengths of the shortest level, see Place
+constexpr double kRowLimit = 1099511627776.0;  // 2^40: rows and x keys of absurd boxes clamp
 
 double centre_y(const Box& box) noexcept {
   return static_cast<double>((box[1] + box[3]) / 2);  // as the joining test computes it
@@ -107,8 +107,8 @@ std::optional<Place> place_of(const LineShape& line) noexcept {
 
 // The stretch of a row a search around a line looks at.
 struct Reach {
-  double left = 0;         // lowest left edge of a line that may reach the line, before the level's reach
-  double right = 0;        // highest left edge that may
+  double left = 0;   // lowest left edge of a line that may reach the line, before the level's reach
+  double right = 0;  // highest left edge that may
 };
 
 template <typename VisitRow>
@@ -119,7 +119,8 @@ void for_each_row_near(const LineShape& line, VisitRow&& visit_row) {
   for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
     const double row_height = std::ldexp(1.0, cls);
     const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
-    for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r) visit_row(row_key(cls, r), reach);
+    for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r)
+      visit_row(row_key(cls, r), reach);
   }
 }
 
@@ -145,7 +146,8 @@ class FirstLines {
         keys.push_back(Key{level_key(place->row, place->level), place->left, static_cast<std::uint32_t>(i)});
       }
     }
-    std::ranges::sort(keys, [](const Key& a, const Key& b) { return std::tie(a.key, a.left, a.id) < std::tie(b.key, b.left, b.id); });
+    std::ranges::sort(
+        keys, [](const Key& a, const Key& b) { return std::tie(a.key, a.left, a.id) < std::tie(b.key, b.left, b.id); });
     entries_.reserve(keys.size());
     for (const Key& key : keys) {
       position_[key.id] = static_cast<std::uint32_t>(entries_.size());
@@ -160,7 +162,8 @@ class FirstLines {
     for (std::size_t i = 0; i < keys.size();) {
       std::size_t j = i;
       while (j < keys.size() && keys[j].key == keys[i].key) ++j;
-      slots_[slot_index(keys[i].key)] = Slot{keys[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), true};
+      slots_[slot_index(keys[i].key)] =
+          Slot{keys[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), true};
       const int level = static_cast<int>(keys[i].key >> 42 & 63);
       Slot& mask = slots_[slot_index(level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel))];
       mask.key = level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel);
@@ -239,7 +242,7 @@ class FirstLines {
 
   std::vector<Entry> entries_;
   std::vector<Slot> slots_;
-  std::vector<std::uint32_t> position_;  // of each line's entry, kAbsent once dropped
+  std::vector<std::uint32_t> position_;      // of each line's entry, kAbsent once dropped
   mutable std::vector<std::uint32_t> skip_;  // entry -> itself while present, else onwards
 };
 
@@ -286,7 +289,7 @@ class GrownLines {
     using allocator_type = std::pmr::polymorphic_allocator<>;
     explicit Row(const allocator_type& alloc) : lines(alloc) {}
     std::pmr::set<std::tuple<int, double, std::uint32_t>> lines;  // by level, then left edge
-    std::uint64_t levels = 0;  // the levels ever held
+    std::uint64_t levels = 0;                                     // the levels ever held
   };
 
   std::pmr::unordered_map<std::uint64_t, Row> rows_;
@@ -329,7 +332,8 @@ class LineGrid {
 // later, those made doubtful again by a merge.
 class DoubtfulRows {
  public:
-  DoubtfulRows(std::vector<std::uint32_t> initial, std::size_t count) : initial_(std::move(initial)), queued_(count, false) {
+  DoubtfulRows(std::vector<std::uint32_t> initial, std::size_t count)
+      : initial_(std::move(initial)), queued_(count, false) {
     for (const std::uint32_t row : initial_) queued_[row] = true;
   }
 

@@ -33,7 +33,6 @@ const std::map<std::pair<std::string, std::string>, std::string_view> kExplained
 #include "inspection_corpus_known.inc"
 };
 
-
 std::string trim(std::string_view text) {
   const auto space = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0; };
   while (!text.empty() && space(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);

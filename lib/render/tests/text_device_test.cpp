@@ -195,7 +195,8 @@ TEST_P(Type3Table, CellIsHalfAnEmWhateverTheFontMatrix) {
   const std::string fonts = "/Font << /T3 << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [" +
                             std::string(GetParam().font_matrix) +
                             "] /CharProcs << /b 5 0 R >> /Encoding << /Type /Encoding /Differences [98 /b] >> "
-                            "/FirstChar 98 /LastChar 98 /Widths [" + GetParam().width + "] >> >>";
+                            "/FirstChar 98 /LastChar 98 /Widths [" +
+                            GetParam().width + "] >> >>";
   const auto out = extract("BT /T3 10 Tf 20 50 Td (bb) Tj ET", fonts);
   ASSERT_EQ(out.lists[0].size(), 2U);
   for (std::size_t i = 0; i < 2; ++i) {

@@ -137,7 +137,8 @@ const std::vector<LayoutCase>& layout_cases() {
       // One glyph whose text is "abab", sliced into characters 0.8 pt wide: the second "a" lies
       // within the position tolerance of the first but beside it, not over it.
       {"CharactersOfOneGlyphAreNotDoubles",
-       {glyph("a", 0, 0.8F), glyph("b", 0.8F, 1.6F), glyph("a", 1.6F, 2.4F), glyph("b", 2.4F, 3.2F)}, "abab"},
+       {glyph("a", 0, 0.8F), glyph("b", 0.8F, 1.6F), glyph("a", 1.6F, 2.4F), glyph("b", 2.4F, 3.2F)},
+       "abab"},
       {"WordSpacesFromGaps", row("ab", 0) + row("cd", 13) + row("ef", 26), "ab cd ef"},
       {"TwoGlyphsNeverSpaced", {glyph("a", 0, 5), glyph("b", 25, 30)}, "ab"},
       {"CloseCjkGapHasNoSpace", cjk_row(3), "\u6587\u6587\u6587\u6587\u6587"},

@@ -14,14 +14,10 @@ namespace {
 
 std::string_view range_sentence(RangeProblem problem) {
   switch (problem) {
-    case RangeProblem::NoValidRange:
-      return "The timestamp has no valid byte range.";
-    case RangeProblem::DoesNotMatch:
-      return "The timestamp's byte range does not match the file.";
-    case RangeProblem::NotExcluded:
-      return "The timestamp's byte range does not exclude exactly its contents.";
-    case RangeProblem::NotHexadecimal:
-      return "The timestamp contents are not hexadecimal.";
+    case RangeProblem::NoValidRange: return "The timestamp has no valid byte range.";
+    case RangeProblem::DoesNotMatch: return "The timestamp's byte range does not match the file.";
+    case RangeProblem::NotExcluded: return "The timestamp's byte range does not exclude exactly its contents.";
+    case RangeProblem::NotHexadecimal: return "The timestamp contents are not hexadecimal.";
   }
   return "";
 }
@@ -80,7 +76,8 @@ void validate_document_timestamp(const ValidationInput& input, const cos::CosDic
     case ChangeVerdict::Kind::NotPermitted:
       add_failure_sentence(report,
                            "The document has been altered since this timestamp was applied in ways it does not "
-                           "permit (" + join(report.changes.categories) + ").");
+                           "permit (" +
+                               join(report.changes.categories) + ").");
       return;
   }
 

@@ -1,6 +1,4 @@
 // The signature fields of a document and the small readers of signature dictionaries.
-#include "quirelet/base/byte_views.hpp"
-#include "quirelet/base/chars.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
 
 #include <algorithm>
@@ -8,6 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::sign {

@@ -34,8 +34,8 @@ bool not_blank(const std::optional<std::string>& text) {
 std::optional<std::uint64_t> find_bytes(std::span<const std::uint8_t> haystack, std::string_view needle,
                                         std::uint64_t from = 0) {
   if (from > haystack.size()) return std::nullopt;
-  const auto it = std::search(haystack.begin() + static_cast<std::ptrdiff_t>(from), haystack.end(), needle.begin(),
-                              needle.end());
+  const auto it =
+      std::search(haystack.begin() + static_cast<std::ptrdiff_t>(from), haystack.end(), needle.begin(), needle.end());
   if (it == haystack.end()) return std::nullopt;
   return static_cast<std::uint64_t>(it - haystack.begin());
 }
@@ -61,8 +61,8 @@ CosDictionary signature_dictionary(const SignOptions& options, std::string_view 
   dict.set("Type", CosName{"Sig"});
   dict.set("Filter", CosName{"Adobe.PPKLite"});
   dict.set("SubFilter", CosName{"ETSI.CAdES.detached"});
-  dict.set("ByteRange", CosArray{std::int64_t{0}, std::int64_t{1111111111}, std::int64_t{2222222222},
-                                 std::int64_t{3333333333}});
+  dict.set("ByteRange",
+           CosArray{std::int64_t{0}, std::int64_t{1111111111}, std::int64_t{2222222222}, std::int64_t{3333333333}});
   dict.set("Contents", CosObject::new_string(std::string(contents_size, '\0'), true));
   dict.set("M", CosObject::new_string(options.date));
   dict.set("Name", cos::CosString::from_text(name));
@@ -121,7 +121,8 @@ Result<Target> sign_existing_field(CosDocument& document, ObjectId catalog_id, c
   auto fields = list_signature_fields(document);
   const auto field = std::ranges::find(fields, name, &SignatureField::name);
   if (field == fields.end()) return std::unexpected(SignError::pdf("there is no signature field " + name));
-  if (field->dictionary.contains("V")) return std::unexpected(SignError::pdf("the field " + field->name + " is already signed"));
+  if (field->dictionary.contains("V"))
+    return std::unexpected(SignError::pdf("the field " + field->name + " is already signed"));
   if (!field->id) return std::unexpected(SignError::pdf("the field is not an indirect object"));
   if (auto done = update_object_dictionary(document, *field->id, "V", signature); !done) {
     return std::unexpected(done.error());
@@ -202,8 +203,8 @@ Result<Target> sign_new_field(CosDocument& document, ObjectId catalog_id, const 
 
 Result<void> write_byte_range(std::vector<std::uint8_t>& saved, const SignaturePlaceholders& at) {
   const std::uint64_t length = saved.size();
-  std::string text = "0 " + std::to_string(at.start) + " " + std::to_string(at.end) + " " +
-                     std::to_string(length - at.end);
+  std::string text =
+      "0 " + std::to_string(at.start) + " " + std::to_string(at.end) + " " + std::to_string(length - at.end);
   if (text.size() > kByteRangeText.size()) return std::unexpected(SignError::pdf("the document is too large to sign"));
   text.resize(kByteRangeText.size(), ' ');
   std::ranges::copy(text, saved.begin() + static_cast<std::ptrdiff_t>(at.byte_range));

@@ -78,7 +78,8 @@ std::vector<cos::CosDictEntry> sorted_entries_except(const CosDictionary& dict,
   for (const cos::CosDictEntry& entry : dict.entries()) {
     if (std::ranges::find(names, std::string_view(entry.key)) == names.end()) entries.push_back(entry);
   }
-  std::ranges::stable_sort(entries, [](const cos::CosDictEntry& a, const cos::CosDictEntry& b) { return a.key < b.key; });
+  std::ranges::stable_sort(entries,
+                           [](const cos::CosDictEntry& a, const cos::CosDictEntry& b) { return a.key < b.key; });
   return entries;
 }
 

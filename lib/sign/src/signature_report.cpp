@@ -15,6 +15,8 @@ void add_unsupported_sentence(SignatureReport& report, std::string_view detail) 
   report.sentences.push_back("Vellumor can't check this signature yet: " + std::string(detail) + ".");
 }
 
-void add_altered_sentence(SignatureReport& report) { add_failure_sentence(report, kAlteredSentence); }
+void add_altered_sentence(SignatureReport& report) {
+  add_failure_sentence(report, kAlteredSentence);
+}
 
 }  // namespace quirelet::sign

@@ -59,8 +59,7 @@ std::vector<std::pair<cos::ObjectId, DssRole>> collect_dss_objects(const CosDocu
           for (const CosObject& element : *array) stack.emplace_back(element, DssRole::DataStream);
         }
         break;
-      case DssRole::DataStream:
-        break;
+      case DssRole::DataStream: break;
       case DssRole::VriMap:
         if (const auto* dict = resolved->as_dictionary()) {
           for (const auto& entry : dict->entries()) stack.emplace_back(entry.value, DssRole::VriEntry);
@@ -97,8 +96,7 @@ bool good_shape(const CosDocument& document, const CosObject& object, DssRole ro
         return element.as_reference() != nullptr && document.resolve(element)->as_stream() != nullptr;
       });
     }
-    case DssRole::DataStream:
-      return false;
+    case DssRole::DataStream: return false;
     case DssRole::VriMap: {
       const auto* dict = object.as_dictionary();
       if (dict == nullptr) return false;

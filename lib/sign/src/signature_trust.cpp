@@ -84,8 +84,8 @@ std::optional<RevocationFinding> check_revocation(const cos::CosDocument& docume
 }
 
 bool only_white_space_after(std::span<const std::uint8_t> file, std::uint64_t end) {
-  return std::all_of(file.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(end, file.size())),
-                     file.end(), [](std::uint8_t byte) {
+  return std::all_of(file.begin() + static_cast<std::ptrdiff_t>(std::min<std::uint64_t>(end, file.size())), file.end(),
+                     [](std::uint8_t byte) {
                        return byte == 0 || byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' || byte == ' ';
                      });
 }
@@ -206,8 +206,9 @@ void finish_signature_validation(const ValidationInput& input, SignatureReport& 
     report.status = SignatureStatus::Valid;
   }
 
-  report.sentences.emplace_back(report.has_timestamp_token ? "The signature includes an embedded timestamp."
-                                                           : "Signing time is from the clock on the signer's computer.");
+  report.sentences.emplace_back(report.has_timestamp_token
+                                    ? "The signature includes an embedded timestamp."
+                                    : "Signing time is from the clock on the signer's computer.");
   if (report.timestamp_time) {
     report.sentences.push_back("The embedded timestamp token is valid and its authority is trusted; trusted time is " +
                                report.timestamp_time->to_text() + ".");

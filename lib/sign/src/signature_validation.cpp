@@ -24,14 +24,10 @@ namespace {
 
 std::string_view range_sentence(RangeProblem problem) {
   switch (problem) {
-    case RangeProblem::NoValidRange:
-      return "The signature has no valid byte range.";
-    case RangeProblem::DoesNotMatch:
-      return "The signature's byte range does not match the file.";
-    case RangeProblem::NotExcluded:
-      return "The signature's byte range does not exclude exactly its contents.";
-    case RangeProblem::NotHexadecimal:
-      return "The signature contents are not hexadecimal.";
+    case RangeProblem::NoValidRange: return "The signature has no valid byte range.";
+    case RangeProblem::DoesNotMatch: return "The signature's byte range does not match the file.";
+    case RangeProblem::NotExcluded: return "The signature's byte range does not exclude exactly its contents.";
+    case RangeProblem::NotHexadecimal: return "The signature contents are not hexadecimal.";
   }
   return "";
 }
@@ -147,8 +143,8 @@ void check_cms_signature(const ValidationInput& input, const cos::CosDictionary&
                                 "corrupt.");
   }
   for (const std::string& note : notes) report.sentences.push_back(note);
-  finish_signature_validation(input, report, range.end, std::move(certificate), data->certificates,
-                              signer.signing_time, unverified_timestamp);
+  finish_signature_validation(input, report, range.end, std::move(certificate), data->certificates, signer.signing_time,
+                              unverified_timestamp);
 }
 
 std::map<cos::ObjectId, std::uint64_t> page_map(const cos::CosDocument& document,
@@ -218,7 +214,8 @@ std::vector<cos::ObjectId> unnamed_timestamp_candidates(const cos::CosDocument& 
 std::vector<SignatureReport> validate_signatures(const cos::CosDocument& document, std::span<const std::uint8_t> file,
                                                  std::span<const Certificate> trusted, ValidationCache& cache) {
   const ValidationInput input{document, file, trusted, cache};
-  const std::vector<cos::ObjectId> page_ids = annot::annot_list_page_ids(document).value_or(std::vector<cos::ObjectId>{});
+  const std::vector<cos::ObjectId> page_ids =
+      annot::annot_list_page_ids(document).value_or(std::vector<cos::ObjectId>{});
   const auto pages = page_map(document, page_ids);
 
   std::vector<SignatureReport> reports;

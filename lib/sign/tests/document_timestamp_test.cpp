@@ -27,8 +27,8 @@ std::vector<std::uint8_t> timestamped_file(Scratch& scratch) {
   EXPECT_TRUE(saved);
   auto at = locate_signature_placeholders(*saved, kContentsSize);
   EXPECT_TRUE(at) << at.error().describe();
-  std::string range = "0 " + std::to_string(at->start) + " " + std::to_string(at->end) + " " +
-                      std::to_string(saved->size() - at->end);
+  std::string range =
+      "0 " + std::to_string(at->start) + " " + std::to_string(at->end) + " " + std::to_string(saved->size() - at->end);
   range.resize(34, ' ');
   std::ranges::copy(range, saved->begin() + static_cast<std::ptrdiff_t>(at->byte_range));
 
@@ -36,8 +36,9 @@ std::vector<std::uint8_t> timestamped_file(Scratch& scratch) {
   const std::array<std::span<const std::uint8_t>, 2> pieces{file.subspan(0, at->start), file.subspan(at->end)};
   scratch.must("openssl ts -query -digest " + to_hex(compute_digest(DigestAlgorithm::Sha256, pieces)) +
                " -sha256 -cert -no_nonce -out q.tsq");
-  scratch.must("openssl ts -reply -queryfile q.tsq -config tsa.cnf -inkey tsa.key -signer tsa.pem -token_out "
-               "-out token.der");
+  scratch.must(
+      "openssl ts -reply -queryfile q.tsq -config tsa.cnf -inkey tsa.key -signer tsa.pem -token_out "
+      "-out token.der");
   const std::string hex = hex_upper(scratch.read("token.der"));
   std::ranges::copy(hex, saved->begin() + static_cast<std::ptrdiff_t>(at->start + 1));
   return std::move(*saved);
@@ -47,8 +48,9 @@ TEST(DocumentTimestamp, TokenFromOpensslIsFoundAndVerified) {
   Scratch scratch;
   make_ca(scratch);
   scratch.must("openssl req -newkey rsa:2048 -nodes -keyout tsa.key -subj '/CN=Test TSA' -out tsa.csr");
-  scratch.must("openssl x509 -req -in tsa.csr -CA ca.pem -CAkey ca.key -set_serial 7 -days 10 -out tsa.pem "
-               "-extfile ca.cnf -extensions tsa_ext");
+  scratch.must(
+      "openssl x509 -req -in tsa.csr -CA ca.pem -CAkey ca.key -set_serial 7 -days 10 -out tsa.pem "
+      "-extfile ca.cnf -extensions tsa_ext");
   scratch.write("tsa.cnf", view("[tsa]\ndefault_tsa=t\n[t]\nserial=tsaserial\nsigner_digest=sha256\n"
                                 "default_policy=1.2.3.4.1\ndigests=sha256\ncrypto_device=builtin\n"
                                 "ess_cert_id_alg=sha256\n"));

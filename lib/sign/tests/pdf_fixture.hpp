@@ -95,8 +95,9 @@ inline bool openssl_verifies(Scratch& scratch, const std::vector<std::uint8_t>& 
   der.resize(element->first.encoding.size());
   scratch.write("content.bin", signed_bytes);
   scratch.write("sig.der", der);
-  return scratch.run("openssl cms -verify -binary -inform DER -in sig.der -content content.bin -noverify "
-                     "-out /dev/null") == 0;
+  return scratch.run(
+             "openssl cms -verify -binary -inform DER -in sig.der -content content.bin -noverify "
+             "-out /dev/null") == 0;
 }
 
 // pdfsig's verdict of each signature: "valid" for "Signature is Valid.", else its line.

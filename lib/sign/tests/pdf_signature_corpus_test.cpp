@@ -36,7 +36,8 @@ std::vector<PdfsigSignature> pdfsig_report(const std::filesystem::path& file) {
 TEST(PdfSignatureCorpus, AgreesWithPdfsigOnASample) {
   QUIRELET_REQUIRE_CORPUS();
   const std::vector<std::string> sample = {"signed/pdfium_two_signatures.pdf", "signed/pdfium_docmdp.pdf",
-                                           "signed/pdfjs_signed_verified.pdf", "signed/pdfbox_preEnc_20141025_105451.pdf"};
+                                           "signed/pdfjs_signed_verified.pdf",
+                                           "signed/pdfbox_preEnc_20141025_105451.pdf"};
   std::size_t compared = 0;
   for (const std::string& name : sample) {
     SCOPED_TRACE(name);

@@ -245,7 +245,8 @@ struct DamageCase {
 
 std::string fill_range(std::string text, std::uint64_t s, std::uint64_t e, std::uint64_t length) {
   const auto replace = [&](const std::string& key, std::int64_t value) {
-    for (std::size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), std::to_string(value));
+    for (std::size_t at; (at = text.find(key)) != std::string::npos;)
+      text.replace(at, key.size(), std::to_string(value));
   };
   const auto signed_s = static_cast<std::int64_t>(s);
   const auto signed_e = static_cast<std::int64_t>(e);
@@ -299,7 +300,8 @@ TEST(PdfSignature, DamagedByteRangesAndValuesGetTheirSentence) {
   const std::size_t m_at = text.rfind("/M (D:") + 6;
   const std::vector<ValueCase> values = {
       {"not a CMS value", range[1] + 1, '1', "The signature could not be read (malformed data: "},
-      {"signed bytes altered", m_at, '3', "The document has been altered or corrupted since the signature was applied."},
+      {"signed bytes altered", m_at, '3',
+       "The document has been altered or corrupted since the signature was applied."},
   };
   for (const ValueCase& c : values) {
     SCOPED_TRACE(c.name);

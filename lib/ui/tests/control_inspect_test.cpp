@@ -6,9 +6,9 @@
 namespace quirelet::ui::control {
 namespace {
 
-using nlohmann::json;
 using kit::AccessNode;
 using kit::Role;
+using nlohmann::json;
 
 AccessNode node(std::uint64_t id, Role role, std::string label, bool clickable = false) {
   AccessNode n;
@@ -115,10 +115,12 @@ TEST(ClickTarget, ByIdOrByTheOneEnabledLabel) {
       {{{"id", "18446744073709551616"}}, std::nullopt, "ui.click: id must be a widget id from ui.inspect"},
       {{{"id", 7u}}, std::nullopt, "ui.click: no widget with id 7 on screen (run ui.inspect again)"},
       {{{"id", "30"}}, std::nullopt, "ui.click: widget 30 (Print) is disabled"},
-      {{{"label", "Print"}}, std::nullopt,
+      {{{"label", "Print"}},
+       std::nullopt,
        "ui.click: no enabled clickable widget labelled \"Print\" (try ui.inspect with query)"},
       {{{"label", "Ok"}}, std::nullopt, "ui.click: 2 widgets are labelled \"Ok\"; click one by id"},
-      {{{"label", "a\"b\n"}}, std::nullopt,
+      {{{"label", "a\"b\n"}},
+       std::nullopt,
        "ui.click: no enabled clickable widget labelled \"a\\\"b\\n\" (try ui.inspect with query)"},
       {json::array(), std::nullopt, "ui.click: pass id, label, or x and y"},
   };

@@ -1,10 +1,10 @@
 // The control channel's protocol without a socket or a window: request lines in, response lines
 // out, and the token guarding the way to the window.
+#include "quirelet/ui/control/control_protocol.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
-
-#include "quirelet/ui/control/control_protocol.hpp"
 
 namespace quirelet::ui::control {
 namespace {
@@ -35,16 +35,28 @@ TEST_F(Session, NothingReachesTheWindowBeforeTheToken) {
     std::string line;
     std::string response;
   } cases[] = {
-      {R"({"jsonrpc":"2.0","id":7,"method":"ui.state"})", "{" + refused + R"(,"id":7,"jsonrpc":"2.0"})" "\n"},
+      {R"({"jsonrpc":"2.0","id":7,"method":"ui.state"})", "{" + refused +
+                                                              R"(,"id":7,"jsonrpc":"2.0"})"
+                                                              "\n"},
       {R"({"id":"a","method":"auth","params":{"token":")" + last_digit_wrong + "\"}}",
-       "{" + refused + R"(,"id":"a","jsonrpc":"2.0"})" "\n"},
-      {R"({"method":"auth","params":{"token":")" + kToken.substr(1) + "\"}}",
-       "{" + refused + R"(,"id":null,"jsonrpc":"2.0"})" "\n"},
-      {R"({"id":2,"method":"Auth","params":{"token":")" + kToken + "\"}}",
-       "{" + refused + R"(,"id":2,"jsonrpc":"2.0"})" "\n"},
-      {R"({"id":3,"method":"auth","params":{"token":7}})", "{" + refused + R"(,"id":3,"jsonrpc":"2.0"})" "\n"},
-      {R"({"id":4,"method":"auth","params":[")" + kToken + "\"]}", "{" + refused + R"(,"id":4,"jsonrpc":"2.0"})" "\n"},
-      {"[1,2]", "{" + refused + R"(,"id":null,"jsonrpc":"2.0"})" "\n"},
+       "{" + refused +
+           R"(,"id":"a","jsonrpc":"2.0"})"
+           "\n"},
+      {R"({"method":"auth","params":{"token":")" + kToken.substr(1) + "\"}}", "{" + refused +
+                                                                                  R"(,"id":null,"jsonrpc":"2.0"})"
+                                                                                  "\n"},
+      {R"({"id":2,"method":"Auth","params":{"token":")" + kToken + "\"}}", "{" + refused +
+                                                                               R"(,"id":2,"jsonrpc":"2.0"})"
+                                                                               "\n"},
+      {R"({"id":3,"method":"auth","params":{"token":7}})", "{" + refused +
+                                                               R"(,"id":3,"jsonrpc":"2.0"})"
+                                                               "\n"},
+      {R"({"id":4,"method":"auth","params":[")" + kToken + "\"]}", "{" + refused +
+                                                                       R"(,"id":4,"jsonrpc":"2.0"})"
+                                                                       "\n"},
+      {"[1,2]", "{" + refused +
+                    R"(,"id":null,"jsonrpc":"2.0"})"
+                    "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -53,16 +65,19 @@ TEST_F(Session, NothingReachesTheWindowBeforeTheToken) {
   EXPECT_TRUE(calls_.empty());
   EXPECT_FALSE(session_.authenticated());
   EXPECT_EQ(say(R"({"id":1,"method":"auth","params":{"token":")" + kToken + "\"}}\r"),
-            R"({"id":1,"jsonrpc":"2.0","result":{"ok":true}})" "\n");
+            R"({"id":1,"jsonrpc":"2.0","result":{"ok":true}})"
+            "\n");
   EXPECT_TRUE(session_.authenticated());
 }
 
 TEST_F(Session, AuthenticatedCallsAreAnsweredAsTheWindowAnswers) {
   authenticate();
   EXPECT_EQ(say(R"({"id":5,"method":"ui.x","params":{"b":[1,2]}})"),
-            R"({"id":5,"jsonrpc":"2.0","result":{"echo":{"b":[1,2]}}})" "\n");
+            R"({"id":5,"jsonrpc":"2.0","result":{"echo":{"b":[1,2]}}})"
+            "\n");
   EXPECT_EQ(say(R"({"id":6,"method":"bad"})"),
-            R"({"error":{"code":-32000,"message":"it failed"},"id":6,"jsonrpc":"2.0"})" "\n");
+            R"({"error":{"code":-32000,"message":"it failed"},"id":6,"jsonrpc":"2.0"})"
+            "\n");
   EXPECT_EQ(say(R"({"id":7,"method":"slow"})"),
             R"({"error":{"code":-32002,"message":"the app did not answer within 30 s"},"id":7,"jsonrpc":"2.0"})"
             "\n");

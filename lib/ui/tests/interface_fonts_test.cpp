@@ -1,6 +1,8 @@
 // The interface fonts: the families and their fallback order, the search for the system's
 // fallback font, and the toolkit fonts baked from the set, which must really hold the glyphs of
 // every script the interface shows.
+#include "quirelet/ui/theme/interface_fonts.hpp"
+
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -12,7 +14,6 @@
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/font_atlas.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
-#include "quirelet/ui/theme/interface_fonts.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::ui::theme {
@@ -91,8 +92,8 @@ std::vector<std::uint8_t> file_bytes(const fs::path& path) {
 
 void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 struct SearchCase {
@@ -156,16 +157,54 @@ TEST_P(SystemFontSearch, FindsTheFirstUsableFaceWithTheAlef) {
 INSTANTIATE_TEST_SUITE_P(
     Places, SystemFontSearch,
     ::testing::Values(
-        SearchCase{"SegoeFirst", {{"WINDIR", "@win"}}, {{"win/Fonts/segoeui.ttf", "arabic"}, {"win/Fonts/tahoma.ttf", "arabic"}}, false, "win/Fonts/segoeui.ttf"},
-        SearchCase{"TahomaWhenNoSegoe", {{"WINDIR", "@win"}}, {{"win/Fonts/tahoma.ttf", "arabic"}}, false, "win/Fonts/tahoma.ttf"},
-        SearchCase{"SkipsAFaceWithoutTheAlef", {{"WINDIR", "@win"}}, {{"win/Fonts/segoeui.ttf", "latin"}, {"win/Fonts/arial.ttf", "arabic"}}, false, "win/Fonts/arial.ttf"},
-        SearchCase{"SystemRootWhenNoWindir", {{"SystemRoot", "@D/Windows"}}, {{"D/Windows/Fonts/arial.ttf", "arabic"}}, false, "D/Windows/Fonts/arial.ttf"},
-        SearchCase{"WindirBeforeSystemRoot", {{"WINDIR", "@win"}, {"SystemRoot", "@other"}}, {{"other/Fonts/arial.ttf", "arabic"}}, false, std::nullopt},
-        SearchCase{"ThirdFaceOfACollection", {{"WINDIR", "@win"}}, {{"win/Fonts/segoeui.ttf", "collection"}}, false, "win/Fonts/segoeui.ttf", 2},
-        SearchCase{"DirectoriesAndLinksAreSkipped", {{"WINDIR", "@win"}}, {{"win/Fonts/segoeui.ttf", "folder"}, {"win/Fonts/tahoma.ttf", "link"}}, false, std::nullopt},
-        SearchCase{"ThePlatformsChoiceComesLast", {{"WINDIR", "@win"}}, {{"win/Fonts/arial.ttf", "latin"}}, true, "platform"},
-        SearchCase{"TurnedOffByTheEnvironment", {{"WINDIR", "@win"}, {"QUIRELET_SYSTEM_FONTS", "0"}}, {{"win/Fonts/segoeui.ttf", "arabic"}}, true, std::nullopt},
-        SearchCase{"AnyOtherValueSearches", {{"WINDIR", "@win"}, {"QUIRELET_SYSTEM_FONTS", "00"}}, {{"win/Fonts/segoeui.ttf", "arabic"}}, false, "win/Fonts/segoeui.ttf"},
+        SearchCase{"SegoeFirst",
+                   {{"WINDIR", "@win"}},
+                   {{"win/Fonts/segoeui.ttf", "arabic"}, {"win/Fonts/tahoma.ttf", "arabic"}},
+                   false,
+                   "win/Fonts/segoeui.ttf"},
+        SearchCase{"TahomaWhenNoSegoe",
+                   {{"WINDIR", "@win"}},
+                   {{"win/Fonts/tahoma.ttf", "arabic"}},
+                   false,
+                   "win/Fonts/tahoma.ttf"},
+        SearchCase{"SkipsAFaceWithoutTheAlef",
+                   {{"WINDIR", "@win"}},
+                   {{"win/Fonts/segoeui.ttf", "latin"}, {"win/Fonts/arial.ttf", "arabic"}},
+                   false,
+                   "win/Fonts/arial.ttf"},
+        SearchCase{"SystemRootWhenNoWindir",
+                   {{"SystemRoot", "@D/Windows"}},
+                   {{"D/Windows/Fonts/arial.ttf", "arabic"}},
+                   false,
+                   "D/Windows/Fonts/arial.ttf"},
+        SearchCase{"WindirBeforeSystemRoot",
+                   {{"WINDIR", "@win"}, {"SystemRoot", "@other"}},
+                   {{"other/Fonts/arial.ttf", "arabic"}},
+                   false,
+                   std::nullopt},
+        SearchCase{"ThirdFaceOfACollection",
+                   {{"WINDIR", "@win"}},
+                   {{"win/Fonts/segoeui.ttf", "collection"}},
+                   false,
+                   "win/Fonts/segoeui.ttf",
+                   2},
+        SearchCase{"DirectoriesAndLinksAreSkipped",
+                   {{"WINDIR", "@win"}},
+                   {{"win/Fonts/segoeui.ttf", "folder"}, {"win/Fonts/tahoma.ttf", "link"}},
+                   false,
+                   std::nullopt},
+        SearchCase{
+            "ThePlatformsChoiceComesLast", {{"WINDIR", "@win"}}, {{"win/Fonts/arial.ttf", "latin"}}, true, "platform"},
+        SearchCase{"TurnedOffByTheEnvironment",
+                   {{"WINDIR", "@win"}, {"QUIRELET_SYSTEM_FONTS", "0"}},
+                   {{"win/Fonts/segoeui.ttf", "arabic"}},
+                   true,
+                   std::nullopt},
+        SearchCase{"AnyOtherValueSearches",
+                   {{"WINDIR", "@win"}, {"QUIRELET_SYSTEM_FONTS", "00"}},
+                   {{"win/Fonts/segoeui.ttf", "arabic"}},
+                   false,
+                   "win/Fonts/segoeui.ttf"},
         SearchCase{"NothingAnywhere", {}, {}, false, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
@@ -176,13 +215,15 @@ class BakedFonts : public ::testing::Test {
 
 TEST_F(BakedFonts, TheFamiliesDrawLatinJapaneseAndAskedForCharacters) {
   const shell::FontSet set = interface_fonts(false);
-  const std::vector<shell::FontRequest> requests{{"proportional", 13}, {"monospace", 13}, {"semibold", 17}, {"nothing such", 11}, {"proportional", 11}};
+  const std::vector<shell::FontRequest> requests{
+      {"proportional", 13}, {"monospace", 13}, {"semibold", 17}, {"nothing such", 11}, {"proportional", 11}};
   const auto ranges = shell::glyph_ranges({U'請', U'あ', U'ا', U'\U0001F600'});
   const auto fonts = shell::bake_fonts(atlas, set, requests, ranges, 1.5f);
   ASSERT_EQ(fonts.size(), requests.size());
   for (ImFont* font : fonts) {
     ASSERT_NE(font, nullptr);
-    for (const ImWchar c : {ImWchar{'A'}, ImWchar{0x00E9}, ImWchar{0x0416}, ImWchar{0x03A9}, ImWchar{u'請'}, ImWchar{u'あ'}}) {
+    for (const ImWchar c :
+         {ImWchar{'A'}, ImWchar{0x00E9}, ImWchar{0x0416}, ImWchar{0x03A9}, ImWchar{u'請'}, ImWchar{u'あ'}}) {
       EXPECT_NE(font->FindGlyphNoFallback(c), nullptr) << std::hex << c;
     }
     // Characters nobody asked for are not baked: whole CJK ranges would not fit the atlas.

@@ -1,10 +1,11 @@
 // The recovery folder on disk: the record's JSON form, what reading accepts, and the cleaning a
 // listing does of pairs left half done.
+#include "quirelet/ui/recovery/recovery_store.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
-#include "quirelet/ui/recovery/recovery_store.hpp"
 #include "window_harness.hpp"
 
 namespace quirelet::ui {
@@ -15,9 +16,10 @@ namespace fs = std::filesystem;
 TEST(RecoveryMeta, WrittenOneMemberPerLineAndReadBack) {
   const RecoveryMeta meta{"1700000000-42-3", "Tab \"q\"\t\u00E9\x01.pdf", std::nullopt, 1'700'000'000, false};
   const std::string text = recovery_meta_text(meta);
-  EXPECT_EQ(text,
-            "{\n  \"key\": \"1700000000-42-3\",\n  \"name\": \"Tab \\\"q\\\"\\t\u00E9\\u0001.pdf\",\n  \"path\": null,\n"
-            "  \"saved_at\": 1700000000,\n  \"encrypted\": false\n}");
+  EXPECT_EQ(
+      text,
+      "{\n  \"key\": \"1700000000-42-3\",\n  \"name\": \"Tab \\\"q\\\"\\t\u00E9\\u0001.pdf\",\n  \"path\": null,\n"
+      "  \"saved_at\": 1700000000,\n  \"encrypted\": false\n}");
   EXPECT_EQ(parse_recovery_meta(text), meta);
   const RecoveryMeta with_path{"k", "a.pdf", "/docs/a.pdf", 7, true};
   EXPECT_EQ(parse_recovery_meta(recovery_meta_text(with_path)), with_path);
@@ -47,7 +49,9 @@ TEST(RecoveryMeta, ReadingAcceptsOtherOrdersAndRefusesDamage) {
   for (const auto& c : cases) EXPECT_EQ(parse_recovery_meta(c.text).has_value(), c.valid) << c.text;
 }
 
-void write(const fs::path& file, std::string_view text) { std::ofstream(file, std::ios::binary) << text; }
+void write(const fs::path& file, std::string_view text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
 
 std::string record(std::string_view key, std::uint64_t saved_at) {
   return recovery_meta_text({std::string(key), std::string(key) + ".pdf", std::nullopt, saved_at, false});
@@ -62,8 +66,8 @@ TEST(RecoveryStore, ListingKeepsWholePairsNewestFirstAndDeletesTheRest) {
   write(folder / "old.json", record("old", 100));
   write(folder / "new.pdf", "%PDF new");
   write(folder / "new.json", record("new", 200));
-  write(folder / "orphan.pdf", "%PDF");                    // no record
-  write(folder / "lonely.json", record("lonely", 300));   // no copy
+  write(folder / "orphan.pdf", "%PDF");                  // no record
+  write(folder / "lonely.json", record("lonely", 300));  // no copy
   write(folder / "broken.pdf", "%PDF");
   write(folder / "broken.json", "{ not json");
   write(folder / "other.pdf", "%PDF");

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "quirelet/ui/settings/settings_io.hpp"
 #include "quirelet/base/base64.hpp"
+#include "quirelet/ui/settings/settings_io.hpp"
 
 namespace quirelet::ui {
 namespace {

@@ -12,7 +12,7 @@ constexpr Rgba rgb(std::uint32_t value, std::uint8_t alpha = 255) {
 }
 
 struct ColourCase {
-  Rgba Palette::*field;
+  Rgba Palette::* field;
   Rgba light;
   Rgba dark;
 };

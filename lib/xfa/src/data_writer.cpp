@@ -1,6 +1,5 @@
 // One batch of data written into the datasets text: elements located with the XML reader,
 // then the source spliced at their byte ranges.
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/xfa/data_writer.hpp"
 
 #include <algorithm>
@@ -8,9 +7,10 @@
 #include <span>
 #include <unordered_map>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
-#include "text.hpp"
 #include "quirelet/xfa/xml.hpp"
+#include "text.hpp"
 
 namespace quirelet::xfa {
 

@@ -1,9 +1,9 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/xfa/datasets_store.hpp"
 
 #include <unordered_set>
 
 #include "cos_access.hpp"
+#include "quirelet/base/byte_views.hpp"
 
 namespace quirelet::xfa {
 

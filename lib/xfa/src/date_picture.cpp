@@ -1,9 +1,9 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/xfa/date_picture.hpp"
 
 #include <span>
 
 #include "cos_access.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "text.hpp"
 

@@ -65,8 +65,8 @@ std::uint64_t count_data_instances(const XfaDataNode& data, const std::vector<So
                                    std::string_view name) {
   const XfaDataNode* node = resolve_data_path(data, steps);
   if (node == nullptr) return 0;
-  return static_cast<std::uint64_t>(
-      std::count_if(node->children.begin(), node->children.end(), [&](const XfaDataNode& c) { return c.name == name; }));
+  return static_cast<std::uint64_t>(std::count_if(node->children.begin(), node->children.end(),
+                                                  [&](const XfaDataNode& c) { return c.name == name; }));
 }
 
 std::optional<std::string> read_data_value(const XfaDataNode& root, const std::vector<SomPathStep>& steps) {

@@ -49,9 +49,9 @@ TEST(XfaOverridesStore, WritesAndReadsBack) {
 TEST(XfaOverridesStore, ReadsWhatIsReadableOfAMalformedRecord) {
   testing::XfaDocument doc;
   const int text = doc.builder.add("(hidden)");
-  cos::CosDocument document = testing::load(doc.build(
-      "[]", "/QZXfaOverrides << /Presence << /a#5B0#5D (hidden) /b#5B0#5D 5 /c#5B0#5D " + std::to_string(text) +
-                " 0 R /a#5B0#5D (visible) >> /Access 7 >>"));
+  cos::CosDocument document =
+      testing::load(doc.build("[]", "/QZXfaOverrides << /Presence << /a#5B0#5D (hidden) /b#5B0#5D 5 /c#5B0#5D " +
+                                        std::to_string(text) + " 0 R /a#5B0#5D (visible) >> /Access 7 >>"));
   const XfaOverrides read = read_xfa_overrides(document);
   EXPECT_EQ(read.presence, (std::map<std::string, std::string>{{"a[0]", "visible"}}));
   EXPECT_TRUE(read.access.empty());
@@ -69,7 +69,7 @@ TEST(XfaOverridesStore, TemplateCopyTakesTheRecord) {
   const XfaSubform& sub1 = *copy.root.children[0].subform();
   EXPECT_EQ(sub1.common.presence, XfaPresence::Hidden);
   EXPECT_EQ(sub1.children[0].field()->access, XfaAccess::ReadOnly);
-  EXPECT_EQ(copy.root.children[1].common().presence, XfaPresence::Visible);  // any other word shows it
+  EXPECT_EQ(copy.root.children[1].common().presence, XfaPresence::Visible);                  // any other word shows it
   EXPECT_EQ(parsed->xfa_template.root.children[0].common().presence, XfaPresence::Visible);  // untouched
 
   // The script tree shows the record's texts as stored.
@@ -82,18 +82,20 @@ TEST(FieldSomMap, MapsLaidOutFieldsAndReadsTheData) {
   testing::XfaDocument doc;
   const int leaf = doc.builder.add("<< /T (name) /QZSom (form1[0].page1[0].name[0]) >>");
   const int widget = doc.builder.add("<< /QZSom (form1[0].page1[0].widget[0]) >>");
-  const int page = doc.builder.add("<< /T (page1) /Kids [" + std::to_string(leaf) + " 0 R " + std::to_string(widget) +
-                                   " 0 R] >>");
+  const int page =
+      doc.builder.add("<< /T (page1) /Kids [" + std::to_string(leaf) + " 0 R " + std::to_string(widget) + " 0 R] >>");
   const int top = doc.builder.add("<< /T (form1) /Kids [" + std::to_string(page) + " 0 R] >>");
   const int pre = doc.builder.add_stream("", "<xdp:xdp xmlns:xdp=\"http://ns.adobe.com/xdp/\">");
   const int post = doc.builder.add_stream("", "</xdp:xdp>");
   const int tpl = doc.builder.add_stream("", "<template><subform name=\"form1\"/></template>");
   const int datasets = doc.builder.add_stream(
-      "", "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1><name>Ann</name>"
-          "</form1></xfa:data></xfa:datasets>");
-  const cos::CosDocument document = testing::load(doc.build("[(preamble) " + std::to_string(pre) + " 0 R (template) " + std::to_string(tpl) + " 0 R (datasets) " + std::to_string(datasets) +
-                                                                " 0 R (postamble) " + std::to_string(post) + " 0 R]",
-                                                            "/Fields [" + std::to_string(top) + " 0 R << /T (x) >>]"));
+      "",
+      "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data><form1><name>Ann</name>"
+      "</form1></xfa:data></xfa:datasets>");
+  const cos::CosDocument document = testing::load(
+      doc.build("[(preamble) " + std::to_string(pre) + " 0 R (template) " + std::to_string(tpl) + " 0 R (datasets) " +
+                    std::to_string(datasets) + " 0 R (postamble) " + std::to_string(post) + " 0 R]",
+                "/Fields [" + std::to_string(top) + " 0 R << /T (x) >>]"));
   const FieldSomMap map = map_fields_by_som(document);
   EXPECT_EQ(map, (FieldSomMap{{"form1[0].page1[0].name[0]", "form1.page1.name"}}));
   const auto data = read_xfa_data(document);

@@ -1,8 +1,8 @@
 // The script node tree: SOM paths, instances from the data, values, overrides, page areas and
 // the collected scripts.
-#include <gtest/gtest.h>
-
 #include "quirelet/xfa/script_nodes.hpp"
+
+#include <gtest/gtest.h>
 
 namespace quirelet::xfa {
 namespace {
@@ -17,9 +17,8 @@ XfaTemplate parse(const std::string& body) {
 }
 
 XfaDataTree data(const std::string& body) {
-  auto tree = parse_xfa_datasets(
-      "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data>" + body +
-      "</xfa:data></xfa:datasets>");
+  auto tree = parse_xfa_datasets("<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data>" +
+                                 body + "</xfa:data></xfa:datasets>");
   EXPECT_TRUE(tree.has_value());
   return tree ? std::move(*tree) : XfaDataTree{};
 }
@@ -47,7 +46,8 @@ TEST(ScriptNodeTree, SomPathsFollowNamesAndSiblingIndexes) {
       "<subform><field name=\"x\"/></subform><subform><field name=\"x\"/></subform>"
       "<draw name=\"d\"><value><text> shown </text></value></draw></subform>");
   const ScriptNodeTree tree = build_script_node_tree(t, nullptr, {});
-  EXPECT_EQ(listing(tree), "f[0] f[0].a[0] f[0].a[1] f[0].field[0] f[0].field[0] f[0] f[0].x[0] f[0] f[0].x[0] f[0].d[0]= shown ");
+  EXPECT_EQ(listing(tree),
+            "f[0] f[0].a[0] f[0].a[1] f[0].field[0] f[0].field[0] f[0] f[0].x[0] f[0] f[0].x[0] f[0].d[0]= shown ");
   EXPECT_EQ(tree.root.children[4].name, "#subform");
   EXPECT_EQ(tree.root.children[2].name, "field");
   EXPECT_EQ(tree.root.node_class, ScriptNodeClass::Subform);

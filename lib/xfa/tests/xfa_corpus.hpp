@@ -7,6 +7,8 @@
 
 namespace quirelet::xfa::testing {
 
-inline std::vector<std::string> xfa_corpus_files() { return quirelet::testing::corpus_files_with_theme("xfa"); }
+inline std::vector<std::string> xfa_corpus_files() {
+  return quirelet::testing::corpus_files_with_theme("xfa");
+}
 
 }  // namespace quirelet::xfa::testing

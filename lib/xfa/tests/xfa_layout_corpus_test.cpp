@@ -14,7 +14,9 @@
 namespace quirelet::xfa {
 namespace {
 
-std::vector<std::string> xfa_corpus_files() { return quirelet::testing::corpus_files_with_theme("xfa"); }
+std::vector<std::string> xfa_corpus_files() {
+  return quirelet::testing::corpus_files_with_theme("xfa");
+}
 
 TEST(XfaLayoutCorpus, EveryDynamicFormLaysOut) {
   QUIRELET_REQUIRE_CORPUS();

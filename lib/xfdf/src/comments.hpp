@@ -18,10 +18,23 @@ struct AnnotationKind {
 };
 
 inline constexpr std::array<AnnotationKind, 17> kXfdfAnnotationKinds{{
-    {"Text", "text"}, {"FreeText", "freetext"}, {"Line", "line"}, {"Square", "square"}, {"Circle", "circle"},
-    {"Polygon", "polygon"}, {"PolyLine", "polyline"}, {"Highlight", "highlight"}, {"Underline", "underline"},
-    {"Squiggly", "squiggly"}, {"StrikeOut", "strikeout"}, {"Stamp", "stamp"}, {"Caret", "caret"}, {"Ink", "ink"},
-    {"FileAttachment", "fileattachment"}, {"Sound", "sound"}, {"Redact", "redact"},
+    {"Text", "text"},
+    {"FreeText", "freetext"},
+    {"Line", "line"},
+    {"Square", "square"},
+    {"Circle", "circle"},
+    {"Polygon", "polygon"},
+    {"PolyLine", "polyline"},
+    {"Highlight", "highlight"},
+    {"Underline", "underline"},
+    {"Squiggly", "squiggly"},
+    {"StrikeOut", "strikeout"},
+    {"Stamp", "stamp"},
+    {"Caret", "caret"},
+    {"Ink", "ink"},
+    {"FileAttachment", "fileattachment"},
+    {"Sound", "sound"},
+    {"Redact", "redact"},
 }};
 
 struct FlagName {
@@ -30,8 +43,15 @@ struct FlagName {
 };
 
 inline constexpr std::array<FlagName, 9> kAnnotationFlagNames{{
-    {1, "invisible"}, {2, "hidden"}, {4, "print"}, {8, "nozoom"}, {16, "norotate"}, {32, "noview"},
-    {64, "readonly"}, {128, "locked"}, {256, "togglenoview"},
+    {1, "invisible"},
+    {2, "hidden"},
+    {4, "print"},
+    {8, "nozoom"},
+    {16, "norotate"},
+    {32, "noview"},
+    {64, "readonly"},
+    {128, "locked"},
+    {256, "togglenoview"},
 }};
 
 // The row of a PDF Subtype name, compared exactly.

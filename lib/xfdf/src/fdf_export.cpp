@@ -22,9 +22,13 @@ struct FdfAnnotationEntry {
   std::size_t page_index = 0;
 };
 
-void append(Bytes& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
+void append(Bytes& out, std::string_view text) {
+  out.insert(out.end(), text.begin(), text.end());
+}
 
-void append_text(Bytes& out, std::string_view text) { cos::write_object(cos::CosString::from_text(text), out); }
+void append_text(Bytes& out, std::string_view text) {
+  cos::write_object(cos::CosString::from_text(text), out);
+}
 
 void write_field_records(const cos::CosDocument& document, Bytes& out) {
   for (const forms::FormField& field : forms::collect_fields(document)) {

@@ -43,8 +43,8 @@ void read_fdf_fields(const cos::CosDocument& source, const cos::CosArray& fields
     const cos::ObjectRef title_value = source.resolve(*title);
     const cos::CosString* partial = title_value->as_string();
     if (partial == nullptr) continue;
-    const std::string name =
-        prefix.empty() ? cos::decode_text_string(*partial) : std::string(prefix) + "." + cos::decode_text_string(*partial);
+    const std::string name = prefix.empty() ? cos::decode_text_string(*partial)
+                                            : std::string(prefix) + "." + cos::decode_text_string(*partial);
     if (const cos::CosObject* value = dict->get("V")) {
       FieldData entry{name, {}};
       const cos::ObjectRef v = source.resolve(*value);
@@ -55,7 +55,8 @@ void read_fdf_fields(const cos::CosDocument& source, const cos::CosArray& fields
       } else if (const cos::CosArray* items = v->as_array()) {
         for (const cos::CosObject& item : *items) {
           const cos::ObjectRef item_value = source.resolve(item);
-          if (const cos::CosString* text = item_value->as_string()) entry.values.push_back(cos::decode_text_string(*text));
+          if (const cos::CosString* text = item_value->as_string())
+            entry.values.push_back(cos::decode_text_string(*text));
         }
       }
       out.push_back(std::move(entry));

@@ -38,7 +38,7 @@ std::string tab_cell(std::string_view text) {
 }
 
 template <class Encode>
-std::string joined_line(const std::vector<FieldPair>& pairs, std::string FieldPair::*member, std::string_view sep,
+std::string joined_line(const std::vector<FieldPair>& pairs, std::string FieldPair::* member, std::string_view sep,
                         Encode encode) {
   std::string line;
   for (std::size_t i = 0; i < pairs.size(); ++i) {

@@ -1,7 +1,7 @@
 // The import entry: the file's format is recognised from its bytes, never from its name.
+#include "comments.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfdf/readers.hpp"
-#include "comments.hpp"
 #include "xml_fields.hpp"
 
 namespace quirelet::xfdf {
@@ -50,8 +50,7 @@ FormDataResult<FormDataImportReport> read_field_data_text(cos::CosDocument& docu
   return report;
 }
 
-FormDataResult<FormDataImportReport> form_data_import(cos::CosDocument& document,
-                                                      std::span<const std::uint8_t> bytes) {
+FormDataResult<FormDataImportReport> form_data_import(cos::CosDocument& document, std::span<const std::uint8_t> bytes) {
   FormDataResult<FormDataImportReport> result;
   if (bytes.size() >= 4 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "%FDF") {
     result = import_fdf(document, bytes);

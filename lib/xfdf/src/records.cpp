@@ -87,8 +87,7 @@ std::optional<FormDataFormat> format_from_extension(std::string_view extension) 
   return std::nullopt;
 }
 
-void apply_field_data(cos::CosDocument& document, const std::vector<FieldData>& entries,
-                      FormDataImportReport& report) {
+void apply_field_data(cos::CosDocument& document, const std::vector<FieldData>& entries, FormDataImportReport& report) {
   const std::vector<forms::FormField> fields = forms::collect_fields(document);
   forms::NoScriptRunner runner;
   for (const FieldData& entry : entries) {
@@ -96,8 +95,8 @@ void apply_field_data(cos::CosDocument& document, const std::vector<FieldData>& 
     if (field == fields.end()) continue;
     const auto value = value_for(*field, entry);
     if (!value) continue;
-    const bool lifted = (field->flags & kReadOnlyFlag) != 0 &&
-                        write_flags(document, field->id, field->flags & ~kReadOnlyFlag);
+    const bool lifted =
+        (field->flags & kReadOnlyFlag) != 0 && write_flags(document, field->id, field->flags & ~kReadOnlyFlag);
     if (forms::set_field_value_by_name(document, field->name, *value, runner)) {
       ++report.fields_set;
     } else {

@@ -53,8 +53,12 @@ std::string format_xfdf_number(double value) {
   return text;
 }
 
-std::string csv_quote(std::string_view text) { return quoted_when(text, "\n\","); }
+std::string csv_quote(std::string_view text) {
+  return quoted_when(text, "\n\",");
+}
 
-std::string csv_quote_with_cr(std::string_view text) { return quoted_when(text, "\n\r\","); }
+std::string csv_quote_with_cr(std::string_view text) {
+  return quoted_when(text, "\n\r\",");
+}
 
 }  // namespace quirelet::xfdf

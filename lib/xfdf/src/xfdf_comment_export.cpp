@@ -47,7 +47,8 @@ std::optional<std::string> text_value(const cos::CosDocument& document, const co
 
 std::string joined(const std::vector<double>& numbers, std::string_view sep) {
   std::string out;
-  for (std::size_t i = 0; i < numbers.size(); ++i) out += (i == 0 ? "" : std::string(sep)) + format_xfdf_number(numbers[i]);
+  for (std::size_t i = 0; i < numbers.size(); ++i)
+    out += (i == 0 ? "" : std::string(sep)) + format_xfdf_number(numbers[i]);
   return out;
 }
 
@@ -94,13 +95,19 @@ std::string attributes(const cos::CosDocument& document, const cos::CosDictionar
                        const NameMap& names) {
   std::string out = attribute("page", std::to_string(page));
   if (const auto r = number_values(document, dict, "Rect"); r.size() == 4) {
-    out += attribute("rect", joined({std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]),
-                                     std::max(r[1], r[3])},
-                                    ","));
+    out += attribute(
+        "rect", joined({std::min(r[0], r[2]), std::min(r[1], r[3]), std::max(r[0], r[2]), std::max(r[1], r[3])}, ","));
   }
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kTexts{{
-      {"name", "NM"}, {"title", "T"}, {"subject", "Subj"}, {"date", "M"}, {"creationdate", "CreationDate"},
-      {"replyType", "RT"}, {"state", "State"}, {"statemodel", "StateModel"}, {"icon", "Name"},
+      {"name", "NM"},
+      {"title", "T"},
+      {"subject", "Subj"},
+      {"date", "M"},
+      {"creationdate", "CreationDate"},
+      {"replyType", "RT"},
+      {"state", "State"},
+      {"statemodel", "StateModel"},
+      {"icon", "Name"},
   }};
   for (const auto& [name, key] : kTexts) {
     if (const auto text = text_value(document, dict, key)) out += attribute(name, xml_escape(*text));
@@ -194,8 +201,8 @@ void write_xfdf_annotations(const cos::CosDocument& document, std::string& out) 
       if (dict == nullptr) continue;
       const cos::CosObject nm = resolved(document, *dict, "NM");
       if (nm.as_string() || nm.name()) {
-        names.insert_or_assign(*id, nm.as_string() ? cos::decode_text_string(*nm.as_string())
-                                                   : forms::name_text_from_bytes(*nm.name()));
+        names.insert_or_assign(
+            *id, nm.as_string() ? cos::decode_text_string(*nm.as_string()) : forms::name_text_from_bytes(*nm.name()));
       }
     }
   }

@@ -73,7 +73,9 @@ cos::CosArray reals(const std::vector<double>& numbers) {
   return array;
 }
 
-cos::CosObject color_array(const std::array<double, 3>& rgb) { return reals({rgb[0], rgb[1], rgb[2]}); }
+cos::CosObject color_array(const std::array<double, 3>& rgb) {
+  return reals({rgb[0], rgb[1], rgb[2]});
+}
 
 cos::CosArray read_ink_list(pugi::xml_node inklist) {
   cos::CosArray gestures;
@@ -111,11 +113,17 @@ cos::CosDictionary annotation_dictionary(pugi::xml_node element, const Annotatio
     if (const auto numbers = parse_number_list(*rect); numbers.size() == 4) dict.set("Rect", reals(numbers));
   }
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kTexts{{
-      {"name", "NM"}, {"title", "T"}, {"subject", "Subj"}, {"date", "M"}, {"creationdate", "CreationDate"},
-      {"state", "State"}, {"statemodel", "StateModel"},
+      {"name", "NM"},
+      {"title", "T"},
+      {"subject", "Subj"},
+      {"date", "M"},
+      {"creationdate", "CreationDate"},
+      {"state", "State"},
+      {"statemodel", "StateModel"},
   }};
   for (const auto& [attribute, key] : kTexts) {
-    if (const auto text = xfa_attribute(element, attribute)) dict.set(std::string(key), cos::CosString::from_text(*text));
+    if (const auto text = xfa_attribute(element, attribute))
+      dict.set(std::string(key), cos::CosString::from_text(*text));
   }
   if (const auto reply_type = xfa_attribute(element, "replyType")) {
     dict.set("RT", cos::CosObject::new_name(ascii_lower(*reply_type) == "group" ? "Group" : "R"));
@@ -187,7 +195,8 @@ FormDataResult<void> add_popup(cos::CosDocument& document, pugi::xml_node elemen
   cos::CosDictionary* parent_dict = parent.as_dictionary() ? parent.as_dictionary()
                                     : parent.as_stream()   ? &parent.as_stream()->dict
                                                            : nullptr;
-  if (parent_dict == nullptr) return std::unexpected(FormDataError::from_cos(cos::CosError::not_dictionary(annotation)));
+  if (parent_dict == nullptr)
+    return std::unexpected(FormDataError::from_cos(cos::CosError::not_dictionary(annotation)));
   parent_dict->set("Popup", cos::CosObject(popup_id));
   document.replace_object(annotation.number, std::move(parent));
   cos::CosObject page_copy = document.get_object(page.number)->clone();

@@ -20,8 +20,7 @@ struct XmlText {
 // The text of the element's first child node when that is text, else empty.
 [[nodiscard]] std::string first_text(pugi::xml_node element);
 // Appends the entries of the field elements below `element`, parents before their children.
-void read_xfdf_fields(pugi::xml_node element, const std::string& prefix, std::vector<FieldData>& out,
-                      unsigned depth);
+void read_xfdf_fields(pugi::xml_node element, const std::string& prefix, std::vector<FieldData>& out, unsigned depth);
 // The first element below `top` in document order with this local name.
 [[nodiscard]] pugi::xml_node first_descendant(pugi::xml_node top, std::string_view name);
 

@@ -23,8 +23,7 @@ std::string first_text(pugi::xml_node element) {
   return xfa::detail::is_text(first) ? std::string(first.value()) : std::string();
 }
 
-void read_xfdf_fields(pugi::xml_node element, const std::string& prefix, std::vector<FieldData>& out,
-                      unsigned depth) {
+void read_xfdf_fields(pugi::xml_node element, const std::string& prefix, std::vector<FieldData>& out, unsigned depth) {
   // The depth only guards the stack against a hostile file; real field trees are far shallower.
   if (depth > kMaxXmlFieldDepth) return;
   for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {

@@ -43,8 +43,10 @@ TEST(FieldExport, XfdfFieldsAsNestedElements) {
 TEST(FieldExport, FlatFormatsAfterReset) {
   const cos::CosDocument reset = reset_copy();
   EXPECT_EQ(text_of(field_values_export(reset, 3)), "name,agree,pets,p.q,locked\n,Off,,,\n");
-  EXPECT_EQ(text_of(field_values_export(sample_form(), 3)), "name,agree,pets,p.q,locked\nAnn,Yes,\"cat, owl\",deep,fixed\n");
-  EXPECT_EQ(text_of(field_values_export(sample_form(), 4)), "name\tagree\tpets\tp.q\tlocked\nAnn\tYes\tcat, owl\tdeep\tfixed\n");
+  EXPECT_EQ(text_of(field_values_export(sample_form(), 3)),
+            "name,agree,pets,p.q,locked\nAnn,Yes,\"cat, owl\",deep,fixed\n");
+  EXPECT_EQ(text_of(field_values_export(sample_form(), 4)),
+            "name\tagree\tpets\tp.q\tlocked\nAnn\tYes\tcat, owl\tdeep\tfixed\n");
   EXPECT_EQ(text_of(field_values_export(sample_form(), 2)),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<fields xmlns:xfdf=\"http://ns.adobe.com/xfdf-transition/\">\n"
@@ -58,8 +60,14 @@ TEST(FieldExport, FlatFormatsAfterReset) {
 TEST(FieldExport, ElementNamesForAnyFieldName) {
   const struct {
     std::string_view name, element;
-  } cases[] = {{"Name", "Name"},       {"1st line", "_1st_line"}, {"a.b[0]", "a.b_0_"}, {"\xC3\xA9", "\xC3\xA9"},
-               {"", "_"},              {"-x", "_-x"},             {"_ok", "_ok"},       {"a/b#c:d", "a_b_c_d"},
+  } cases[] = {{"Name", "Name"},
+               {"1st line", "_1st_line"},
+               {"a.b[0]", "a.b_0_"},
+               {"\xC3\xA9", "\xC3\xA9"},
+               {"", "_"},
+               {"-x", "_-x"},
+               {"_ok", "_ok"},
+               {"a/b#c:d", "a_b_c_d"},
                {" lead", "_lead"}};
   for (const auto& c : cases) EXPECT_EQ(field_element_name(c.name), c.element) << c.name;
 }
@@ -70,8 +78,10 @@ TEST(FieldExport, FdfFileWithOffsetsAndTable) {
       "<< /FDF << /Fields [<< /T (name) /V (Ann) >> << /T (agree) /V /Yes >> << /T (pets) /V [(cat) (owl)] >> "
       "<< /T (p.q) /V (deep) >> << /T (locked) /V (fixed) >> ] /F (doc.pdf) >> >>";
   const std::string head = "%FDF-1.2\n%\xE2\xE3\xCF\xD3\n1 0 obj\n" + body + "\nendobj\n";
-  EXPECT_EQ(file, head + "xref\n0 2\n0000000000 65535 f \n0000000015 00000 n \ntrailer\n<< /Root 1 0 R >>\n"
-                         "startxref\n" + std::to_string(head.size()) + "\n%%EOF\n");
+  EXPECT_EQ(file, head +
+                      "xref\n0 2\n0000000000 65535 f \n0000000015 00000 n \ntrailer\n<< /Root 1 0 R >>\n"
+                      "startxref\n" +
+                      std::to_string(head.size()) + "\n%%EOF\n");
   EXPECT_EQ(text_of(fdf_export(sample_form(), true, false, "doc.pdf")).substr(15, 49),
             "1 0 obj\n<< /FDF << /Annots [] /F (doc.pdf) >> >>\n");
 }
@@ -252,8 +262,8 @@ TEST(CommentImport, XfdfAttributeSyntaxes) {
   EXPECT_EQ(h.get_integer("F"), 6);
   EXPECT_EQ(*h.get("C"), cos::CosObject(cos::CosArray{1.0, 0.0, 0.0}));
   EXPECT_EQ(*h.get("CA"), cos::CosObject(1.0));
-  EXPECT_EQ(*h.get("LE"), cos::CosObject(cos::CosArray{cos::CosObject::new_name("OpenArrow"),
-                                                       cos::CosObject::new_name("None")}));
+  EXPECT_EQ(*h.get("LE"),
+            cos::CosObject(cos::CosArray{cos::CosObject::new_name("OpenArrow"), cos::CosObject::new_name("None")}));
   EXPECT_EQ(h.get("BS")->as_dictionary()->get("W")->as_number(), 0.0);
   EXPECT_EQ(cos::decode_text_string(*h.get("Contents")->as_string()), "a\rb\rc");
   const cos::CosObject circle = first(1);

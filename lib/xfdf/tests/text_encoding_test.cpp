@@ -12,10 +12,10 @@ TEST(XmlEscape, TurnsMarkupIntoEntitiesAndDropsControlCharacters) {
   const struct {
     std::string_view in, out;
   } cases[] = {
-      {"a<b", "a&lt;b"},       {"x & y", "x &amp; y"},     {"\"", "&quot;"},  {"l'eau", "l'eau"},
-      {"a\vb", "ab"},          {std::string_view("a\0b", 3), "ab"},          {"a\rb", "a&#13;b"},
-      {"t\tl\n", "t\tl\n"},    {"1 > 0", "1 &gt; 0"},      {"\x7f", "\x7f"},  {"é€", "é€"},
-      {"", ""},
+      {"a<b", "a&lt;b"},   {"x & y", "x &amp; y"}, {"\"", "&quot;"},
+      {"l'eau", "l'eau"},  {"a\vb", "ab"},         {std::string_view("a\0b", 3), "ab"},
+      {"a\rb", "a&#13;b"}, {"t\tl\n", "t\tl\n"},   {"1 > 0", "1 &gt; 0"},
+      {"\x7f", "\x7f"},    {"é€", "é€"},           {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(xml_escape(c.in), c.out) << c.in;
 }
@@ -24,7 +24,7 @@ TEST(FormatXfdfNumber, FourDecimalsWithoutTrailingZeros) {
   const struct {
     double in;
     std::string_view out;
-  } cases[] = {{0, "0"},       {1.23456, "1.2346"}, {-2.5, "-2.5"}, {72, "72"},
+  } cases[] = {{0, "0"},        {1.23456, "1.2346"}, {-2.5, "-2.5"}, {72, "72"},
                {-0.00004, "0"}, {12.5, "12.5"},      {100, "100"},   {-0.00001, "0"}};
   for (const auto& c : cases) EXPECT_EQ(format_xfdf_number(c.in), c.out) << c.in;
 }

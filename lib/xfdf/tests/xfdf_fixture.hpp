@@ -14,8 +14,8 @@
 namespace quirelet::xfdf::test {
 
 inline cos::CosDocument load_text(std::string_view file) {
-  auto loaded = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())),
-                                   std::nullopt, 1ULL << 30);
+  auto loaded = cos::load_document(base::SharedBytes(std::vector<std::uint8_t>(file.begin(), file.end())), std::nullopt,
+                                   1ULL << 30);
   EXPECT_TRUE(loaded.has_value());
   return loaded ? std::move(*loaded) : cos::CosDocument::create();
 }
@@ -58,7 +58,9 @@ inline std::map<std::string, std::vector<std::string>> field_values(const cos::C
   return out;
 }
 
-inline std::string text_of(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+inline std::string text_of(const std::vector<std::uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 inline std::span<const std::uint8_t> span_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }

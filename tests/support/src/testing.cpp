@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <iterator>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -142,7 +142,9 @@ std::map<std::string, std::string> corpus_passwords() {
   return passwords;
 }
 
-ProgramResult run_shell(const std::string& command) { return run_program({"/bin/sh", "-c", command}); }
+ProgramResult run_shell(const std::string& command) {
+  return run_program({"/bin/sh", "-c", command});
+}
 
 std::optional<std::filesystem::path> corpus_dir() {
   const char* configured = std::getenv("QUIRELET_CORPUS");
@@ -195,8 +197,8 @@ int PdfBuilder::add(std::string_view body) {
 }
 
 int PdfBuilder::add_stream(std::string_view dict_entries, std::string_view data) {
-  std::string body = "<< " + std::string(dict_entries) + " /Length " + std::to_string(data.size()) +
-                     " >>\nstream\n" + std::string(data) + "\nendstream";
+  std::string body = "<< " + std::string(dict_entries) + " /Length " + std::to_string(data.size()) + " >>\nstream\n" +
+                     std::string(data) + "\nendstream";
   return add(body);
 }
 

@@ -36,8 +36,8 @@ inline std::string text_pdf(const std::vector<std::vector<std::string>>& pages) 
 // The same pages as pictures only: each drawn at `scale` pixels per point and shown full page.
 inline std::string scanned_pdf(const std::vector<std::vector<std::string>>& pages, float scale = 3) {
   const std::string text = text_pdf(pages);
-  auto source = render::RenderDocument::open(
-      base::SharedBytes(std::vector<std::uint8_t>(text.begin(), text.end())), {});
+  auto source =
+      render::RenderDocument::open(base::SharedBytes(std::vector<std::uint8_t>(text.begin(), text.end())), {});
   quirelet::testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   std::string kids;
@@ -57,8 +57,8 @@ inline std::string scanned_pdf(const std::vector<std::vector<std::string>>& page
     pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(kPageWidth) + " " +
             std::to_string(kPageHeight) + "] /Contents " + std::to_string(4 + 3 * i) +
             " 0 R /Resources << /XObject << /Scan " + std::to_string(5 + 3 * i) + " 0 R >> >> >>");
-    pdf.add_stream("", "q " + std::to_string(kPageWidth) + " 0 0 " + std::to_string(kPageHeight) +
-                           " 0 0 cm /Scan Do Q");
+    pdf.add_stream("",
+                   "q " + std::to_string(kPageWidth) + " 0 0 " + std::to_string(kPageHeight) + " 0 0 cm /Scan Do Q");
     pdf.add_stream("/Type /XObject /Subtype /Image /Width " + std::to_string(drawn.width) + " /Height " +
                        std::to_string(drawn.height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
                    rgb);

@@ -1,9 +1,10 @@
-#include "quirelet/base/chars.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "quirelet/base/chars.hpp"
 
 namespace quirelet::automation {
 namespace {

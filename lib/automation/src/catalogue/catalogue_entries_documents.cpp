@@ -1,7 +1,6 @@
-// Catalogue entries 1 to 46, in catalogue order: documents, text, pages, bookmarks, page labels, forms, redaction, printing and added text.
-// Every text here is what clients are shown; keep them exact.
+// Catalogue entries 1 to 46, in catalogue order: documents, text, pages, bookmarks, page labels, forms, redaction,
+// printing and added text. Every text here is what clients are shown; keep them exact.
 #include "catalogue_entries.hpp"
-
 #include "quirelet/automation/catalogue/schema_fragments.hpp"
 
 namespace quirelet::automation {

@@ -1,7 +1,6 @@
-// Catalogue entries 47 to 88, in catalogue order: added content, links, measurements, comments, signing, security, page boxes and page marks.
-// Every text here is what clients are shown; keep them exact.
+// Catalogue entries 47 to 88, in catalogue order: added content, links, measurements, comments, signing, security, page
+// boxes and page marks. Every text here is what clients are shown; keep them exact.
 #include "catalogue_entries.hpp"
-
 #include "quirelet/automation/catalogue/schema_fragments.hpp"
 
 namespace quirelet::automation {

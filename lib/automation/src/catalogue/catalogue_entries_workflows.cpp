@@ -1,7 +1,7 @@
-// Catalogue entries 89 to 140, in catalogue order: mark removal, image export, accessibility, scripts, PDF/A, actions, comparison, field detection, text recognition, exports, Fill & Sign, document setup, editing, revisions, optimisation, undo, commands and previews.
-// Every text here is what clients are shown; keep them exact.
+// Catalogue entries 89 to 140, in catalogue order: mark removal, image export, accessibility, scripts, PDF/A, actions,
+// comparison, field detection, text recognition, exports, Fill & Sign, document setup, editing, revisions,
+// optimisation, undo, commands and previews. Every text here is what clients are shown; keep them exact.
 #include "catalogue_entries.hpp"
-
 #include "quirelet/automation/catalogue/schema_fragments.hpp"
 
 namespace quirelet::automation {

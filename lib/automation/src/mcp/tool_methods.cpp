@@ -4,11 +4,11 @@
 #include <exception>
 
 #include "methods.hpp"
-#include "quirelet/base/exception_text.hpp"
 #include "quirelet/automation/catalogue/tool_catalog.hpp"
 #include "quirelet/automation/dispatcher.hpp"
 #include "quirelet/automation/mcp/tool_results.hpp"
 #include "quirelet/automation/mcp/tool_search.hpp"
+#include "quirelet/base/exception_text.hpp"
 
 namespace quirelet::automation {
 namespace {

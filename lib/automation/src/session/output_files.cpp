@@ -84,7 +84,7 @@ std::expected<void, ToolError> atomic_write(const fs::path& target, std::span<co
     temporary = folder / ("." + prefix + "." + random_suffix(source) + ".quirelet-tmp");
     descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor >= 0) break;
-    struct stat info {};
+    struct stat info{};
     const bool taken = errno == EEXIST || (errno == EACCES && ::lstat(temporary.c_str(), &info) == 0);
     if (!taken) return std::unexpected(failed(folder, errno_text(errno)));
   }

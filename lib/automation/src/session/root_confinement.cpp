@@ -40,12 +40,12 @@ std::optional<fs::path> normalise_lexically(const fs::path& joined) {
 }
 
 bool is_dangling_link(const fs::path& path) {
-  struct stat info {};
+  struct stat info{};
   return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
 bool can_read_metadata(const fs::path& path) {
-  struct stat info {};
+  struct stat info{};
   return ::stat(path.c_str(), &info) == 0;
 }
 

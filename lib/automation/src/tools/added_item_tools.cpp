@@ -34,9 +34,13 @@ content::Rect from_display(const Rect& r, double height) {
   return {std::min(r[0], r[2]), height - std::max(r[1], r[3]), std::max(r[0], r[2]), height - std::min(r[1], r[3])};
 }
 
-Rect to_display(const content::Rect& r, double height) { return {r.x0, height - r.y1, r.x1, height - r.y0}; }
+Rect to_display(const content::Rect& r, double height) {
+  return {r.x0, height - r.y1, r.x1, height - r.y0};
+}
 
-Json finite_or_null(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+Json finite_or_null(double value) {
+  return std::isfinite(value) ? Json(value) : Json(nullptr);
+}
 
 const content::Rect& rect_of(const edit::AddedItemContent& item) {
   if (const auto* text = std::get_if<TextItem>(&item)) return text->rect;
@@ -61,11 +65,12 @@ ArgResult<FoundItem> find_added_item_by_index(ToolSession& session, const Json& 
   for (edit::AddedItem& item : added_items_of(**document)) {
     if (item.page_index != *page) continue;
     if (++seen == *index) {
-      return FoundItem{std::move(item), *page, static_cast<std::uint64_t>(*index - 1), display_height(**document, *page)};
+      return FoundItem{std::move(item), *page, static_cast<std::uint64_t>(*index - 1),
+                       display_height(**document, *page)};
     }
   }
   return std::unexpected(ToolError::from_string("page " + std::to_string(*page + 1) + " has no added item " +
-                                           std::to_string(*index) + " (see content_list)"));
+                                                std::to_string(*index) + " (see content_list)"));
 }
 
 ArgResult<void> parse_text_style(const Json& args, TextItem& style) {
@@ -177,7 +182,8 @@ std::size_t items_on_page(ToolSession& session, const Json& args, std::size_t pa
     ++count;
     if (last_rect != nullptr) {
       *last_rect = Json::array();
-      for (double v : to_display(rect_of(item.kind), display_height(**document, page))) last_rect->push_back(finite_or_null(v));
+      for (double v : to_display(rect_of(item.kind), display_height(**document, page)))
+        last_rect->push_back(finite_or_null(v));
     }
   }
   return count;

@@ -165,7 +165,8 @@ ToolResult handle_doc_combine(ToolSession& session, const Json& args) {
   for (std::size_t i = 0; i < paths->size(); ++i) {
     auto input = read_input(session, (*paths)[i]);
     if (!input) return std::unexpected(input.error());
-    inputs.push_back({convert_path_to_text(input->path.filename().stem()), std::move(input->bytes), std::move((*ranges)[i])});
+    inputs.push_back(
+        {convert_path_to_text(input->path.filename().stem()), std::move(input->bytes), std::move((*ranges)[i])});
   }
   auto combined = engine::combine_into_new_document(session.engine.clock, inputs, *passwords);
   if (!combined) return std::unexpected(ToolError::from_engine_error(combined.error()));

@@ -111,7 +111,8 @@ ToolResult run_registry_command(ToolSession& session, const Json& args) {
   if (!id) return std::unexpected(id.error());
   const ToolSpec* carrier = tool_for_command(*id);
   if (carrier == nullptr) {
-    return std::unexpected(ToolError::failure("command " + std::string(*id) + " has no headless tool; see command_list"));
+    return std::unexpected(
+        ToolError::failure("command " + std::string(*id) + " has no headless tool; see command_list"));
   }
   const ToolSpec* tool = find_tool_spec(carrier->name);
   if (tool == nullptr) return std::unexpected(ToolError::failure("command tool is unavailable"));
@@ -121,8 +122,8 @@ ToolResult run_registry_command(ToolSession& session, const Json& args) {
     if (!given->is_object()) return std::unexpected(ToolError::invalid("params must be an object"));
     params = *given;
   }
-  const auto properties = tool->input_schema.is_object() ? tool->input_schema.find("properties")
-                                                         : tool->input_schema.end();
+  const auto properties =
+      tool->input_schema.is_object() ? tool->input_schema.find("properties") : tool->input_schema.end();
   if (properties == tool->input_schema.end() || !properties->is_object()) {
     return std::unexpected(ToolError::failure("tool has no parameter schema"));
   }

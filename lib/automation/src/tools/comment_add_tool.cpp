@@ -358,13 +358,8 @@ ToolResult add_replace(ToolSession& session, const Json& args, std::size_t page,
   // The arguments style the struck-out text; the caret that carries the new text keeps the look a
   // new caret has, so the two stay told apart whatever colour the strike-out is given.
   const CommentStyle caret = default_comment_style(annot::NewCommentKind(annot::InsertedText{}).index(), 0);
-  engine::ReplaceTextSpec spec{
-      look(tail.style),
-      look(caret),
-      std::move(std::get<annot::TextMarkup>(built.kind).quads),
-      tail.contents,
-      tail.author,
-      page};
+  engine::ReplaceTextSpec spec{look(tail.style), look(caret), std::move(std::get<annot::TextMarkup>(built.kind).quads),
+                               tail.contents,    tail.author, page};
   auto summary = apply_document_edit(session, args, Op::ReplaceTextComment{std::move(spec)});
   if (!summary) return std::unexpected(summary.error());
   (*summary)["comment"] = Json{{"page", page + 1}, {"type", "replace"}};

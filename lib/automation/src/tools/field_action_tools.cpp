@@ -78,9 +78,11 @@ ArgResult<forms::FieldAction> parse_action_item(const Json& item) {
   if (!trigger) return std::unexpected(ToolError::invalid("unknown trigger " + quote_text(trigger_text)));
   auto action = [&](forms::ActionKind kind) { return forms::FieldAction{*trigger, std::move(kind)}; };
   if (item.is_object()) {
-    if (const Json* js = string_member(item, "javascript")) return action(forms::JavaScriptAction{js->get<std::string>()});
+    if (const Json* js = string_member(item, "javascript"))
+      return action(forms::JavaScriptAction{js->get<std::string>()});
     if (const Json* url = string_member(item, "url")) return action(forms::UriAction{url->get<std::string>()});
-    if (const Json* reset = find_arg(item, "reset")) return action(forms::ResetFormAction{read_field_name_list(*reset)});
+    if (const Json* reset = find_arg(item, "reset"))
+      return action(forms::ResetFormAction{read_field_name_list(*reset)});
     if (const Json* menu = string_member(item, "menu")) return action(forms::NamedAction{menu->get<std::string>()});
     if (const Json* page = find_arg(item, "page"); page != nullptr && page->is_number_unsigned()) {
       const std::uint64_t number = page->get<std::uint64_t>();
@@ -127,8 +129,8 @@ ToolResult handle_form_set_actions(ToolSession& session, const Json& args) {
   if (!field) return std::unexpected(field.error());
   forms::FieldProperties props;
   props.actions = std::move(actions);
-  auto applied =
-      apply_document_edit(session, args, engine::EditOperation::SetFieldProperties{std::string(*field), std::move(props)});
+  auto applied = apply_document_edit(session, args,
+                                     engine::EditOperation::SetFieldProperties{std::string(*field), std::move(props)});
   if (!applied) return std::unexpected(applied.error());
   return handle_form_actions(session, args);
 }

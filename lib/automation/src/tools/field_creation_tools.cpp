@@ -9,8 +9,8 @@
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
-#include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/automation/records/form_field_record.hpp"
+#include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/engine/field_detection.hpp"
 
@@ -85,14 +85,16 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   const auto shown = get_four_numbers_arg(args, "rect");
   if (!shown || !*shown) return std::unexpected(ToolError::rect_shape());
   const Rect rect = to_pdf_rect(render::page_geometry((*document)->inspection.pages[*page]), **shown);
-  if (!(rect[2] - rect[0] >= 1) || !(rect[3] - rect[1] >= 1)) return std::unexpected(ToolError::invalid("rect is empty"));
+  if (!(rect[2] - rect[0] >= 1) || !(rect[3] - rect[1] >= 1))
+    return std::unexpected(ToolError::invalid("rect is empty"));
 
   std::set<std::string> before;
   for (const forms::FormField& field : current_form_fields(**document)) before.insert(field.name);
   auto name = text_arg(args, "name");
   if (!name) return std::unexpected(name.error());
-  const std::optional<std::string> group =
-      std::holds_alternative<forms::NewRadioButton>(*kind) ? std::get<forms::NewRadioButton>(*kind).group : std::nullopt;
+  const std::optional<std::string> group = std::holds_alternative<forms::NewRadioButton>(*kind)
+                                               ? std::get<forms::NewRadioButton>(*kind).group
+                                               : std::nullopt;
 
   engine::EditOperation operation =
       engine::EditOperation::AddField{std::move(*name), std::move(*kind), *page, {rect[0], rect[1], rect[2], rect[3]}};
@@ -104,7 +106,8 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   const auto after = resolve_document(session.engine.sessions, args);
   if (after) {
     const std::vector<forms::FormField> fields = current_form_fields(**after);
-    const auto added = std::ranges::find_if(fields, [&](const forms::FormField& f) { return !before.contains(f.name); });
+    const auto added =
+        std::ranges::find_if(fields, [&](const forms::FormField& f) { return !before.contains(f.name); });
     if (added != fields.end()) {
       field = added->name;
     } else if (group && find_form_field(fields, *group) != nullptr) {
@@ -115,7 +118,9 @@ ToolResult handle_form_add_field(ToolSession& session, const Json& args) {
   return ToolOutputs{std::move(*summary)};
 }
 
-Json two_decimals(double value) { return json_number(std::round(value * 100) / 100); }
+Json two_decimals(double value) {
+  return json_number(std::round(value * 100) / 100);
+}
 
 ToolResult handle_form_detect_fields(ToolSession& session, const Json& args) {
   std::vector<std::uint64_t> pages;

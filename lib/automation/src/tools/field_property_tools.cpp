@@ -3,12 +3,12 @@
 #include <string>
 
 #include "handlers.hpp"
-#include "quirelet/base/utf.hpp"
 #include "quirelet/automation/arguments/field_property_values.hpp"
 #include "quirelet/automation/records/document_records.hpp"
-#include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/automation/records/form_field_record.hpp"
+#include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
+#include "quirelet/base/utf.hpp"
 
 namespace quirelet::automation {
 namespace {

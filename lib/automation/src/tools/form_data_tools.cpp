@@ -48,11 +48,11 @@ ToolResult handle_doc_export_data(ToolSession& session, const Json& args) {
     return std::unexpected(ToolError::invalid("unknown what " + quote_text(choice) + " (all, comments, fields)"));
   }
   if (comments && *format != xfdf::FormDataFormat::Xfdf && *format != xfdf::FormDataFormat::Fdf) {
-    return std::unexpected(ToolError::invalid(
-        "comments travel as .xfdf or .fdf; .xml, .csv and .txt hold form data (use what: fields)"));
+    return std::unexpected(
+        ToolError::invalid("comments travel as .xfdf or .fdf; .xml, .csv and .txt hold form data (use what: fields)"));
   }
-  const auto bytes = engine::export_form_data(session.engine, (*document)->id, static_cast<std::uint8_t>(*format),
-                                              comments, fields);
+  const auto bytes =
+      engine::export_form_data(session.engine, (*document)->id, static_cast<std::uint8_t>(*format), comments, fields);
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
   if (auto written = atomic_write(*path, *bytes); !written) return std::unexpected(written.error());
   return ToolOutputs{Json{{"bytes", bytes->size()}, {"path", convert_path_to_text(*path)}}};
@@ -69,8 +69,8 @@ ToolResult handle_doc_import_data(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
   const std::size_t before = comment_count(session, args);
-  auto summary =
-      apply_document_edit(session, args, engine::EditOperation{engine::EditOperation::ImportFormData{file_name, *bytes}});
+  auto summary = apply_document_edit(session, args,
+                                     engine::EditOperation{engine::EditOperation::ImportFormData{file_name, *bytes}});
   if (!summary) return std::unexpected(summary.error());
   const auto after_document = resolve_document(session.engine.sessions, args);
   std::size_t filled = 0;

@@ -70,8 +70,8 @@ ArgResult<ImageAction> read_image_action(ToolSession& session, const Json& args,
     const render::PageGeometry geometry = render::page_geometry(chosen.document->inspection.pages[chosen.page]);
     const auto a = to_pdf_point32(geometry, {static_cast<float>((**rect)[0]), static_cast<float>((**rect)[1])});
     const auto b = to_pdf_point32(geometry, {static_cast<float>((**rect)[2]), static_cast<float>((**rect)[3])});
-    return ImageAction{ImageAction::Move{{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]),
-                                          std::max(a[1], b[1])}}};
+    return ImageAction{
+        ImageAction::Move{{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])}}};
   }
   if (*action == "rotate") {
     const auto quarters = get_int_arg(args, "quarters");
@@ -102,10 +102,10 @@ ToolResult handle_page_images(ToolSession& session, const Json& args) {
   if (!document) return std::unexpected(document.error());
   const std::vector<edit::ImagePlacement> placements = page_placements(**document, *page);
   std::optional<render::PageGeometry> geometry;
-  if (*page < (*document)->inspection.pages.size()) geometry = render::page_geometry((*document)->inspection.pages[*page]);
-  return ToolOutputs{Json{{"count", placements.size()},
-                          {"images", describe_page_images(placements, geometry)},
-                          {"page", *page + 1}}};
+  if (*page < (*document)->inspection.pages.size())
+    geometry = render::page_geometry((*document)->inspection.pages[*page]);
+  return ToolOutputs{
+      Json{{"count", placements.size()}, {"images", describe_page_images(placements, geometry)}, {"page", *page + 1}}};
 }
 
 ToolResult handle_image_edit(ToolSession& session, const Json& args) {
@@ -113,8 +113,8 @@ ToolResult handle_image_edit(ToolSession& session, const Json& args) {
   if (!chosen) return std::unexpected(chosen.error());
   auto action = read_image_action(session, args, *chosen);
   if (!action) return std::unexpected(action.error());
-  return json_output(
-      apply_document_edit(session, args, EditOperation::ImageOperation{std::move(*action), chosen->page, chosen->image}));
+  return json_output(apply_document_edit(
+      session, args, EditOperation::ImageOperation{std::move(*action), chosen->page, chosen->image}));
 }
 
 std::span<const HandlerRow> image_handler_rows() {

@@ -27,7 +27,9 @@ Json request_record(const js::ScriptRequest& request) {
       request);
 }
 
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+Json optional_text(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json(nullptr);
+}
 
 // A script argument that may be absent or null (remove) but is otherwise a string.
 ArgResult<std::optional<std::string>> optional_script(const Json& args) {
@@ -60,7 +62,8 @@ ToolResult handle_js_run(ToolSession& session, const Json& args) {
   if (!script) return std::unexpected(script.error());
   const auto field = get_str_arg(args, "field");
   if (!field) return std::unexpected(field.error());
-  const std::optional<std::string> field_name = *field ? std::optional<std::string>(std::string(**field)) : std::nullopt;
+  const std::optional<std::string> field_name =
+      *field ? std::optional<std::string>(std::string(**field)) : std::nullopt;
   const auto outcome = engine::run_document_javascript(session.engine, id, *script, field_name);
   if (!outcome) return std::unexpected(ToolError::from_engine_error(outcome.error()));
   Json requests = Json::array();
@@ -83,7 +86,8 @@ ToolResult handle_js_set_document_script(ToolSession& session, const Json& args)
   if (!name) return std::unexpected(name.error());
   auto script = optional_script(args);
   if (!script) return std::unexpected(script.error());
-  const engine::EditOperation operation{engine::EditOperation::SetDocumentJavaScript{std::string(*name), std::move(*script)}};
+  const engine::EditOperation operation{
+      engine::EditOperation::SetDocumentJavaScript{std::string(*name), std::move(*script)}};
   if (auto applied = apply_document_edit(session, args, operation); !applied) return std::unexpected(applied.error());
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());

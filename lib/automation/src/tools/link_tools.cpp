@@ -109,7 +109,8 @@ ArgResult<annot::LinkStyle> read_link_style(const Json& args, annot::LinkStyle s
         {"inset", annot::LinkHighlight::Push},
     };
     const std::string word = value->get<std::string>();
-    const auto* known = std::ranges::find(kWords, std::string_view(word), &std::pair<std::string_view, annot::LinkHighlight>::first);
+    const auto* known =
+        std::ranges::find(kWords, std::string_view(word), &std::pair<std::string_view, annot::LinkHighlight>::first);
     if (known == std::end(kWords)) return std::unexpected(ToolError::invalid("unknown highlight " + word));
     style.highlight = known->second;
   }
@@ -225,8 +226,8 @@ ToolResult handle_links_from_urls(ToolSession& session, const Json& args) {
 
 std::span<const HandlerRow> link_handler_rows() {
   static constexpr HandlerRow kRows[] = {
-      {"link_list", handle_link_list},     {"link_add", handle_link_add},
-      {"link_edit", handle_link_edit},     {"link_delete", handle_link_delete},
+      {"link_list", handle_link_list},       {"link_add", handle_link_add},
+      {"link_edit", handle_link_edit},       {"link_delete", handle_link_delete},
       {"links_remove", handle_links_remove}, {"links_from_urls", handle_links_from_urls},
   };
   return kRows;

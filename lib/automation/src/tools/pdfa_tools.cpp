@@ -79,8 +79,12 @@ std::expected<Json, ToolError> convert(ToolSession& session, const Json& args) {
   return verify(session, args);
 }
 
-ToolResult handle_pdfa_verify(ToolSession& session, const Json& args) { return json_output(verify(session, args)); }
-ToolResult handle_pdfa_convert(ToolSession& session, const Json& args) { return json_output(convert(session, args)); }
+ToolResult handle_pdfa_verify(ToolSession& session, const Json& args) {
+  return json_output(verify(session, args));
+}
+ToolResult handle_pdfa_convert(ToolSession& session, const Json& args) {
+  return json_output(convert(session, args));
+}
 
 }  // namespace
 

@@ -22,7 +22,8 @@ struct Word {
 
 // The value of `key` looked up in `words` (the first is the default when absent).
 template <class T, std::size_t N>
-ArgResult<T> word_arg(const Json& args, std::string_view key, const Word<T> (&words)[N], std::string_view default_text) {
+ArgResult<T> word_arg(const Json& args, std::string_view key, const Word<T> (&words)[N],
+                      std::string_view default_text) {
   const auto text = get_str_arg(args, key);
   if (!text) return std::unexpected(text.error());
   const std::string_view given = text->value_or(default_text);
@@ -43,9 +44,8 @@ constexpr Word<print::PageOrder> kOrders[] = {{"horizontal", print::PageOrder::H
                                               {"vertical", print::PageOrder::Vertical},
                                               {"vertical-reversed", print::PageOrder::VerticalReversed},
                                               {"cut-stack", print::PageOrder::CutStack}};
-constexpr Word<print::BookletSubset> kBookletSubsets[] = {{"both", print::BookletSubset::Both},
-                                                          {"front", print::BookletSubset::Front},
-                                                          {"back", print::BookletSubset::Back}};
+constexpr Word<print::BookletSubset> kBookletSubsets[] = {
+    {"both", print::BookletSubset::Both}, {"front", print::BookletSubset::Front}, {"back", print::BookletSubset::Back}};
 constexpr Word<print::SheetOrientation> kOrientations[] = {{"auto", print::SheetOrientation::Auto},
                                                            {"portrait", print::SheetOrientation::Portrait},
                                                            {"landscape", print::SheetOrientation::Landscape}};
@@ -91,7 +91,8 @@ ArgResult<print::PageIndices> read_pages(const Json& args, const engine::Documen
   for (const auto& page : document.inspection.pages) labels.push_back(page.label);
   const std::optional<std::string_view> text =
       pages != nullptr ? std::optional<std::string_view>(pages->get_ref<const std::string&>()) : std::nullopt;
-  auto list = print::parse_page_ranges(labels.size(), text, labels, *subset, reverse != nullptr && reverse->get<bool>());
+  auto list =
+      print::parse_page_ranges(labels.size(), text, labels, *subset, reverse != nullptr && reverse->get<bool>());
   if (!list) return std::unexpected(ToolError::invalid(list.error().fmt()));
   return std::move(*list);
 }
@@ -201,10 +202,12 @@ ArgResult<std::vector<std::pair<std::string, std::string>>> collect_printer_opti
   const Json* given = find_arg(args, "options");
   if (given == nullptr) return options;
   if (!given->is_object())
-    return std::unexpected(ToolError::invalid("options must be an object of option keys and choices from printer_options"));
+    return std::unexpected(
+        ToolError::invalid("options must be an object of option keys and choices from printer_options"));
   for (const auto& [key, value] : given->items()) {
     if (!value.is_string())
-      return std::unexpected(ToolError::invalid("options." + key + " must be a string (a choice from printer_options)"));
+      return std::unexpected(
+          ToolError::invalid("options." + key + " must be a string (a choice from printer_options)"));
     options.emplace_back(key, value.get<std::string>());
   }
   return options;
@@ -277,7 +280,9 @@ ToolResult handle_printer_options(ToolSession&, const Json& args) {
   return ToolOutputs{Json{{"count", 0}, {"options", Json::array()}, {"printer", std::string(*printer)}}};
 }
 
-ToolResult handle_doc_print(ToolSession& session, const Json& args) { return json_output(doc_print(session, args)); }
+ToolResult handle_doc_print(ToolSession& session, const Json& args) {
+  return json_output(doc_print(session, args));
+}
 
 }  // namespace
 

@@ -66,7 +66,7 @@ std::pair<std::u32string, std::vector<std::size_t>> pattern_sequence(const rende
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> pattern_ranges(const render::PageText& text,
-                                                                 redact::RedactionPattern pattern) {
+                                                                redact::RedactionPattern pattern) {
   const auto [sequence, origin] = pattern_sequence(text);
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
   for (const auto& [start, end] : redact::find_pattern_matches(pattern, sequence))
@@ -208,7 +208,8 @@ ToolResult handle_redact_apply(ToolSession& session, const Json& args) {
   if (!document) return std::unexpected(document.error());
   const auto before = redaction_mark_count(session, args);
   if (!before) return std::unexpected(before.error());
-  if (*before == 0) return std::unexpected(ToolError::failure("there are no redaction marks to apply (see redact_mark)"));
+  if (*before == 0)
+    return std::unexpected(ToolError::failure("there are no redaction marks to apply (see redact_mark)"));
   auto summary = apply_document_edit(session, args, Op::ApplyRedactions{std::move(pages)});
   if (!summary) return std::unexpected(summary.error());
   const auto after = redaction_mark_count(session, args);

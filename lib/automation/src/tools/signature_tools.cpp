@@ -19,17 +19,16 @@
 namespace quirelet::automation {
 namespace {
 
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+Json optional_text(const std::optional<std::string>& text) {
+  return text ? Json(*text) : Json(nullptr);
+}
 
 std::string_view status_word(const sign::SignatureReport& report) {
   if (!report.is_signed) return "unsigned";
   switch (report.status) {
-    case sign::SignatureStatus::Valid:
-      return "valid";
-    case sign::SignatureStatus::Unknown:
-      return "unknown";
-    case sign::SignatureStatus::Invalid:
-      return "invalid";
+    case sign::SignatureStatus::Valid: return "valid";
+    case sign::SignatureStatus::Unknown: return "unknown";
+    case sign::SignatureStatus::Invalid: return "invalid";
   }
   return "unknown";
 }
@@ -37,29 +36,25 @@ std::string_view status_word(const sign::SignatureReport& report) {
 std::string_view summary_text(const sign::SignatureReport& report) {
   if (!report.is_signed) return "Unsigned signature field";
   switch (report.status) {
-    case sign::SignatureStatus::Valid:
-      return "Signature is valid";
-    case sign::SignatureStatus::Unknown:
-      return "Signature validity is unknown";
-    case sign::SignatureStatus::Invalid:
-      return "Signature is invalid";
+    case sign::SignatureStatus::Valid: return "Signature is valid";
+    case sign::SignatureStatus::Unknown: return "Signature validity is unknown";
+    case sign::SignatureStatus::Invalid: return "Signature is invalid";
   }
   return "Signature validity is unknown";
 }
 
 std::string_view modification_word(const sign::ChangeVerdict& verdict) {
   switch (verdict.kind) {
-    case sign::ChangeVerdict::Kind::Unchanged:
-      return "none";
-    case sign::ChangeVerdict::Kind::Permitted:
-      return "allowed";
-    case sign::ChangeVerdict::Kind::NotPermitted:
-      return "disallowed";
+    case sign::ChangeVerdict::Kind::Unchanged: return "none";
+    case sign::ChangeVerdict::Kind::Permitted: return "allowed";
+    case sign::ChangeVerdict::Kind::NotPermitted: return "disallowed";
   }
   return "none";
 }
 
-Json finite_or_null(float value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+Json finite_or_null(float value) {
+  return std::isfinite(value) ? Json(value) : Json(nullptr);
+}
 
 // The widget rectangle in display coordinates of its page, when it is shown on one.
 Json display_rect(const engine::DocumentSession& document, const sign::SignatureReport& report) {
@@ -129,8 +124,7 @@ std::expected<Json, ToolError> sign_list(ToolSession& session, const Json& args)
               {"signed", signed_count}};
 }
 
-std::expected<sign::DigitalId, ToolError> read_signing_id(ToolSession& session, const Json& args,
-                                                          std::string_view id) {
+std::expected<sign::DigitalId, ToolError> read_signing_id(ToolSession& session, const Json& args, std::string_view id) {
   if (id.starts_with("keychain:")) {
     return std::unexpected(ToolError::failure(std::string(id) + ": Keychain identities are only available on macOS"));
   }
@@ -192,9 +186,8 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
   const Json* page = find_arg(args, "page");
   if (page != nullptr && !page->is_null()) {
     if (!page->is_number_integer()) return std::unexpected(ToolError::invalid("page must be an integer"));
-    const std::int64_t number = page->is_number_unsigned() && page->get<std::uint64_t>() >= (1ULL << 63)
-                                    ? -1
-                                    : page->get<std::int64_t>();
+    const std::int64_t number =
+        page->is_number_unsigned() && page->get<std::uint64_t>() >= (1ULL << 63) ? -1 : page->get<std::int64_t>();
     if (number < 1 || static_cast<std::uint64_t>(number) > page_count) {
       return std::unexpected(ToolError::invalid("page " + page->dump() + " does not exist"));
     }
@@ -250,7 +243,9 @@ std::expected<Json, ToolError> sign_document(ToolSession& session, const Json& a
               {"signature", newest != nullptr ? describe_signature(**after, *newest) : Json(nullptr)}};
 }
 
-ToolResult handle_sign_list(ToolSession& session, const Json& args) { return json_output(sign_list(session, args)); }
+ToolResult handle_sign_list(ToolSession& session, const Json& args) {
+  return json_output(sign_list(session, args));
+}
 ToolResult handle_sign_document(ToolSession& session, const Json& args) {
   return json_output(sign_document(session, args));
 }
@@ -262,6 +257,8 @@ constexpr HandlerRow kRows[] = {
 
 }  // namespace
 
-std::span<const HandlerRow> signature_handler_rows() { return kRows; }
+std::span<const HandlerRow> signature_handler_rows() {
+  return kRows;
+}
 
 }  // namespace quirelet::automation

@@ -84,13 +84,12 @@ std::expected<Json, ToolError> list_lines(ToolSession& session, const Json& args
 std::expected<Json, ToolError> list_paragraphs(ToolSession& session, const Json& args) {
   const auto text = page_text(session, args);
   if (!text) return std::unexpected(text.error());
-  return Json{{"count", text->paragraphs.size()},
-              {"page", text->page + 1},
-              {"paragraphs", describe_text_paragraphs(*text)}};
+  return Json{
+      {"count", text->paragraphs.size()}, {"page", text->page + 1}, {"paragraphs", describe_text_paragraphs(*text)}};
 }
 
-ArgResult<std::size_t> numbered_item(const Json& args, std::string_view key, std::string_view plural,
-                                     std::size_t page, std::size_t count) {
+ArgResult<std::size_t> numbered_item(const Json& args, std::string_view key, std::string_view plural, std::size_t page,
+                                     std::size_t count) {
   const auto number = require_int_arg(args, key);
   if (!number) return std::unexpected(number.error());
   if (*number < 1 || static_cast<std::uint64_t>(*number) > count)

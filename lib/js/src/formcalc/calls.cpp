@@ -61,8 +61,9 @@ FormCalcResult<std::string> focus_target(FormCalcContext& context, std::span<con
 FormCalcResult<FormCalcValue> node_method(FormCalcContext& context, XfaNodeIndex start, const std::string& method,
                                           std::span<const FormCalcExpr> arguments) {
   if (method == "remerge" || method == "recalculate") {
-    record_effect(context.host, XfaScriptEffect{method == "remerge" ? XfaEffectKind::Relayout : XfaEffectKind::Recalculate,
-                                                {}, {}, {}});
+    record_effect(
+        context.host,
+        XfaScriptEffect{method == "remerge" ? XfaEffectKind::Relayout : XfaEffectKind::Recalculate, {}, {}, {}});
     return FormCalcValue::null();
   }
   if (method == "resolvenode" || method == "resolvenodes")
@@ -81,7 +82,8 @@ FormCalcResult<FormCalcValue> host_method(FormCalcContext& context, const std::s
     auto text = formcalc_text_arg(context, arguments, 0);
     if (!text) return Unexpected(std::move(text.error()));
     const bool message = method == "messagebox";
-    record_effect(host, XfaScriptEffect{message ? XfaEffectKind::Message : XfaEffectKind::GotoUrl, std::move(*text), {}, {}});
+    record_effect(host,
+                  XfaScriptEffect{message ? XfaEffectKind::Message : XfaEffectKind::GotoUrl, std::move(*text), {}, {}});
     return message ? FormCalcValue::of_number(1) : FormCalcValue::null();
   }
   if (method == "setfocus") {
@@ -106,7 +108,8 @@ FormCalcResult<FormCalcValue> host_method(FormCalcContext& context, const std::s
 FormCalcValue layout_method(XfaScriptHost& host, const std::string& method) {
   if (method == "page") return FormCalcValue::of_number(static_cast<double>(host.current_page) + 1);
   if (method == "abspage") return FormCalcValue::of_number(static_cast<double>(host.current_page));
-  if (method == "pagecount" || method == "abspagecount") return FormCalcValue::of_number(static_cast<double>(host.page_count));
+  if (method == "pagecount" || method == "abspagecount")
+    return FormCalcValue::of_number(static_cast<double>(host.page_count));
   if (method == "relayout" || method == "relayoutpagearea") {
     record_effect(host, XfaScriptEffect{XfaEffectKind::Relayout, {}, {}, {}});
     return FormCalcValue::null();

@@ -9,7 +9,9 @@ namespace {
 
 using Unexpected = std::unexpected<std::string>;
 
-Unexpected fail(std::string_view message) { return Unexpected(std::string(message)); }
+Unexpected fail(std::string_view message) {
+  return Unexpected(std::string(message));
+}
 
 // Raises the depth on entry and lowers it on every way out.
 class Nesting {
@@ -74,7 +76,8 @@ FormCalcResult<StmtOutcome> run_for(FormCalcContext& context, const FormCalcStmt
     if (!step_value) return Unexpected(std::move(step_value.error()));
     step = formcalc_to_number(context, *step_value);
   }
-  if (step == 0 || std::isnan(step) || !std::isfinite(first) || !std::isfinite(last)) return fail("bad for loop bounds");
+  if (step == 0 || std::isnan(step) || !std::isfinite(first) || !std::isfinite(last))
+    return fail("bad for loop bounds");
   const double increment = stmt.upward ? std::fabs(step) : -std::fabs(step);
   declare_variable(context, stmt.name, FormCalcValue::of_number(first));
   for (double counter = first; stmt.upward ? counter <= last : counter >= last; counter += increment) {
@@ -228,9 +231,9 @@ FormCalcResult<FormCalcValue> eval_infix(FormCalcContext& context, const FormCal
     if (!right) return right;
     const std::uint64_t weight = formcalc_weight(context, *accumulated);
     const std::uint64_t right_weight = formcalc_weight(context, *right);
-    const std::uint64_t both =
-        weight > std::numeric_limits<std::uint64_t>::max() - right_weight ? std::numeric_limits<std::uint64_t>::max()
-                                                                           : weight + right_weight;
+    const std::uint64_t both = weight > std::numeric_limits<std::uint64_t>::max() - right_weight
+                                   ? std::numeric_limits<std::uint64_t>::max()
+                                   : weight + right_weight;
     if (auto charged = formcalc_step(context, both); !charged) return Unexpected(std::move(charged.error()));
     accumulated = formcalc_binary(context, op.text, std::move(*accumulated), std::move(*right));
     if (!accumulated) return accumulated;
@@ -356,7 +359,8 @@ FormCalcResult<std::vector<XfaNodeIndex>> index_candidates(FormCalcContext& cont
     UniqueNodeList result;
     for (const XfaNodeIndex node : unique_node_indexes(*object)) {
       const auto children = children_named(context.host.nodes, node, base.text);
-      if (auto added = append_unique_nodes(context, result, children); !added) return Unexpected(std::move(added.error()));
+      if (auto added = append_unique_nodes(context, result, children); !added)
+        return Unexpected(std::move(added.error()));
     }
     if (!result.nodes.empty()) return std::move(result.nodes);
     auto property = formcalc_get_property(context, *object, base.text);

@@ -1,10 +1,10 @@
 // FormCalc text to tokens, each on the line it stands on.
+#include <unicode/uchar.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-
-#include <unicode/uchar.h>
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/js/formcalc_syntax.hpp"
@@ -12,8 +12,12 @@
 namespace quirelet::js {
 namespace {
 
-bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
-bool is_ascii_letter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_digit(char32_t c) {
+  return c >= '0' && c <= '9';
+}
+bool is_ascii_letter(char32_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool is_identifier_start(char32_t c) {
   if (is_ascii_letter(c) || c == '$' || c == '_') return true;
@@ -57,7 +61,9 @@ std::string quoted_character(char32_t c) {
   return out + "'";
 }
 
-std::string line_prefix(std::uint64_t line) { return "line " + std::to_string(line) + ": "; }
+std::string line_prefix(std::uint64_t line) {
+  return "line " + std::to_string(line) + ": ";
+}
 
 class Lexer {
  public:
@@ -194,7 +200,9 @@ std::string shortest_number(double value) {
 
 }  // namespace
 
-FormCalcResult<std::vector<FormCalcToken>> tokenize_formcalc(std::string_view source) { return Lexer(source).run(); }
+FormCalcResult<std::vector<FormCalcToken>> tokenize_formcalc(std::string_view source) {
+  return Lexer(source).run();
+}
 
 std::string describe_token(const FormCalcToken& token) {
   switch (token.kind) {

@@ -58,12 +58,18 @@ FormCalcResult<FormCalcValue> formcalc_binary(FormCalcContext& context, std::str
   }
   const Order order = compare(context, left, right);
   bool truth = false;
-  if (op == "==") truth = order == Order::Equal;
-  else if (op == "<>") truth = order != Order::Equal;
-  else if (op == "<") truth = order == Order::Less;
-  else if (op == ">") truth = order == Order::Greater;
-  else if (op == "<=") truth = order == Order::Less || order == Order::Equal;
-  else if (op == ">=") truth = order == Order::Greater || order == Order::Equal;
+  if (op == "==")
+    truth = order == Order::Equal;
+  else if (op == "<>")
+    truth = order != Order::Equal;
+  else if (op == "<")
+    truth = order == Order::Less;
+  else if (op == ">")
+    truth = order == Order::Greater;
+  else if (op == "<=")
+    truth = order == Order::Less || order == Order::Equal;
+  else if (op == ">=")
+    truth = order == Order::Greater || order == Order::Equal;
   return FormCalcValue::of_number(truth ? 1 : 0);
 }
 

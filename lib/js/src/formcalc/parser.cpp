@@ -38,7 +38,9 @@ FormCalcExpr number_expr(double value) {
   return expr;
 }
 
-FormCalcExprPtr boxed(FormCalcExpr expr) { return std::make_unique<FormCalcExpr>(std::move(expr)); }
+FormCalcExprPtr boxed(FormCalcExpr expr) {
+  return std::make_unique<FormCalcExpr>(std::move(expr));
+}
 
 class Parser {
  public:
@@ -63,7 +65,9 @@ class Parser {
     bool ok_ = true;
   };
 
-  static std::unexpected<std::string> too_deep() { return std::unexpected(std::string("the script is nested too deeply")); }
+  static std::unexpected<std::string> too_deep() {
+    return std::unexpected(std::string("the script is nested too deeply"));
+  }
 
   const FormCalcToken& current() const { return peek(0); }
   const FormCalcToken& peek(std::size_t ahead) const {
@@ -149,7 +153,7 @@ class Parser {
       }
       if (is("break") || is("continue") || is("exit")) {
         advance();
-        stmt.kind = is("break") ? FormCalcStmtKind::Break
+        stmt.kind = is("break")      ? FormCalcStmtKind::Break
                     : is("continue") ? FormCalcStmtKind::Continue
                                      : FormCalcStmtKind::Exit;
         return stmt;
@@ -181,7 +185,8 @@ class Parser {
 
   FormCalcResult<FormCalcStmt> parse_var(std::uint64_t line) {
     advance();
-    if (current().kind != FormCalcTokenKind::Identifier) return std::unexpected(at_line(line, "expected a name after var"));
+    if (current().kind != FormCalcTokenKind::Identifier)
+      return std::unexpected(at_line(line, "expected a name after var"));
     FormCalcStmt stmt;
     stmt.kind = FormCalcStmtKind::Var;
     stmt.name = current().text;
@@ -379,8 +384,18 @@ class Parser {
   }
   FormCalcResult<FormCalcExpr> parse_comparison() {
     return parse_infix(&Parser::parse_additive, [&] {
-      return match_operator({{"==", "=="}, {"eq", "=="}, {"<>", "<>"}, {"ne", "<>"}, {"<", "<"}, {"lt", "<"},
-                             {">", ">"}, {"gt", ">"}, {"<=", "<="}, {"le", "<="}, {">=", ">="}, {"ge", ">="}});
+      return match_operator({{"==", "=="},
+                             {"eq", "=="},
+                             {"<>", "<>"},
+                             {"ne", "<>"},
+                             {"<", "<"},
+                             {"lt", "<"},
+                             {">", ">"},
+                             {"gt", ">"},
+                             {"<=", "<="},
+                             {"le", "<="},
+                             {">=", ">="},
+                             {"ge", ">="}});
     });
   }
   FormCalcResult<FormCalcExpr> parse_additive() {
@@ -429,12 +444,18 @@ class Parser {
       }
       case FormCalcTokenKind::Identifier: {
         FormCalcExpr expr = leaf(FormCalcExprKind::Identifier);
-        if (equals_word(token.text, "true")) expr = number_expr(1);
-        else if (equals_word(token.text, "false")) expr = number_expr(0);
-        else if (equals_word(token.text, "nan")) expr = number_expr(std::numeric_limits<double>::quiet_NaN());
-        else if (equals_word(token.text, "infinity")) expr = number_expr(std::numeric_limits<double>::infinity());
-        else if (equals_word(token.text, "null")) expr = leaf(FormCalcExprKind::Null);
-        else expr.text = token.text;
+        if (equals_word(token.text, "true"))
+          expr = number_expr(1);
+        else if (equals_word(token.text, "false"))
+          expr = number_expr(0);
+        else if (equals_word(token.text, "nan"))
+          expr = number_expr(std::numeric_limits<double>::quiet_NaN());
+        else if (equals_word(token.text, "infinity"))
+          expr = number_expr(std::numeric_limits<double>::infinity());
+        else if (equals_word(token.text, "null"))
+          expr = leaf(FormCalcExprKind::Null);
+        else
+          expr.text = token.text;
         advance();
         return expr;
       }
@@ -462,7 +483,8 @@ class Parser {
         advance();
         if (auto ok = count_operator(); !ok) return std::unexpected(std::move(ok.error()));
         if (current().kind != FormCalcTokenKind::Identifier)
-          return std::unexpected(at_line(current().line, descendant ? "expected a name after .." : "expected a name after ."));
+          return std::unexpected(
+              at_line(current().line, descendant ? "expected a name after .." : "expected a name after ."));
         FormCalcExpr access = leaf(descendant ? FormCalcExprKind::Descendant : FormCalcExprKind::Member);
         access.text = current().text;
         advance();

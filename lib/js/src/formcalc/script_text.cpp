@@ -11,7 +11,9 @@
 namespace quirelet::js {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // A decimal text already checked for its form, correctly rounded; none when it is not finite.
 std::optional<double> finite_decimal(std::string_view text) {
@@ -38,7 +40,8 @@ std::optional<double> signed_decimal(std::string_view text) {
 std::string number_to_text(double number) {
   if (std::isnan(number)) return "NaN";
   if (std::isinf(number)) return number > 0 ? "Infinity" : "-Infinity";
-  if (number == std::trunc(number) && std::fabs(number) < 1e15) return std::to_string(static_cast<std::int64_t>(number));
+  if (number == std::trunc(number) && std::fabs(number) < 1e15)
+    return std::to_string(static_cast<std::int64_t>(number));
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed, 12);
   std::string text(buffer, result.ptr);
@@ -78,7 +81,8 @@ std::optional<double> parse_leading_number(std::string_view text) {
   std::string_view number = t.substr(0, end);
   // An exponent letter whose digits never came is dropped with its sign.
   if (const std::size_t e = number.find_first_of("eE"); e != std::string_view::npos) {
-    const std::size_t digits_from = e + 1 + ((e + 1 < number.size() && (number[e + 1] == '+' || number[e + 1] == '-')) ? 1 : 0);
+    const std::size_t digits_from =
+        e + 1 + ((e + 1 < number.size() && (number[e + 1] == '+' || number[e + 1] == '-')) ? 1 : 0);
     if (digits_from >= number.size()) number = number.substr(0, e);
   }
   return signed_decimal(number);

@@ -101,7 +101,8 @@ std::string formcalc_to_text(const FormCalcContext& context, const FormCalcValue
     case FormCalcValueKind::Number: return number_to_text(value.number);
     case FormCalcValueKind::Text: return value.text;
     case FormCalcValueKind::Node: return formcalc_to_text(context, node_plain_value(context.host, value.node));
-    case FormCalcValueKind::List: return value.list.empty() ? std::string() : formcalc_to_text(context, value.list.front());
+    case FormCalcValueKind::List:
+      return value.list.empty() ? std::string() : formcalc_to_text(context, value.list.front());
     case FormCalcValueKind::Host: return "host";
     case FormCalcValueKind::Layout: return "layout";
     case FormCalcValueKind::Event: return "event";
@@ -143,8 +144,7 @@ FormCalcResult<void> formcalc_step(FormCalcContext& context, std::uint64_t amoun
   const std::uint64_t before = context.steps;
   context.steps = saturating_add(context.steps, amount);
   if (context.steps > kMaxFormCalcSteps) return std::unexpected(std::string("the script ran too long"));
-  if (context.deadline && (before >> 8) != (context.steps >> 8) &&
-      std::chrono::steady_clock::now() > *context.deadline)
+  if (context.deadline && (before >> 8) != (context.steps >> 8) && std::chrono::steady_clock::now() > *context.deadline)
     return std::unexpected(std::string("the script ran too long"));
   return {};
 }
@@ -250,9 +250,16 @@ std::vector<std::string> split_comma_list(std::string_view text) {
 FormCalcContext new_formcalc_context(XfaScriptHost& host, XfaEventTexts event, std::uint64_t loop_limit,
                                      std::uint64_t nesting_limit,
                                      std::optional<std::chrono::steady_clock::time_point> deadline) {
-  FormCalcContext context{.scopes = {}, .event = std::move(event), .host = host, .functions = {},
-                          .deadline = deadline, .steps = 0, .loop_budget = loop_limit, .depth = 0,
-                          .max_depth = std::clamp<std::uint64_t>(nesting_limit, 8, 128), .exit_flag = false};
+  FormCalcContext context{.scopes = {},
+                          .event = std::move(event),
+                          .host = host,
+                          .functions = {},
+                          .deadline = deadline,
+                          .steps = 0,
+                          .loop_budget = loop_limit,
+                          .depth = 0,
+                          .max_depth = std::clamp<std::uint64_t>(nesting_limit, 8, 128),
+                          .exit_flag = false};
   context.scopes.emplace_back();
   return context;
 }

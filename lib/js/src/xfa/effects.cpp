@@ -24,8 +24,10 @@ bool merges_in_place(XfaEffectKind kind) {
 
 std::string counted_note(std::string_view what, std::uint64_t limit, std::uint64_t count) {
   return "the script " + std::string(what) + " more than " + std::to_string(limit) + " " +
-         std::string(what == "made" ? "changes" : what == "showed" ? "messages" : "console lines") + "; " +
-         std::to_string(count) + " more were left out";
+         std::string(what == "made"     ? "changes"
+                     : what == "showed" ? "messages"
+                                        : "console lines") +
+         "; " + std::to_string(count) + " more were left out";
 }
 
 }  // namespace
@@ -105,8 +107,9 @@ bool set_presence_or_access(XfaScriptHost& host, XfaNodeIndex index, std::string
   if (std::find(words, words + 4, text) == words + 4) return false;
   XfaHostNode& node = host.nodes[index];
   (presence ? node.presence : node.access) = text;
-  record_effect(host, XfaScriptEffect{presence ? XfaEffectKind::SetPresence : XfaEffectKind::SetAccess, node.som,
-                                      std::move(text), {}});
+  record_effect(
+      host,
+      XfaScriptEffect{presence ? XfaEffectKind::SetPresence : XfaEffectKind::SetAccess, node.som, std::move(text), {}});
   return true;
 }
 

@@ -11,10 +11,16 @@ namespace {
 
 using Unexpected = std::unexpected<std::string>;
 
-FormCalcValue opaque() { return FormCalcValue::of_kind(FormCalcValueKind::Opaque); }
-FormCalcValue number(double n) { return FormCalcValue::of_number(n); }
+FormCalcValue opaque() {
+  return FormCalcValue::of_kind(FormCalcValueKind::Opaque);
+}
+FormCalcValue number(double n) {
+  return FormCalcValue::of_number(n);
+}
 
-std::string node_label(const XfaHostNode& node) { return node.som.empty() ? "the form" : node.som; }
+std::string node_label(const XfaHostNode& node) {
+  return node.som.empty() ? "the form" : node.som;
+}
 
 FormCalcValue record_node(const XfaScriptHost& host) {
   return FormCalcValue::of_node(host.nodes.size() >= 2 && !host.nodes[1].removed ? 1 : 0);
@@ -83,8 +89,8 @@ FormCalcValue event_property(const FormCalcContext& context, std::string_view lo
   if (lower == "prevtext") return FormCalcValue::of_text(context.event.previous_text);
   if (lower == "change") return FormCalcValue::of_text("");
   if (lower == "target") return FormCalcValue::of_node(context.host.current_node);
-  constexpr std::string_view kZeros[] = {"shift",   "selstart", "selend",    "keydown",
-                                         "modifier", "reenter", "commitkey", "cancelaction"};
+  constexpr std::string_view kZeros[] = {"shift",    "selstart", "selend",    "keydown",
+                                         "modifier", "reenter",  "commitkey", "cancelaction"};
   if (std::find(std::begin(kZeros), std::end(kZeros), lower) != std::end(kZeros)) return number(0);
   return opaque();
 }
@@ -174,8 +180,8 @@ FormCalcResult<FormCalcValue> formcalc_get_property(FormCalcContext& context, co
   return opaque();
 }
 
-FormCalcResult<void> formcalc_set_property(FormCalcContext& context, const FormCalcValue& target,
-                                           std::string_view name, const FormCalcValue& value) {
+FormCalcResult<void> formcalc_set_property(FormCalcContext& context, const FormCalcValue& target, std::string_view name,
+                                           const FormCalcValue& value) {
   switch (target.kind) {
     case FormCalcValueKind::Node: return set_node_property(context, target.node, name, value);
     case FormCalcValueKind::List:

@@ -71,7 +71,8 @@ std::optional<XfaNodeIndex> add_instance(XfaScriptHost& host, XfaNodeIndex paren
   host.nodes[*made].instance_index = instances.size();
   std::vector<XfaNodeIndex>& children = host.nodes[parent].children;
   const auto last = std::find(children.begin(), children.end(), instances.back());
-  insert_child_at(children, last == children.end() ? children.size() : static_cast<std::size_t>(last - children.begin()) + 1,
+  insert_child_at(children,
+                  last == children.end() ? children.size() : static_cast<std::size_t>(last - children.begin()) + 1,
                   *made);
   rebuild_som(host, *made, 0);
   ++host.instances_added;

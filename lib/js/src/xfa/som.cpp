@@ -35,8 +35,9 @@ std::optional<std::pair<XfaNodeIndex, std::size_t>> anchor_of(std::string_view t
     std::string_view word;
     bool root;
   };
-  constexpr Anchor kAnchors[] = {{"$form", true},  {"xfa.form", true}, {"$record", true}, {"xfa.datasets.data", true},
-                                 {"xfa.record", true}, {"$", false},     {"this", false}};
+  constexpr Anchor kAnchors[] = {
+      {"$form", true},      {"xfa.form", true}, {"$record", true}, {"xfa.datasets.data", true},
+      {"xfa.record", true}, {"$", false},       {"this", false}};
   for (const Anchor& anchor : kAnchors) {
     if (!text.starts_with(anchor.word)) continue;
     const std::string_view rest = text.substr(anchor.word.size());

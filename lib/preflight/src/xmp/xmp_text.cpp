@@ -1,9 +1,8 @@
 // Escaping, dates and the substring search for single properties of an XMP packet.
 #include <cctype>
 
-#include "quirelet/preflight/xmp.hpp"
-
 #include "quirelet/organize/xmp.hpp"
+#include "quirelet/preflight/xmp.hpp"
 
 namespace quirelet::preflight {
 namespace {
@@ -16,7 +15,9 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
   }
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // `digits` from `from` for two characters, or `fallback` when the run is shorter.
 std::string_view field(std::string_view digits, std::size_t from, std::string_view fallback) {
@@ -34,7 +35,9 @@ std::string xml_escape(std::string_view text) {
   return out;
 }
 
-std::string xml_unescape(std::string_view text) { return organize::xml_unescape(text); }
+std::string xml_unescape(std::string_view text) {
+  return organize::xml_unescape(text);
+}
 
 std::optional<std::string> pdf_date_to_xmp(std::string_view text) {
   while (text.starts_with("D:")) text.remove_prefix(2);

@@ -93,8 +93,9 @@ void ControlBridge::run(shell::Context& context, const ControlHandler& handler) 
     } else if (auto* failure = std::get_if<FailNow>(&outcome)) {
       call.reply.set_value(std::unexpected(std::move(failure->error)));
     } else if (auto* after = std::get_if<AnswerAfterInput>(&outcome)) {
-      pending_.push_back({std::move(call.reply), now, PendingInput{std::move(after->value), fed + after->batches,
-                                                             context.frame_number() + after->batches + 1}});
+      pending_.push_back(
+          {std::move(call.reply), now,
+           PendingInput{std::move(after->value), fed + after->batches, context.frame_number() + after->batches + 1}});
     } else {
       const auto& shot = std::get<TakeScreenshot>(outcome);
       const std::uint64_t number = next_screenshot_++;

@@ -61,8 +61,7 @@ nlohmann::json success(const nlohmann::json& id, nlohmann::json result) {
 }  // namespace
 
 nlohmann::json control_error_response(const nlohmann::json& id, std::int64_t code, std::string_view message) {
-  return nlohmann::json{
-      {"error", {{"code", code}, {"message", message}}}, {"id", id}, {"jsonrpc", "2.0"}};
+  return nlohmann::json{{"error", {{"code", code}, {"message", message}}}, {"id", id}, {"jsonrpc", "2.0"}};
 }
 
 std::string response_line(const nlohmann::json& response) {
@@ -124,7 +123,8 @@ std::optional<std::string> ControlSession::answer(std::string_view line) {
   nlohmann::json params = member(*request, "params");
   if (!authenticated_) {
     const bool good = method == "auth" && params.is_object() && params.contains("token") &&
-                      params["token"].is_string() && tokens_equal(token_, params["token"].get_ref<const std::string&>());
+                      params["token"].is_string() &&
+                      tokens_equal(token_, params["token"].get_ref<const std::string&>());
     if (!good) return response_line(control_error_response(id, kNotAuthenticated, "authenticate first: auth {token}"));
     authenticated_ = true;
     return response_line(success(id, {{"ok", true}}));

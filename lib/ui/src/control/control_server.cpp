@@ -1,4 +1,3 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <chrono>
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/platform/loopback_socket.hpp"
 #include "quirelet/platform/secure_random.hpp"

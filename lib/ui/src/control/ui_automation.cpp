@@ -43,7 +43,8 @@ std::expected<shell::PointerButton, std::string> read_mouse_button(const nlohman
   if (!name || *name == "primary" || *name == "left") return shell::PointerButton::Primary;
   if (*name == "secondary" || *name == "right") return shell::PointerButton::Secondary;
   if (*name == "middle") return shell::PointerButton::Middle;
-  return std::unexpected(std::string(method) + ": unknown button " + debug_quoted(*name) + " (primary, secondary, middle)");
+  return std::unexpected(std::string(method) + ": unknown button " + debug_quoted(*name) +
+                         " (primary, secondary, middle)");
 }
 
 std::expected<shell::Modifiers, std::string> read_modifiers(const nlohmann::json& params) {
@@ -84,7 +85,8 @@ std::expected<std::array<float, 2>, std::string> read_point(const nlohmann::json
 std::expected<float, std::string> read_coordinate(const nlohmann::json& params, const char* name) {
   const nlohmann::json* value = find(params, name);
   const float f = value != nullptr && value->is_number() ? static_cast<float>(value->get<double>()) : NAN;
-  if (!std::isfinite(f)) return std::unexpected(std::string("ui.move: ") + name + " must be a finite coordinate in points");
+  if (!std::isfinite(f))
+    return std::unexpected(std::string("ui.move: ") + name + " must be a finite coordinate in points");
   return f;
 }
 
@@ -158,8 +160,8 @@ std::expected<ClickTarget, std::string> resolve_click_target(const kit::AccessTr
                              " (try ui.inspect with query)");
     if (found.size() > 1) found = inside_dialogs(tree, std::move(found));
     if (found.size() > 1)
-      return std::unexpected("ui.click: " + std::to_string(found.size()) + " widgets are labelled " + debug_quoted(*label) +
-                             "; click one by id");
+      return std::unexpected("ui.click: " + std::to_string(found.size()) + " widgets are labelled " +
+                             debug_quoted(*label) + "; click one by id");
     id = found.front();
   } else {
     return std::unexpected(std::string("ui.click: pass id, label, or x and y"));

@@ -99,8 +99,8 @@ Response menu_entry(Ui& ui, std::string_view label, const MenuEntryOptions& opti
   const std::uint64_t id = ImGui::GetID(text.c_str());
   const bool semantic = ui.take_click(id) && options.enabled;
   const std::string shortcut = options.shortcut;
-  const bool pointer = ImGui::MenuItem(text.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(),
-                                       options.selected, options.enabled);
+  const bool pointer =
+      ImGui::MenuItem(text.c_str(), shortcut.empty() ? nullptr : shortcut.c_str(), options.selected, options.enabled);
   Response r = last_item(id);
   r.clicked = pointer || semantic;
   if (semantic) close_menus();
@@ -110,8 +110,12 @@ Response menu_entry(Ui& ui, std::string_view label, const MenuEntryOptions& opti
   return r;
 }
 
-void menu_separator() { ImGui::Separator(); }
+void menu_separator() {
+  ImGui::Separator();
+}
 
-void close_menus() { ImGui::CloseCurrentPopup(); }
+void close_menus() {
+  ImGui::CloseCurrentPopup();
+}
 
 }  // namespace quirelet::ui::kit

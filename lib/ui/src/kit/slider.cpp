@@ -11,8 +11,8 @@
 
 namespace quirelet::ui::kit {
 
-Response slider(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
-                float width, const WidgetOptions& options) {
+Response slider(Ui& ui, std::string_view name, double& value, double low, double high, const char* format, float width,
+                const WidgetOptions& options) {
   const std::string toolkit = "##" + std::string(name);
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
   if (ui.take_click(id) && options.enabled) ImGui::GetCurrentContext()->NavActivateInputId = static_cast<ImGuiID>(id);

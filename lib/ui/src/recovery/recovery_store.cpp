@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string quoted(const std::string& text) { return json(text).dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string quoted(const std::string& text) {
+  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 bool plain_stem(std::string_view key) {
   return !key.empty() && key != "." && key != ".." && key.find_first_of("\\/:") == std::string_view::npos;
@@ -145,8 +147,7 @@ std::expected<void, std::string> RecoveryStore::write(const RecoveryMeta& meta,
       !copy) {
     return copy;
   }
-  return shell::write_file_atomically(folder_ / (meta.key + ".json"), recovery_meta_text(meta),
-                                          shell::kOwnerOnly);
+  return shell::write_file_atomically(folder_ / (meta.key + ".json"), recovery_meta_text(meta), shell::kOwnerOnly);
 }
 
 void RecoveryStore::remove(std::string_view key) const {

@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "quirelet/ui/settings/settings_io.hpp"
 #include "quirelet/base/base64.hpp"
+#include "quirelet/ui/settings/settings_io.hpp"
 #include "settings/nested_readers.hpp"
 
 namespace quirelet::ui {

@@ -17,7 +17,6 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-
 }  // namespace
 
 std::string_view theme_name(ThemePreference theme) noexcept {

@@ -39,7 +39,7 @@ std::string error_text(int code) {
 }  // namespace
 
 std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target, std::string_view bytes,
-                                                     unsigned mode) {
+                                                       unsigned mode) {
   if (!target.has_filename()) return std::unexpected(std::string("not a file name"));
   const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
   for (int attempt = 0; attempt < 16; ++attempt) {

@@ -10,8 +10,8 @@ namespace {
 // Latin with its extensions, IPA and spacing marks, combining marks, Greek, Cyrillic, general
 // punctuation, super- and subscripts, currency, letter-like symbols, arrows, mathematical
 // operators, technical symbols, box drawing, geometric shapes, miscellaneous symbols and dingbats.
-constexpr std::array<ImWchar, 17> kBaseRanges{0x0020, 0x036F, 0x0370, 0x052F, 0x1E00, 0x1FFF, 0x2000, 0x206F,
-                                              0x2070, 0x20CF, 0x2100, 0x23FF, 0x2500, 0x27BF, 0xFFFD, 0xFFFD, 0};
+constexpr std::array<ImWchar, 17> kBaseRanges{0x0020, 0x036F, 0x0370, 0x052F, 0x1E00, 0x1FFF, 0x2000, 0x206F, 0x2070,
+                                              0x20CF, 0x2100, 0x23FF, 0x2500, 0x27BF, 0xFFFD, 0xFFFD, 0};
 
 const std::vector<std::string>* family_of(const FontSet& set, std::string_view family) {
   auto found = set.families.find(family);

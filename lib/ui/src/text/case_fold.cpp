@@ -4,6 +4,8 @@
 
 namespace quirelet::ui {
 
-std::string lower_case(std::string_view text) { return control::lower_case(text); }
+std::string lower_case(std::string_view text) {
+  return control::lower_case(text);
+}
 
 }  // namespace quirelet::ui

@@ -1,4 +1,3 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/text/catalog.hpp"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/base/utf.hpp"
 

@@ -1,10 +1,10 @@
-#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/text/locale.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::ui {

@@ -7,7 +7,9 @@
 namespace quirelet::ui {
 namespace {
 
-ImVec4 vec(Rgba c) { return ImGui::ColorConvertU32ToFloat4(IM_COL32(c.r, c.g, c.b, c.a)); }
+ImVec4 vec(Rgba c) {
+  return ImGui::ColorConvertU32ToFloat4(IM_COL32(c.r, c.g, c.b, c.a));
+}
 
 }  // namespace
 

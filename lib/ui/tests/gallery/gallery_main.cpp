@@ -16,10 +16,10 @@
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/control/ui_automation.hpp"
 #include "quirelet/ui/kit/containers.hpp"
-#include "script_player.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/shell/synthetic_input.hpp"
+#include "script_player.hpp"
 
 namespace {
 
@@ -66,15 +66,21 @@ class Gallery : public shell::Application, public control::AutomationTarget {
   }
 
   nlohmann::json state_report() override {
-    return {{"count", count_}, {"dialog", dialog_ ? nlohmann::json("dialog") : nlohmann::json(nullptr)},
-            {"name", name_}, {"closed_by", closed_by_}};
+    return {{"count", count_},
+            {"dialog", dialog_ ? nlohmann::json("dialog") : nlohmann::json(nullptr)},
+            {"name", name_},
+            {"closed_by", closed_by_}};
   }
   nlohmann::json command_rows() override {
-    return nlohmann::json::array({{{"enabled", true}, {"id", "gallery.reset"}, {"label", "Reset count"},
-                                   {"menu", "Gallery"}, {"shortcut", nullptr}}});
+    return nlohmann::json::array({{{"enabled", true},
+                                   {"id", "gallery.reset"},
+                                   {"label", "Reset count"},
+                                   {"menu", "Gallery"},
+                                   {"shortcut", nullptr}}});
   }
   std::expected<void, std::string> run_command(const std::string& id) override {
-    if (id != "gallery.reset") return std::unexpected("unknown command " + control::debug_quoted(id) + " (see ui.commands)");
+    if (id != "gallery.reset")
+      return std::unexpected("unknown command " + control::debug_quoted(id) + " (see ui.commands)");
     count_ = 0;
     return {};
   }
@@ -223,9 +229,10 @@ int main(int argc, char** argv) {
     next = 3;
   }
   if (argc > next) options.persistence_folder = argv[next];
-  auto result = shell::run(options, [&control_file](shell::CreationContext& context) -> std::unique_ptr<shell::Application> {
-    return std::make_unique<Gallery>(context, control_file);
-  });
+  auto result =
+      shell::run(options, [&control_file](shell::CreationContext& context) -> std::unique_ptr<shell::Application> {
+        return std::make_unique<Gallery>(context, control_file);
+      });
   if (!result) {
     std::fprintf(stderr, "Error: %s\n", result.error().message.c_str());
     return 1;

@@ -9,13 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <chrono>
 #include <thread>
 
 extern char** environ;
@@ -179,9 +179,9 @@ std::expected<ProgramRun, std::string> run_program(const std::filesystem::path& 
 }
 
 std::expected<RunningProgram, std::string> RunningProgram::start(const std::filesystem::path& program,
-                                                                const std::vector<std::string>& arguments,
-                                                                const std::map<std::string, std::string>& set,
-                                                                const std::filesystem::path& standard_error) {
+                                                                 const std::vector<std::string>& arguments,
+                                                                 const std::map<std::string, std::string>& set,
+                                                                 const std::filesystem::path& standard_error) {
   auto pid = spawn(program, arguments, environment_with(set, {}), "/dev/null", standard_error.string());
   if (!pid) return std::unexpected(pid.error());
   return RunningProgram(*pid);

@@ -62,9 +62,10 @@ struct ProgramRun {
 // A program left running while the test talks to it; killed and reaped when the owner ends.
 class RunningProgram {
  public:
-  [[nodiscard]] static std::expected<RunningProgram, std::string> start(
-      const std::filesystem::path& program, const std::vector<std::string>& arguments,
-      const std::map<std::string, std::string>& set, const std::filesystem::path& standard_error);
+  [[nodiscard]] static std::expected<RunningProgram, std::string> start(const std::filesystem::path& program,
+                                                                        const std::vector<std::string>& arguments,
+                                                                        const std::map<std::string, std::string>& set,
+                                                                        const std::filesystem::path& standard_error);
   RunningProgram(RunningProgram&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
   RunningProgram& operator=(RunningProgram&&) = delete;
   RunningProgram(const RunningProgram&) = delete;

@@ -168,8 +168,8 @@ cos::ObjectId write_laid_out_page(XfaPdfWriter& writer, const LaidOutPage& page,
   resources.set("Font", cos::CosObject(std::move(font_resources)));
   if (!work.xobjects.empty()) resources.set("XObject", cos::CosObject(std::move(work.xobjects)));
   const auto& content = work.content;
-  const std::uint32_t content_number = writer.document.add_object(cos::CosObject(
-      cos::CosStream::new_flate({}, base::byte_view(content))));
+  const std::uint32_t content_number =
+      writer.document.add_object(cos::CosObject(cos::CosStream::new_flate({}, base::byte_view(content))));
 
   cos::CosDictionary dict;
   dict.set("Type", cos::CosObject::new_name("Page"));

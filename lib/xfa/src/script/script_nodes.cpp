@@ -38,7 +38,9 @@ std::string node_presence_text(const XfaOverrides* overrides, const std::string&
   return std::string(presence_word(presence));
 }
 
-bool has_code(const XfaScript& script) { return !detail::trim(script.code).empty(); }
+bool has_code(const XfaScript& script) {
+  return !detail::trim(script.code).empty();
+}
 
 void collect_node_scripts(ScriptWalkState& state, const std::string& path, const std::vector<XfaScript>& events,
                           const std::optional<XfaScript>& calculate, const std::optional<XfaScript>& validate,
@@ -127,7 +129,8 @@ bool walk_subform(ScriptWalkState& state, const XfaSubform& subform, const std::
   const std::uint64_t count = instance_count(state, subform, parent_path);
   for (std::uint64_t i = 0; i < count; ++i) {
     if (i > 0 && !take_node(state)) return false;
-    const std::string path = child_som_path(parent_path, subform.common.name ? &*subform.common.name : nullptr, index + i);
+    const std::string path =
+        child_som_path(parent_path, subform.common.name ? &*subform.common.name : nullptr, index + i);
     collect_node_scripts(state, path, subform.events, std::nullopt, std::nullopt, std::nullopt);
     ScriptNode node = plain_node(subform.common.name.value_or("#subform"), path, ScriptNodeClass::Subform, index + i);
     node.children = walk_script_nodes(state, subform.children, path, depth + 1);
@@ -148,7 +151,8 @@ ScriptNode walk_group(ScriptWalkState& state, const XfaExclGroup& group, const s
   std::optional<std::string> group_value;
   if (state.data != nullptr)
     if (const XfaDataNode* found = resolve_data_path(*state.data, parse_som_path(path)))
-      if (const std::string_view trimmed = detail::trim(found->value); !trimmed.empty()) group_value = std::string(trimmed);
+      if (const std::string_view trimmed = detail::trim(found->value); !trimmed.empty())
+        group_value = std::string(trimmed);
   collect_node_scripts(state, path, group.events, std::nullopt, std::nullopt, std::nullopt);
   ScriptNode node = plain_node(std::move(name), path, ScriptNodeClass::ExclGroup, index);
   std::vector<std::string> seen_names;
@@ -198,7 +202,9 @@ std::vector<ScriptNode> walk_script_nodes(ScriptWalkState& state, const std::vec
         out.push_back(std::move(node));
         break;
       }
-      case XfaNodeKind::Field: out.push_back(build_field_script_node(state, *child.field(), parent, index, std::nullopt)); break;
+      case XfaNodeKind::Field:
+        out.push_back(build_field_script_node(state, *child.field(), parent, index, std::nullopt));
+        break;
       case XfaNodeKind::Draw: {
         const std::string path = child_som_path(parent, name ? &*name : nullptr, index);
         ScriptNode node = plain_node(name.value_or("draw"), path, ScriptNodeClass::Draw, index);
@@ -227,8 +233,7 @@ ScriptNodeTree build_script_node_tree(const XfaTemplate& xfa_template, const Xfa
   if (xfa_template.root.page_set) {
     std::size_t i = 0;
     for (const XfaPageArea& area : *xfa_template.root.page_set) {
-      const std::string path =
-          area.name ? *area.name + "[0]" : "#pageArea[" + std::to_string(i) + "]";
+      const std::string path = area.name ? *area.name + "[0]" : "#pageArea[" + std::to_string(i) + "]";
       ++i;
       std::vector<ScriptNode> content = walk_script_nodes(state, area.nodes, path, 1);
       if (content.empty()) continue;

@@ -46,8 +46,8 @@ using LinkRect = std::array<double, 4>;
 
 struct LinkInfo {
   std::uint64_t page = 0;
-  std::uint64_t index = 0;  // position in the page's /Annots, counting every entry
-  LinkRect rect{};          // x1 <= x2, y1 <= y2
+  std::uint64_t index = 0;              // position in the page's /Annots, counting every entry
+  LinkRect rect{};                      // x1 <= x2, y1 <= y2
   std::optional<cos::ObjectId> object;  // absent for a link written inline in /Annots
   LinkTarget target;
   LinkStyle style;

@@ -6,8 +6,8 @@
 #include <span>
 
 // Declares the two symbols of one embedded file; use at namespace scope.
-#define QUIRELET_EMBEDDED_FILE(name)            \
-  extern "C" const std::uint8_t name[];          \
+#define QUIRELET_EMBEDDED_FILE(name)    \
+  extern "C" const std::uint8_t name[]; \
   extern "C" const std::uint8_t name##_end[];
 
 // The embedded file's bytes, static data of the program.

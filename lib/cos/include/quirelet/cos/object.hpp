@@ -2,6 +2,7 @@
 // The values in which the whole system holds PDF data.
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,8 +10,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <expected>
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/error.hpp"
@@ -190,9 +189,15 @@ struct CosDictEntry {
   friend bool operator==(const CosDictEntry&, const CosDictEntry&) = default;
 };
 
-inline bool operator==(const CosDictionary& a, const CosDictionary& b) { return a.entries_ == b.entries_; }
-inline std::size_t CosDictionary::size() const noexcept { return entries_.size(); }
-inline bool CosDictionary::empty() const noexcept { return entries_.empty(); }
+inline bool operator==(const CosDictionary& a, const CosDictionary& b) {
+  return a.entries_ == b.entries_;
+}
+inline std::size_t CosDictionary::size() const noexcept {
+  return entries_.size();
+}
+inline bool CosDictionary::empty() const noexcept {
+  return entries_.empty();
+}
 inline CosDictionary::CosDictionary(const CosDictionary&) = default;
 inline CosDictionary::CosDictionary(CosDictionary&&) noexcept = default;
 inline CosDictionary& CosDictionary::operator=(const CosDictionary&) = default;
@@ -205,7 +210,9 @@ using ObjectRef = std::shared_ptr<const CosObject>;
 // Decodes the bytes of a PDF text string to UTF-8 (byte-order marks, UTF-8, PDFDocEncoding);
 // never fails: undecodable bytes become U+FFFD.
 [[nodiscard]] std::string decode_text_string(std::span<const std::uint8_t> bytes);
-[[nodiscard]] inline std::string decode_text_string(const CosString& string) { return decode_text_string(string.bytes); }
+[[nodiscard]] inline std::string decode_text_string(const CosString& string) {
+  return decode_text_string(string.bytes);
+}
 
 // The Unicode character of one PDFDocEncoding byte.
 [[nodiscard]] char32_t pdf_doc_encoding_to_unicode(std::uint8_t byte) noexcept;

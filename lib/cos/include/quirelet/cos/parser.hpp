@@ -17,9 +17,15 @@
 
 namespace quirelet::cos {
 
-[[nodiscard]] constexpr bool is_whitespace(std::uint8_t b) noexcept { return base::is_pdf_white_space(b); }
-[[nodiscard]] constexpr bool is_delimiter(std::uint8_t b) noexcept { return base::is_pdf_delimiter(b); }
-[[nodiscard]] constexpr bool is_regular(std::uint8_t b) noexcept { return !is_whitespace(b) && !is_delimiter(b); }
+[[nodiscard]] constexpr bool is_whitespace(std::uint8_t b) noexcept {
+  return base::is_pdf_white_space(b);
+}
+[[nodiscard]] constexpr bool is_delimiter(std::uint8_t b) noexcept {
+  return base::is_pdf_delimiter(b);
+}
+[[nodiscard]] constexpr bool is_regular(std::uint8_t b) noexcept {
+  return !is_whitespace(b) && !is_delimiter(b);
+}
 
 // A borrowed view of the input and a position in it. Never copies the input.
 class CosCursor {

@@ -42,8 +42,7 @@ struct PreparedImage {
 enum class GeneralFormat : std::uint8_t { Gif, Bmp };
 
 // Whether a file is a PDF, an image or a text file by its first bytes (and, for text, its name).
-[[nodiscard]] std::optional<InputKind> classify_input_file(std::string_view name,
-                                                           std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::optional<InputKind> classify_input_file(std::string_view name, std::span<const std::uint8_t> bytes);
 
 // The pictures of one image file: one per TIFF page, one for every other format.
 [[nodiscard]] std::expected<std::vector<PreparedImage>, OpenError> images_to_pdf(std::string_view name,

@@ -22,7 +22,7 @@ enum class TextAlign : std::uint8_t { Left = 0, Center = 1, Right = 2, Justify =
 
 struct AddedItemKind {
   struct Text {
-    std::string text;  // UTF-8; a line feed starts a new paragraph
+    std::string text;    // UTF-8; a line feed starts a new paragraph
     content::Rect rect;  // two corners in any order
     double size = 12;
     std::array<double, 3> color{0, 0, 0};  // drawn clamped to 0..1, stored as given
@@ -32,7 +32,7 @@ struct AddedItemKind {
     TextAlign align = TextAlign::Left;
   };
   struct Image {
-    content::Rect rect;                    // the image fills this box
+    content::Rect rect;                      // the image fills this box
     std::array<double, 4> crop{0, 0, 0, 0};  // fractions cut off left, bottom, right, top
     cos::ObjectId image;
     std::uint8_t quarter_turns = 0;  // counter-clockwise inside the box
@@ -76,8 +76,7 @@ struct AddedItem {
 [[nodiscard]] std::optional<char32_t> first_undrawable_char(const AddedItemKind::Text& item);
 
 // The names of the Arabic Type3 fonts (/QZAr...) a content stream uses, in content order.
-[[nodiscard]] std::vector<std::string> stream_arabic_font_names(const cos::CosDocument& document,
-                                                                cos::ObjectId stream);
+[[nodiscard]] std::vector<std::string> stream_arabic_font_names(const cos::CosDocument& document, cos::ObjectId stream);
 // Removes the names from the resources' /Font, which becomes a direct copy (a shared font
 // dictionary stays as it is).
 void remove_font_resources(const cos::CosDocument& document, cos::CosDictionary& resources,

@@ -11,13 +11,13 @@
 namespace quirelet::edit {
 
 struct JoinedLines {
-  std::vector<std::uint8_t> text;    // each piece followed by one line feed
-  std::vector<std::uint64_t> ends;   // per piece, the length up to and including its line feed
+  std::vector<std::uint8_t> text;   // each piece followed by one line feed
+  std::vector<std::uint64_t> ends;  // per piece, the length up to and including its line feed
 };
 
 struct LineEdit {
   std::uint64_t start = 0;
-  std::uint64_t end = 0;  // exclusive
+  std::uint64_t end = 0;                  // exclusive
   std::vector<std::uint8_t> replacement;  // empty: the range is deleted
 };
 

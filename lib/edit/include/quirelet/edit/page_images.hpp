@@ -17,14 +17,14 @@ namespace quirelet::edit {
 enum class PlacementKind : std::uint8_t { Image = 0, Form = 1 };
 
 struct ImagePlacement {
-  std::string name;                    // the resource name given to Do
-  content::Rect bounds;                // page space
-  content::Matrix matrix;              // the XObject's own space to page space
-  std::size_t stream_index = 0;        // position in the page's /Contents
-  std::size_t operation_index = 0;     // position of the Do among that stream's operations
-  content::Matrix ctm;                 // at the Do, without a form's own matrix
+  std::string name;                 // the resource name given to Do
+  content::Rect bounds;             // page space
+  content::Matrix matrix;           // the XObject's own space to page space
+  std::size_t stream_index = 0;     // position in the page's /Contents
+  std::size_t operation_index = 0;  // position of the Do among that stream's operations
+  content::Matrix ctm;              // at the Do, without a form's own matrix
   std::optional<cos::ObjectId> object_id;
-  std::uint32_t width = 0;             // pixels; 0 for a form
+  std::uint32_t width = 0;  // pixels; 0 for a form
   std::uint32_t height = 0;
   PlacementKind kind = PlacementKind::Image;
 };
@@ -54,8 +54,7 @@ struct ImageEdit {
 // Rewrites the one content stream holding the placement's Do, as a new stream the page points
 // at; a replacement also writes the page's resources inline with the new image under
 // "QZImg{number}", so pages sharing the old resources keep the old picture.
-[[nodiscard]] std::expected<void, EditError> apply_image_operation(cos::CosDocument& document,
-                                                                   std::uint64_t page_index,
+[[nodiscard]] std::expected<void, EditError> apply_image_operation(cos::CosDocument& document, std::uint64_t page_index,
                                                                    std::uint64_t image_index, const ImageEdit& edit);
 
 // Turns a rectangle's content by quarter turns (clockwise on a page with y up), then mirrors it,

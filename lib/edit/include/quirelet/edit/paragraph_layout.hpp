@@ -60,8 +60,8 @@ struct LaidOutLine {
                                        double second_baseline, double y_scale);
 
 [[nodiscard]] std::vector<LaidOutLine> place_paragraph_lines(const std::vector<std::string>& lines, double wrap_width,
-                                                            ParagraphAlign align, bool justify_allowed,
-                                                            double leading, const LineMeasure& measure);
+                                                             ParagraphAlign align, bool justify_allowed, double leading,
+                                                             const LineMeasure& measure);
 
 // The words of `text` between runs of Unicode white space, joined by single spaces.
 [[nodiscard]] std::string normalise_paragraph_text(std::string_view text);

@@ -24,9 +24,9 @@ namespace quirelet::edit {
 // On success, the standard base font name when a substitute font was added; none when the
 // line's own font was kept.
 [[nodiscard]] std::expected<std::optional<std::string>, EditError> replace_text_run(cos::CosDocument& document,
-                                                                                   std::uint64_t page_index,
-                                                                                   std::uint64_t line_index,
-                                                                                   std::string_view text);
+                                                                                    std::uint64_t page_index,
+                                                                                    std::uint64_t line_index,
+                                                                                    std::string_view text);
 
 [[nodiscard]] fonts::FontFamilyClass classify_font_family(std::string_view font_name);
 

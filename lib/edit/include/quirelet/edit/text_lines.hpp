@@ -9,8 +9,8 @@
 
 #include "quirelet/content/geometry.hpp"
 #include "quirelet/cos/document.hpp"
-#include "quirelet/edit/edit_error.hpp"
 #include "quirelet/edit/content_edits.hpp"
+#include "quirelet/edit/edit_error.hpp"
 #include "quirelet/edit/text_analysis.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 
@@ -52,7 +52,7 @@ struct TextParagraph {
 
 // The page's own content only: form XObjects are not looked into.
 [[nodiscard]] std::expected<std::vector<TextLine>, EditError> analyze_page_lines(const cos::CosDocument& document,
-                                                                                std::uint64_t page_index);
+                                                                                 std::uint64_t page_index);
 
 [[nodiscard]] std::vector<TextParagraph> group_lines_into_paragraphs(const std::vector<TextLine>& lines);
 
@@ -64,7 +64,7 @@ struct TextParagraph {
 
 // The page's dictionary with its inherited attributes, or PageMissing.
 [[nodiscard]] std::expected<pagetree::PageEntry, EditError> page_entry_at(const cos::CosDocument& document,
-                                                                         std::uint64_t page_index);
+                                                                          std::uint64_t page_index);
 
 // What the line analysis and the text edits read of a page: its working resources and font
 // dictionary, its content entries, the joined content and the operations parsed from it.
@@ -78,6 +78,6 @@ struct PageTextContent {
 };
 
 [[nodiscard]] std::expected<PageTextContent, EditError> read_page_text_content(const cos::CosDocument& document,
-                                                                              std::uint64_t page_index);
+                                                                               std::uint64_t page_index);
 
 }  // namespace quirelet::edit

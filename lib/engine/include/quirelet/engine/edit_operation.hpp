@@ -367,8 +367,8 @@ struct EditOperation {
                    FlattenFillAndSign, ProtectWithPassword, RemoveSecurity, Batch>;
 
   template <class Alternative>
-  requires std::is_constructible_v<Kind, Alternative> EditOperation(Alternative kind)
-      : kind(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Kind, Alternative>
+  EditOperation(Alternative kind) : kind(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
 
   Kind kind;
 

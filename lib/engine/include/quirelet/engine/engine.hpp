@@ -180,8 +180,8 @@ class Engine {
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_full_rewrite(std::uint64_t id) const;
   // The print-ready PDF of the document laid out with `options`; the session does not change.
   // An encrypted document opened without the owner password needs the print permission.
-  [[nodiscard]] std::expected<base::SharedBytes, EngineError> build_print_file(std::uint64_t id,
-                                                                               const print::PrintOptions& options) const;
+  [[nodiscard]] std::expected<base::SharedBytes, EngineError> build_print_file(
+      std::uint64_t id, const print::PrintOptions& options) const;
   // Takes new bytes of the document (saved elsewhere or changed outside): loads them with the
   // owner password, keeps the history, renames the session after `path` when given, and
   // rebuilds. Unloadable bytes give ReopenFailed and change nothing.

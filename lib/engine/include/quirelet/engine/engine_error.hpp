@@ -100,10 +100,10 @@ class EngineError {
     std::string text;
   };
 
-  using Kind = std::variant<NoSuchDocument, CannotEdit, NotPermitted, Organize, Outline, Annot, Measure, Security, Forms,
-                            Redact, Print, Accessibility, FormData, Edit, Open, WriteFailed, ReopenFailed, CouldNotUse,
-                            NothingToUndo, NothingToRedo, Sign, Optimize, Cancelled, SignedDocumentChange,
-                            SignedDocumentRewrite, Script>;
+  using Kind =
+      std::variant<NoSuchDocument, CannotEdit, NotPermitted, Organize, Outline, Annot, Measure, Security, Forms, Redact,
+                   Print, Accessibility, FormData, Edit, Open, WriteFailed, ReopenFailed, CouldNotUse, NothingToUndo,
+                   NothingToRedo, Sign, Optimize, Cancelled, SignedDocumentChange, SignedDocumentRewrite, Script>;
 
   // Any variant converts, so that `return EngineError::NothingToUndo{};` reads as it should.
   template <class Alternative>

@@ -14,8 +14,8 @@ namespace quirelet::engine {
 // data, 3 CSV, any other tab-separated text. The session does not change.
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, EngineError> export_form_data(const Engine& engine,
                                                                                      std::uint64_t id,
-                                                                                     std::uint8_t format,
-                                                                                     bool comments, bool fields);
+                                                                                     std::uint8_t format, bool comments,
+                                                                                     bool fields);
 
 struct NamedBytes {
   std::string name;

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "quirelet/base/shared_bytes.hpp"
-
 #include "quirelet/create/image_export.hpp"
 
 namespace quirelet::engine {

@@ -42,8 +42,8 @@ class LinkAddressError {
                             EncodedInstructions>;
 
   template <class Alternative>
-  requires std::is_constructible_v<Kind, Alternative> LinkAddressError(Alternative kind)
-      : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Kind, Alternative>
+  LinkAddressError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   // The reason shown after the window program's sentence naming the request's source.

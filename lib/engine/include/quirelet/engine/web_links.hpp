@@ -25,8 +25,7 @@ struct LinkCandidate {
 // `existing` (PDF user-space rectangles of links on this page) is left out, and an address
 // left without boxes is dropped.
 [[nodiscard]] std::vector<LinkCandidate> page_link_candidates(const render::PageText& text,
-                                                              const render::PageGeometry& geometry,
-                                                              std::uint64_t page,
+                                                              const render::PageGeometry& geometry, std::uint64_t page,
                                                               std::span<const annot::LinkRect> existing);
 
 // Every page's candidates in page order; empty for an unknown document.

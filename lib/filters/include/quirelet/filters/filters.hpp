@@ -74,8 +74,9 @@ struct FilterError {
 // Runs the chain over `input`. Damaged data never fails: a step that meets bad data passes on
 // what it decoded so far. Fails only when a step's output would pass `limit` bytes, or when
 // the chain names a filter this library does not decode (checked before anything runs).
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, FilterError> filters_decode(
-    std::span<const FilterSpec> chain, std::span<const std::uint8_t> input, std::uint64_t limit);
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, FilterError> filters_decode(std::span<const FilterSpec> chain,
+                                                                                   std::span<const std::uint8_t> input,
+                                                                                   std::uint64_t limit);
 
 // A complete zlib stream of `data` at compression level 6.
 [[nodiscard]] std::vector<std::uint8_t> filters_flate_encode(std::span<const std::uint8_t> data);

@@ -25,8 +25,8 @@ struct GlyphPlacement {
 // Glyphs that stand together for some source characters, in drawing order.
 struct ShapedCluster {
   std::vector<GlyphPlacement> placements;
-  std::string text;      // the characters the cluster stands for
-  double advance = 0;    // em
+  std::string text;    // the characters the cluster stands for
+  double advance = 0;  // em
   friend bool operator==(const ShapedCluster&, const ShapedCluster&) = default;
 };
 

@@ -88,9 +88,10 @@ struct OutlineFace::Collector {
 
 // The outline of one character in a Japanese face; the advance must be above 0 and at most 2 em.
 [[nodiscard]] std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const JapaneseFallbackFont& face,
-                                                                                   char32_t c);
+                                                                                    char32_t c);
 // The same in a face already opened, for callers that ask for many characters.
-[[nodiscard]] std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const OutlineFace& face, char32_t c);
+[[nodiscard]] std::expected<GlyphOutline, GlyphOutlineError> glyph_outline_for_char(const OutlineFace& face,
+                                                                                    char32_t c);
 
 struct SignatureOutline {
   std::vector<Contour> contours;

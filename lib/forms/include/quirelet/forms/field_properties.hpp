@@ -101,8 +101,7 @@ struct FieldProperties {
 // Applies the change to the field named exactly so and redraws its widgets; the field's full
 // name afterwards. Checks that need no writing come first; a later failure leaves the earlier
 // writes in the document, so callers edit a working copy.
-[[nodiscard]] std::expected<std::string, FormError> edit_field_properties(cos::CosDocument& doc,
-                                                                          std::string_view name,
+[[nodiscard]] std::expected<std::string, FormError> edit_field_properties(cos::CosDocument& doc, std::string_view name,
                                                                           const FieldProperties& props);
 
 // "/Helv 12 Tf 0 0 0 rg": the font's resource name, the size held within 0 to 100, the colour.

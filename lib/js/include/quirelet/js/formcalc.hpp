@@ -37,8 +37,8 @@ enum class FormCalcValueKind : std::uint8_t {
 struct FormCalcValue {
   FormCalcValueKind kind = FormCalcValueKind::Null;
   double number = 0;
-  std::string text;          // Text; InstanceManager: the name
-  XfaNodeIndex node = 0;     // Node; InstanceManager: the parent
+  std::string text;                 // Text; InstanceManager: the name
+  XfaNodeIndex node = 0;            // Node; InstanceManager: the parent
   std::vector<FormCalcValue> list;  // List
 
   [[nodiscard]] static FormCalcValue null() { return {}; }
@@ -76,8 +76,8 @@ struct FormCalcContext {
 };
 
 // A context with one empty scope; the nesting limit clamped to 8..128.
-[[nodiscard]] FormCalcContext new_formcalc_context(XfaScriptHost& host, XfaEventTexts event,
-                                                   std::uint64_t loop_limit, std::uint64_t nesting_limit,
+[[nodiscard]] FormCalcContext new_formcalc_context(XfaScriptHost& host, XfaEventTexts event, std::uint64_t loop_limit,
+                                                   std::uint64_t nesting_limit,
                                                    std::optional<std::chrono::steady_clock::time_point> deadline);
 
 // Evaluation.
@@ -143,8 +143,8 @@ struct UniqueNodeList {
 
 // Names and properties.
 [[nodiscard]] FormCalcResult<FormCalcValue> resolve_identifier(FormCalcContext& context, const std::string& name);
-[[nodiscard]] FormCalcResult<FormCalcValue> formcalc_get_property(FormCalcContext& context,
-                                                                  const FormCalcValue& target, std::string_view name);
+[[nodiscard]] FormCalcResult<FormCalcValue> formcalc_get_property(FormCalcContext& context, const FormCalcValue& target,
+                                                                  std::string_view name);
 [[nodiscard]] FormCalcResult<void> formcalc_set_property(FormCalcContext& context, const FormCalcValue& target,
                                                          std::string_view name, const FormCalcValue& value);
 

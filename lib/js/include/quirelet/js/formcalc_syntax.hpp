@@ -16,7 +16,14 @@ using FormCalcResult = std::expected<T, std::string>;
 // Longest string literal, in UTF-8 bytes.
 inline constexpr std::size_t kMaxFormCalcStringBytes = 1'048'576;
 
-enum class FormCalcTokenKind : std::uint8_t { Number = 0, String = 1, Identifier = 2, Punctuator = 3, LineEnd = 4, End = 5 };
+enum class FormCalcTokenKind : std::uint8_t {
+  Number = 0,
+  String = 1,
+  Identifier = 2,
+  Punctuator = 3,
+  LineEnd = 4,
+  End = 5
+};
 
 struct FormCalcToken {
   FormCalcTokenKind kind = FormCalcTokenKind::End;
@@ -35,7 +42,7 @@ enum class FormCalcSelectorKind : std::uint8_t { All = 0, Expr = 1, Relative = 2
 
 struct FormCalcIndexSelector {
   FormCalcSelectorKind kind = FormCalcSelectorKind::All;
-  FormCalcExprPtr expr;      // Expr
+  FormCalcExprPtr expr;     // Expr
   std::int64_t offset = 0;  // Relative
 };
 
@@ -62,8 +69,8 @@ struct FormCalcExpr {
   // Member, Index, Descendant: the object; Call: the callee; Negate, Not: the operand; Infix:
   // the left operand.
   FormCalcExprPtr left;
-  FormCalcExprPtr right;  // Infix
-  FormCalcIndexSelector selector;  // Index
+  FormCalcExprPtr right;                // Infix
+  FormCalcIndexSelector selector;       // Index
   std::vector<FormCalcExpr> arguments;  // Call
 };
 
@@ -102,13 +109,13 @@ struct FormCalcStmt {
   // Var: the initial value; Assign: the target; Expr, While, Return, Throw: the expression;
   // For: the start.
   FormCalcExprPtr expr;
-  FormCalcExprPtr value;  // Assign: the value; For: the end
-  FormCalcExprPtr step;   // For
-  bool upward = true;     // For
-  std::vector<FormCalcBranch> branches;  // If
+  FormCalcExprPtr value;                     // Assign: the value; For: the end
+  FormCalcExprPtr step;                      // For
+  bool upward = true;                        // For
+  std::vector<FormCalcBranch> branches;      // If
   std::unique_ptr<FormCalcBlock> else_body;  // If
-  FormCalcBlock body;  // While, For, Foreach
-  std::vector<FormCalcExpr> items;  // Foreach
+  FormCalcBlock body;                        // While, For, Foreach
+  std::vector<FormCalcExpr> items;           // Foreach
   // Func; shared with the run's table of functions, never across threads.
   std::shared_ptr<const FormCalcFunctionDef> function;
 };

@@ -18,8 +18,7 @@ namespace quirelet::js {
 // thread "Quirelet-js", and returns when the worker has ended. Never fails as a call: every
 // failure is an outcome with an error text.
 [[nodiscard]] ScriptOutcome start_script_engine(std::string_view source, const ScriptEvent& event,
-                                                const ScriptDocumentInfo& document,
-                                                std::span<const ScriptField> fields,
+                                                const ScriptDocumentInfo& document, std::span<const ScriptField> fields,
                                                 std::span<const std::string> document_scripts,
                                                 const ScriptLimits& limits);
 

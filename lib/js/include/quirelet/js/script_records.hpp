@@ -88,8 +88,8 @@ struct BeepRequest {
 struct SaveRequest {
   friend bool operator==(const SaveRequest&, const SaveRequest&) = default;
 };
-using ScriptRequest = std::variant<ResetFormRequest, PrintRequest, GoToPageRequest, LaunchUrlRequest,
-                                   SubmitFormRequest, SetFocusRequest, BeepRequest, SaveRequest>;
+using ScriptRequest = std::variant<ResetFormRequest, PrintRequest, GoToPageRequest, LaunchUrlRequest, SubmitFormRequest,
+                                   SetFocusRequest, BeepRequest, SaveRequest>;
 
 struct ScriptOutcome {
   std::string value;

@@ -30,11 +30,11 @@ using XfaNodeIndex = std::size_t;
 
 // Known XFA properties that this model does not hold; scripts read a stand-in object for them.
 inline constexpr std::array<std::string_view, 38> kUnmodelledProperties{
-    "h",         "w",          "x",        "y",          "ui",          "font",         "para",     "bind",
-    "keep",      "minH",       "maxH",     "minW",       "maxW",        "desc",         "items",    "model",
-    "event",     "border",     "margin",   "assist",     "format",      "layout",       "locale",   "extras",
-    "caption",   "colSpan",    "validate", "relevant",   "dataNode",    "fillColor",    "fontColor", "editValue",
-    "calculate", "traversal",  "oneOfChild", "borderColor", "defaultValue", "selectedIndex"};
+    "h",         "w",         "x",          "y",           "ui",           "font",         "para",      "bind",
+    "keep",      "minH",      "maxH",       "minW",        "maxW",         "desc",         "items",     "model",
+    "event",     "border",    "margin",     "assist",      "format",       "layout",       "locale",    "extras",
+    "caption",   "colSpan",   "validate",   "relevant",    "dataNode",     "fillColor",    "fontColor", "editValue",
+    "calculate", "traversal", "oneOfChild", "borderColor", "defaultValue", "selectedIndex"};
 
 enum class XfaNodeClass : std::uint8_t { Form = 0, Subform = 1, Field = 2, ExclGroup = 3, Draw = 4, Area = 5 };
 // "form", "subform", "field", "exclGroup", "draw", "area".

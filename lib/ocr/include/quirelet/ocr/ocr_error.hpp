@@ -19,8 +19,8 @@ class OcrError {
   using Kind = std::variant<ModelsMissing, Load, Recognition, EmptyImage>;
 
   template <class Alternative>
-  requires std::is_constructible_v<Kind, Alternative> OcrError(Alternative kind)
-      : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Kind, Alternative>
+  OcrError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] const Kind& kind() const noexcept { return kind_; }
   [[nodiscard]] std::string describe() const;

@@ -67,23 +67,23 @@ using SharedSoftMask = std::shared_ptr<const SoftMask>;
 // stack that the interpreter closes in reverse order. Arguments are borrowed for the call,
 // except the soft masks of set_soft_mask and push_group, which the device takes over.
 template <typename D>
-concept ContentDevice = requires(D& device, const Path& path, const Matrix& transform, const Paint& paint,
-                                 FillRule rule, const StrokeProps& stroke, SharedSoftMask mask, BlendMode mode,
-                                 const Glyph& glyph, const ImageXObject& image, const std::optional<Paint>& stencil,
-                                 float opacity) {
-  device.set_soft_mask(mask);
-  device.set_blend_mode(mode);
-  device.fill_path(path, transform, paint, rule);
-  device.stroke_path(path, transform, paint, stroke);
-  device.push_clip(path, rule);
-  device.pop_clip();
-  device.fill_glyph(glyph, transform, transform, paint);
-  device.stroke_glyph(glyph, transform, transform, stroke, paint);
-  device.invisible_glyph(glyph, transform, transform, paint);
-  // `stencil` carries the fill paint for an image mask, nothing for other images.
-  device.draw_image(image, transform, stencil);
-  device.push_group(opacity, mask, mode);
-  device.pop_group();
-};
+concept ContentDevice =
+    requires(D& device, const Path& path, const Matrix& transform, const Paint& paint, FillRule rule,
+             const StrokeProps& stroke, SharedSoftMask mask, BlendMode mode, const Glyph& glyph,
+             const ImageXObject& image, const std::optional<Paint>& stencil, float opacity) {
+      device.set_soft_mask(mask);
+      device.set_blend_mode(mode);
+      device.fill_path(path, transform, paint, rule);
+      device.stroke_path(path, transform, paint, stroke);
+      device.push_clip(path, rule);
+      device.pop_clip();
+      device.fill_glyph(glyph, transform, transform, paint);
+      device.stroke_glyph(glyph, transform, transform, stroke, paint);
+      device.invisible_glyph(glyph, transform, transform, paint);
+      // `stencil` carries the fill paint for an image mask, nothing for other images.
+      device.draw_image(image, transform, stencil);
+      device.push_group(opacity, mask, mode);
+      device.pop_group();
+    };
 
 }  // namespace quirelet::pdf_interpret

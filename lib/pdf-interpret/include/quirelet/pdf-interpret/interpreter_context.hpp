@@ -27,8 +27,9 @@ namespace quirelet::pdf_interpret {
 
 class InterpreterContext {
  public:
-  // A page job's context: the default graphics state with `ctm`, limits of its own, depth 0. `xref` is the document's cross-reference data (null: no document, so no
-  // optional content and no references resolve); it must outlive the context.
+  // A page job's context: the default graphics state with `ctm`, limits of its own, depth 0. `xref` is the document's
+  // cross-reference data (null: no document, so no optional content and no references resolve); it must outlive the
+  // context.
   InterpreterContext(const Matrix& ctm, const Rect& clip_box, InterpreterCache cache,
                      const pdf_syntax::SyntaxXref* xref, InterpreterSettings settings);
   // A derived context starting from `state` at `depth`, sharing the limits of the job running

@@ -142,17 +142,11 @@ inline constexpr std::size_t kMaxPatches = 65536;
 [[nodiscard]] std::optional<std::vector<ShadingTriangle>> decode_lattice_triangles(
     std::span<const std::uint8_t> data, std::uint8_t bits_per_coordinate, std::uint8_t bits_per_component,
     bool has_function, std::uint32_t vertices_per_row, std::span<const float> decode);
-[[nodiscard]] std::optional<std::vector<CoonsPatch>> decode_coons_patches(std::span<const std::uint8_t> data,
-                                                                          std::uint8_t bits_per_flag,
-                                                                          std::uint8_t bits_per_coordinate,
-                                                                          std::uint8_t bits_per_component,
-                                                                          bool has_function,
-                                                                          std::span<const float> decode);
-[[nodiscard]] std::optional<std::vector<TensorPatch>> decode_tensor_patches(std::span<const std::uint8_t> data,
-                                                                            std::uint8_t bits_per_flag,
-                                                                            std::uint8_t bits_per_coordinate,
-                                                                            std::uint8_t bits_per_component,
-                                                                            bool has_function,
-                                                                            std::span<const float> decode);
+[[nodiscard]] std::optional<std::vector<CoonsPatch>> decode_coons_patches(
+    std::span<const std::uint8_t> data, std::uint8_t bits_per_flag, std::uint8_t bits_per_coordinate,
+    std::uint8_t bits_per_component, bool has_function, std::span<const float> decode);
+[[nodiscard]] std::optional<std::vector<TensorPatch>> decode_tensor_patches(
+    std::span<const std::uint8_t> data, std::uint8_t bits_per_flag, std::uint8_t bits_per_coordinate,
+    std::uint8_t bits_per_component, bool has_function, std::span<const float> decode);
 
 }  // namespace quirelet::pdf_interpret

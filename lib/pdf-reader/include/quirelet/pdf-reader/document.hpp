@@ -72,7 +72,8 @@ struct TolerantDocument {
   [[nodiscard]] PageMap get_pages() const;
   [[nodiscard]] std::expected<PageResources, TolerantError> get_page_resources(ObjectId page) const;
   [[nodiscard]] std::expected<void, TolerantError> collect_inherited_resources(const TolerantDictionary& node,
-      std::vector<ObjectId>& referenced, std::set<ObjectId>& visited) const;
+                                                                               std::vector<ObjectId>& referenced,
+                                                                               std::set<ObjectId>& visited) const;
   // The page's own fonts win over inherited ones, a nearer ancestor over a farther one.
   [[nodiscard]] std::expected<FontMap, TolerantError> get_page_fonts(ObjectId page) const;
   // Adds the fonts of one resources dictionary; a name already in `fonts` is kept.
@@ -82,6 +83,7 @@ struct TolerantDocument {
 // `dictionary.get(key)` followed by `document.dereference`; the same as the member
 // `TolerantDictionary::get_deref`.
 [[nodiscard]] std::expected<const TolerantObject*, TolerantError> get_deref(const TolerantDictionary& dictionary,
-    std::string_view key, const TolerantDocument& document);
+                                                                            std::string_view key,
+                                                                            const TolerantDocument& document);
 
 }  // namespace quirelet::pdf_reader

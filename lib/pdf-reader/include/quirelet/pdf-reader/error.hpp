@@ -190,8 +190,8 @@ class TolerantError {
   // Implicit so that `return std::unexpected(TolerantError(errors::MissingXrefEntry{}))` and
   // `std::unexpected<TolerantError>(errors::DictKey{"Root"})` both read naturally.
   template <typename P>
-  requires std::is_constructible_v<Payload, P&&> TolerantError(P&& payload)
-      : payload_(std::forward<P>(payload)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Payload, P&&>
+  TolerantError(P&& payload) : payload_(std::forward<P>(payload)) {}  // NOLINT(google-explicit-constructor)
 
   [[nodiscard]] TolerantErrorKind kind() const noexcept { return static_cast<TolerantErrorKind>(payload_.index()); }
   [[nodiscard]] const Payload& payload() const noexcept { return payload_; }

@@ -46,7 +46,7 @@ class SyntaxResources {
 
  private:
   template <typename Read>
-  auto lookup(const std::optional<SyntaxDict> SyntaxResources::*member, std::span<const std::uint8_t> name,
+  auto lookup(const std::optional<SyntaxDict> SyntaxResources::* member, std::span<const std::uint8_t> name,
               Read read) const;
 
   SyntaxContext context_;

@@ -50,8 +50,7 @@ enum class DialogProgram : std::uint8_t { Zenity, Kdialog, Yad };
                                                                                     const FileDialogRequest& request);
 
 // The scripted answer for one request, read from and removed from `answers_file`.
-[[nodiscard]] std::expected<std::vector<std::string>, std::string> take_scripted_answer(const std::string& answers_file,
-                                                                                        FileDialogKind kind,
-                                                                                        const FileDialogRequest& request);
+[[nodiscard]] std::expected<std::vector<std::string>, std::string> take_scripted_answer(
+    const std::string& answers_file, FileDialogKind kind, const FileDialogRequest& request);
 
 }  // namespace quirelet::platform

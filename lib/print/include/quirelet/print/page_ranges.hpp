@@ -23,8 +23,8 @@ using PageIndices = std::vector<std::uint64_t>;
                                                                        const std::vector<std::string>& labels,
                                                                        PageSubset subset, bool reverse);
 [[nodiscard]] std::expected<PageIndices, PrintError> select_page_indices(std::uint64_t page_count,
-                                                                         const PageIndices& indices,
-                                                                         PageSubset subset, bool reverse);
+                                                                         const PageIndices& indices, PageSubset subset,
+                                                                         bool reverse);
 // One trimmed item: a page label first, then a decimal page number from 1 to the count.
 [[nodiscard]] std::expected<std::uint64_t, PrintError> resolve_page_token(std::string_view item,
                                                                           std::uint64_t page_count,

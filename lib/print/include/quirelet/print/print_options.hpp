@@ -14,8 +14,19 @@
 namespace quirelet::print {
 
 enum class SheetOrientation : std::uint8_t { Auto = 0, Portrait = 1, Landscape = 2 };
-enum class CommentsForms : std::uint8_t { Document = 0, DocumentAndMarkups = 1, DocumentAndStamps = 2, FormFieldsOnly = 3 };
-enum class PageOrder : std::uint8_t { Horizontal = 0, HorizontalReversed = 1, Vertical = 2, VerticalReversed = 3, CutStack = 4 };
+enum class CommentsForms : std::uint8_t {
+  Document = 0,
+  DocumentAndMarkups = 1,
+  DocumentAndStamps = 2,
+  FormFieldsOnly = 3
+};
+enum class PageOrder : std::uint8_t {
+  Horizontal = 0,
+  HorizontalReversed = 1,
+  Vertical = 2,
+  VerticalReversed = 3,
+  CutStack = 4
+};
 enum class BookletSubset : std::uint8_t { Both = 0, Front = 1, Back = 2 };
 enum class Binding : std::uint8_t { Left = 0, Right = 1 };
 
@@ -37,7 +48,7 @@ struct PrintLayout {
     PageOrder order = PageOrder::Horizontal;
     bool border = false;
     bool auto_rotate = true;
-    std::uint64_t rows = 1;     // as the grid stands on a landscape sheet
+    std::uint64_t rows = 1;  // as the grid stands on a landscape sheet
     std::uint64_t columns = 2;
   };
   struct Booklet {
@@ -85,8 +96,8 @@ struct SheetRect {
 };
 
 struct PlacedPage {
-  SheetRect clip;                 // in page space
-  std::array<double, 6> matrix;   // page space to sheet space
+  SheetRect clip;                // in page space
+  std::array<double, 6> matrix;  // page space to sheet space
   std::uint64_t page = 0;
 };
 

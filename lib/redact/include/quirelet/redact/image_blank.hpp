@@ -23,8 +23,7 @@ struct ImageBlankResult {
 // samples, stencil masks with unpainted bits. `matrix` maps the image's unit square to the space
 // of `areas` (the CTM at the Do). `document` only resolves references of the image dictionary.
 [[nodiscard]] ImageBlankResult redact_image_pixels(const cos::CosDocument& document, const cos::CosStream& image,
-                                                   const content::Matrix& matrix,
-                                                   std::span<const content::Rect> areas);
+                                                   const content::Matrix& matrix, std::span<const content::Rect> areas);
 
 // Whether data under this filter may be decoded, blanked and written again as Flate.
 [[nodiscard]] bool is_reencodable_filter(std::string_view name) noexcept;

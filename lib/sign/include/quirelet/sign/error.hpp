@@ -34,10 +34,9 @@ class SignError {
   using Value = std::variant<Malformed, Unsupported, WrongPassword, Crypto, Pdf, Document>;
 
   template <typename V>
-  requires std::is_constructible_v<Value, V&&> &&
-      (!std::is_same_v<std::decay_t<V>, cos::CosError>)&&(!std::is_same_v<std::decay_t<V>, SignError>)
-          SignError(V&& value)
-      : value_(std::forward<V>(value)) {}                                 // NOLINT: each variant converts implicitly
+    requires std::is_constructible_v<Value, V&&> && (!std::is_same_v<std::decay_t<V>, cos::CosError>) &&
+             (!std::is_same_v<std::decay_t<V>, SignError>)
+  SignError(V&& value) : value_(std::forward<V>(value)) {}                // NOLINT: each variant converts implicitly
   SignError(cos::CosError error) : value_(Document{std::move(error)}) {}  // NOLINT
 
   [[nodiscard]] static SignError malformed(std::string_view text) { return Malformed{std::string(text)}; }

@@ -24,9 +24,7 @@ struct FormDataImportReport {
   std::vector<std::string> refused_fields;
   std::uint64_t comments_added = 0;
   std::uint64_t fields_set = 0;
-  [[nodiscard]] bool empty() const noexcept {
-    return refused_fields.empty() && comments_added == 0 && fields_set == 0;
-  }
+  [[nodiscard]] bool empty() const noexcept { return refused_fields.empty() && comments_added == 0 && fields_set == 0; }
   friend bool operator==(const FormDataImportReport&, const FormDataImportReport&) = default;
 };
 
@@ -61,7 +59,6 @@ enum class FormDataFormat : std::uint8_t { Xfdf = 0, Fdf = 1, Xml = 2, Csv = 3, 
 
 // Sets the entries' values on the document's fields, in order; names that match no field are
 // passed over and refused values are listed in the report. Never fails as a whole.
-void apply_field_data(cos::CosDocument& document, const std::vector<FieldData>& entries,
-                      FormDataImportReport& report);
+void apply_field_data(cos::CosDocument& document, const std::vector<FieldData>& entries, FormDataImportReport& report);
 
 }  // namespace quirelet::xfdf

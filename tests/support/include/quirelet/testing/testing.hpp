@@ -18,7 +18,9 @@ inline std::span<const std::uint8_t> bytes(std::string_view text) {
 inline std::vector<std::uint8_t> byte_vector(std::string_view text) {
   return {text.begin(), text.end()};
 }
-inline std::string text_of(std::span<const std::uint8_t> data) { return {data.begin(), data.end()}; }
+inline std::string text_of(std::span<const std::uint8_t> data) {
+  return {data.begin(), data.end()};
+}
 
 // The corpus folder of real public PDFs, or nothing when it is not beside the checkout.
 std::optional<std::filesystem::path> corpus_dir();
@@ -77,7 +79,7 @@ class PdfBuilder {
 }  // namespace quirelet::testing
 
 // Skips the current test when the corpus is absent.
-#define QUIRELET_REQUIRE_CORPUS()                                   \
-  do {                                                              \
+#define QUIRELET_REQUIRE_CORPUS()                                                            \
+  do {                                                                                       \
     if (!::quirelet::testing::corpus_dir()) GTEST_SKIP() << "no corpus beside the checkout"; \
   } while (0)

@@ -10,7 +10,7 @@
 
 namespace quirelet::automation {
 
-class ToolSession;
+struct ToolSession;
 
 // Writes `bytes` to a fresh ".{name}.{16 hex digits}.quirelet-tmp" beside `target`, then renames
 // it over the target, so a reader never sees a partial file and a failure leaves the old one.
@@ -19,7 +19,7 @@ class ToolSession;
 // The folder named by the argument text `given` (confined to the session's root), created with
 // its missing parents, for a tool that writes several files into it.
 [[nodiscard]] std::expected<std::filesystem::path, ToolError> prepare_output_folder(const ToolSession& session,
-                                                                                   std::string_view given);
+                                                                                    std::string_view given);
 // `folder` with `name` appended as one component: "/", ":", "\", control characters become "_",
 // and a name of dots only (or empty) gets a "_" in front.
 [[nodiscard]] std::filesystem::path join_sanitized_file_name(const std::filesystem::path& folder,

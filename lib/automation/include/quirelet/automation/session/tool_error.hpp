@@ -28,8 +28,8 @@ class ToolError {
   using Kind = std::variant<UnknownTool, InvalidArgument, Failed>;
 
   template <class Alternative>
-  requires std::is_constructible_v<Kind, Alternative> ToolError(Alternative kind)
-      : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
+    requires std::is_constructible_v<Kind, Alternative>
+  ToolError(Alternative kind) : kind_(std::move(kind)) {}  // NOLINT(google-explicit-constructor)
 
   // "the file is not a readable PDF: {detail}", the two password texts, or the detail alone.
   [[nodiscard]] static ToolError from_open_error(const engine::DocumentLoadError& error);

@@ -47,8 +47,7 @@ struct ClickTarget {
 
 class UiAutomation {
  public:
-  UiAutomation(const kit::AccessRegistry& registry, AutomationTarget& target)
-      : registry_(registry), target_(target) {}
+  UiAutomation(const kit::AccessRegistry& registry, AutomationTarget& target) : registry_(registry), target_(target) {}
   [[nodiscard]] ControlOutcome handle(const ControlCall& call, shell::Context& context);
 
  private:

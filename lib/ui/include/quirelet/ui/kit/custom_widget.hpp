@@ -30,7 +30,9 @@ struct CustomWidget {
 
 Response custom_widget(Ui& ui, const CustomWidget& widget);
 
-[[nodiscard]] inline ImU32 color(Rgba c) { return IM_COL32(c.r, c.g, c.b, c.a); }
+[[nodiscard]] inline ImU32 color(Rgba c) {
+  return IM_COL32(c.r, c.g, c.b, c.a);
+}
 // `c` at `factor` of its opacity: what multiplying all four channels of the premultiplied colour
 // gives, in the toolkit's straight alpha.
 [[nodiscard]] Rgba scaled(Rgba c, float factor);

@@ -11,7 +11,7 @@ namespace quirelet::ui::kit {
 
 // `value` stays in `low` … `high`; `format` (printf style) shows it, suffix included, for
 // instance "%.0f%%". `changed` is set when the value moved. `name` is its accessible name.
-Response slider(Ui& ui, std::string_view name, double& value, double low, double high, const char* format,
-                float width, const WidgetOptions& options = {});
+Response slider(Ui& ui, std::string_view name, double& value, double low, double high, const char* format, float width,
+                const WidgetOptions& options = {});
 
 }  // namespace quirelet::ui::kit

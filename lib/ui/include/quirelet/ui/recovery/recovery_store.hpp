@@ -37,7 +37,8 @@ class RecoveryStore {
   // The valid records, newest first; deletes orphan copies and unreadable or dangling records.
   [[nodiscard]] std::vector<RecoveryMeta> list() const;
   [[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> read_copy(std::string_view key) const;
-  [[nodiscard]] std::expected<void, std::string> write(const RecoveryMeta& meta, std::span<const std::uint8_t> bytes) const;
+  [[nodiscard]] std::expected<void, std::string> write(const RecoveryMeta& meta,
+                                                       std::span<const std::uint8_t> bytes) const;
   void remove(std::string_view key) const;
 
  private:

@@ -29,7 +29,7 @@ struct FontRequest {
 // still finds no font gets none. The atlas is built before this returns; `ranges` must stay
 // alive as long as the atlas is used.
 [[nodiscard]] std::vector<ImFont*> bake_fonts(ImFontAtlas& atlas, const FontSet& set,
-                                              std::span<const FontRequest> requests,
-                                              const std::vector<ImWchar>& ranges, float pixels_per_point);
+                                              std::span<const FontRequest> requests, const std::vector<ImWchar>& ranges,
+                                              float pixels_per_point);
 
 }  // namespace quirelet::ui::shell
