@@ -1,5 +1,7 @@
 // LZWDecode, the variant of ISO 32000: 9-12 bit codes, most significant bit
 // first, clear code 256, end code 257, optional early change.
+#include "quirelet/filters/lzw.hpp"
+
 #include <array>
 #include <memory>
 
@@ -47,10 +49,24 @@ constexpr std::uint32_t width_for(std::uint32_t n) noexcept {
 
 }  // namespace
 
-StepResult decode_lzw(std::span<const std::uint8_t> data, std::uint64_t limit, std::int64_t early_change) {
-  const std::uint32_t early = early_change != 0 ? 1 : 0;
-  const auto table = std::make_unique<LzwTable>();  // allocated per step, not per code
+LzwExpansion expand_lzw(std::span<const std::uint8_t> data, bool early_change, std::uint64_t limit) {
+  const std::uint32_t early = early_change ? 1 : 0;
+  const auto table = std::make_unique<LzwTable>();  // allocated per stream, not per code
   StepOutput out(limit, saturating_double(data.size()));
+  const auto ended = [&out](LzwEnd end, std::uint32_t code = 0) {
+    return LzwExpansion{std::move(out).take(), end, code};
+  };
+  // Writes the string of `code`; past the limit, only the part that fits.
+  const auto emit = [&](std::uint32_t code) {
+    if (std::uint8_t* dest = out.extend(table->length[code])) {
+      table->write(code, dest);
+      return true;
+    }
+    std::array<std::uint8_t, kTableSize> spelled;  // no string is longer than the table
+    table->write(code, spelled.data());
+    (void)out.append(spelled.data(), static_cast<std::size_t>(out.room()));
+    return false;
+  };
 
   std::uint32_t next = kFirstFree;
   std::uint32_t width = 9;
@@ -65,7 +81,7 @@ StepResult decode_lzw(std::span<const std::uint8_t> data, std::uint64_t limit, s
   std::uint64_t bits_read = 0;
 
   for (;;) {
-    if (total_bits - bits_read < width) return StepResult::finished(std::move(out).take());
+    if (total_bits - bits_read < width) return ended(LzwEnd::DataEnded);
     while (bit_count < width) {
       bits = (bits << 8) | data[pos++];
       bit_count += 8;
@@ -81,15 +97,13 @@ StepResult decode_lzw(std::span<const std::uint8_t> data, std::uint64_t limit, s
       have_previous = false;
       continue;
     }
-    if (code == kEnd) return StepResult::finished(std::move(out).take());
+    if (code == kEnd) return ended(LzwEnd::EndCode);
 
     if (!have_previous) {
-      if (code > 255) return StepResult::stopped(std::move(out).take());
-      if (!out.push(static_cast<std::uint8_t>(code))) return StepResult::limit_exceeded();
+      if (code > 255) return ended(LzwEnd::BadCode, code);
+      if (!emit(code)) return ended(LzwEnd::LimitReached);
     } else if (code < next) {
-      std::uint8_t* dest = out.extend(table->length[code]);
-      if (dest == nullptr) return StepResult::limit_exceeded();
-      table->write(code, dest);
+      if (!emit(code)) return ended(LzwEnd::LimitReached);
       if (next < kTableSize) {
         table->prefix[next] = static_cast<std::uint16_t>(previous);
         table->last[next] = table->first[code];
@@ -103,16 +117,25 @@ StepResult decode_lzw(std::span<const std::uint8_t> data, std::uint64_t limit, s
       table->first[next] = table->first[previous];
       table->length[next] = static_cast<std::uint16_t>(table->length[previous] + 1);
       ++next;
-      std::uint8_t* dest = out.extend(table->length[code]);
-      if (dest == nullptr) return StepResult::limit_exceeded();
-      table->write(code, dest);
+      if (!emit(code)) return ended(LzwEnd::LimitReached);
     } else {
-      return StepResult::stopped(std::move(out).take());
+      return ended(LzwEnd::BadCode, code);
     }
     previous = code;
     have_previous = true;
     width = width_for(next + early);
   }
+}
+
+StepResult decode_lzw(std::span<const std::uint8_t> data, std::uint64_t limit, std::int64_t early_change) {
+  LzwExpansion expanded = expand_lzw(data, early_change != 0, limit);
+  switch (expanded.end) {
+    case LzwEnd::EndCode:
+    case LzwEnd::DataEnded: return StepResult::finished(std::move(expanded.bytes));
+    case LzwEnd::BadCode: return StepResult::stopped(std::move(expanded.bytes));
+    case LzwEnd::LimitReached: break;
+  }
+  return StepResult::limit_exceeded();
 }
 
 }  // namespace quirelet::filters

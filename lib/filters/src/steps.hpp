@@ -64,6 +64,7 @@ class StepOutput {
   // True when `n` more bytes keep the output within the limit.
   [[nodiscard]] bool fits(std::uint64_t n) const noexcept { return n <= limit_ - bytes_.size(); }
   [[nodiscard]] std::size_t size() const noexcept { return bytes_.size(); }
+  [[nodiscard]] std::uint64_t room() const noexcept { return limit_ - bytes_.size(); }
 
   // Each returns false, writing nothing, when the output would pass the limit.
   [[nodiscard]] bool push(std::uint8_t b) {

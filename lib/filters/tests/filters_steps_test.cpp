@@ -6,6 +6,7 @@
 
 #include "../src/steps.hpp"
 #include "fixtures.hpp"
+#include "quirelet/filters/lzw.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::filters {
@@ -109,6 +110,38 @@ TEST(FiltersSteps, Lzw) {
       {"empty", {}, kBig, StepEnd::Finished, {}},
   };
   check_steps(lzw, cases);
+}
+
+// The readers tell the four ends apart (a warning, a stopped step, a refused stream), so the
+// expansion must report which one it met and keep the bytes up to it.
+TEST(ExpandLzw, TellsHowTheDataEnded) {
+  using fixtures::pack_codes;
+  struct Case {
+    const char* name;
+    Bytes data;
+    std::uint64_t limit;
+    LzwEnd end;
+    Bytes bytes;
+    std::uint32_t bad_code = 0;
+  };
+  const Bytes example = pack_codes({{45, 9}, {258, 9}, {258, 9}, {65, 9}, {259, 9}, {66, 9}, {257, 9}});
+  const Case cases[] = {
+      {"end code", example, kBig, LzwEnd::EndCode, b("-----A---B")},
+      {"data ends without the end code", pack_codes({{65, 9}, {66, 9}}), kBig, LzwEnd::DataEnded, b("AB")},
+      {"a table code first", pack_codes({{300, 9}}), kBig, LzwEnd::BadCode, {}, 300},
+      {"a code past the next entry", pack_codes({{65, 9}, {259, 9}}), kBig, LzwEnd::BadCode, b("A"), 259},
+      {"the limit cuts a string", example, 4, LzwEnd::LimitReached, b("----")},
+      {"the limit exactly", example, 10, LzwEnd::EndCode, b("-----A---B")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LzwExpansion got = expand_lzw(c.data, true, c.limit);
+    EXPECT_EQ(got.end, c.end);
+    EXPECT_EQ(got.bytes, c.bytes);
+    if (c.end == LzwEnd::BadCode) {
+      EXPECT_EQ(got.bad_code, c.bad_code);
+    }
+  }
 }
 
 TEST(FiltersSteps, LzwTableFullWithoutClear) {

@@ -203,28 +203,5 @@ TEST(DecodeLzw, EarlyChangeDecidesWhenCodesWiden) {
   EXPECT_NE(decode_lzw(late, true, kNoLimit), std::optional<Bytes>(data));
 }
 
-TEST(LzwTableAdd, AddsUntilTheTableIsFull) {
-  LzwTable table;
-  ASSERT_EQ(table.size(), 258u);
-  EXPECT_FALSE(lzw_table_add(table, LzwTable::kClear, 'x'));
-  EXPECT_FALSE(lzw_table_add(table, 258, 'x'));  // past the end
-  const auto first = lzw_table_add(table, 'a', 'b');
-  ASSERT_TRUE(first);
-  EXPECT_EQ(Bytes(first->begin(), first->end()), b("ab"));
-  const auto second = lzw_table_add(table, 258, 'c');
-  ASSERT_TRUE(second);
-  EXPECT_EQ(Bytes(second->begin(), second->end()), b("abc"));
-
-  while (table.size() < 4095) ASSERT_TRUE(lzw_table_add(table, 'z', 'z'));
-  EXPECT_TRUE(lzw_table_add(table, 'z', 'y'));  // the 4096th entry
-  EXPECT_EQ(table.size(), 4096u);
-  EXPECT_FALSE(lzw_table_add(table, 'z', 'y'));
-  EXPECT_EQ(table.size(), 4096u);
-
-  table.reset();
-  EXPECT_EQ(table.size(), 258u);
-  EXPECT_EQ(Bytes(table.entry('q')->begin(), table.entry('q')->end()), b("q"));
-}
-
 }  // namespace
 }  // namespace quirelet::pdf_syntax

@@ -1,4 +1,4 @@
-// The predictor stage, the left-neighbour row step and sample packing.
+// The predictor stage and sample packing.
 #include "quirelet/pdf-syntax/predictor.hpp"
 
 #include <gtest/gtest.h>
@@ -75,59 +75,6 @@ TEST(ApplyPredictor, UndoesOrRefuses) {
       EXPECT_EQ(got.error(), c.want.error());
     }
   }
-}
-
-// The byte-wise TIFF paths must match the row step they stand in for.
-TEST(ApplyPredictor, WholeByteTiffMatchesTheRowStep) {
-  for (const std::uint8_t bits : {std::uint8_t{8}, std::uint8_t{16}}) {
-    for (const std::uint8_t colors : {std::uint8_t{1}, std::uint8_t{3}, std::uint8_t{5}}) {
-      SCOPED_TRACE(testing::Message() << int{bits} << " bits, " << int{colors} << " colours");
-      const std::size_t columns = 7;
-      const std::size_t row_bytes = columns * colors * bits / 8;
-      Bytes input(row_bytes * 3);
-      for (std::size_t i = 0; i < input.size(); ++i) input[i] = static_cast<std::uint8_t>(i * 37 + 11);
-
-      Bytes want(input.size());
-      for (std::size_t r = 0; r < 3; ++r) {
-        PackedSampleReader raw{std::span(input).subspan(r * row_bytes, row_bytes)};
-        PackedSampleReader above{std::span(input).subspan(r * row_bytes, row_bytes)};
-        SampleList zeros;
-        for (std::uint8_t i = 0; i < colors; ++i) zeros.push_back(0);
-        SampleWriter out{std::span(want).subspan(r * row_bytes, row_bytes)};
-        predict_row_left(raw, above, zeros, zeros, out, colors, bits);
-      }
-      const auto got = apply_predictor(input, params(2, colors, bits, columns));
-      ASSERT_TRUE(got.has_value());
-      EXPECT_EQ(*got, want);
-    }
-  }
-}
-
-TEST(PredictRowLeft, AddsTheLeftPixel) {
-  const Bytes raw_row{10, 250};
-  const Bytes above_row{0, 0};
-  Bytes out(2);
-  PackedSampleReader raw{raw_row};
-  PackedSampleReader above{above_row};
-  SampleList zero;
-  zero.push_back(0);
-  SampleWriter writer{out};
-  predict_row_left(raw, above, zero, zero, writer, 1, 8);
-  EXPECT_EQ(out, (Bytes{10, 4}));
-  EXPECT_EQ(writer.bit_position, 16u);
-}
-
-TEST(PredictRowLeft, StopsWhenTheRowAboveRunsOut) {
-  const Bytes raw_row{1, 1, 1};
-  const Bytes above_row{0};
-  Bytes out(3);
-  PackedSampleReader raw{raw_row};
-  PackedSampleReader above{above_row};
-  SampleList zero;
-  zero.push_back(0);
-  SampleWriter writer{out};
-  predict_row_left(raw, above, zero, zero, writer, 1, 8);
-  EXPECT_EQ(out, (Bytes{1, 0, 0}));
 }
 
 TEST(ReadPixelComponents, RefusesWhatIsNoPixel) {

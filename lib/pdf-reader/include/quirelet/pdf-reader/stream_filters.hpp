@@ -42,9 +42,4 @@ using DecodeLimit = std::optional<std::size_t>;
 [[nodiscard]] std::expected<Bytes, IoError> decode_png_rows(ByteView data, std::size_t bytes_per_pixel,
                                                             std::size_t row_length);
 
-// Unfilters `current` in place with PNG filter `type` (0 None .. 4 Paeth); other types leave
-// it as it is. `previous` has the same length as `current`.
-std::span<std::uint8_t> unfilter_png_row(std::uint8_t type, std::size_t bytes_per_pixel, ByteView previous,
-                                         std::span<std::uint8_t> current) noexcept;
-
 }  // namespace quirelet::pdf_reader

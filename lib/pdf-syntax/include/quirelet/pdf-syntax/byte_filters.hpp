@@ -11,39 +11,6 @@
 
 namespace quirelet::pdf_syntax {
 
-// The LZW string table: the 256 one-byte strings, the reserved clear (256) and end (257)
-// entries, then the strings the data defines, never more than 4096 entries. The strings
-// live in one arena, so adding one copies its bytes but allocates only as the arena grows.
-class LzwTable {
- public:
-  static constexpr std::size_t kMaxEntries = 4096;
-  static constexpr std::uint32_t kClear = 256;
-  static constexpr std::uint32_t kEnd = 257;
-
-  LzwTable();
-  // Back to the 258 initial entries; keeps the arena's capacity.
-  void reset();
-  [[nodiscard]] std::size_t size() const noexcept { return entries_.size(); }
-  // The string of `code`, or nothing for a reserved entry or a code past the end.
-  [[nodiscard]] std::optional<std::span<const std::uint8_t>> entry(std::uint32_t code) const noexcept;
-
- private:
-  struct Entry {
-    std::uint32_t offset = 0;
-    std::uint32_t length = 0;  // 0 only for the two reserved entries
-  };
-  friend std::optional<std::span<const std::uint8_t>> lzw_table_add(LzwTable&, std::uint32_t, std::uint8_t);
-
-  std::vector<Entry> entries_;
-  std::vector<std::uint8_t> arena_;
-};
-
-// Appends the string of `previous` followed by `byte` and gives a view of it, valid until the
-// table next changes. Nothing, and no entry, when `previous` names no string or when the table
-// already holds 4096 entries.
-[[nodiscard]] std::optional<std::span<const std::uint8_t>> lzw_table_add(LzwTable& table, std::uint32_t previous,
-                                                                         std::uint8_t byte);
-
 // LZWDecode: 9- to 12-bit codes, most significant bit first; with `early_change` set the
 // code width grows one code sooner. Output reaching `limit` ends decoding, cut at the limit.
 // Nothing for a code beyond the next table entry (or equal to it with no previous code).

@@ -53,13 +53,6 @@ void write_sample(SampleWriter& writer, std::uint32_t value) noexcept;
                                                               std::uint64_t& bit_position, std::uint8_t width,
                                                               std::size_t count);
 
-// Rebuilds one row by adding to each pixel of `raw` its left neighbour, modulo 2^width:
-// PNG Sub with byte samples, TIFF predictor 2 with component samples. `left` and
-// `above_left` start as zero pixels; both readers read `samples_per_pixel` values of
-// `width` bits. Stops when either reader has no whole pixel left.
-void predict_row_left(PackedSampleReader& raw, PackedSampleReader& above, SampleList left, SampleList above_left,
-                      SampleWriter& out, std::size_t samples_per_pixel, std::uint8_t width);
-
 enum class PackSamplesError : std::uint8_t {
   BadParameters,  // BitsPerComponent outside 1..32, or no components, width or height
   TooLarge,       // the packed size does not fit 64 bits
