@@ -157,6 +157,9 @@ class RenderContext {
     // is made or remade underneath it.
     Path clip_path;
     FillRule clip_rule = FillRule::NonZero;
+    // Clip: set when the clip is a rectangle on pixel edges, which a span fill can keep to by
+    // itself.
+    std::optional<PixelBox> aligned_clip;
   };
   static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
 
@@ -166,6 +169,10 @@ class RenderContext {
   bool build_path(const Path& path, const Matrix& m);
   // The same for a fill: the points mapped to device space, Cairo's matrix the identity.
   bool build_device_path(const Path& path, const Matrix& m);
+  // Fills the path straight into the canvas's pixels when it is a nonzero fill in a solid
+  // colour, source over, with nothing but pixel-aligned rectangular clips between it and the
+  // canvas; false when Cairo has to fill it.
+  bool fill_by_spans(const Path& path);
   // Makes the paint Cairo's source for the path or mask built under the current transform.
   void apply_source();
   // Runs `draw` composited with the blend mode and through the current mask.
