@@ -42,11 +42,14 @@ struct OutlineBuilder {
   std::vector<FT_Vector> points;
   std::vector<char> tags;
   std::vector<short> contours;
+  FT_BBox box{};      // of every point, control points included
   bool open = false;  // a contour has been started and not yet ended
   Point start;
   Point current;
 
   void clear() {
+    box = {std::numeric_limits<FT_Pos>::max(), std::numeric_limits<FT_Pos>::max(), std::numeric_limits<FT_Pos>::min(),
+           std::numeric_limits<FT_Pos>::min()};
     points.clear();
     tags.clear();
     contours.clear();
@@ -57,6 +60,10 @@ struct OutlineBuilder {
     open = false;
   }
   void add(FT_Vector v, char tag) {
+    box.xMin = std::min(box.xMin, v.x);
+    box.yMin = std::min(box.yMin, v.y);
+    box.xMax = std::max(box.xMax, v.x);
+    box.yMax = std::max(box.yMax, v.y);
     points.push_back(v);
     tags.push_back(tag);
   }
@@ -65,8 +72,13 @@ struct OutlineBuilder {
 bool to_fixed(const pdf_interpret::Matrix& m, Point p, FT_Vector& out) noexcept {
   const Point d = pdf_interpret::transform_point(m, p);
   if (!(std::abs(d.x) < kMaxCoordinate) || !(std::abs(d.y) < kMaxCoordinate)) return false;
-  out.x = static_cast<FT_Pos>(std::lround(d.x * 64.0));
-  out.y = static_cast<FT_Pos>(std::lround(d.y * 64.0));
+  // Rounded half away from zero by a truncating conversion, which needs no library call.
+  const auto fixed = [](double v) {
+    const double scaled = v * 64.0;
+    return static_cast<FT_Pos>(scaled + (scaled >= 0 ? 0.5 : -0.5));
+  };
+  out.x = fixed(d.x);
+  out.y = fixed(d.y);
   return true;
 }
 
@@ -121,20 +133,24 @@ bool build_outline(const pdf_interpret::Path& path, const pdf_interpret::Matrix&
 // The source colour premultiplied to 8 bits as Cairo and pixman make it from straight colour.
 struct Source {
   std::uint32_t a = 0;
-  std::uint32_t r = 0;
-  std::uint32_t g = 0;
-  std::uint32_t b = 0;
-  std::uint32_t word = 0;
+  std::uint32_t word = 0;  // 0xAARRGGBB
 };
 
 std::uint32_t to_short_then_byte(double v) noexcept {
   return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
 }
 
-// a * b / 255, rounded as pixman rounds it.
-std::uint32_t mul_un8(std::uint32_t a, std::uint32_t b) noexcept {
-  const std::uint32_t t = a * b + 0x80;
-  return (t + (t >> 8)) >> 8;
+// Two channels at once, in the bytes 0x00FF00FF of a word, as pixman composites: each times
+// a / 255 with its rounding, and the sum of two such pairs saturated at 255 per channel.
+std::uint32_t mul_pair(std::uint32_t x, std::uint32_t a) noexcept {
+  std::uint32_t t = (x & 0x00FF00FFU) * a + 0x00800080U;
+  t = (t + ((t >> 8) & 0x00FF00FFU)) >> 8;
+  return t & 0x00FF00FFU;
+}
+std::uint32_t add_pair(std::uint32_t x, std::uint32_t y) noexcept {
+  std::uint32_t t = x + y;
+  t |= 0x01000100U - ((t >> 8) & 0x00FF00FFU);
+  return t & 0x00FF00FFU;
 }
 
 struct SpanContext {
@@ -157,18 +173,15 @@ void composite_spans(int y, int count, const FT_Span* spans, void* user) {
       std::fill(row + x0, row + x1, s.word);
       continue;
     }
-    const std::uint32_t sa = mul_un8(s.a, coverage);
-    const std::uint32_t sr = mul_un8(s.r, coverage);
-    const std::uint32_t sg = mul_un8(s.g, coverage);
-    const std::uint32_t sb = mul_un8(s.b, coverage);
-    const std::uint32_t keep = 255 - sa;
+    // Source over with the source scaled by the coverage: s + d * (255 - s.alpha) / 255.
+    const std::uint32_t source_rb = mul_pair(s.word, coverage);
+    const std::uint32_t source_ag = mul_pair(s.word >> 8, coverage);
+    const std::uint32_t keep = 255 - (source_ag >> 16);
     for (int x = x0; x < x1; ++x) {
       const std::uint32_t d = row[x];
-      const std::uint32_t a = sa + mul_un8(d >> 24, keep);
-      const std::uint32_t r = sr + mul_un8((d >> 16) & 0xFFU, keep);
-      const std::uint32_t g = sg + mul_un8((d >> 8) & 0xFFU, keep);
-      const std::uint32_t b = sb + mul_un8(d & 0xFFU, keep);
-      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+      const std::uint32_t rb = add_pair(source_rb, mul_pair(d, keep));
+      const std::uint32_t ag = add_pair(source_ag, mul_pair(d >> 8, keep));
+      row[x] = rb | (ag << 8);
     }
   }
 }
@@ -188,10 +201,7 @@ bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, 
   const auto channel = [&](float v) { return to_short_then_byte((std::isnan(v) ? 0.0 : v) * alpha); };
   Source& s = context.source;
   s.a = to_short_then_byte(alpha);
-  s.r = channel(color[0]);
-  s.g = channel(color[1]);
-  s.b = channel(color[2]);
-  s.word = (s.a << 24) | (s.r << 16) | (s.g << 8) | s.b;
+  s.word = (s.a << 24) | (channel(color[0]) << 16) | (channel(color[1]) << 8) | channel(color[2]);
   if (s.a == 0) return true;
 
   FT_Outline outline{};
@@ -209,8 +219,7 @@ bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, 
   params.user = &context;
   // The rasteriser sweeps the whole clip box band by band, decomposing the outline again for
   // each band: keep it to the pixels the outline's control box can touch.
-  FT_BBox box;
-  FT_Outline_Get_CBox(&outline, &box);
+  const FT_BBox& box = builder.box;
   params.clip_box = {std::max<FT_Pos>(target.x0, box.xMin >> 6), std::max<FT_Pos>(target.y0, box.yMin >> 6),
                      std::min<FT_Pos>(target.x1, (box.xMax + 63) >> 6),
                      std::min<FT_Pos>(target.y1, (box.yMax + 63) >> 6)};
