@@ -7,6 +7,7 @@
 #include <limits>
 #include <variant>
 
+#include "pixel_math.hpp"
 #include "span_fill.hpp"
 
 namespace quirelet::pdf_raster {
@@ -693,6 +694,14 @@ std::vector<std::optional<RenderContext::PixelBox>> RenderContext::layer_areas()
 }
 
 bool RenderContext::render(std::span<std::uint8_t> rgba) const {
+  return convert_pixels(rgba, std::nullopt);
+}
+
+bool RenderContext::render_over(std::span<std::uint8_t> rgba, const pdf_interpret::RgbaColor& background) const {
+  return convert_pixels(rgba, premultiplied_word(background));
+}
+
+bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<std::uint32_t> background) const {
   if (!layers_.empty()) return false;
   const auto width = static_cast<std::size_t>(width_);
   const auto height = static_cast<std::size_t>(height_);
@@ -700,6 +709,13 @@ bool RenderContext::render(std::span<std::uint8_t> rgba) const {
   cairo_surface_flush(surface_.get());
   const unsigned char* data = cairo_image_surface_get_data(surface_.get());
   const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_.get()));
+  // The background under one Cairo word: blank pixels take it whole, opaque ones keep theirs.
+  const auto under = [&background](std::uint32_t word) {
+    if (!background) return word;
+    const std::uint32_t alpha = word >> 24;
+    if (alpha == 0) return *background;
+    return alpha == 255 ? word : over(word, *background);
+  };
   for (std::size_t y = 0; y < height; ++y) {
     // The same bytes when the context draws into the caller's buffer: each word is read
     // before it is overwritten.
@@ -707,14 +723,25 @@ bool RenderContext::render(std::span<std::uint8_t> rgba) const {
     std::uint8_t* out = rgba.data() + y * width * 4;
     std::size_t x = 0;
     if constexpr (std::endian::native == std::endian::little) {
-      // Two pixels a step: R, G, B, A in memory order is Cairo's word with its red and blue
-      // bytes swapped.
-      for (; x + 2 <= width; x += 2) {
-        std::uint64_t pair = 0;
-        std::memcpy(&pair, row + x * 4, sizeof pair);
-        pair = (pair & 0xFF00FF00FF00FF00ULL) | ((pair << 16) & 0x00FF000000FF0000ULL) |
-               ((pair >> 16) & 0x000000FF000000FFULL);
-        std::memcpy(out + x * 4, &pair, sizeof pair);
+      // Eight pixels a step: most runs of a page are all blank or all opaque, and the swap of
+      // the red and blue bytes (R, G, B, A in memory order from Cairo's word) is the same for
+      // every pixel.
+      constexpr std::size_t kRun = 8;
+      for (; x + kRun <= width; x += kRun) {
+        std::array<std::uint32_t, kRun> words{};
+        std::memcpy(words.data(), row + x * 4, sizeof words);
+        if (background) {
+          std::uint32_t any = 0;
+          std::uint32_t all = 0xFFFFFFFFU;
+          for (const std::uint32_t w : words) any |= w, all &= w;
+          if (any >> 24 == 0) {
+            words.fill(*background);
+          } else if (all >> 24 != 255) {
+            for (std::uint32_t& w : words) w = under(w);
+          }
+        }
+        for (std::uint32_t& w : words) w = (w & 0xFF00FF00U) | ((w >> 16) & 0xFFU) | ((w & 0xFFU) << 16);
+        std::memcpy(out + x * 4, words.data(), sizeof words);
       }
     }
     for (; x < width; ++x) {
@@ -722,6 +749,7 @@ bool RenderContext::render(std::span<std::uint8_t> rgba) const {
       // by one byte on a big-endian one.
       std::uint32_t argb = 0;
       std::memcpy(&argb, row + x * 4, sizeof argb);
+      argb = under(argb);
       std::uint32_t word = 0;
       if constexpr (std::endian::native == std::endian::little) {
         word = (argb & 0xFF00FF00U) | ((argb >> 16) & 0xFFU) | ((argb & 0xFFU) << 16);

@@ -115,6 +115,9 @@ class RenderContext {
   // when the buffer is not width x height x 4 bytes. The bytes the context draws into are
   // converted in place.
   [[nodiscard]] bool render(std::span<std::uint8_t> rgba) const;
+  // The same with `background` (straight RGBA) laid under everything drawn, the bytes
+  // paint_under followed by render gives, in one pass over the pixels instead of two.
+  [[nodiscard]] bool render_over(std::span<std::uint8_t> rgba, const pdf_interpret::RgbaColor& background) const;
 
   // A pixel-aligned device rectangle, x1 and y1 exclusive.
   struct PixelBox {
@@ -195,6 +198,7 @@ class RenderContext {
   void open_pending_groups(const PixelBox& bounds);
   void grow_group(std::size_t index, const PixelBox& bounds);
   [[nodiscard]] PixelBox path_reach(const Path& path, double spread) const;
+  [[nodiscard]] bool convert_pixels(std::span<std::uint8_t> rgba, std::optional<std::uint32_t> background) const;
   [[nodiscard]] PixelBox image_reach(cairo_surface_t* image) const;
 
   SharedSurface surface_;

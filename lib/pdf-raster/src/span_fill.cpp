@@ -1,6 +1,8 @@
 #include "span_fill.hpp"
 
 #include <ft2build.h>
+
+#include "pixel_math.hpp"
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
@@ -130,31 +132,8 @@ bool build_outline(const pdf_interpret::Path& path, const pdf_interpret::Matrix&
   return true;
 }
 
-// The source colour premultiplied to 8 bits as Cairo and pixman make it from straight colour.
-struct Source {
-  std::uint32_t a = 0;
-  std::uint32_t word = 0;  // 0xAARRGGBB
-};
-
-std::uint32_t to_short_then_byte(double v) noexcept {
-  return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
-}
-
-// Two channels at once, in the bytes 0x00FF00FF of a word, as pixman composites: each times
-// a / 255 with its rounding, and the sum of two such pairs saturated at 255 per channel.
-std::uint32_t mul_pair(std::uint32_t x, std::uint32_t a) noexcept {
-  std::uint32_t t = (x & 0x00FF00FFU) * a + 0x00800080U;
-  t = (t + ((t >> 8) & 0x00FF00FFU)) >> 8;
-  return t & 0x00FF00FFU;
-}
-std::uint32_t add_pair(std::uint32_t x, std::uint32_t y) noexcept {
-  std::uint32_t t = x + y;
-  t |= 0x01000100U - ((t >> 8) & 0x00FF00FFU);
-  return t & 0x00FF00FFU;
-}
-
 struct SpanContext {
-  Source source;
+  std::uint32_t source = 0;  // premultiplied 0xAARRGGBB
   SpanTarget target;
 };
 
@@ -163,26 +142,20 @@ void composite_spans(int y, int count, const FT_Span* spans, void* user) {
   const SpanTarget& t = context.target;
   if (y < t.y0 || y >= t.y1) return;
   auto* row = reinterpret_cast<std::uint32_t*>(t.data + static_cast<std::ptrdiff_t>(y) * t.stride);
-  const Source& s = context.source;
+  const std::uint32_t source = context.source;
+  const bool opaque = source >> 24 == 255;
   for (int i = 0; i < count; ++i) {
     const int x0 = std::max<int>(spans[i].x, t.x0);
     const int x1 = std::min<int>(spans[i].x + spans[i].len, t.x1);
     if (x0 >= x1) continue;
     const std::uint32_t coverage = spans[i].coverage;
-    if (coverage == 255 && s.a == 255) {
-      std::fill(row + x0, row + x1, s.word);
+    if (coverage == 255 && opaque) {
+      std::fill(row + x0, row + x1, source);
       continue;
     }
-    // Source over with the source scaled by the coverage: s + d * (255 - s.alpha) / 255.
-    const std::uint32_t source_rb = mul_pair(s.word, coverage);
-    const std::uint32_t source_ag = mul_pair(s.word >> 8, coverage);
-    const std::uint32_t keep = 255 - (source_ag >> 16);
-    for (int x = x0; x < x1; ++x) {
-      const std::uint32_t d = row[x];
-      const std::uint32_t rb = add_pair(source_rb, mul_pair(d, keep));
-      const std::uint32_t ag = add_pair(source_ag, mul_pair(d >> 8, keep));
-      row[x] = rb | (ag << 8);
-    }
+    // Source over with the source scaled by the coverage.
+    const std::uint32_t scaled = mul_pair(source, coverage) | (mul_pair(source >> 8, coverage) << 8);
+    for (int x = x0; x < x1; ++x) row[x] = over(scaled, row[x]);
   }
 }
 
@@ -197,12 +170,8 @@ bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, 
   if (builder.contours.empty() || target.x0 >= target.x1 || target.y0 >= target.y1) return true;
   SpanContext context;
   context.target = target;
-  const double alpha = std::isnan(color[3]) ? 0.0 : std::clamp<double>(color[3], 0.0, 1.0);
-  const auto channel = [&](float v) { return to_short_then_byte((std::isnan(v) ? 0.0 : v) * alpha); };
-  Source& s = context.source;
-  s.a = to_short_then_byte(alpha);
-  s.word = (s.a << 24) | (channel(color[0]) << 16) | (channel(color[1]) << 8) | channel(color[2]);
-  if (s.a == 0) return true;
+  context.source = premultiplied_word(color);
+  if (context.source >> 24 == 0) return true;
 
   FT_Outline outline{};
   outline.n_points = static_cast<short>(builder.points.size());
