@@ -5,11 +5,15 @@
 // `mutool draw -F pam -o /dev/null` over the same range.
 //
 //   bench_raster_pages FILE [FIRST [LAST]] [--dpi N] [--repeat R] [--quiet]
+//
+// Without a file (as `./dev bench` runs it) it draws the first 100 pages of each of the
+// corpus's large manuals, and says so and stops when the corpus is not there.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,6 +36,13 @@ struct Options {
   int repeat = 1;
   bool quiet = false;
 };
+
+constexpr std::size_t kDefaultPages = 100;
+
+std::filesystem::path corpus_dir() {
+  if (const char* env = std::getenv("QUIRELET_CORPUS")) return env;
+  return QUIRELET_CORPUS_DIR;
+}
 
 bool parse_count(std::string_view text, double& out) {
   char* end = nullptr;
@@ -57,7 +68,8 @@ bool parse_options(int argc, char** argv, Options& options) {
       return false;
     }
   }
-  if (positional.empty() || positional.size() > 3) return false;
+  if (positional.size() > 3) return false;
+  if (positional.empty()) return true;
   options.file = positional[0];
   double value = 0;
   if (positional.size() > 1) {
@@ -78,31 +90,26 @@ double median(std::vector<double> values) {
   return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Options options;
-  if (!parse_options(argc, argv, options)) {
-    std::fputs("usage: bench_raster_pages FILE [FIRST [LAST]] [--dpi N] [--repeat R] [--quiet]\n", stderr);
-    return 2;
-  }
+// Draws the options' pages of their file and prints the timings; false when the file cannot
+// be drawn.
+bool draw_file(const Options& options) {
   std::ifstream in(options.file, std::ios::binary);
   std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   if (bytes.empty()) {
     std::fprintf(stderr, "bench_raster_pages: cannot read %s\n", options.file.c_str());
-    return 1;
+    return false;
   }
   auto document = pdf_syntax::SyntaxDocument::open(base::SharedBytes(std::move(bytes)), {});
   if (!document || document->pages().empty()) {
     std::fprintf(stderr, "bench_raster_pages: %s does not open as a document with pages\n", options.file.c_str());
-    return 1;
+    return false;
   }
   const auto& pages = document->pages();
   const std::size_t last = options.last == 0 ? pages.size() : std::min(options.last, pages.size());
   if (options.first > last) {
     std::fprintf(stderr, "bench_raster_pages: no page in %zu-%zu (the file has %zu)\n", options.first, last,
                  pages.size());
-    return 1;
+    return false;
   }
   pdf_raster::RasterSettings raster;
   raster.scale_x = raster.scale_y = static_cast<float>(options.dpi / 72.0);
@@ -126,7 +133,37 @@ int main(int argc, char** argv) {
   }
   double sum = 0;
   for (const double ms : per_page) sum += ms;
-  std::printf("pages %zu-%zu at %g dpi: median %.2f ms per page, sum %.1f ms\n", options.first, last, options.dpi,
+  std::printf("%s pages %zu-%zu at %g dpi: median %.2f ms per page, sum %.1f ms\n",
+              std::filesystem::path(options.file).filename().c_str(), options.first, last, options.dpi,
               median(per_page), sum);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse_options(argc, argv, options)) {
+    std::fputs("usage: bench_raster_pages FILE [FIRST [LAST]] [--dpi N] [--repeat R] [--quiet]\n", stderr);
+    return 2;
+  }
+  if (!options.file.empty()) return draw_file(options) ? 0 : 1;
+  const auto large = corpus_dir() / "large";
+  std::error_code error;
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(large, error)) {
+    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+  }
+  if (files.empty()) {
+    std::printf("bench_raster_pages: no large manuals under %s, nothing drawn\n", large.c_str());
+    return 0;
+  }
+  std::ranges::sort(files);
+  options.quiet = true;
+  options.last = kDefaultPages;
+  for (const auto& file : files) {
+    options.file = file.string();
+    (void)draw_file(options);
+  }
   return 0;
 }
