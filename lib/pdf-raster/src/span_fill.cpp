@@ -22,6 +22,8 @@ using pdf_interpret::Point;
 
 // FreeType's outline counts points and contours in shorts, and spans give x in a short.
 constexpr std::size_t kMaxPoints = std::numeric_limits<short>::max();
+// The widest column of pixels handed to the rasteriser at once.
+constexpr FT_Pos kStrip = 256;
 // Device coordinates beyond this do not fit the rasteriser's 26.6 grid with room to spare.
 constexpr double kMaxCoordinate = 16384.0;
 
@@ -189,13 +191,20 @@ bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, 
   // The rasteriser sweeps the whole clip box band by band, decomposing the outline again for
   // each band: keep it to the pixels the outline's control box can touch.
   const FT_BBox& box = builder.box;
-  params.clip_box = {std::max<FT_Pos>(target.x0, box.xMin >> 6), std::max<FT_Pos>(target.y0, box.yMin >> 6),
-                     std::min<FT_Pos>(target.x1, (box.xMax + 63) >> 6),
-                     std::min<FT_Pos>(target.y1, (box.yMax + 63) >> 6)};
-  if (params.clip_box.xMin >= params.clip_box.xMax || params.clip_box.yMin >= params.clip_box.yMax) return true;
-  // The rasteriser works in bands and narrows them when a band holds too many cells, so it
-  // only fails on a path no band size could take; what it drew by then stays drawn.
-  (void)FT_Outline_Render(library, &outline, &params);
+  const FT_BBox reach{std::max<FT_Pos>(target.x0, box.xMin >> 6), std::max<FT_Pos>(target.y0, box.yMin >> 6),
+                      std::min<FT_Pos>(target.x1, (box.xMax + 63) >> 6),
+                      std::min<FT_Pos>(target.y1, (box.yMax + 63) >> 6)};
+  if (reach.xMin >= reach.xMax || reach.yMin >= reach.yMax) return true;
+  // Its fixed pool holds a few hundred pixel cells of one row, and a row wider than that with
+  // edges all along it (a long sloping sliver, a fill of many stripes) fails whole, drawing
+  // nothing. Cells left of the clip box fold into one and those right of it are dropped, so
+  // columns of kStrip pixels at a time always fit.
+  bool drawn = false;
+  for (FT_Pos x = reach.xMin; x < reach.xMax; x += kStrip) {
+    params.clip_box = {x, reach.yMin, std::min<FT_Pos>(x + kStrip, reach.xMax), reach.yMax};
+    if (FT_Outline_Render(library, &outline, &params) != 0 && !drawn) return false;
+    drawn = true;
+  }
   return true;
 }
 

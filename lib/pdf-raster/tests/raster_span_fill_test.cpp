@@ -27,19 +27,19 @@ constexpr int kW = 64;
 constexpr int kH = 48;
 
 // Premultiplied ARGB32 words, every pixel set to `fill`.
-std::vector<std::uint32_t> canvas(std::uint32_t fill) {
-  return std::vector<std::uint32_t>(std::size_t{kW} * kH, fill);
+std::vector<std::uint32_t> canvas(std::uint32_t fill, int width = kW, int height = kH) {
+  return std::vector<std::uint32_t>(std::size_t(width) * height, fill);
 }
 
-SpanTarget whole(std::vector<std::uint32_t>& pixels) {
-  return {reinterpret_cast<std::uint8_t*>(pixels.data()), kW * 4, 0, 0, kW, kH};
+SpanTarget whole(std::vector<std::uint32_t>& pixels, int width = kW, int height = kH) {
+  return {reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4, 0, 0, width, height};
 }
 
 // The same fill by Cairo: quadratics raised to cubics, as the device hands them to Cairo.
 void cairo_fill_path(std::vector<std::uint32_t>& pixels, const Path& path, const Matrix& m,
-                     const pdf_interpret::RgbaColor& color) {
+                     const pdf_interpret::RgbaColor& color, int width = kW, int height = kH) {
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                                 CAIRO_FORMAT_ARGB32, kW, kH, kW * 4);
+                                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);
   cairo_t* cr = cairo_create(surface);
   pdf_interpret::Point current;
   pdf_interpret::Point start;
@@ -174,6 +174,31 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 // clang-format on
+
+// Rows with edges all along them: a long sloping sliver (each row holds thousands of edge
+// cells) and one fill of thousands of stripes. Drawn whole, the rasteriser's cell pool
+// overflows and nothing at all comes out.
+TEST(SpanFill, WideRowsFullOfEdgesAreDrawnWhole) {
+  constexpr int kWide = 6000;
+  constexpr int kLow = 40;
+  Path stripes;
+  for (int i = 0; i < 1900; ++i) {
+    const Path stripe = rect(1.3 + i * 3.0, 2, 2.7 + i * 3.0, 38);
+    stripes.insert(stripes.end(), stripe.begin(), stripe.end());
+  }
+  const std::vector<Path> paths{Path{el::MoveTo{{1, 10}}, el::LineTo{{5900, 10.6}}, el::LineTo{{5900, 13.1}},
+                                     el::LineTo{{1, 12.5}}, el::ClosePath{}},
+                                stripes};
+  for (const auto& path : paths) {
+    auto ours = canvas(0, kWide, kLow);
+    auto cairo = canvas(0, kWide, kLow);
+    ASSERT_TRUE(span_fill(path, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, whole(ours, kWide, kLow)));
+    cairo_fill_path(cairo, path, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, kWide, kLow);
+    const Difference d = compare(ours, cairo, 0);
+    EXPECT_LE(d.largest, 20);
+    EXPECT_GT(d.both_touched, 10000);
+  }
+}
 
 TEST(SpanFill, FullCoverageOfOpaqueColourIsExactAndNothingOutsideChanges) {
   auto pixels = canvas(0);
