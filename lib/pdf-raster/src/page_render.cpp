@@ -82,8 +82,7 @@ void draw_page(const pdf_syntax::SyntaxPage& page, RenderCache& cache,
     return;
   }
   const auto& bg = raster.background;
-  canvas.paint_under({bg[0], bg[1], bg[2], bg[3]});
-  (void)canvas.render(pixels);
+  (void)canvas.render_over(pixels, {bg[0], bg[1], bg[2], bg[3]});
 }
 
 }  // namespace

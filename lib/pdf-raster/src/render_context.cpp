@@ -7,6 +7,9 @@
 #include <limits>
 #include <variant>
 
+#include "pixel_math.hpp"
+#include "span_fill.hpp"
+
 namespace quirelet::pdf_raster {
 
 namespace {
@@ -156,6 +159,31 @@ PixelBox unite(const PixelBox& a, const PixelBox& b) noexcept {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
+// The pixels a device-space clip path leaves open when it is a rectangle whose sides lie on
+// pixel edges (within Cairo's own 1/256 grid) or beyond the target, so that clipping to it is
+// all or nothing per pixel. A page's own clip is such a rectangle even when the page's size at
+// the scale is fractional: its far sides lie past the pixels the size was floored to.
+std::optional<PixelBox> aligned_box(const Path& path, int width, int height) noexcept {
+  const auto rect = pdf_interpret::path_to_rect(path);
+  if (!rect) return std::nullopt;
+  // The side's pixel edge, or none when it cuts through a pixel of the target.
+  const auto edge = [](double v, int limit) -> std::optional<int> {
+    if (std::isnan(v)) return std::nullopt;
+    if (v <= 0) return 0;
+    if (v >= limit) return limit;
+    const double nearest = std::round(v);
+    if (std::abs(v - nearest) >= 1.0 / 512.0) return std::nullopt;
+    return static_cast<int>(nearest);
+  };
+  const auto x0 = edge(std::min(rect->x0, rect->x1), width);
+  const auto x1 = edge(std::max(rect->x0, rect->x1), width);
+  const auto y0 = edge(std::min(rect->y0, rect->y1), height);
+  const auto y1 = edge(std::max(rect->y0, rect->y1), height);
+  if (!x0 || !x1 || !y0 || !y1) return std::nullopt;
+  if (*x1 <= *x0 || *y1 <= *y0) return PixelBox{};
+  return PixelBox{*x0, *y0, *x1, *y1};
+}
+
 }  // namespace
 
 cairo_operator_t cairo_operator_for(BlendMode mode) noexcept {
@@ -275,8 +303,37 @@ void RenderContext::composite(Draw&& draw) {
   cairo_restore(cr);
 }
 
+bool RenderContext::fill_by_spans(const Path& path) {
+  const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_);
+  if (!color || fill_rule_ != FillRule::NonZero || mask_ || blend_mode_ != BlendMode::Normal || groups_ > 0) {
+    return false;
+  }
+  // Span positions are shorts.
+  if (width_ > std::numeric_limits<short>::max() || height_ > std::numeric_limits<short>::max()) return false;
+  PixelBox open{0, 0, width_, height_};
+  for (const auto& layer : layers_) {
+    if (layer.kind != LayerKind::Clip) continue;
+    if (!layer.aligned_clip) return false;
+    open = intersect(open, *layer.aligned_clip);
+  }
+  if (!usable_matrix(transform_)) return true;
+  cairo_surface_t* surface = surface_.get();
+  cairo_surface_flush(surface);
+  const SpanTarget target{cairo_image_surface_get_data(surface),
+                          cairo_image_surface_get_stride(surface),
+                          open.x0,
+                          open.y0,
+                          open.x1,
+                          open.y1};
+  if (!span_fill(path, transform_, *color, target)) return false;
+  if (!open.empty())
+    cairo_surface_mark_dirty_rectangle(surface, open.x0, open.y0, open.x1 - open.x0, open.y1 - open.y0);
+  return true;
+}
+
 void RenderContext::fill_path(const Path& path) {
   if (!begin_draw([&] { return path_reach(path, 0); })) return;
+  if (fill_by_spans(path)) return;
   composite([&](cairo_t* cr) {
     if (!build_device_path(path, transform_)) return;
     apply_source();
@@ -372,6 +429,7 @@ void RenderContext::push_clip(const Path& path, FillRule rule) {
   Layer layer;
   layer.kind = LayerKind::Clip;
   layer.bounds = intersect(clip_box(), all_points_finite(path) ? path_box(path) : PixelBox{});
+  layer.aligned_clip = aligned_box(path, width_, height_);
   // Inside a group the clip may have to be applied again when the group's surface is made.
   if (groups_ > 0) {
     layer.clip_path = path;
@@ -636,6 +694,14 @@ std::vector<std::optional<RenderContext::PixelBox>> RenderContext::layer_areas()
 }
 
 bool RenderContext::render(std::span<std::uint8_t> rgba) const {
+  return convert_pixels(rgba, std::nullopt);
+}
+
+bool RenderContext::render_over(std::span<std::uint8_t> rgba, const pdf_interpret::RgbaColor& background) const {
+  return convert_pixels(rgba, premultiplied_word(background));
+}
+
+bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<std::uint32_t> background) const {
   if (!layers_.empty()) return false;
   const auto width = static_cast<std::size_t>(width_);
   const auto height = static_cast<std::size_t>(height_);
@@ -643,16 +709,47 @@ bool RenderContext::render(std::span<std::uint8_t> rgba) const {
   cairo_surface_flush(surface_.get());
   const unsigned char* data = cairo_image_surface_get_data(surface_.get());
   const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_.get()));
+  // The background under one Cairo word: blank pixels take it whole, opaque ones keep theirs.
+  const auto under = [&background](std::uint32_t word) {
+    if (!background) return word;
+    const std::uint32_t alpha = word >> 24;
+    if (alpha == 0) return *background;
+    return alpha == 255 ? word : over(word, *background);
+  };
   for (std::size_t y = 0; y < height; ++y) {
     // The same bytes when the context draws into the caller's buffer: each word is read
     // before it is overwritten.
     const unsigned char* row = data + y * stride;
     std::uint8_t* out = rgba.data() + y * width * 4;
-    for (std::size_t x = 0; x < width; ++x) {
-      // One word store per pixel: R, G, B, A in memory order is Cairo's word with its red and
-      // blue bytes swapped on a little-endian machine, rotated by one byte on a big-endian one.
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight pixels a step: most runs of a page are all blank or all opaque, and the swap of
+      // the red and blue bytes (R, G, B, A in memory order from Cairo's word) is the same for
+      // every pixel.
+      constexpr std::size_t kRun = 8;
+      for (; x + kRun <= width; x += kRun) {
+        std::array<std::uint32_t, kRun> words{};
+        std::memcpy(words.data(), row + x * 4, sizeof words);
+        if (background) {
+          std::uint32_t any = 0;
+          std::uint32_t all = 0xFFFFFFFFU;
+          for (const std::uint32_t w : words) any |= w, all &= w;
+          if (any >> 24 == 0) {
+            words.fill(*background);
+          } else if (all >> 24 != 255) {
+            for (std::uint32_t& w : words) w = under(w);
+          }
+        }
+        for (std::uint32_t& w : words) w = (w & 0xFF00FF00U) | ((w >> 16) & 0xFFU) | ((w & 0xFFU) << 16);
+        std::memcpy(out + x * 4, words.data(), sizeof words);
+      }
+    }
+    for (; x < width; ++x) {
+      // One word store per pixel: the same swap on a little-endian machine, the word rotated
+      // by one byte on a big-endian one.
       std::uint32_t argb = 0;
       std::memcpy(&argb, row + x * 4, sizeof argb);
+      argb = under(argb);
       std::uint32_t word = 0;
       if constexpr (std::endian::native == std::endian::little) {
         word = (argb & 0xFF00FF00U) | ((argb >> 16) & 0xFFU) | ((argb & 0xFFU) << 16);

@@ -115,6 +115,9 @@ class RenderContext {
   // when the buffer is not width x height x 4 bytes. The bytes the context draws into are
   // converted in place.
   [[nodiscard]] bool render(std::span<std::uint8_t> rgba) const;
+  // The same with `background` (straight RGBA) laid under everything drawn, the bytes
+  // paint_under followed by render gives, in one pass over the pixels instead of two.
+  [[nodiscard]] bool render_over(std::span<std::uint8_t> rgba, const pdf_interpret::RgbaColor& background) const;
 
   // A pixel-aligned device rectangle, x1 and y1 exclusive.
   struct PixelBox {
@@ -157,6 +160,9 @@ class RenderContext {
     // is made or remade underneath it.
     Path clip_path;
     FillRule clip_rule = FillRule::NonZero;
+    // Clip: set when the clip is a rectangle on pixel edges, which a span fill can keep to by
+    // itself.
+    std::optional<PixelBox> aligned_clip;
   };
   static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
 
@@ -166,6 +172,10 @@ class RenderContext {
   bool build_path(const Path& path, const Matrix& m);
   // The same for a fill: the points mapped to device space, Cairo's matrix the identity.
   bool build_device_path(const Path& path, const Matrix& m);
+  // Fills the path straight into the canvas's pixels when it is a nonzero fill in a solid
+  // colour, source over, with nothing but pixel-aligned rectangular clips between it and the
+  // canvas; false when Cairo has to fill it.
+  bool fill_by_spans(const Path& path);
   // Makes the paint Cairo's source for the path or mask built under the current transform.
   void apply_source();
   // Runs `draw` composited with the blend mode and through the current mask.
@@ -188,6 +198,7 @@ class RenderContext {
   void open_pending_groups(const PixelBox& bounds);
   void grow_group(std::size_t index, const PixelBox& bounds);
   [[nodiscard]] PixelBox path_reach(const Path& path, double spread) const;
+  [[nodiscard]] bool convert_pixels(std::span<std::uint8_t> rgba, std::optional<std::uint32_t> background) const;
   [[nodiscard]] PixelBox image_reach(cairo_surface_t* image) const;
 
   SharedSurface surface_;

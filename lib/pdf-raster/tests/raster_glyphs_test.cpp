@@ -154,8 +154,9 @@ TEST(RasterGlyphs, FilledGlyphsCoverTheirOwnClipShape) {
     mismatched += filled[i] != clipped[i] ? 1 : 0;
   }
   EXPECT_GT(dark, 80);
-  // Only edge pixels near half coverage may round differently between the two routes.
-  EXPECT_LE(mismatched, dark / 20) << mismatched << " of " << dark;
+  // Only edge pixels near half coverage may come out differently between the two routes: a
+  // filled glyph's coverage comes from the span rasteriser, a clip's from Cairo.
+  EXPECT_LE(mismatched, dark / 10) << mismatched << " of " << dark;
 }
 
 }  // namespace

@@ -164,6 +164,36 @@ TEST(RasterLayers, PlainLayerOnABlankCanvasHasNoSurfaceOfItsOwn) {
   }
 }
 
+// Laying the background under while converting gives the very bytes of painting it under with
+// Cairo first, whatever mix of blank, partly covered and opaque pixels the canvas holds.
+TEST(RasterLayers, BackgroundLaidUnderWhileConvertingMatchesPaintingItUnder) {
+  const std::vector<pdf_interpret::RgbaColor> backgrounds{
+      {1, 1, 1, 1}, {0.3F, 0.6F, 0.1F, 1}, {0.5F, 0.5F, 0.5F, 0.5F}, {0, 0, 0, 0}};
+  for (const auto& background : backgrounds) {
+    std::array<std::vector<std::uint8_t>, 2> out;
+    for (int route = 0; route < 2; ++route) {
+      auto context = RenderContext::create(kSide - 3, kSide);
+      ASSERT_NE(context, nullptr);
+      fill(*context, rect_path(10.3, 10.6, 70.2, 50.7), {1, 0, 0, 1});
+      fill(*context, rect_path(30.5, 30.5, 100.25, 90.75), {0, 0.5F, 1, 0.4F});
+      context->set_transform(pdf_interpret::kIdentityMatrix);
+      RasterStroke stroke;
+      stroke.width = 3.5;
+      context->set_stroke(stroke);
+      context->set_solid_paint({0.1F, 0.9F, 0.2F, 0.7F});
+      context->stroke_path(Path{pdf_interpret::path_el::MoveTo{{5, 100}}, pdf_interpret::path_el::LineTo{{110, 7}}});
+      out[route].assign(std::size_t{kSide - 3} * kSide * 4, 0);
+      if (route == 0) {
+        context->paint_under(background);
+        ASSERT_TRUE(context->render(out[route]));
+      } else {
+        ASSERT_TRUE(context->render_over(out[route], background));
+      }
+    }
+    EXPECT_EQ(out[0], out[1]) << background[0] << " " << background[3];
+  }
+}
+
 TEST(RasterLayers, RendersInPlaceWithTheBackgroundUnderneath) {
   std::vector<std::uint8_t> pixels(std::size_t{kSide} * kSide * 4);
   auto context = RenderContext::create(kSide, kSide, pixels);

@@ -49,6 +49,17 @@ TEST(RasterPaths, ClipLimitsLaterFillsUntilRestore) {
   EXPECT_EQ(image.at(45, 45), (std::array<int, 4>{255, 0, 0, 255}));
 }
 
+// A rectangular clip on pixel edges is kept by the fill itself; one that cuts through a column
+// of pixels leaves that column partly covered.
+TEST(RasterPaths, ClipThroughPixelsShadesItsEdgeColumn) {
+  const auto image = render_test_page({.content = "q 0 0 25.5 50 re W n 0 g 0 0 50 50 re f Q"});
+  EXPECT_EQ(image.at(24, 10), kBlack);
+  const auto edge = image.at(25, 10);
+  EXPECT_GT(edge[0], 100);
+  EXPECT_LT(edge[0], 156);
+  EXPECT_EQ(image.at(26, 10), kWhite);
+}
+
 TEST(RasterPaths, RestorePopsOnlyTheClipsOfItsOwnLevel) {
   // Outer clip: the lower-left triangle; inner clip: the left half. After the inner Q only the
   // triangle still clips.

@@ -1,0 +1,36 @@
+#pragma once
+// Solid fills without Cairo: the path's coverage from FreeType's anti-aliasing outline
+// rasteriser, handed over as spans and composited straight into the ARGB32 pixels. Filling a
+// glyph this way costs a fraction of building a Cairo path and scan-converting it, and text is
+// most of what a page of a manual draws.
+#include <cstdint>
+#include <span>
+
+#include "quirelet/pdf-interpret/colour_convert.hpp"
+#include "quirelet/pdf-interpret/path.hpp"
+
+namespace quirelet::pdf_raster {
+
+// Premultiplied 32-bit pixels (Cairo's ARGB32 words) and the pixel rectangle drawing may touch,
+// x1 and y1 exclusive, inside the surface.
+struct SpanTarget {
+  std::uint8_t* data = nullptr;
+  int stride = 0;
+  int x0 = 0;
+  int y0 = 0;
+  int x1 = 0;
+  int y1 = 0;
+};
+
+// Fills `path` mapped by `m` with `color` (straight RGBA, 0..1) by the nonzero winding rule,
+// source over. False, with nothing drawn, when the path is out of this rasteriser's reach (too
+// many points, coordinates that do not fit its fixed-point grid): the caller then fills it the
+// usual way.
+//
+// Only nonzero: the rasteriser sums signed area per pixel before applying the rule, which is
+// exact for a glyph's holes but folds the area of crossing edges wrongly under even-odd (a
+// star's points came out up to 41 levels off Cairo's), so even-odd fills stay with Cairo.
+[[nodiscard]] bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m,
+                             const pdf_interpret::RgbaColor& color, const SpanTarget& target);
+
+}  // namespace quirelet::pdf_raster

@@ -1,0 +1,260 @@
+// Solid fills through the span rasteriser, checked against Cairo filling the same path into
+// the same pixels: both are area-coverage anti-aliasers, so they agree up to the rounding of
+// their grids, and pixels a path does not touch stay exactly as they were. Subpaths that meet
+// in one pixel are wound the same way in these cases: the span rasteriser sums signed area per
+// pixel, so a pixel shared by opposite windings comes out lighter than Cairo draws it.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "../src/span_fill.hpp"
+
+namespace quirelet::pdf_raster {
+namespace {
+
+namespace el = pdf_interpret::path_el;
+using pdf_interpret::Matrix;
+using pdf_interpret::Path;
+
+constexpr int kW = 64;
+constexpr int kH = 48;
+
+// Premultiplied ARGB32 words, every pixel set to `fill`.
+std::vector<std::uint32_t> canvas(std::uint32_t fill, int width = kW, int height = kH) {
+  return std::vector<std::uint32_t>(std::size_t(width) * height, fill);
+}
+
+SpanTarget whole(std::vector<std::uint32_t>& pixels, int width = kW, int height = kH) {
+  return {reinterpret_cast<std::uint8_t*>(pixels.data()), width * 4, 0, 0, width, height};
+}
+
+// The same fill by Cairo: quadratics raised to cubics, as the device hands them to Cairo.
+void cairo_fill_path(std::vector<std::uint32_t>& pixels, const Path& path, const Matrix& m,
+                     const pdf_interpret::RgbaColor& color, int width = kW, int height = kH) {
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  cairo_t* cr = cairo_create(surface);
+  pdf_interpret::Point current;
+  pdf_interpret::Point start;
+  const auto map = [&](pdf_interpret::Point p) { return pdf_interpret::transform_point(m, p); };
+  for (const auto& element : path) {
+    if (const auto* move = std::get_if<el::MoveTo>(&element)) {
+      const auto p = map(move->p);
+      cairo_move_to(cr, p.x, p.y);
+      current = start = move->p;
+    } else if (const auto* line = std::get_if<el::LineTo>(&element)) {
+      const auto p = map(line->p);
+      cairo_line_to(cr, p.x, p.y);
+      current = line->p;
+    } else if (const auto* quad = std::get_if<el::QuadTo>(&element)) {
+      const auto c1 =
+          map({current.x + 2.0 / 3.0 * (quad->p1.x - current.x), current.y + 2.0 / 3.0 * (quad->p1.y - current.y)});
+      const auto c2 =
+          map({quad->p2.x + 2.0 / 3.0 * (quad->p1.x - quad->p2.x), quad->p2.y + 2.0 / 3.0 * (quad->p1.y - quad->p2.y)});
+      const auto p = map(quad->p2);
+      cairo_curve_to(cr, c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+      current = quad->p2;
+    } else if (const auto* curve = std::get_if<el::CurveTo>(&element)) {
+      const auto p1 = map(curve->p1);
+      const auto p2 = map(curve->p2);
+      const auto p3 = map(curve->p3);
+      cairo_curve_to(cr, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+      current = curve->p3;
+    } else {
+      cairo_close_path(cr);
+      current = start;
+    }
+  }
+  cairo_set_source_rgba(cr, color[0], color[1], color[2], color[3]);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+
+struct Difference {
+  int largest = 0;       // the largest difference of one channel
+  int pixels = 0;        // pixels that differ at all
+  int both_touched = 0;  // pixels both fills changed
+};
+
+Difference compare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint32_t background) {
+  Difference d;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != background && b[i] != background) ++d.both_touched;
+    if (a[i] == b[i]) continue;
+    ++d.pixels;
+    for (int shift = 0; shift < 32; shift += 8) {
+      d.largest = std::max(
+          d.largest, std::abs(static_cast<int>((a[i] >> shift) & 0xFFU) - static_cast<int>((b[i] >> shift) & 0xFFU)));
+    }
+  }
+  return d;
+}
+
+Path rect(double x0, double y0, double x1, double y1) {
+  return {el::MoveTo{{x0, y0}}, el::LineTo{{x1, y0}}, el::LineTo{{x1, y1}}, el::LineTo{{x0, y1}}, el::ClosePath{}};
+}
+
+// A circle of four cubics about (cx, cy).
+Path circle(double cx, double cy, double r) {
+  const double k = 0.5523 * r;
+  return {el::MoveTo{{cx + r, cy}},
+          el::CurveTo{{cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r}},
+          el::CurveTo{{cx - k, cy + r}, {cx - r, cy + k}, {cx - r, cy}},
+          el::CurveTo{{cx - r, cy - k}, {cx - k, cy - r}, {cx, cy - r}},
+          el::CurveTo{{cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy}},
+          el::ClosePath{}};
+}
+
+struct ShapeCase {
+  const char* name;
+  Path path;
+  Matrix matrix;
+  pdf_interpret::RgbaColor color;
+};
+
+class SpanFillAgainstCairo : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(SpanFillAgainstCairo, AgreesUpToGridRounding) {
+  const auto& c = GetParam();
+  constexpr std::uint32_t kBackground = 0xFF3366CCU;
+  auto ours = canvas(kBackground);
+  auto cairo = canvas(kBackground);
+  ASSERT_TRUE(span_fill(c.path, c.matrix, c.color, whole(ours)));
+  cairo_fill_path(cairo, c.path, c.matrix, c.color);
+  const Difference d = compare(ours, cairo, kBackground);
+  // Edge pixels may differ by the two grids' rounding of partial coverage, never by a pixel
+  // drawn on one side only at full strength or a wrong colour inside.
+  EXPECT_LE(d.largest, 20) << c.name;
+  EXPECT_GT(d.both_touched, 20) << c.name;
+  EXPECT_LE(d.pixels, d.both_touched / 2 + 8) << c.name;
+}
+
+// Star of five points: its centre is wound twice and still filled once.
+Path star() {
+  Path path{el::MoveTo{{32, 4}}};
+  for (int i = 1; i <= 5; ++i) {
+    const double angle = -M_PI / 2 + i * 4 * M_PI / 5;
+    path.push_back(el::LineTo{{32 + 20 * std::cos(angle), 24 + 20 * std::sin(angle)}});
+  }
+  path.push_back(el::ClosePath{});
+  return path;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SpanFillAgainstCairo,
+    ::testing::Values(
+        ShapeCase{"aligned rectangle", rect(8, 8, 40, 30), pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}},
+        ShapeCase{"rectangle on fractions", rect(8.3, 7.7, 40.6, 30.25), pdf_interpret::kIdentityMatrix, {1, 0.5, 0, 1}},
+        ShapeCase{"circle scaled and flipped", circle(0, 0, 1), {20, 0, 0, -15, 32, 24}, {0.2, 0.4, 0.6, 1}},
+        ShapeCase{"rotated quadratic lens",
+                  Path{el::MoveTo{{-10, 0}}, el::QuadTo{{0, 12}, {10, 0}}, el::QuadTo{{0, -12}, {-10, 0}}, el::ClosePath{}},
+                  {1.2, 0.9, -0.9, 1.2, 32, 24}, {0, 0, 0, 1}},
+        ShapeCase{"star nonzero", star(), pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}},
+        ShapeCase{"half-transparent", circle(30, 22, 14), pdf_interpret::kIdentityMatrix, {1, 0, 0, 0.5}},
+        ShapeCase{"open subpaths closed by the fill",
+                  Path{el::MoveTo{{4, 4}}, el::LineTo{{30, 6}}, el::LineTo{{10, 40}},
+                       el::MoveTo{{34, 4}}, el::LineTo{{60, 10}}, el::LineTo{{44, 44}}},
+                  pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}},
+        ShapeCase{"segments after a close start at the subpath's start",
+                  Path{el::MoveTo{{8, 8}}, el::LineTo{{40, 8}}, el::LineTo{{40, 30}}, el::ClosePath{},
+                       el::LineTo{{30, 44}}, el::LineTo{{8, 40}}},
+                  pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+// clang-format on
+
+// Rows with edges all along them: a long sloping sliver (each row holds thousands of edge
+// cells) and one fill of thousands of stripes. Drawn whole, the rasteriser's cell pool
+// overflows and nothing at all comes out.
+TEST(SpanFill, WideRowsFullOfEdgesAreDrawnWhole) {
+  constexpr int kWide = 6000;
+  constexpr int kLow = 40;
+  Path stripes;
+  for (int i = 0; i < 1900; ++i) {
+    const Path stripe = rect(1.3 + i * 3.0, 2, 2.7 + i * 3.0, 38);
+    stripes.insert(stripes.end(), stripe.begin(), stripe.end());
+  }
+  const std::vector<Path> paths{Path{el::MoveTo{{1, 10}}, el::LineTo{{5900, 10.6}}, el::LineTo{{5900, 13.1}},
+                                     el::LineTo{{1, 12.5}}, el::ClosePath{}},
+                                stripes};
+  for (const auto& path : paths) {
+    auto ours = canvas(0, kWide, kLow);
+    auto cairo = canvas(0, kWide, kLow);
+    ASSERT_TRUE(span_fill(path, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, whole(ours, kWide, kLow)));
+    cairo_fill_path(cairo, path, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, kWide, kLow);
+    const Difference d = compare(ours, cairo, 0);
+    EXPECT_LE(d.largest, 20);
+    EXPECT_GT(d.both_touched, 10000);
+  }
+}
+
+TEST(SpanFill, FullCoverageOfOpaqueColourIsExactAndNothingOutsideChanges) {
+  auto pixels = canvas(0);
+  ASSERT_TRUE(span_fill(rect(10, 5, 20, 15), pdf_interpret::kIdentityMatrix, {1.0F, 0.0F, 128.0F / 255.0F, 1.0F},
+                        whole(pixels)));
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool inside = x >= 10 && x < 20 && y >= 5 && y < 15;
+      ASSERT_EQ(pixels[std::size_t(y) * kW + x], inside ? 0xFFFF0080U : 0U) << x << "," << y;
+    }
+  }
+}
+
+TEST(SpanFill, KeepsToTheTargetBox) {
+  auto pixels = canvas(0);
+  SpanTarget target = whole(pixels);
+  target.x0 = 12;
+  target.y0 = 10;
+  target.x1 = 16;
+  target.y1 = 14;
+  ASSERT_TRUE(span_fill(rect(0, 0, kW, kH), pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, target));
+  int drawn = 0;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      if (pixels[std::size_t(y) * kW + x] == 0) continue;
+      ++drawn;
+      EXPECT_TRUE(x >= 12 && x < 16 && y >= 10 && y < 14) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(drawn, 16);
+}
+
+TEST(SpanFill, PathsOutOfReachAreLeftToTheCallerUntouched) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Path> paths{rect(0, 0, 1e6, 10), rect(nan, 0, 10, 10),
+                                Path{el::MoveTo{{0, 0}}, el::LineTo{{1e300, 5}}, el::LineTo{{5, 5}}}};
+  for (const auto& path : paths) {
+    auto pixels = canvas(0);
+    EXPECT_FALSE(span_fill(path, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, whole(pixels)));
+    EXPECT_TRUE(std::ranges::all_of(pixels, [](std::uint32_t p) { return p == 0; }));
+  }
+  // More points than the rasteriser counts: handed back as well.
+  Path many{el::MoveTo{{1, 1}}};
+  for (int i = 0; i < 40000; ++i) many.push_back(el::LineTo{{1.0 + i % 50, 1.0 + (i * 7) % 40}});
+  auto pixels = canvas(0);
+  EXPECT_FALSE(span_fill(many, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, whole(pixels)));
+}
+
+TEST(SpanFill, EmptyAndPointOnlyPathsDrawNothing) {
+  for (const Path& path : {Path{}, Path{el::MoveTo{{5, 5}}}, Path{el::MoveTo{{5, 5}}, el::ClosePath{}},
+                           Path{el::MoveTo{{5, 5}}, el::LineTo{{20, 20}}}}) {
+    auto pixels = canvas(0);
+    EXPECT_TRUE(span_fill(path, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, whole(pixels)));
+    EXPECT_TRUE(std::ranges::all_of(pixels, [](std::uint32_t p) { return p == 0; }));
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::pdf_raster
