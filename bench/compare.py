@@ -46,6 +46,10 @@ The tasks and the files they run on, chosen so that one run of the whole table f
                               every page of these 260-2400-page manuals would take hours across the
                               three tools. Target: median over pages of our wall time <= 1.5x
                               mutool's; the per-document medians show where a ratio comes from;
+  cli render, one page/call,  the same pages and processes writing uncompressed pixels on every
+  uncompressed                side (`--out x.pam`, `mutool draw -F pam -o x.pam`, pdftoppm's PPM
+                              files), so that start-up, opening and drawing are what is compared.
+                              Target: median per page <= 1.0x mutool's and peak memory <= 1.0x;
   text of every page          the text/ folder (about 80 files, 1000 pages, many scripts and
                               font kinds) and the two smallest documents of large/ (570 pages of
                               plain book text), our `Vellumor-cli text` printing every page.
@@ -253,6 +257,22 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
                 Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-o", str(s / "x.png"),
                                                                    str(j.file), str(j.page)]),
                 Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-png", "-f", str(j.page), "-l", str(j.page),
+                                                                  str(j.file), str(s / "pp")]),
+            ],
+        },
+        {
+            # The fair row for start-up and opening: no side compresses what it writes.
+            "task": "cli render, one page per call, 150 dpi, uncompressed",
+            "unit": "page",
+            "target": {"time": 1.0, "memory": 1.0},
+            "jobs": lambda: [Job(f, n, 1) for f in large for n in spread(pages(f), pages_per_doc)],
+            "ours": [Side("ours (pam)", str(cli), lambda j, s: ["render", str(j.file), "--page", str(j.page), "--dpi",
+                                                                "150", "--out", str(s / "x.pam")])],
+            "peers": [
+                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-F", "pam", "-o",
+                                                                   str(s / "x.pam"), str(j.file), str(j.page)]),
+                # With a prefix pdftoppm writes one PPM file per page.
+                Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-f", str(j.page), "-l", str(j.page),
                                                                   str(j.file), str(s / "pp")]),
             ],
         },

@@ -1,7 +1,9 @@
 // Page throughput of the render service: every page of the corpus's longest documents drawn at
-// 150 dpi through the worker pool with 1, 2, 4 and 7 workers, the way the page view asks for
+// 150 dpi through the worker pool with 1, 2, 4, 8 and 16 workers, the way the page view asks for
 // them (one list, results collected as they come). Reports pages per second and the speed-up
-// over one worker. Without the corpus nothing is registered.
+// over one worker; the target is 8 workers at 6.5x one. Past the machine's own cores a pool can
+// only lose, so the 16-worker figure shows what oversubscription costs. Without the corpus
+// nothing is registered.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -110,7 +112,7 @@ void render_all_pages(benchmark::State& state, const CorpusDocument& document, s
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (const CorpusDocument& document : longest_documents(2)) {
-    for (const std::uint32_t workers : {1U, 2U, 4U, 7U}) {
+    for (const std::uint32_t workers : {1U, 2U, 4U, 8U, 16U}) {
       benchmark::RegisterBenchmark(
           ("BM_RenderService/" + document.path.filename().string() + "/" + std::to_string(document.pages) +
            "pages/workers:" + std::to_string(workers))

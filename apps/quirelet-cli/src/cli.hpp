@@ -65,6 +65,12 @@ void print_error_line(std::string_view text);
 [[nodiscard]] std::error_code write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes);
 // Writes the file whole in place, or "{path}: {error}".
 [[nodiscard]] CommandResult write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
+// The same for a file made of `pieces` one after another, which need not be joined in memory
+// first: a page's pixels are written behind their header without a copy of the page.
+[[nodiscard]] std::error_code write_whole_file(const std::string& path,
+                                               std::span<const std::span<const std::uint8_t>> pieces);
+[[nodiscard]] CommandResult write_output_file(const std::string& path,
+                                              std::span<const std::span<const std::uint8_t>> pieces);
 
 // A decimal unsigned 64-bit number with an optional leading '+'; nothing else.
 [[nodiscard]] std::optional<std::uint64_t> read_unsigned(std::string_view text);

@@ -99,18 +99,30 @@ std::expected<base::SharedBytes, CliError> read_input_file(const std::string& pa
   return base::SharedBytes(std::move(bytes));
 }
 
-std::error_code write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+std::error_code write_whole_file(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return {errno, std::generic_category()};
-  int error = write_all(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  int error = 0;
+  for (const auto piece : pieces) {
+    error = write_all(fd, std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+    if (error != 0) break;
+  }
   if (::close(fd) != 0 && error == 0) error = errno;
   return error == 0 ? std::error_code() : std::error_code(error, std::generic_category());
 }
 
-CommandResult write_output_file(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (const std::error_code error = write_whole_file(path, bytes))
+std::error_code write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+  return write_whole_file(path, std::span(&bytes, 1));
+}
+
+CommandResult write_output_file(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces) {
+  if (const std::error_code error = write_whole_file(path, pieces))
     return std::unexpected(path_error(path, error.value()));
   return {};
+}
+
+CommandResult write_output_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+  return write_output_file(path, std::span(&bytes, 1));
 }
 
 }  // namespace quirelet::cli

@@ -1,5 +1,6 @@
 // `render`: one page drawn into a PNG, JPEG, TIFF or PAM file.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -63,12 +64,26 @@ std::string dpi_text(float dpi) {
   return out;
 }
 
+std::string pam_header(std::uint32_t width, std::uint32_t height) {
+  return "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) +
+         "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+}
+
 std::vector<std::uint8_t> pam_file(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> pixels) {
-  const std::string header = "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) +
-                             "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  const std::string header = pam_header(width, height);
   std::vector<std::uint8_t> file(header.begin(), header.end());
   file.insert(file.end(), pixels.begin(), pixels.end());
   return file;
+}
+
+// An uncompressed page goes out as its header and then the page's own pixels: joining them in
+// memory first would hold the page twice at the command's peak.
+CommandResult write_pam_file(const std::string& path, std::uint32_t width, std::uint32_t height,
+                             std::span<const std::uint8_t> pixels) {
+  const std::string header = pam_header(width, height);
+  const std::array<std::span<const std::uint8_t>, 2> pieces{
+      std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()), pixels};
+  return write_output_file(path, pieces);
 }
 
 }  // namespace
@@ -119,9 +134,13 @@ CommandResult run_render(Words words) {
 
   const std::span<const std::uint8_t> pixels(reinterpret_cast<const std::uint8_t*>(result.pixels.data()),
                                              result.pixels.size() * sizeof(std::uint32_t));
-  auto encoded = encode_page_image(pixels, result.width, result.height, *format, kJpegQuality);
-  if (!encoded) return std::unexpected(CliError::message(encoded.error()));
-  if (auto written = write_output_file(*out, *encoded); !written) return written;
+  if (*format == PageImageFormat::Pam) {
+    if (auto written = write_pam_file(*out, result.width, result.height, pixels); !written) return written;
+  } else {
+    auto encoded = encode_page_image(pixels, result.width, result.height, *format, kJpegQuality);
+    if (!encoded) return std::unexpected(CliError::message(encoded.error()));
+    if (auto written = write_output_file(*out, *encoded); !written) return written;
+  }
   print_error_line("rendered page " + std::to_string(page) + " at " + dpi_text(*dpi) +
                    " dpi: " + std::to_string(result.width) + "\u00D7" + std::to_string(result.height) + " px in " +
                    std::to_string(result.elapsed_ms) + " ms");

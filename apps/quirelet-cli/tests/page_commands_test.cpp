@@ -70,7 +70,18 @@ TEST_F(PageCommands, PamHoldsTheHeaderAndEveryPixel) {
   const std::string header = "P7\nWIDTH 77\nHEIGHT 99\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
   const std::string image = file_text(path("small.pam"));
   ASSERT_EQ(image.rfind(header, 0), 0u) << image.substr(0, 80);
-  EXPECT_EQ(image.size(), header.size() + 77u * 99u * 4u);
+  ASSERT_EQ(image.size(), header.size() + 77u * 99u * 4u);
+  // The pixels are the drawn page itself: opaque everywhere, white at the corner, the text dark.
+  const std::string_view pixels = std::string_view(image).substr(header.size());
+  bool opaque = true;
+  std::size_t dark = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    opaque = opaque && static_cast<unsigned char>(pixels[i + 3]) == 255;
+    if (static_cast<unsigned char>(pixels[i]) < 128) ++dark;
+  }
+  EXPECT_TRUE(opaque);
+  EXPECT_EQ(pixels.substr(0, 4), std::string(4, '\xff'));
+  EXPECT_GT(dark, 0u);
 }
 
 TEST_F(PageCommands, RenderRefusesBadWordsBeforeReadingTheFile) {

@@ -1,55 +1,69 @@
 // Tesseract behind the recogniser: the English LSTM model for the words and the orientation and
-// script model as the detection model, both read through Tesseract's file-reader callback. One
+// script model as the detection model, both read by us and handed to Tesseract from memory. One
 // recogniser serves the whole process; a lock makes its recognitions take turns, since a
 // Tesseract instance holds the state of the image it works on.
 #include "quirelet/ocr/recognizer.hpp"
 
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
-
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <memory>
 #include <mutex>
+
+#include "tesseract_library.hpp"
 
 namespace quirelet::ocr {
 
 class TextRecognizer {
  public:
-  tesseract::TessBaseAPI recognition;
-  tesseract::TessBaseAPI detection;
-  std::mutex busy;
+  explicit TextRecognizer(const TesseractLibrary& library)
+      : tesseract(library), recognition(library.create()), detection(library.create()) {}
+  TextRecognizer(const TextRecognizer&) = delete;
+  TextRecognizer& operator=(const TextRecognizer&) = delete;
 
   ~TextRecognizer() {
-    recognition.End();
-    detection.End();
+    tesseract.end(recognition);
+    tesseract.end(detection);
     // Tesseract keeps word lists in a process-wide cache; those no instance uses any more go.
-    tesseract::TessBaseAPI::ClearPersistentCache();
+    tesseract.clear_persistent_cache(recognition);
+    tesseract.destroy(recognition);
+    tesseract.destroy(detection);
   }
+
+  const TesseractLibrary& tesseract;
+  TessBaseAPI* recognition;
+  TessBaseAPI* detection;
+  std::mutex busy;
 };
 
 namespace {
 
-// The resolution Tesseract is told the page was drawn at; recognition sizes come from the image.
-constexpr const char* kSourceDpi = "300";
-
-bool read_model_file(const char* filename, std::vector<char>* data) {
+bool read_model_file(const std::filesystem::path& filename, std::vector<char>& data) {
   std::ifstream file(filename, std::ios::binary);
   if (!file) return false;
-  data->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   return !file.bad();
 }
 
-std::expected<void, OcrError> load_model(tesseract::TessBaseAPI& api, const std::filesystem::path& file,
-                                         tesseract::OcrEngineMode mode) {
-  std::vector<char> probe;
-  if (!read_model_file(file.c_str(), &probe))
-    return std::unexpected(OcrError::Load{file.string(), "the file can't be read"});
-  const std::string folder = file.parent_path().string() + "/";
+std::expected<void, OcrError> load_model(const TesseractLibrary& tesseract, TessBaseAPI* api,
+                                         const std::filesystem::path& file, TessOcrEngineMode mode) {
+  std::vector<char> model;
+  if (!read_model_file(file, model)) return std::unexpected(OcrError::Load{file.string(), "the file can't be read"});
+  if (model.empty() || model.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return std::unexpected(OcrError::Load{file.string(), "the file is not a usable Tesseract model"});
   const std::string language = file.stem().string();
-  // Tesseract's own diagnostics would go to standard error; the reason we report is ours.
-  const std::vector<std::string> names{"debug_file", "user_defined_dpi"};
-  const std::vector<std::string> values{"/dev/null", kSourceDpi};
-  if (api.Init(folder.c_str(), 0, language.c_str(), mode, nullptr, 0, &names, &values, false, read_model_file) != 0) {
+  // Tesseract's own diagnostics would go to standard error; the reason we report is ours. The
+  // resolution it is told the page was drawn at is fixed: recognition sizes come from the image.
+  // (The C interface takes the names and values as writable strings.)
+  char debug_file[] = "debug_file";
+  char dpi_name[] = "user_defined_dpi";
+  char null_device[] = "/dev/null";
+  char dpi_value[] = "300";
+  char* names[] = {debug_file, dpi_name};
+  char* values[] = {null_device, dpi_value};
+  if (tesseract.init_from_memory(api, model.data(), static_cast<int>(model.size()), language.c_str(), mode, nullptr, 0,
+                                 names, values, 2, 0) != 0) {
     return std::unexpected(OcrError::Load{file.string(), "the file is not a usable Tesseract model"});
   }
   return {};
@@ -67,18 +81,23 @@ std::vector<std::uint8_t> luminance(std::span<const std::uint8_t> rgba, std::siz
   return gray;
 }
 
-std::vector<OcrLine> collect_lines(tesseract::TessBaseAPI& api) {
+std::vector<OcrLine> collect_lines(const TesseractLibrary& tesseract, TessBaseAPI* api) {
   std::vector<OcrLine> lines;
-  std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+  const std::unique_ptr<TessResultIterator, decltype(tesseract.delete_iterator)> it(tesseract.get_iterator(api),
+                                                                                    tesseract.delete_iterator);
   if (!it) return lines;
+  const TessPageIterator* page = tesseract.page_iterator(it.get());
   do {
-    if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE) || lines.empty()) lines.emplace_back();
-    const std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+    if (tesseract.is_at_beginning_of(page, tesseract::RIL_TEXTLINE) || lines.empty()) lines.emplace_back();
+    const std::unique_ptr<char, decltype(tesseract.delete_text)> text(
+        tesseract.utf8_text(it.get(), tesseract::RIL_WORD), tesseract.delete_text);
     int left = 0, top = 0, right = 0, bottom = 0;
-    if (!text || text[0] == '\0' || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom)) continue;
+    if (!text || text.get()[0] == '\0' ||
+        !tesseract.bounding_box(page, tesseract::RIL_WORD, &left, &top, &right, &bottom))
+      continue;
     lines.back().push_back({text.get(), static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
                             static_cast<float>(bottom)});
-  } while (it->Next(tesseract::RIL_WORD));
+  } while (tesseract.next(it.get(), tesseract::RIL_WORD));
   std::erase_if(lines, [](const OcrLine& line) { return line.empty(); });
   return lines;
 }
@@ -86,14 +105,18 @@ std::vector<OcrLine> collect_lines(tesseract::TessBaseAPI& api) {
 }  // namespace
 
 std::expected<SharedRecognizer, OcrError> load_recognizer_from(const OcrModelPaths& paths) {
-  auto recognizer = std::make_shared<TextRecognizer>();
-  if (auto loaded = load_model(recognizer->detection, paths.detection, tesseract::OEM_TESSERACT_ONLY); !loaded) {
+  const auto tesseract = tesseract_library();
+  if (!tesseract) return std::unexpected(OcrError::Load{kTesseractLibraryName, tesseract.error()});
+  auto recognizer = std::make_shared<TextRecognizer>(**tesseract);
+  if (auto loaded = load_model(**tesseract, recognizer->detection, paths.detection, tesseract::OEM_TESSERACT_ONLY);
+      !loaded) {
     return std::unexpected(loaded.error());
   }
-  if (auto loaded = load_model(recognizer->recognition, paths.recognition, tesseract::OEM_LSTM_ONLY); !loaded) {
+  if (auto loaded = load_model(**tesseract, recognizer->recognition, paths.recognition, tesseract::OEM_LSTM_ONLY);
+      !loaded) {
     return std::unexpected(loaded.error());
   }
-  recognizer->recognition.SetPageSegMode(tesseract::PSM_AUTO);
+  (*tesseract)->set_page_seg_mode(recognizer->recognition, tesseract::PSM_AUTO);
   return recognizer;
 }
 
@@ -126,12 +149,13 @@ std::expected<std::vector<OcrLine>, OcrError> recognize_image_text(TextRecognize
   if (rgba.size() < pixels * 4) return std::unexpected(OcrError::Recognition{"the image data is incomplete"});
   const std::vector<std::uint8_t> gray = luminance(rgba, static_cast<std::size_t>(pixels));
   const std::scoped_lock guard(recognizer.busy);
-  tesseract::TessBaseAPI& api = recognizer.recognition;
-  api.SetImage(gray.data(), static_cast<int>(width), static_cast<int>(height), 1, static_cast<int>(width));
-  const int failed = api.Recognize(nullptr);
+  const TesseractLibrary& tesseract = recognizer.tesseract;
+  TessBaseAPI* api = recognizer.recognition;
+  tesseract.set_image(api, gray.data(), static_cast<int>(width), static_cast<int>(height), 1, static_cast<int>(width));
+  const int failed = tesseract.recognize(api, nullptr);
   std::vector<OcrLine> lines;
-  if (failed == 0) lines = collect_lines(api);
-  api.Clear();
+  if (failed == 0) lines = collect_lines(tesseract, api);
+  tesseract.clear(api);
   if (failed != 0) return std::unexpected(OcrError::Recognition{"Tesseract could not read the image"});
   return lines;
 }
