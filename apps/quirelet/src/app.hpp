@@ -37,6 +37,7 @@
 #include "page_paint.hpp"
 #include "page_tool.hpp"
 #include "panels_area.hpp"
+#include "picked_files.hpp"
 #include "place_tools_state.hpp"
 #include "print_rules.hpp"
 #include "quirelet/engine/document_export.hpp"
@@ -141,6 +142,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
   void offer_images_for_pdf(std::vector<engine::ImageFile> files);
   void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
+  // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
+  void pick_files_for_one_pdf();
+  void create_pdf_from_files(std::vector<PickedFile> files);
   // The active tab's page selection (the organizer's): pages past the end are dropped and the
   // first chosen becomes the current page.
   void select_pages(std::vector<std::uint64_t> pages);

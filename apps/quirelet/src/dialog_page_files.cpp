@@ -235,8 +235,7 @@ void App::pick_pages_to_insert() {
   }
   organizer_.tab(*id).insert_position.reset();
   platform::FileDialogRequest request;
-  request.filters = {{"PDF, images and text",
-                      {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx", "txt", "text"}}};
+  request.filters = pdf_images_and_text_filters();
   request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), binding_of_active_tab(),
                       [](App& app, std::vector<std::string> paths) { app.insert_pages_from_files(paths); });
 }

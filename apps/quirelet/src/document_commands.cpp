@@ -29,6 +29,8 @@ bool App::run_file_command(std::string_view id) {
     if (active_tab_) (void)save_tab(*active_tab_, true);
   } else if (id == "create.blank") {
     create_blank_pdf();
+  } else if (id == "create.multiple") {
+    pick_files_for_one_pdf();
   } else if (id == "create.images") {
     choose_images_for_pdf();
   } else if (id == "create.clipboard") {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "picked_files.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/text_recognition.hpp"
 #include "quirelet/ui/text/language.hpp"
@@ -47,11 +48,6 @@ struct OcrFilesProgress {
   std::uint64_t current = 0;
   std::uint64_t total = 0;
   bool broken = false;
-};
-
-struct PickedFile {
-  std::string name;  // without its folder
-  base::SharedBytes bytes;
 };
 
 struct OcrBatchJob {

@@ -27,14 +27,6 @@ using ui::tr;
 
 constexpr std::string_view kAlreadyHasText = "the page already contains text";
 
-std::expected<base::SharedBytes, std::string> read_picked_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::string(std::strerror(errno)));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::unexpected(std::string("read error"));
-  return base::SharedBytes(std::move(bytes));
-}
-
 // A semibold heading over a framed group with a 10-point margin.
 class Section {
  public:
@@ -218,7 +210,7 @@ void App::pick_files_to_recognize() {
         if (paths.empty()) return;
         std::vector<PickedFile> files;
         for (const std::string& path : paths) {
-          auto bytes = read_picked_file(path);
+          auto bytes = read_whole_file(path);
           if (!bytes) {
             app.set_status(
                 ui::fill_placeholders(tr("Couldn't read {path}: {e}"), {{"path", path}, {"e", bytes.error()}}));

@@ -9,6 +9,7 @@
 
 #include "desktop_drop.hpp"
 #include "quirelet/engine/created_documents.hpp"
+#include "quirelet/engine/new_documents.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "quirelet/ui/shell/screenshot.hpp"
@@ -193,6 +194,69 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   ok({"click", "label=Cancel"});
   state = state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
   EXPECT_EQ(state["documents"].size(), 2u);
+}
+
+// One new PDF from a PDF, a picture and a text file, in the order chosen; a file of no usable kind
+// is only named in the notice, and the result opens in the page organizer.
+TEST_F(WindowFiles, OnePdfFromSeveralFilesNamesTheFilesLeftOut) {
+  QUIRELET_REQUIRE_QPDF();
+  auto blank = engine::create_blank_document({}, 2, 612, 792);
+  ASSERT_TRUE(blank.has_value());
+  const fs::path pdf = scratch_.path() / "two pages.pdf";
+  std::ofstream(pdf, std::ios::binary) << as_string(*blank);
+  const fs::path png = write_png("picture.png", 40, 30);
+  const fs::path text = scratch_.path() / "notes.txt";
+  std::ofstream(text) << "Minutes of the meeting\n";
+  const fs::path other = scratch_.path() / "data.xyz";
+  std::ofstream(other) << "not a document";
+
+  answer({pdf.string() + "\t" + other.string() + "\t" + png.string() + "\t" + text.string()});
+  command("create.multiple");
+  json docs = documents_when(1);
+  EXPECT_EQ(docs[0]["name"], "Combined.pdf");
+  EXPECT_EQ(docs[0]["pages"], 4);
+  EXPECT_EQ(docs[0]["dirty"], true);
+  json state = ok({"state"});
+  EXPECT_EQ(state["notice"], "Created a PDF from 3 files; left out: data.xyz");
+  EXPECT_EQ(state["active"]["organize"], true);
+  const fs::path saved = scratch_.path() / "combined.pdf";
+  save_as(saved);
+  expect_clean_pdf(saved);
+
+  // The automation tool makes the same pages of the same files.
+  const fs::path reference = scratch_.path() / "reference.pdf";
+  run_cli_script(
+      json::array({{{"tool", "doc_create_multiple"},
+                    {"args", {{"paths", {pdf.string(), png.string(), text.string()}}, {"out", reference.string()}}}}}));
+  const auto text_of = [](const fs::path& file) {
+    return testing::run_program({"/usr/bin/pdftotext", "-layout", file.string(), "-"}).output;
+  };
+  EXPECT_NE(text_of(saved).find("Minutes of the meeting"), std::string::npos);
+  EXPECT_EQ(text_of(saved), text_of(reference));
+  const auto pages_line = [](const fs::path& file) {
+    const std::string out = testing::run_program({"/usr/bin/pdfinfo", file.string()}).output;
+    const std::size_t at = out.find("Pages:");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+  };
+  EXPECT_EQ(pages_line(saved), "Pages:           4");
+  EXPECT_EQ(pages_line(reference), pages_line(saved));
+  const std::string sizes = testing::run_program({"/usr/bin/pdfinfo", "-f", "3", "-l", "3", saved.string()}).output;
+  EXPECT_NE(sizes.find("Page    3 size:  40 x 30 pts"), std::string::npos) << sizes;
+
+  // Nothing usable: a notice, and no new tab.
+  answer({other.string()});
+  command("create.multiple");
+  state = state_when(
+      [](const json& s) {
+        return s["notice"] == "None of those files can be made into a PDF; use PDFs, images or .txt files";
+      },
+      "no notice for files that cannot be used");
+  EXPECT_EQ(state["documents"].size(), 1u);
+  const std::string asked = read_file(answers().string() + ".asked");
+  EXPECT_NE(asked.find("open_files\t\tPDF, images and text: pdf png jpg jpeg tif tiff gif bmp jp2 j2k jpx txt text; "
+                       "PDF: pdf\t"),
+            std::string::npos)
+      << asked;
 }
 
 TEST_F(WindowFiles, NewDocumentsFromABlankPageChosenImagesAndTheClipboard) {
