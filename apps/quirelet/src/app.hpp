@@ -222,6 +222,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void run_chrome_choice(std::string_view id);
   // As run_chrome_choice, and a tool item without a command row says when it comes.
   void invoke_chrome_command(std::string_view id);
+  // Opens the built screen of a catalogue item the catalogue still marks as planned; false when
+  // the item has none.
+  bool open_built_catalogue_item(std::string_view id);
   bool run_chrome_command(const engine::CommandSpec& command);
   [[nodiscard]] CommandLookup command_lookup() const;
   [[nodiscard]] ui::Palette chrome_palette() const;
@@ -571,6 +574,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void draw_optimizer_tab(const ui::Palette& palette);
   void draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Audits the active document's space into `optimize_.space_audit` (empty without a loaded
+  // document); `alone` when no optimizer dialog is there to return to.
+  void take_space_audit(bool alone);
   void draw_pdfa_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   // Takes the job's progress or result once a frame and keeps the progress card up to date.
   void poll_optimize();

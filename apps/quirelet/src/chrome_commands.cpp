@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "app.hpp"
+#include "catalogue_screens.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/theme_style.hpp"
@@ -31,8 +32,9 @@ void App::invoke_chrome_command(std::string_view id) {
     run_chrome_choice(id);
     return;
   }
-  // A catalogue item without a command of its own says when it comes.
   chrome_.last_command = std::string(id);
+  if (open_built_catalogue_item(id)) return;
+  // A catalogue item without a command of its own says when it comes.
   for (const engine::ToolInfo& tool : engine::tool_infos()) {
     for (const engine::ToolGroup& group : tool.groups) {
       for (const engine::ToolItem& item : group.items) {
@@ -48,6 +50,24 @@ void App::invoke_chrome_command(std::string_view id) {
       }
     }
   }
+}
+
+bool App::open_built_catalogue_item(std::string_view id) {
+  const auto built = built_catalogue_item(id);
+  if (!built) return false;
+  if (!built->space_audit) {
+    (void)dispatch_command(built->command);
+    return true;
+  }
+  // The audit applies where its optimizer does.
+  const engine::CommandSpec* host = engine::find_command(built->command);
+  if (host != nullptr && !command_enabled(*host)) {
+    refuse(*host);
+    return true;
+  }
+  take_space_audit(true);
+  dialogs_.open = ModalDialog::of(ModalDialog::Kind::AuditSpace);
+  return true;
 }
 
 ui::Palette App::chrome_palette() const {

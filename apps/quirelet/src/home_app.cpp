@@ -156,6 +156,7 @@ void App::invoke_command(std::string_view id) {
     (void)dispatch_command(id);
     return;
   }
+  if (open_built_catalogue_item(id)) return;
   set_status(catalogue_availability_notice(id));
 }
 

@@ -14,6 +14,9 @@ struct OptimizeArea {
   OptimizerDialog optimizer;
   // The rows of the last space audit, replaced by each audit.
   std::vector<optimize::SpaceAuditRow> space_audit;
+  // The audit was opened on its own (from the tools panel), so its OK closes it rather than
+  // returning to an optimizer the user never opened.
+  bool space_audit_alone = false;
   PdfAState pdfa;
   // Present from the start of an optimisation until its result is taken.
   std::optional<OptimizeJob> job;

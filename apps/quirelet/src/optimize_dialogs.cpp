@@ -145,14 +145,19 @@ void App::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palett
   outcome.close = answer.confirmed || answer.cancelled;
   if (!dialog.audit_requested) return;
   dialog.audit_requested = false;
+  take_space_audit(false);
+  outcome.next = ModalDialog::of(ModalDialog::Kind::AuditSpace);
+}
+
+void App::take_space_audit(bool alone) {
   optimize_.space_audit.clear();
+  optimize_.space_audit_alone = alone;
   if (const auto id = active_document()) {
     const engine::DocumentSession* session = engine_.find(*id);
     if (session != nullptr && session->document) {
       optimize_.space_audit = optimize::audit_space(*session->document, session->file_bytes.size());
     }
   }
-  outcome.next = ModalDialog::of(ModalDialog::Kind::AuditSpace);
 }
 
 void App::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
@@ -194,7 +199,12 @@ void App::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& pal
   }
   ImGui::Dummy(ImVec2(0, 12));
   const RowButton ok[] = {{tr("OK"), true, true}};
-  if (dialog_button_row(ui_, ok, width, palette) == 0) outcome.next = ModalDialog::of(ModalDialog::Kind::Optimize);
+  if (dialog_button_row(ui_, ok, width, palette) != 0) return;
+  if (optimize_.space_audit_alone) {
+    outcome.close = true;
+  } else {
+    outcome.next = ModalDialog::of(ModalDialog::Kind::Optimize);
+  }
 }
 
 }  // namespace quirelet::gui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catalogue_screens.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/text/case_fold.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -81,7 +82,7 @@ std::vector<PaletteResult> build_palette_results(std::string_view query, const C
         const auto score = best_of(wanted, title, item.label, item.command);
         if (!score) continue;
         results.push_back({*score + 1, std::move(title), tool_title, std::string(item.icon), std::string(tool.id),
-                           std::string(item.command), ready(item.status)});
+                           std::string(item.command), catalogue_item_ready(item)});
       }
     }
   }

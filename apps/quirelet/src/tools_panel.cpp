@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "app.hpp"
+#include "catalogue_screens.hpp"
 #include "chrome_widgets.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
@@ -154,7 +155,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
           (item.command.starts_with("sign.fill.signature") || item.command.starts_with("sign.fill.initials"))) {
         continue;
       }
-      const bool ready = item.status.kind == ToolStatus::Kind::Available;
+      const bool ready = catalogue_item_ready(item);
       const ui::kit::Response row =
           tool_row(ui_, palette, "item_" + std::string(item.command), std::string(ui::tr(item.label)),
                    ready ? accent_of(*tool) : palette.text_weak, ready ? palette.text : palette.text_secondary);

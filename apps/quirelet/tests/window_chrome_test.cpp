@@ -112,7 +112,7 @@ class WindowChrome : public ::testing::Test {
 
   // The entries of `group` on screen agree with the command table: same titles in table order,
   // greyed out exactly where the dispatcher would refuse.
-  void expect_group_listing(std::string_view group) {
+  void expect_group_listing(std::string_view group, bool recent_files) {
     const json listed = ok({"commands"});
     const json shown = open_group(group);
     const std::vector<json> entries = children(shown, group);
@@ -122,7 +122,7 @@ class WindowChrome : public ::testing::Test {
       ASSERT_LT(k, entries.size()) << row["id"];
       EXPECT_EQ(entries[k]["label"], row["label"]);
       // Without recent files the recent-files entry is greyed out.
-      const bool enabled = row["enabled"].get<bool>() && row["id"] != "file.open_recent";
+      const bool enabled = row["enabled"].get<bool>() && (recent_files || row["id"] != "file.open_recent");
       EXPECT_EQ(entries[k]["enabled"].get<bool>(), enabled) << row["id"];
       ++k;
     }
@@ -137,9 +137,9 @@ class WindowChromeMenu : public WindowChrome, public ::testing::WithParamInterfa
 
 TEST_P(WindowChromeMenu, TheMenuDropdownListsTheGroupAndRunsEachEntry) {
   const std::string_view group = GetParam();
-  expect_group_listing(group);
+  expect_group_listing(group, false);
   ok({"open", "path=" + file().string()});
-  expect_group_listing(group);
+  expect_group_listing(group, true);
 
   const json listed = ok({"commands"});
   std::vector<std::pair<std::string, std::string>> rows;
@@ -158,6 +158,12 @@ TEST_P(WindowChromeMenu, TheMenuDropdownListsTheGroupAndRunsEachEntry) {
       continue;
     }
     click_id((*entry)["id"].get<std::string>());
+    // The recent-files entry opens its submenu; its first file is the command's choice.
+    if (id == "file.open_recent") {
+      const auto recent = child(widgets(), "Open Recent", file().filename().string());
+      ASSERT_TRUE(recent.has_value());
+      click_id((*recent)["id"].get<std::string>());
+    }
     const json st = state();
     EXPECT_EQ(st["chrome"]["last_command"], id);
     settle(st);
@@ -323,6 +329,51 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   st = state();
   EXPECT_TRUE(st["chrome"]["tools_panel_open"].get<bool>());
   EXPECT_EQ(st["chrome"]["tools_panel_tool"], "export");
+}
+
+// "Open Recent" lists the opened files newest first; a file already open is brought forward, and
+// clearing the list greys the entry out again.
+TEST_F(WindowChrome, OpenRecentListsTheFilesAndFocusesAnOpenOne) {
+  const fs::path second = scratch_.path() / "second.pdf";
+  std::ofstream(second, std::ios::binary) << page_pdf();
+  ok({"open", "path=" + file().string()});
+  ok({"open", "path=" + second.string()});
+  ok({"command", "id=file.close_all"});
+  ASSERT_TRUE(state()["documents"].empty());
+
+  auto recent_menu = [this] {
+    const json shown = open_group("File");
+    const auto entry = child(shown, "File", "Open Recent");
+    EXPECT_TRUE(entry.has_value());
+    if (!entry || !(*entry)["enabled"].get<bool>()) return std::vector<json>{};
+    click_id((*entry)["id"].get<std::string>());
+    return children(widgets(), "Open Recent");
+  };
+  std::vector<json> rows = recent_menu();
+  std::vector<std::string> labels;
+  for (const json& row : rows) labels.push_back(row.value("label", ""));
+  EXPECT_EQ(labels, (std::vector<std::string>{"second.pdf", "page.pdf", "Clear Recent Files"}));
+  ASSERT_EQ(rows.size(), 3u);
+  click_id(rows[1]["id"].get<std::string>());
+  json st = state();
+  ASSERT_EQ(st["documents"].size(), 1u);
+  EXPECT_EQ(st["documents"][0]["path"], file().string());
+  EXPECT_EQ(st["chrome"]["last_command"], "file.open_recent");
+  EXPECT_TRUE(child(widgets(), "main_menu", "File") == std::nullopt);
+
+  // Chosen again while open: the same tab, no second copy, now first in the list.
+  rows = recent_menu();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0]["label"], "page.pdf");
+  click_id(rows[0]["id"].get<std::string>());
+  EXPECT_EQ(state()["documents"].size(), 1u);
+
+  rows = recent_menu();
+  ASSERT_EQ(rows.size(), 3u);
+  click_id(rows[2]["id"].get<std::string>());
+  EXPECT_EQ(state()["chrome"]["last_command"], "file.clear_recent");
+  EXPECT_TRUE(recent_menu().empty());
+  click("Menu");
 }
 
 // Tabs that do not fit share the strip at an equal width, scroll buttons appear, and the active
