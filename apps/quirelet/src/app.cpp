@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "document_banner_host.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
@@ -95,8 +96,11 @@ nlohmann::json App::state_report() {
   }
   if (active.is_object()) add_organizer_state(active);
   // Form filling and layout on the page.
-  if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object())
+  if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object()) {
     active["form"] = form_page_report(*tab);
+    const std::string& banner = banner_tab_state(tab->document_id).message;
+    active["banner"] = banner.empty() ? json(nullptr) : json(banner);
+  }
   json report{{"active", std::move(active)},
               {"close_prompt", pending_close_.has_value()},
               {"dialog", dialog.is_null() ? dialog_report() : std::move(dialog)},

@@ -91,26 +91,41 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
 }
 
 void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view,
-                       NoticeBannerState state, BannerActions& actions, bool has_fields) {
+                       NoticeBannerState state, BannerActions& actions, bool has_fields, float right) {
+  // The message's baseline lines up with the buttons' labels.
+  ImGui::AlignTextToFramePadding();
   mark(palette.accent_alt);
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
     ui::kit::label(ui, message);
   }
+  // The buttons stand at the right edge: their width is known before they are drawn.
+  const std::string highlight(ui::tr(state.highlight_fields ? "Hide field highlights" : "Highlight fields"));
+  const std::string security(ui::tr("Security settings"));
+  const std::string details(ui::tr("Details"));
+  const bool with_details = !actions.show_security_settings && actions.show_details && !has_fields;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const auto button_width = [&](const std::string& text) {
+    return ImGui::CalcTextSize(text.c_str()).x + 2 * style.FramePadding.x + style.ItemSpacing.x;
+  };
+  float buttons = 22;
+  if (actions.show_highlight_toggle) buttons += button_width(highlight);
+  if (actions.show_security_settings) buttons += button_width(security);
+  if (with_details) buttons += button_width(details);
   ImGui::SameLine();
+  ImGui::SetCursorScreenPos({std::max(ImGui::GetCursorScreenPos().x, right - buttons), ImGui::GetCursorScreenPos().y});
   if (actions.show_highlight_toggle) {
-    if (pill(ui, ui::tr(state.highlight_fields ? "Hide field highlights" : "Highlight fields"),
-             state.highlight_fields)) {
+    if (pill(ui, highlight, state.highlight_fields)) {
       state.highlight_fields = !state.highlight_fields;
       actions.highlight_changed = state.highlight_fields;
     }
     ImGui::SameLine();
   }
   if (actions.show_security_settings) {
-    actions.security_settings_clicked = pill(ui, ui::tr("Security settings"), false);
+    actions.security_settings_clicked = pill(ui, security, false);
     ImGui::SameLine();
-  } else if (actions.show_details && !has_fields) {
-    actions.details_clicked = pill(ui, ui::tr("Details"), false);
+  } else if (with_details) {
+    actions.details_clicked = pill(ui, details, false);
     ImGui::SameLine();
   }
   if (glyph_button(ui, palette, {.id = "banner_dismiss", .glyph = "x", .hover = ui::tr("Dismiss"), .size = 22})

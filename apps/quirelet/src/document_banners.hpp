@@ -46,8 +46,9 @@ struct NoticeBannerState {
   bool& highlight_fields;
 };
 
-// Draws the notice row; `has_fields` hides "Details" for documents with form fields.
+// Draws the notice row, its buttons ending at `right` (screen x); `has_fields` hides "Details"
+// for documents with form fields.
 void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,
-                       NoticeBannerState state, BannerActions& actions, bool has_fields);
+                       NoticeBannerState state, BannerActions& actions, bool has_fields, float right);
 
 }  // namespace quirelet::gui

@@ -2,6 +2,7 @@
 // actions of push buttons; the fields the page works with, read again after every change of the
 // document; and what the control channel reports of it all.
 #include "app.hpp"
+#include "document_banner_host.hpp"
 #include "form_page_logic.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 
@@ -100,7 +101,10 @@ void App::press_form_button(const PageToolFrame& frame, FormPageDocument& doc, c
 }
 
 nlohmann::json App::form_page_report(const DocumentTab& tab) const {
-  nlohmann::json report{{"preparing", false}, {"editing", nullptr}, {"extra", nlohmann::json::array()}};
+  nlohmann::json report{{"preparing", false},
+                        {"editing", nullptr},
+                        {"extra", nlohmann::json::array()},
+                        {"highlight", banner_tab_state(tab.document_id).highlight_fields.value_or(false)}};
   const auto& primary = tab.view.primary_field;
   report["primary"] =
       primary ? nlohmann::json{{"field", primary->full_name}, {"widget", primary->widget}} : nlohmann::json(nullptr);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app.hpp"
+#include "document_banner_host.hpp"
 #include "form_page_logic.hpp"
 
 namespace quirelet::gui {
@@ -74,6 +75,31 @@ void paint_label(ImDrawList& list, const ViewRect& r, std::string_view name, flo
   list.PopClipRect();
 }
 
+// Every shown widget tinted, its outline inside the shape: red and 2 points thick for required
+// fields so they stand out before the form is sent.
+void paint_field_highlights(ImDrawList& list, const PageToolFrame& frame, const DrawnPage& page,
+                            std::span<const forms::FormField> fields) {
+  constexpr std::uint32_t kRequired = 0x2;
+  const ImU32 fill = premultiplied(21, 27, 46, 48);
+  for (const PlacedWidget& w : placed_widgets(frame, page, fields, false)) {
+    const forms::FormField* field = field_named(fields, w.ref.full_name);
+    if (field == nullptr) continue;
+    const bool required = (field->flags & kRequired) != 0;
+    const float stroke = required ? 2.0F : 1.0F;
+    const ImU32 ink = required ? IM_COL32(227, 34, 34, 255) : IM_COL32(110, 142, 245, 255);
+    const ViewRect& r = w.rect;
+    if (field->kind == forms::FieldKind::Radio) {
+      const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+      const float radius = std::min(r.width(), r.height()) / 2;
+      list.AddCircleFilled(centre, radius, fill);
+      list.AddCircle(centre, std::max(radius - stroke / 2, 0.0F), ink, 0, stroke);
+    } else {
+      list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, fill, 1);
+      list.AddRect({r.x0 + stroke / 2, r.y0 + stroke / 2}, {r.x1 - stroke / 2, r.y1 - stroke / 2}, ink, 1, 0, stroke);
+    }
+  }
+}
+
 }  // namespace
 
 bool App::form_page_permitted(engine::EnablementClass kind) const {
@@ -83,8 +109,10 @@ bool App::form_page_permitted(engine::EnablementClass kind) const {
 void App::paint_form_page(const PageToolFrame& frame) {
   FormPageDocument& doc = form_page_document(frame.tab, frame.session);
   const auto now = mouse();
+  const bool highlight = banner_tab_state(frame.tab.document_id).highlight_fields.value_or(false);
   for (const DrawnPage& page : frame.pages) {
     ImDrawList& list = frame.list;
+    if (highlight) paint_field_highlights(list, frame, page, doc.fields);
     if (doc.preparing) {
       const float label = field_label_size(page.second.rect.width(), page.second.display.width);
       const auto& primary = frame.tab.view.primary_field;

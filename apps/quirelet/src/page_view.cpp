@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "app.hpp"
+#include "document_banner_host.hpp"
 #include "middle_pan.hpp"
 #include "page_paint.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -173,6 +174,12 @@ void App::draw_page_view(ui::shell::Context& context) {
   engine::DocumentSession* session = engine_.find(tab.document_id);
   if (session == nullptr || session->inspection.pages.empty()) return;
   follow_document(tab, *session);
+  {
+    const BannerEffects banner = draw_document_banner(ui_, chrome_palette(), banner_tab_state(tab.document_id),
+                                                      home_.settings.highlight_fields, *session);
+    if (banner.signature_panel) dispatch_command("sign.panel");
+    if (banner.properties) dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)};
+  }
   PageViewState& view = tab.view;
   const std::vector<PageExtent> extents = page_extents(*session);
   const ImGuiIO& io = ImGui::GetIO();

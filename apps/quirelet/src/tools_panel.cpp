@@ -6,6 +6,7 @@
 #include "catalogue_screens.hpp"
 #include "chrome_widgets.hpp"
 #include "quirelet/engine/tool_info.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -143,6 +144,20 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   }
   // The edit, form, stamp and measuring sections of a tool's page come with their screens.
   if (tool->id == "measure") draw_measure_section();
+  // "Preview" tries the form as people filling it in see it; "Edit fields" lays its fields out.
+  bool put_tool_down = false;
+  if (tool->id == "form" && active_tab_ && *active_tab_ < tabs_.size()) {
+    const bool previewing = !form_page_.documents[tabs_[*active_tab_].document_id].preparing;
+    const ui::kit::Response toggle =
+        ui::kit::pill_button(ui_, ui::tr(previewing ? "Edit fields" : "Preview"), previewing, palette);
+    ui::kit::hover_text(ui_, toggle, ui::tr("Try the form as people filling it in will see it"));
+    if (toggle.clicked) {
+      pending = "form.prepare";
+      // No field tool, nor any other, stays in the hand while the form is tried out.
+      put_tool_down = !previewing;
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+  }
   draw_format_section(tool->id, palette);
   for (const engine::ToolGroup& group : tool->groups) {
     {
@@ -182,6 +197,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
     }
   }
   if (pending) invoke_chrome_command(*pending);
+  if (put_tool_down) set_page_tool({}, {});
 }
 
 }  // namespace quirelet::gui

@@ -169,6 +169,11 @@ TEST_F(FormLayoutWindow, FieldsAddedMovedAndResizedHaveTheDraggedRectanglesAndUn
   ok({"click", words[0], words[1]});
   // The tool goes back to Select once the field is there.
   EXPECT_EQ(view()["tool"], "select");
+  // The document has a field now: its banner stands over the pages, which moved down under it.
+  const json with_banner = settled([](const json& s) { return !s["banner"].is_null() && rect_of(s, 1).is_array(); });
+  EXPECT_EQ(with_banner["banner"], "This document contains 1 interactive form fields.");
+  EXPECT_GT(rect_of(with_banner, 1)[1].get<double>(), page_[1].get<double>());
+  page_ = rect_of(with_banner, 1);
   // A drag with the check box tool spans the box; one too small falls back to the default size.
   ok({"command", "id=form.add.checkbox"});
   drag(point(250, 250), point(290, 210));

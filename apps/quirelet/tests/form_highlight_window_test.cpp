@@ -1,0 +1,146 @@
+// The fields banner of the real window: it counts a form's fields, its toggle highlights every
+// shown widget (required ones in red, the others in blue, radio buttons as circles), the choice
+// carries over to the next document opened, and dismissing the banner leaves the highlights.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "page_view_window.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+
+constexpr double kPageWidth = 400;
+constexpr double kPageHeight = 300;
+
+// A required text field "Need" (60, 200)-(180, 222), an optional one "Maybe" (60, 150)-(180, 172),
+// a hidden one "Secret" (220, 150)-(340, 172), a radio button "Pick" (220, 200)-(240, 220) and a
+// push button "Go": five fields on a light grey page.
+std::string form() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R 7 0 R 8 0 R 10 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R /Annots [5 0 R 6 0 R 7 0 R 9 0 R 10 0 R] "
+      ">>");
+  pdf.add_stream("", "0.9 g 0 0 400 300 re f\n");
+  pdf.add("<< /FT /Tx /Ff 2 /T (Need) /Type /Annot /Subtype /Widget /Rect [60 200 180 222] /P 3 0 R >>");
+  pdf.add("<< /FT /Tx /T (Maybe) /Type /Annot /Subtype /Widget /Rect [60 150 180 172] /P 3 0 R >>");
+  pdf.add("<< /FT /Tx /T (Secret) /F 2 /Type /Annot /Subtype /Widget /Rect [220 150 340 172] /P 3 0 R >>");
+  pdf.add("<< /FT /Btn /Ff 49152 /T (Pick) /Kids [9 0 R] >>");
+  pdf.add("<< /Parent 8 0 R /Type /Annot /Subtype /Widget /Rect [220 200 240 220] /P 3 0 R /AS /Off >>");
+  pdf.add("<< /FT /Btn /Ff 65536 /T (Go) /Type /Annot /Subtype /Widget /Rect [60 100 140 122] /P 3 0 R >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+class FormHighlightWindow : public PageViewWindow {
+ protected:
+  std::pair<int, int> screen(const json& page, double x, double y) const {
+    const double scale = (page[2].get<double>() - page[0].get<double>()) / kPageWidth;
+    return {static_cast<int>(page[0].get<double>() + x * scale),
+            static_cast<int>(page[1].get<double>() + (kPageHeight - y) * scale)};
+  }
+
+  // How strongly red (r - b) and blue (b - r) the pixels next to a point get, at most, within
+  // two pixels each way: the outlines are drawn inside the widget's edge.
+  struct Ink {
+    int red = 0;
+    int blue = 0;
+  };
+  static Ink ink_near(const ui::testing::Picture& shot, std::pair<int, int> at) {
+    Ink ink;
+    for (int dy = -2; dy <= 2; ++dy) {
+      for (int dx = -2; dx <= 2; ++dx) {
+        const auto p = shot.at(at.first + dx, at.second + dy);
+        ink.red = std::max(ink.red, p[0] - p[2]);
+        ink.blue = std::max(ink.blue, p[2] - p[0]);
+      }
+    }
+    return ink;
+  }
+};
+
+TEST_F(FormHighlightWindow, TheBannerToggleHighlightsShownFieldsAndOutlastsTheBanner) {
+  start(form());
+  if (HasFatalFailure() || IsSkipped()) return;
+  ok({"set", "key=zoom", "value=100"});
+  json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+  EXPECT_EQ(state["banner"], "This document contains 5 interactive form fields.");
+  EXPECT_EQ(state["form"]["highlight"], false);
+  const json before = rect_of(state, 1);
+  ASSERT_TRUE(before.is_array()) << state.dump();
+
+  // The left edge of each text field half-way down, the radio button's left edge and corner.
+  const auto probes = [&](const json& page) {
+    return std::array{screen(page, 60.5, 211), screen(page, 60.5, 161), screen(page, 220.5, 161),
+                      screen(page, 220.5, 210), screen(page, 220.5, 219.5)};
+  };
+  auto shot = screenshot("fields-plain.png");
+  for (const auto& at : probes(before)) {
+    const Ink ink = ink_near(shot, at);
+    EXPECT_LT(ink.red, 40) << at.first << "," << at.second;
+    EXPECT_LT(ink.blue, 40) << at.first << "," << at.second;
+  }
+
+  ok({"click", "label=Highlight fields"});
+  EXPECT_EQ(view()["form"]["highlight"], true);
+  shot = screenshot("fields-highlighted.png");
+  auto at = probes(before);
+  EXPECT_GT(ink_near(shot, at[0]).red, 120) << "the required field's outline is red";
+  EXPECT_GT(ink_near(shot, at[1]).blue, 70) << "the optional field's outline is blue";
+  EXPECT_LT(ink_near(shot, at[1]).red, 40);
+  EXPECT_LT(ink_near(shot, at[2]).blue, 40) << "the hidden field stays plain";
+  EXPECT_GT(ink_near(shot, at[3]).blue, 70) << "the radio button's circle touches its left edge";
+  EXPECT_LT(ink_near(shot, at[4]).blue, 40) << "but not its corner";
+
+  // The choice is the setting: the next document opened starts highlighted.
+  const auto second = file().parent_path() / "second.pdf";
+  std::ofstream(second, std::ios::binary) << form();
+  ok({"open", "path=" + second.string()});
+  ok({"set", "key=zoom", "value=100"});
+  state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+  EXPECT_EQ(state["form"]["highlight"], true);
+  const json banner_shown = rect_of(state, 1);
+  ASSERT_TRUE(banner_shown.is_array());
+  ok({"click", "label=Hide field highlights"});
+  EXPECT_EQ(view()["form"]["highlight"], false);
+  ok({"click", "label=Highlight fields"});
+
+  // Dismissed, the banner gives its room back to the pages; the fields stay highlighted.
+  ok({"click", "label=Dismiss"});
+  state = settled([](const json& s) { return s["banner"].is_null() && rect_of(s, 1).is_array(); });
+  const json after = rect_of(state, 1);
+  ASSERT_TRUE(after.is_array());
+  EXPECT_LT(after[1].get<double>(), banner_shown[1].get<double>() - 10);
+  EXPECT_EQ(state["form"]["highlight"], true);
+  shot = screenshot("fields-dismissed.png");
+  EXPECT_GT(ink_near(shot, probes(after)[0]).red, 120);
+}
+
+// The Form tool's page switches between laying the fields out and trying the form; trying it
+// puts the field tool down.
+TEST_F(FormHighlightWindow, TheFormToolsPreviewToggleSwitchesBetweenLayoutAndFilling) {
+  start(form());
+  if (HasFatalFailure() || IsSkipped()) return;
+  settled();
+  ok({"click", "label=Prepare a form"});
+  ASSERT_EQ(ok({"state"})["chrome"]["tools_panel_tool"], "form");
+  EXPECT_EQ(view()["form"]["preparing"], false);
+  ok({"click", "label=Edit fields"});
+  EXPECT_EQ(view()["form"]["preparing"], true);
+  ok({"command", "id=form.add.text"});
+  EXPECT_EQ(view()["tool"], "form.add.text");
+  ok({"click", "label=Preview"});
+  json state = view();
+  EXPECT_EQ(state["form"]["preparing"], false);
+  EXPECT_EQ(state["tool"], "select");
+  ok({"click", "label=Edit fields"});
+  EXPECT_EQ(view()["form"]["preparing"], true);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
