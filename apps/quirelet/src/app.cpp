@@ -98,7 +98,7 @@ nlohmann::json App::state_report() {
   // Form filling and layout on the page.
   if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object()) {
     active["form"] = form_page_report(*tab);
-    const std::string& banner = banner_tab_state(tab->document_id).message;
+    const std::string& banner = tab->banner.message;
     active["banner"] = banner.empty() ? json(nullptr) : json(banner);
   }
   json report{{"active", std::move(active)},

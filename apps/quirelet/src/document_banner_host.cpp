@@ -38,12 +38,6 @@ BannerInputs banner_inputs(const BannerTabState& tab, const engine::DocumentSess
 
 }  // namespace
 
-BannerTabState& banner_tab_state(std::uint64_t document_id) {
-  // The window program has one set of tabs; their banner states live beside them by document id.
-  static std::map<std::uint64_t, BannerTabState> states;
-  return states[document_id];
-}
-
 BannerEffects draw_document_banner(ui::kit::Ui& ui, const ui::Palette& palette, BannerTabState& tab,
                                    bool& highlight_setting, const engine::DocumentSession& session) {
   if (!tab.highlight_fields) tab.highlight_fields = highlight_setting;

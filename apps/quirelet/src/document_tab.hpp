@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "banner_tab_state.hpp"
 #include "view_state.hpp"
 
 namespace quirelet::gui {
@@ -14,6 +15,7 @@ struct DocumentTab {
   std::uint64_t document_id = 0;
   std::uint64_t current_page = 0;
   PageViewState view;
+  BannerTabState banner;
 
   // Makes `page` current and asks the next frame to bring its top into view.
   void go_to_page(std::uint64_t page, std::uint64_t page_count);

@@ -104,7 +104,7 @@ nlohmann::json App::form_page_report(const DocumentTab& tab) const {
   nlohmann::json report{{"preparing", false},
                         {"editing", nullptr},
                         {"extra", nlohmann::json::array()},
-                        {"highlight", banner_tab_state(tab.document_id).highlight_fields.value_or(false)}};
+                        {"highlight", tab.banner.highlight_fields.value_or(false)}};
   const auto& primary = tab.view.primary_field;
   report["primary"] =
       primary ? nlohmann::json{{"field", primary->full_name}, {"widget", primary->widget}} : nlohmann::json(nullptr);

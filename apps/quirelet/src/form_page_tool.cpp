@@ -109,7 +109,7 @@ bool App::form_page_permitted(engine::EnablementClass kind) const {
 void App::paint_form_page(const PageToolFrame& frame) {
   FormPageDocument& doc = form_page_document(frame.tab, frame.session);
   const auto now = mouse();
-  const bool highlight = banner_tab_state(frame.tab.document_id).highlight_fields.value_or(false);
+  const bool highlight = frame.tab.banner.highlight_fields.value_or(false);
   for (const DrawnPage& page : frame.pages) {
     ImDrawList& list = frame.list;
     if (highlight) paint_field_highlights(list, frame, page, doc.fields);

@@ -175,8 +175,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   if (session == nullptr || session->inspection.pages.empty()) return;
   follow_document(tab, *session);
   {
-    const BannerEffects banner = draw_document_banner(ui_, chrome_palette(), banner_tab_state(tab.document_id),
-                                                      home_.settings.highlight_fields, *session);
+    const BannerEffects banner =
+        draw_document_banner(ui_, chrome_palette(), tab.banner, home_.settings.highlight_fields, *session);
     if (banner.signature_panel) dispatch_command("sign.panel");
     if (banner.properties) dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)};
   }
