@@ -140,6 +140,30 @@ void draw_comments_header(PanelFrame& frame, float right) {
   }
 }
 
+void comment_status_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, const std::string& author_name,
+                         bool enabled, std::optional<engine::EditOperation>& pending_edit) {
+  const ui::kit::SubmenuScope status(ui, ui::tr("Set status"), enabled);
+  if (!status.open()) return;
+  for (const auto& [label, value] : kStatusMenu) {
+    if (ui::kit::menu_entry(ui, ui::tr(label), entry_options(enabled, "status-" + std::string(label))).clicked) {
+      pending_edit = Op{Op::SetReviewStatus{author_name, comment.page_index, comment.annot_index, value}};
+    }
+  }
+}
+
+void comment_colour_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, bool enabled,
+                         std::optional<engine::EditOperation>& pending_edit) {
+  const ui::kit::SubmenuScope colours(ui, ui::tr("Colour"), enabled);
+  if (!colours.open()) return;
+  for (const NamedColour& named : kNamedColours) {
+    const std::string id = "colour-" + std::string(named.name);
+    if (!ui::kit::menu_entry(ui, ui::tr(named.name), entry_options(enabled, id)).clicked) continue;
+    engine::CommentStyleChange change;
+    change.color = annot::RgbColor{named.rgb[0], named.rgb[1], named.rgb[2]};
+    pending_edit = Op{Op::SetCommentProperties{std::move(change), comment.page_index, comment.annot_index}};
+  }
+}
+
 void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, bool marked,
                        const std::string& author_name, CommentsPanelState& state,
                        std::optional<engine::EditOperation>& pending_edit,
@@ -148,16 +172,7 @@ void comment_card_menu(ui::kit::Ui& ui, const render::CommentSummary& comment, b
   if (ui::kit::menu_entry(ui, ui::tr_ctx(ui::current_language(), "comment menu", "Edit")).clicked) {
     state.comment_edit = CommentEdit{key.page, key.index, comment.contents.value_or("")};
   }
-  {
-    const ui::kit::SubmenuScope status(ui, ui::tr("Set status"));
-    if (status.open()) {
-      for (const auto& [label, value] : kStatusMenu) {
-        if (ui::kit::menu_entry(ui, ui::tr(label), entry_options(true, "status-" + std::string(label))).clicked) {
-          pending_edit = Op{Op::SetReviewStatus{author_name, key.page, key.index, value}};
-        }
-      }
-    }
-  }
+  comment_status_menu(ui, comment, author_name, true, pending_edit);
   if (ui::kit::menu_entry(ui, ui::tr(marked ? "Remove checkmark" : "Mark with checkmark")).clicked) {
     pending_edit = Op{Op::SetCheckmark{author_name, key.page, key.index, !marked}};
   }

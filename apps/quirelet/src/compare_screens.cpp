@@ -10,6 +10,7 @@
 #include "app.hpp"
 #include "comments_text.hpp"
 #include "dialog_buttons.hpp"
+#include "difference_tint.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -28,10 +29,6 @@ void grid_label(ui::kit::Ui& ui, std::string_view text) {
   ImGui::AlignTextToFramePadding();
   ui::kit::label(ui, tr(text));
   ImGui::TableNextColumn();
-}
-
-ImU32 with_alpha(ui::Rgba colour, std::uint8_t alpha) {
-  return IM_COL32(colour.r, colour.g, colour.b, alpha);
 }
 
 }  // namespace
@@ -166,9 +163,13 @@ void App::paint_compare_highlights(const PageToolFrame& frame) {
     frame.list.AddRect(low, high, stroke, 0, 0, thickness);
   };
   for (const CompareHighlight& h : results.highlights) {
-    // Filled lightly so the words under it stay readable; the outline carries the full colour.
-    outline(h.page, h.rect[0], h.rect[1], h.rect[2], h.rect[3], with_alpha(h.colour, 56), with_alpha(h.colour, 255),
-            1.5F);
+    const DrawnPage* drawn = frame.drawn(h.page);
+    if (drawn == nullptr || h.page >= frame.session.inspection.pages.size()) continue;
+    const ViewRect r = frame.rect_to_view(*drawn, h.rect);
+    // A tint only, grown a little past the words, so that they stay readable under it.
+    const ui::Rgba tint = unpremultiplied(difference_tint(h.colour));
+    frame.list.AddRectFilled({r.x0 - 1.5F, r.y0 - 1.5F}, {r.x1 + 1.5F, r.y1 + 1.5F},
+                             IM_COL32(tint.r, tint.g, tint.b, tint.a), 2);
   }
   if (results.focus && results.focus->rect) {
     const compare::WordBox& box = *results.focus->rect;

@@ -52,7 +52,6 @@ bool App::run_page_tool(const PageToolFrame& frame) {
 
 void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
-  paint_compare_highlights(frame);
   paint_measure_overlays(frame);
   paint_place_overlays(frame);
   paint_comment_overlays(frame);
@@ -60,6 +59,8 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   paint_content_edit_overlays(frame);
   paint_added_items_overlays(frame);
   paint_signature_box(frame);
+  // Last, over everything the tools drew.
+  paint_compare_highlights(frame);
 }
 
 }  // namespace quirelet::gui

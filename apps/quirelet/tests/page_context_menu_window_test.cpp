@@ -1,0 +1,198 @@
+// The page's right-click menu in the real window, driven by Vellumor-cli ui: on a comment it
+// offers its text, reply, status, colour, checkmark, copy, deletion, properties and style, each
+// enabled as the comment allows, and what they change is what the saved file's comment_list
+// reads; elsewhere it adds a sticky note where the click was.
+#include <gtest/gtest.h>
+
+#include "page_view_window.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::rect_of;
+
+constexpr double kPageHeight = 200;
+constexpr double kScale = 4.0 / 3.0;  // screen points per PDF point at 100 %
+
+// One page: a square (s1) and a locked stamp.
+std::string commented_page() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [4 0 R 5 0 R] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Square /NM (s1) /T (Alice) /Contents (Check this) /C [1 0 0] "
+      "/Rect [150 20 280 60] >>");
+  pdf.add("<< /Type /Annot /Subtype /Stamp /NM (st) /T (Alice) /Name /Approved /F 128 /Rect [20 120 120 170] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+class PageContextMenu : public view_testing::PageViewWindow {
+ protected:
+  void open_page() {
+    start(commented_page(), {{"USER", "Reviewer"}});
+    if (IsSkipped() || HasFatalFailure()) return;
+    ok({"set", "key=zoom", "value=100"});
+    page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
+    ASSERT_TRUE(page_.is_array());
+  }
+
+  // The page is found again first: a side panel opening beside it moves it.
+  void right_click(double x, double y) {
+    page_ = rect_of(view(), 1);
+    ASSERT_TRUE(page_.is_array());
+    const double sx = page_[0].get<double>() + x * kScale;
+    const double sy = page_[1].get<double>() + (kPageHeight - y) * kScale;
+    ok({"click", "x=" + std::to_string(sx), "y=" + std::to_string(sy), "button=secondary"});
+  }
+
+  // The menu's entries in order, each with whether it can be clicked.
+  std::vector<std::pair<std::string, bool>> entries() {
+    const json all = ok({"inspect", "limit=100000"})["widgets"];
+    std::vector<std::pair<std::string, bool>> out;
+    std::optional<int> depth;
+    for (const json& w : all) {
+      if (depth) {
+        if (w["depth"].get<int>() <= *depth) break;
+        if (w.contains("label")) out.emplace_back(w["label"].get<std::string>(), w["enabled"].get<bool>());
+      } else if (w.value("label", "") == "Page menu") {
+        depth = w["depth"].get<int>();
+      }
+    }
+    return out;
+  }
+
+  json saved_square() {
+    ok({"command", "id=file.save"});
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                             {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
+    for (const json& o : out) {
+      const json& r = o.contains("result") ? o["result"] : o;
+      if (!r.contains("comments")) continue;
+      for (const json& c : r["comments"]) {
+        if (c.value("type", "") == "Square") return c;
+      }
+    }
+    ADD_FAILURE() << "no square in the saved file's comments";
+    return json();
+  }
+
+  json page_;
+};
+
+using Entries = std::vector<std::pair<std::string, bool>>;
+
+TEST_F(PageContextMenu, ACommentsEntriesChangeWhatTheSavedFileLists) {
+  open_page();
+  if (IsSkipped()) return;
+  right_click(200, 40);
+  // Without a checkmark reply the entry offers the mark.
+  EXPECT_EQ(entries(), (Entries{{"Edit text\u2026", true},
+                                {"Reply", true},
+                                {"Set status", true},
+                                {"Colour", true},
+                                {"Mark with checkmark", true},
+                                {"Copy text", true},
+                                {"Delete", true},
+                                {"Properties\u2026", true},
+                                {"Make Current Properties Default", true}}));
+  (void)screenshot("page-menu-comment.png");
+  ok({"click", "label=Set status"});
+  ok({"click", "label=Accepted"});
+  EXPECT_TRUE(entries().empty()) << "a choice closes the menu";
+
+  right_click(200, 40);
+  ok({"click", "label=Colour"});
+  ok({"click", "label=Blue"});
+  // Edit text opens the composer on the comment's text at its upper right corner.
+  right_click(200, 40);
+  ok({"click", "label=Edit text\u2026"});
+  const json composer = ok({"state"})["comment_tools"]["composer"];
+  ASSERT_TRUE(composer.is_object());
+  EXPECT_EQ(composer["kind"], "edit_comment");
+  EXPECT_EQ(composer["text"], "Check this");
+  EXPECT_EQ(composer["point"], json({280.0, 60.0}));
+  ok({"key", "key=A", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=Changed"});
+  ok({"click", "label=Post"});
+
+  // Reply opens the Comments panel on the selected comment, whose card has the reply field.
+  right_click(200, 40);
+  ok({"click", "label=Reply"});
+  const json after_reply = ok({"state"});
+  EXPECT_EQ(after_reply["panels"]["side_panel"], "Comments");
+  EXPECT_EQ(after_reply["comments"]["panel"]["selected"], json({{"page", 1}, {"index", 0}}));
+  ok({"click", "label=Add a reply"});
+  ok({"type", "text=On it"});
+  ok({"key", "key=Enter"});
+
+  right_click(200, 40);
+  ok({"click", "label=Properties\u2026"});
+  EXPECT_EQ(ok({"state"})["comments"]["properties"]["comment"], json({{"page", 1}, {"index", 0}}));
+  ok({"click", "label=Cancel"});
+  right_click(200, 40);
+  ok({"click", "label=Mark with checkmark"});
+
+  const json square = saved_square();
+  EXPECT_EQ(square["contents"], "Changed");
+  EXPECT_EQ(square["status"], "Accepted");
+  EXPECT_EQ(square["marked"], true);
+  // The named colour "Blue", (0, 0.47, 0.84).
+  EXPECT_EQ(square["color"], "#0078D6");
+  bool replied = false;
+  for (const json& r : square["replies"]) replied = replied || (r["contents"] == "On it" && r["author"] == "Reviewer");
+  EXPECT_TRUE(replied) << square.dump();
+}
+
+TEST_F(PageContextMenu, ALockedStampCanNeitherBeDeletedNorLendItsStyle) {
+  open_page();
+  if (IsSkipped()) return;
+  right_click(70, 145);
+  EXPECT_EQ(entries(), (Entries{{"Edit text\u2026", true},
+                                {"Reply", true},
+                                {"Set status", true},
+                                {"Colour", true},
+                                {"Mark with checkmark", true},
+                                {"Copy text", true},
+                                {"Delete", false},
+                                {"Properties\u2026", true},
+                                {"Make Current Properties Default", false}}));
+  // Copying a comment without contents leaves the empty text, not the last one copied.
+  ok({"click", "label=Copy text"});
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(PageContextMenu, ElsewhereItAddsAStickyNoteWhereTheClickWas) {
+  open_page();
+  if (IsSkipped()) return;
+  right_click(60, 80);
+  EXPECT_EQ(entries(), (Entries{{"Add a sticky note here", true}, {"Comments panel", true}}));
+  ok({"click", "label=Add a sticky note here"});
+  const json composer = ok({"state"})["comment_tools"]["composer"];
+  ASSERT_TRUE(composer.is_object());
+  EXPECT_EQ(composer["kind"], "sticky_note");
+  EXPECT_NEAR(composer["point"][0].get<double>(), 60, 1);
+  EXPECT_NEAR(composer["point"][1].get<double>(), 80, 1);
+  (void)screenshot("page-menu-sticky-note.png");
+  ok({"type", "text=Look here"});
+  ok({"click", "label=Post"});
+  ok({"command", "id=file.save"});
+  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                           {{"tool", "comment_list"}, {"args", {{"doc", 1}}}}}));
+  json note;
+  for (const json& o : out) {
+    const json& r = o.contains("result") ? o["result"] : o;
+    if (!r.contains("comments")) continue;
+    for (const json& c : r["comments"]) {
+      if (c["contents"] == "Look here") note = c;
+    }
+  }
+  ASSERT_TRUE(note.is_object()) << "the note was not saved";
+  EXPECT_EQ(note["type"], "Text");
+  EXPECT_EQ(note["author"], "Reviewer");
+}
+
+}  // namespace
+}  // namespace quirelet::gui
