@@ -18,7 +18,6 @@ namespace {
 
 namespace synthetic = quirelet::render::synthetic;
 using quirelet::fuzz::check_page_text;
-using quirelet::render::DirectionLists;
 using quirelet::render::PageText;
 using quirelet::render::TextChar;
 
