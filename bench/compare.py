@@ -50,9 +50,12 @@ The tasks and the files they run on, chosen so that one run of the whole table f
   uncompressed                side (`--out x.pam`, `mutool draw -F pam -o x.pam`, pdftoppm's PPM
                               files), so that start-up, opening and drawing are what is compared.
                               Target: median per page <= 1.0x mutool's and peak memory <= 1.0x;
-  text of every page          the text/ folder (about 80 files, 1000 pages, many scripts and
-                              font kinds) and the two smallest documents of large/ (570 pages of
-                              plain book text), our `Vellumor-cli text` printing every page.
+  text of every page          (the text target) the text/ folder (about 80 files, 1000 pages, many
+                              scripts and font kinds) and every document of large/ (8,500 pages of
+                              manuals, plots and forms), one process per file: our `Vellumor-cli text
+                              FILE` printing every page, against `pdftotext FILE out.txt` and `mutool
+                              draw -q -F txt -o out.txt FILE`. Target: summed wall time <= 0.67x
+                              pdftotext's and <= 1.0x mutool's.
 Page counts come from the corpus's manifest.tsv, or from `Vellumor-cli info` for a file it has
 none for. A failed run (the exit status says so) is timed like the others and its job named under
 "failed" in the JSON; "median_ratio_both_succeeded" is the median ratio over the other jobs. --tasks keeps the tasks whose name contains one of the words given: e.g.
@@ -276,16 +279,30 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
                                                                   str(j.file), str(s / "pp")]),
             ],
         },
-        {
-            "task": "text of every page",
-            "jobs": lambda: whole(pdfs(corpus / "text") + large[-2:]),
-            "ours": [Side("ours", str(cli), lambda j, s: ["text", str(j.file)])],
-            "peers": [
-                Side("pdftotext", which("pdftotext"), lambda j, s: [str(j.file), str(s / "pt.txt")]),
-                Side("mutool draw -F txt", which("mutool"), lambda j, s: ["draw", "-q", "-F", "txt", "-o", str(s / "mu.txt"), str(j.file)]),
-            ],
-        },
+        whole_document_text(cli, lambda: whole(pdfs(corpus / "text") + large), which),
     ]
+
+
+def whole_document_text(cli: Path, jobs, which):
+    """The text row: every page of whole documents, one process per file on every side, judged
+    on the summed wall time against each peer (the medians of single files are mostly start-up)."""
+    return {
+        "task": "text of every page",
+        "jobs": jobs,
+        "total_targets": {"pdftotext": 0.67, "mutool draw -F txt": 1.0},
+        "ours": [Side("ours", str(cli), lambda j, s: ["text", str(j.file)])],
+        "peers": [
+            Side("pdftotext", which("pdftotext"), lambda j, s: [str(j.file), str(s / "pt.txt")]),
+            Side("mutool draw -F txt", which("mutool"), lambda j, s: ["draw", "-q", "-F", "txt", "-o", str(s / "mu.txt"), str(j.file)]),
+        ],
+    }
+
+
+def total_time_target(task, row, peer: str):
+    """The row's target on summed time against `peer`, where the task sets one."""
+    limit = task.get("total_targets", {}).get(peer)
+    if limit is not None:
+        row["target"] = {"total_time": limit, "met": row["time_ratio"] is not None and row["time_ratio"] <= limit}
 
 
 def run_task(sides, jobs, runs: int, scratch: Path):
@@ -376,6 +393,7 @@ def compare(task, jobs, runs, ours, theirs):
                 name for name, (_, _, ours_mb, peer_mb) in row["per_file"].items()
                 if peer_mb and ours_mb / peer_mb > target["memory"])
         row["target"] = dict(target, met=met)
+    total_time_target(task, row, theirs["name"])
     return row
 
 
@@ -394,8 +412,9 @@ def print_table(rows):
             print(f'{"":40} failed runs: ours {row["ours_failures"]}, {row["peer"]} {row["peer_failures"]} ("failed" in the JSON)')
         if "target" in row:
             target = row["target"]
-            wanted = f'median per {unit} <= {target["time"]}x' + (f', peak memory of the run <= {target["memory"]}x'
-                                                                  if "memory" in target else "")
+            wanted = (f'summed time <= {target["total_time"]}x' if "total_time" in target else
+                      f'median per {unit} <= {target["time"]}x' + (f', peak memory of the run <= {target["memory"]}x'
+                                                                   if "memory" in target else ""))
             print(f'{"":40} target ({wanted}): {"met" if target["met"] else "NOT met"}')
             if row.get("memory_above_target"):
                 print(f'{"":40} files above {target["memory"]}x memory: {", ".join(row["memory_above_target"])}')

@@ -7,132 +7,29 @@
 // come on one page of fixed size, where density grows with the count.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <string>
-#include <utility>
+#include <cstddef>
 #include <vector>
 
+#include "../lib/render/tests/synthetic_pages.hpp"
 #include "quirelet/render/text_layout.hpp"
 
 namespace {
 
-using quirelet::render::DirectionLists;
 using quirelet::render::TextChar;
-using quirelet::render::TextDirection;
+namespace synthetic = quirelet::render::synthetic;
 
-// A small deterministic generator, so that every run lays out the same pages.
-class Lcg {
- public:
-  std::uint32_t next() noexcept {
-    state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<std::uint32_t>(state_ >> 33);
-  }
-  float unit() noexcept { return static_cast<float>(next()) / 2147483648.0F; }  // [0, 1)
-
- private:
-  std::uint64_t state_ = 0x2545F4914F6CDD1DULL;
-};
-
-template <typename T>
-void shuffle(std::vector<T>& items, Lcg& lcg) {
-  for (std::size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[lcg.next() % i]);
-}
-
-TextChar glyph(char letter, float x, float y, float width, float height) {
-  return TextChar{std::string(1, letter), x, y, x + width, y + height};
-}
-
-// Dots 1.5 pt across over a square of `side` points.
-std::vector<TextChar> dots(std::size_t count, float side) {
-  Lcg lcg;
-  std::vector<TextChar> glyphs;
-  glyphs.reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    glyphs.push_back(glyph('.', lcg.unit() * side, lcg.unit() * side, 1.5F, 1.5F));
-  return glyphs;
-}
-
-// One dot per 40 square points: a page as dense as a busy plot, as large as the count needs.
 std::vector<TextChar> scattered_dots(std::size_t count) {
-  return dots(count, std::sqrt(40.0F * static_cast<float>(count)));
+  return synthetic::scattered_dots(count);
 }
-
 // Every count on one A4-sized square of 600 pt.
 std::vector<TextChar> dots_on_one_page(std::size_t count) {
-  return dots(count, 600.0F);
+  return synthetic::dots(count, 600.0F);
 }
-
-// Letters 4 pt wide and 10 pt high in words of five; a line of 60 letters from `x`.
-void line_of_letters(std::vector<TextChar>& glyphs, float x, float top, int from, int to) {
-  for (int i = from; i < to; ++i) {
-    const float left = x + 4.0F * static_cast<float>(i) + 3.0F * static_cast<float>(i / 5);
-    glyphs.push_back(glyph(static_cast<char>('a' + i % 26), left, top, 4.0F, 10.0F));
-  }
-}
-
-// Two columns 270 pt apart; each line shown as its right half, then its left half.
 std::vector<TextChar> dense_columns(std::size_t count) {
-  std::vector<TextChar> glyphs;
-  glyphs.reserve(count);
-  const std::size_t lines = std::max<std::size_t>(count / 120, 1);
-  for (const float left : {50.0F, 350.0F}) {
-    for (std::size_t line = 0; line < lines; ++line) {
-      const float top = 50.0F + 12.0F * static_cast<float>(line);
-      line_of_letters(glyphs, left, top, 30, 60);
-      line_of_letters(glyphs, left, top, 0, 30);
-    }
-  }
-  return glyphs;
+  return synthetic::dense_columns(count);
 }
-
-// One line of `count` letters shown in chunks of 40 whose order is shuffled.
 std::vector<TextChar> long_line(std::size_t count) {
-  std::vector<std::size_t> chunks((count + 39) / 40);
-  for (std::size_t c = 0; c < chunks.size(); ++c) chunks[c] = c;
-  Lcg lcg;
-  shuffle(chunks, lcg);
-  std::vector<TextChar> glyphs;
-  glyphs.reserve(count);
-  for (const std::size_t c : chunks) {
-    for (std::size_t i = c * 40; i < std::min(count, c * 40 + 40); ++i) {
-      glyphs.push_back(glyph(static_cast<char>('a' + i % 26),
-                             5.0F * static_cast<float>(i) + 2.0F * static_cast<float>(i / 5), 100.0F, 5.0F, 10.0F));
-    }
-  }
-  return glyphs;
-}
-
-// Runs of twelve letters in all four directions on a square page, each laid out upright on a
-// grid of cells and then turned into the display space of its direction.
-struct RotatedPage {
-  DirectionLists lists;
-  float side = 0;
-  std::size_t count = 0;
-};
-
-RotatedPage rotated_runs(std::size_t count) {
-  RotatedPage page;
-  const std::size_t runs = std::max<std::size_t>(count / 12, 1);
-  const auto per_row = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(runs) / 4.0)));
-  page.side = 80.0F * static_cast<float>(per_row) + 100.0F;
-  Lcg lcg;
-  for (std::size_t r = 0; r < runs; ++r) {
-    const std::size_t cell = r / 4;
-    const auto direction = static_cast<TextDirection>(r % 4);
-    const float x = 20.0F + 80.0F * static_cast<float>(cell % per_row) + 10.0F * lcg.unit();
-    const float y =
-        20.0F + 80.0F * static_cast<float>(cell / per_row) + 20.0F * static_cast<float>(r % 4) + 5.0F * lcg.unit();
-    std::vector<TextChar> run;
-    for (int i = 0; i < 12; ++i)
-      run.push_back(glyph(static_cast<char>('a' + i), x + 5.0F * static_cast<float>(i), y, 5.0F, 8.0F));
-    quirelet::render::turn_back(run, direction, page.side, page.side);
-    auto& list = page.lists[static_cast<std::size_t>(direction)];
-    list.insert(list.end(), run.begin(), run.end());
-    page.count += run.size();
-  }
-  return page;
+  return synthetic::long_line(count);
 }
 
 void report(benchmark::State& state, std::size_t glyphs) {
@@ -149,7 +46,7 @@ void BM_Layout(benchmark::State& state) {
 }
 
 void BM_RotatedRuns(benchmark::State& state) {
-  const RotatedPage page = rotated_runs(static_cast<std::size_t>(state.range(0)));
+  const synthetic::RotatedPage page = synthetic::rotated_runs(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(quirelet::render::assemble_page_text(page.lists, page.side, page.side));
   report(state, page.count);
 }

@@ -1,7 +1,6 @@
 // The page text layout over arbitrary glyph boxes (any float, NaN and infinities included) and
 // a mix of scripts, in all four directions. Whatever the boxes, no character is invented and
-// the result keeps its invariants: equal list lengths, line ids from 0 growing by one, no
-// space flag on the first character of a line.
+// the result keeps the invariants of page_text_checks.hpp.
 #include "quirelet/render/text_layout.hpp"
 
 #include <array>
@@ -11,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "page_text_checks.hpp"
+
 namespace {
 
+using quirelet::fuzz::check_page_text;
 using quirelet::render::DirectionLists;
 using quirelet::render::PageText;
 using quirelet::render::TextChar;
@@ -22,18 +24,6 @@ const std::array<const char*, 10> kTexts = {"a",      " ",      "\u05D0", "\u062
                                             "\uAC00", "\u0E01", "\u0915", "\u0301", "fi"};
 
 constexpr std::size_t kRecord = 1 + 4 * sizeof(float);
-
-void check(const PageText& text, std::size_t expected) {
-  if (text.chars.size() != expected || text.line_ids.size() != expected || text.space_before.size() != expected) {
-    __builtin_trap();
-  }
-  for (std::size_t i = 0; i < expected; ++i) {
-    const bool first = i == 0 || text.line_ids[i] != text.line_ids[i - 1];
-    if (i == 0 && text.line_ids[0] != 0) __builtin_trap();
-    if (i > 0 && first && text.line_ids[i] != text.line_ids[i - 1] + 1) __builtin_trap();
-    if (first && text.space_before[i]) __builtin_trap();
-  }
-}
 
 }  // namespace
 
@@ -50,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Doubled glyphs may be dropped, so only the upper bound is known for the layout alone.
   const PageText laid_out = quirelet::render::layout_text_lines(all);
   if (laid_out.chars.size() > all.size()) __builtin_trap();
-  check(laid_out, laid_out.chars.size());
+  check_page_text(laid_out, laid_out.chars.size());
   const PageText page = quirelet::render::assemble_page_text(std::move(lists), 612, 792);
-  check(page, page.chars.size());
+  check_page_text(page, page.chars.size());
   return 0;
 }

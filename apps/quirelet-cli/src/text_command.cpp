@@ -1,4 +1,9 @@
 // `text`: the extracted text of one page or of every page, pages separated by form feeds.
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "commands.hpp"
 #include "page_document.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -38,6 +43,50 @@ std::expected<std::uint64_t, CliError> page_count(const render::RenderDocument& 
   return 0;
 }
 
+// What one page gave: its text, or the message of its failure.
+struct PageReading {
+  std::string text;
+  std::optional<std::string> error;
+};
+
+PageReading read_page(render::RenderDocument& document, std::uint64_t page) {
+  render::RenderRequest request;
+  request.page = page - 1;
+  request.text = true;
+  const render::RenderResult result = document.run_job(request);
+  if (result.error) return PageReading{{}, result.error};
+  return PageReading{result.text ? render::selected_text(*result.text, 0, result.text->size()) : std::string(), {}};
+}
+
+// Long documents are read by a few workers at once, each with a document of its own (its own
+// parse and fonts), so that a page that crashes one of them can only make that worker parse
+// again, as on one thread. Short ones stay on this thread: a second parse would cost more than
+// their pages. The readings come back in page order whatever the worker.
+std::vector<PageReading> read_pages(render::RenderDocument& document, const base::SharedBytes& bytes,
+                                    const std::optional<std::string>& password,
+                                    const std::vector<std::uint64_t>& pages) {
+  constexpr std::size_t kPagesPerWorker = 16;
+  constexpr std::size_t kMostWorkers = 4;
+  const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  const std::size_t workers = std::clamp<std::size_t>(pages.size() / kPagesPerWorker, 1, std::min(kMostWorkers, cores));
+  std::vector<PageReading> readings(pages.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&](render::RenderDocument& own) {
+    for (std::size_t i = next++; i < pages.size(); i = next++) readings[i] = read_page(own, pages[i]);
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t w = 1; w < workers; ++w) {
+      helpers.emplace_back([&] {
+        render::RenderDocument own = open_page_document(bytes, password);
+        work(own);
+      });
+    }
+    work(document);
+  }
+  return readings;
+}
+
 }  // namespace
 
 CommandResult run_text(Words words) {
@@ -62,22 +111,18 @@ CommandResult run_text(Words words) {
     for (std::uint64_t n = 1; n <= *count; ++n) pages.push_back(n);
   }
 
+  const std::vector<PageReading> readings = read_pages(document, *bytes, password, pages);
   std::string failed;
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    render::RenderRequest request;
-    request.page = pages[i] - 1;
-    request.text = true;
-    const render::RenderResult result = document.run_job(request);
-    if (result.error) {
-      print_error_line("page " + std::to_string(pages[i]) + ": " + *result.error);
+    if (readings[i].error) {
+      print_error_line("page " + std::to_string(pages[i]) + ": " + *readings[i].error);
       failed += (failed.empty() ? "" : ", ") + std::to_string(pages[i]);
       continue;
     }
     if (i > 0) {
       if (auto printed = print_line("\f"); !printed) return printed;
     }
-    const std::string text = result.text ? render::selected_text(*result.text, 0, result.text->size()) : std::string();
-    if (auto printed = print_line(text); !printed) return printed;
+    if (auto printed = print_line(readings[i].text); !printed) return printed;
   }
   if (!failed.empty()) return std::unexpected(CliError::message("text: page(s) " + failed + " could not be read"));
   return {};

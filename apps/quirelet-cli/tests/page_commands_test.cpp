@@ -137,6 +137,24 @@ TEST_F(PageCommands, TextPrintsPagesSeparatedByFormFeeds) {
   EXPECT_EQ(third.out, "Delta\n");
 }
 
+// A long document is read by several workers at once; its pages still come out in order, and
+// the text is the same as one page at a time gives.
+TEST_F(PageCommands, TextOfALongDocumentKeepsThePageOrder) {
+  std::vector<std::string> pages;
+  std::string expected;
+  for (int n = 1; n <= 150; ++n) {
+    pages.push_back("Page " + std::to_string(n) + " of many");
+    expected += (n > 1 ? "\f\n" : "") + pages.back() + "\n";
+  }
+  const std::string input = write("long.pdf", text_document(pages));
+  const ProgramStreams all = run({"text", input});
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_EQ(all.out, expected);
+  EXPECT_EQ(all.err, "");
+  const ProgramStreams one = run({"text", input, "--page", "97"});
+  EXPECT_EQ(one.out, "Page 97 of many\n");
+}
+
 TEST_F(PageCommands, TextFailures) {
   const std::string input = write("one.pdf", text_document({"Solo"}));
   const std::string missing = path("missing.pdf");

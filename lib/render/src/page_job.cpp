@@ -44,16 +44,18 @@ PageJobOutcome draw_page(const SyntaxPage& page, pdf_raster::RenderCache& cache,
 
 // Every glyph of the page, and of its annotation appearances, filed by writing direction; the
 // annotations are shown in the context the content ran in.
-DirectionLists read_glyphs(const SyntaxPage& page, const InterpreterSettings& settings) {
-  auto context = display_space_context(page, pdf_interpret::InterpreterCache::create(), settings);
+DirectionLists read_glyphs(const SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
+                           const InterpreterSettings& settings) {
+  auto context = display_space_context(page, cache, settings);
   TextDevice device;
   show_page_content(page, context, device);
   if (settings.first_option) pdf_raster::draw_annotations(page, context, device);
   return device.take_lists();
 }
 
-PageJobOutcome read_text(const SyntaxPage& page, const InterpreterSettings& settings, float width, float height) {
-  auto text = std::make_shared<const PageText>(assemble_page_text(read_glyphs(page, settings), width, height));
+PageJobOutcome read_text(const SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
+                         const InterpreterSettings& settings, float width, float height) {
+  auto text = std::make_shared<const PageText>(assemble_page_text(read_glyphs(page, cache, settings), width, height));
   return PageJobSuccess{Pixmap{}, std::move(text)};
 }
 
@@ -96,7 +98,7 @@ PageJobOutcome run_page_job(const pdf_syntax::SyntaxDocument& document, pdf_rast
   const auto [width, height] = display_page_size(page);
   if (request.text) {
     try {
-      return read_text(page, settings, width, height);
+      return read_text(page, cache.interpreter_cache, settings, width, height);
     } catch (...) {
       return PageJobFailure{"text extraction crashed on page " + number + ": " + panic_message(), true};
     }

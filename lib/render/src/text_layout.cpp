@@ -129,8 +129,11 @@ float space_threshold(const std::vector<TextChar>& glyphs, const std::vector<std
       (p.text == "." && c.text == "." ? leader_gaps : gaps).push_back(c.x0 - p.x1);
     }
     if (gaps.empty()) gaps = std::move(leader_gaps);
-    std::ranges::stable_sort(gaps, float_total_less);
-    typical = std::fmax(gaps[gaps.size() / 3], 0.0F);  // the lower third
+    // Only the value at the lower third counts, and keys equal in the total order are equal
+    // bits, so selecting it gives what sorting all gaps of a long line gave.
+    const auto third = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 3);
+    std::ranges::nth_element(gaps, third, float_total_less);
+    typical = std::fmax(*third, 0.0F);
   }
   return typical + 0.15F * height;
 }

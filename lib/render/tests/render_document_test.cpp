@@ -76,6 +76,44 @@ TEST(RenderDocument, ParsesAgainAfterACrash) {
   EXPECT_EQ(test::plain_text(*again.text), "Two");
 }
 
+// Text jobs load a font once per document, not once per page; drawing jobs keep their own
+// cache; a crash throws away what text jobs had loaded, so the font is asked for again.
+TEST(RenderDocument, TextJobsShareFontsUntilACrash) {
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  auto crash_next = std::make_shared<std::atomic<bool>>(false);
+  auto settings = make_interpreter_settings(nullptr, false);
+  const pdf_interpret::FontResolver working = settings.font_resolver;
+  settings.font_resolver = pdf_interpret::FontResolver([=](const pdf_interpret::FontQuery& query) {
+    if (crash_next->exchange(false)) throw std::runtime_error("bad font");
+    asked->fetch_add(1);
+    return working(query);
+  });
+  const std::string show = "BT /F1 12 Tf 72 700 Td (Same font) Tj ET";
+  auto document =
+      RenderDocument::open(test::shared(job_pdf_pages({{.content = show}, {.content = show}})), {}, settings);
+  for (const std::uint64_t page : {0U, 1U, 0U}) {
+    const auto read = document.run_job(request_for(page, true));
+    ASSERT_NE(read.text, nullptr);
+    EXPECT_EQ(test::plain_text(*read.text), "Same font");
+  }
+  const int after_text = asked->load();
+  EXPECT_GE(after_text, 1);
+  EXPECT_FALSE(document.run_job(request_for(1, false)).error);
+  EXPECT_GT(asked->load(), after_text);  // the drawing job loaded the font in a cache of its own
+  const int after_drawing = asked->load();
+  EXPECT_FALSE(document.run_job(request_for(1, true)).error);
+  EXPECT_EQ(asked->load(), after_drawing);  // still loaded for text
+
+  crash_next->store(true);
+  auto fresh = RenderDocument::open(test::shared(job_pdf_pages({{.content = show}, {.content = show}})), {}, settings);
+  EXPECT_EQ(fresh.run_job(request_for(0, true)).error, "text extraction crashed on page 1: bad font");
+  const int before_again = asked->load();
+  const auto again = fresh.run_job(request_for(1, true));
+  ASSERT_NE(again.text, nullptr);
+  EXPECT_EQ(test::plain_text(*again.text), "Same font");
+  EXPECT_GT(asked->load(), before_again);  // nothing of the crashed job was kept
+}
+
 TEST(RenderDocument, AnEmptyPasswordOpensLikeNone) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");

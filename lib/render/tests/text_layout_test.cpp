@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "quirelet/render/float_order.hpp"
+#include "synthetic_pages.hpp"
 
 namespace quirelet::render {
 namespace {
@@ -292,25 +293,45 @@ TEST(TextLayout, ShuffledPiecesOfTwoColumnsReadColumnByColumn) {
   EXPECT_EQ(read(layout_text_lines(page)), expected);
 }
 
-// A plot of 100 x 100 dots, 6 pt apart and 1.5 pt across, shown in shuffled order: every dot is
-// a line of its own, read row by row from the left.
+// A plot of side x side dots, 6 pt apart and 1.5 pt across, shown in shuffled order: every dot
+// is a line of its own, read row by row from the left. 316 x 316 is a page of 100,000 dots.
 TEST(TextLayout, ShuffledDotsOfAPlotReadRowByRow) {
-  constexpr int kSide = 100;
-  std::vector<TextChar> page;
-  for (int row = 0; row < kSide; ++row) {
-    for (int column = 0; column < kSide; ++column) {
-      const float x = 6.0F * static_cast<float>(column);
-      const float y = 6.0F * static_cast<float>(row);
-      page.push_back(glyph(std::to_string(row * kSide + column), x, x + 1.5F, y, y + 1.5F));
+  for (const int side : {100, 316}) {
+    std::vector<TextChar> page;
+    for (int row = 0; row < side; ++row) {
+      for (int column = 0; column < side; ++column) {
+        const float x = 6.0F * static_cast<float>(column);
+        const float y = 6.0F * static_cast<float>(row);
+        page.push_back(glyph(std::to_string(row * side + column), x, x + 1.5F, y, y + 1.5F));
+      }
+    }
+    shuffle(page);
+    const PageText text = layout_text_lines(page);
+    ASSERT_EQ(text.chars.size(), page.size()) << side;
+    for (std::size_t i = 0; i < text.chars.size(); ++i) {
+      ASSERT_EQ(text.chars[i].text, std::to_string(i)) << "at " << i << " of " << side << " squared";
+      ASSERT_EQ(text.line_ids[i], i);
     }
   }
-  shuffle(page);
-  const PageText text = layout_text_lines(page);
-  ASSERT_EQ(text.chars.size(), page.size());
-  for (std::size_t i = 0; i < text.chars.size(); ++i) {
-    ASSERT_EQ(text.chars[i].text, std::to_string(i)) << "at " << i;
-    ASSERT_EQ(text.line_ids[i], i);
+}
+
+// The benchmark's pages of 100,000 glyphs whose reading is known: a line shown in shuffled
+// chunks reads as one line of words of five; two columns of lines each shown right half first
+// read column by column, every line whole.
+TEST(TextLayout, LargeSyntheticPagesReadInOrder) {
+  constexpr std::size_t kGlyphs = 100000;
+  std::string line;
+  for (std::size_t i = 0; i < kGlyphs; ++i) {
+    if (i > 0 && i % 5 == 0) line += ' ';
+    line += static_cast<char>('a' + i % 26);
   }
+  EXPECT_EQ(read(layout_text_lines(synthetic::long_line(kGlyphs, 7))), line);
+
+  const std::vector<TextChar> columns = synthetic::dense_columns(kGlyphs);
+  std::string expected;
+  for (std::size_t l = 0; l < 2 * (kGlyphs / 120); ++l)
+    expected += (l > 0 ? "\n" : "") + synthetic::dense_columns_line();
+  EXPECT_EQ(read(layout_text_lines(columns)), expected);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-interpret/interpreter_settings.hpp"
+#include "quirelet/pdf-raster/render_cache.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
 #include "quirelet/render/render_request.hpp"
 
@@ -21,7 +22,9 @@ class RenderDocument {
   [[nodiscard]] static RenderDocument open(base::SharedBytes bytes, RenderOpenOptions options,
                                            pdf_interpret::InterpreterSettings settings);
 
-  // Runs one job to completion. Jobs run one at a time; every call builds its own render cache.
+  // Runs one job to completion. Jobs run one at a time. A drawing job builds its own render
+  // cache; text jobs share the fonts and resources earlier text jobs loaded, which a job that
+  // crashes throws away with the parse.
   [[nodiscard]] RenderResult run_job(const RenderRequest& request);
 
   // Whether the last parse of the file succeeded.
@@ -39,6 +42,7 @@ class RenderDocument {
   RenderOpenOptions options_;
   pdf_interpret::InterpreterSettings settings_;
   base::SharedBytes bytes_;
+  pdf_raster::RenderCache text_cache_;
 };
 
 }  // namespace quirelet::render
