@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -202,11 +203,9 @@ void App::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palett
     const ui::kit::IdGuard figure_id(static_cast<int>(state.current));
     const ui::kit::DisabledGuard disabled(decorative);
     ui::kit::label(ui_, tr("Alternate text"));
-    (void)ui::kit::text_field(ui_, tr("Alternate text"), state.drafts[state.current],
-                              {.hint = std::string(tr("Describe the figure")),
-                               .multiline = true,
-                               .enabled = !decorative,
-                               .width = kPreviewWidth});
+    (void)ui::kit::multiline_field(
+        ui_, tr("Alternate text"), state.drafts[state.current],
+        {.hint = std::string(tr("Describe the figure")), .enabled = !decorative, .width = kPreviewWidth}, 3);
   }
   if (ui::kit::check_box(ui_, tr("Decorative figure"), decorative).changed) {
     state.decorative[state.current] = decorative ? 1 : 0;

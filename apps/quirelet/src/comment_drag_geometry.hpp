@@ -32,9 +32,10 @@ inline constexpr float kMinMove = 2;
 [[nodiscard]] std::optional<HandleSides> comment_handle_hit(const ViewRect& box, float x, float y);
 
 // The box after dragging the handle on `sides` by (dx, dy). Without a usable aspect ratio (none,
-// a side 0, or not a positive finite number) the grabbed edges move; with one, the corner
-// opposite the handle stays and the size follows the larger change, at least 4 points, the
-// ratio kept. Corners ordered.
+// or not a positive finite number) the grabbed edges move. With one, a corner handle keeps the
+// opposite corner and the size follows the larger change; an edge handle keeps the opposite
+// edge and centres the other axis; either way at least 4 points, the ratio kept. Corners
+// ordered.
 [[nodiscard]] ViewRect resized_box(const ViewRect& box, HandleSides sides, float dx, float dy,
                                    std::optional<float> aspect);
 

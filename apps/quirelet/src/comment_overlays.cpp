@@ -39,6 +39,26 @@ void paint_ellipse(ImDrawList& list, const ViewRect& r, ImU32 colour, float widt
   list.PathStroke(colour, ImDrawFlags_Closed, width);
 }
 
+// The comment's own pixels lifted from the page image at its old box and drawn where the
+// gesture puts it. The page keeps showing the old place until it is drawn again, so without
+// this a moved signature would be only an outline until the button is let go.
+void paint_carried_picture(ImDrawList& list, const DrawnPage& page, const PageImage& image, const ViewRect& from,
+                           const ViewRect& to) {
+  void* texture = image.texture.handle();
+  if (texture == nullptr) return;
+  const PagePlacement& placement = page.second;
+  const float width = std::max(placement.display.width, 0.001F);
+  const float height = std::max(placement.display.height, 0.001F);
+  const auto uv = [&](float x, float y) {
+    const auto d = screen_to_display(placement, x, y);
+    return ImVec2(d[0] / width, d[1] / height);
+  };
+  list.PushClipRect({placement.rect.x0, placement.rect.y0}, {placement.rect.x1, placement.rect.y1}, true);
+  list.AddImageQuad(texture, {to.x0, to.y0}, {to.x1, to.y0}, {to.x1, to.y1}, {to.x0, to.y1}, uv(from.x0, from.y0),
+                    uv(from.x1, from.y0), uv(from.x1, from.y1), uv(from.x0, from.y1));
+  list.PopClipRect();
+}
+
 }  // namespace
 
 void App::paint_comment_overlays(const PageToolFrame& frame) {
@@ -85,7 +105,12 @@ void App::paint_comment_overlays(const PageToolFrame& frame) {
         } else {
           ViewRect box = frame.rect_to_view(page, c->rect);
           if (st.drag && st.drag->page == page.first && st.drag->index == c->annot_index && pointer) {
+            const ViewRect from = box;
             box = comment_box_now(box, *st.drag, mouse.x, mouse.y);
+            const auto image = view.page_images.find(page.first);
+            if (moves_with_picture(*c) && image != view.page_images.end()) {
+              paint_carried_picture(list, page, image->second, from, box);
+            }
           }
           outline(list, grown(box, kHandleGrow), kAccent);
           if (editable && annotation_resizes_by_box(*c)) {

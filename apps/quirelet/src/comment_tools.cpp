@@ -300,11 +300,15 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
   if (hovered == nullptr || view.selecting) return false;
   // A handle of the selected comment comes before any comment under it.
   std::optional<HandleSides> handle;
+  std::optional<float> aspect;
   if (view.selected_comment && view.selected_comment->first == hovered->first && editable) {
     const render::CommentSummary* selected =
         find_comment(comments, view.selected_comment->first, view.selected_comment->second);
     if (selected != nullptr && annotation_resizes_by_box(*selected)) {
-      handle = comment_handle_hit(frame.rect_to_view(*hovered, selected->rect), mouse.x, mouse.y);
+      const ViewRect box = frame.rect_to_view(*hovered, selected->rect);
+      handle = comment_handle_hit(box, mouse.x, mouse.y);
+      // The box as seen already follows both rotations, so its own shape is the one to keep.
+      if (is_picture_comment(*selected) && box.height() > 0) aspect = box.width() / box.height();
     }
   }
   const auto under =
@@ -340,7 +344,7 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
                           view.selected_comment->second,
                           {mouse.x, mouse.y},
                           *handle,
-                          std::nullopt};
+                          aspect};
     return true;
   }
   view.selected_comment = std::pair{hit->page_index, hit->annot_index};

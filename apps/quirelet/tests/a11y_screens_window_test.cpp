@@ -397,6 +397,15 @@ TEST_F(A11yScreensWindow, AltTextDialogSavesWhatTheToolWrites) {
   ASSERT_TRUE(alt["preview"].is_object());
   EXPECT_EQ(alt["preview"]["width"], alt["preview"]["height"]);
   EXPECT_GE(alt["preview"]["width"].get<int>(), 219);
+  // The text box is three lines high: more than two one-line controls, less than three (the
+  // toolkit's own default is eight lines).
+  const auto height = [](const json& widget) {
+    return widget["rect"][3].get<double>() - widget["rect"][1].get<double>();
+  };
+  const double box = height(control("Alternate text"));
+  const double line = height(control("Decorative figure"));
+  EXPECT_GT(box, 2 * line);
+  EXPECT_LT(box, 3 * line);
 
   // Decorative disables the text and keeps it; drafts survive moving between figures.
   const auto edit_drafts = [&] {

@@ -79,6 +79,27 @@ class FillSignWindow : public PageViewWindow {
         .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
   }
 
+  // The picture chosen in the pad's Image mode becomes the saved signature.
+  void save_picture_signature() {
+    ok({"click", "label=Fill & Sign"});
+    EXPECT_TRUE(ok({"inspect", "query=Use signature"})["widgets"].empty());
+    ok({"click", "label=Add signature"});
+    EXPECT_EQ(ok({"state"})["dialog"], "Signature");
+    ok({"click", "label=Image"});
+    EXPECT_EQ(fill_sign()["pad"]["mode"], "image");
+    ok({"click", "label=Choose image\u2026"});
+    json pad;
+    for (int i = 0; i < 100; ++i) {
+      pad = fill_sign()["pad"];
+      if (!pad["image"].is_null()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(pad["image"], json({300, 100})) << pad.dump();
+    ok({"screenshot", "--out", "/tmp/fill_sign_pad_image.png"});
+    ok({"click", "label=Save"});
+    EXPECT_EQ(fill_sign()["signature"], "image");
+  }
+
   fs::path answers() const { return scratch_.path() / "answers.txt"; }
   fs::path picture_path() const { return scratch_.path() / "signature.png"; }
   json page_rect_;
@@ -257,23 +278,8 @@ TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
   write_picture();
   start_fill_sign(90);
   // The Fill & Sign tool panel offers to add a signature while none is saved.
-  ok({"click", "label=Fill & Sign"});
-  EXPECT_TRUE(ok({"inspect", "query=Use signature"})["widgets"].empty());
-  ok({"click", "label=Add signature"});
-  EXPECT_EQ(ok({"state"})["dialog"], "Signature");
-  ok({"click", "label=Image"});
-  EXPECT_EQ(fill_sign()["pad"]["mode"], "image");
-  ok({"click", "label=Choose image\u2026"});
-  json pad;
-  for (int i = 0; i < 100; ++i) {
-    pad = fill_sign()["pad"];
-    if (!pad["image"].is_null()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_EQ(pad["image"], json({300, 100})) << pad.dump();
-  ok({"screenshot", "--out", "/tmp/fill_sign_pad_image.png"});
-  ok({"click", "label=Save"});
-  EXPECT_EQ(fill_sign()["signature"], "image");
+  save_picture_signature();
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(ok({"inspect", "query=Add signature"})["widgets"].empty());
   EXPECT_FALSE(ok({"inspect", "query=Use signature"})["widgets"].empty());
   EXPECT_FALSE(ok({"inspect", "query=Add initials"})["widgets"].empty());
@@ -310,6 +316,96 @@ TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
   ok({"click", "label=Remove saved signature"});
   EXPECT_EQ(fill_sign()["signature"], "none");
   EXPECT_FALSE(ok({"inspect", "query=Add signature"})["widgets"].empty());
+}
+
+// Some pixel within 3 points of (x, y) is the picture's red.
+bool red_near(const ui::testing::Picture& shot, std::array<double, 2> at) {
+  for (int dy = -3; dy <= 3; ++dy) {
+    for (int dx = -3; dx <= 3; ++dx) {
+      const int x = static_cast<int>(std::lround(at[0])) + dx, y = static_cast<int>(std::lround(at[1])) + dy;
+      if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+      const auto c = shot.at(x, y);
+      if (c[0] > 170 && c[1] < 70 && c[2] < 70) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWhenResized) {
+  write_picture();
+  start_fill_sign(0);
+  save_picture_signature();
+  if (HasFatalFailure()) return;
+  // Placed with its left edge at the click, centred on it: 96 x 32 points from (60, 184).
+  click_page(60, 200);
+  ok({"key", "key=Escape"});
+  const auto stamp = [&] {
+    ok({"command", "id=file.save"});
+    const json comments = saved_comments();
+    EXPECT_EQ(comments.size(), 1u);
+    return comments.empty() ? std::array<double, 4>{} : user_rect(comments[0]);
+  };
+  const auto placed = stamp();
+  ASSERT_NEAR(placed[0], 60, 1);
+  ASSERT_NEAR(placed[1], 184, 1);
+  ASSERT_NEAR(placed[2] - placed[0], 96, 1);
+
+  const auto at = [&](double x, double y) { return screen(x, y); };
+  const auto point = [](std::array<double, 2> p) { return json({p[0], p[1]}).dump(); };
+  ok({"click", "x=" + std::to_string(at(108, 200)[0]), "y=" + std::to_string(at(108, 200)[1])});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // not a double click
+  // Half-way through the move the picture is already where the pointer put it: the page itself
+  // still shows white there until it is drawn again.
+  ok({"drag", "from=" + point(at(108, 200)), "to=" + point(at(208, 120)), "steps=10", "release=false"});
+  {
+    const auto shot = screenshot("signature_dragged.png");
+    std::error_code ignored;
+    fs::copy_file(scratch_.path() / "signature_dragged.png", "/tmp/fill_sign_signature_dragged.png",
+                  fs::copy_options::overwrite_existing, ignored);
+    EXPECT_TRUE(red_near(shot, at(184, 120))) << "the picture's red half at its new place";
+    EXPECT_FALSE(red_near(shot, at(232, 120))) << "its clear half shows the page";
+    EXPECT_FALSE(red_near(shot, at(184, 150))) << "nothing above the moved box";
+  }
+  ok({"click", "x=" + std::to_string(at(208, 120)[0]), "y=" + std::to_string(at(208, 120)[1])});
+  const auto moved = stamp();
+  EXPECT_NEAR(moved[0], 160, 1.5);
+  EXPECT_NEAR(moved[1], 104, 1.5);
+  EXPECT_NEAR(moved[2] - moved[0], 96, 1);
+
+  // Its handles keep the picture's 3:1 shape: a corner follows the larger change, an edge grows
+  // the other side about its middle. Handles lie 2 screen points outside the box.
+  struct Resize {
+    const char* name;
+    bool corner;                 // the bottom-right corner, else the right middle
+    std::array<double, 2> by;    // screen points
+    std::array<double, 2> grab;  // the handle's offset from the box on screen
+  };
+  const Resize resizes[] = {
+      {"bottom-right corner", true, {60, 5}, {2, 2}},
+      {"right middle", false, {30, 0}, {2, 0}},
+  };
+  std::array<double, 4> box = moved;
+  for (const Resize& r : resizes) {
+    SCOPED_TRACE(r.name);
+    // A click on it keeps it selected whatever the save did; the handles belong to a selection.
+    const auto middle = at((box[0] + box[2]) / 2, (box[1] + box[3]) / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ok({"click", "x=" + std::to_string(middle[0]), "y=" + std::to_string(middle[1])});
+    const auto on_box = at(box[2], r.corner ? box[1] : (box[1] + box[3]) / 2);
+    const std::array<double, 2> grab{on_box[0] + r.grab[0], on_box[1] + r.grab[1]};
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ok({"drag", "from=" + point(grab), "to=" + point({grab[0] + r.by[0], grab[1] + r.by[1]}), "steps=10"});
+    const auto after = stamp();
+    EXPECT_NEAR(after[2] - after[0], box[2] - box[0] + r.by[0] * 0.75, 1.5);
+    EXPECT_NEAR((after[2] - after[0]) / (after[3] - after[1]), 3, 0.05);
+    EXPECT_NEAR(after[0], box[0], 1) << "the left edge stays";
+    if (r.corner) {
+      EXPECT_NEAR(after[3], box[3], 1) << "the top stays";
+    } else {
+      EXPECT_NEAR(after[1] + after[3], box[1] + box[3], 1.5) << "grown about its middle";
+    }
+    box = after;
+  }
 }
 
 }  // namespace

@@ -306,5 +306,163 @@ TEST_F(SigningScreensWindow, AnEmptyFieldIsSignedFromThePanel) {
   EXPECT_EQ(shown("Unsigned signature field: Approval"), 0u);
 }
 
+TEST_F(SigningScreensWindow, EachCertificationLevelIsWhatTheToolWritesAndValidateAllShowsThePanel) {
+  const fs::path id_file = scratch_.path() / "notary.p12";
+  run_tools(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args", {{"name", "Notary"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}}}));
+  ASSERT_TRUE(fs::exists(id_file));
+  const fs::path input = write("policy.pdf", one_page_pdf());
+  struct Level {
+    int level;
+    const char* label;
+    const char* tool;  // the level's name in sign_document
+  };
+  const Level levels[] = {
+      {1, "No changes allowed", "no_changes"},
+      {3, "Annotations, form fill-in, and digital signatures", "comments"},
+      {2, "Form fill-in and digital signatures", "form_fill"},
+  };
+  bool first = true;
+  for (const Level& l : levels) {
+    SCOPED_TRACE(l.label);
+    // Each round certifies the unsigned file, opened afresh: the last one became the signed file.
+    ok({"open", "path=" + input.string()});
+    command("sign.certify_invisible");
+    if (first) {
+      click("Use a Digital ID from a file");
+      type_into("File (.p12, .pfx)", id_file.string());
+      type_into("Password", "opensesame");
+      click("Continue");
+    }
+    EXPECT_EQ(signing()["dialog"]["step"], "ChooseId");
+    click("Continue");
+    EXPECT_EQ(signing()["dialog"]["certify_level"], 2) << "every opening starts from form fill-in";
+    click("Permitted actions after certifying");
+    click(l.label);
+    EXPECT_EQ(signing()["dialog"]["certify_level"], l.level);
+    type_into("Digital ID password", "opensesame");
+    const std::string n = std::to_string(l.level);
+    const fs::path out = scratch_.path() / ("policy level " + n + ".pdf");
+    answer(out);
+    click("Sign");
+    state_when([&](const json& st) { return st["notice"] == "Signed and saved to " + out.string(); },
+               "the certified file was never saved");
+
+    const fs::path by_tool = scratch_.path() / ("tool level " + n + ".pdf");
+    run_tools(json::array({{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
+                           {{"tool", "sign_document"},
+                            {"args",
+                             {{"doc", 1},
+                              {"id", id_file.string()},
+                              {"password", "opensesame"},
+                              {"certify", l.tool},
+                              {"out", by_tool.string()}}}}}));
+    const json window = tool_signatures(out)["signatures"][0];
+    const json tool = tool_signatures(by_tool)["signatures"][0];
+    EXPECT_EQ(window["certify"], l.level);
+    EXPECT_EQ(window["certify"], tool["certify"]);
+    EXPECT_EQ(window["status"], tool["status"]);
+    EXPECT_EQ(window["details"], tool["details"]);
+    const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", out.string()});
+    EXPECT_NE(pdfsig.output.find("Signature Validation: Signature is Valid."), std::string::npos) << pdfsig.output;
+    first = false;
+  }
+
+  // Validate all brings the Signatures panel back and shows what sign_list reads of the file.
+  command("form.fields");
+  EXPECT_EQ(ok({"state"})["panels"]["side_panel"], "Fields");
+  command("sign.validate");
+  EXPECT_EQ(ok({"state"})["panels"]["side_panel"], "Signatures");
+  click("Validate all");
+  const auto panel_agrees = [&](const json& listed) {
+    const std::string heading = listed["status"] == "valid"     ? "Signature is valid:"
+                                : listed["status"] == "invalid" ? "Signature is INVALID:"
+                                                                : "Signature validity is UNKNOWN:";
+    // Rows stay open by field name, so the row may be open already.
+    if (shown(heading) == 0) click("Rev. " + std::to_string(listed["revision"].get<int>()) + ": Certified by Notary");
+    shown_when(heading);
+    for (const json& sentence : listed["details"]) EXPECT_EQ(shown("• " + sentence.get<std::string>()), 1u) << sentence;
+  };
+  panel_agrees(tool_signatures(scratch_.path() / "policy level 2.pdf")["signatures"][0]);
+
+  // A note added after certifying with no changes allowed: the panel tells of the change as
+  // sign_list does.
+  const fs::path changed = scratch_.path() / "policy changed.pdf";
+  fs::copy_file(scratch_.path() / "policy level 1.pdf", changed);
+  run_tools(
+      json::array({{{"tool", "doc_open"}, {"args", {{"path", changed.string()}}}},
+                   {{"tool", "comment_add"},
+                    {"args", {{"doc", 1}, {"page", 1}, {"type", "note"}, {"at", {20, 20}}, {"contents", "Late"}}}},
+                   {{"tool", "doc_save"}, {"args", {{"doc", 1}}}}}));
+  const json after = tool_signatures(changed)["signatures"][0];
+  EXPECT_FALSE(after["changes"].empty()) << after.dump();
+  ok({"open", "path=" + changed.string()});
+  command("sign.panel");
+  panel_agrees(after);
+  ok({"screenshot", "--out", "/tmp/signing_panel_changed.png"});
+}
+
+TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReadsIt) {
+  const fs::path id_file = scratch_.path() / "keeper.p12";
+  run_tools(json::array(
+      {{{"tool", "sign_id_create"},
+        {"args",
+         {{"name", "Deed Signer"}, {"password", "opensesame"}, {"key", "p256"}, {"path", id_file.string()}}}}}));
+  ASSERT_TRUE(fs::exists(id_file));
+  const fs::path input = write("deed.pdf", one_page_pdf());
+  ok({"open", "path=" + input.string()});
+  command("sign.certify_invisible");
+  click("Use a Digital ID from a file");
+  type_into("File (.p12, .pfx)", id_file.string());
+  type_into("Password", "opensesame");
+  click("Continue");
+  click("Continue");
+  type_into("Digital ID password", "opensesame");
+  const fs::path out = scratch_.path() / "deed_signed.pdf";
+  answer(out);
+  click("Sign");
+  notice_starting("Signed and saved to ");
+  const json listed = tool_signatures(out)["signatures"][0];
+  EXPECT_EQ(listed["signer"], "Deed Signer");
+
+  // The viewer's Export… writes the signer's certificate as PEM under its name; openssl reads
+  // the same SHA-256 digest the Details tab shows.
+  shown_when("Rev. " + std::to_string(listed["revision"].get<int>()) + ": Certified by Deed Signer");
+  click("Rev. " + std::to_string(listed["revision"].get<int>()) + ": Certified by Deed Signer");
+  secondary_click(shown_when("Signature validity is UNKNOWN:"));
+  click("Show certificate…");
+  EXPECT_EQ(ok({"state"})["dialog"], "CertificateViewer");
+  click("Details");
+  std::string digest;
+  const json widgets = ok({"inspect", "limit=2000"})["widgets"];
+  for (const json& widget : widgets) {
+    const std::string label = widget.value("label", "");
+    // The digest row: 32 pairs of hexadecimal digits separated by spaces.
+    if (label.size() == 95 && label[2] == ' ' && label.find_first_not_of("0123456789ABCDEF ") == std::string::npos) {
+      digest = label;
+    }
+  }
+  ok({"screenshot", "--out", "/tmp/signing_viewer_details.png"});
+  const fs::path cer = scratch_.path() / "exported.cer";
+  answer(cer);
+  click("Export…");
+  ASSERT_TRUE(ui::testing::wait_for_file(cer));
+  EXPECT_NE(asked().find("save_file\tExport certificate\t\tDeed Signer.cer"), std::string::npos) << asked();
+  std::ifstream in(cer);
+  const std::string pem{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_TRUE(pem.starts_with("-----BEGIN CERTIFICATE-----\n")) << pem;
+  const auto openssl = testing::run_program(
+      {"/usr/bin/openssl", "x509", "-in", cer.string(), "-noout", "-subject", "-fingerprint", "-sha256"});
+  EXPECT_NE(openssl.output.find("CN = Deed Signer"), std::string::npos) << openssl.output;
+  const std::size_t named = openssl.output.find("Fingerprint=");
+  ASSERT_NE(named, std::string::npos) << openssl.output;
+  std::string fingerprint = openssl.output.substr(named + 12);
+  fingerprint = fingerprint.substr(0, fingerprint.find('\n'));
+  std::ranges::replace(fingerprint, ':', ' ');
+  EXPECT_EQ(fingerprint, digest) << "the exported certificate is the one the viewer shows";
+  EXPECT_EQ(ok({"state"})["dialog"], "CertificateViewer") << "exporting leaves the viewer open";
+}
+
 }  // namespace
 }  // namespace quirelet::gui

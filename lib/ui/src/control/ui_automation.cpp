@@ -211,10 +211,14 @@ ControlOutcome drag(const ControlCall& call, shell::Context& context) {
   if (!modifiers) return FailNow{modifiers.error()};
   auto button = read_mouse_button(call.params, "ui.drag");
   if (!button) return FailNow{button.error()};
+  const nlohmann::json* release = find(call.params, "release");
+  if (release != nullptr && !release->is_boolean()) return FailNow{"ui.drag: release must be true or false"};
+  const bool let_go = release == nullptr || release->get<bool>();
   nlohmann::json value = {{"dragged",
                            {{static_cast<double>((*from)[0]), static_cast<double>((*from)[1])},
-                            {static_cast<double>((*to)[0]), static_cast<double>((*to)[1])}}}};
-  return after_input(context, shell::drag_batches(*from, *to, static_cast<int>(steps), *button, *modifiers),
+                            {static_cast<double>((*to)[0]), static_cast<double>((*to)[1])}}},
+                          {"released", let_go}};
+  return after_input(context, shell::drag_batches(*from, *to, static_cast<int>(steps), *button, *modifiers, let_go),
                      std::move(value));
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/multiline_field.hpp"
 #include "widget_items.hpp"
 
 namespace quirelet::ui::kit {
@@ -167,7 +168,11 @@ int limit_chars(ImGuiInputTextCallbackData* data) {
 
 }  // namespace
 
-Response text_field(Ui& ui, std::string_view name, std::string& text, const TextFieldOptions& options) {
+namespace {
+
+// `height` in points for a multi-line field; 0 leaves it to the toolkit.
+Response sized_text_field(Ui& ui, std::string_view name, std::string& text, const TextFieldOptions& options,
+                          float height) {
   const std::string toolkit = "##" + std::string(name);
   const std::uint64_t id = ImGui::GetID(toolkit.c_str());
   if ((ui.take_click(id) && options.enabled) || options.request_focus) ImGui::SetKeyboardFocusHere(0);
@@ -180,7 +185,7 @@ Response text_field(Ui& ui, std::string_view name, std::string& text, const Text
     DisabledGuard disabled(!options.enabled);
     if (options.width > 0) ImGui::SetNextItemWidth(options.width);
     if (options.multiline) {
-      changed = ImGui::InputTextMultiline(toolkit.c_str(), &text, ImVec2(options.width, 0), flags,
+      changed = ImGui::InputTextMultiline(toolkit.c_str(), &text, ImVec2(options.width, height), flags,
                                           options.char_limit > 0 ? limit_chars : nullptr, &limit);
     } else {
       changed = ImGui::InputTextWithHint(toolkit.c_str(), options.hint.c_str(), &text, flags,
@@ -199,6 +204,19 @@ Response text_field(Ui& ui, std::string_view name, std::string& text, const Text
   ui.registry().add(std::move(node));
   if (r.has_focus) ui.registry().set_focus(id);
   return r;
+}
+
+}  // namespace
+
+Response text_field(Ui& ui, std::string_view name, std::string& text, const TextFieldOptions& options) {
+  return sized_text_field(ui, name, text, options, 0);
+}
+
+Response multiline_field(Ui& ui, std::string_view name, std::string& text, TextFieldOptions options, int lines) {
+  options.multiline = true;
+  const float height =
+      static_cast<float>(std::max(lines, 1)) * ImGui::GetTextLineHeight() + 2 * ImGui::GetStyle().FramePadding.y;
+  return sized_text_field(ui, name, text, options, height);
 }
 
 void hover_text(Ui& ui, const Response& response, std::string_view text) {

@@ -24,7 +24,7 @@ std::vector<InputBatch> click_batches(float x, float y, PointerButton button) {
 }
 
 std::vector<InputBatch> drag_batches(std::array<float, 2> from, std::array<float, 2> to, int steps,
-                                     PointerButton button, Modifiers modifiers) {
+                                     PointerButton button, Modifiers modifiers, bool release) {
   std::vector<InputEvent> events;
   events.emplace_back(PointerMoved{from[0], from[1]});
   events.emplace_back(PointerButtonEvent{from[0], from[1], button, true, modifiers});
@@ -32,7 +32,7 @@ std::vector<InputBatch> drag_batches(std::array<float, 2> from, std::array<float
     const float t = static_cast<float>(i) / static_cast<float>(steps);
     events.emplace_back(PointerMoved{from[0] + (to[0] - from[0]) * t, from[1] + (to[1] - from[1]) * t});
   }
-  events.emplace_back(PointerButtonEvent{to[0], to[1], button, false, modifiers});
+  if (release) events.emplace_back(PointerButtonEvent{to[0], to[1], button, false, modifiers});
   return one_each(std::move(events));
 }
 
