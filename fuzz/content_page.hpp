@@ -15,7 +15,7 @@ inline cos::CosDocument page_drawing(std::span<const std::uint8_t> content) {
   cos::CosDictionary form;
   form.set("Type", cos::CosObject::new_name("XObject"));
   form.set("Subtype", cos::CosObject::new_name("Form"));
-  const std::uint32_t stream_number = doc.next_number;
+  const std::uint32_t stream_number = doc.next_number();
   cos::CosDictionary xobjects;
   xobjects.set("Fm", cos::CosObject(cos::ObjectId{stream_number, 0}));
   cos::CosDictionary resources;

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   auto updated = save(*document, options);
   if (!updated || !ends_with_eof_line(*updated)) __builtin_trap();
-  const bool appends = !document->sections->empty() && !document->encryption_changed && !document->content_sanitized;
+  const bool appends =
+      !document->sections().empty() && !document->encryption_changed() && !document->content_sanitized();
   if (appends && (updated->size() <= size || !std::equal(data, data + size, updated->begin()))) __builtin_trap();
 
   auto rewritten = save_document(*document, options);

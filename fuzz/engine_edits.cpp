@@ -149,10 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
       const EditOperation operation = make_operation(in, 0);
       cos::CosDocument work = engine::clone_cos_document(current.document);
-      const std::size_t changes_before = current.document.changes.size();
+      const std::size_t changes_before = current.document.changes().size();
       if (!engine::apply_edit_operation(work, operation, context)) {
         // The failed copy is dropped; the current state never saw it.
-        if (current.document.changes.size() != changes_before) std::abort();
+        if (current.document.changes().size() != changes_before) std::abort();
         continue;
       }
       // Page operations change what later steps may name, as the session's inspection would.

@@ -60,7 +60,8 @@ std::vector<forms::FieldProperties> property_edits() {
 cos::CosDocument build_document(std::span<const std::uint8_t> data) {
   cos::CosDocument doc = cos::CosDocument::create();
   // Objects 3 (page) and 4 (form) are placed before the input's objects.
-  doc.next_number = 5;
+  (void)doc.add_object(cos::CosObject());
+  (void)doc.add_object(cos::CosObject());
   cos::CosArray annots;
   cos::CosArray fields;
   cos::CosCursor cursor(data);
@@ -71,9 +72,7 @@ cos::CosDocument build_document(std::span<const std::uint8_t> data) {
       cursor.set_position(before + 1);
       continue;
     }
-    const std::uint32_t number = doc.next_number;
-    doc.replace_object(number, std::move(*parsed));
-    doc.next_number = number + 1;
+    const std::uint32_t number = doc.add_object(std::move(*parsed));
     annots.emplace_back(cos::ObjectId{number, 0});
     if (fields.size() < 8) fields.emplace_back(cos::ObjectId{number, 0});
   }

@@ -204,9 +204,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   cos::CosDocument document = cos::CosDocument::create();
   const std::uint32_t font = document.add_object(test_font());
-  const std::uint32_t stream_number = document.next_number++;
-  document.replace_object(
-      stream_number, cos::CosObject(cos::CosStream::make({}, std::vector<std::uint8_t>(text.begin(), text.end()))));
+  const std::uint32_t stream_number = document.add_object(
+      cos::CosObject(cos::CosStream::make({}, std::vector<std::uint8_t>(text.begin(), text.end()))));
   cos::CosDictionary annot;
   annot.set("Type", cos::CosObject::new_name("Annot"));
   annot.set("Subtype", cos::CosObject::new_name("Redact"));
@@ -241,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   document.replace_object(1, cos::CosObject(std::move(pages)));
 
   if (!redact::apply_redactions(document, std::nullopt)) __builtin_trap();
-  if (!document.content_sanitized) __builtin_trap();
+  if (!document.content_sanitized()) __builtin_trap();
 
   const auto entries = pagetree::flatten_page_tree(document);
   auto contents = redact::read_page_contents(document, entries.at(0).dict, 0);

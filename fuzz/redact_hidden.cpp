@@ -175,17 +175,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   catalog.as_dictionary()->set("OCProperties", cos::CosObject(std::move(oc)));
   document.replace_object(2, std::move(catalog));
 
-  const std::size_t changes = document.changes.size();
-  const std::uint32_t next = document.next_number;
+  const std::size_t changes = document.changes().size();
+  const std::uint32_t next = document.next_number();
   static_cast<void>(redact::report_hidden_information(document));
-  if (document.changes.size() != changes || document.next_number != next) __builtin_trap();
+  if (document.changes().size() != changes || document.next_number() != next) __builtin_trap();
 
   const redact::HiddenInfoCategory request[] = {redact::HiddenInfoCategory::HiddenText,
                                                 redact::HiddenInfoCategory::HiddenLayers};
   const auto stripped = redact::strip_hidden_information(document, request);
   if (raw) return 0;
   if (!stripped && stripped.error().kind != redact::RedactError::Kind::NoMarks) __builtin_trap();
-  if (stripped && !document.content_sanitized) __builtin_trap();
+  if (stripped && !document.content_sanitized()) __builtin_trap();
 
   const auto entries = pagetree::flatten_page_tree(document);
   const auto contents = redact::read_page_contents(document, entries.at(0).dict, 0);

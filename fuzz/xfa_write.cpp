@@ -48,7 +48,7 @@ void write_template(std::string_view text) {
   cos::CosDictionary catalog;
   catalog.set("Type", cos::CosObject::new_name("Catalog"));
   const std::uint32_t root = document.add_object(cos::CosObject(std::move(catalog)));
-  document.trailer.set("Root", cos::CosObject(cos::ObjectId{root, 0}));
+  document.set_trailer_entry("Root", cos::CosObject(cos::ObjectId{root, 0}));
   auto summary = xfa::XfaWritePdf(document, form->pages);
   if (!summary || summary->pages != form->pages.size()) __builtin_trap();
   if (!cos::save(document, {})) __builtin_trap();

@@ -310,8 +310,8 @@ std::optional<Verdict> raw_difference(const cos::CosDocument& document, const co
   if (std::ranges::equal(raw, renderer_raw)) return std::nullopt;
   const std::string sizes =
       "raw object layer " + std::to_string(raw.size()) + " bytes, renderer " + std::to_string(renderer_raw.size());
-  if (document.security != nullptr) {
-    const crypt::EncryptionDict& encryption = document.security->dict;
+  if (document.security() != nullptr) {
+    const crypt::EncryptionDict& encryption = document.security()->dict;
     const auto type = stream.dict.get_name("Type");
     // The renderer exempts only cross-reference streams from decryption, and applies the
     // stream filter to every stream.
@@ -322,7 +322,7 @@ std::optional<Verdict> raw_difference(const cos::CosDocument& document, const co
       return Verdict{"embedded file under its own crypt filter, which the renderer does not apply", true, sizes};
     // Under /V 4 the renderer widens a file key shorter than 16 bytes with zeros, the object
     // layer keeps its length; the per-object keys differ.
-    if (encryption.v == 4 && document.security->file_key.size() < 16 && raw.size() == renderer_raw.size())
+    if (encryption.v == 4 && document.security()->file_key.size() < 16 && raw.size() == renderer_raw.size())
       return Verdict{"short file key under /V 4, widened only by the renderer", true, sizes};
   }
   // A /Length that does not end at endstream sends both layers searching for it: the object
@@ -429,9 +429,9 @@ void compare_file(const std::filesystem::path& path, const std::string& name, co
   auto syntax_document = pdf_syntax::SyntaxDocument::open(file, password_bytes);
   // Before revision 5 the renderer takes only the user password; when the manifest names the
   // owner password, the object layer recovers the user password from it.
-  if (!syntax_document && cos_document && cos_document->security != nullptr && cos_document->security->user_password &&
-      !cos_document->security->opened_as_user) {
-    syntax_document = pdf_syntax::SyntaxDocument::open(file, *cos_document->security->user_password);
+  if (!syntax_document && cos_document && cos_document->security() != nullptr &&
+      cos_document->security()->user_password && !cos_document->security()->opened_as_user) {
+    syntax_document = pdf_syntax::SyntaxDocument::open(file, *cos_document->security()->user_password);
     if (syntax_document) tally.add("file: the renderer opens it with the recovered user password", name);
   }
   if (!cos_document || !syntax_document) {
@@ -469,7 +469,7 @@ void compare_file(const std::filesystem::path& path, const std::string& name, co
     if (decoded) renderer_bytes = std::move(*decoded).into_vector();
     if (renderer_bytes && *renderer_bytes == *cos_bytes) {
       tally.add("equal", where);
-      ++tally.equal_by_chain[cos_document->security != nullptr ? chain + ", decrypted" : chain];
+      ++tally.equal_by_chain[cos_document->security() != nullptr ? chain + ", decrypted" : chain];
       continue;
     }
     const Verdict verdict = classify(*cos_document, *stream, *syntax_stream, *cos_bytes, renderer_bytes);

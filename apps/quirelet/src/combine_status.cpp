@@ -32,7 +32,7 @@ LoadAnswer load_answer(const base::SharedBytes& document, const std::optional<st
     message = loaded.error().describe();
     return LoadAnswer::Failed;
   }
-  const auto& security = loaded->security;
+  const auto& security = loaded->security();
   if (security && security->opened_as_user &&
       (static_cast<std::uint32_t>(security->dict.p) & (kModify | kAssemble)) == 0) {
     return LoadAnswer::NotPermitted;

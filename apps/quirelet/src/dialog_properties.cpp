@@ -267,8 +267,7 @@ void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& pale
             }
           }
           const std::vector<std::string> none;
-          const std::vector<std::string>& repairs =
-              session->document && session->document->repair_notes ? *session->document->repair_notes : none;
+          const std::vector<std::string>& repairs = session->document ? session->document->repair_notes() : none;
           grid.row("Repairs", repairs.empty() ? std::string("None") : std::to_string(repairs.size()), repairs.empty());
           if (!repairs.empty()) {
             grid.label_cell("");

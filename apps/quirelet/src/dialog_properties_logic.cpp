@@ -26,7 +26,7 @@ std::string allowed(bool yes) {
 // The handler that governs changes now: restricting only when opened with the user password.
 bool security_allows(const engine::DocumentSession& session, std::uint32_t bits) {
   const cos::CosDocument& cos = *session.document;
-  const auto& handler = cos.security;
+  const auto& handler = cos.security();
   if (handler == nullptr || !handler->opened_as_user) return true;
   return (static_cast<std::uint32_t>(handler->dict.p) & bits) == bits;
 }

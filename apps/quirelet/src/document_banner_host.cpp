@@ -27,7 +27,7 @@ BannerInputs banner_inputs(const BannerTabState& tab, const engine::DocumentSess
   if (const auto encryption = engine::describe_encryption(session)) {
     in.secured = banner_secured(encryption->permissions, encryption->opened_with_owner);
   }
-  in.repaired = session.document && session.document->repair_notes && !session.document->repair_notes->empty();
+  in.repaired = session.document && !session.document->repair_notes().empty();
   in.xfa = session.inspection.xfa;
   in.xfa_layout = session.xfa_layout ? &*session.xfa_layout : nullptr;
   in.field_count = session.inspection.fields.size();

@@ -59,7 +59,7 @@ std::vector<Finding> document_rule(const DocumentFacts& facts, R rule) {
   const auto add = [&](std::string message) { findings.push_back({std::nullopt, std::move(message)}); };
   switch (rule) {
     case R::PermissionFlag:
-      if (doc.security != nullptr && (doc.security->dict.p & kAccessibilityPermission) == 0)
+      if (doc.security() != nullptr && (doc.security()->dict.p & kAccessibilityPermission) == 0)
         add("The security settings don't allow screen readers to read the text");
       break;
     case R::ImageOnly:
@@ -77,7 +77,7 @@ std::vector<Finding> document_rule(const DocumentFacts& facts, R rule) {
       if (!nonblank_text_under_key(doc, catalog, "Lang")) add("No document language is set");
       break;
     case R::Title: {
-      const auto info = dictionary_from_object(resolve_entry(doc, doc.trailer, "Info"));
+      const auto info = dictionary_from_object(resolve_entry(doc, doc.trailer(), "Info"));
       if (!info || !nonblank_text_under_key(doc, *info, "Title")) add("The document has no title");
       const auto preferences = dictionary_from_object(resolve_entry(doc, catalog, "ViewerPreferences"));
       if (!preferences || !is_true(resolve_entry(doc, *preferences, "DisplayDocTitle").get()))

@@ -31,7 +31,7 @@ PageIndexMap page_index_map(std::span<const pagetree::PageEntry> pages) {
 }
 
 cos::CosDictionary read_catalog(const cos::CosDocument& doc) {
-  const auto root = doc.trailer.get_reference("Root");
+  const auto root = doc.trailer().get_reference("Root");
   if (!root) return {};
   return dictionary_from_object(doc.get_object(root->number)).value_or(cos::CosDictionary{});
 }

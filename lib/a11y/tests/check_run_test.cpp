@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "a11y_fixture.hpp"
+#include "quirelet/cos/security.hpp"
+#include "quirelet/cos/writer.hpp"
+#include "quirelet/crypt/new_encryption.hpp"
 #include "quirelet/crypt/security_handler.hpp"
 
 namespace quirelet::a11y::test {
@@ -149,7 +152,7 @@ TEST(CheckRun, BookmarksNeededAfterTwentyPages) {
 TEST(CheckRun, DirectRootReadsAsAnEmptyCatalog) {
   // The loader wants a catalog by reference; an edit may still leave a direct one behind.
   cos::CosDocument doc = load_pdf(pages_document(1, {true}, "/Lang (en) /StructTreeRoot << >>"));
-  doc.trailer.set("Root", cos::CosObject(*doc.get_object(1)->as_dictionary()));
+  doc.set_trailer_entry("Root", cos::CosObject(*doc.get_object(1)->as_dictionary()));
   const auto results = run_accessibility_check(doc, {});
   EXPECT_EQ(result_of(results, R::TaggedPdf).findings.size(), 2u);
   EXPECT_EQ(result_of(results, R::PrimaryLanguage).status, RuleStatus::Failed);
@@ -177,10 +180,17 @@ TEST(CheckRun, PermissionFlagReadsTheSecurityHandler) {
   cos::CosDocument doc = load_pdf(pages_document(1, {true}));
   EXPECT_EQ(result_of(run_accessibility_check(doc, {}), R::PermissionFlag).status, RuleStatus::Passed);
   for (const std::int32_t p : {-4, -4 & ~0x200}) {
-    auto handler = std::make_shared<crypt::StandardSecurityHandler>();
-    handler->dict.p = p;
-    doc.security = handler;
-    const auto result = result_of(run_accessibility_check(doc, {}), R::PermissionFlag);
+    // Encrypted for real, so the flag is read back from the file's own security handler.
+    cos::CosDocument encrypted = load_pdf(pages_document(1, {true}));
+    crypt::EncryptionSettings settings;
+    settings.owner_password = "owner";
+    settings.permissions = static_cast<std::uint32_t>(p);
+    ASSERT_TRUE(cos::setup_encryption(encrypted, settings));
+    const auto saved = cos::save_document(encrypted, {});
+    ASSERT_TRUE(saved);
+    encrypted = load_pdf(std::string(saved->begin(), saved->end()));
+    ASSERT_NE(encrypted.security(), nullptr);
+    const auto result = result_of(run_accessibility_check(encrypted, {}), R::PermissionFlag);
     EXPECT_EQ(messages(result), p & 0x200 ? std::vector<std::string>{}
                                           : std::vector<std::string>{
                                                 "The security settings don't allow screen readers to read the text"});

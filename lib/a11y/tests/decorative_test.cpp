@@ -90,8 +90,8 @@ TEST(Decorative, WithoutMarkedContentIdsOnlyTheParentChanges) {
     SCOPED_TRACE(name);
     cos::CosDocument doc = load_tagged(fixture);
     ASSERT_TRUE(mark_figure_decorative(doc, {7, 0}));
-    EXPECT_FALSE(doc.changes.contains(3));  // the page
-    EXPECT_FALSE(doc.changes.contains(9));  // the parent tree
+    EXPECT_FALSE(doc.changes().contains(3));  // the page
+    EXPECT_FALSE(doc.changes().contains(9));  // the parent tree
     EXPECT_EQ(*dict(doc, 6).get("K")->as_array(), (cos::CosArray{cos::CosObject(cos::ObjectId{8, 0})}));
   }
 }
@@ -99,7 +99,7 @@ TEST(Decorative, WithoutMarkedContentIdsOnlyTheParentChanges) {
 TEST(Decorative, RefusesUntaggedDocumentsAndOtherElements) {
   cos::CosDocument doc = load_tagged(decorative_document());
   EXPECT_EQ(mark_figure_decorative(doc, {8, 0}).error().describe(), "object 8 is not a figure");
-  EXPECT_TRUE(doc.changes.empty());
+  EXPECT_TRUE(doc.changes().empty());
   TaggedFixture untagged = decorative_document();
   untagged.tagged = false;
   cos::CosDocument plain = load_tagged(untagged);

@@ -103,7 +103,7 @@ TEST(Figures, SetAlternateTextRefusesWhatIsNoFigure) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().describe(), "object 6 is not a figure");
   EXPECT_EQ(set_alternate_text(doc, {99, 0}, "text").error().describe(), "object 99 is not a figure");
-  EXPECT_TRUE(doc.changes.empty());
+  EXPECT_TRUE(doc.changes().empty());
 
   TaggedFixture untagged = figure_page("");
   untagged.tagged = false;

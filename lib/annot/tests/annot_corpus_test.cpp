@@ -159,7 +159,7 @@ TEST(AnnotCorpus, RefreshingAnAppearanceChangesOnlyThatComment) {
         if (ref == nullptr) continue;
         cos::CosDocument copy = loaded->clone();
         const auto before = *copy.get_object(ref->number);
-        const std::uint32_t first_new = copy.next_number;
+        const std::uint32_t first_new = copy.next_number();
         const std::set<std::uint32_t> changed_before(copy.changed_numbers().begin(), copy.changed_numbers().end());
         const auto result = regenerate_annotation_appearance(copy, *ref);
         for (const auto number : copy.changed_numbers()) {

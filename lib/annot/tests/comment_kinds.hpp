@@ -75,10 +75,7 @@ inline cos::ObjectId add_picture(cos::CosDocument& doc) {
   image.set("ColorSpace", cos::CosObject::new_name("DeviceRGB"));
   image.set("BitsPerComponent", cos::CosObject(8));
   const std::vector<std::uint8_t> pixels{0, 0, 200, 0, 0, 200, 0, 0, 200, 0, 0, 200};
-  const std::uint32_t number = doc.next_number++;
-  doc.insert_change(number, cos::ObjectChange::replaced(0, std::make_shared<const cos::CosObject>(
-                                                               cos::CosStream::make(std::move(image), pixels))));
-  return {number, 0};
+  return {doc.add_object(cos::CosStream::make(std::move(image), pixels)), 0};
 }
 
 }  // namespace quirelet::annot::test

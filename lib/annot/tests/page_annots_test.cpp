@@ -38,7 +38,7 @@ TEST(PageIds, MissingTreeIsAnError) {
   no_root.add("<< /Type /Catalog /Pages 2 0 R >>");
   no_root.add("<< /Type /Pages /Kids [] /Count 0 >>");
   auto doc = load(no_root.build("/Root 1 0 R"));
-  doc.trailer.remove("Root");
+  doc.remove_trailer_entry("Root");
   EXPECT_EQ(annot_list_page_ids(doc).error().describe(), "the document has no page tree");
   testing::PdfBuilder no_pages;
   no_pages.add("<< /Type /Catalog >>");

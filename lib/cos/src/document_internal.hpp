@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +14,28 @@
 #include "quirelet/cos/document.hpp"
 
 namespace quirelet::cos::detail {
+
+// Write access to a document's state for the steps that build it (loading, rebuilding the index,
+// installing security handlers, snapshots); every other change goes through the document's own
+// operations.
+struct DocumentInternals {
+  static CosDictionary& trailer(CosDocument& d) { return d.trailer_; }
+  static std::string& version(CosDocument& d) { return d.version_; }
+  static std::optional<std::uint32_t>& encrypt_number(CosDocument& d) { return d.encrypt_number_; }
+  static std::optional<std::uint32_t>& new_encrypt_number(CosDocument& d) { return d.new_encrypt_number_; }
+  static std::shared_ptr<const DocumentIdentity>& identity(CosDocument& d) { return d.identity_; }
+  static std::shared_ptr<const XrefIndex>& xref(CosDocument& d) { return d.xref_; }
+  static std::shared_ptr<const std::vector<XrefSection>>& sections(CosDocument& d) { return d.sections_; }
+  static std::shared_ptr<const std::vector<std::string>>& repair_notes(CosDocument& d) { return d.repair_notes_; }
+  static ObjectCache& object_cache(const CosDocument& d) { return *d.object_cache_; }
+  static ObjectStreamCache& object_stream_cache(const CosDocument& d) { return *d.object_stream_cache_; }
+  static std::map<std::uint32_t, ObjectChange>& changes(CosDocument& d) { return d.changes_; }
+  static std::uint64_t& header_offset(CosDocument& d) { return d.header_offset_; }
+  static std::shared_ptr<const StandardSecurityHandler>& security(CosDocument& d) { return d.security_; }
+  static std::shared_ptr<const StandardSecurityHandler>& new_security(CosDocument& d) { return d.new_security_; }
+  static std::uint32_t& next_number(CosDocument& d) { return d.next_number_; }
+  static bool& encryption_changed(CosDocument& d) { return d.encryption_changed_; }
+};
 
 // First occurrence of `needle` lying wholly inside `hay` at or after `from`.
 [[nodiscard]] std::optional<std::size_t> find_bytes(std::span<const std::uint8_t> hay, std::string_view needle,

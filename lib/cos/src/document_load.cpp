@@ -38,18 +38,19 @@ std::string trimmed(std::string text) {
 }
 
 std::expected<void, CosError> read_header(CosDocument& document, LoadNotes& notes) {
-  const std::span<const std::uint8_t> file = document.source.span();
+  const std::span<const std::uint8_t> file = document.source().span();
   if (const auto header = detail::find_bytes(file.first(std::min(file.size(), kHeaderWindow)), "%PDF-")) {
-    document.header_offset = *header;
+    detail::DocumentInternals::header_offset(document) = *header;
     const std::size_t version_start = *header + 5;
     const std::size_t version_end = std::min(file.size(), version_start + 3);
-    document.version = trimmed(base::utf8_lossy(file.subspan(version_start, version_end - version_start)));
+    detail::DocumentInternals::version(document) =
+        trimmed(base::utf8_lossy(file.subspan(version_start, version_end - version_start)));
     return {};
   }
   if (!detail::find_bytes(file.first(std::min(file.size(), kObjectWindow)), " obj"))
     return std::unexpected(CosError::not_pdf());
-  document.version = "1.4";
-  document.header_offset = 0;
+  detail::DocumentInternals::version(document) = "1.4";
+  detail::DocumentInternals::header_offset(document) = 0;
   notes.own.emplace_back("the %PDF- header is missing; reading the file as PDF 1.4");
   return {};
 }
@@ -93,7 +94,7 @@ struct Chain {
 
 // Follows startxref and /Prev. An error means the chain is unusable and the file is rebuilt.
 std::expected<Chain, CosError> read_chain(const CosDocument& document, std::vector<std::string>& notes) {
-  const SharedBytes& file = document.source;
+  const SharedBytes& file = document.source();
   const auto startxref = find_startxref(file.span());
   if (!startxref) return std::unexpected(startxref.error());
   Chain chain;
@@ -107,8 +108,8 @@ std::expected<Chain, CosError> read_chain(const CosDocument& document, std::vect
       break;
     }
     XrefIndex entries;
-    auto section = parse_xref_section(file, document.decode_limit, offset, entries);
-    if (!section && document.header_offset == 0) {
+    auto section = parse_xref_section(file, document.decode_limit(), offset, entries);
+    if (!section && document.header_offset() == 0) {
       if (chain.sections.empty()) return std::unexpected(section.error());
       notes.push_back("older cross-reference section at " + std::to_string(offset) +
                       " is unreadable: " + section.error().describe());
@@ -121,14 +122,14 @@ std::expected<Chain, CosError> read_chain(const CosDocument& document, std::vect
       notes.push_back("xref at " + std::to_string(offset) + " unreadable (" + section.error().describe() +
                       "); retrying relative to the header");
       entries.clear();
-      read_at = detail::saturating_add(offset, document.header_offset);
-      section = parse_xref_section(file, document.decode_limit, read_at, entries);
+      read_at = detail::saturating_add(offset, document.header_offset());
+      section = parse_xref_section(file, document.decode_limit(), read_at, entries);
       if (!section) return std::unexpected(section.error());
     }
     chain.sections.push_back({offset, section->is_stream, section->start - std::min(section->start, read_at)});
     if (const auto hybrid = non_negative(section->trailer, "XRefStm")) {
       XrefIndex stream_entries;
-      auto stream = parse_xref_section(file, document.decode_limit, *hybrid, stream_entries);
+      auto stream = parse_xref_section(file, document.decode_limit(), *hybrid, stream_entries);
       if (stream) {
         merge_hybrid(entries, stream_entries);
       } else {
@@ -147,13 +148,13 @@ std::expected<Chain, CosError> read_chain(const CosDocument& document, std::vect
 }
 
 std::expected<void, CosError> install_security(CosDocument& document, const Password& password, LoadNotes& notes) {
-  const CosObject* encrypt = document.trailer.get("Encrypt");
+  const CosObject* encrypt = document.trailer().get("Encrypt");
   if (encrypt == nullptr) return {};
   const CosObject value = encrypt->clone();
-  document.repair_notes = std::make_shared<const std::vector<std::string>>();
+  detail::DocumentInternals::repair_notes(document) = std::make_shared<const std::vector<std::string>>();
   auto installed = load_security_handler(document, value, password);
   if (!installed) return installed;
-  notes.security = *document.repair_notes;
+  notes.security = document.repair_notes();
   return {};
 }
 
@@ -176,7 +177,7 @@ std::optional<CosDocument> rebuilt_for_gaps(const CosDocument& document, std::ve
   std::vector<std::string> trial_notes;
   if (!detail::rebuild_by_scanning(trial, trial_notes) || !catalog_loads(trial)) return std::nullopt;
   const auto found =
-      std::find_if(gaps.begin(), gaps.end(), [&trial](std::uint32_t number) { return trial.xref->contains(number); });
+      std::find_if(gaps.begin(), gaps.end(), [&trial](std::uint32_t number) { return trial.xref().contains(number); });
   if (found == gaps.end()) return std::nullopt;
   notes.push_back("cross-reference data does not list object " + std::to_string(*found) +
                   " that the catalog needs; rebuilding from object headers");
@@ -185,8 +186,8 @@ std::optional<CosDocument> rebuilt_for_gaps(const CosDocument& document, std::ve
 }
 
 std::uint32_t next_object_number(const CosDocument& document) {
-  const std::uint32_t highest = document.xref->empty() ? 0 : document.xref->rbegin()->first;
-  const std::int64_t size = document.trailer.get_integer("Size").value_or(0);
+  const std::uint32_t highest = document.xref().empty() ? 0 : document.xref().rbegin()->first;
+  const std::int64_t size = document.trailer().get_integer("Size").value_or(0);
   const auto low_bits = static_cast<std::uint32_t>(size < 1 ? 0 : size);
   const std::uint32_t from_size = low_bits == 0 ? 0 : low_bits - 1;
   return std::max(highest, from_size) + 1;
@@ -201,11 +202,11 @@ std::expected<CosDocument, CosError> load_document(SharedBytes source, Password 
 
   bool rebuild = false;
   if (auto chain = read_chain(document, notes.own)) {
-    document.trailer = std::move(*chain->trailer);
+    detail::DocumentInternals::trailer(document) = std::move(*chain->trailer);
     detail::install_index(document, std::move(chain->index), std::move(chain->sections));
     if (auto secured = install_security(document, password, notes); !secured) return std::unexpected(secured.error());
     if (!catalog_loads(document)) {
-      if (!document.xref->empty())
+      if (!document.xref().empty())
         notes.own.emplace_back("cross-reference data does not lead to a valid catalog; rebuilding from object headers");
       rebuild = true;
     } else if (auto rebuilt = rebuilt_for_gaps(document, notes.own)) {
@@ -225,8 +226,8 @@ std::expected<CosDocument, CosError> load_document(SharedBytes source, Password 
 
   std::vector<std::string> all = std::move(notes.own);
   all.insert(all.end(), notes.security.begin(), notes.security.end());
-  document.repair_notes = std::make_shared<const std::vector<std::string>>(std::move(all));
-  document.next_number = next_object_number(document);
+  detail::DocumentInternals::repair_notes(document) = std::make_shared<const std::vector<std::string>>(std::move(all));
+  detail::DocumentInternals::next_number(document) = next_object_number(document);
   return document;
 }
 

@@ -29,18 +29,18 @@ std::size_t SeededNumberHash::operator()(std::uint32_t number) const noexcept {
 }
 
 CosDocument::CosDocument(SharedBytes source, std::uint64_t decode_limit)
-    : source(std::move(source)),
-      identity(std::make_shared<const DocumentIdentity>()),
-      xref(std::make_shared<const XrefIndex>()),
-      sections(std::make_shared<const std::vector<XrefSection>>()),
-      repair_notes(std::make_shared<const std::vector<std::string>>()),
-      object_cache(std::make_shared<ObjectCache>()),
-      object_stream_cache(std::make_shared<ObjectStreamCache>()),
-      decode_limit(std::min(decode_limit, kMaxDocumentDecodeLimit)) {}
+    : source_(std::move(source)),
+      identity_(std::make_shared<const DocumentIdentity>()),
+      xref_(std::make_shared<const XrefIndex>()),
+      sections_(std::make_shared<const std::vector<XrefSection>>()),
+      repair_notes_(std::make_shared<const std::vector<std::string>>()),
+      object_cache_(std::make_shared<ObjectCache>()),
+      object_stream_cache_(std::make_shared<ObjectStreamCache>()),
+      decode_limit_(std::min(decode_limit, kMaxDocumentDecodeLimit)) {}
 
 CosDocument CosDocument::create() {
   CosDocument document;
-  document.version = "1.7";
+  document.version_ = "1.7";
   CosDictionary pages;
   pages.set("Type", CosObject::new_name("Pages"));
   pages.set("Kids", CosObject(CosArray{}));
@@ -50,17 +50,17 @@ CosDocument CosDocument::create() {
   catalog.set("Type", CosObject::new_name("Catalog"));
   catalog.set("Pages", CosObject(ObjectId{pages_number, 0}));
   const std::uint32_t catalog_number = document.add_object(std::move(catalog));
-  document.trailer.set("Root", CosObject(ObjectId{catalog_number, 0}));
+  document.trailer_.set("Root", CosObject(ObjectId{catalog_number, 0}));
   return document;
 }
 
 std::optional<ObjectId> CosDocument::root_id() const {
-  return trailer.get_reference("Root");
+  return trailer_.get_reference("Root");
 }
 
 CosObject CosDocument::adopt_object(CosObject object) const {
   CosStream* stream = object.as_stream();
-  if (stream == nullptr || stream->data.same_block(source)) return object;
+  if (stream == nullptr || stream->data.same_block(source_)) return object;
   if (stream->start == 0 && stream->end == stream->data.size()) return object;
   // Keeping a slice of a foreign file would keep that whole file alive for as long as this
   // document holds the object.
@@ -72,7 +72,7 @@ CosObject CosDocument::adopt_object(CosObject object) const {
 }
 
 std::uint32_t CosDocument::add_object(CosObject object) {
-  const std::uint32_t number = next_number++;
+  const std::uint32_t number = next_number_++;
   auto handle = std::make_shared<const CosObject>(adopt_object(std::move(object)));
   insert_change(number, ObjectChange::replaced(0, std::move(handle)));
   return number;
@@ -81,11 +81,11 @@ std::uint32_t CosDocument::add_object(CosObject object) {
 void CosDocument::set_object(ObjectId id, CosObject object) {
   auto handle = std::make_shared<const CosObject>(adopt_object(std::move(object)));
   insert_change(id.number, ObjectChange::replaced(id.generation, std::move(handle)));
-  if (id.number != std::numeric_limits<std::uint32_t>::max() && next_number <= id.number) next_number = id.number + 1;
+  if (id.number != std::numeric_limits<std::uint32_t>::max() && next_number_ <= id.number) next_number_ = id.number + 1;
 }
 
 std::optional<ObjectChange> CosDocument::insert_change(std::uint32_t number, ObjectChange change) {
-  auto [it, inserted] = changes.try_emplace(number, change);
+  auto [it, inserted] = changes_.try_emplace(number, change);
   if (inserted) return std::nullopt;
   return std::exchange(it->second, std::move(change));
 }
@@ -96,17 +96,17 @@ std::optional<ObjectChange> CosDocument::replace_object(std::uint32_t number, Co
 }
 
 std::optional<ObjectChange> CosDocument::delete_object(std::uint32_t number) {
-  const auto it = changes.find(number);
-  if (it != changes.end() && it->second.kind == ObjectChangeKind::Deleted) return std::nullopt;
+  const auto it = changes_.find(number);
+  if (it != changes_.end() && it->second.kind == ObjectChangeKind::Deleted) return std::nullopt;
   const std::uint16_t generation = generation_of(number);
   const auto next = static_cast<std::uint16_t>(generation == UINT16_MAX ? generation : generation + 1);
   return insert_change(number, ObjectChange::deleted(next));
 }
 
 std::uint16_t CosDocument::generation_of(std::uint32_t number) const {
-  if (const auto change = changes.find(number); change != changes.end()) return change->second.generation;
-  const auto entry = xref->find(number);
-  if (entry == xref->end()) return 0;
+  if (const auto change = changes_.find(number); change != changes_.end()) return change->second.generation;
+  const auto entry = xref_->find(number);
+  if (entry == xref_->end()) return 0;
   if (const auto* free = std::get_if<XrefFree>(&entry->second)) return free->generation;
   if (const auto* in_file = std::get_if<XrefInFile>(&entry->second)) return in_file->generation;
   return 0;
@@ -114,12 +114,12 @@ std::uint16_t CosDocument::generation_of(std::uint32_t number) const {
 
 std::vector<std::uint32_t> CosDocument::object_numbers() const {
   std::vector<std::uint32_t> numbers;
-  auto index = xref->begin();
-  auto change = changes.begin();
-  while (index != xref->end() || change != changes.end()) {
+  auto index = xref_->begin();
+  auto change = changes_.begin();
+  while (index != xref_->end() || change != changes_.end()) {
     // A change record decides for its number whatever the index says.
-    if (change != changes.end() && (index == xref->end() || change->first <= index->first)) {
-      if (index != xref->end() && index->first == change->first) ++index;
+    if (change != changes_.end() && (index == xref_->end() || change->first <= index->first)) {
+      if (index != xref_->end() && index->first == change->first) ++index;
       if (change->second.kind == ObjectChangeKind::Replaced) numbers.push_back(change->first);
       ++change;
     } else {
@@ -132,20 +132,28 @@ std::vector<std::uint32_t> CosDocument::object_numbers() const {
 
 std::vector<std::uint32_t> CosDocument::changed_numbers() const {
   std::vector<std::uint32_t> numbers;
-  numbers.reserve(changes.size());
-  for (const auto& [number, change] : changes) numbers.push_back(number);
+  numbers.reserve(changes_.size());
+  for (const auto& [number, change] : changes_) numbers.push_back(number);
   return numbers;
 }
 
 void CosDocument::reset_caches() {
-  object_cache = std::make_shared<ObjectCache>();
-  object_stream_cache = std::make_shared<ObjectStreamCache>();
+  object_cache_ = std::make_shared<ObjectCache>();
+  object_stream_cache_ = std::make_shared<ObjectStreamCache>();
+}
+
+void CosDocument::set_trailer_entry(std::string key, CosObject value) {
+  trailer_.set(std::move(key), std::move(value));
+}
+
+std::optional<CosObject> CosDocument::remove_trailer_entry(std::string_view key) {
+  return trailer_.remove(key);
 }
 
 void CosDocument::add_repair_note(std::string note) {
-  auto notes = std::make_shared<std::vector<std::string>>(*repair_notes);
+  auto notes = std::make_shared<std::vector<std::string>>(*repair_notes_);
   notes->push_back(std::move(note));
-  repair_notes = std::move(notes);
+  repair_notes_ = std::move(notes);
 }
 
 namespace detail {
@@ -161,8 +169,8 @@ bool is_catalog(const CosObject& object) {
 }
 
 void install_index(CosDocument& document, XrefIndex index, std::vector<XrefSection> sections) {
-  document.xref = std::make_shared<const XrefIndex>(std::move(index));
-  document.sections = std::make_shared<const std::vector<XrefSection>>(std::move(sections));
+  DocumentInternals::xref(document) = std::make_shared<const XrefIndex>(std::move(index));
+  DocumentInternals::sections(document) = std::make_shared<const std::vector<XrefSection>>(std::move(sections));
 }
 
 }  // namespace detail

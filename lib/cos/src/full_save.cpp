@@ -235,7 +235,7 @@ void append_table_section(std::vector<std::uint8_t>& out, CosDictionary trailer,
 }
 
 std::expected<std::vector<std::uint8_t>, CosError> write_all(DocumentSnapshot& snapshot, const SaveOptions& options) {
-  const CosDictionary old_trailer = snapshot.document.trailer.clone();
+  const CosDictionary old_trailer = snapshot.document.trailer().clone();
   auto discovery = discover(snapshot, old_trailer);
   if (!discovery) return std::unexpected(discovery.error());
   const RenumberMap& numbers = discovery->numbers;
@@ -243,7 +243,7 @@ std::expected<std::vector<std::uint8_t>, CosError> write_all(DocumentSnapshot& s
   const WriteCipher cipher(snapshot.document);
 
   std::vector<std::uint8_t> out;
-  append_header(out, snapshot.document.version, options.object_streams);
+  append_header(out, snapshot.document.version(), options.object_streams);
   XrefEntries entries;
   std::vector<std::uint32_t> set_aside;  // indexes into the discovered objects
   for (std::uint32_t index = 0; index < discovery->objects.size(); ++index) {
@@ -274,7 +274,7 @@ std::expected<std::vector<std::uint8_t>, CosError> write_all(DocumentSnapshot& s
   if (auto flushed = streams.flush(); !flushed) return std::unexpected(flushed.error());
 
   CosDictionary trailer = rewritten_trailer(old_trailer, numbers);
-  if (!cipher.active()) ensure_file_id(trailer, options.file_id_seed, snapshot.document.source.span());
+  if (!cipher.active()) ensure_file_id(trailer, options.file_id_seed, snapshot.document.source().span());
   const std::uint32_t size = streams.next_number();
   if (options.object_streams) {
     write_xref(out, 0, trailer, std::move(entries), size);
@@ -289,7 +289,7 @@ std::expected<std::vector<std::uint8_t>, CosError> write_all(DocumentSnapshot& s
 
 std::expected<std::vector<std::uint8_t>, CosError> save_document(const CosDocument& document,
                                                                  const SaveOptions& options) {
-  if (document.decode_limit < kMaxDocumentDecodeLimit) return std::unexpected(CosError::read_only());
+  if (document.decode_limit() < kMaxDocumentDecodeLimit) return std::unexpected(CosError::read_only());
   DocumentSnapshot snapshot = document.snapshot();
   set_info_entry(snapshot.document, options);
   drop_missing_page_tree_kids(snapshot.document);

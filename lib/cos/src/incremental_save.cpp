@@ -61,11 +61,11 @@ struct PreviousSection {
 };
 
 PreviousSection previous_section(const CosDocument& document, const XrefSection& newest) {
-  const auto file = document.source.span();
+  const auto file = document.source().span();
   const std::uint64_t stated = newest.offset;
-  if (document.header_offset != 0 && !section_starts_at(file, stated) &&
-      section_starts_at(file, stated + document.header_offset)) {
-    return {stated, document.header_offset};
+  if (document.header_offset() != 0 && !section_starts_at(file, stated) &&
+      section_starts_at(file, stated + document.header_offset())) {
+    return {stated, document.header_offset()};
   }
   return {stated + newest.skipped, 0};
 }
@@ -77,15 +77,15 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
   const WriteCipher cipher(copy);
 
   // `save` only comes here with at least one section read.
-  const XrefSection& newest = copy.sections->back();
-  const bool insert_line_feed = !ends_with_line_break(copy.source);
-  const std::uint64_t appended_at = copy.source.size() + (insert_line_feed ? 1 : 0);
+  const XrefSection& newest = copy.sections().back();
+  const bool insert_line_feed = !ends_with_line_break(copy.source());
+  const std::uint64_t appended_at = copy.source().size() + (insert_line_feed ? 1 : 0);
   const PreviousSection previous = previous_section(copy, newest);
   const std::uint64_t base = appended_at - previous.origin;
 
   std::vector<std::uint8_t> update;
   XrefTableRows rows;
-  for (const auto& [number, change] : copy.changes) {
+  for (const auto& [number, change] : copy.changes()) {
     if (change.kind == ObjectChangeKind::Deleted) {
       rows[number] = XrefTableRow{0, change.generation, false};
       continue;
@@ -95,12 +95,12 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
     write_indirect_object(number, change.generation, cipher.apply(object, number, number, change.generation), update);
   }
 
-  CosDictionary trailer = copy.trailer.clone();
-  if (!cipher.active()) ensure_file_id(trailer, options.file_id_seed, copy.source.span());
+  CosDictionary trailer = copy.trailer().clone();
+  if (!cipher.active()) ensure_file_id(trailer, options.file_id_seed, copy.source().span());
   // Where the previous section really is: a startxref a few bytes early still loads here, but
   // other readers look exactly at /Prev and would have to reconstruct the file.
   trailer.set("Prev", CosObject(static_cast<std::int64_t>(previous.prev)));
-  const std::uint32_t size = std::max(copy.next_number, trailer_size(trailer).value_or(0));
+  const std::uint32_t size = std::max(copy.next_number(), trailer_size(trailer).value_or(0));
 
   if (newest.is_stream) {
     write_xref(update, base, trailer, entries_from_rows(rows), size);
@@ -119,7 +119,7 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
 
   std::vector<std::uint8_t> file;
   file.reserve(static_cast<std::size_t>(appended_at) + update.size());
-  const auto source = copy.source.span();
+  const auto source = copy.source().span();
   file.insert(file.end(), source.begin(), source.end());
   if (insert_line_feed) file.push_back('\n');
   file.insert(file.end(), update.begin(), update.end());
@@ -129,9 +129,9 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, CosError> save(const CosDocument& document, const SaveOptions& options) {
-  if (document.decode_limit < kMaxDocumentDecodeLimit) return std::unexpected(CosError::read_only());
-  const bool has_sections = document.sections != nullptr && !document.sections->empty();
-  if (!has_sections || document.encryption_changed || document.content_sanitized) {
+  if (document.decode_limit() < kMaxDocumentDecodeLimit) return std::unexpected(CosError::read_only());
+  const bool has_sections = !document.sections().empty();
+  if (!has_sections || document.encryption_changed() || document.content_sanitized()) {
     return save_document(document, options);
   }
   return save_incremental(document, options);

@@ -44,7 +44,7 @@ std::optional<CosError> enter_check(std::uint32_t number) {
 
 std::expected<IndirectObject, CosError> parse_numbered(const CosDocument& document, std::uint64_t offset,
                                                        std::uint32_t number, const LengthResolver& resolver) {
-  auto parsed = parse_indirect_object(document.source.span(), offset, &document.source, resolver);
+  auto parsed = parse_indirect_object(document.source().span(), offset, &document.source(), resolver);
   if (!parsed) return parsed;
   if (parsed->id.number != number) return std::unexpected(CosError::missing_object(number));
   return parsed;
@@ -53,7 +53,7 @@ std::expected<IndirectObject, CosError> parse_numbered(const CosDocument& docume
 // The last header of `number` in the file that parses, for offsets that point nowhere useful.
 // Searching backwards finds that last one first.
 std::optional<IndirectObject> search_file_for(const CosDocument& document, std::uint32_t number) {
-  const std::span<const std::uint8_t> file = document.source.span();
+  const std::span<const std::uint8_t> file = document.source().span();
   char digits[16];
   const auto [digits_end, ec] = std::to_chars(digits, digits + sizeof digits, number);
   (void)ec;
@@ -75,16 +75,16 @@ std::expected<CosObject, CosError> load_in_file(const CosDocument& document, std
     return resolve_stream_length(document, length_number, generation);
   };
   auto parsed = parse_numbered(document, offset, number, resolver);
-  if (!parsed && document.header_offset != 0)
-    parsed = parse_numbered(document, detail::saturating_add(offset, document.header_offset), number, resolver);
+  if (!parsed && document.header_offset() != 0)
+    parsed = parse_numbered(document, detail::saturating_add(offset, document.header_offset()), number, resolver);
   if (!parsed) {
     auto found = search_file_for(document, number);
     if (!found) return std::unexpected(CosError::missing_object(number));
     parsed = std::move(*found);
   }
   // The encryption dictionary itself is stored in the clear.
-  if (document.security == nullptr || document.encrypt_number == number) return std::move(parsed->object);
-  return crypt_object(parsed->object, *document.security, number, parsed->id.generation, CryptDirection::Decrypt);
+  if (document.security() == nullptr || document.encrypt_number() == number) return std::move(parsed->object);
+  return crypt_object(parsed->object, *document.security(), number, parsed->id.generation, CryptDirection::Decrypt);
 }
 
 std::expected<CosObject, CosError> load_compressed(const CosDocument& document, std::uint32_t number,
@@ -108,8 +108,8 @@ std::expected<CosObject, CosError> load_compressed(const CosDocument& document, 
 }
 
 std::expected<CosObject, CosError> load_from_index(const CosDocument& document, std::uint32_t number) {
-  const auto entry = document.xref->find(number);
-  if (entry == document.xref->end()) return CosObject();
+  const auto entry = document.xref().find(number);
+  if (entry == document.xref().end()) return CosObject();
   if (const auto* in_file = std::get_if<XrefInFile>(&entry->second))
     return load_in_file(document, number, in_file->offset);
   if (const auto* compressed = std::get_if<XrefCompressed>(&entry->second))
@@ -120,11 +120,11 @@ std::expected<CosObject, CosError> load_from_index(const CosDocument& document, 
 }  // namespace
 
 std::expected<ObjectRef, CosError> CosDocument::load_object(std::uint32_t number) const {
-  if (const auto change = changes.find(number); change != changes.end()) {
+  if (const auto change = changes_.find(number); change != changes_.end()) {
     if (change->second.kind == ObjectChangeKind::Replaced) return change->second.object;
     return detail::null_object();
   }
-  auto cached = object_cache->find(number);
+  auto cached = object_cache_->find(number);
   if (!cached) return std::unexpected(std::move(cached.error()));
   if (*cached) return std::move(**cached);
 
@@ -133,7 +133,7 @@ std::expected<ObjectRef, CosError> CosDocument::load_object(std::uint32_t number
   std::expected<CosObject, CosError> loaded = load_from_index(*this, number);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   ObjectRef handle = std::make_shared<const CosObject>(std::move(*loaded));
-  if (auto inserted = object_cache->insert(number, handle); !inserted)
+  if (auto inserted = object_cache_->insert(number, handle); !inserted)
     return std::unexpected(std::move(inserted.error()));
   return handle;
 }

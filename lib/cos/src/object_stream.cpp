@@ -35,7 +35,7 @@ std::vector<ObjectStreamMember> read_members(std::span<const std::uint8_t> data,
 }  // namespace
 
 std::expected<ObjectStreamRef, CosError> CosDocument::object_stream(std::uint32_t number) const {
-  auto cached = object_stream_cache->find(number);
+  auto cached = object_stream_cache_->find(number);
   if (!cached) return std::unexpected(std::move(cached.error()));
   if (*cached) return std::move(**cached);
 
@@ -45,14 +45,14 @@ std::expected<ObjectStreamRef, CosError> CosDocument::object_stream(std::uint32_
   if (stream == nullptr) return std::unexpected(CosError::missing_object(number));
   const std::int64_t count = std::clamp<std::int64_t>(stream->dict.get_integer("N").value_or(0), 0, kMaxMembers);
   const std::int64_t first = std::max<std::int64_t>(stream->dict.get_integer("First").value_or(0), 0);
-  auto decoded = stream->decode(decode_limit);
+  auto decoded = stream->decode(decode_limit_);
   if (!decoded) return std::unexpected(std::move(decoded.error()));
 
   auto result = std::make_shared<ObjectStream>();
   result->members = read_members(*decoded, count, first);
   result->data = SharedBytes(std::move(*decoded));
   ObjectStreamRef shared = std::move(result);
-  if (auto inserted = object_stream_cache->insert(number, shared); !inserted)
+  if (auto inserted = object_stream_cache_->insert(number, shared); !inserted)
     return std::unexpected(std::move(inserted.error()));
   return shared;
 }

@@ -7,11 +7,11 @@
 namespace quirelet::cos {
 
 std::vector<std::uint64_t> CosDocument::revision_ends() const {
-  const std::span<const std::uint8_t> file = source.span();
+  const std::span<const std::uint8_t> file = source_.span();
   std::vector<std::uint64_t> ends;
-  for (const XrefSection& section : *sections) {
+  for (const XrefSection& section : *sections_) {
     const std::uint64_t start =
-        std::min<std::uint64_t>(detail::saturating_add(header_offset, section.offset), file.size());
+        std::min<std::uint64_t>(detail::saturating_add(header_offset_, section.offset), file.size());
     const auto marker = detail::find_bytes(file, "%%EOF", static_cast<std::size_t>(start));
     if (!marker) continue;
     std::size_t end = *marker + 5;

@@ -97,7 +97,7 @@ void set_info_entry(CosDocument& document, const SaveOptions& options) {
   const std::string& date = *options.modification_date;
   CosObject mod_date(CosString{Bytes(date.begin(), date.end()), false});
 
-  const CosObject* info = document.trailer.get("Info");
+  const CosObject* info = document.trailer().get("Info");
   if (info == nullptr || info->as_reference() == nullptr) {
     // A dictionary written directly in the trailer moves into an object of its own with all its
     // entries, so the date never costs the title, author or anything else it holds.
@@ -107,7 +107,7 @@ void set_info_entry(CosDocument& document, const SaveOptions& options) {
     }
     dict.set("ModDate", std::move(mod_date));
     const std::uint32_t number = document.add_object(std::move(dict));
-    document.trailer.set("Info", CosObject(ObjectId{number, 0}));
+    document.set_trailer_entry("Info", CosObject(ObjectId{number, 0}));
     return;
   }
   const ObjectId id = *info->as_reference();
@@ -119,12 +119,7 @@ void set_info_entry(CosDocument& document, const SaveOptions& options) {
   } else {
     return;
   }
-  CosObject adopted = document.adopt_object(std::move(updated));
-  document.insert_change(id.number,
-                         ObjectChange::replaced(id.generation, std::make_shared<const CosObject>(std::move(adopted))));
-  if (id.number != std::numeric_limits<std::uint32_t>::max() && document.next_number <= id.number) {
-    document.next_number = id.number + 1;
-  }
+  document.set_object(id, std::move(updated));
 }
 
 }  // namespace quirelet::cos

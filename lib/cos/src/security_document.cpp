@@ -2,6 +2,7 @@
 #include <memory>
 #include <utility>
 
+#include "document_internal.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/security.hpp"
 
@@ -28,17 +29,17 @@ CosError to_cos_error(const CryptError& error, bool password_given) {
 
 // The old encryption dictionary object is dropped from the next save.
 void delete_encryption_object(CosDocument& document) {
-  if (const auto old = document.trailer.get_reference("Encrypt")) document.delete_object(old->number);
+  if (const auto old = document.trailer().get_reference("Encrypt")) document.delete_object(old->number);
 }
 
 // The identifier that new encryption keys are bound to: the existing one when /ID is a pair,
 // else a new one derived from the seed and written to the trailer.
 Bytes identifier_for_new_encryption(CosDocument& document, const EncryptionSettings& settings) {
-  const CosObject* id = document.trailer.get("ID");
+  const CosObject* id = document.trailer().get("ID");
   if (id != nullptr && id->as_array() != nullptr && id->as_array()->size() == 2) return first_identifier(id);
   const auto made = crypt::new_file_identifier(settings.seed);
   const Bytes bytes(made.begin(), made.end());
-  document.trailer.set("ID", CosArray{CosString{bytes, true}, CosString{bytes, true}});
+  document.set_trailer_entry("ID", CosArray{CosString{bytes, true}, CosString{bytes, true}});
   return bytes;
 }
 
@@ -47,7 +48,7 @@ Bytes identifier_for_new_encryption(CosDocument& document, const EncryptionSetti
 std::expected<void, CosError> load_security_handler(CosDocument& document, const CosObject& value,
                                                     std::optional<std::span<const std::uint8_t>> password) {
   // A new handler changes what every object reads as; holders of the old token must notice.
-  document.identity = std::make_shared<const DocumentIdentity>();
+  detail::DocumentInternals::identity(document) = std::make_shared<const DocumentIdentity>();
 
   ObjectRef resolved;
   std::optional<std::uint32_t> number;
@@ -59,17 +60,17 @@ std::expected<void, CosError> load_security_handler(CosDocument& document, const
   if (dict == nullptr) {
     document.add_repair_note(
         "the trailer names an /Encrypt dictionary that does not exist; reading the file as unencrypted");
-    document.trailer.remove("Encrypt");
+    document.remove_trailer_entry("Encrypt");
     return {};
   }
 
   EncryptionDict encryption = read_encryption_dict(document, *dict);
-  const Bytes file_id = first_identifier(document.trailer.get("ID"));
+  const Bytes file_id = first_identifier(document.trailer().get("ID"));
   auto handler = authenticate_password(std::move(encryption), file_id, password);
   if (!handler) return std::unexpected(to_cos_error(handler.error(), password.has_value()));
 
-  document.security = std::make_shared<const StandardSecurityHandler>(std::move(*handler));
-  document.encrypt_number = number;
+  detail::DocumentInternals::security(document) = std::make_shared<const StandardSecurityHandler>(std::move(*handler));
+  detail::DocumentInternals::encrypt_number(document) = number;
   // What was read for the dictionary was read undecrypted; it must not be served from cache.
   document.reset_caches();
   return {};
@@ -80,19 +81,19 @@ std::expected<void, CosError> setup_encryption(CosDocument& document, const Encr
   auto handler = std::make_shared<const StandardSecurityHandler>(new_encryption(settings, file_id));
   delete_encryption_object(document);
   const std::uint32_t number = document.add_object(encryption_dictionary_object(handler->dict));
-  document.trailer.set("Encrypt", ObjectId{number, 0});
-  document.new_security = std::move(handler);
-  document.new_encrypt_number = number;
-  document.encryption_changed = true;
+  document.set_trailer_entry("Encrypt", ObjectId{number, 0});
+  detail::DocumentInternals::new_security(document) = std::move(handler);
+  detail::DocumentInternals::new_encrypt_number(document) = number;
+  detail::DocumentInternals::encryption_changed(document) = true;
   return {};
 }
 
 void CosDocument::remove_encryption() {
   delete_encryption_object(*this);
-  trailer.remove("Encrypt");
-  new_security.reset();
-  new_encrypt_number.reset();
-  encryption_changed = true;
+  trailer_.remove("Encrypt");
+  new_security_.reset();
+  new_encrypt_number_.reset();
+  encryption_changed_ = true;
 }
 
 }  // namespace quirelet::cos

@@ -24,34 +24,35 @@ std::uint64_t stream_cache_bytes(const ObjectStreamCache::Map& map) {
 void trim_streams(DocumentSnapshot& snapshot, std::uint32_t number) {
   const CosDocument& document = snapshot.document;
   std::optional<std::uint32_t> keep;
-  if (const auto entry = document.xref->find(number); entry != document.xref->end()) {
+  if (const auto entry = document.xref().find(number); entry != document.xref().end()) {
     if (const auto* compressed = std::get_if<XrefCompressed>(&entry->second)) keep = compressed->stream_number;
   }
   ObjectStreamCache::Map released;
-  const auto trimmed = document.object_stream_cache->with_map([&](ObjectStreamCache::Map& map) {
-    const std::size_t count = map.size();
-    if (count != snapshot.trimmed_stream_count &&
-        (count >= kMaxSnapshotEntries || stream_cache_bytes(map) > kMaxSnapshotBytes)) {
-      ObjectStreamCache::Map kept;
-      if (keep) {
-        if (auto it = map.find(*keep); it != map.end()) kept.emplace(it->first, std::move(it->second));
-      }
-      released.swap(map);
-      map.swap(kept);
-    }
-    snapshot.trimmed_stream_count = map.size();
-  });
+  const auto trimmed =
+      detail::DocumentInternals::object_stream_cache(document).with_map([&](ObjectStreamCache::Map& map) {
+        const std::size_t count = map.size();
+        if (count != snapshot.trimmed_stream_count &&
+            (count >= kMaxSnapshotEntries || stream_cache_bytes(map) > kMaxSnapshotBytes)) {
+          ObjectStreamCache::Map kept;
+          if (keep) {
+            if (auto it = map.find(*keep); it != map.end()) kept.emplace(it->first, std::move(it->second));
+          }
+          released.swap(map);
+          map.swap(kept);
+        }
+        snapshot.trimmed_stream_count = map.size();
+      });
   (void)trimmed;  // a poisoned cache is left alone: trimming is only an economy
 }
 
 void trim_objects(const CosDocument& document) {
   ObjectCache::Map released;
-  const auto trimmed = document.object_cache->with_map([&](ObjectCache::Map& map) {
+  const auto trimmed = detail::DocumentInternals::object_cache(document).with_map([&](ObjectCache::Map& map) {
     bool empty_it = map.size() >= kMaxSnapshotEntries;
     if (!empty_it) {
       std::uint64_t size = 0;
       for (const auto& [number, object] : map)
-        size = detail::saturating_add(size, memory_estimate(*object, document.source));
+        size = detail::saturating_add(size, memory_estimate(*object, document.source()));
       empty_it = size > kMaxSnapshotBytes;
     }
     if (empty_it) released.swap(map);
@@ -69,7 +70,7 @@ DocumentSnapshot CosDocument::snapshot() const {
 
 OriginalSnapshot CosDocument::original_snapshot(std::vector<std::uint32_t> numbers) const {
   DocumentSnapshot snapshot = this->snapshot();
-  snapshot.document.changes.clear();
+  snapshot.document.changes_.clear();
   return OriginalSnapshot{std::move(snapshot), std::move(numbers)};
 }
 

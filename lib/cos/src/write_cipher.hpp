@@ -13,8 +13,8 @@ namespace quirelet::cos {
 class WriteCipher {
  public:
   explicit WriteCipher(const CosDocument& document)
-      : handler_(document.encryption_changed ? document.new_security : document.security),
-        exempt_number_(document.encryption_changed ? document.new_encrypt_number : document.encrypt_number) {}
+      : handler_(document.encryption_changed() ? document.new_security() : document.security()),
+        exempt_number_(document.encryption_changed() ? document.new_encrypt_number() : document.encrypt_number()) {}
 
   // Without a handler nothing is encrypted, and a save gives the file an identifier.
   [[nodiscard]] bool active() const noexcept { return handler_ != nullptr; }

@@ -91,7 +91,7 @@ bool loads_as_dictionary(const CosDocument& document, std::uint32_t number) {
 // count because a file written with cross-reference streams has no "trailer" keyword at all:
 // without them, its rebuild would keep only a bare catalog and lose /Encrypt, /Info and /ID.
 std::optional<CosDictionary> find_trailer(const CosDocument& document, const XrefIndex& index) {
-  const std::span<const std::uint8_t> file = document.source.span();
+  const std::span<const std::uint8_t> file = document.source().span();
   std::optional<CosDictionary> candidate;
   std::uint64_t candidate_at = 0;
   const auto consider = [&](CosDictionary dict, std::uint64_t at) {
@@ -125,7 +125,7 @@ std::optional<CosDictionary> find_trailer(const CosDocument& document, const Xre
 
 // Without a usable trailer the first catalog in number order stands in for one.
 std::optional<CosDictionary> trailer_for_first_catalog(const CosDocument& document) {
-  for (const auto& [number, entry] : *document.xref) {
+  for (const auto& [number, entry] : document.xref()) {
     const auto loaded = document.load_object(number);
     if (!loaded) continue;
     const CosDictionary* dict = (*loaded)->as_dictionary();
@@ -140,22 +140,22 @@ std::optional<CosDictionary> trailer_for_first_catalog(const CosDocument& docume
 }  // namespace
 
 std::expected<void, CosError> rebuild_by_scanning(CosDocument& document, std::vector<std::string>& notes) {
-  ScannedHeaders scan = scan_headers(document.source.span());
+  ScannedHeaders scan = scan_headers(document.source().span());
   if (scan.found.empty()) return std::unexpected(CosError::syntax("no objects found", 0));
   install_index(document, scan.index, {});
-  if (auto cleared = document.object_cache->clear(); !cleared) return cleared;
+  if (auto cleared = DocumentInternals::object_cache(document).clear(); !cleared) return cleared;
 
   add_compressed_members(document, scan.found, scan.index);
   install_index(document, std::move(scan.index), {});
-  if (auto cleared = document.object_cache->clear(); !cleared) return cleared;
+  if (auto cleared = DocumentInternals::object_cache(document).clear(); !cleared) return cleared;
 
-  std::optional<CosDictionary> trailer = find_trailer(document, *document.xref);
+  std::optional<CosDictionary> trailer = find_trailer(document, document.xref());
   if (!trailer) trailer = trailer_for_first_catalog(document);
   if (!trailer) return std::unexpected(CosError::syntax("no document catalog found", 0));
   trailer->remove("Prev");
   trailer->remove("XRefStm");
-  document.trailer = std::move(*trailer);
-  notes.push_back("rebuilt cross-reference index from " + std::to_string(document.xref->size()) + " object headers");
+  DocumentInternals::trailer(document) = std::move(*trailer);
+  notes.push_back("rebuilt cross-reference index from " + std::to_string(document.xref().size()) + " object headers");
   return {};
 }
 

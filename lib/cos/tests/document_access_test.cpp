@@ -3,11 +3,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "../src/document_internal.hpp"
 #include "document_fixtures.hpp"
 #include "quirelet/cos/document.hpp"
 
 namespace quirelet::cos {
 namespace {
+
+using detail::DocumentInternals;
 using fixtures::FileWriter;
 using fixtures::kCatalog;
 using fixtures::kPages;
@@ -38,7 +41,7 @@ CosDocument loaded(const std::string& text) {
 }
 
 bool cached(const CosDocument& document, std::uint32_t number) {
-  const auto found = document.object_cache->find(number);
+  const auto found = DocumentInternals::object_cache(document).find(number);
   return found && found->has_value();
 }
 
@@ -281,25 +284,25 @@ TEST(ChangeMap, RecordsEdits) {
   added.set("Added", CosObject(true));
   const std::uint32_t number = document.add_object(std::move(added));
   EXPECT_EQ(number, 7u);
-  EXPECT_EQ(document.next_number, 8u);
-  const ObjectRef handle = document.changes.at(7).object;
+  EXPECT_EQ(document.next_number(), 8u);
+  const ObjectRef handle = document.changes().at(7).object;
   EXPECT_EQ(document.get_object(7), handle);
   EXPECT_EQ(document.generation_of(7), 0);
 
   const auto previous = document.replace_object(3, CosObject::new_string("replaced"));
   EXPECT_FALSE(previous.has_value());
-  EXPECT_EQ(document.changes.at(3).generation, 4);
+  EXPECT_EQ(document.changes().at(3).generation, 4);
   EXPECT_EQ(string_of(document.get_object(3)), "replaced");
 
   const auto replaced = document.delete_object(3);
   ASSERT_TRUE(replaced.has_value());
   EXPECT_EQ(replaced->kind, ObjectChangeKind::Replaced);
-  EXPECT_EQ(document.changes.at(3).kind, ObjectChangeKind::Deleted);
+  EXPECT_EQ(document.changes().at(3).kind, ObjectChangeKind::Deleted);
   EXPECT_EQ(document.generation_of(3), 5);
   EXPECT_FALSE(document.delete_object(3).has_value());  // deleting twice changes nothing
   EXPECT_EQ(document.generation_of(3), 5);
   EXPECT_TRUE(document.get_object(3)->is_null());
-  EXPECT_TRUE(document.xref->contains(3));
+  EXPECT_TRUE(document.xref().contains(3));
 
   EXPECT_FALSE(document.get_object(2)->is_null());
   document.delete_object(2);
@@ -318,13 +321,13 @@ TEST(ChangeMap, DeletedGenerationStaysAtTheLimit) {
 
 TEST(CreateDocument, BuildsCatalogAndPageTree) {
   const CosDocument document = CosDocument::create();
-  EXPECT_EQ(document.version, "1.7");
+  EXPECT_EQ(document.version(), "1.7");
   EXPECT_EQ(document.root_id(), (ObjectId{2, 0}));
-  EXPECT_EQ(document.trailer.size(), 1u);
-  EXPECT_EQ(document.next_number, 3u);
-  EXPECT_EQ(document.decode_limit, kMaxDocumentDecodeLimit);
-  EXPECT_TRUE(document.source.empty());
-  EXPECT_TRUE(document.sections->empty());
+  EXPECT_EQ(document.trailer().size(), 1u);
+  EXPECT_EQ(document.next_number(), 3u);
+  EXPECT_EQ(document.decode_limit(), kMaxDocumentDecodeLimit);
+  EXPECT_TRUE(document.source().empty());
+  EXPECT_TRUE(document.sections().empty());
   EXPECT_EQ(document.object_numbers(), (std::vector<std::uint32_t>{1, 2}));
   EXPECT_EQ(document.changed_numbers(), (std::vector<std::uint32_t>{1, 2}));
   const CosDictionary* pages = document.get_object(1)->as_dictionary();
@@ -352,7 +355,7 @@ TEST(AdoptObject, CopiesOnlySlicesOfForeignBuffers) {
   const Case cases[] = {
       {"slice of a foreign buffer", CosStream{{}, foreign, 2, 5}, false, "234"},
       {"whole foreign buffer", CosStream{{}, foreign, 0, 10}, true, "0123456789"},
-      {"slice of the document's file", CosStream{{}, document.source, 0, 8}, true, "%PDF-1.7"},
+      {"slice of the document's file", CosStream{{}, document.source(), 0, 8}, true, "%PDF-1.7"},
       {"inverted range", CosStream{{}, foreign, 5, 2}, false, ""},
       {"range past the end", CosStream{{}, foreign, 5, 20}, false, ""},
   };
@@ -375,22 +378,22 @@ TEST(DocumentCopies, ShareOrSeparateCaches) {
   document.replace_object(3, CosObject::new_string("edited"));
 
   const CosDocument clone = document.clone();
-  EXPECT_EQ(clone.object_cache, document.object_cache);
-  EXPECT_EQ(clone.object_stream_cache, document.object_stream_cache);
+  EXPECT_EQ(&DocumentInternals::object_cache(clone), &DocumentInternals::object_cache(document));
+  EXPECT_EQ(&DocumentInternals::object_stream_cache(clone), &DocumentInternals::object_stream_cache(document));
   (void)clone.get_object(2);
   EXPECT_TRUE(cached(document, 2));  // what the clone reads, the document finds cached
 
   DocumentSnapshot snapshot = document.snapshot();
-  EXPECT_NE(snapshot.document.object_cache, document.object_cache);
+  EXPECT_NE(&DocumentInternals::object_cache(snapshot.document), &DocumentInternals::object_cache(document));
   EXPECT_EQ(snapshot.trimmed_stream_count, 0u);
   EXPECT_EQ(string_of(*snapshot.get_object(3)), "edited");
-  EXPECT_EQ(*snapshot.document.object_cache->size(), 0u);  // changes are not cached
+  EXPECT_EQ(*DocumentInternals::object_cache(snapshot.document).size(), 0u);  // changes are not cached
 
   OriginalSnapshot original = document.original_snapshot({3, 1});
-  EXPECT_TRUE(original.snapshot.document.changes.empty());
+  EXPECT_TRUE(original.snapshot.document.changes().empty());
   EXPECT_EQ(original.numbers, (std::vector<std::uint32_t>{3, 1}));
   EXPECT_EQ(string_of(*original.snapshot.get_object(3)), "three");
-  EXPECT_EQ(document.changes.size(), 1u);
+  EXPECT_EQ(document.changes().size(), 1u);
 }
 
 // Catalog, page tree and `count` object streams 1000 + k, each holding the string member 2000 + k.
@@ -420,14 +423,14 @@ TEST(DocumentSnapshot, TrimsItsCachesWhileReading) {
     EXPECT_EQ(string_of(*member), "m" + std::to_string(k));
     // The 128th stream evicts all others but the one just read from.
     const std::size_t reads = k + 1;
-    EXPECT_EQ(*snapshot.document.object_stream_cache->size(), reads < 128 ? reads : reads - 127);
+    EXPECT_EQ(*DocumentInternals::object_stream_cache(snapshot.document).size(), reads < 128 ? reads : reads - 127);
     EXPECT_EQ(snapshot.trimmed_stream_count, reads < 128 ? reads : reads - 127);
     // Each read caches the member and its stream object; 128 entries empty the object cache.
-    EXPECT_EQ(*snapshot.document.object_cache->size(), (2 * reads) % 128);
+    EXPECT_EQ(*DocumentInternals::object_cache(snapshot.document).size(), (2 * reads) % 128);
   }
-  const auto kept = snapshot.document.object_stream_cache->find(1000 + 127);
+  const auto kept = DocumentInternals::object_stream_cache(snapshot.document).find(1000 + 127);
   EXPECT_TRUE(kept && kept->has_value());
-  EXPECT_EQ(*document.object_stream_cache->size(), 0u);  // the document's own caches are untouched
+  EXPECT_EQ(*DocumentInternals::object_stream_cache(document).size(), 0u);  // the document's own caches are untouched
 }
 
 TEST(DocumentSnapshot, EmptiesAnObjectCacheOverEightMebibytes) {
@@ -435,12 +438,14 @@ TEST(DocumentSnapshot, EmptiesAnObjectCacheOverEightMebibytes) {
   const CosDocument document;
   // Two 5 MiB strings in the cache pass the bound; one does not.
   DocumentSnapshot snapshot = document.snapshot();
-  ASSERT_TRUE(snapshot.document.object_cache->insert(1, std::make_shared<const CosObject>(CosObject::new_string(big))));
+  ASSERT_TRUE(DocumentInternals::object_cache(snapshot.document)
+                  .insert(1, std::make_shared<const CosObject>(CosObject::new_string(big))));
   (void)snapshot.get_object(9);
-  EXPECT_EQ(*snapshot.document.object_cache->size(), 2u);
-  ASSERT_TRUE(snapshot.document.object_cache->insert(2, std::make_shared<const CosObject>(CosObject::new_string(big))));
+  EXPECT_EQ(*DocumentInternals::object_cache(snapshot.document).size(), 2u);
+  ASSERT_TRUE(DocumentInternals::object_cache(snapshot.document)
+                  .insert(2, std::make_shared<const CosObject>(CosObject::new_string(big))));
   (void)snapshot.get_object(9);
-  EXPECT_EQ(*snapshot.document.object_cache->size(), 0u);
+  EXPECT_EQ(*DocumentInternals::object_cache(snapshot.document).size(), 0u);
 }
 
 CosObject nested(int levels, CosObject inner) {
@@ -477,7 +482,8 @@ TEST(MemoryEstimate, CountsOwnedBytesToDepthFive) {
 
 TEST(ObjectCache, PoisonedLockIsReported) {
   const CosDocument document = three_object_file();
-  const auto failed = document.object_cache->with_map([](ObjectCache::Map&) { throw std::runtime_error("died"); });
+  const auto failed =
+      DocumentInternals::object_cache(document).with_map([](ObjectCache::Map&) { throw std::runtime_error("died"); });
   EXPECT_EQ(failed.error(), CosError::lock_poisoned());
   EXPECT_EQ(document.load_object(3).error(), CosError::lock_poisoned());
   EXPECT_TRUE(document.get_object(3)->is_null());
@@ -486,7 +492,8 @@ TEST(ObjectCache, PoisonedLockIsReported) {
   edited.replace_object(3, CosObject(1));
   EXPECT_EQ(edited.get_object(3)->integer_value(), 1);
 
-  (void)document.object_stream_cache->with_map([](ObjectStreamCache::Map&) { throw std::bad_alloc(); });
+  (void)DocumentInternals::object_stream_cache(document).with_map(
+      [](ObjectStreamCache::Map&) { throw std::bad_alloc(); });
   EXPECT_EQ(document.object_stream(3).error(), CosError::lock_poisoned());
 }
 

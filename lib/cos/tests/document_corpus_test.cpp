@@ -13,7 +13,7 @@ namespace {
 // Loads every object reachable from the trailer; returns how many failed to load.
 std::size_t load_reachable(const CosDocument& document, std::size_t& reached) {
   std::deque<ObjectId> queue;
-  CosObject(document.trailer).enqueue_references(queue);
+  CosObject(document.trailer()).enqueue_references(queue);
   std::set<std::uint32_t> seen;
   std::size_t failures = 0;
   while (!queue.empty()) {

@@ -105,7 +105,7 @@ inline std::expected<CosDocument, CosError> load(std::string_view text) {
 }
 
 inline std::vector<std::string> notes_of(const CosDocument& document) {
-  return *document.repair_notes;
+  return document.repair_notes();
 }
 
 inline constexpr std::string_view kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";

@@ -2,11 +2,14 @@
 
 #include <functional>
 
+#include "../src/document_internal.hpp"
 #include "document_fixtures.hpp"
 #include "quirelet/cos/document.hpp"
 
 namespace quirelet::cos {
 namespace {
+
+using detail::DocumentInternals;
 using fixtures::FileWriter;
 using fixtures::kCatalog;
 using fixtures::kPages;
@@ -63,8 +66,8 @@ TEST(LoadDocument, ReadsTheHeader) {
     SCOPED_TRACE(c.name);
     const auto document = load(c.text);
     ASSERT_TRUE(document.has_value()) << document.error().describe();
-    EXPECT_EQ(document->version, c.version);
-    EXPECT_EQ(document->header_offset, c.header_offset);
+    EXPECT_EQ(document->version(), c.version);
+    EXPECT_EQ(document->header_offset(), c.header_offset);
     EXPECT_EQ(notes_of(*document), c.notes);
   }
 }
@@ -96,20 +99,20 @@ TEST(LoadDocument, ReadsACleanClassicFile) {
   const auto document = load(w.text);
   ASSERT_TRUE(document.has_value()) << document.error().describe();
   EXPECT_TRUE(notes_of(*document).empty());
-  EXPECT_EQ(*document->sections, (std::vector<XrefSection>{{xref_at, false}}));
+  EXPECT_EQ(document->sections(), (std::vector<XrefSection>{{xref_at, false}}));
   const XrefIndex want{{0, XrefFree{65535}},
                        {1, XrefInFile{0, w.offsets[1]}},
                        {2, XrefInFile{0, w.offsets[2]}},
                        {3, XrefInFile{0, w.offsets[3]}}};
-  EXPECT_EQ(*document->xref, want);
-  EXPECT_EQ(document->trailer.get_integer("Size"), 4);
+  EXPECT_EQ(document->xref(), want);
+  EXPECT_EQ(document->trailer().get_integer("Size"), 4);
   EXPECT_EQ(document->root_id(), (ObjectId{1, 0}));
-  EXPECT_EQ(document->next_number, 4u);
-  EXPECT_EQ(document->decode_limit, kMaxDocumentDecodeLimit);
-  EXPECT_TRUE(document->changes.empty());
-  EXPECT_FALSE(document->encryption_changed || document->content_sanitized);
+  EXPECT_EQ(document->next_number(), 4u);
+  EXPECT_EQ(document->decode_limit(), kMaxDocumentDecodeLimit);
+  EXPECT_TRUE(document->changes().empty());
+  EXPECT_FALSE(document->encryption_changed() || document->content_sanitized());
   // Loading read the catalog and nothing else.
-  EXPECT_EQ(document->object_cache->size(), 1u);
+  EXPECT_EQ(DocumentInternals::object_cache(*document).size(), 1u);
   EXPECT_EQ(string_of(*document, 3), "old");
 }
 
@@ -117,8 +120,8 @@ TEST(LoadDocument, CapsTheDecodeLimit) {
   FileWriter w = base_file();
   w.table({1, 2, 3}, "/Size 4 /Root 1 0 R");
   const SharedBytes bytes(testing::byte_vector(w.text));
-  EXPECT_EQ(load_document(bytes, std::nullopt, 5ULL << 30)->decode_limit, kMaxDocumentDecodeLimit);
-  EXPECT_EQ(load_document(bytes, std::nullopt, 256ULL << 20)->decode_limit, 256ULL << 20);
+  EXPECT_EQ(load_document(bytes, std::nullopt, 5ULL << 30)->decode_limit(), kMaxDocumentDecodeLimit);
+  EXPECT_EQ(load_document(bytes, std::nullopt, 256ULL << 20)->decode_limit(), 256ULL << 20);
 }
 
 struct ChainCase {
@@ -134,7 +137,7 @@ void run(const ChainCase& c) {
   const auto document = load(c.text);
   ASSERT_TRUE(document.has_value()) << document.error().describe();
   EXPECT_EQ(notes_of(*document), c.notes);
-  EXPECT_EQ(*document->sections, c.sections);
+  EXPECT_EQ(document->sections(), c.sections);
   if (c.check) c.check(*document);
 }
 
@@ -148,7 +151,7 @@ TEST(LoadDocument, FollowsTheSectionChain) {
     cases.push_back(
         {"an update redefines an object", w.text, {}, {{first, false}, {second, false}}, [](const CosDocument& d) {
            EXPECT_EQ(string_of(d, 3), "new");
-           EXPECT_FALSE(d.trailer.contains("Prev"));
+           EXPECT_FALSE(d.trailer().contains("Prev"));
          }});
   }
   {
@@ -178,8 +181,8 @@ TEST(LoadDocument, FollowsTheSectionChain) {
     const std::size_t first =
         w.table({1, 2, 3}, "/Size 4 /Root 1 0 R /Type /X /Length 5 /W [1 2 1] /Index [1] /Filter /X /DecodeParms 1");
     cases.push_back({"section keys leave the trailer", w.text, {}, {{first, false}}, [](const CosDocument& d) {
-                       EXPECT_EQ(d.trailer.size(), 2u);
-                       EXPECT_TRUE(d.trailer.contains("Size") && d.trailer.contains("Root"));
+                       EXPECT_EQ(d.trailer().size(), 2u);
+                       EXPECT_TRUE(d.trailer().contains("Size") && d.trailer().contains("Root"));
                      }});
   }
   for (const ChainCase& c : cases) run(c);
@@ -192,8 +195,8 @@ TEST(LoadDocument, RetriesOffsetsRelativeToTheHeader) {
   const std::size_t second = w.table({3}, "/Size 4 /Root 1 0 R /Prev " + std::to_string(first), false);
   const auto document = load(std::string(100, '#') + w.text);
   ASSERT_TRUE(document.has_value()) << document.error().describe();
-  EXPECT_EQ(document->header_offset, 100u);
-  EXPECT_EQ(*document->sections, (std::vector<XrefSection>{{first, false}, {second, false}}));
+  EXPECT_EQ(document->header_offset(), 100u);
+  EXPECT_EQ(document->sections(), (std::vector<XrefSection>{{first, false}, {second, false}}));
   const auto notes = notes_of(*document);
   ASSERT_EQ(notes.size(), 2u);
   // Each section is tried once at its stated offset, newest first.
@@ -221,12 +224,12 @@ TEST(LoadDocument, ReadsCrossReferenceStreamsAndHybrids) {
                                           {5, 1, static_cast<std::uint32_t>(w.offsets[5]), 0}},
                                          "/Size 7 /Root 1 0 R");
     cases.push_back({"xref stream with an object stream", w.text, {}, {{at, true}}, [](const CosDocument& d) {
-                       EXPECT_EQ(d.xref->at(3), XrefEntry(XrefCompressed{5, 0}));
+                       EXPECT_EQ(d.xref().at(3), XrefEntry(XrefCompressed{5, 0}));
                        EXPECT_EQ(string_of(d, 3), "packed");
                        EXPECT_EQ(d.get_object(4)->integer_value(), 42);
                        for (const std::string_view key : {"Type", "W", "Index", "Length"})
-                         EXPECT_FALSE(d.trailer.contains(key)) << key;
-                       EXPECT_EQ(d.next_number, 7u);
+                         EXPECT_FALSE(d.trailer().contains(key)) << key;
+                       EXPECT_EQ(d.next_number(), 7u);
                      }});
   }
   const auto hybrid = [](std::string_view xref_stm) {
@@ -247,10 +250,10 @@ TEST(LoadDocument, ReadsCrossReferenceStreamsAndHybrids) {
   {
     const auto [text, at] = hybrid("");
     cases.push_back({"hybrid stream fills a free slot only", text, {}, {{at, false}}, [](const CosDocument& d) {
-                       EXPECT_EQ(d.xref->at(12), XrefEntry(XrefCompressed{10, 0}));
+                       EXPECT_EQ(d.xref().at(12), XrefEntry(XrefCompressed{10, 0}));
                        EXPECT_EQ(string_of(d, 12), "twelve");
                        EXPECT_EQ(string_of(d, 3), "three in file");
-                       EXPECT_FALSE(d.trailer.contains("XRefStm"));
+                       EXPECT_FALSE(d.trailer().contains("XRefStm"));
                      }});
   }
   {
@@ -259,7 +262,7 @@ TEST(LoadDocument, ReadsCrossReferenceStreamsAndHybrids) {
                      text,
                      {"hybrid /XRefStm at 999999 unreadable: syntax error at byte 999999: expected object header"},
                      {{at, false}},
-                     [](const CosDocument& d) { EXPECT_EQ(d.xref->at(12), XrefEntry(XrefFree{1})); }});
+                     [](const CosDocument& d) { EXPECT_EQ(d.xref().at(12), XrefEntry(XrefFree{1})); }});
   }
   for (const ChainCase& c : cases) run(c);
 }
@@ -281,8 +284,8 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
          {},
          [](const CosDocument& d) {
            EXPECT_EQ(d.root_id(), (ObjectId{4, 0}));
-           EXPECT_FALSE(d.trailer.contains("Prev"));
-           EXPECT_EQ(d.next_number, 5u);
+           EXPECT_FALSE(d.trailer().contains("Prev"));
+           EXPECT_EQ(d.next_number(), 5u);
          }});
   }
   {
@@ -299,10 +302,10 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
                      {},
                      [](const CosDocument& d) {
                        EXPECT_EQ(string_of(d, 7), "second");
-                       EXPECT_EQ(d.xref->count(4294967295u), 0u);
-                       EXPECT_EQ(std::get<XrefInFile>(d.xref->at(8)).generation, 0);
+                       EXPECT_EQ(d.xref().count(4294967295u), 0u);
+                       EXPECT_EQ(std::get<XrefInFile>(d.xref().at(8)).generation, 0);
                        // Without a trailer the first catalog by number stands in, with its generation.
-                       EXPECT_EQ(d.trailer.size(), 1u);
+                       EXPECT_EQ(d.trailer().size(), 1u);
                        EXPECT_EQ(d.root_id(), (ObjectId{8, 0}));
                      }});
   }
@@ -333,9 +336,9 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
          {},
          [](const CosDocument& d) {
            EXPECT_EQ(d.root_id(), (ObjectId{1, 0}));
-           EXPECT_TRUE(d.trailer.contains("Info"));
-           EXPECT_FALSE(d.trailer.contains("W"));
-           EXPECT_FALSE(d.trailer.contains("Type"));
+           EXPECT_TRUE(d.trailer().contains("Info"));
+           EXPECT_FALSE(d.trailer().contains("W"));
+           EXPECT_FALSE(d.trailer().contains("Type"));
          }});
   }
   {
@@ -350,8 +353,8 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
           "rebuilt cross-reference index from 4 object headers"},
          {},
          [](const CosDocument& d) {
-           EXPECT_EQ(d.xref->at(1), XrefEntry(XrefInFile{0, 9}));
-           EXPECT_EQ(d.xref->at(2), XrefEntry(XrefCompressed{5, 1}));
+           EXPECT_EQ(d.xref().at(1), XrefEntry(XrefInFile{0, 9}));
+           EXPECT_EQ(d.xref().at(2), XrefEntry(XrefCompressed{5, 1}));
            EXPECT_EQ(string_of(d, 3), "three");
          }});
   }
@@ -380,7 +383,7 @@ TEST(LoadDocument, NextNumberFollowsSizeAndIndex) {
     w.table({1, 2, c.highest}, "/Size " + c.size + " /Root 1 0 R");
     const auto document = load(w.text);
     ASSERT_TRUE(document.has_value());
-    EXPECT_EQ(document->next_number, c.want);
+    EXPECT_EQ(document->next_number(), c.want);
   }
 }
 
@@ -391,8 +394,8 @@ TEST(LoadDocument, KeepsTheSecurityNoteLast) {
   ASSERT_TRUE(clean.has_value()) << clean.error().describe();
   // A dangling /Encrypt leaves the file unencrypted with exactly the handler's own note.
   ASSERT_EQ(notes_of(*clean).size(), 1u);
-  EXPECT_FALSE(clean->trailer.contains("Encrypt"));
-  EXPECT_EQ(clean->security, nullptr);
+  EXPECT_FALSE(clean->trailer().contains("Encrypt"));
+  EXPECT_EQ(clean->security(), nullptr);
 
   std::string broken = w.text;
   broken.replace(broken.rfind("startxref\n") + 10, std::string::npos, "3\n%%EOF\n");
@@ -547,8 +550,8 @@ TEST(RevisionEnds, EndAfterEachSectionsEof) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CosDocument document(SharedBytes(testing::byte_vector(c.text)));
-    document.header_offset = c.header_offset;
-    document.sections = std::make_shared<const std::vector<XrefSection>>(c.sections);
+    DocumentInternals::header_offset(document) = c.header_offset;
+    DocumentInternals::sections(document) = std::make_shared<const std::vector<XrefSection>>(c.sections);
     EXPECT_EQ(document.revision_ends(), c.want);
   }
 }

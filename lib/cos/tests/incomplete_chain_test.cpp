@@ -97,7 +97,7 @@ int page_count(const CosDocument& document) {
 }
 
 bool has_note(const CosDocument& document, std::string_view text) {
-  return std::ranges::any_of(*document.repair_notes,
+  return std::ranges::any_of(document.repair_notes(),
                              [text](const std::string& note) { return note.find(text) != std::string::npos; });
 }
 
@@ -115,7 +115,7 @@ TEST_P(IncompleteChain, IsRebuiltSoEverySaveKeepsEveryPage) {
   const CosDocument document = load(file);
   EXPECT_TRUE(has_note(document, "does not list object 2 that the catalog needs; rebuilding from object headers"));
   EXPECT_TRUE(has_note(document, "rebuilt cross-reference index from"));
-  EXPECT_TRUE(document.sections->empty());
+  EXPECT_TRUE(document.sections().empty());
   EXPECT_EQ(page_count(document), kPages);
   const CosDictionary* catalog = document.get_object(document.root_id()->number)->as_dictionary();
   ASSERT_NE(catalog, nullptr);
@@ -160,8 +160,8 @@ TEST(IncompleteChain, FreedObjectsStayDeleted) {
   file += "xref\n0 1\n0000000000 65535 f \n4 1\n0000000000 00001 f \ntrailer\n<< /Size 5 /Root 1 0 R /Prev " +
           std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
   const CosDocument document = load(file);
-  EXPECT_TRUE(document.repair_notes->empty());
-  EXPECT_EQ(document.sections->size(), 2U);
+  EXPECT_TRUE(document.repair_notes().empty());
+  EXPECT_EQ(document.sections().size(), 2U);
   EXPECT_TRUE(document.get_object(4)->is_null());
 }
 
@@ -173,8 +173,8 @@ TEST(IncompleteChain, DanglingReferenceIsNotRebuilt) {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
   const CosDocument document = load(pdf.build("/Root 1 0 R"));
-  EXPECT_TRUE(document.repair_notes->empty());
-  EXPECT_EQ(document.sections->size(), 1U);
+  EXPECT_TRUE(document.repair_notes().empty());
+  EXPECT_EQ(document.sections().size(), 1U);
 }
 
 // Kids that lead to no object (a number the file never holds, a null object, a direct null)
@@ -243,7 +243,7 @@ TEST(PageTreeKids, ASoundTreeIsLeftAsItIs) {
   CosDocument document = load(file);
   CosDictionary info;
   info.set("Title", CosObject(CosString::from_text("updated")));
-  document.trailer.set("Info", CosObject(ObjectId{document.add_object(std::move(info)), 0}));
+  document.set_trailer_entry("Info", CosObject(ObjectId{document.add_object(std::move(info)), 0}));
   const auto updated = save(document, SaveOptions{});
   ASSERT_TRUE(updated.has_value());
   const std::string appended(updated->begin() + static_cast<std::ptrdiff_t>(file.size()), updated->end());
@@ -259,10 +259,10 @@ TEST(IncrementalUpdate, OffsetsCountedFromTheHeaderStaySo) {
   ASSERT_EQ(file.substr(stated + 1, 4), "xref");
 
   CosDocument document = load(file);
-  ASSERT_EQ(document.sections->size(), 1U);
+  ASSERT_EQ(document.sections().size(), 1U);
   CosDictionary info;
   info.set("Title", CosObject(CosString::from_text("updated")));
-  document.trailer.set("Info", CosObject(ObjectId{document.add_object(std::move(info)), 0}));
+  document.set_trailer_entry("Info", CosObject(ObjectId{document.add_object(std::move(info)), 0}));
   const auto updated = save(document, SaveOptions{});
   ASSERT_TRUE(updated.has_value());
   const std::string text(updated->begin(), updated->end());
@@ -271,8 +271,8 @@ TEST(IncrementalUpdate, OffsetsCountedFromTheHeaderStaySo) {
   EXPECT_EQ(text.substr(new_xref + 1, 4), "xref");
 
   const CosDocument reloaded = load(text);
-  EXPECT_TRUE(reloaded.repair_notes->empty());
-  EXPECT_EQ(reloaded.sections->size(), 2U);
+  EXPECT_TRUE(reloaded.repair_notes().empty());
+  EXPECT_EQ(reloaded.sections().size(), 2U);
   EXPECT_EQ(page_count(reloaded), kPages);
   if (testing::qpdf_available()) {
     const auto report = save_check::qpdf_check(*updated);
@@ -292,14 +292,14 @@ TEST(IncrementalUpdate, PrevNamesWhereThePreviousSectionReallyIs) {
   ASSERT_EQ(stated, xref_at);  // the inserted bytes now stand where startxref points
 
   CosDocument document = load(file);
-  EXPECT_TRUE(document.repair_notes->empty());
-  ASSERT_EQ(document.sections->size(), 1U);
-  EXPECT_EQ(document.sections->back().offset, stated);
-  EXPECT_EQ(document.sections->back().skipped, 3U);
+  EXPECT_TRUE(document.repair_notes().empty());
+  ASSERT_EQ(document.sections().size(), 1U);
+  EXPECT_EQ(document.sections().back().offset, stated);
+  EXPECT_EQ(document.sections().back().skipped, 3U);
 
   CosDictionary info;
   info.set("Title", CosObject(CosString::from_text("updated")));
-  document.trailer.set("Info", CosObject(ObjectId{document.add_object(std::move(info)), 0}));
+  document.set_trailer_entry("Info", CosObject(ObjectId{document.add_object(std::move(info)), 0}));
   const auto updated = save(document, SaveOptions{});
   ASSERT_TRUE(updated.has_value());
   const std::string text(updated->begin(), updated->end());
@@ -307,8 +307,8 @@ TEST(IncrementalUpdate, PrevNamesWhereThePreviousSectionReallyIs) {
   EXPECT_NE(text.find("/Prev " + std::to_string(stated + 3)), std::string::npos);
 
   const CosDocument reloaded = load(text);
-  EXPECT_TRUE(reloaded.repair_notes->empty());
-  EXPECT_EQ(reloaded.sections->size(), 2U);
+  EXPECT_TRUE(reloaded.repair_notes().empty());
+  EXPECT_EQ(reloaded.sections().size(), 2U);
   EXPECT_EQ(page_count(reloaded), kPages);
   if (testing::qpdf_available()) {
     const auto report = save_check::qpdf_check(*updated);

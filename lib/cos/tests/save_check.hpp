@@ -65,8 +65,8 @@ class ReachableComparison {
 
   std::string run(std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
-      const CosObject* left = a_.trailer.get(key);
-      const CosObject* right = b_.trailer.get(key);
+      const CosObject* left = a_.trailer().get(key);
+      const CosObject* right = b_.trailer().get(key);
       const CosObject null;
       compare(left ? *left : null, right ? *right : null, std::string("trailer /") + key);
     }
@@ -129,8 +129,8 @@ class ReachableComparison {
         const CosStream& l = *left.as_stream();
         const CosStream& r = *right.as_stream();
         compare_dictionaries(l.dict, r.dict, path);
-        auto left_data = l.decode(a_.decode_limit);
-        auto right_data = r.decode(b_.decode_limit);
+        auto left_data = l.decode(a_.decode_limit());
+        auto right_data = r.decode(b_.decode_limit());
         if (left_data.has_value() != right_data.has_value()) return differ(path, "only one stream decodes");
         if (left_data ? *left_data != *right_data : !std::ranges::equal(l.raw(), r.raw())) {
           return differ(path, "stream data differs");

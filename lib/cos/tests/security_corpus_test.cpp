@@ -139,7 +139,7 @@ TEST(EncryptedCorpus, OpensWithKnownPasswords) {
     if (e.password_unknown && kOpenDespiteUnknownPassword.contains(name)) {
       const auto opened = open(path, std::nullopt);
       ASSERT_TRUE(opened.has_value()) << opened.error().describe();
-      EXPECT_TRUE(opened->security->opened_as_user);
+      EXPECT_TRUE(opened->security()->opened_as_user);
       continue;
     }
     if (e.password_unknown || kRefusedDespiteKnownPassword.contains(name)) {
@@ -150,7 +150,7 @@ TEST(EncryptedCorpus, OpensWithKnownPasswords) {
     }
     const auto opened = open(path, e.password ? std::optional<std::string_view>(*e.password) : std::nullopt);
     ASSERT_TRUE(opened.has_value()) << opened.error().describe();
-    ASSERT_NE(opened->security, nullptr);
+    ASSERT_NE(opened->security(), nullptr);
     if (testing::qpdf_available() && expect_content_as_qpdf_reads_it(*opened, path, e.password)) ++compared;
 
     const auto wrong = open(path, "not the password");
@@ -160,8 +160,8 @@ TEST(EncryptedCorpus, OpensWithKnownPasswords) {
     if (e.owner_password) {
       const auto as_owner = open(path, *e.owner_password);
       ASSERT_TRUE(as_owner.has_value()) << as_owner.error().describe();
-      EXPECT_FALSE(as_owner->security->opened_as_user);
-      EXPECT_EQ(as_owner->security->file_key, opened->security->file_key);
+      EXPECT_FALSE(as_owner->security()->opened_as_user);
+      EXPECT_EQ(as_owner->security()->file_key, opened->security()->file_key);
     }
   }
   // Most files have a first page whose content qpdf decrypts too.

@@ -112,11 +112,11 @@ TEST(LoadSecurityHandler, EncryptThatLeadsNowhereIsDropped) {
     pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
     pdf.add("42");
     const CosDocument document = loaded(pdf.build("/Root 1 0 R /Info 2 0 R " + std::string(c.encrypt)));
-    EXPECT_EQ(document.security, nullptr);
-    EXPECT_EQ(document.trailer.get("Encrypt"), nullptr);
-    EXPECT_NE(document.trailer.get("Info"), nullptr);
-    ASSERT_EQ(document.repair_notes->size(), 1u);
-    EXPECT_EQ(document.repair_notes->front(),
+    EXPECT_EQ(document.security(), nullptr);
+    EXPECT_EQ(document.trailer().get("Encrypt"), nullptr);
+    EXPECT_NE(document.trailer().get("Info"), nullptr);
+    ASSERT_EQ(document.repair_notes().size(), 1u);
+    EXPECT_EQ(document.repair_notes().front(),
               "the trailer names an /Encrypt dictionary that does not exist; reading the file as unencrypted");
   }
 }
@@ -165,9 +165,9 @@ TEST(LoadSecurityHandler, RefusalsBecomeCosErrors) {
   pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
   pdf.add(r6);
   const CosDocument document = loaded(pdf.build("/Root 1 0 R /Encrypt 3 0 R"), "user");
-  ASSERT_NE(document.security, nullptr);
-  EXPECT_EQ(document.encrypt_number, 3u);
-  EXPECT_EQ(document.security->file_key, made.file_key);
+  ASSERT_NE(document.security(), nullptr);
+  EXPECT_EQ(document.encrypt_number(), 3u);
+  EXPECT_EQ(document.security()->file_key, made.file_key);
   EXPECT_EQ(document.get_object(3)->dictionary_of()->get("O")->as_string()->bytes, made.dict.o);
 }
 
@@ -197,12 +197,12 @@ TEST(SetupEncryption, FileIdentifier) {
     pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
     CosDocument document = loaded(pdf.build(c.trailer));
-    const CosObject before = document.trailer.get("ID") ? *document.trailer.get("ID") : CosObject();
+    const CosObject before = document.trailer().get("ID") ? *document.trailer().get("ID") : CosObject();
     ASSERT_TRUE(setup_encryption(document, settings_with(EncryptionAlgorithm::Rc4_128)).has_value());
-    const CosArray* id = document.trailer.get("ID")->as_array();
+    const CosArray* id = document.trailer().get("ID")->as_array();
     ASSERT_NE(id, nullptr);
     if (c.kept) {
-      EXPECT_EQ(*document.trailer.get("ID"), before);
+      EXPECT_EQ(*document.trailer().get("ID"), before);
     } else {
       ASSERT_EQ(id->size(), 2u);
       EXPECT_EQ(id->at(0), id->at(1));
@@ -210,9 +210,10 @@ TEST(SetupEncryption, FileIdentifier) {
       EXPECT_EQ(id->at(0).as_string()->bytes.size(), 16u);
     }
     // The keys are bound to the identifier now in the trailer.
-    const auto reopened = authenticate_password(document.new_security->dict, id->at(0).as_string()->bytes, bytes("u"));
+    const auto reopened =
+        authenticate_password(document.new_security()->dict, id->at(0).as_string()->bytes, bytes("u"));
     ASSERT_TRUE(reopened.has_value());
-    EXPECT_EQ(reopened->file_key, document.new_security->file_key);
+    EXPECT_EQ(reopened->file_key, document.new_security()->file_key);
   }
 }
 
@@ -221,40 +222,40 @@ TEST(SetupEncryption, DictionaryObjectAndChangeMap) {
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
   CosDocument document = loaded(pdf.build("/Root 1 0 R"));
-  const std::uint32_t first_new = document.next_number;
+  const std::uint32_t first_new = document.next_number();
 
   EncryptionSettings settings = settings_with(EncryptionAlgorithm::Aes128);
   settings.encrypt_metadata = false;
   ASSERT_TRUE(setup_encryption(document, settings).has_value());
-  EXPECT_TRUE(document.encryption_changed);
-  EXPECT_EQ(document.new_encrypt_number, first_new);
-  EXPECT_EQ(document.security, nullptr);
-  EXPECT_EQ(document.trailer.get_reference("Encrypt"), (ObjectId{first_new, 0}));
+  EXPECT_TRUE(document.encryption_changed());
+  EXPECT_EQ(document.new_encrypt_number(), first_new);
+  EXPECT_EQ(document.security(), nullptr);
+  EXPECT_EQ(document.trailer().get_reference("Encrypt"), (ObjectId{first_new, 0}));
   const ObjectRef written = document.get_object(first_new);
   CosCursor cursor(
       bytes("<< /Filter /Standard /V 4 /R 4 /Length 128 /O <> /U <> /P -4 /CF << /StdCF << /Type "
             "/CryptFilter /CFM /AESV2 /Length 16 /AuthEvent /DocOpen >> >> /StmF /StdCF /StrF /StdCF "
             "/EncryptMetadata false >>"));
   CosObject want = *parse_object(cursor);
-  want.as_dictionary()->set("O", CosString{document.new_security->dict.o, true});
-  want.as_dictionary()->set("U", CosString{document.new_security->dict.u, true});
+  want.as_dictionary()->set("O", CosString{document.new_security()->dict.o, true});
+  want.as_dictionary()->set("U", CosString{document.new_security()->dict.u, true});
   EXPECT_EQ(*written, want);
   // Reading it back gives the handler's values.
-  EXPECT_EQ(read_encryption_dict(document, *written->as_dictionary()), document.new_security->dict);
+  EXPECT_EQ(read_encryption_dict(document, *written->as_dictionary()), document.new_security()->dict);
 
   // A second setup deletes the first dictionary object; removal deletes the second.
   ASSERT_TRUE(setup_encryption(document, settings_with(EncryptionAlgorithm::Aes256)).has_value());
-  EXPECT_EQ(document.changes.at(first_new).kind, ObjectChangeKind::Deleted);
-  EXPECT_EQ(document.changes.at(first_new).generation, 1);
-  const std::uint32_t second = *document.new_encrypt_number;
+  EXPECT_EQ(document.changes().at(first_new).kind, ObjectChangeKind::Deleted);
+  EXPECT_EQ(document.changes().at(first_new).generation, 1);
+  const std::uint32_t second = *document.new_encrypt_number();
   const auto aes256 = read_encryption_dict(document, *document.get_object(second)->as_dictionary());
-  EXPECT_EQ(aes256, document.new_security->dict);
+  EXPECT_EQ(aes256, document.new_security()->dict);
   document.remove_encryption();
-  EXPECT_EQ(document.changes.at(second).kind, ObjectChangeKind::Deleted);
-  EXPECT_EQ(document.trailer.get("Encrypt"), nullptr);
-  EXPECT_EQ(document.new_security, nullptr);
-  EXPECT_FALSE(document.new_encrypt_number.has_value());
-  EXPECT_TRUE(document.encryption_changed);
+  EXPECT_EQ(document.changes().at(second).kind, ObjectChangeKind::Deleted);
+  EXPECT_EQ(document.trailer().get("Encrypt"), nullptr);
+  EXPECT_EQ(document.new_security(), nullptr);
+  EXPECT_FALSE(document.new_encrypt_number().has_value());
+  EXPECT_TRUE(document.encryption_changed());
 }
 
 TEST(RemoveEncryption, Edges) {
@@ -263,8 +264,8 @@ TEST(RemoveEncryption, Edges) {
   pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
   CosDocument plain = loaded(pdf.build("/Root 1 0 R"));
   plain.remove_encryption();
-  EXPECT_TRUE(plain.encryption_changed);
-  EXPECT_TRUE(plain.changes.empty());
+  EXPECT_TRUE(plain.encryption_changed());
+  EXPECT_TRUE(plain.changes().empty());
 
   // An /Encrypt object at generation 65535 stays at 65535 when deleted.
   CosDocument document = CosDocument::create();
@@ -272,10 +273,10 @@ TEST(RemoveEncryption, Edges) {
   encrypt.set("Filter", CosObject::new_name("Standard"));
   const std::uint32_t number = document.add_object(std::move(encrypt));
   document.insert_change(number, ObjectChange::replaced(65535, document.get_object(number)));
-  document.trailer.set("Encrypt", ObjectId{number, 65535});
+  document.set_trailer_entry("Encrypt", ObjectId{number, 65535});
   document.remove_encryption();
-  EXPECT_EQ(document.changes.at(number).kind, ObjectChangeKind::Deleted);
-  EXPECT_EQ(document.changes.at(number).generation, 65535);
+  EXPECT_EQ(document.changes().at(number).kind, ObjectChangeKind::Deleted);
+  EXPECT_EQ(document.changes().at(number).generation, 65535);
 }
 
 }  // namespace

@@ -63,10 +63,10 @@ struct PlainView {
 PlainView read_plain(const CosDocument& document) {
   PlainView view;
   ObjectRef info, catalog, pages, contents, metadata;
-  const CosDictionary& info_dict = dict_at(document, document.trailer, "Info", info);
+  const CosDictionary& info_dict = dict_at(document, document.trailer(), "Info", info);
   if (const CosObject* title = info_dict.get("Title"); title && title->as_string())
     view.title = decode_text_string(*title->as_string());
-  const CosDictionary& root = dict_at(document, document.trailer, "Root", catalog);
+  const CosDictionary& root = dict_at(document, document.trailer(), "Root", catalog);
   const CosDictionary& page_tree = dict_at(document, root, "Pages", pages);
   const CosObject* kids = page_tree.get("Kids");
   if (kids && kids->as_array() && !kids->as_array()->empty()) {
@@ -113,21 +113,21 @@ TEST(EncryptedFiles, OpenWithUserOrOwnerPassword) {
 
     const auto as_user = load(file, "user");
     ASSERT_TRUE(as_user.has_value()) << as_user.error().describe();
-    ASSERT_NE(as_user->security, nullptr);
-    EXPECT_EQ(as_user->security->dict.r, c.revision);
-    EXPECT_EQ(as_user->security->dict.encrypt_metadata, c.encrypt_metadata);
-    EXPECT_TRUE(as_user->security->opened_as_user);
-    EXPECT_TRUE(as_user->encrypt_number.has_value());
+    ASSERT_NE(as_user->security(), nullptr);
+    EXPECT_EQ(as_user->security()->dict.r, c.revision);
+    EXPECT_EQ(as_user->security()->dict.encrypt_metadata, c.encrypt_metadata);
+    EXPECT_TRUE(as_user->security()->opened_as_user);
+    EXPECT_TRUE(as_user->encrypt_number().has_value());
     expect_plain(*as_user);
 
     const auto as_owner = load(file, "owner");
     ASSERT_TRUE(as_owner.has_value()) << as_owner.error().describe();
-    EXPECT_FALSE(as_owner->security->opened_as_user);
-    EXPECT_EQ(as_owner->security->file_key, as_user->security->file_key);
+    EXPECT_FALSE(as_owner->security()->opened_as_user);
+    EXPECT_EQ(as_owner->security()->file_key, as_user->security()->file_key);
     if (c.revision <= 4) {
-      EXPECT_EQ(as_owner->security->user_password, testing::byte_vector("user"));
+      EXPECT_EQ(as_owner->security()->user_password, testing::byte_vector("user"));
     } else {
-      EXPECT_FALSE(as_owner->security->user_password.has_value());
+      EXPECT_FALSE(as_owner->security()->user_password.has_value());
     }
     expect_plain(*as_owner);
 
@@ -147,7 +147,7 @@ TEST(EncryptedFiles, EmptyUserPasswordOpensWithoutAsking) {
     const auto file = qpdf_encrypted("", "owner", std::string(c.options) + " --");
     const auto document = load(file, std::nullopt);
     ASSERT_TRUE(document.has_value()) << document.error().describe();
-    EXPECT_TRUE(document->security->opened_as_user);
+    EXPECT_TRUE(document->security()->opened_as_user);
     expect_plain(*document);
   }
 }
@@ -192,13 +192,13 @@ TEST(EncryptedFiles, WhatWeProtectOpensInQpdf) {
 
     const auto reloaded = load(*saved, "user");
     ASSERT_TRUE(reloaded.has_value()) << reloaded.error().describe();
-    EXPECT_EQ(reloaded->security->dict.r, c.revision);
-    EXPECT_EQ(reloaded->security->file_key, document->new_security->file_key);
-    EXPECT_TRUE(reloaded->security->opened_as_user);
+    EXPECT_EQ(reloaded->security()->dict.r, c.revision);
+    EXPECT_EQ(reloaded->security()->file_key, document->new_security()->file_key);
+    EXPECT_TRUE(reloaded->security()->opened_as_user);
     expect_plain(*reloaded);
     const auto reloaded_owner = load(*saved, "owner");
     ASSERT_TRUE(reloaded_owner.has_value());
-    EXPECT_FALSE(reloaded_owner->security->opened_as_user);
+    EXPECT_FALSE(reloaded_owner->security()->opened_as_user);
   }
 }
 
@@ -209,13 +209,13 @@ TEST(EncryptedFiles, RemovedEncryptionSavesPlain) {
   auto document = load(file, "owner");
   ASSERT_TRUE(document.has_value());
   document->remove_encryption();
-  EXPECT_EQ(document->trailer.get("Encrypt"), nullptr);
-  EXPECT_NE(document->security, nullptr);
+  EXPECT_EQ(document->trailer().get("Encrypt"), nullptr);
+  EXPECT_NE(document->security(), nullptr);
   const auto saved = save(*document, SaveOptions{});
   ASSERT_TRUE(saved.has_value()) << saved.error().describe();
   const auto reloaded = load(*saved, std::nullopt);
   ASSERT_TRUE(reloaded.has_value()) << reloaded.error().describe();
-  EXPECT_EQ(reloaded->security, nullptr);
+  EXPECT_EQ(reloaded->security(), nullptr);
   expect_plain(*reloaded);
   const auto checked = testing::run_qpdf("--decrypt", *saved);
   EXPECT_EQ(checked.exit_code, 0) << checked.messages;

@@ -144,9 +144,9 @@ FileOutcome check_file(const std::filesystem::path& path, bool object_streams) {
     record("update: " + updated.error().describe());
     return outcome;
   }
-  const bool appended = !edited.sections->empty() && updated->size() > source.size() &&
+  const bool appended = !edited.sections().empty() && updated->size() > source.size() &&
                         std::equal(source.begin(), source.end(), updated->begin());
-  if (!edited.sections->empty() && !appended) record("update: the source bytes were not kept");
+  if (!edited.sections().empty() && !appended) record("update: the source bytes were not kept");
   record(judge("update", source_verdict, qpdf_check(*updated)));
   record(reread_difference("update", edited, *updated));
   return outcome;

@@ -214,7 +214,7 @@ TEST(SaveDocument, NumbersANewInformationDictionaryAfterTheCatalog) {
   EXPECT_NE(text.find("2 0 obj\n<</ModDate (D:20231114221320Z)>>"), std::string::npos);
   EXPECT_NE(text.find("3 0 obj\n<</Type /Pages"), std::string::npos);
   EXPECT_NE(text.find("trailer\n<</Root 1 0 R/Info 2 0 R/ID ["), std::string::npos);
-  EXPECT_TRUE(document.changes.size() == 2 && !document.trailer.contains("Info")) << "the document was changed";
+  EXPECT_TRUE(document.changes().size() == 2 && !document.trailer().contains("Info")) << "the document was changed";
 }
 
 TEST(Save, IncrementalUpdateKeepsEverySourceByteAndOnlyAppends) {
@@ -233,7 +233,7 @@ TEST(Save, IncrementalUpdateKeepsEverySourceByteAndOnlyAppends) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CosDocument document = load_text(c.source);
-    const std::uint64_t old_startxref = document.sections->back().offset;
+    const std::uint64_t old_startxref = document.sections().back().offset;
     CosDictionary page = document.get_object(3)->as_dictionary()->clone();
     page.set("Rotate", CosObject(90));
     document.replace_object(3, CosObject(std::move(page)));
@@ -254,7 +254,7 @@ TEST(Save, IncrementalUpdateKeepsEverySourceByteAndOnlyAppends) {
     expect_qpdf_clean(bytes);
 
     const CosDocument reloaded = load(bytes);
-    EXPECT_EQ(reloaded.sections->size(), 2U);
+    EXPECT_EQ(reloaded.sections().size(), 2U);
     EXPECT_EQ(compare_reachable(document, reloaded), "");
     EXPECT_TRUE(reloaded.get_object(6)->is_null());
   }
@@ -317,16 +317,16 @@ TEST(Save, IncrementalUpdateWithoutChangesStillAppendsASection) {
   EXPECT_TRUE(text.substr(file.size()).starts_with("xref\n0 1\n0000000000 65535 f \ntrailer\n<<"))
       << text.substr(file.size());
   expect_qpdf_clean(bytes);
-  EXPECT_EQ(load(bytes).sections->size(), 2U);
+  EXPECT_EQ(load(bytes).sections().size(), 2U);
 }
 
 TEST(Save, IncrementalUpdateAfterACrossReferenceStreamWritesAStream) {
   const std::string file = sample_file();
   const Bytes packed = saved_in_full(load_text(file), streams_options());
   CosDocument document = load(packed);
-  ASSERT_TRUE(document.sections->back().is_stream);
-  const std::uint32_t size =
-      std::max<std::uint32_t>(document.next_number, static_cast<std::uint32_t>(*document.trailer.get_integer("Size")));
+  ASSERT_TRUE(document.sections().back().is_stream);
+  const std::uint32_t size = std::max<std::uint32_t>(
+      document.next_number(), static_cast<std::uint32_t>(*document.trailer().get_integer("Size")));
   document.replace_object(1, CosObject(document.get_object(1)->as_dictionary()->clone()));
   document.add_object(CosDictionary{});
 
@@ -343,7 +343,7 @@ TEST(Save, IncrementalUpdateAfterACrossReferenceStreamWritesAStream) {
   const CosDocument reloaded = load(bytes);
   EXPECT_EQ(compare_reachable(document, reloaded, {"Root"}), "");
   const CosObject* mod_date =
-      reloaded.get_object(reloaded.trailer.get_reference("Info")->number)->as_dictionary()->get("ModDate");
+      reloaded.get_object(reloaded.trailer().get_reference("Info")->number)->as_dictionary()->get("ModDate");
   ASSERT_NE(mod_date, nullptr);
   EXPECT_EQ(*mod_date, CosObject::new_string("D:20240101000000Z"));
 }
@@ -420,7 +420,7 @@ TEST(Save, GivesTheSameBytesForTheSameDocumentAndOptions) {
     EXPECT_EQ(*first, *second);
     EXPECT_NE(text_of(*first).find("/ID [<"), std::string::npos);
   }
-  EXPECT_EQ(edited.changes.size(), 1U) << "saving changed the document";
+  EXPECT_EQ(edited.changes().size(), 1U) << "saving changed the document";
 }
 
 TEST(SaveDocument, WritesTheHeaderVersion) {
@@ -441,7 +441,7 @@ TEST(SaveDocument, WritesTheHeaderVersion) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CosDocument document = CosDocument::create();
-    document.version = c.version;
+    document.set_version(c.version);
     EXPECT_TRUE(text_of(saved(document, streams_options(c.object_streams))).starts_with(c.want));
   }
 }
@@ -463,10 +463,10 @@ TEST(SaveDocument, WritesAHeaderThatReadsBackAsTheSameVersion) {
     pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
     const CosDocument document = load_text(pdf.build("/Root 1 0 R", c.header_version));
-    ASSERT_EQ(document.version, c.loaded);
+    ASSERT_EQ(document.version(), c.loaded);
     const Bytes rewritten = saved_in_full(document);
     const CosDocument reloaded = load(rewritten);
-    EXPECT_EQ(reloaded.version, c.loaded);
+    EXPECT_EQ(reloaded.version(), c.loaded);
     EXPECT_EQ(text_of(saved_in_full(reloaded)), text_of(rewritten));
   }
 }
@@ -477,14 +477,13 @@ CosDocument many_objects(std::size_t count, std::size_t large_after, std::size_t
   CosArray items;
   for (std::size_t i = 0; i < count; ++i) {
     if (i == large_after) {
-      items.emplace_back(ObjectId{document.next_number, 0});
-      document.replace_object(document.next_number++, CosObject::new_string(std::string(large_bytes, 'x')));
+      items.emplace_back(ObjectId{document.add_object(CosObject::new_string(std::string(large_bytes, 'x'))), 0});
     }
     CosDictionary item;
     item.set("I", CosObject(static_cast<std::int64_t>(i)));
     items.emplace_back(ObjectId{document.add_object(std::move(item)), 0});
   }
-  const ObjectId root = *document.trailer.get_reference("Root");
+  const ObjectId root = *document.trailer().get_reference("Root");
   CosDictionary catalog = document.get_object(root.number)->as_dictionary()->clone();
   catalog.set("Items", CosObject(std::move(items)));
   document.replace_object(root.number, CosObject(std::move(catalog)));
@@ -568,7 +567,7 @@ TEST(Save, EncryptsWhatItWritesWithTheDocumentsHandler) {
     expect_qpdf_clean(updated, "owner");
     const CosDocument reread = load(updated, testing::bytes("owner"));
     EXPECT_EQ(compare_reachable(reopened, reread, {"Root"}), "");
-    const ObjectId info = *reread.trailer.get_reference("Info");
+    const ObjectId info = *reread.trailer().get_reference("Info");
     EXPECT_EQ(reread.get_object(info.number)->as_dictionary()->get("ModDate")->as_string()->view(),
               "D:20240101000000Z");
 
@@ -608,15 +607,15 @@ TEST(SetInfoEntry, PutsTheDateIntoTheInformationDictionary) {
     const std::string file = pdf.build("/Root 1 0 R " + std::string(c.info));
     CosDocument document = load_text(file);
     set_info_entry(document, {});
-    EXPECT_TRUE(document.changes.empty());
+    EXPECT_TRUE(document.changes().empty());
     set_info_entry(document, {.modification_date = "D:20231114221320Z"});
     if (!c.changed) {
-      EXPECT_TRUE(document.changes.empty());
+      EXPECT_TRUE(document.changes().empty());
       continue;
     }
-    ASSERT_EQ(document.changes.size(), 1U);
-    EXPECT_EQ(document.changes.begin()->first, *c.changed);
-    EXPECT_EQ(document.trailer.get_reference("Info"), (ObjectId{*c.changed, 0}));
+    ASSERT_EQ(document.changes().size(), 1U);
+    EXPECT_EQ(document.changes().begin()->first, *c.changed);
+    EXPECT_EQ(document.trailer().get_reference("Info"), (ObjectId{*c.changed, 0}));
     const CosDictionary* info = document.get_object(*c.changed)->dictionary_of();
     EXPECT_EQ(*info->get("ModDate"), date);
     const CosObject* title = info->get("Title");
@@ -624,7 +623,7 @@ TEST(SetInfoEntry, PutsTheDateIntoTheInformationDictionary) {
     if (title != nullptr && c.title) {
       EXPECT_EQ(*title, CosObject::new_string(*c.title));
     }
-    EXPECT_GT(document.next_number, *c.changed);
+    EXPECT_GT(document.next_number(), *c.changed);
   }
 }
 

@@ -20,7 +20,7 @@ bool usable_side(double side) {
 
 // The root page-tree node named by the catalog.
 std::optional<cos::ObjectId> pages_root(const cos::CosDocument& document) {
-  const auto root = document.trailer.get_reference("Root");
+  const auto root = document.trailer().get_reference("Root");
   if (!root) return std::nullopt;
   const cos::ObjectRef catalog = document.get_object(root->number);
   const cos::CosDictionary* dict = catalog ? catalog->dictionary_of() : nullptr;
@@ -58,11 +58,7 @@ std::expected<cos::ObjectId, OpenError> append_page(cos::CosDocument& document, 
   kids.emplace_back(cos::ObjectId{number, 0});
   dict->set("Count", cos::CosObject(static_cast<std::int64_t>(kids.size())));
   dict->set("Kids", std::move(kids));
-  auto handle = std::make_shared<const cos::CosObject>(document.adopt_object(std::move(node)));
-  document.insert_change(parent->number, cos::ObjectChange::replaced(parent->generation, std::move(handle)));
-  if (parent->number != std::numeric_limits<std::uint32_t>::max() && document.next_number <= parent->number) {
-    document.next_number = parent->number + 1;
-  }
+  document.set_object(*parent, std::move(node));
   return cos::ObjectId{number, 0};
 }
 
@@ -84,7 +80,7 @@ void set_document_info(cos::CosDocument& document, std::string_view title) {
   info.set("Title", cos::CosString::from_text(title));
   info.set("Producer", cos::CosString::from_text("Vellumor"));
   const std::uint32_t number = detail::add_object(document, std::move(info));
-  document.trailer.set("Info", cos::ObjectId{number, 0});
+  document.set_trailer_entry("Info", cos::ObjectId{number, 0});
 }
 
 }  // namespace quirelet::create

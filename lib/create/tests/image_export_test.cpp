@@ -420,7 +420,7 @@ TEST(PageImageExport, MinimumSideAndRefusedImages) {
 TEST(PageImageExport, FormsAreSearchedTwelveLevelsDeepAndCyclesEnd) {
   PageDocument d;
   // A form that lists itself: its number is the next one to be given out.
-  const std::uint32_t self_number = d.doc.next_number;
+  const std::uint32_t self_number = d.doc.next_number();
   const std::uint32_t looping = d.form(refs({{"Me", self_number}}));
   ASSERT_EQ(looping, self_number);
   // 14 nested forms, each holding one image: level k's image is reached at depth k.

@@ -73,7 +73,7 @@ std::pair<double, double> page_size(const cos::CosDocument& doc, cos::ObjectId p
 }
 
 std::string title(const cos::CosDocument& doc) {
-  const cos::CosDictionary info = object_dict(doc, doc.trailer.get_reference("Info")->number);
+  const cos::CosDictionary info = object_dict(doc, doc.trailer().get_reference("Info")->number);
   return cos::decode_text_string(*info.get("Title")->as_string());
 }
 
@@ -163,16 +163,16 @@ TEST(ImageXObject, FirstPictureOnlyAtItsNaturalSize) {
   cos::CosDocument doc = cos::CosDocument::create();
   auto tiff = add_image_file_xobject(doc, "s.tif", three_page_tiff());
   ASSERT_TRUE(tiff);
-  const auto next = doc.next_number;
+  const auto next = doc.next_number();
   EXPECT_EQ(tiff->id.number + 1, next);  // one object: the first page's picture
   auto jpeg = add_image_file_xobject(doc, "p.jpg", jpeg_header_only(600, 300, 300));
   ASSERT_TRUE(jpeg);
   EXPECT_DOUBLE_EQ(jpeg->width, 144);
   EXPECT_DOUBLE_EQ(jpeg->height, 72);
-  const auto before = doc.next_number;
+  const auto before = doc.next_number();
   auto bad = add_image_file_xobject(doc, "x.gif", testing::byte_vector("GIF89a"));
   ASSERT_FALSE(bad);
-  EXPECT_EQ(doc.next_number, before);
+  EXPECT_EQ(doc.next_number(), before);
 }
 
 // The RGB or gray samples of a PNG file.

@@ -31,7 +31,7 @@ TEST(BlankDocument, OnePageHasTheGivenBoxNoContentAndNoInfo) {
   EXPECT_EQ(*box[3].as_real(), 792.0);
   EXPECT_TRUE(page.get("Resources")->as_dictionary()->empty());
   EXPECT_FALSE(page.contains("Contents"));
-  EXPECT_FALSE(doc->trailer.contains("Info"));
+  EXPECT_FALSE(doc->trailer().contains("Info"));
 }
 
 TEST(BlankDocument, SizesAndCountsAtAndBeyondTheLimits) {
@@ -70,18 +70,18 @@ TEST(BlankDocument, PagesKeepTheirOrderAndTheFilePassesQpdf) {
 
 TEST(AppendPage, ADocumentWithoutAPageTreeIsRefusedUnchanged) {
   cos::CosDocument doc = cos::CosDocument::create();
-  doc.trailer.remove("Root");
-  const auto next = doc.next_number;
+  doc.remove_trailer_entry("Root");
+  const auto next = doc.next_number();
   auto page = append_page(doc, 100, 100, {}, std::vector<std::uint8_t>{'q'});
   ASSERT_FALSE(page);
   EXPECT_EQ(page.error().describe(), "the new document has no page tree");
-  EXPECT_EQ(doc.next_number, next);
+  EXPECT_EQ(doc.next_number(), next);
 }
 
 TEST(DocumentInfo, HoldsTitleAndProducerOnly) {
   cos::CosDocument doc = cos::CosDocument::create();
   set_document_info(doc, "Résumé");
-  const cos::CosDictionary info = object_dict(doc, doc.trailer.get_reference("Info")->number);
+  const cos::CosDictionary info = object_dict(doc, doc.trailer().get_reference("Info")->number);
   ASSERT_EQ(info.size(), 2u);
   EXPECT_EQ(info.entries()[0].key, "Title");
   EXPECT_EQ(cos::decode_text_string(*info.get("Title")->as_string()), "Résumé");
@@ -105,7 +105,7 @@ TEST(TextDocument, EmptyTextIsOnePageOfOneEmptyLine) {
   auto doc = build_text_document("Clipboard", "", 612, 792, 11);
   ASSERT_TRUE(doc);
   EXPECT_EQ(page_contents(*doc), std::vector<std::string>{"BT /F1 11 Tf 13.750 TL 72 709.000 Td\n() Tj T*\nET\n"});
-  const cos::CosDictionary info = object_dict(*doc, doc->trailer.get_reference("Info")->number);
+  const cos::CosDictionary info = object_dict(*doc, doc->trailer().get_reference("Info")->number);
   EXPECT_EQ(info.get("Title")->as_string()->view(), "Clipboard");
 }
 

@@ -21,9 +21,8 @@ inline cos::CosDocument new_document(int count = 1, int rotate = 0, double width
   cos::CosArray kids;
   for (int i = 0; i < count; ++i) {
     const std::string data = "0 0 m\n";
-    const std::uint32_t content = doc.next_number;
-    doc.replace_object(content, cos::CosObject(cos::CosStream::make({}, cos::Bytes(data.begin(), data.end()))));
-    doc.next_number = content + 1;
+    const std::uint32_t content =
+        doc.add_object(cos::CosObject(cos::CosStream::make({}, cos::Bytes(data.begin(), data.end()))));
     cos::CosDictionary page;
     page.set("Type", cos::CosObject::new_name("Page"));
     page.set("Parent", cos::CosObject(cos::ObjectId{1, 0}));

@@ -21,7 +21,7 @@ std::string trimmed(std::optional<std::string_view> text) {
 std::string current_title(const DocumentSession& session) {
   if (!session.document) return {};
   const cos::CosDocument& doc = *session.document;
-  const cos::CosObject* info = doc.trailer.get("Info");
+  const cos::CosObject* info = doc.trailer().get("Info");
   if (info == nullptr) return {};
   const cos::CosDictionary* dict = doc.resolve(*info)->dictionary_of();
   if (dict == nullptr) return {};

@@ -22,12 +22,12 @@ struct Permissions {
 };
 
 Permissions permissions_of(const cos::CosDocument& document) {
-  if (!document.security || !document.security->opened_as_user) return {};
-  return {true, static_cast<std::uint32_t>(document.security->dict.p)};
+  if (!document.security() || !document.security()->opened_as_user) return {};
+  return {true, static_cast<std::uint32_t>(document.security()->dict.p)};
 }
 
 bool encrypted(const cos::CosDocument& document) {
-  return document.encryption_changed ? document.new_security != nullptr : document.security != nullptr;
+  return document.encryption_changed() ? document.new_security() != nullptr : document.security() != nullptr;
 }
 
 bool has_redaction_mark(const DocumentSession& session) {

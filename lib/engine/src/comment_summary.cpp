@@ -120,7 +120,7 @@ cos::CosDocument layout_document(std::string_view title, std::string_view text) 
   (void)document.replace_object(1, cos::CosObject(std::move(tree)));
   cos::CosDictionary info;
   info.set("Title", cos::CosObject(cos::CosString::from_text(title)));
-  document.trailer.set("Info", cos::CosObject(cos::ObjectId{document.add_object(std::move(info)), 0}));
+  document.set_trailer_entry("Info", cos::CosObject(cos::ObjectId{document.add_object(std::move(info)), 0}));
   return document;
 }
 

@@ -17,14 +17,14 @@ std::optional<std::span<const std::uint8_t>> password_span(const std::optional<s
 }
 
 bool unchanged_since_loading(const cos::CosDocument& document) {
-  return document.changes.empty() && !document.encryption_changed && !document.content_sanitized &&
-         !document.source.empty();
+  return document.changes().empty() && !document.encryption_changed() && !document.content_sanitized() &&
+         !document.source().empty();
 }
 
 // The bytes the derived state is read from: the source itself while nothing changed, so an
 // unchanged document is never written again.
 std::expected<base::SharedBytes, EngineError> written_bytes(const cos::CosDocument& document) {
-  if (unchanged_since_loading(document)) return document.source;
+  if (unchanged_since_loading(document)) return document.source();
   auto saved = cos::save(document, cos::SaveOptions{.modification_date = {}, .object_streams = true});
   if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
   return base::SharedBytes(std::move(*saved));
@@ -76,7 +76,7 @@ std::expected<void, EngineError> Engine::revert_to_saved(std::uint64_t id) {
     candidates.push_back(entry->passwords);
   }
   candidates.emplace_back();
-  const base::SharedBytes source = session->document->source;
+  const base::SharedBytes source = session->document->source();
   for (const DocumentPasswords& candidate : candidates) {
     auto loaded = cos::load_document(source, password_span(candidate.owner), kDecodeLimit);
     if (!loaded) continue;

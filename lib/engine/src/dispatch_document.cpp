@@ -19,12 +19,12 @@ bool blank(std::string_view text) {
 // The information dictionary to change, as a new value, and the object that holds it (none when
 // the trailer names no dictionary and a new object is needed).
 std::pair<cos::CosDictionary, std::optional<cos::ObjectId>> current_info(const cos::CosDocument& document) {
-  if (const auto id = document.trailer.get_reference("Info")) {
+  if (const auto id = document.trailer().get_reference("Info")) {
     const cos::ObjectRef info = document.get_object(id->number);
     if (const cos::CosDictionary* dict = info->as_dictionary()) return {dict->clone(), id};
     return {cos::CosDictionary{}, id};
   }
-  if (const cos::CosObject* direct = document.trailer.get("Info")) {
+  if (const cos::CosObject* direct = document.trailer().get("Info")) {
     if (const cos::CosDictionary* dict = direct->as_dictionary()) return {dict->clone(), std::nullopt};
   }
   return {cos::CosDictionary{}, std::nullopt};
@@ -32,7 +32,7 @@ std::pair<cos::CosDictionary, std::optional<cos::ObjectId>> current_info(const c
 
 // Whether the next save writes the document protected.
 bool protected_for_saving(const cos::CosDocument& document) {
-  return document.encryption_changed ? document.new_security != nullptr : document.security != nullptr;
+  return document.encryption_changed() ? document.new_security() != nullptr : document.security() != nullptr;
 }
 
 Result protect(cos::CosDocument& document, const ProtectSettings& settings, EditContext&) {
@@ -85,7 +85,7 @@ Result document_info(cos::CosDocument& document, const EditOperation& operation,
     document.replace_object(holder->number, cos::CosObject(std::move(info)));
   } else {
     const std::uint32_t number = document.add_object(std::move(info));
-    document.trailer.set("Info", cos::CosObject(cos::ObjectId{number, 0}));
+    document.set_trailer_entry("Info", cos::CosObject(cos::ObjectId{number, 0}));
   }
   return {};
 }

@@ -95,9 +95,9 @@ std::expected<base::SharedBytes, EngineError> Engine::document_bytes(std::uint64
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return session->file_bytes;
   const cos::CosDocument& document = *session->document;
-  if (document.changes.empty() && !document.encryption_changed && !document.content_sanitized &&
-      !document.source.empty()) {
-    return document.source;
+  if (document.changes().empty() && !document.encryption_changed() && !document.content_sanitized() &&
+      !document.source().empty()) {
+    return document.source();
   }
   return dated_save(*this, document, cos::save);
 }

@@ -115,7 +115,7 @@ void run_opening_form_scripts(FormProcessing& forms) {
     forms.script_messages.push_back("The form's scripts could not run: " + counts.error());
     return;
   }
-  if (copy.changes.size() == document->changes.size()) return;
+  if (copy.changes().size() == document->changes().size()) return;
   auto reopened = reopen_with_notices(copy, forms);
   if (!reopened) {
     forms.script_messages.push_back("The form's scripts could not be applied: " + reopened.error());

@@ -32,11 +32,11 @@ LoadOutcome load_contained(const base::SharedBytes& bytes, const std::optional<s
 // character with that code (0x80-0xFF become U+0080-U+00FF).
 std::optional<std::string> accepted_password_text(const LoadOutcome& outcome) {
   const auto* document = std::get_if<cos::CosDocument>(&outcome);
-  if (document == nullptr || document->security == nullptr || !document->security->user_password) {
+  if (document == nullptr || document->security() == nullptr || !document->security()->user_password) {
     return std::nullopt;
   }
   std::string text;
-  for (const std::uint8_t byte : *document->security->user_password) base::append_utf8(text, byte);
+  for (const std::uint8_t byte : *document->security()->user_password) base::append_utf8(text, byte);
   return text;
 }
 

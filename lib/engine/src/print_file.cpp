@@ -18,8 +18,8 @@ std::expected<base::SharedBytes, EngineError> Engine::build_print_file(std::uint
   std::optional<cos::CosDocument> document;
   if (session->document) {
     const cos::CosDocument& current = *session->document;
-    if (current.security && current.security->opened_as_user &&
-        (static_cast<std::uint32_t>(current.security->dict.p) & kPrintPermission) == 0)
+    if (current.security() && current.security()->opened_as_user &&
+        (static_cast<std::uint32_t>(current.security()->dict.p) & kPrintPermission) == 0)
       return std::unexpected(EngineError::NotPermitted{"printing"});
     document = clone_cos_document(current);
   } else {

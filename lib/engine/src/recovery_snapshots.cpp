@@ -9,7 +9,8 @@ std::vector<RecoverySnapshot> take_recovery_snapshots(Engine& engine) {
   for (DocumentSession& session : engine.sessions) {
     if (!session.modified || session.revision == session.snapshot_revision) continue;
     session.snapshot_revision = session.revision;
-    const bool encrypted = session.inspection.encrypted || (session.document && session.document->security != nullptr);
+    const bool encrypted =
+        session.inspection.encrypted || (session.document && session.document->security() != nullptr);
     snapshots.push_back({session.display_name, session.path, session.file_bytes, session.id, encrypted});
   }
   return snapshots;

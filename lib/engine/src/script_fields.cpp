@@ -103,7 +103,7 @@ std::vector<forms::FieldChange> collect_script_fields(std::span<const js::Script
 
 std::vector<std::pair<std::string, std::string>> script_info_entries(const cos::CosDocument& document) {
   std::vector<std::pair<std::string, std::string>> entries;
-  const cos::CosObject* info = document.trailer.get("Info");
+  const cos::CosObject* info = document.trailer().get("Info");
   if (info == nullptr) return entries;
   const cos::ObjectRef resolved = document.resolve(*info);
   const cos::CosDictionary* dict = resolved ? resolved->as_dictionary() : nullptr;

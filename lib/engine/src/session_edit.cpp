@@ -30,7 +30,7 @@ std::uint64_t edit_id_seed(std::uint64_t id, std::uint64_t revision, std::option
 }
 
 bool needs_full_rewrite(const cos::CosDocument& document) {
-  return document.encryption_changed || document.content_sanitized;
+  return document.encryption_changed() || document.content_sanitized();
 }
 
 // Puts the state before a failed refresh back: the step just pushed is taken off again.
@@ -73,9 +73,9 @@ std::expected<void, EngineError> apply_session_edit(Engine& engine, std::uint64_
   PendingScriptEffects xfa_effects;
   if (!engine.javascript_off) context.script_state = session->xfa_script_state;
   context.script_effects = &xfa_effects;
-  if (current.security) {
-    const DocumentPermissions permissions{static_cast<std::uint32_t>(current.security->dict.p),
-                                          !current.security->opened_as_user};
+  if (current.security()) {
+    const DocumentPermissions permissions{static_cast<std::uint32_t>(current.security()->dict.p),
+                                          !current.security()->opened_as_user};
     if (auto allowed = check_edit_permission(operation, permissions); !allowed) return allowed;
   }
   if (operation.get_if<Op::FlattenFillAndSign>() != nullptr && !annot::has_visible_fill_sign_mark(current)) {

@@ -29,7 +29,7 @@ bool looks_like_pdf(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 bool allows_page_copying(const cos::CosDocument& document) {
-  const auto& security = document.security;
+  const auto& security = document.security();
   return !security || !security->opened_as_user ||
          (static_cast<std::uint32_t>(security->dict.p) & (kModify | kAssemble)) != 0;
 }

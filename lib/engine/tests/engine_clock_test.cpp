@@ -41,7 +41,7 @@ TEST(NewDocuments, NewFilesCarryTheClocksDate) {
   ASSERT_TRUE(bytes) << bytes.error().describe();
   const auto loaded = cos::load_document(*bytes, std::nullopt, cos::kMaxDocumentDecodeLimit);
   ASSERT_TRUE(loaded);
-  const auto info = loaded->trailer.get_reference("Info");
+  const auto info = loaded->trailer().get_reference("Info");
   ASSERT_TRUE(info);
   const cos::ObjectRef dict = loaded->get_object(info->number);
   ASSERT_NE(dict->as_dictionary(), nullptr);

@@ -30,7 +30,7 @@ std::string info_title(const std::string& saved) {
   const auto loaded = cos::load_document(base::SharedBytes(quirelet::testing::byte_vector(saved)), std::nullopt,
                                          cos::kMaxDocumentDecodeLimit);
   if (!loaded) return "unreadable";
-  const cos::CosObject* info = loaded->trailer.get("Info");
+  const cos::CosObject* info = loaded->trailer().get("Info");
   const cos::ObjectRef held = info ? loaded->resolve(*info) : nullptr;
   const cos::CosDictionary* dict = held ? held->dictionary_of() : nullptr;
   const cos::CosObject* title = dict ? dict->get("Title") : nullptr;
@@ -75,7 +75,7 @@ TEST(HiddenInfoEdit, NothingToRemoveLeavesTheDocumentAndNoUndoStep) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().describe(), "there are no redaction marks to apply");
   EXPECT_TRUE(f.session().undo.empty());
-  EXPECT_TRUE(f.session().document->changes.empty());
+  EXPECT_TRUE(f.session().document->changes().empty());
 }
 
 TEST(HiddenInfoEdit, TheOptimizerRemovesTheListedCategoriesFromItsCopyOnly) {
@@ -87,12 +87,12 @@ TEST(HiddenInfoEdit, TheOptimizerRemovesTheListedCategoriesFromItsCopyOnly) {
                                   {HiddenInfoCategory::Bookmarks, 1}, {HiddenInfoCategory::Metadata, 1}}));
   const auto copy = cos::load_document(outcome->bytes, std::nullopt, cos::kMaxDocumentDecodeLimit);
   ASSERT_TRUE(copy);
-  const cos::CosObject* info = copy->trailer.get("Info");
+  const cos::CosObject* info = copy->trailer().get("Info");
   const cos::ObjectRef held = info ? copy->resolve(*info) : nullptr;
   EXPECT_FALSE(held && held->dictionary_of() && held->dictionary_of()->contains("Title"));
   const cos::CosDictionary catalog = *copy->get_object(copy->root_id()->number)->dictionary_of();
   EXPECT_FALSE(catalog.contains("Outlines"));
-  EXPECT_TRUE(f.session().document->changes.empty());
+  EXPECT_TRUE(f.session().document->changes().empty());
 
   const auto nothing = optimize_document_now(f.engine, f.id, {}, {HiddenInfoCategory::PrivateData});
   ASSERT_FALSE(nothing);

@@ -41,7 +41,7 @@ class OptimizeRequestTest : public ::testing::Test {
     const DocumentSession* session = engine_.find(id_);
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(session->document);
-    EXPECT_TRUE(session->document->changes.empty());
+    EXPECT_TRUE(session->document->changes().empty());
     EXPECT_FALSE(session->modified);
     EXPECT_TRUE(session->undo.empty());
   }

@@ -63,7 +63,7 @@ TEST(Snapshots, ASnapshotNeverSeesLaterEditsOfTheLiveDocument) {
   const cos::CosDocument before = clone_cos_document(live);
   live.add_object(cos::CosDictionary{});
   live.delete_object(1);
-  EXPECT_EQ(before.changes.size(), cos::CosDocument::create().changes.size());
+  EXPECT_EQ(before.changes().size(), cos::CosDocument::create().changes().size());
   EXPECT_NE(before.get_object(1)->as_dictionary(), nullptr);
   EXPECT_EQ(live.get_object(1)->as_dictionary(), nullptr);
 }

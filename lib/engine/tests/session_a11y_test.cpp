@@ -128,7 +128,7 @@ TEST(SessionAccessibility, FixOperationsRepairTheirRules) {
   }
   EXPECT_EQ(f.session().undo[0].label, "Set document title");
   const cos::CosDocument saved = f.saved();
-  const cos::CosDictionary* info = saved.resolve(*saved.trailer.get("Info"))->dictionary_of();
+  const cos::CosDictionary* info = saved.resolve(*saved.trailer().get("Info"))->dictionary_of();
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(a11y::nonblank_text_under_key(saved, *info, "Title"), "scan");
 

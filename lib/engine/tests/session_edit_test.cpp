@@ -94,14 +94,14 @@ TEST(SessionEdit, AFailingBatchMemberLeavesSessionAndHistoryAsTheyWere) {
   Fixture f(shared(document(2)));
   ASSERT_TRUE(apply_session_edit(f.engine, f.id, title("kept")));
   const base::SharedBytes before = f.session().file_bytes;
-  const auto changes = f.session().document->changes.size();
+  const auto changes = f.session().document->changes().size();
   const Op batch = Op::Batch{"Tidy up", {title("lost"), Op::RotatePages{{0}, 90}, Op::DeletePages{{5}}}};
   const auto failed = apply_session_edit(f.engine, f.id, batch);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().describe(), "page 5 does not exist");
   DocumentSession& session = f.session();
   EXPECT_TRUE(session.file_bytes.same_block(before));
-  EXPECT_EQ(session.document->changes.size(), changes);
+  EXPECT_EQ(session.document->changes().size(), changes);
   EXPECT_EQ(session.inspection.title, "kept");
   EXPECT_EQ(session.undo.size(), 1u);
   EXPECT_EQ(session.revision, 1u);
@@ -126,7 +126,7 @@ TEST(SessionEdit, AFailedRebuildRollsTheEditBack) {
   EXPECT_TRUE(session.undo.empty());
   EXPECT_TRUE(session.redo.empty());
   EXPECT_FALSE(session.inspection.title);
-  EXPECT_TRUE(session.document->changes.empty());
+  EXPECT_TRUE(session.document->changes().empty());
   EXPECT_EQ(session.revision, 4u);
   EXPECT_TRUE(f.engine.document_bytes(f.id).value().same_block(before));
 }

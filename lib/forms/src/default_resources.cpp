@@ -49,7 +49,7 @@ std::expected<cos::ObjectId, FormError> acroform_object(cos::CosDocument& doc, c
 }  // namespace
 
 std::expected<cos::ObjectId, FormError> ensure_default_resources(cos::CosDocument& doc) {
-  const cos::CosObject* root = doc.trailer.get("Root");
+  const cos::CosObject* root = doc.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return std::unexpected(FormError::no_form_fields());
   const auto form_id = acroform_object(doc, *root->as_reference());
   if (!form_id) return form_id;

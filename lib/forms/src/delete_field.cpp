@@ -72,7 +72,7 @@ std::expected<void, FormError> delete_field(cos::CosDocument& doc, std::string_v
       return {};
     }
   }
-  const cos::CosObject* root = doc.trailer.get("Root");
+  const cos::CosObject* root = doc.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return std::unexpected(FormError::no_form_fields());
   const cos::ObjectId root_id = *root->as_reference();
   cos::CosObject catalog = detail::copy_object(doc, root_id);

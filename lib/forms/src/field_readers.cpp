@@ -20,7 +20,7 @@ std::span<const std::uint8_t> byte_span(std::string_view text) {
 }
 
 const cos::CosDictionary* catalog_of(const cos::CosDocument& doc, cos::ObjectRef& holder) {
-  const cos::CosObject* root = doc.trailer.get("Root");
+  const cos::CosObject* root = doc.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return nullptr;
   holder = doc.get_object(root->as_reference()->number);
   return holder->dictionary_of();

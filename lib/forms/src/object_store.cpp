@@ -17,13 +17,11 @@ cos::CosDictionary* writable_dictionary(cos::CosObject& object) noexcept {
 }
 
 void set_object(cos::CosDocument& doc, cos::ObjectId id, cos::CosObject object) {
-  auto handle = std::make_shared<const cos::CosObject>(doc.adopt_object(std::move(object)));
-  doc.insert_change(id.number, cos::ObjectChange::replaced(id.generation, std::move(handle)));
-  if (id.number >= doc.next_number) doc.next_number = id.number + 1;
+  doc.set_object(id, std::move(object));
 }
 
 std::uint32_t add_object(cos::CosDocument& doc, cos::CosObject object) {
-  const std::uint32_t number = doc.next_number;
+  const std::uint32_t number = doc.next_number();
   set_object(doc, {number, 0}, std::move(object));
   return number;
 }

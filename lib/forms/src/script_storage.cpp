@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kMaxNameTreeNodes = 10'000;
 
 std::optional<cos::ObjectId> catalog_id(const cos::CosDocument& doc) {
-  const cos::CosObject* root = doc.trailer.get("Root");
+  const cos::CosObject* root = doc.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return std::nullopt;
   return *root->as_reference();
 }

@@ -482,11 +482,11 @@ TEST(DuplicateField, KidsAreAppendedAndRequestsChecked) {
   cos::CosDocument fresh = two_pages();
   const std::uint64_t own_page[] = {0};
   EXPECT_EQ(duplicate_field(fresh, "Name", own_page).value(), 0u);
-  EXPECT_TRUE(fresh.changes.empty());
+  EXPECT_TRUE(fresh.changes().empty());
   const std::uint64_t past_end[] = {1, 3};
   EXPECT_EQ(duplicate_field(fresh, "Name", past_end).error().describe(), "page 4 does not exist");
   EXPECT_EQ(duplicate_field(fresh, "name", own_page).error().describe(), "there is no field named \"name\"");
-  EXPECT_TRUE(fresh.changes.empty());
+  EXPECT_TRUE(fresh.changes().empty());
 }
 
 // A field with three widgets (two copies made on the other pages): a change of place or turn

@@ -56,10 +56,10 @@ TEST(ScriptChangesTest, FlagsValuesAndWhatIsLeftAlone) {
 
 TEST(ScriptChangesTest, AnUnchangedRequiredFlagWritesNothing) {
   cos::CosDocument doc = changes_form("/F 4");
-  const std::size_t before = doc.changes.size();
+  const std::size_t before = doc.changes().size();
   FieldChange change{"B", std::vector<std::string>{"b"}, std::nullopt, std::nullopt, true};
   ASSERT_TRUE(apply_script_field_changes(doc, std::span(&change, 1), {}));
-  EXPECT_EQ(doc.changes.size(), before);
+  EXPECT_EQ(doc.changes().size(), before);
 }
 
 TEST(DocumentScriptsTest, AddReplaceListAndDelete) {

@@ -222,7 +222,7 @@ TEST(CreateMeasurement, RefusesBeforeWritingAnything) {
     const auto result = create_measurement(document, c.measurement, kContext);
     EXPECT_EQ(result ? "ok" : result.error().describe(), c.want);
     if (!result) {
-      EXPECT_TRUE(document.changes.empty());
+      EXPECT_TRUE(document.changes().empty());
     }
   }
 }

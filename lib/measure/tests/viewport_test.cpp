@@ -79,7 +79,7 @@ TEST(SetViewportScale, AppendsToTheRightObject) {
   EXPECT_EQ(*find_viewport_scale(document, 0, {100, 100}), feet);
 
   ASSERT_TRUE(set_viewport_scale(document, 1, {0, 0, 50, 50}, "", feet).has_value());
-  EXPECT_FALSE(document.changes.contains(4));  // the page keeps pointing at its array
+  EXPECT_FALSE(document.changes().contains(4));  // the page keeps pointing at its array
   EXPECT_EQ(document.get_object(5)->as_array()->size(), 2U);
   EXPECT_EQ(*find_viewport_scale(document, 1, {25, 25}), feet);
 }
@@ -130,7 +130,7 @@ TEST(SetViewportScale, RefusesBadRequests) {
     const auto result = set_viewport_scale(document, c.page, c.rect, c.name_text, c.scale);
     EXPECT_EQ(result ? "ok" : result.error().describe(), c.want);
     if (!result) {
-      EXPECT_TRUE(document.changes.empty());
+      EXPECT_TRUE(document.changes().empty());
     }
   }
 }

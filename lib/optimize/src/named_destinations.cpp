@@ -149,7 +149,7 @@ std::vector<NameTreeEntry> flatten_name_tree(const cos::CosDocument& document, c
 }
 
 std::expected<std::uint64_t, cos::CosError> remove_unreferenced_destinations(cos::CosDocument& document) {
-  const cos::CosObject* root_value = document.trailer.get("Root");
+  const cos::CosObject* root_value = document.trailer().get("Root");
   const cos::ObjectId* root = root_value != nullptr ? root_value->as_reference() : nullptr;
   if (root == nullptr) return 0;
   const cos::ObjectId root_id = *root;

@@ -169,7 +169,7 @@ std::vector<SpaceAuditRow> audit_space(const cos::CosDocument& document, std::ui
   Audit audit(document);
   cos::CosDictionary catalog;
   std::vector<pagetree::PageEntry> pages;
-  if (const cos::CosObject* root = document.trailer.get("Root"); root != nullptr && root->as_reference() != nullptr) {
+  if (const cos::CosObject* root = document.trailer().get("Root"); root != nullptr && root->as_reference() != nullptr) {
     catalog = audit.dictionary_entries(root);
     if (!catalog.empty()) pages = pagetree::flatten_page_tree(document);
   }

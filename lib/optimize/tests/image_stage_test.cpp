@@ -79,7 +79,7 @@ TEST(ImageStage, LeavesUnusableImagesUntouched) {
     EXPECT_EQ(report.images, 1u) << what;
     EXPECT_EQ(report.images_resampled + report.images_recompressed, 0u) << what;
     EXPECT_TRUE(stream_of(document, 5) == before) << what;
-    EXPECT_TRUE(document.changes.empty()) << what;
+    EXPECT_TRUE(document.changes().empty()) << what;
   }
 }
 
@@ -144,7 +144,7 @@ TEST(ImageStage, JpegWhoseOwnSizeDisagreesIsKept) {
   cos::CosDocument document = test::load(page.build());
   EXPECT_FALSE(decode_image_pixels(stream_of(document, 5), 3));
   (void)run(document);
-  EXPECT_TRUE(document.changes.empty());
+  EXPECT_TRUE(document.changes().empty());
 }
 
 TEST(ImageStage, EncoderLimitsAndQualityClamps) {
@@ -217,7 +217,7 @@ TEST(OptimizerRun, NoPageTreeBeforeAnyProgress) {
   pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
   cos::CosDocument document = test::load(pdf.build("/Root 1 0 R"));
   // Loading would repair a direct catalog, so the trailer is changed afterwards.
-  document.trailer.set("Root", *document.get_object(1));
+  document.set_trailer_entry("Root", *document.get_object(1));
   bool called = false;
   auto result = optimize_document(document, OptimizeOptions{}, [&](const OptimizeProgress&) { return called = true; });
   ASSERT_FALSE(result);

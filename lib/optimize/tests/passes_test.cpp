@@ -92,7 +92,7 @@ TEST(NamedDestinations, UnreferencedEntriesLeaveTreeAndDictionary) {
                    "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /A << /S /GoTo /D (d7) >> >>",
                    "<< /Type /Annot /Subtype /Link /Rect [0 0 1 1] /A << /S /GoToR /F (x.pdf) /D (d3) >> >>", leaf_b});
   cos::CosDocument document = test::load(file);
-  const std::uint32_t new_node = document.next_number;
+  const std::uint32_t new_node = document.next_number();
   const auto removed = remove_unreferenced_destinations(document);
   ASSERT_TRUE(removed);
   EXPECT_EQ(*removed, 7u + 1u);  // seven tree entries and /Old
@@ -168,7 +168,7 @@ TEST(StreamPass, OnlyUnfilteredStreamsWorthCompressing) {
   EXPECT_EQ(document.get_object(4)->as_stream()->dict.get_name("Filter"), "FlateDecode");
   EXPECT_EQ(document.get_object(4)->as_stream()->decode(1000).value(), testing::byte_vector(std::string(64, 'a')));
   for (const std::uint32_t untouched : {3u, 5u, 6u, 7u})
-    EXPECT_FALSE(document.changes.contains(untouched)) << untouched;
+    EXPECT_FALSE(document.changes().contains(untouched)) << untouched;
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct BookmarkRecord {
 };
 
 std::optional<CosDictionary> source_catalog(const CosDocument& source) {
-  const auto root = source.trailer.get_reference("Root");
+  const auto root = source.trailer().get_reference("Root");
   if (!root) return std::nullopt;
   const auto object = source.get_object(root->number);
   if (const CosDictionary* dict = object->as_dictionary()) return *dict;

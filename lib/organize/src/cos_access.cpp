@@ -34,9 +34,7 @@ std::optional<CosArray> resolve_array(const CosDocument& doc, const CosObject* v
 }
 
 void store_object(CosDocument& doc, ObjectId id, CosObject object) {
-  auto handle = std::make_shared<const CosObject>(doc.adopt_object(std::move(object)));
-  doc.insert_change(id.number, cos::ObjectChange::replaced(doc.generation_of(id.number), std::move(handle)));
-  if (doc.next_number <= id.number && id.number < UINT32_MAX) doc.next_number = id.number + 1;
+  doc.set_object({id.number, doc.generation_of(id.number)}, std::move(object));
 }
 
 ObjectId add_object(CosDocument& doc, CosObject object) {
@@ -60,8 +58,8 @@ void free_object(CosDocument& doc, std::uint32_t number) {
   const std::uint16_t generation = doc.generation_of(number);
   const auto next = static_cast<std::uint16_t>(generation == UINT16_MAX ? generation : generation + 1);
   // A previous deletion record already holds the next generation; it stays as it is.
-  const auto it = doc.changes.find(number);
-  if (it != doc.changes.end() && it->second.kind == cos::ObjectChangeKind::Deleted) return;
+  const auto it = doc.changes().find(number);
+  if (it != doc.changes().end() && it->second.kind == cos::ObjectChangeKind::Deleted) return;
   doc.insert_change(number, cos::ObjectChange::deleted(next));
 }
 

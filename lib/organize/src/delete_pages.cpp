@@ -64,7 +64,7 @@ std::expected<std::optional<ObjectId>, OrganizeError> unlink_field(CosDocument& 
     }
     return emptied ? std::optional<ObjectId>(*parent_id) : std::nullopt;
   }
-  const auto catalog_id = doc.trailer.get_reference("Root");
+  const auto catalog_id = doc.trailer().get_reference("Root");
   if (!catalog_id) return std::nullopt;
   auto catalog = detail::fetch_dictionary(doc, *catalog_id);
   if (!catalog) return std::nullopt;

@@ -67,7 +67,7 @@ std::optional<CosObject> find_in_name_tree(const CosDocument& doc, const CosObje
 }
 
 std::optional<CosObject> find_named_destination(const CosDocument& doc, std::string_view name) {
-  const auto root = doc.trailer.get_reference("Root");
+  const auto root = doc.trailer().get_reference("Root");
   if (!root) return std::nullopt;
   const auto catalog_object = doc.get_object(root->number);
   const CosDictionary* catalog = catalog_object->as_dictionary();
@@ -82,7 +82,7 @@ std::optional<CosObject> find_named_destination(const CosDocument& doc, std::str
 }
 
 NamedDestinations::NamedDestinations(const CosDocument& doc) : doc_(doc) {
-  const auto root = doc.trailer.get_reference("Root");
+  const auto root = doc.trailer().get_reference("Root");
   if (!root) return;
   const auto catalog_object = doc.get_object(root->number);
   const CosDictionary* catalog = catalog_object->as_dictionary();

@@ -70,7 +70,7 @@ std::optional<std::string> read_pdfx_text(const CosDocument& source, const std::
 DocumentLevelData read_document_level_data(const CosDocument& source) {
   DocumentLevelData data;
   CosDictionary catalog;
-  if (const auto root = source.trailer.get_reference("Root")) {
+  if (const auto root = source.trailer().get_reference("Root")) {
     catalog = detail::fetch_dictionary(source, *root).value_or(CosDictionary{});
   }
   if (const CosObject* intents = catalog.get("OutputIntents")) {
@@ -82,7 +82,7 @@ DocumentLevelData read_document_level_data(const CosDocument& source) {
   }
   const auto xmp = metadata_text(source, catalog);
   data.had_metadata = xmp.has_value();
-  if (const auto info = detail::resolve_dictionary(source, source.trailer.get("Info"))) {
+  if (const auto info = detail::resolve_dictionary(source, source.trailer().get("Info"))) {
     if (const CosObject* trapped = info->get("Trapped")) {
       const auto value = source.resolve(*trapped);
       std::string_view text;
@@ -102,7 +102,7 @@ DocumentLevelData read_document_level_data(const CosDocument& source) {
 
 std::expected<void, OrganizeError> apply_document_level_data(CosDocument& target, const CosDocument& source,
                                                              DocumentLevelData data, IdMap object_map) {
-  const auto catalog_id = target.trailer.get_reference("Root");
+  const auto catalog_id = target.trailer().get_reference("Root");
   if (!catalog_id) return std::unexpected(OrganizeError::no_page_tree());
   if (data.output_intents) {
     CopyContext context(source.clone());

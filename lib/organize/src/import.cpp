@@ -118,7 +118,7 @@ void finish_copied_annotations(CopyContext& context, CosDocument& destination, c
 std::expected<void, OrganizeError> add_fields_to_acroform(CosDocument& destination,
                                                           const std::vector<ObjectId>& fields) {
   if (fields.empty()) return {};
-  const auto root = destination.trailer.get_reference("Root");
+  const auto root = destination.trailer().get_reference("Root");
   if (!root) return std::unexpected(OrganizeError::no_page_tree());
   auto catalog = detail::fetch_dictionary(destination, *root);
   if (!catalog) return std::unexpected(OrganizeError::no_page_tree());
@@ -154,7 +154,7 @@ std::expected<void, OrganizeError> merge_copied_optional_content(
     CosDocument& destination, const CosDocument& source, const std::vector<std::pair<ObjectId, ObjectId>>& groups) {
   if (groups.empty()) return {};
   CosArray source_off;
-  if (const auto source_root = source.trailer.get_reference("Root")) {
+  if (const auto source_root = source.trailer().get_reference("Root")) {
     if (const auto catalog = detail::fetch_dictionary(source, *source_root)) {
       if (const auto properties = detail::resolve_dictionary(source, catalog->get("OCProperties"))) {
         if (const auto config = detail::resolve_dictionary(source, properties->get("D"))) {
@@ -163,7 +163,7 @@ std::expected<void, OrganizeError> merge_copied_optional_content(
       }
     }
   }
-  const auto root = destination.trailer.get_reference("Root");
+  const auto root = destination.trailer().get_reference("Root");
   if (!root) return std::unexpected(OrganizeError::no_page_tree());
   auto catalog = detail::fetch_dictionary(destination, *root);
   if (!catalog) return std::unexpected(OrganizeError::no_page_tree());

@@ -9,7 +9,7 @@ using cos::CosDocument;
 using cos::CosObject;
 
 std::optional<std::string> read_info_text(const CosDocument& doc, std::string_view key) {
-  const auto info = detail::resolve_dictionary(doc, doc.trailer.get("Info"));
+  const auto info = detail::resolve_dictionary(doc, doc.trailer().get("Info"));
   if (!info) return std::nullopt;
   const CosObject* value = info->get(key);
   if (value == nullptr) return std::nullopt;
@@ -20,7 +20,7 @@ std::optional<std::string> read_info_text(const CosDocument& doc, std::string_vi
 
 std::expected<void, OrganizeError> write_info_entry(CosDocument& doc, std::string_view key,
                                                     std::optional<CosObject> value) {
-  const CosObject* info = doc.trailer.get("Info");
+  const CosObject* info = doc.trailer().get("Info");
   if (const cos::ObjectId* id = info != nullptr ? info->as_reference() : nullptr) {
     if (auto dict = detail::fetch_dictionary(doc, *id)) {
       if (value) {
@@ -37,7 +37,7 @@ std::expected<void, OrganizeError> write_info_entry(CosDocument& doc, std::strin
   if (info != nullptr && info->as_dictionary() != nullptr) dict = *info->as_dictionary();
   dict.set(std::string(key), std::move(*value));
   const cos::ObjectId created = detail::add_object(doc, std::move(dict));
-  doc.trailer.set("Info", detail::ref(created));
+  doc.set_trailer_entry("Info", detail::ref(created));
   return {};
 }
 

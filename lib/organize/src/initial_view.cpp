@@ -107,7 +107,7 @@ std::optional<CosArray> written_destination(const InitialView& view, cos::Object
 }  // namespace
 
 std::expected<std::pair<cos::ObjectId, CosDictionary>, OrganizeError> read_catalog(const CosDocument& doc) {
-  const auto root = doc.trailer.get_reference("Root");
+  const auto root = doc.trailer().get_reference("Root");
   if (!root) return std::unexpected(OrganizeError::no_page_tree());
   auto dict = detail::fetch_dictionary(doc, *root);
   if (!dict) return std::unexpected(OrganizeError::no_page_tree());

@@ -57,7 +57,7 @@ std::expected<ObjectId, OutlineError> resolve_insert_parent(CosDocument& doc, co
   CosDictionary outlines;
   outlines.set("Type", detail::name("Outlines"));
   const ObjectId created = detail::add_object(doc, std::move(outlines));
-  const auto catalog_id = doc.trailer.get_reference("Root");
+  const auto catalog_id = doc.trailer().get_reference("Root");
   if (!catalog_id) return std::unexpected(OutlineError::from_organize(OrganizeError::no_page_tree()));
   auto catalog = detail::fetch_dictionary(doc, *catalog_id);
   if (!catalog) return std::unexpected(OutlineError::not_dictionary(*catalog_id));
@@ -203,7 +203,7 @@ std::string OutlineError::describe() const {
 }
 
 std::optional<ObjectId> find_outline_root(const CosDocument& doc) {
-  const auto root = doc.trailer.get_reference("Root");
+  const auto root = doc.trailer().get_reference("Root");
   if (!root) return std::nullopt;
   const auto catalog = doc.get_object(root->number);
   const CosDictionary* dict = catalog->as_dictionary();

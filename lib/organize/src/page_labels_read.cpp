@@ -166,7 +166,7 @@ class LabelReader {
 }  // namespace
 
 std::expected<std::vector<PageLabelRange>, OrganizeError> read_page_labels(const CosDocument& doc) {
-  const auto root = doc.trailer.get_reference("Root");
+  const auto root = doc.trailer().get_reference("Root");
   if (!root) return std::vector<PageLabelRange>{};
   const auto catalog = doc.get_object(root->number);
   const CosDictionary* dict = catalog->dictionary_of();

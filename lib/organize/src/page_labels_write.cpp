@@ -86,7 +86,7 @@ std::expected<void, OrganizeError> edit_page_labels(CosDocument& doc, std::uint6
 
 std::expected<void, OrganizeError> write_page_labels(CosDocument& doc, const std::vector<PageLabelRange>& ranges) {
   if (auto root = page_tree_root(doc); !root) return std::unexpected(root.error());
-  const auto catalog_id = doc.trailer.get_reference("Root");
+  const auto catalog_id = doc.trailer().get_reference("Root");
   if (!catalog_id) return std::unexpected(OrganizeError::no_page_tree());
   if (ranges.empty()) {
     auto catalog = detail::fetch_dictionary(doc, *catalog_id);

@@ -29,7 +29,7 @@ bool is_intermediate(const CosDictionary& node) {
 }  // namespace
 
 std::expected<ObjectId, OrganizeError> page_tree_root(const CosDocument& doc) {
-  const auto root = doc.trailer.get_reference("Root");
+  const auto root = doc.trailer().get_reference("Root");
   if (!root) return std::unexpected(OrganizeError::no_page_tree());
   const auto catalog = doc.get_object(root->number);
   const CosDictionary* dict = catalog->dictionary_of();

@@ -62,14 +62,14 @@ TEST(PageBoxes, SetsValidatesAndRemoves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CosDocument doc = new_document(2);
-    const auto before = doc.changes.size();
+    const auto before = doc.changes().size();
     const auto result = set_page_boxes(doc, c.pages, c.kind, c.change);
     if (c.error.empty()) {
       EXPECT_TRUE(result.has_value());
     } else {
       ASSERT_FALSE(result.has_value());
       EXPECT_EQ(result.error().describe(), c.error);
-      EXPECT_EQ(doc.changes.size(), before);
+      EXPECT_EQ(doc.changes().size(), before);
     }
   }
   CosDocument doc = new_document(2);
@@ -92,7 +92,7 @@ TEST(InformationEntries, SetTrimsAndRemoves) {
   CosDocument doc = new_document(1);
   ASSERT_TRUE(set_info_entry(doc, "Title", "  Report  ").has_value());
   EXPECT_EQ(read_info_text(doc, "Title"), "Report");
-  ASSERT_TRUE(doc.trailer.get_reference("Info").has_value());
+  ASSERT_TRUE(doc.trailer().get_reference("Info").has_value());
   ASSERT_TRUE(set_info_entry(doc, "Author", "Zoë").has_value());
   EXPECT_EQ(read_info_text(doc, "Author"), "Zoë");
   ASSERT_TRUE(set_info_entry(doc, "Author", " \t ").has_value());
@@ -100,14 +100,14 @@ TEST(InformationEntries, SetTrimsAndRemoves) {
   CosDocument direct = new_document(1);
   CosDictionary info;
   info.set("Producer", CosObject::new_string("x"));
-  direct.trailer.set("Info", CosObject(info));
+  direct.set_trailer_entry("Info", CosObject(info));
   ASSERT_TRUE(set_info_entry(direct, "Title", "T").has_value());
   EXPECT_EQ(read_info_text(direct, "Producer"), "x");
-  EXPECT_TRUE(direct.trailer.get_reference("Info").has_value());
+  EXPECT_TRUE(direct.trailer().get_reference("Info").has_value());
   CosDocument none = new_document(1);
-  const auto before = none.changes.size();
+  const auto before = none.changes().size();
   ASSERT_TRUE(set_info_entry(none, "Title", "").has_value());
-  EXPECT_EQ(none.changes.size(), before);
+  EXPECT_EQ(none.changes().size(), before);
 }
 
 TEST(Xmp, EscapesLooksUpAndBuildsThePacket) {
@@ -173,7 +173,7 @@ TEST(InitialView, ReadsAndWritesTheCatalog) {
   ASSERT_TRUE(set_initial_view(script, read_initial_view(script)).has_value());
   EXPECT_TRUE(catalog_of(script).contains("OpenAction"));
   CosDocument rootless = new_document(1);
-  rootless.trailer.remove("Root");
+  rootless.remove_trailer_entry("Root");
   EXPECT_EQ(read_initial_view(rootless), InitialView{});
   EXPECT_EQ(set_initial_view(rootless, InitialView{}).error().kind, OrganizeErrorKind::NoPageTree);
 }

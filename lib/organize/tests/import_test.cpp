@@ -11,10 +11,7 @@ namespace quirelet::organize::test {
 namespace {
 
 ObjectId add_stream(CosDocument& doc, CosDictionary dict, std::string_view data) {
-  const ObjectId id{doc.next_number, 0};
-  doc.next_number++;
-  doc.replace_object(id.number, CosObject(cos::CosStream::make(std::move(dict), cos::Bytes(data.begin(), data.end()))));
-  return id;
+  return {doc.add_object(CosObject(cos::CosStream::make(std::move(dict), cos::Bytes(data.begin(), data.end())))), 0};
 }
 
 CosDictionary font(std::string_view base) {
@@ -151,13 +148,13 @@ TEST(DedupeResources, MergesEqualResourcesAcrossPasses) {
 
   const std::vector<ObjectId> ids{d1, d2, a, b, r, i, holder, s1, s2, s3};
   EXPECT_EQ(dedupe_resources(doc, ids, false), 3u);
-  EXPECT_EQ(doc.changes.at(d2.number).kind, cos::ObjectChangeKind::Deleted);
-  EXPECT_EQ(doc.changes.at(b.number).kind, cos::ObjectChangeKind::Deleted);
-  EXPECT_EQ(doc.changes.at(s2.number).kind, cos::ObjectChangeKind::Deleted);
+  EXPECT_EQ(doc.changes().at(d2.number).kind, cos::ObjectChangeKind::Deleted);
+  EXPECT_EQ(doc.changes().at(b.number).kind, cos::ObjectChangeKind::Deleted);
+  EXPECT_EQ(doc.changes().at(s2.number).kind, cos::ObjectChangeKind::Deleted);
   const CosDictionary rewritten = *dict_of(doc, holder).get("Resources")->as_dictionary();
   EXPECT_EQ(*rewritten.get("Font")->as_dictionary()->get("F2"), CosObject(a));
-  EXPECT_NE(doc.changes.at(r.number).kind, cos::ObjectChangeKind::Deleted);
-  EXPECT_NE(doc.changes.at(s3.number).kind, cos::ObjectChangeKind::Deleted);
+  EXPECT_NE(doc.changes().at(r.number).kind, cos::ObjectChangeKind::Deleted);
+  EXPECT_NE(doc.changes().at(s3.number).kind, cos::ObjectChangeKind::Deleted);
   EXPECT_EQ(dedupe_resources(doc, {}, false), 0u);
 
   CosDictionary kept{};
@@ -243,7 +240,7 @@ TEST(WritePageSubset, KeepsOnlyTheXObjectsTheContentDraws) {
   CosDictionary info;
   info.set("Title", CosObject::new_string("  Word  "));
   info.set("Author", CosObject::new_string("   "));
-  source.trailer.set("Info", CosObject(add(source, info)));
+  source.set_trailer_entry("Info", CosObject(add(source, info)));
 
   const auto xobject_names = [](const CosDocument& doc) {
     const CosDictionary page = dict_of(doc, page_id(doc, 0));
@@ -256,7 +253,7 @@ TEST(WritePageSubset, KeepsOnlyTheXObjectsTheContentDraws) {
   const auto one = write_page_subset(source, {2});
   ASSERT_TRUE(one.has_value());
   EXPECT_EQ(xobject_names(*one), (std::vector<std::string>{"Im2"}));
-  const auto info_dict = one->resolve(*one->trailer.get("Info"));
+  const auto info_dict = one->resolve(*one->trailer().get("Info"));
   EXPECT_EQ(*info_dict->dictionary_of()->get("Title"), CosObject::new_string("Word"));
   EXPECT_FALSE(info_dict->dictionary_of()->contains("Author"));
   const auto both = write_page_subset(source, {1, 2});

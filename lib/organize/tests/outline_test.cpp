@@ -82,9 +82,9 @@ TEST(Bookmarks, RenameWritesOnlyRealChangesAndDestinationDropsActions) {
   CosDictionary uri;
   uri.set("S", name("URI"));
   set_entry(doc, item, "A", CosObject(uri));
-  const auto change = doc.changes.at(item.number).object;
+  const auto change = doc.changes().at(item.number).object;
   ASSERT_TRUE(rename_bookmark(doc, {0}, "Same").has_value());
-  EXPECT_EQ(doc.changes.at(item.number).object, change);
+  EXPECT_EQ(doc.changes().at(item.number).object, change);
   ASSERT_TRUE(set_bookmark_destination(doc, {0}, 1).has_value());
   EXPECT_FALSE(dict_of(doc, item).contains("A"));
   EXPECT_EQ(dict_of(doc, item).get("Dest")->as_array()->front(), CosObject(page_id(doc, 1)));

@@ -31,11 +31,11 @@ TEST(ReorderPages, MovesTheBlockInPageOrder) {
 
 TEST(ReorderPages, RefusesAnIndexPastTheEndBeforeChangingAnything) {
   CosDocument doc = new_document(3);
-  const auto before = doc.changes.size();
+  const auto before = doc.changes().size();
   const auto result = reorder_pages(doc, {1, 3, 7}, 0);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().describe(), "page 3 does not exist");
-  EXPECT_EQ(doc.changes.size(), before);
+  EXPECT_EQ(doc.changes().size(), before);
 }
 
 std::int64_t own_rotate(const CosDocument& doc, std::size_t page) {
@@ -108,27 +108,27 @@ TEST(DuplicatePages, CopiesFollowTheLastSelectedPage) {
   EXPECT_EQ(tags(doc), (std::vector<std::int64_t>{0, 1, 2, 0, 2, 3}));
   EXPECT_NE(page_id(doc, 0), page_id(doc, 3));
   CosDocument empty = new_document(2);
-  const auto before = empty.changes.size();
+  const auto before = empty.changes().size();
   ASSERT_TRUE(duplicate_pages(empty, {}).has_value());
-  EXPECT_EQ(empty.changes.size(), before);
+  EXPECT_EQ(empty.changes().size(), before);
   CosDocument no_tree = CosDocument::create();
-  no_tree.trailer.remove("Root");
+  no_tree.remove_trailer_entry("Root");
   EXPECT_EQ(duplicate_pages(no_tree, {}).error().kind, OrganizeErrorKind::NoPageTree);
 }
 
 TEST(DeletePages, KeepsAtLeastOnePage) {
   CosDocument doc = new_document(3);
-  const auto before = doc.changes.size();
+  const auto before = doc.changes().size();
   const auto all = delete_pages(doc, {0, 1, 2});
   ASSERT_FALSE(all.has_value());
   EXPECT_EQ(all.error().describe(), "a document must keep at least one page");
-  EXPECT_EQ(doc.changes.size(), before);
+  EXPECT_EQ(doc.changes().size(), before);
   const ObjectId gone = page_id(doc, 1);
   ASSERT_TRUE(delete_pages(doc, {1, 0}).has_value());
   EXPECT_EQ(tags(doc), (std::vector<std::int64_t>{2}));
-  ASSERT_TRUE(doc.changes.contains(gone.number));
-  EXPECT_EQ(doc.changes.at(gone.number).kind, cos::ObjectChangeKind::Deleted);
-  EXPECT_EQ(doc.changes.at(gone.number).generation, 1);
+  ASSERT_TRUE(doc.changes().contains(gone.number));
+  EXPECT_EQ(doc.changes().at(gone.number).kind, cos::ObjectChangeKind::Deleted);
+  EXPECT_EQ(doc.changes().at(gone.number).generation, 1);
 }
 
 TEST(DeletePages, UnlinksWidgetsAndClearsDestinations) {

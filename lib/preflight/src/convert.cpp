@@ -123,11 +123,11 @@ void summarise(const ConversionCounts& counts, std::vector<std::string>& changes
 std::expected<PdfaConversion, cos::CosError> convert_to_pdfa(cos::CosDocument& doc, bool pdfa3) {
   PdfaConversion result;
   std::vector<std::string>& changes = result.changes;
-  if (doc.trailer.contains("Encrypt")) {
+  if (doc.trailer().contains("Encrypt")) {
     doc.remove_encryption();
     changes.emplace_back("Removed encryption");
   }
-  const cos::CosObject* root = doc.trailer.get("Root");
+  const cos::CosObject* root = doc.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr)
     return std::unexpected(cos::CosError::syntax("no catalog", 0));
   const cos::ObjectId catalog_id = *root->as_reference();

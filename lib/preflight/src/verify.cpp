@@ -66,7 +66,7 @@ void document_rules(const cos::CosDocument& doc, bool pdfa3, const std::vector<D
       out.push_back({"6.6.4", "The metadata doesn't identify the file as " + std::string(pdfa_level_name(pdfa3)),
                      std::nullopt, true});
     std::optional<std::string> info_title;
-    if (const cos::CosObject* info = doc.trailer.get("Info")) {
+    if (const cos::CosObject* info = doc.trailer().get("Info")) {
       const cos::ObjectRef info_object = doc.resolve(*info);
       if (const cos::CosDictionary* dict = info_object->dictionary_of()) {
         const cos::ObjectRef title = detail::resolved_entry(doc, *dict, "Title");
@@ -77,7 +77,7 @@ void document_rules(const cos::CosDocument& doc, bool pdfa3, const std::vector<D
     if (info_title && xmp_title && *info_title != *xmp_title)
       out.push_back({"6.6.3", "The title in the metadata and the document information differ", std::nullopt, true});
   }
-  if (doc.trailer.contains("Encrypt")) out.push_back({"6.1.3", "The document is encrypted", std::nullopt, true});
+  if (doc.trailer().contains("Encrypt")) out.push_back({"6.1.3", "The document is encrypted", std::nullopt, true});
 
   const ColourUse use = scan_colour_use(doc, objects);
   if ((use.device || use.cmyk) && !has_pdfa_output_intent(doc)) {

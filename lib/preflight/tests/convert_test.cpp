@@ -30,7 +30,7 @@ const cos::CosDictionary& dict_of(const cos::CosDocument& doc, std::uint32_t num
 
 TEST(PdfaConvert, CleanDocumentGetsIntentAndIdentification) {
   cos::CosDocument doc = load({});
-  const std::uint32_t next = doc.next_number;
+  const std::uint32_t next = doc.next_number();
   auto converted = convert_to_pdfa(doc, false);
   ASSERT_TRUE(converted) << converted.error().describe();
   EXPECT_EQ(converted->changes,
@@ -118,7 +118,7 @@ TEST(PdfaConvert, ExistingPdfaIntentIsKept) {
 
 TEST(PdfaConvert, Failures) {
   cos::CosDocument no_root = load({});
-  no_root.trailer.remove("Root");
+  no_root.remove_trailer_entry("Root");
   auto failed = convert_to_pdfa(no_root, false);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().describe(), "syntax error at byte 0: no catalog");

@@ -119,7 +119,7 @@ TEST(PdfaDocumentRules, CatalogAndPageRules) {
             .catalog_extra = "/AA << >> /Names << /JavaScript 6 0 R >> /AcroForm << /NeedAppearances true >>",
             .page_extra = "/AA << >>"});
   // The object layer decrypts what it reads; the rule only looks at the trailer.
-  doc.trailer.set("Encrypt", cos::CosObject(cos::CosDictionary{}));
+  doc.set_trailer_entry("Encrypt", cos::CosObject(cos::CosDictionary{}));
   const PdfaReport report = verify_pdfa(doc, false);
   for (const std::string_view message :
        {"The document is encrypted", "The document has additional actions (/AA)",
@@ -241,7 +241,7 @@ TEST(PdfaObjectRules, StreamsAndEmbeddedFiles) {
 
 TEST(PdfaVerify, UnreadableObjectsAndMissingCatalogDoNotFail) {
   cos::CosDocument doc = load({});
-  doc.trailer.remove("Root");
+  doc.remove_trailer_entry("Root");
   const PdfaReport report = verify_pdfa(doc, false);
   ASSERT_FALSE(report.empty());
   EXPECT_EQ(report[0].clause, "6.6.2.1");

@@ -141,7 +141,7 @@ TEST(ConformanceIds, DirectCatalogInTheTrailerIsNoCatalog) {
   cos::CosDocument doc = load(document("", "<pdfaid:part>2</pdfaid:part>", "/OutputIntents [<< >>]"));
   const cos::CosDictionary catalog = catalog_dictionary(doc);
   ASSERT_TRUE(catalog.contains("Metadata"));
-  doc.trailer.set("Root", cos::CosObject(catalog.clone()));
+  doc.set_trailer_entry("Root", cos::CosObject(catalog.clone()));
   EXPECT_TRUE(catalog_dictionary(doc).empty());
   EXPECT_EQ(read_metadata_xml(doc), std::nullopt);
   EXPECT_TRUE(read_conformance_ids(doc).output_intents.empty());

@@ -123,9 +123,9 @@ std::expected<std::vector<std::uint8_t>, PrintError> build_print_document(const 
   cos::CosDictionary catalog;
   catalog.set("Type", cos::CosObject::new_name("Catalog"));
   catalog.set("Pages", reference(root));
-  work.trailer.set("Root", reference(work.add_object(cos::CosObject(std::move(catalog)))));
-  work.trailer.remove("Info");
-  if (work.trailer.contains("Encrypt")) work.remove_encryption();
+  work.set_trailer_entry("Root", reference(work.add_object(cos::CosObject(std::move(catalog)))));
+  work.remove_trailer_entry("Info");
+  if (work.trailer().contains("Encrypt")) work.remove_encryption();
   auto saved = cos::save_document(work, {});
   if (!saved) return std::unexpected(PrintError::Document{saved.error()});
   return std::move(*saved);

@@ -137,11 +137,11 @@ TEST(PrintDocument, SheetsPagesAndPlacementLines) {
   auto bytes = build_print_document(doc, options);
   ASSERT_TRUE(bytes) << bytes.error().fmt();
   const cos::CosDocument printed = load(std::string(bytes->begin(), bytes->end()));
-  EXPECT_FALSE(printed.trailer.contains("Info"));
+  EXPECT_FALSE(printed.trailer().contains("Info"));
   const auto pages = pagetree::flatten_page_tree(printed);
   ASSERT_EQ(pages.size(), 1u);
-  ASSERT_TRUE(printed.trailer.get_reference("Root"));
-  const cos::ObjectRef catalog = printed.get_object(printed.trailer.get_reference("Root")->number);
+  ASSERT_TRUE(printed.trailer().get_reference("Root"));
+  const cos::ObjectRef catalog = printed.get_object(printed.trailer().get_reference("Root")->number);
   ASSERT_NE(catalog->as_dictionary(), nullptr);
   EXPECT_EQ(catalog->as_dictionary()->size(), 2u);
   const cos::ObjectRef tree = printed.get_object(catalog->as_dictionary()->get_reference("Pages")->number);

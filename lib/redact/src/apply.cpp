@@ -245,7 +245,7 @@ std::expected<void, RedactError> apply_redactions(cos::CosDocument& document,
     total += *found;
   }
   if (total != 0) return std::unexpected(RedactError::not_verified(total));
-  document.content_sanitized = true;
+  document.mark_content_sanitized();
   return {};
 }
 

@@ -59,7 +59,7 @@ std::string_view hidden_info_category_label(HiddenInfoCategory category) noexcep
 }
 
 std::optional<std::pair<cos::ObjectId, cos::CosDictionary>> document_catalog(const cos::CosDocument& document) {
-  const cos::CosObject* root = document.trailer.get("Root");
+  const cos::CosObject* root = document.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return std::nullopt;
   const cos::ObjectId id = *root->as_reference();
   const cos::ObjectRef object = document.get_object(id.number);

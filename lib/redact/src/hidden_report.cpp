@@ -38,7 +38,7 @@ std::uint64_t name_tree_entries(const cos::CosDocument& document, const std::opt
 std::uint64_t metadata_count(const cos::CosDocument& document, const cos::CosDictionary& catalog,
                              const std::vector<pagetree::PageEntry>& pages) {
   std::uint64_t count = 0;
-  if (const auto info = resolve_dictionary_entry(document, document.trailer, "Info")) count += info->size();
+  if (const auto info = resolve_dictionary_entry(document, document.trailer(), "Info")) count += info->size();
   if (catalog.contains("Metadata")) ++count;
   return count + pages_with(pages, "Metadata");
 }

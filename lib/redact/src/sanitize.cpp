@@ -166,7 +166,7 @@ void strip_catalog_category(cos::CosDocument& document, cos::CosDictionary& cata
   switch (category) {
     case Category::Metadata:
       catalog.remove("Metadata");
-      document.trailer.remove("Info");
+      document.remove_trailer_entry("Info");
       break;
     case Category::Attachments:
       if (names) names->remove("EmbeddedFiles");
@@ -233,14 +233,14 @@ std::expected<std::vector<HiddenInfoCount>, RedactError> strip_hidden_informatio
     detail::set_object(document, catalog_id, cos::CosObject(std::move(catalog)));
   }
   if (result.empty()) return std::unexpected(RedactError::no_marks());
-  document.content_sanitized = true;
+  document.mark_content_sanitized();
   return result;
 }
 
 std::expected<std::vector<HiddenInfoCount>, RedactError> sanitize_document(cos::CosDocument& document) {
   auto result = strip_hidden_information(document, kAllHiddenInfoCategories);
   if (!result && result.error().kind == RedactError::Kind::NoMarks) {
-    document.content_sanitized = true;
+    document.mark_content_sanitized();
     return std::vector<HiddenInfoCount>{};
   }
   return result;

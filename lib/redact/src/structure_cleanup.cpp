@@ -153,7 +153,7 @@ std::expected<void, RedactError> clean_structure_tree(cos::CosDocument& document
     if (!found->second.paints) emptied.insert(mcid);
   }
   if (changed.empty()) return {};
-  const cos::CosObject* root_value = document.trailer.get("Root");
+  const cos::CosObject* root_value = document.trailer().get("Root");
   if (root_value == nullptr || root_value->as_reference() == nullptr) return {};
   const cos::ObjectRef root = document.get_object(root_value->as_reference()->number);
   const cos::CosDictionary* catalog = root ? root->dictionary_of() : nullptr;

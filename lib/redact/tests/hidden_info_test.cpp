@@ -161,7 +161,7 @@ TEST(HiddenInfoReport, ARootThatIsNoReferenceCountsAnEmptyCatalog) {
                                     .extras = {"<< /First 7 0 R >>", "<< >>"},
                                     .trailer = "/Info << /Title (t) >>"});
   cos::CosDictionary direct = object_dict(document, 1);
-  document.trailer.set("Root", cos::CosObject(std::move(direct)));
+  document.set_trailer_entry("Root", cos::CosObject(std::move(direct)));
   const HiddenInfoReport report = report_hidden_information(document);
   EXPECT_EQ(count(report, Category::PrivateData), 0u);
   EXPECT_EQ(count(report, Category::LinksActionsScripts), 0u);
@@ -299,7 +299,7 @@ TEST(StripHiddenInformation, AnEmptyRequestStoresThePagesAndRemovesNothing) {
   ASSERT_NE(page.get("Annots"), nullptr);
   EXPECT_NE(page.get("Annots")->as_array(), nullptr) << "written directly";
   EXPECT_TRUE(object_dict(document, 1).contains("Outlines"));
-  EXPECT_FALSE(document.content_sanitized);
+  EXPECT_FALSE(document.content_sanitized());
 }
 
 TEST(StripHiddenInformation, BookmarksAndThePageModeThatShowsThem) {
@@ -326,7 +326,7 @@ TEST(StripHiddenInformation, BookmarksAndThePageModeThatShowsThem) {
     const cos::CosDictionary catalog = object_dict(document, 1);
     EXPECT_FALSE(catalog.contains("Outlines")) << "goes even when it has no items";
     EXPECT_EQ(catalog.contains("PageMode"), c.mode_stays) << c.page_mode;
-    EXPECT_EQ(document.content_sanitized, c.removed);
+    EXPECT_EQ(document.content_sanitized(), c.removed);
   }
 }
 
@@ -395,8 +395,8 @@ TEST(StripHiddenInformation, CatalogEntriesGoAndTheResultHoldsTheCountsBefore) {
   EXPECT_FALSE(names.contains("JavaScript"));
   EXPECT_TRUE(names.contains("Dests"));
   for (const char* key : {"Metadata", "PieceInfo", "AA"}) EXPECT_FALSE(object_dict(document, 3).contains(key)) << key;
-  EXPECT_FALSE(document.trailer.contains("Info"));
-  EXPECT_TRUE(document.content_sanitized);
+  EXPECT_FALSE(document.trailer().contains("Info"));
+  EXPECT_TRUE(document.content_sanitized());
   const HiddenInfoReport after = report_hidden_information(document);
   for (const Category category : request) EXPECT_EQ(count(after, category), 0u) << hidden_info_category_id(category);
 }
@@ -434,17 +434,17 @@ TEST(StripHiddenInformation, FormFieldsAreDrawnIntoThePageAndTheFormGoes) {
 
 TEST(StripHiddenInformation, NoCatalogRemovesNothing) {
   cos::CosDocument document = open({.catalog = "/PieceInfo << >>"});
-  document.trailer.set("Root", cos::CosObject(cos::ObjectId{99, 0}));
+  document.set_trailer_entry("Root", cos::CosObject(cos::ObjectId{99, 0}));
   const auto result = strip_hidden_information(document, kAllHiddenInfoCategories);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind, RedactError::Kind::NoMarks);
-  EXPECT_TRUE(document.changes.empty());
+  EXPECT_TRUE(document.changes().empty());
 }
 
 TEST(SanitizeDocument, NothingHiddenIsSuccessAndTheNextSaveIsAFullRewrite) {
   cos::CosDocument clean = open({});
   EXPECT_EQ(sanitize_document(clean).value(), std::vector<HiddenInfoCount>{});
-  EXPECT_TRUE(clean.content_sanitized);
+  EXPECT_TRUE(clean.content_sanitized());
 
   cos::CosDocument full =
       open({.catalog = "/PieceInfo << >> /Outlines 6 0 R",

@@ -102,7 +102,7 @@ CosSource::CosSource(cos::CosDocument document, TolerantDictionary trailer)
 }
 
 std::expected<std::unique_ptr<CosSource>, TolerantError> CosSource::create(cos::CosDocument document) {
-  auto trailer = convert_dictionary(document.trailer, 0);
+  auto trailer = convert_dictionary(document.trailer(), 0);
   if (!trailer) return std::unexpected(std::move(trailer.error()));
   return std::unique_ptr<CosSource>(new CosSource(std::move(document), std::move(*trailer)));
 }
@@ -144,7 +144,7 @@ std::expected<const TolerantObject*, TolerantError> CosSource::get_object(Object
 }
 
 bool CosSource::is_encrypted() const {
-  return document_.security != nullptr || trailer_.has("Encrypt");
+  return document_.security() != nullptr || trailer_.has("Encrypt");
 }
 
 std::expected<const TolerantDictionary*, TolerantError> CosSource::catalog() const {

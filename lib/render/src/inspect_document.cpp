@@ -118,7 +118,7 @@ std::optional<DocumentInspection> object_layer_pass(const base::SharedBytes& byt
                                                     const DocumentInspection& with_pages) {
   try {
     auto document = cos::load_document(bytes, password, kInspectionDecodeLimit);
-    if (!document || !document->repair_notes->empty()) return std::nullopt;
+    if (!document || !document->repair_notes().empty()) return std::nullopt;
     auto source = CosSource::create(std::move(*document));
     if (!source) return std::nullopt;
     DocumentInspection record = fresh_with_pages(with_pages);

@@ -246,9 +246,9 @@ Result<SignaturePlaceholders> locate_signature_placeholders(std::span<const std:
 
 Result<std::vector<std::uint8_t>> sign_into_field(const CosDocument& original, const DigitalId& id,
                                                   const SignOptions& options) {
-  if (original.security) return std::unexpected(SignError::unsupported("signing encrypted documents"));
+  if (original.security()) return std::unexpected(SignError::unsupported("signing encrypted documents"));
   CosDocument document = original.clone();
-  const CosObject* root = document.trailer.get("Root");
+  const CosObject* root = document.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) {
     return std::unexpected(SignError::pdf("the document has no catalog"));
   }

@@ -54,7 +54,7 @@ std::vector<ObjectId> retain_ids_not_in(std::vector<ObjectId> ids, const std::ve
 }
 
 const CosDictionary* catalog_of(const CosDocument& document, cos::ObjectRef& holder) {
-  const cos::CosObject* root = document.trailer.get("Root");
+  const cos::CosObject* root = document.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return nullptr;
   holder = document.get_object(root->as_reference()->number);
   return dictionary_of(*holder);
@@ -188,18 +188,17 @@ bool same_entry(const cos::XrefIndex& a, const cos::XrefIndex& b, std::uint32_t 
 
 // Unchanged without loading anything: the same place in both indexes and no edit since.
 bool same_location(const CosDocument& current, const CosDocument& signed_revision, std::uint32_t number) {
-  if (!current.xref || !signed_revision.xref) return false;
-  const auto now = current.xref->find(number);
-  const auto then = signed_revision.xref->find(number);
-  if (now == current.xref->end() || then == signed_revision.xref->end()) return false;
+  const auto now = current.xref().find(number);
+  const auto then = signed_revision.xref().find(number);
+  if (now == current.xref().end() || then == signed_revision.xref().end()) return false;
   if (const auto* a = std::get_if<cos::XrefInFile>(&now->second)) {
     const auto* b = std::get_if<cos::XrefInFile>(&then->second);
     return b != nullptr && a->offset == b->offset && a->generation == b->generation;
   }
   if (const auto* a = std::get_if<cos::XrefCompressed>(&now->second)) {
     const auto* b = std::get_if<cos::XrefCompressed>(&then->second);
-    return b != nullptr && *a == *b && !current.changes.contains(a->stream_number) &&
-           same_entry(*current.xref, *signed_revision.xref, a->stream_number);
+    return b != nullptr && *a == *b && !current.changes().contains(a->stream_number) &&
+           same_entry(current.xref(), signed_revision.xref(), a->stream_number);
   }
   return false;
 }
@@ -252,7 +251,7 @@ ChangeVerdict classify_changes(const CosDocument& current, std::optional<CosDocu
   std::vector<std::string> permitted;
   std::vector<std::string> not_permitted;
   for (const std::uint32_t number : current.object_numbers()) {
-    if (!current.changes.contains(number) && same_location(current, old_document, number)) continue;
+    if (!current.changes().contains(number) && same_location(current, old_document, number)) continue;
     const std::uint16_t generation = current.generation_of(number);
     const cos::ObjectRef now = current.get_object(number);
     const auto then = old_document.load_object(number);

@@ -26,7 +26,7 @@ constexpr unsigned kMaxCoverDepth = 4;
 
 std::vector<std::pair<cos::ObjectId, DssRole>> collect_dss_objects(const CosDocument& document) {
   std::vector<std::pair<cos::ObjectId, DssRole>> listed;
-  const auto root = document.trailer.get("Root");
+  const auto root = document.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return listed;
   const cos::ObjectRef catalog = document.get_object(root->as_reference()->number);
   const cos::CosDictionary* catalog_dict = dictionary_of(*catalog);

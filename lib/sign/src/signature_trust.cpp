@@ -52,7 +52,7 @@ struct RevocationFinding {
 
 std::optional<RevocationFinding> check_revocation(const cos::CosDocument& document, const Certificate& subject,
                                                   const Certificate& issuer, const UtcDateTime& time) {
-  const cos::CosObject* root = document.trailer.get("Root");
+  const cos::CosObject* root = document.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return std::nullopt;
   const cos::ObjectRef catalog = document.get_object(root->as_reference()->number);
   const cos::CosDictionary* catalog_dict = dictionary_of(*catalog);
@@ -121,8 +121,8 @@ bool tsa_trusted_at(const UtcDateTime& time, std::span<const Certificate> pool, 
 
 std::uint64_t signed_revision_number(const ValidationInput& input, std::uint64_t end) {
   const auto revision = load_signed_revision(input.cache, input.file, end);
-  if (!revision || !revision->sections) return 1;
-  return std::max<std::uint64_t>(revision->sections->size(), 1);
+  if (!revision) return 1;
+  return std::max<std::uint64_t>(revision->sections().size(), 1);
 }
 
 ChangeVerdict changes_after(const ValidationInput& input, std::uint64_t end, bool certified, std::uint8_t permission) {

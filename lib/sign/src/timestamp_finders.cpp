@@ -14,8 +14,8 @@ bool is_timestamp_with_range(const cos::CosDictionary& dict) {
 
 // The file's index claims the number for an object, which then must not read as Null.
 bool claimed_by_index(const cos::CosDocument& document, std::uint32_t number) {
-  const auto entry = document.xref->find(number);
-  return entry != document.xref->end() && !std::holds_alternative<cos::XrefFree>(entry->second);
+  const auto entry = document.xref().find(number);
+  return entry != document.xref().end() && !std::holds_alternative<cos::XrefFree>(entry->second);
 }
 
 // In the file as loaded every number must be a dictionary or absent.

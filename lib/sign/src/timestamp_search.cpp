@@ -26,14 +26,14 @@ FullScan scan_every_object(const cos::CosDocument& document) {
 // Load repairs, a rebuilt index or a pending full rewrite can make a number read differently
 // from what the stored state assumed, so the shortcut is only taken for a file read as written.
 bool shortcut_allowed(const cos::CosDocument& document, std::size_t changed_count) {
-  const bool rewrites_in_full = document.encryption_changed || document.content_sanitized;
-  return document.repair_notes->empty() && !document.sections->empty() && !rewrites_in_full &&
+  const bool rewrites_in_full = document.encryption_changed() || document.content_sanitized();
+  return document.repair_notes().empty() && !document.sections().empty() && !rewrites_in_full &&
          changed_count <= kMaxScanNumbers;
 }
 
 bool same_loaded_file(const TimestampScanState& state, const cos::CosDocument& document) {
   const auto identity = state.identity.lock();
-  return identity != nullptr && identity == document.identity;
+  return identity != nullptr && identity == document.identity();
 }
 
 // The earlier findings outside the numbers read again, merged with what those numbers hold now.
@@ -59,7 +59,7 @@ std::vector<cos::ObjectId> search_with_slot(const cos::CosDocument& document, st
   if (!shortcut_allowed(document, changed.size())) return scan_every_object(document).found;
 
   const auto store = [&](const std::vector<cos::ObjectId>& found) {
-    if (found.size() <= kMaxScanNumbers) slot = TimestampScanState{std::move(changed), found, document.identity};
+    if (found.size() <= kMaxScanNumbers) slot = TimestampScanState{std::move(changed), found, document.identity()};
   };
   if (previous && same_loaded_file(*previous, document)) {
     if (auto candidates = search_from_state(document, *previous, changed)) {

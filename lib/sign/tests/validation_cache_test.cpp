@@ -141,10 +141,10 @@ TEST(SignedRevision, LoadedOnceAndATenthKeyEmptiesTheMap) {
   const auto first = load_signed_revision(cache, file, end);
   const auto again = load_signed_revision(cache, file, end);
   ASSERT_TRUE(first && again);
-  EXPECT_EQ(again->identity, first->identity);  // the cached copy, not a second load
-  EXPECT_EQ(again->source.size(), end);
+  EXPECT_EQ(again->identity(), first->identity());  // the cached copy, not a second load
+  EXPECT_EQ(again->source().size(), end);
   ValidationCache fresh;
-  EXPECT_NE(load_signed_revision(fresh, file, end)->identity, first->identity);
+  EXPECT_NE(load_signed_revision(fresh, file, end)->identity(), first->identity());
 
   EXPECT_FALSE(load_signed_revision(cache, file, 12));  // the header alone does not load
   EXPECT_FALSE(load_signed_revision(cache, file, file.size() + 1));
@@ -156,7 +156,7 @@ TEST(SignedRevision, LoadedOnceAndATenthKeyEmptiesTheMap) {
   EXPECT_EQ(revision_count(cache), 9U);
   ASSERT_TRUE(load_signed_revision(cache, file, end + 9));
   EXPECT_EQ(revision_count(cache), 1U);
-  EXPECT_NE(load_signed_revision(cache, file, end)->identity, first->identity);
+  EXPECT_NE(load_signed_revision(cache, file, end)->identity(), first->identity());
 }
 
 // 1 catalog, 2 pages, 3 page, 4 a document time-stamp that no field names, 5 information,
@@ -200,7 +200,7 @@ Ids full_scan(const cos::CosDocument& document) {
 // A stored state that also names the page: a search that takes it shows the page among its
 // candidates, one that reads the file does not.
 TimestampScanState claiming_the_page(const cos::CosDocument& document) {
-  return TimestampScanState{{}, {{3, 0}, {4, 0}}, document.identity};
+  return TimestampScanState{{}, {{3, 0}, {4, 0}}, document.identity()};
 }
 
 TEST(TimestampFinders, CheckedNumbersAreDictionariesOrAbsentInBothStates) {
@@ -224,17 +224,18 @@ TEST(TimestampFinders, CheckedNumbersAreDictionariesOrAbsentInBothStates) {
 
 TEST(TimestampSearch, LaterSearchesOfTheSameFileReadOnlyChangedNumbers) {
   cos::CosDocument document = load(timestamp_document());
+  const cos::CosDocument as_loaded = document;
   ValidationCache cache;
   EXPECT_EQ(search_document_timestamps(document, cache), (Ids{{4, 0}}));
   auto state = scan_state(cache);
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->changed.empty());
   EXPECT_EQ(state->timestamps, (Ids{{4, 0}}));
-  EXPECT_EQ(state->identity.lock(), document.identity);
+  EXPECT_EQ(state->identity.lock(), document.identity());
 
   store_scan_state(cache, claiming_the_page(document));
   EXPECT_EQ(search_document_timestamps(document, cache), (Ids{{3, 0}, {4, 0}}));
-  store_scan_state(cache, TimestampScanState{{}, {{4, 0}}, document.identity});
+  store_scan_state(cache, TimestampScanState{{}, {{4, 0}}, document.identity()});
 
   // Edits of an opened document keep its identity; the search agrees with reading everything.
   document.set_object({5, 0}, timestamp_dictionary());
@@ -247,7 +248,7 @@ TEST(TimestampSearch, LaterSearchesOfTheSameFileReadOnlyChangedNumbers) {
   EXPECT_EQ(state->changed, (std::vector<std::uint32_t>{5, added}));
 
   // Undone back to the file as loaded: the number changed before is read again.
-  document.changes.clear();
+  document = as_loaded;
   EXPECT_EQ(search_document_timestamps(document, cache), (Ids{{4, 0}}));
   document.set_object({4, 0}, cos::CosDictionary{});
   EXPECT_EQ(search_document_timestamps(document, cache), Ids{});
@@ -261,10 +262,15 @@ TEST(TimestampSearch, UnsafeShortcutsScanEverythingAndStoreNothing) {
   };
   const std::vector<Case> cases = {
       {"load notes", [](cos::CosDocument& d) { d.add_repair_note("repaired while reading"); }},
-      {"no cross-reference sections",
-       [](cos::CosDocument& d) { d.sections = std::make_shared<const std::vector<cos::XrefSection>>(); }},
+      {"no cross-reference sections (a document never saved)",
+       [](cos::CosDocument& d) {
+         cos::CosDocument fresh = cos::CosDocument::create();
+         for (const std::uint32_t n : d.object_numbers()) fresh.set_object({n, d.generation_of(n)}, *d.get_object(n));
+         fresh.set_trailer_entry("Root", *d.trailer().get("Root"));
+         d = std::move(fresh);
+       }},
       {"encryption removed", [](cos::CosDocument& d) { d.remove_encryption(); }},
-      {"rewritten in full", [](cos::CosDocument& d) { d.content_sanitized = true; }},
+      {"rewritten in full", [](cos::CosDocument& d) { d.mark_content_sanitized(); }},
       {"4097 changed numbers",
        [](cos::CosDocument& d) {
          for (std::int64_t i = 0; i < 4097; ++i) static_cast<void>(d.add_object(i));
@@ -286,7 +292,7 @@ TEST(TimestampSearch, UnsafeShortcutsScanEverythingAndStoreNothing) {
 TEST(TimestampSearch, AnObjectThatCannotBeReadLeavesTheScanIncompleteAndUnstored) {
   const cos::CosDocument document = load(document_with_unreadable_object());
   ASSERT_FALSE(document.load_object(5));
-  ASSERT_TRUE(document.repair_notes->empty());
+  ASSERT_TRUE(document.repair_notes().empty());
   ValidationCache cache;
   EXPECT_EQ(search_document_timestamps(document, cache), (Ids{{4, 0}}));
   EXPECT_FALSE(scan_state(cache));
@@ -299,7 +305,7 @@ TEST(TimestampSearch, StateOfAnotherLoadedFileIsNotUsed) {
   ValidationCache cache;
   store_scan_state(cache, claiming_the_page(other));
   EXPECT_EQ(search_document_timestamps(document, cache), (Ids{{4, 0}}));
-  EXPECT_EQ(scan_state(cache)->identity.lock(), document.identity);
+  EXPECT_EQ(scan_state(cache)->identity.lock(), document.identity());
 
   store_scan_state(cache, claiming_the_page(load(file)));  // that file is closed again at once
   EXPECT_EQ(search_document_timestamps(document, cache), (Ids{{4, 0}}));
@@ -320,7 +326,7 @@ TEST(ValidationCache, BrokenPartsAreSkippedAndResultsStayRight) {
   const auto first = load_signed_revision(cache, file, file.size());
   const auto second = load_signed_revision(cache, file, file.size());
   ASSERT_TRUE(first && second);
-  EXPECT_NE(first->identity, second->identity);
+  EXPECT_NE(first->identity(), second->identity());
 
   const cos::CosDocument document = load(timestamp_document());
   EXPECT_EQ(search_document_timestamps(document, cache), (Ids{{4, 0}}));

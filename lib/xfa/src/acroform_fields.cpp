@@ -132,7 +132,7 @@ void set_buttons(cos::CosDocument& document, cos::ObjectId field, const std::opt
 
 std::vector<XfaFieldState> read_xfa_field_states(const cos::CosDocument& document) {
   std::vector<XfaFieldState> out;
-  const cos::CosObject* root = document.trailer.get("Root");
+  const cos::CosObject* root = document.trailer().get("Root");
   const detail::Held catalog = detail::resolve(document, root);
   if (catalog.dictionary() == nullptr) return out;
   const detail::Held acroform = detail::resolve_entry(document, *catalog.dictionary(), "AcroForm");

@@ -112,7 +112,7 @@ std::expected<XfaDatasetsWriteResult, XfaError> store_xfa_datasets(cos::CosDocum
                                                                    std::optional<cos::ObjectId> store_option) {
   XfaDatasetsWriteResult result;
   if (batches.empty()) return result;
-  const cos::CosObject* root = document.trailer.get("Root");
+  const cos::CosObject* root = document.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return result;
   const cos::ObjectId catalog_id = *root->as_reference();
   const Held catalog = detail::resolve(document, root);

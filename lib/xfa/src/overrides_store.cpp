@@ -44,7 +44,7 @@ cos::CosObject stored_map(const std::map<std::string, std::string>& map) {
 }  // namespace
 
 std::optional<AcroFormRef> find_acroform(const cos::CosDocument& document) {
-  const auto root = document.trailer.get_reference("Root");
+  const auto root = document.trailer().get_reference("Root");
   if (!root) return std::nullopt;
   const cos::ObjectRef catalog = document.get_object(root->number);
   const cos::CosDictionary* catalog_dict = catalog ? catalog->dictionary_of() : nullptr;
@@ -74,7 +74,7 @@ XfaOverrides read_xfa_overrides(const cos::CosDocument& document) {
 }
 
 std::expected<void, XfaError> write_xfa_overrides(cos::CosDocument& document, const XfaOverrides& overrides) {
-  const auto root = document.trailer.get_reference("Root");
+  const auto root = document.trailer().get_reference("Root");
   if (!root) return {};
   auto form = find_acroform(document);
   if (!form) return {};

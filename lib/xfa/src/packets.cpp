@@ -80,7 +80,7 @@ std::expected<std::optional<std::string>, XfaError> read_xfa_packet(const cos::C
 }
 
 std::expected<std::optional<XfaPackets>, XfaError> read_xfa_packets(const cos::CosDocument& document) {
-  const cos::CosObject* root = document.trailer.get("Root");
+  const cos::CosObject* root = document.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return std::optional<XfaPackets>();
   const Held catalog_object = detail::resolve(document, root);
   const cos::CosDictionary* catalog = catalog_object.dictionary();

@@ -167,7 +167,7 @@ TEST(ReadXfaLayoutRecord, BoundsWhatItReads) {
   const auto mixed = read_xfa_layout_record(testing::load(record_file("<< /Warnings [(a) 7 (b)] >>")));
   EXPECT_EQ(mixed->warnings, (std::vector<std::string>{"a", "b"}));
   cos::CosDocument direct_root = testing::load(record_file("<< /Pages 1 >>"));
-  direct_root.trailer.set("Root", dict_of(testing::catalog_of(direct_root)).clone());
+  direct_root.set_trailer_entry("Root", dict_of(testing::catalog_of(direct_root)).clone());
   EXPECT_FALSE(read_xfa_layout_record(direct_root));
   EXPECT_FALSE(read_xfa_layout_record(testing::load(record_file("(not a dictionary)"))));
 }

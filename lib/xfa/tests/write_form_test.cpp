@@ -32,11 +32,11 @@ PlacedWidget radio(const std::string& name, bool on) {
 
 TEST(XfaWritePdf, CatalogFailures) {
   cos::CosDocument no_root = testing::host_document();
-  no_root.trailer.remove("Root");
+  no_root.remove_trailer_entry("Root");
   EXPECT_EQ(XfaWritePdf(no_root, {}).error().fmt(), "the XFA template could not be read: the document has no catalog");
   cos::CosDocument integer_root = testing::host_document();
   const std::uint32_t number = integer_root.add_object(cos::CosObject(7));
-  integer_root.trailer.set("Root", cos::CosObject(cos::ObjectId{number, 0}));
+  integer_root.set_trailer_entry("Root", cos::CosObject(cos::ObjectId{number, 0}));
   EXPECT_EQ(XfaWritePdf(integer_root, {}).error().fmt(),
             "the XFA template could not be read: the catalog is not a dictionary");
 }

@@ -37,7 +37,7 @@ inline cos::ObjectRef deref(const cos::CosDocument& document, const cos::CosObje
 }
 
 inline cos::ObjectRef catalog_of(const cos::CosDocument& document) {
-  return deref(document, document.trailer.get("Root"));
+  return deref(document, document.trailer().get("Root"));
 }
 
 inline cos::ObjectRef acroform_of(const cos::CosDocument& document) {

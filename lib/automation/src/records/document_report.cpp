@@ -162,14 +162,14 @@ Json build_document_report(const engine::DocumentSession& document) {
   report["pdf_version"] = inspection.pdf_version;
   report["producer"] = optional_text(inspection.producer);
   Json repairs = Json::array();
-  if (document.document && document.document->repair_notes) {
-    for (const std::string& note : *document.document->repair_notes) repairs.push_back(note);
+  if (document.document) {
+    for (const std::string& note : document.document->repair_notes()) repairs.push_back(note);
   }
   report["repairs"] = std::move(repairs);
   Json security = summarize_security(document);
   if (security["protected"].get<bool>()) {
     const auto& cos = *document.document;
-    security["opened_as_owner"] = !cos.encryption_changed && !cos.security->opened_as_user;
+    security["opened_as_owner"] = !cos.encryption_changed() && !cos.security()->opened_as_user;
   }
   report["security"] = std::move(security);
   report["subject"] = optional_text(inspection.subject);

@@ -37,12 +37,12 @@ Json summarize_document(const engine::DocumentSession& document) {
 Json summarize_security(const engine::DocumentSession& document) {
   Json security = Json::object();
   const cos::CosDocument* cos = document.document ? &*document.document : nullptr;
-  const auto& handler = cos == nullptr ? nullptr : (cos->encryption_changed ? cos->new_security : cos->security);
+  const auto& handler = cos == nullptr ? nullptr : (cos->encryption_changed() ? cos->new_security() : cos->security());
   if (handler == nullptr) {
     security["protected"] = false;
     return security;
   }
-  const bool pending = cos->encryption_changed;
+  const bool pending = cos->encryption_changed();
   const bool owner = !pending && !handler->opened_as_user;
   const auto p = static_cast<std::uint32_t>(handler->dict.p);
   const auto bit = [&](std::uint32_t mask) { return owner || (p & mask) != 0; };

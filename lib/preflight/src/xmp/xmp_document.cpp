@@ -51,7 +51,7 @@ std::string upper_ascii(std::string text) {
 }  // namespace
 
 cos::CosDictionary catalog_dictionary(const cos::CosDocument& doc) {
-  const cos::CosObject* root = doc.trailer.get("Root");
+  const cos::CosObject* root = doc.trailer().get("Root");
   if (root == nullptr || root->as_reference() == nullptr) return {};
   const cos::ObjectRef catalog = doc.get_object(root->as_reference()->number);
   const cos::CosDictionary* dict = catalog->dictionary_of();
@@ -59,7 +59,7 @@ cos::CosDictionary catalog_dictionary(const cos::CosDocument& doc) {
 }
 
 std::optional<std::string> info_text(const cos::CosDocument& doc, std::string_view key) {
-  const cos::CosObject* info = doc.trailer.get("Info");
+  const cos::CosObject* info = doc.trailer().get("Info");
   if (info == nullptr) return std::nullopt;
   const cos::ObjectRef info_object = doc.resolve(*info);
   const cos::CosDictionary* dict = info_object->dictionary_of();

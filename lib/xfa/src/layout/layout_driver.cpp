@@ -43,7 +43,7 @@ std::vector<std::string> without_repeated_neighbours(std::vector<std::string> no
 }
 
 std::optional<XfaLayoutRecord> read_xfa_layout_record(const cos::CosDocument& document) {
-  const auto root = document.trailer.get_reference("Root");
+  const auto root = document.trailer().get_reference("Root");
   if (!root) return std::nullopt;
   const cos::ObjectRef catalog = document.get_object(root->number);
   const cos::CosDictionary* catalog_dict = catalog ? catalog->dictionary_of() : nullptr;

@@ -54,7 +54,7 @@ std::expected<XfaLayoutOutcome, XfaError> relayout_xfa_form(cos::CosDocument& do
   auto laid_out = lay_out_template(overridden, data ? &*data : nullptr);
   if (!laid_out) return std::unexpected(std::move(laid_out.error()));
   if (laid_out->pages.empty()) return std::unexpected(XfaError::template_error("the template laid out to no pages"));
-  const auto root = document.trailer.get_reference("Root");
+  const auto root = document.trailer().get_reference("Root");
   if (!root) return std::unexpected(XfaError::not_xfa());
   if (auto removed = remove_generated_fields(document, *root); !removed) return std::unexpected(removed.error());
   auto summary = XfaWritePdf(document, laid_out->pages);

@@ -123,7 +123,7 @@ cos::CosObject layout_record(const XfaPdfWriter& writer, std::uint64_t pages) {
 }  // namespace
 
 std::expected<XfaWriteSummary, XfaError> XfaWritePdf(cos::CosDocument& document, std::span<const LaidOutPage> pages) {
-  const cos::CosObject* root = document.trailer.get("Root");
+  const cos::CosObject* root = document.trailer().get("Root");
   const cos::ObjectId* root_ref = root != nullptr ? root->as_reference() : nullptr;
   if (root_ref == nullptr) return std::unexpected(XfaError::template_error("the document has no catalog"));
   const cos::ObjectId catalog_id = *root_ref;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,43 +95,12 @@ struct OriginalSnapshot;
 // notes, the caches and the security handlers, and owns its trailer and change map (whose
 // handles it shares). Reads (`load_object`, `get_object`, `resolve`) may run on many threads at
 // once, also on copies; edits (the change map, `next_number`, the trailer) need exclusive access.
+namespace detail {
+struct DocumentInternals;
+}
+
 class CosDocument {
  public:
-  // The trailer of the newest cross-reference section without its section keys (/Prev,
-  // /XRefStm, /Type, /W, /Index, /Filter, /DecodeParms, /Length), or the rebuilt trailer.
-  CosDictionary trailer;
-  // From the header, "1.4" when there was none, "1.7" for a new document.
-  std::string version;
-  // The encryption dictionary of the loaded file when /Encrypt is a reference; never decrypted.
-  std::optional<std::uint32_t> encrypt_number;
-  // The object holding a newly configured encryption dictionary; none after loading.
-  std::optional<std::uint32_t> new_encrypt_number;
-  // The complete file, never copied; empty for a new document.
-  SharedBytes source;
-  std::shared_ptr<const DocumentIdentity> identity;
-  // Replaced as a whole, never changed in place.
-  std::shared_ptr<const XrefIndex> xref;
-  // Sections read, oldest first; empty after a rebuild and for a new document.
-  std::shared_ptr<const std::vector<XrefSection>> sections;
-  // One sentence per repair made while loading, in order.
-  std::shared_ptr<const std::vector<std::string>> repair_notes;
-  std::shared_ptr<ObjectCache> object_cache;
-  std::shared_ptr<ObjectStreamCache> object_stream_cache;
-  // Largest decoded size of one stream, at most 1 GiB.
-  std::uint64_t decode_limit = kMaxDocumentDecodeLimit;
-  std::map<std::uint32_t, ObjectChange> changes;
-  // Where "%PDF-" starts; 0 when the header is missing.
-  std::uint64_t header_offset = 0;
-  // Decrypts what is read.
-  std::shared_ptr<const StandardSecurityHandler> security;
-  // Encrypts what is written once new encryption is configured; none after loading.
-  std::shared_ptr<const StandardSecurityHandler> new_security;
-  std::uint32_t next_number = 1;
-  // The next save rewrites the whole file with `new_security` and `new_encrypt_number`.
-  bool encryption_changed = false;
-  // The next save rewrites the whole file (set by redaction and hidden-information removal).
-  bool content_sanitized = false;
-
   // A record as after loading an empty file: empty trailer, index, sections, notes and caches,
   // no handlers, `next_number` 1. Not yet a valid document; `create` builds one.
   explicit CosDocument(SharedBytes source = {}, std::uint64_t decode_limit = kMaxDocumentDecodeLimit);
@@ -197,6 +167,75 @@ class CosDocument {
   // trailer and the pending handler. `security` stays, to decrypt what is still read from the
   // file. Defined with the other encryption operations.
   void remove_encryption();
+
+  // The trailer of the newest cross-reference section without its section keys (/Prev,
+  // /XRefStm, /Type, /W, /Index, /Filter, /DecodeParms, /Length), or the rebuilt trailer.
+  [[nodiscard]] const CosDictionary& trailer() const { return trailer_; }
+  // Sets or removes one trailer entry; the keys a save writes itself (/Size, /Prev, /XRefStm)
+  // are the writer's to set and are overwritten on save.
+  void set_trailer_entry(std::string key, CosObject value);
+  std::optional<CosObject> remove_trailer_entry(std::string_view key);
+  // From the header, "1.4" when there was none, "1.7" for a new document.
+  [[nodiscard]] const std::string& version() const { return version_; }
+  // The version the next save writes in its header.
+  void set_version(std::string version) { version_ = std::move(version); }
+  // The encryption dictionary of the loaded file when /Encrypt is a reference; never decrypted.
+  [[nodiscard]] std::optional<std::uint32_t> encrypt_number() const { return encrypt_number_; }
+  // The object holding a newly configured encryption dictionary; none after loading.
+  [[nodiscard]] std::optional<std::uint32_t> new_encrypt_number() const { return new_encrypt_number_; }
+  // The complete file, never copied; empty for a new document.
+  [[nodiscard]] const SharedBytes& source() const { return source_; }
+  // Replaced when a new security handler is installed; copies share it until then.
+  [[nodiscard]] const std::shared_ptr<const DocumentIdentity>& identity() const { return identity_; }
+  [[nodiscard]] const XrefIndex& xref() const { return *xref_; }
+  // Sections read, oldest first; empty after a rebuild and for a new document.
+  [[nodiscard]] const std::vector<XrefSection>& sections() const { return *sections_; }
+  // One sentence per repair made while loading, in order.
+  [[nodiscard]] const std::vector<std::string>& repair_notes() const { return *repair_notes_; }
+  // Largest decoded size of one stream, at most 1 GiB.
+  [[nodiscard]] std::uint64_t decode_limit() const { return decode_limit_; }
+  // Every edit since loading (or the last save that kept this record), by object number.
+  [[nodiscard]] const std::map<std::uint32_t, ObjectChange>& changes() const { return changes_; }
+  // Where "%PDF-" starts; 0 when the header is missing.
+  [[nodiscard]] std::uint64_t header_offset() const { return header_offset_; }
+  // Decrypts what is read.
+  [[nodiscard]] const std::shared_ptr<const StandardSecurityHandler>& security() const { return security_; }
+  // Encrypts what is written once new encryption is configured; none after loading.
+  [[nodiscard]] const std::shared_ptr<const StandardSecurityHandler>& new_security() const { return new_security_; }
+  // The number `add_object` gives next.
+  [[nodiscard]] std::uint32_t next_number() const { return next_number_; }
+  // The next save rewrites the whole file with `new_security` and `new_encrypt_number`.
+  [[nodiscard]] bool encryption_changed() const { return encryption_changed_; }
+  // The next save rewrites the whole file (set by redaction and hidden-information removal).
+  [[nodiscard]] bool content_sanitized() const { return content_sanitized_; }
+  // Content was removed on purpose: an incremental update would leave it readable in the
+  // earlier revision, so the next save rewrites the whole file.
+  void mark_content_sanitized() { content_sanitized_ = true; }
+
+ private:
+  // Loading, rebuilding, encrypting and saving set what the operations above keep guarded.
+  friend struct detail::DocumentInternals;
+
+  CosDictionary trailer_;
+  std::string version_;
+  std::optional<std::uint32_t> encrypt_number_;
+  std::optional<std::uint32_t> new_encrypt_number_;
+  SharedBytes source_;
+  std::shared_ptr<const DocumentIdentity> identity_;
+  // Replaced as a whole, never changed in place, so copies can share them.
+  std::shared_ptr<const XrefIndex> xref_;
+  std::shared_ptr<const std::vector<XrefSection>> sections_;
+  std::shared_ptr<const std::vector<std::string>> repair_notes_;
+  std::shared_ptr<ObjectCache> object_cache_;
+  std::shared_ptr<ObjectStreamCache> object_stream_cache_;
+  std::uint64_t decode_limit_ = kMaxDocumentDecodeLimit;
+  std::map<std::uint32_t, ObjectChange> changes_;
+  std::uint64_t header_offset_ = 0;
+  std::shared_ptr<const StandardSecurityHandler> security_;
+  std::shared_ptr<const StandardSecurityHandler> new_security_;
+  std::uint32_t next_number_ = 1;
+  bool encryption_changed_ = false;
+  bool content_sanitized_ = false;
 };
 
 // A copy of a document whose caches stay bounded (about 128 entries or 8 MiB each) while a whole
