@@ -7,8 +7,9 @@
 #include "byte_output.hpp"
 #include "quirelet/cos/serialize.hpp"
 #include "quirelet/cos/writer.hpp"
-#include "quirelet/cos/xref_output.hpp"
+#include "save_internal.hpp"
 #include "write_cipher.hpp"
+#include "xref_output.hpp"
 
 namespace quirelet::cos {
 namespace {

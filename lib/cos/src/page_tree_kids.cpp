@@ -2,6 +2,7 @@
 #include <set>
 
 #include "quirelet/cos/writer.hpp"
+#include "save_internal.hpp"
 
 namespace quirelet::cos {
 namespace {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "quirelet/cos/writer.hpp"
+#include "save_internal.hpp"
 
 namespace quirelet::cos {
 namespace {

@@ -1,4 +1,4 @@
-#include "quirelet/cos/xref_output.hpp"
+#include "xref_output.hpp"
 
 #include <algorithm>
 #include <string_view>

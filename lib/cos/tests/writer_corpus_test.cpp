@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../src/save_internal.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "save_check.hpp"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../src/save_internal.hpp"
 #include "quirelet/cos/security.hpp"
 #include "quirelet/cos/serialize.hpp"
 #include "quirelet/testing/testing.hpp"

@@ -1,4 +1,4 @@
-#include "quirelet/cos/xref_output.hpp"
+#include "../src/xref_output.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "quirelet/pdf-interpret/cache_fingerprint.hpp"
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/colour_space_cache.hpp"
 #include "quirelet/pdf-interpret/icc_profile.hpp"
 #include "quirelet/pdf-interpret/pdf_function.hpp"

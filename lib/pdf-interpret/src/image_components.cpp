@@ -1,5 +1,5 @@
 // Fitting decoded image samples to whole rows of the image.
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 
 namespace quirelet::pdf_interpret {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/colour_space_cache.hpp"
 #include "quirelet/pdf-interpret/icc_profile.hpp"
 #include "quirelet/testing/hex.hpp"

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace quirelet::cos {
@@ -11,6 +13,12 @@ struct ObjectId {
   // "12 0 R"
   [[nodiscard]] std::string to_string() const;
   friend auto operator<=>(const ObjectId&, const ObjectId&) = default;
+};
+
+struct ObjectIdHash {
+  [[nodiscard]] std::size_t operator()(ObjectId id) const noexcept {
+    return std::hash<std::uint64_t>{}((std::uint64_t{id.number} << 16) | id.generation);
+  }
 };
 
 enum class CosErrorKind : std::uint8_t {

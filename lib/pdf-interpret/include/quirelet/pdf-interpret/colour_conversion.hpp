@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 
 namespace quirelet::pdf_interpret {
 

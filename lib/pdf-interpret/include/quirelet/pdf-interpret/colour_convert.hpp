@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
 #include "quirelet/pdf-interpret/pdf_function.hpp"
 

@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "quirelet/pdf-interpret/cache_fingerprint.hpp"
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-syntax/stream.hpp"
 
 namespace quirelet::pdf_interpret {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/form_xobject.hpp"
 #include "quirelet/pdf-interpret/resource_cache.hpp"
 #include "quirelet/pdf-interpret/typed_values.hpp"

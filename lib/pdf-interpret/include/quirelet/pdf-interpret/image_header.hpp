@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/colour_space_cache.hpp"
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
 #include "quirelet/pdf-syntax/stream.hpp"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
 #include "quirelet/pdf-interpret/small_vector.hpp"
 #include "quirelet/pdf-interpret/typed_values.hpp"

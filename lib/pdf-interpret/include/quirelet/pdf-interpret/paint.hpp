@@ -5,7 +5,7 @@
 #include <span>
 #include <variant>
 
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/path.hpp"
 #include "quirelet/pdf-interpret/typed_values.hpp"
 

@@ -12,7 +12,7 @@
 #include <span>
 
 #include "quirelet/pdf-interpret/cache_fingerprint.hpp"
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/colour_space_cache.hpp"
 #include "quirelet/pdf-syntax/object.hpp"
 #include "quirelet/pdf-syntax/resources.hpp"

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/path.hpp"
 #include "quirelet/pdf-interpret/pdf_function.hpp"

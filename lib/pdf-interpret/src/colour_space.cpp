@@ -1,5 +1,5 @@
 // The colour-space value's factories and counts. Loading from objects lives with the loader.
-#include "quirelet/pdf-interpret/color_space.hpp"
+#include "quirelet/pdf-interpret/colour_space.hpp"
 
 #include "quirelet/pdf-interpret/icc_profile.hpp"
 

@@ -1,0 +1,39 @@
+#pragma once
+// The steps the two saves share; not part of the interface.
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <unordered_map>
+
+#include "quirelet/cos/document.hpp"
+#include "quirelet/cos/error.hpp"
+#include "quirelet/cos/object.hpp"
+
+namespace quirelet::cos {
+
+// What both saves do to the page tree first, through `document`'s change map. Kids that lead to
+// no object are what readers skip, but written as null into a file with a clean cross-reference
+// table they make strict readers refuse the tree: every node with such kids is replaced by a
+// copy without them, and /Count of that node and of its ancestors is set to the leaves that
+// remain. A catalog whose /Pages leads to no object gets an empty tree. A sound tree is left
+// exactly as it is.
+void drop_missing_page_tree_kids(CosDocument& document);
+
+// Gives `trailer` an /ID of two equal 16-byte hexadecimal strings derived from `seed` and
+// `bytes`, unless it already has an /ID array of two elements.
+void ensure_file_id(CosDictionary& trailer, std::uint64_t seed, std::span<const std::uint8_t> bytes);
+
+// Old (number, generation) as references name it, to the new object number.
+using RenumberMap = std::unordered_map<ObjectId, std::uint32_t, ObjectIdHash>;
+
+// A copy of `object` in which every reference in `map` points at its new number, generation
+// 0, and every other reference is null. Stream data is shared, not copied.
+[[nodiscard]] CosObject renumber_object(const CosObject& object, const RenumberMap& map);
+
+// Loads `id` again for writing and checks it is still what discovery saw: a Null object, or a
+// stream where `expect_stream` says otherwise (and the reverse), fails with Syntax at offset 0,
+// "object N read differently while saving; nothing was written".
+[[nodiscard]] std::expected<ObjectRef, CosError> fetch_for_writing(DocumentSnapshot& snapshot, ObjectId id,
+                                                                   bool expect_stream);
+
+}  // namespace quirelet::cos
