@@ -148,7 +148,7 @@ TEST(FiltersSteps, LzwTableFullWithoutClear) {
   // 'a' then codes 258, 259, ... each equal to the next free entry: entry k holds k - 256
   // copies of 'a'. The table fills at 4095; from then on codes keep their width (12 bits) and
   // add nothing, and a code of 4095 still decodes.
-  fixtures::BitWriter writer;
+  testing::BitWriter writer;
   writer.put(97, 9);
   std::uint64_t expected = 1;
   std::uint32_t next = 258;
@@ -165,7 +165,7 @@ TEST(FiltersSteps, LzwTableFullWithoutClear) {
   writer.put(97, 12);
   expected += 1;
   writer.put(257, 12);
-  const Bytes data = writer.finish();
+  const Bytes data = writer.bytes();
   const StepResult r = decode_lzw(data, kBig, 1);
   EXPECT_EQ(r.end, StepEnd::Finished);
   EXPECT_EQ(r.output.size(), expected);

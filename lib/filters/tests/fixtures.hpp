@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quirelet/filters/filters.hpp"
+#include "quirelet/testing/bit_writer.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::filters::fixtures {
@@ -73,40 +74,15 @@ inline std::string content_stream_text(std::size_t size) {
   return text;
 }
 
-// Writes codes of varying width, most significant bit first.
-class BitWriter {
- public:
-  void put(std::uint32_t code, unsigned width) {
-    for (unsigned i = width; i-- > 0;) {
-      acc_ = static_cast<std::uint8_t>((acc_ << 1) | ((code >> i) & 1));
-      if (++count_ == 8) {
-        out_.push_back(acc_);
-        acc_ = 0;
-        count_ = 0;
-      }
-    }
-  }
-  Bytes finish() {
-    if (count_ > 0) out_.push_back(static_cast<std::uint8_t>(acc_ << (8 - count_)));
-    count_ = 0;
-    return out_;
-  }
-
- private:
-  Bytes out_;
-  std::uint8_t acc_ = 0;
-  unsigned count_ = 0;
-};
-
 // Codes written at fixed widths, e.g. {{256, 9}, {45, 9}}.
 struct Code {
   std::uint32_t value;
   unsigned width;
 };
 inline Bytes pack_codes(std::initializer_list<Code> codes) {
-  BitWriter writer;
+  testing::BitWriter writer;
   for (const Code& c : codes) writer.put(c.value, c.width);
-  return writer.finish();
+  return writer.bytes();
 }
 
 // A straightforward LZW encoder of the PDF variant: clear code first, a clear code whenever
@@ -123,7 +99,7 @@ inline Bytes lzw_encode(std::span<const std::uint8_t> data, bool early) {
   };
   auto width_for = [](std::uint32_t n) -> unsigned { return n < 512 ? 9 : n < 1024 ? 10 : n < 2048 ? 11 : 12; };
   const std::uint32_t e = early ? 1 : 0;
-  BitWriter writer;
+  testing::BitWriter writer;
   std::uint32_t decoder_next = 258;  // the decoder's next free entry after the codes so far
   bool decoder_has_previous = false;
   unsigned width = 9;
@@ -165,7 +141,7 @@ inline Bytes lzw_encode(std::span<const std::uint8_t> data, bool early) {
   }
   if (current >= 0) emit(static_cast<std::uint32_t>(current));
   emit(257);
-  return writer.finish();
+  return writer.bytes();
 }
 
 // Applies PNG filter `type` (0-4) to each row of `raw` (rows of `row_length` bytes, the last

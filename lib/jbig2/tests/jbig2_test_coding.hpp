@@ -1,6 +1,6 @@
 #pragma once
-// Encoders for building JBIG2 fixtures in tests: a bit writer for Huffman-coded and raw
-// fields, the MQ arithmetic encoder of T.88 Annex E with the integer encoders of Annex A, and
+// Encoders for building JBIG2 fixtures in tests: the shared bit writer for Huffman-coded and
+// raw fields, the MQ arithmetic encoder of T.88 Annex E with the integer encoders of Annex A, and
 // plain pixel-by-pixel context formation for generic and refinement coding, written from the
 // T.88 template figures independently of the decoder's incremental loops.
 #include <array>
@@ -16,51 +16,11 @@
 #include "quirelet/jbig2/bitmap.hpp"
 #include "quirelet/jbig2/mq_decoder.hpp"
 #include "quirelet/jbig2/region.hpp"
+#include "quirelet/testing/bit_writer.hpp"
 
 namespace quirelet::jbig2::testing {
 
-// Most significant bit first.
-class BitWriter {
- public:
-  void bits(std::uint64_t value, unsigned count) {
-    for (unsigned i = count; i-- > 0;) bit((value >> i) & 1);
-  }
-  // A string of '0' and '1'; '|' moves to the next byte boundary, other characters (spaces)
-  // are ignored.
-  void code(std::string_view text) {
-    for (const char c : text) {
-      if (c == '0' || c == '1') bit(c == '1');
-      if (c == '|') align();
-    }
-  }
-  void bit(bool one) {
-    if (used_ % 8 == 0) bytes_.push_back(0);
-    if (one) bytes_.back() |= static_cast<std::uint8_t>(0x80 >> (used_ % 8));
-    ++used_;
-  }
-  void align() { used_ = (used_ + 7) / 8 * 8; }
-  void byte(std::uint8_t value) {
-    align();
-    bits(value, 8);
-  }
-  void u16(std::uint16_t value) {
-    align();
-    bits(value, 16);
-  }
-  void u32(std::uint32_t value) {
-    align();
-    bits(value, 32);
-  }
-  void append(std::span<const std::uint8_t> data) {
-    align();
-    for (const std::uint8_t b : data) bits(b, 8);
-  }
-  [[nodiscard]] const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-  std::uint64_t used_ = 0;
-};
+using quirelet::testing::BitWriter;
 
 // The 17-byte region segment information field.
 inline void region_info(BitWriter& out, std::uint32_t width, std::uint32_t height, std::uint32_t x = 0,

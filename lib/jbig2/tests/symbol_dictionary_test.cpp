@@ -184,7 +184,7 @@ TEST(SymbolDictionaryHuffman, RefinesAndAggregates) {
   w.code("00");        // ID 0 in 2 bits
   w.code("0 0");       // RDX, RDY 0 (B.15)
   w.code("0");         // BMSIZE (B.1) ...
-  w.bits(refinement_data.size(), 4);
+  w.put(refinement_data.size(), 4);
   w.append(refinement_data);  // ... on the next byte boundary
   w.code("1110 001");         // DW 4: width 7
   w.code("0 0010");           // REFAGGNINST 2

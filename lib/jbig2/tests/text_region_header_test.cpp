@@ -14,7 +14,7 @@ using testing::BitWriter;
 void write_run_codes(BitWriter& w) {
   for (int i = 0; i < 35; ++i) {
     const unsigned length = i == 1 ? 1 : i == 2 ? 2 : (i == 32 || i == 34) ? 3 : 0;
-    w.bits(length, 4);
+    w.put(length, 4);
   }
 }
 
@@ -115,7 +115,7 @@ TEST(SymbolIdTable, RunCodesAndTheirFaults) {
     }
   }
   BitWriter cut;
-  cut.bits(1, 4);  // only one of the 35 run-code lengths
+  cut.put(1, 4);  // only one of the 35 run-code lengths
   Jbig2Reader reader(cut.bytes());
   EXPECT_EQ(read_symbol_id_table(reader, 1).error(), (Jbig2Error{Jbig2ErrorKind::HuffmanError, 0}));
 }

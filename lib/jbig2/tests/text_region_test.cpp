@@ -129,7 +129,7 @@ TEST(TextRegionHuffman, StripsOfSeveralRows) {
   header.logsbstrips = 3;
   BitWriter overflow;
   overflow.code("1111111");
-  overflow.bits(1u << 30, 32);
+  overflow.put(1u << 30, 32);
   EXPECT_EQ(decode(header, overflow.bytes(), symbols).error(), (Jbig2Error{Jbig2ErrorKind::CodedDataError, 5}));
 }
 
@@ -180,7 +180,7 @@ TEST(TextRegionHuffman, RefinesWithTheSelectedTablesAndFreshContexts) {
   w.code("1");                 // refined
   w.code("0 110 0 100");       // RDW 0, RDH 1, RDX 0 (B.14), RDY -1 (B.15)
   w.code("0");                 // BMSIZE (B.1) ...
-  w.bits(refinement_data.size(), 4);
+  w.put(refinement_data.size(), 4);
   w.append(refinement_data);  // ... on the next byte boundary
   w.code("01");               // OOB
   TextRegionHeader header = huffman_header(5, 3, 1);

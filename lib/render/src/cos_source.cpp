@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "quirelet/render/inspection_collect.hpp"
-#include "quirelet/render/structure_source.hpp"
+#include "inspection_collect.hpp"
+#include "structure_source.hpp"
 
 namespace quirelet::render {
 namespace {

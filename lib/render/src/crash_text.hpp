@@ -1,3 +1,3 @@
 #pragma once
 // Kept for the inspection sources; the crash text lives in the public header now.
-#include "quirelet/render/panic_message.hpp"
+#include "panic_message.hpp"

@@ -1,4 +1,4 @@
-#include "quirelet/render/font_substitution.hpp"
+#include "font_substitution.hpp"
 
 #include <algorithm>
 #include <array>

@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "crash_text.hpp"
+#include "inspection_collect.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
 #include "quirelet/render/inspection.hpp"
-#include "quirelet/render/inspection_collect.hpp"
-#include "quirelet/render/structure_source.hpp"
+#include "structure_source.hpp"
 
 namespace quirelet::render {
 namespace {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string_view>
 
+#include "float_order.hpp"
+#include "inspection_collect.hpp"
 #include "quirelet/base/utf.hpp"
-#include "quirelet/render/float_order.hpp"
-#include "quirelet/render/inspection_collect.hpp"
 
 namespace quirelet::render {
 namespace {

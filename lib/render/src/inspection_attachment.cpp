@@ -1,11 +1,11 @@
 // Extraction of one attachment listed by an inspection: the file is read again with the
 // tolerant reader and the attachment found through where the inspection saw it.
 #include "crash_text.hpp"
+#include "inspection_collect.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/pdf-reader/stream_filters.hpp"
 #include "quirelet/render/inspection.hpp"
-#include "quirelet/render/inspection_collect.hpp"
-#include "quirelet/render/structure_source.hpp"
+#include "structure_source.hpp"
 
 namespace quirelet::render {
 namespace {

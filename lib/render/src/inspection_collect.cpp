@@ -1,6 +1,6 @@
 // The order of the collector's steps, and the small steps that need no file of their own:
 // document information, tagging, XFA, optional-content layers and radio groups, embedded files.
-#include "quirelet/render/inspection_collect.hpp"
+#include "inspection_collect.hpp"
 
 namespace quirelet::render {
 namespace {

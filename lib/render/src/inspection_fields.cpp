@@ -1,7 +1,7 @@
 // The terminal fields of the AcroForm field tree, depth first.
+#include "inspection_collect.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/object.hpp"
-#include "quirelet/render/inspection_collect.hpp"
 
 namespace quirelet::render {
 namespace {

@@ -3,8 +3,8 @@
 #include <set>
 #include <tuple>
 
+#include "inspection_collect.hpp"
 #include "quirelet/base/utf.hpp"
-#include "quirelet/render/inspection_collect.hpp"
 
 namespace quirelet::render {
 namespace {

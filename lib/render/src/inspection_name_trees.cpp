@@ -1,6 +1,6 @@
 // Name trees (named destinations, embedded files) and the context every inspection step reads:
 // the page index of each page object and the named destinations of the catalog.
-#include "quirelet/render/inspection_collect.hpp"
+#include "inspection_collect.hpp"
 
 namespace quirelet::render {
 namespace {

@@ -1,6 +1,6 @@
 // Bookmarks and the destinations they and links point at. Both walk data that may loop or nest
 // without end, so chains remember the references they followed and every walk has a depth cap.
-#include "quirelet/render/inspection_collect.hpp"
+#include "inspection_collect.hpp"
 
 namespace quirelet::render {
 namespace {

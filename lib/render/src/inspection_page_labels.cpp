@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
+#include "inspection_collect.hpp"
 #include "quirelet/pagetree/page_labels.hpp"
-#include "quirelet/render/inspection_collect.hpp"
 
 namespace quirelet::render {
 namespace {

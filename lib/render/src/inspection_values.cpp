@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "inspection_collect.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/object.hpp"
 #include "quirelet/render/inspection.hpp"
-#include "quirelet/render/inspection_collect.hpp"
 
 namespace quirelet::render {
 namespace {

@@ -1,8 +1,8 @@
-#include "quirelet/render/page_content_text.hpp"
+#include "page_content_text.hpp"
 
+#include "page_job_sizing.hpp"
 #include "quirelet/pdf-interpret/interpret_content.hpp"
 #include "quirelet/pdf-interpret/interpretation_limits.hpp"
-#include "quirelet/render/page_job_sizing.hpp"
 #include "quirelet/render/text_layout.hpp"
 
 namespace quirelet::render {

@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "font_substitution.hpp"
+#include "page_content_text.hpp"
+#include "page_job_sizing.hpp"
+#include "panic_message.hpp"
 #include "quirelet/pdf-raster/annotation_pass.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
-#include "quirelet/render/font_substitution.hpp"
-#include "quirelet/render/page_content_text.hpp"
-#include "quirelet/render/page_job_sizing.hpp"
-#include "quirelet/render/panic_message.hpp"
 #include "quirelet/render/text_device.hpp"
 #include "quirelet/render/text_layout.hpp"
 

@@ -1,4 +1,4 @@
-#include "quirelet/render/page_job_sizing.hpp"
+#include "page_job_sizing.hpp"
 
 #include <algorithm>
 #include <charconv>

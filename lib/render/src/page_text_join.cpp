@@ -1,11 +1,11 @@
-#include "quirelet/render/page_text_join.hpp"
+#include "page_text_join.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#include "quirelet/render/float_order.hpp"
+#include "float_order.hpp"
 
 namespace quirelet::render {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "panic_message.hpp"
 #include "quirelet/render/page_job.hpp"
-#include "quirelet/render/panic_message.hpp"
 #include "worker_document.hpp"
 
 namespace quirelet::render {

@@ -1,6 +1,6 @@
 // What both back-ends share (following references) and the back-end over the tolerant reader,
 // which the reader's own queries serve almost one to one.
-#include "quirelet/render/structure_source.hpp"
+#include "structure_source.hpp"
 
 namespace quirelet::render {
 

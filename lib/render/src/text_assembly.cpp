@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "quirelet/render/page_text_join.hpp"
+#include "page_text_join.hpp"
 #include "quirelet/render/text_layout.hpp"
 
 namespace quirelet::render {

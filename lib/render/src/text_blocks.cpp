@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "quirelet/render/float_order.hpp"
+#include "float_order.hpp"
 #include "text_layout_parts.hpp"
 
 namespace quirelet::render::layout {

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <utility>
 
-#include "quirelet/render/float_order.hpp"
+#include "float_order.hpp"
 #include "text_layout_parts.hpp"
 #include "text_scripts.hpp"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "quirelet/render/float_order.hpp"
+#include "float_order.hpp"
 
 namespace quirelet::render::layout {
 

@@ -1,6 +1,6 @@
 // The render service's font resolver: which queries get a built-in Japanese face, which one,
 // and that a page naming a Japanese font it does not embed is drawn with it.
-#include "quirelet/render/font_substitution.hpp"
+#include "../src/font_substitution.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "../src/inspection_collect.hpp"
+#include "../src/structure_source.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 #include "quirelet/render/inspection.hpp"
-#include "quirelet/render/inspection_collect.hpp"
-#include "quirelet/render/structure_source.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::render::test {

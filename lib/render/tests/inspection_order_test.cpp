@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "quirelet/render/inspection_collect.hpp"
+#include "../src/inspection_collect.hpp"
 
 namespace quirelet::render {
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "../src/inspection_collect.hpp"
+#include "../src/structure_source.hpp"
 #include "quirelet/pdf-reader/document.hpp"
 #include "quirelet/render/inspection.hpp"
-#include "quirelet/render/inspection_collect.hpp"
-#include "quirelet/render/structure_source.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::render {

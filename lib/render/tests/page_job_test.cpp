@@ -6,8 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "../src/page_job_sizing.hpp"
 #include "page_job_fixture.hpp"
-#include "quirelet/render/page_job_sizing.hpp"
 #include "quirelet/render/page_text.hpp"
 
 namespace quirelet::render {

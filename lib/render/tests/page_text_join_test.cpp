@@ -1,4 +1,4 @@
-#include "quirelet/render/page_text_join.hpp"
+#include "../src/page_text_join.hpp"
 
 #include <gtest/gtest.h>
 

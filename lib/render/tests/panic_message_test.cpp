@@ -1,4 +1,4 @@
-#include "quirelet/render/panic_message.hpp"
+#include "../src/panic_message.hpp"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "../src/page_content_text.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-interpret/resource_cache.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
-#include "quirelet/render/page_content_text.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::render {

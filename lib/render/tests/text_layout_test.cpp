@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "quirelet/render/float_order.hpp"
+#include "../src/float_order.hpp"
 #include "synthetic_pages.hpp"
 
 namespace quirelet::render {

@@ -55,6 +55,13 @@ class RasterDevice {
   void push_group(float opacity, pdf_interpret::SharedSoftMask mask, pdf_interpret::BlendMode mode);
   void pop_group();
 
+  [[nodiscard]] RenderContext& context() noexcept { return *context_; }
+  [[nodiscard]] const std::shared_ptr<GlyphOutlineCache>& glyph_cache() const noexcept { return glyph_cache_; }
+  [[nodiscard]] bool has_soft_mask() const noexcept { return soft_mask_ != nullptr; }
+  // One entry per transparency layer the device has open, innermost last.
+  [[nodiscard]] const std::vector<std::uint8_t>& group_flags() const noexcept { return group_flags_; }
+
+ private:
   // The drawing primitives the operations above share.
   void fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, pdf_interpret::FillRule rule);
   void stroke_with_paint(const Path& path, const Matrix& transform, const Paint& paint,
@@ -64,13 +71,6 @@ class RasterDevice {
   // clip the draw, when the paint has one (a shading with a BBox).
   [[nodiscard]] std::optional<Path> apply_paint(const Paint& paint, const Path& path, bool stroke);
 
-  [[nodiscard]] RenderContext& context() noexcept { return *context_; }
-  [[nodiscard]] const std::shared_ptr<GlyphOutlineCache>& glyph_cache() const noexcept { return glyph_cache_; }
-  [[nodiscard]] bool has_soft_mask() const noexcept { return soft_mask_ != nullptr; }
-  // One entry per transparency layer the device has open, innermost last.
-  [[nodiscard]] const std::vector<std::uint8_t>& group_flags() const noexcept { return group_flags_; }
-
- private:
   // A soft mask's group and transform alone do not decide its pixels: the same group read as
   // alpha or luminosity, over another backdrop or through another transfer function gives
   // another mask, so those are part of the key too. The transform is kept as bit patterns so

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "quirelet/render/inspection.hpp"
-#include "quirelet/render/structure_source.hpp"
+#include "structure_source.hpp"
 
 namespace quirelet::render {
 
