@@ -12,6 +12,7 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/parser.hpp"
 #include "quirelet/cos/writer.hpp"
+#include "quirelet/testing/testing.hpp"
 
 namespace quirelet::annot::test {
 
@@ -79,25 +80,12 @@ inline std::string appearance_text(const cos::CosDocument& doc, const cos::CosDi
 // A one-page document (page 3 0 R) whose /Annots is `annots` written in PDF syntax, and whose
 // objects 4, 5, ... are `bodies`.
 inline cos::CosDocument document_with(std::string_view annots, const std::vector<std::string>& bodies) {
-  std::string file = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  auto add = [&](const std::string& body) {
-    offsets.push_back(file.size());
-    file += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
-  };
-  add("<< /Type /Catalog /Pages 2 0 R >>");
-  add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots " + std::string(annots) + " >>");
-  for (const auto& body : bodies) add(body);
-  const std::size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
-  for (const auto offset : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    file += line;
-  }
-  file += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-          std::to_string(xref) + "\n%%EOF\n";
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots " + std::string(annots) + " >>");
+  for (const auto& body : bodies) pdf.add(body);
+  const std::string file = pdf.build("/Root 1 0 R");
   return reload(std::vector<std::uint8_t>(file.begin(), file.end()));
 }
 
