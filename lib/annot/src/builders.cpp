@@ -7,6 +7,7 @@
 #include "object_store.hpp"
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/values.hpp"
+#include "quirelet/base/chars.hpp"
 
 namespace quirelet::annot {
 namespace {
@@ -47,13 +48,10 @@ void grow(std::optional<Box>& box, const Point& p) {
 
 // Colour components as two upper-case hexadecimal digits each.
 std::string hex_color(const RgbColor& color) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string out = "#";
   for (const double c : {color.r, color.g, color.b}) {
     const double scaled = std::clamp(std::round(clamp01(c) * 255), 0.0, 255.0);
-    const auto v = static_cast<unsigned>(scaled);
-    out += kDigits[v >> 4];
-    out += kDigits[v & 15];
+    base::append_hex_byte(out, static_cast<std::uint8_t>(scaled), base::HexCase::Upper);
   }
   return out;
 }

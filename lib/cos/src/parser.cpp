@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "syntax.hpp"
 
@@ -77,12 +78,10 @@ std::expected<CosObject, CosError> parse_keyword(CosCursor& cursor) {
   const std::span<const std::uint8_t> token = cursor.read_regular();
   if (token.empty()) {
     // One of ) > ] { }, none of which starts an object; consumed so that callers move on.
-    constexpr std::string_view kDigits = "0123456789abcdef";
     const std::uint8_t b = cursor.peek();
     cursor.advance();
     std::string message = "unexpected byte 0x";
-    message += kDigits[b >> 4];
-    message += kDigits[b & 0xF];
+    base::append_hex_byte(message, b, base::HexCase::Lower);
     return std::unexpected(CosError::syntax(std::move(message), start));
   }
   const std::string_view text(reinterpret_cast<const char*>(token.data()), token.size());

@@ -14,14 +14,12 @@ namespace {
 
 using Out = std::vector<std::uint8_t>;
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 using output::append;
 using output::append_decimal;
 
 void append_hex_byte(Out& out, std::uint8_t byte) {
-  out.push_back(static_cast<std::uint8_t>(kHexDigits[byte >> 4]));
-  out.push_back(static_cast<std::uint8_t>(kHexDigits[byte & 0x0F]));
+  out.push_back(static_cast<std::uint8_t>(base::hex_digit(byte >> 4U, base::HexCase::Upper)));
+  out.push_back(static_cast<std::uint8_t>(base::hex_digit(byte, base::HexCase::Upper)));
 }
 
 // PDF readers do not all understand exponent notation, so reals are always written in plain

@@ -1,5 +1,6 @@
 #include "quirelet/engine/date_settings.hpp"
 
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_patterns.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -23,9 +24,9 @@ std::string string_literal(std::string_view text) {
       default: break;
     }
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-      constexpr char kHex[] = "0123456789abcdef";
       std::string hex;
-      for (char32_t v = c; v != 0 || hex.empty(); v >>= 4) hex.insert(hex.begin(), kHex[v & 0xF]);
+      for (char32_t v = c; v != 0 || hex.empty(); v >>= 4)
+        hex.insert(hex.begin(), base::hex_digit(static_cast<unsigned>(v), base::HexCase::Lower));
       out += "\\u{" + hex + "}";
       return;
     }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dispatch_families.hpp"
+#include "quirelet/base/chars.hpp"
 #include "quirelet/cos/security.hpp"
 #include "quirelet/engine/password_rules.hpp"
 
@@ -50,11 +51,7 @@ Result protect(cos::CosDocument& document, const ProtectSettings& settings, Edit
   } else {
     // Nobody is told this password: without a permissions password the permissions stay
     // protected all the same.
-    constexpr char kHex[] = "0123456789abcdef";
-    for (const std::uint8_t byte : hidden_password) {
-      encryption.owner_password += kHex[byte >> 4];
-      encryption.owner_password += kHex[byte & 0xF];
-    }
+    encryption.owner_password += base::hex_text(hidden_password, base::HexCase::Lower);
   }
   encryption.user_password = settings.open_password.value_or("");
   encryption.permissions = permission_flags(settings);

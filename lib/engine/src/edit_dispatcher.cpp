@@ -4,6 +4,7 @@
 #include <array>
 
 #include "dispatch_families.hpp"
+#include "quirelet/base/chars.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -110,10 +111,10 @@ std::uint64_t EditContext::next_random() {
 std::string EditContext::next_unique_name() {
   const std::uint64_t high = (next_random() & ~0xF000ULL) | 0x4000ULL;       // version 4
   const std::uint64_t low = (next_random() & ~(3ULL << 62)) | (2ULL << 62);  // the RFC 4122 variant
-  constexpr char kHex[] = "0123456789abcdef";
   std::string name;
   const auto append = [&](std::uint64_t value, int from_bit, int digits) {
-    for (int i = 0; i < digits; ++i) name += kHex[(value >> (from_bit - 4 * (i + 1))) & 0xF];
+    for (int i = 0; i < digits; ++i)
+      name += base::hex_digit(static_cast<unsigned>(value >> (from_bit - 4 * (i + 1))), base::HexCase::Lower);
   };
   append(high, 64, 8);
   name += '-';

@@ -284,7 +284,6 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
     }
     i = j;
   }
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "[";
   for (std::size_t i = 0; i < 8; ++i) {
     if (i == best_start) {
@@ -294,7 +293,7 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
     }
     std::string piece;
     for (std::uint16_t v = address[i];; v = static_cast<std::uint16_t>(v / 16)) {
-      piece.insert(piece.begin(), kHex[v % 16]);
+      piece.insert(piece.begin(), base::hex_digit(v, base::HexCase::Lower));
       if (v < 16) break;
     }
     out += piece;

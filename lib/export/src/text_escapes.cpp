@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "export_numbers.hpp"
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/export/export_writers.hpp"
 
@@ -29,13 +30,7 @@ std::array<std::uint8_t, 3> rgb8(const Rgb& color) noexcept {
 }
 
 std::string hex_color(const std::array<std::uint8_t, 3>& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const std::uint8_t b : bytes) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 0x0F];
-  }
-  return out;
+  return base::hex_text(bytes, base::HexCase::Upper);
 }
 
 std::string escape_xml(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base64.hpp"
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/sign/pkcs12.hpp"
 
@@ -129,14 +130,7 @@ std::string spaced_hex_upper(ByteView bytes) {
 }
 
 std::string hex_upper(ByteView bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (std::uint8_t b : bytes) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
+  return base::hex_text(bytes, base::HexCase::Upper);
 }
 
 }  // namespace quirelet::sign

@@ -3,6 +3,7 @@
 #include "quirelet/sign/trust_list.hpp"
 
 #include "base64.hpp"
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::sign {
@@ -92,13 +93,7 @@ std::string Certificate::to_pem() const {
 }
 
 std::string Certificate::serial_hex() const {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (std::uint8_t b : serial) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
+  return base::hex_text(serial, base::HexCase::Upper);
 }
 
 }  // namespace quirelet::sign

@@ -10,6 +10,7 @@
 #include "bignum.hpp"
 #include "names_detail.hpp"
 #include "oids.hpp"
+#include "quirelet/base/chars.hpp"
 #include "verify_detail.hpp"
 
 namespace quirelet::sign {
@@ -27,14 +28,7 @@ std::string error_code_text(platform::StoreStatus status) {
 }
 
 std::string lower_hex(ByteView bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (std::uint8_t b : bytes) {
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
+  return base::hex_text(bytes, base::HexCase::Lower);
 }
 
 // Whether the provider's key is the kind the certificate announces; a failed query is a mismatch.

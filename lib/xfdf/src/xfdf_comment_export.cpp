@@ -4,6 +4,7 @@
 #include <map>
 
 #include "comments.hpp"
+#include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/field_readers.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -57,10 +58,10 @@ std::string attribute(std::string_view name, std::string_view value) {
 }
 
 std::string hex_pair(double component) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   const double clamped = std::isfinite(component) ? std::clamp(component, 0.0, 1.0) : 0.0;
-  const auto byte = static_cast<unsigned>(std::round(clamped * 255.0));
-  return {kDigits[byte >> 4], kDigits[byte & 15]};
+  std::string out;
+  base::append_hex_byte(out, static_cast<std::uint8_t>(std::round(clamped * 255.0)), base::HexCase::Upper);
+  return out;
 }
 
 std::optional<std::string> color_text(const std::vector<double>& c) {

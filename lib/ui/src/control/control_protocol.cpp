@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "quirelet/base/chars.hpp"
+
 namespace quirelet::ui::control {
 namespace {
 
@@ -69,14 +71,7 @@ std::string response_line(const nlohmann::json& response) {
 }
 
 std::string format_token(std::span<const std::uint8_t, 16> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(32);
-  for (const std::uint8_t byte : bytes) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 0x0f]);
-  }
-  return text;
+  return base::hex_text(bytes, base::HexCase::Lower);
 }
 
 bool tokens_equal(std::string_view expected, std::string_view given) noexcept {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "quirelet/base/chars.hpp"
 #include "quirelet/xfa/pdf_writer.hpp"
 
 namespace quirelet::xfa {
@@ -81,14 +82,7 @@ std::string xfa_rgb_text(const XfaColor& colour) {
 }
 
 std::string digest_hex(const ImageDigest& digest) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(64);
-  for (const std::uint8_t byte : digest) {
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 0x0F];
-  }
-  return out;
+  return base::hex_text(digest, base::HexCase::Lower);
 }
 
 }  // namespace quirelet::xfa

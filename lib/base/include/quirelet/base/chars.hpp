@@ -1,7 +1,9 @@
 #pragma once
-// The byte classes of PDF syntax and hexadecimal digits, shared by every reader of the format
+// The byte classes of PDF syntax and hexadecimal digits read and written, shared by every reader of the format
 // (the object layer, the renderer's reader and the tolerant reader) and by the text decoders.
 #include <cstdint>
+#include <span>
+#include <string>
 
 namespace quirelet::base {
 
@@ -36,6 +38,29 @@ namespace quirelet::base {
 }
 [[nodiscard]] constexpr int hex_digit_value(char c) noexcept {
   return hex_digit_value(static_cast<std::uint8_t>(c));
+}
+
+enum class HexCase : std::uint8_t { Lower, Upper };
+
+// The digit of the low four bits of `value`.
+[[nodiscard]] constexpr char hex_digit(unsigned value, HexCase letters) noexcept {
+  const unsigned v = value & 0xFU;
+  if (v < 10) return static_cast<char>('0' + v);
+  return static_cast<char>((letters == HexCase::Upper ? 'A' : 'a') + (v - 10));
+}
+
+// Two digits, high half first.
+inline void append_hex_byte(std::string& out, std::uint8_t byte, HexCase letters) {
+  out.push_back(hex_digit(byte >> 4U, letters));
+  out.push_back(hex_digit(byte, letters));
+}
+
+// Two digits per byte, in order.
+[[nodiscard]] inline std::string hex_text(std::span<const std::uint8_t> bytes, HexCase letters) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const std::uint8_t byte : bytes) append_hex_byte(out, byte, letters);
+  return out;
 }
 
 }  // namespace quirelet::base
