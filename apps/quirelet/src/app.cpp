@@ -32,6 +32,7 @@ void App::update(ui::shell::Context& context) {
   if (++frames_ == 1)
     context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
   if (frames_ >= 2) drawn_once_ = true;
+  shown_cursor_ = context.shown_cursor();
   open_dropped_files(context.dropped_files());
   deliver_picker_answers();
   if (std::exchange(files_.close_window, false)) context.close();

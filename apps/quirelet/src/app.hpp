@@ -303,6 +303,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   bool run_comment_selection(const PageToolFrame& frame);
   void note_comment_tip(const PageToolFrame& frame);
   void paint_comment_overlays(const PageToolFrame& frame);
+  // The page behind a selected signature (signature_backdrop.cpp).
+  void keep_signature_backdrop(const PageToolFrame& frame);
+  // A move or resize of the comment (page, index) from `from` to `to` is about to be applied.
+  void carry_signature_backdrop(std::uint64_t page, std::uint64_t index, const render::Rect4& from,
+                                const render::Rect4& to);
   void paint_comment_preview(const PageToolFrame& frame, const DrawnPage& page);
   void ask_attachment_file(std::uint64_t page, annot::Point at);
   // The composer, the Delete key on the selected comment and the edit the tools made this frame.
@@ -319,6 +324,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::optional<render::Pixmap> snapshot_;
   float last_pixels_per_point_ = 0;
   ViewStats view_stats_;
+  // The pointer's shape after the last frame, for the state report.
+  ui::shell::CursorShape shown_cursor_ = ui::shell::CursorShape::Default;
   std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
   std::optional<std::string> hover_tip_;
   bool focus_page_field_ = false;
@@ -781,6 +788,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
  public:
   // Lists the system store's identities after the remembered files and opens the signing dialog.
   void refresh_digital_ids(const SignRequest& request);
+  // The store as the settings name it now, with the password typed in this run.
+  const platform::CertificateStoreSettings& certificate_store();
+  void draw_certificate_store_row(ImU32 muted);
   // Signs the pending document into `path`, writes it and continues the document as that file;
   // the error text (empty when already reported) on failure.
   std::expected<void, std::string> sign_and_save(const PendingSignature& pending, const std::string& path);

@@ -5,10 +5,12 @@
 #include <iterator>
 
 #include "app.hpp"
+#include "history_labels.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
@@ -284,7 +286,7 @@ void App::undo() {
   const auto id = active_document();
   if (!id) return;
   if (auto undone = engine_.undo(*id)) {
-    set_status("Undid " + *undone);
+    set_status(ui::fill_placeholders(ui::tr("Undid {label}"), {{"label", history_label(*undone)}}));
   } else {
     set_status(undone.error().describe());
   }
@@ -294,7 +296,7 @@ void App::redo() {
   const auto id = active_document();
   if (!id) return;
   if (auto redone = engine_.redo(*id)) {
-    set_status("Redid " + *redone);
+    set_status(ui::fill_placeholders(ui::tr("Redid {label}"), {{"label", history_label(*redone)}}));
   } else {
     set_status(redone.error().describe());
   }

@@ -1,19 +1,19 @@
 #include "chrome_menu_entries.hpp"
 
+#include "history_labels.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
 std::string command_menu_title(std::string_view id, std::string_view english_title) {
-  const std::string by_id = ui::tr_command_title(id, "");
-  if (!by_id.empty()) return by_id;
+  // A step to undo or redo names itself; the command's own title would hide which step it is.
   for (const std::string_view prefix : {std::string_view("Undo "), std::string_view("Redo ")}) {
     if (english_title.starts_with(prefix) && english_title.size() > prefix.size()) {
-      const std::string pattern = std::string(prefix) + "{action}";
-      const std::string_view action = english_title.substr(prefix.size());
-      return ui::fill_placeholders(ui::tr(pattern), {{"action", ui::tr(action)}});
+      return translate_command_title(english_title);
     }
   }
+  const std::string by_id = ui::tr_command_title(id, "");
+  if (!by_id.empty()) return by_id;
   return std::string(ui::tr(english_title));
 }
 

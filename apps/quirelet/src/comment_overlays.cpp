@@ -40,8 +40,7 @@ void paint_ellipse(ImDrawList& list, const ViewRect& r, ImU32 colour, float widt
 }
 
 // The comment's own pixels lifted from the page image at its old box and drawn where the
-// gesture puts it. The page keeps showing the old place until it is drawn again, so without
-// this a moved signature would be only an outline until the button is let go.
+// gesture puts it, over the backdrop that shows the page without it once that is drawn.
 void paint_carried_picture(ImDrawList& list, const DrawnPage& page, const PageImage& image, const ViewRect& from,
                            const ViewRect& to) {
   void* texture = image.texture.handle();
@@ -59,10 +58,31 @@ void paint_carried_picture(ImDrawList& list, const DrawnPage& page, const PageIm
   list.PopClipRect();
 }
 
+// The page without the carried signature, once it is drawn, over the page's own picture.
+bool paint_backdrop(ImDrawList& list, const DrawnPage& page, const std::optional<SignatureBackdrop>& backdrop) {
+  if (!backdrop || backdrop->page != page.first || !backdrop->texture) return false;
+  const PagePlacement& placement = page.second;
+  list.PushClipRect({placement.rect.x0, placement.rect.y0}, {placement.rect.x1, placement.rect.y1}, true);
+  paint_page_texture(list, placement, backdrop->texture->handle(), {0, 0, 1, 1});
+  list.PopClipRect();
+  return true;
+}
+
 }  // namespace
 
 void App::paint_comment_overlays(const PageToolFrame& frame) {
+  keep_signature_backdrop(frame);
   const CommentToolsState& st = comment_tools_;
+  // An applied move stays shown until the page's new picture is in, whatever the gesture state.
+  if (st.backdrop && st.backdrop->carried && st.backdrop->document_id == frame.tab.document_id) {
+    const DrawnPage* page = frame.drawn(st.backdrop->page);
+    const auto image = frame.tab.view.page_images.find(st.backdrop->page);
+    if (page != nullptr && image != frame.tab.view.page_images.end() &&
+        paint_backdrop(frame.list, *page, st.backdrop)) {
+      paint_carried_picture(frame.list, *page, image->second, frame.rect_to_view(*page, st.backdrop->carried->from),
+                            frame.rect_to_view(*page, st.backdrop->carried->to));
+    }
+  }
   if (st.document_id != frame.tab.document_id) return;
   const ImGuiIO& io = ImGui::GetIO();
   const bool pointer = ImGui::IsMousePosValid();
@@ -109,6 +129,7 @@ void App::paint_comment_overlays(const PageToolFrame& frame) {
             box = comment_box_now(box, *st.drag, mouse.x, mouse.y);
             const auto image = view.page_images.find(page.first);
             if (moves_with_picture(*c) && image != view.page_images.end()) {
+              (void)paint_backdrop(list, page, st.backdrop);
               paint_carried_picture(list, page, image->second, from, box);
             }
           }

@@ -118,7 +118,17 @@ nlohmann::json App::comment_tools_report() const {
   if (const DocumentTab* tab = active_tab(); tab != nullptr && tab->view.selected_comment) {
     selected = {{"page", tab->view.selected_comment->first + 1}, {"index", tab->view.selected_comment->second}};
   }
+  // The page drawn without the selected signature: whether it is in, and whether an applied move
+  // still shows over the page.
+  nlohmann::json backdrop = nullptr;
+  if (st.backdrop) {
+    backdrop = {{"page", st.backdrop->page + 1},
+                {"index", st.backdrop->index},
+                {"ready", st.backdrop->texture.has_value()},
+                {"carried", st.backdrop->carried.has_value()}};
+  }
   return {{"drawing", std::move(drawing)},
+          {"backdrop", std::move(backdrop)},
           {"dragging", st.drag ? nlohmann::json(st.drag->mode == CommentDrag::Mode::Moving ? "move" : "resize")
                                : nlohmann::json(nullptr)},
           {"marking_area", st.area.has_value()},

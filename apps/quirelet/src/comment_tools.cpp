@@ -76,6 +76,11 @@ bool App::run_comment_tool(const PageToolFrame& frame) {
   const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
   PageViewState& view = frame.tab.view;
   if (st.drawing && st.drawing->tool != tool) st.drawing.reset();
+  // Text markup keeps the text cursor that the selection under it asks for.
+  if ((hovered != nullptr || st.drawing) && gesture_of(tool) != GestureKind::Text) {
+    ui_.context().set_cursor(tool == CommentTool::InsertText ? ui::shell::CursorShape::Text
+                                                             : ui::shell::CursorShape::Crosshair);
+  }
 
   switch (gesture_of(tool)) {
     case GestureKind::Click: {
@@ -284,6 +289,10 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
       const auto a = frame.to_page(*page, drag.press[0], drag.press[1]);
       const auto b = frame.to_page(*page, mouse.x, mouse.y);
       st.pending = engine::EditOperation::MoveComment{drag.page, drag.index, {b[0] - a[0], b[1] - a[1]}};
+      const render::Rect4& r = comment->rect;
+      const auto x = static_cast<float>(b[0] - a[0]);
+      const auto y = static_cast<float>(b[1] - a[1]);
+      carry_signature_backdrop(drag.page, drag.index, r, {r[0] + x, r[1] + y, r[2] + x, r[3] + y});
     } else {
       const ViewRect box = comment_box_now(frame.rect_to_view(*page, comment->rect), drag, mouse.x, mouse.y);
       if (box.width() < kMinResizeSide || box.height() < kMinResizeSide) return true;
@@ -293,6 +302,7 @@ bool App::run_comment_selection(const PageToolFrame& frame) {
           {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])},
           drag.page,
           drag.index};
+      carry_signature_backdrop(drag.page, drag.index, comment->rect, frame.rect_to_page(*page, box));
     }
     return true;
   }

@@ -11,6 +11,7 @@
 #include "comment_drag_geometry.hpp"
 #include "comment_tool_logic.hpp"
 #include "quirelet/engine/edit_operation.hpp"
+#include "signature_backdrop.hpp"
 
 namespace quirelet::gui {
 
@@ -49,6 +50,8 @@ struct CommentToolsState {
   CommentToolSettings settings;
   // The edit the last gesture made, applied after the pages are drawn.
   std::optional<engine::EditOperation> pending;
+  // The page behind the selected signature, drawn without it.
+  std::optional<SignatureBackdrop> backdrop;
   // After the composer's comment is added the tool goes back to Select (unless kept).
   bool return_to_select = false;
 

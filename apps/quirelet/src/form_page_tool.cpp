@@ -274,7 +274,7 @@ bool App::run_form_layout_pointer(const PageToolFrame& frame, FormPageDocument& 
     return std::nullopt;
   }();
   if (adding) {
-    ImGui::SetMouseCursor(ImGuiMouseCursor_Arrow);
+    ui_.context().set_cursor(ui::shell::CursorShape::Crosshair);
   } else if (const auto handle = primary_rect ? handle_at(*primary_rect, at[0], at[1]) : std::nullopt) {
     ImGui::SetMouseCursor(handle->left == handle->top ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW);
   } else if (hit) {

@@ -148,6 +148,8 @@ void App::draw_preferences() {
                 muted);
     heading(ui_, "Date format", title);
     draw_date_pattern_row(muted);
+    heading(ui_, "Digital IDs", title);
+    draw_certificate_store_row(muted);
     heading(ui_, "JavaScript", title);
     bool scripts = !engine_.javascript_off;
     if (ui::kit::check_box(ui_, tr("Enable Acrobat JavaScript"), scripts).changed) engine_.javascript_off = !scripts;
@@ -160,6 +162,31 @@ void App::draw_preferences() {
     close = ui::kit::button(ui_, tr("OK")).clicked;
   }
   if (close || !open) home_.dialog = HomeDialog::None;
+}
+
+// The store folder is a setting like any other; its password opens the folder's files for this
+// run only, so it is held by the signing area and never written with the settings.
+void App::draw_certificate_store_row(ImU32 muted) {
+  row_label(ui_, "Certificate store folder");
+  (void)ui::kit::text_field(ui_, tr("Certificate store folder"), home_.settings.certificate_store,
+                            field_options(0, 300));
+  ImGui::SameLine();
+  if (ui::kit::button(ui_, tr("Choose folder…")).clicked) {
+    platform::FileDialogRequest request;
+    request.title = std::string(tr("Certificate store folder"));
+    (void)request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                              [](App& app, std::vector<std::string> paths) {
+                                if (!paths.empty()) app.home().settings.certificate_store = paths.front();
+                              });
+  }
+  row_label(ui_, "Store password");
+  ui::kit::TextFieldOptions secret = field_options(0, 200);
+  secret.password = true;
+  (void)ui::kit::text_field(ui_, tr("Store password"), signing_.store.password, secret);
+  sized_label(ui_,
+              tr("When you sign, the digital IDs in this folder's PKCS #12 files are listed after the ones you added. "
+                 "The password opens them until Vellumor closes; it is never saved."),
+              kBodySize, muted);
 }
 
 void App::draw_zoom_field() {

@@ -39,34 +39,14 @@ RowLayout lay_out_rows(const std::vector<render::PageInfo>& pages, float thumb_w
   return layout;
 }
 
-void change_selection(PanelDocument& doc, std::uint64_t page, const ImGuiIO& io) {
-  if (io.KeyShift && doc.anchor) {
-    doc.selection.clear();
-    for (std::uint64_t p = std::min(*doc.anchor, page); p <= std::max(*doc.anchor, page); ++p)
-      doc.selection.push_back(p);
-    return;
-  }
-  if (io.KeyCtrl) {
-    if (std::ranges::find(doc.selection, page) != doc.selection.end()) {
-      std::erase(doc.selection, page);
-    } else {
-      doc.selection.push_back(page);
-    }
-    doc.anchor = page;
-    return;
-  }
-  doc.selection = {page};
-  doc.anchor = page;
-}
-
 void handle_escape(PanelFrame& frame) {
-  PanelDocument& doc = frame.doc;
-  if (doc.selection.empty() || ImGui::IsAnyItemActive() || ImGui::GetIO().WantTextInput) return;
+  PageSelection& selection = frame.pages;
+  if (selection.pages.empty() || ImGui::IsAnyItemActive() || ImGui::GetIO().WantTextInput) return;
   if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
   if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return;
-  doc.selection.clear();
+  selection.pages.clear();
   const std::uint64_t pages = frame.session.inspection.pages.size();
-  doc.anchor = frame.tab.current_page < pages ? std::optional(frame.tab.current_page) : std::nullopt;
+  selection.anchor = frame.tab.current_page < pages ? std::optional(frame.tab.current_page) : std::nullopt;
 }
 
 // The drop line, the count beside the pointer and the auto-scroll of a drag in progress, and the
@@ -102,8 +82,8 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   if (!released) return;
   const auto drop = plan_page_drop(*std::exchange(doc.dragged, std::nullopt), insertion, frame.tab.current_page);
   if (!drop) return;
-  doc.selection = drop->selection;
-  doc.anchor = drop->selection.front();
+  frame.pages.pages = PageSet(drop->selection.begin(), drop->selection.end());
+  frame.pages.anchor = drop->selection.front();
   frame.area.pending_edit = engine::EditOperation::MovePages{drop->pages, drop->destination};
   frame.area.show_page = PageRequest{drop->current_page};
 }
@@ -137,7 +117,7 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
     ImGui::SetCursorPosY(list_origin + layout.tops[row]);
     ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
     const float height = layout.heights[row];
-    const bool selected = std::ranges::find(doc.selection, page) != doc.selection.end();
+    const bool selected = frame.pages.pages.contains(page);
     const std::string caption_text = ui::fill_placeholders(ui::tr("Page {label}"), {{"label", pages[row].label}});
     const auto cell = ui::kit::row_button(frame.ui, caption_text, ImVec2(thumb_width, height), selected,
                                           {.id = "thumb" + std::to_string(page)});
@@ -164,11 +144,14 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
     list->AddText(ImVec2(left + (thumb_width - caption_width) / 2, max.y + kCaptionGap),
                   colour(frame.palette.text_secondary), caption_text.c_str());
     if (cell.clicked && !doc.dragged) {
-      change_selection(doc, page, ImGui::GetIO());
-      if (!ImGui::GetIO().KeyCtrl && !ImGui::GetIO().KeyShift) frame.area.show_page = PageRequest{page};
+      const ImGuiIO& io = ImGui::GetIO();
+      select_page_with_modifiers(frame.pages, page, pages.size(), frame.tab.current_page, {io.KeyShift, io.KeyCtrl},
+                                 false);
+      if (!io.KeyCtrl && !io.KeyShift) frame.area.show_page = PageRequest{page};
     }
     if (cell.dragged && !doc.dragged) {
-      doc.dragged = selected ? doc.selection : std::vector<std::uint64_t>{page};
+      doc.dragged = selected ? std::vector<std::uint64_t>(frame.pages.pages.begin(), frame.pages.pages.end())
+                             : std::vector<std::uint64_t>{page};
     }
   }
   doc.visible_thumbnails = std::pair<std::uint64_t, std::uint64_t>{first, row == first ? first : row - 1};

@@ -42,9 +42,7 @@ struct PanelDocument {
   std::vector<render::RenderRequest> scheduled;
   std::vector<forms::FormField> fields;
   std::optional<FindState> find;
-  // Thumbnail selection and the pages being dragged.
-  std::vector<std::uint64_t> selection;
-  std::optional<std::uint64_t> anchor;
+  // The thumbnails being dragged (the selection itself is the document's, PanelFrame::pages).
   std::optional<std::vector<std::uint64_t>> dragged;
   // Thumbnails drawn on the last frame, first and last page.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> visible_thumbnails;

@@ -83,7 +83,7 @@ json App::panels_state() const {
                        {"drawn", std::move(drawn)},
                        {"selection", [&] {
                           json pages = json::array();
-                          for (const std::uint64_t p : doc->second.selection) pages.push_back(p + 1);
+                          for (const std::uint64_t p : selected_pages()) pages.push_back(p + 1);
                           return pages;
                         }()}};
   return out;

@@ -8,6 +8,7 @@
 #include "comments_panel_state.hpp"
 #include "compare_rules.hpp"
 #include "document_tab.hpp"
+#include "organizer_logic.hpp"
 #include "panels_area.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/theme/palette.hpp"
@@ -20,6 +21,9 @@ struct PanelFrame {
   PanelDocument& doc;
   DocumentTab& tab;
   engine::DocumentSession& session;
+  // The document's page selection, shared with the page organizer: the pages that printing,
+  // exporting and the page commands act on.
+  PageSelection& pages;
   ui::Palette palette;
   float pixels_per_point = 1;
   // The comments panel's state, inputs and results; none draws the plain list.

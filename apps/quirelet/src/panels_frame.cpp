@@ -81,7 +81,13 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (session == nullptr) return;
   PanelDocument& doc = panels_.documents[tab.document_id];
   sync_panel_document(doc, *session);
-  PanelFrame frame{ui_, panels_, doc, tab, *session, ui::palette_for(style_is_dark()), context.pixels_per_point()};
+  PageSelection& pages = organizer_.tab(tab.document_id).selection;
+  // Pages a new document state no longer has leave the selection.
+  const std::uint64_t page_count = session->inspection.pages.size();
+  pages.pages.erase(pages.pages.lower_bound(page_count), pages.pages.end());
+  if (pages.anchor && *pages.anchor >= page_count) pages.anchor.reset();
+  PanelFrame frame{
+      ui_, panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   frame.comments = prepare_comments_panel(tab);
   frame.accessibility = &a11y_;
   a11y_.action.reset();
@@ -138,7 +144,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   session = engine_.find(tab.document_id);
   if (session == nullptr) return;
   sync_panel_document(doc, *session);
-  PanelFrame after{ui_, panels_, doc, tab, *session, frame.palette, frame.pixels_per_point};
+  PanelFrame after{ui_, panels_, doc, tab, *session, pages, frame.palette, frame.pixels_per_point};
   if (pump_panel_jobs(after, std::move(thumbnails))) context.request_repaint_after(0.03);
   if (attachment) act_on_attachment(*attachment);
   // A check or a fix changes the document and the panels; it waits until they are done with.

@@ -66,11 +66,11 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_weak));
     ui::kit::label(frame.ui, std::to_string(*count));
   }
-  if (panel == SidePanel::Pages && frame.doc.selection.size() >= 2) {
+  if (panel == SidePanel::Pages && frame.pages.pages.size() >= 2) {
     ImGui::SameLine();
     const ui::kit::StyleColorGuard accent(ImGuiCol_Text, colour(frame.palette.accent_alt));
     ui::kit::label(frame.ui, ui::fill_placeholders(ui::tr("{n} pages selected"),
-                                                   {{"n", std::to_string(frame.doc.selection.size())}}));
+                                                   {{"n", std::to_string(frame.pages.pages.size())}}));
   }
   const bool editable = frame.session.document.has_value() && frame.session.read_only_reason == std::nullopt;
   float right = ImGui::GetWindowContentRegionMax().x - 26;

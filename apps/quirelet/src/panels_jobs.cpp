@@ -52,9 +52,6 @@ void sync_panel_document(PanelDocument& doc, const engine::DocumentSession& sess
   doc.asked_texts.clear();
   doc.scheduled.clear();
   doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
-  const std::uint64_t pages = session.inspection.pages.size();
-  std::erase_if(doc.selection, [&](std::uint64_t p) { return p >= pages; });
-  if (doc.anchor && *doc.anchor >= pages) doc.anchor.reset();
   doc.dragged.reset();
   // The matches belong to the old text; the search runs again over the new one.
   if (doc.find) doc.find->searched_query.clear();

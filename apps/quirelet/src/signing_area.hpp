@@ -27,7 +27,8 @@ struct SigningArea {
   std::uint64_t openings = 0;
   // Kept after the viewer closes; the next "Show certificate…" replaces it.
   std::optional<CertificateViewerState> viewer;
-  // The personal store's folder; none configured means this system has no store to list.
+  // The personal store: its folder follows the settings' certificate_store (none: this system
+  // has no store to list); the password that opens its files lives only in this run.
   platform::CertificateStoreSettings store;
   // Whether the armed signature-area tool certifies.
   bool box_certifies = false;

@@ -120,7 +120,11 @@ nlohmann::json App::signing_report() const {
   nlohmann::json trusted = nlohmann::json::array();
   for (const sign::Certificate& certificate : engine_.trusted_certificates())
     trusted.push_back(certificate.display_name());
+  // Where the store is, and only whether its password was typed.
+  const nlohmann::json store = {{"folder", home_.settings.certificate_store},
+                                {"password_typed", !signing_.store.password.empty()}};
   return {{"dialog", std::move(dialog)},
+          {"store", store},
           {"digital_ids", std::move(ids)},
           {"viewer", std::move(viewer)},
           {"trusted", std::move(trusted)}};

@@ -287,7 +287,7 @@ bool App::start_signing(SignDialogState& state) {
     state.error = "Choose a digital ID.";
     return false;
   }
-  auto id = open_digital_id(ids[*state.selected_id], state.password, signing_.store);
+  auto id = open_digital_id(ids[*state.selected_id], state.password, certificate_store());
   if (!id) {
     state.error = id.error();
     return false;

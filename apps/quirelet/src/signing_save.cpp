@@ -13,12 +13,17 @@ namespace quirelet::gui {
 using ui::fill_placeholders;
 using ui::tr;
 
+const platform::CertificateStoreSettings& App::certificate_store() {
+  signing_.store.folder = home_.settings.certificate_store;
+  return signing_.store;
+}
+
 void App::refresh_digital_ids(const SignRequest& request) {
   std::vector<DigitalIdEntry>& ids = home_.settings.digital_ids;
   drop_store_entries(ids);
   // Without a store folder this system has no personal store to list.
-  if (!signing_.store.folder.empty()) {
-    if (auto store = sign::list_windows_store_ids(signing_.store)) {
+  if (const platform::CertificateStoreSettings& settings = certificate_store(); !settings.folder.empty()) {
+    if (auto store = sign::list_windows_store_ids(settings)) {
       for (const sign::DigitalId& id : *store) {
         ids.push_back(digital_id_entry_from_certificate(sign::windows_store_id(id.certificate), id.certificate));
       }

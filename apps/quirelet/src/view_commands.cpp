@@ -12,6 +12,25 @@
 namespace quirelet::gui {
 namespace {
 
+std::string_view cursor_name(ui::shell::CursorShape shape) {
+  using enum ui::shell::CursorShape;
+  switch (shape) {
+    case Default: return "default";
+    case Text: return "text";
+    case PointingHand: return "pointing_hand";
+    case Grab: return "grab";
+    case Grabbing: return "grabbing";
+    case Crosshair: return "crosshair";
+    case Move: return "move";
+    case ResizeHorizontal: return "resize_horizontal";
+    case ResizeVertical: return "resize_vertical";
+    case ResizeNeSw: return "resize_ne_sw";
+    case ResizeNwSe: return "resize_nw_se";
+    case NotAllowed: return "not_allowed";
+  }
+  return "default";
+}
+
 using nlohmann::json;
 
 const char* fit_name(FitMode mode) {
@@ -212,6 +231,7 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
           {"find_hits", std::move(hits)},
           {"current_hit", view.current_hit ? json(*view.current_hit) : json(nullptr)},
           {"tool", page_tool_name()},
+          {"cursor", cursor_name(shown_cursor_)},
           {"snapshot", snapshot_ ? json({snapshot_->width, snapshot_->height}) : json(nullptr)},
           {"frames",
            {{"count", view_stats_.frames()},

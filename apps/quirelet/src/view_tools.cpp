@@ -22,7 +22,9 @@ void App::handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint
   const auto page_at = [&](float x, float y) {
     return std::ranges::find_if(pages, [&](const auto& e) { return e.second.rect.contains(x, y); });
   };
-  if (io.MouseClicked[0] && ImGui::IsWindowHovered() && page_at(io.MousePos.x, io.MousePos.y) != pages.end()) {
+  const bool over_page = ImGui::IsWindowHovered() && page_at(io.MousePos.x, io.MousePos.y) != pages.end();
+  if (over_page || area_start_) ui_.context().set_cursor(ui::shell::CursorShape::Crosshair);
+  if (io.MouseClicked[0] && over_page) {
     area_start_ = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
   }
   if (!area_start_) return;

@@ -408,5 +408,42 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   EXPECT_NE(qpdf.find("\"u:row\""), std::string::npos);
 }
 
+TEST_F(CommentToolsWindow, PlacingToolsShowTheCrosshairOverThePageAndOnlyThere) {
+  start_page();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const auto cursor_becomes = [&](const std::string& shape, std::array<double, 2> screen) {
+    ok({"move", "x=" + std::to_string(screen[0]), "y=" + std::to_string(screen[1])});
+    std::string seen;
+    for (int i = 0; i < 100 && seen != shape; ++i) {
+      seen = view()["cursor"].get<std::string>();
+      if (seen != shape) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return seen;
+  };
+  // Blank paper away from the text, and the grey beside the page.
+  const auto paper = at(250, 30);
+  const std::array<double, 2> beside{page_[0].get<double>() - 30, paper[1]};
+  struct Case {
+    const char* command;
+    const char* over_page;
+  };
+  const Case cases[] = {
+      {"comment.note", "crosshair"},      {"comment.square", "crosshair"},  {"comment.ink", "crosshair"},
+      {"comment.polygon", "crosshair"},   {"comment.callout", "crosshair"}, {"comment.caret", "text"},
+      {"view.marquee_zoom", "crosshair"}, {"edit.snapshot", "crosshair"},   {"form.add.text", "crosshair"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ok({"command", "id=" + std::string(c.command)});
+    EXPECT_EQ(cursor_becomes(c.over_page, paper), c.over_page);
+    EXPECT_EQ(cursor_becomes("default", beside), "default");
+    ok({"move", "x=" + std::to_string(paper[0]), "y=" + std::to_string(paper[1])});
+    ok({"key", "key=Escape"});
+  }
+  // The Select tool leaves the pointer alone over blank paper.
+  EXPECT_EQ(view()["tool"], "select");
+  EXPECT_EQ(cursor_becomes("default", paper), "default");
+}
+
 }  // namespace
 }  // namespace quirelet::gui

@@ -353,9 +353,20 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
   const auto at = [&](double x, double y) { return screen(x, y); };
   const auto point = [](std::array<double, 2> p) { return json({p[0], p[1]}).dump(); };
   ok({"click", "x=" + std::to_string(at(108, 200)[0]), "y=" + std::to_string(at(108, 200)[1])});
+  // Selecting it draws the page once more without it.
+  const auto backdrop_ready = [&] {
+    json backdrop;
+    for (int i = 0; i < 200; ++i) {
+      backdrop = ok({"state"})["comment_tools"]["backdrop"];
+      if (backdrop.is_object() && backdrop["ready"] == true) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return backdrop;
+  };
+  EXPECT_EQ(backdrop_ready(), json({{"page", 1}, {"index", 0}, {"ready", true}, {"carried", false}}));
   std::this_thread::sleep_for(std::chrono::milliseconds(400));  // not a double click
-  // Half-way through the move the picture is already where the pointer put it: the page itself
-  // still shows white there until it is drawn again.
+  // Half-way through the move the picture is already where the pointer put it, and its old place
+  // shows the page without it.
   ok({"drag", "from=" + point(at(108, 200)), "to=" + point(at(208, 120)), "steps=10", "release=false"});
   {
     const auto shot = screenshot("signature_dragged.png");
@@ -365,6 +376,7 @@ TEST_F(FillSignWindow, APlacedSignatureIsDraggedWithItsPictureAndKeepsItsShapeWh
     EXPECT_TRUE(red_near(shot, at(184, 120))) << "the picture's red half at its new place";
     EXPECT_FALSE(red_near(shot, at(232, 120))) << "its clear half shows the page";
     EXPECT_FALSE(red_near(shot, at(184, 150))) << "nothing above the moved box";
+    EXPECT_FALSE(red_near(shot, at(84, 200))) << "the old place still shows the picture's red";
   }
   ok({"click", "x=" + std::to_string(at(208, 120)[0]), "y=" + std::to_string(at(208, 120)[1])});
   const auto moved = stamp();

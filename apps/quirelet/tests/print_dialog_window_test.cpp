@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "export_fixtures.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -176,6 +177,70 @@ TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) 
   widget("page 9 is out of range (1\u20133)");
   EXPECT_EQ(widget("Save as PDF")["enabled"], false);
   ok({"screenshot", "--out", "/tmp/print_dialog.png"});
+}
+
+// The one page selection of a document: pages picked in the thumbnails panel, or later in the
+// organizer, are the selection the Print dialog starts on, and what it saves are those pages.
+TEST_F(PrintDialogWindow, PagesSelectedInTheThumbnailsOrTheOrganizerAreThePagesPrinted) {
+  const fs::path input = write("Words.pdf", fixtures::words_pdf(5));
+  open(input);
+  // A click on the cell of that label and role, with modifier keys held.
+  const auto click_cell = [&](const std::string& label, const std::string& role, const std::string& modifiers) {
+    json found = nullptr;
+    for (int i = 0; i < 100 && found.is_null(); ++i) {
+      const json shown = ok({"inspect", "query=" + label, "limit=5000"});
+      for (const json& w : shown["widgets"]) {
+        if (w.value("label", "") == label && w.value("role", "") == role) found = w;
+      }
+      if (found.is_null()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_FALSE(found.is_null()) << label;
+    const json& r = found["rect"];
+    const std::string at =
+        json::array({(r[0].get<double>() + r[2].get<double>()) / 2, (r[1].get<double>() + r[3].get<double>()) / 2})
+            .dump();
+    ok({"drag", "from=" + at, "to=" + at, "steps=1", "modifiers=" + modifiers});
+  };
+  // Prints what the dialog starts on and checks it against the print tool given `pages`.
+  const auto print_selection = [&](const std::string& name, const json& selected, const std::string& pages) {
+    SCOPED_TRACE(name);
+    command("print.dialog");
+    dialog_is("Print");
+    const json print = ok({"state"})["print"];
+    EXPECT_EQ(print["page_choice"], 3) << "the dialog starts on the selection";
+    EXPECT_EQ(print["selected_pages"], selected);
+    EXPECT_EQ(widget("Selected pages (" + std::to_string(selected.size()) + ")")["selected"], true);
+    const fs::path ours = scratch_.path() / (name + " ours.pdf");
+    answer(ours);
+    click("Save as PDF");
+    state_when([&](const json& s) { return s["notice"] == "Saved the print-ready PDF to " + ours.string(); },
+               "the print-ready PDF was never saved");
+    const fs::path theirs = scratch_.path() / (name + " theirs.pdf");
+    const json script =
+        json::array({{{"tool", "doc_open"}, {"args", {{"path", input.string()}}}},
+                     {{"tool", "doc_print"},
+                      {"args", {{"doc", 1}, {"layout", "fit"}, {"pages", pages}, {"path", theirs.string()}}}}});
+    (void)run_cli_script(script);
+    EXPECT_EQ(page_count(ours), static_cast<int>(selected.size()));
+    EXPECT_EQ(drawn_pages(ours, scratch_.path() / (name + "-ours")),
+              drawn_pages(theirs, scratch_.path() / (name + "-theirs")));
+  };
+
+  click("Page thumbnails");
+  click_cell("Page 2", "Button", "[]");
+  click_cell("Page 4", "Button", R"(["ctrl"])");
+  EXPECT_EQ(ok({"state"})["active"]["selected_pages"], json({2, 4}));
+  print_selection("thumbnails", json({1, 3}), "2,4");
+
+  // The organizer shows the same selection and changes it for the next print.
+  click("Page thumbnails");
+  command("page.organize");
+  click_cell("Page 1", "ListBoxOption", "[]");
+  click_cell("Page 5", "ListBoxOption", R"(["ctrl"])");
+  click_cell("Page 3", "ListBoxOption", R"(["ctrl"])");
+  EXPECT_EQ(ok({"state"})["active"]["selected_pages"], json({1, 3, 5}));
+  command("page.organize");
+  print_selection("organizer", json({0, 2, 4}), "1,3,5");
 }
 
 }  // namespace

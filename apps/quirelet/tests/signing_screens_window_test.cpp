@@ -464,5 +464,96 @@ TEST_F(SigningScreensWindow, TheViewerExportsTheSignersCertificateAsOpensslReads
   EXPECT_EQ(ok({"state"})["dialog"], "CertificateViewer") << "exporting leaves the viewer open";
 }
 
+// Every file under `folder` (and the file itself when it is one) holding `text`.
+std::vector<fs::path> files_holding(const fs::path& folder, const std::string& text) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  const auto check = [&](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.find(text) != std::string::npos) found.push_back(file);
+  };
+  if (fs::is_regular_file(folder, ec)) check(folder);
+  if (!fs::is_directory(folder, ec)) return found;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec)) check(it->path());
+  }
+  return found;
+}
+
+TEST_F(SigningScreensWindow, TheStoreFolderChosenInPreferencesListsItsIdsAndOneOfThemSigns) {
+  // Two identities in the store folder, opened with the one store password.
+  const fs::path store = scratch_.path() / "Company IDs";
+  fs::create_directories(store);
+  const std::string password = "St0re-Secret!";
+  for (const char* name : {"Clerk One", "Clerk Two"}) {
+    run_tools(json::array({{{"tool", "sign_id_create"},
+                            {"args",
+                             {{"name", name},
+                              {"password", password},
+                              {"key", "p256"},
+                              {"path", (store / (std::string(name) + ".p12")).string()}}}}}));
+  }
+  ASSERT_TRUE(fs::exists(store / "Clerk Two.p12"));
+  EXPECT_EQ(signing()["store"], json({{"folder", ""}, {"password_typed", false}}));
+
+  command("app.preferences");
+  EXPECT_EQ(shown("Digital IDs"), 1u);
+  answer(store);
+  click("Choose folder…");
+  state_when([&](const json& st) { return st["signing"]["store"]["folder"] == store.string(); },
+             "the chosen folder never became the setting");
+  EXPECT_EQ(asked(), "choose_folder\tCertificate store folder\t\t\n");
+  type_into("Store password", password);
+  EXPECT_EQ(signing()["store"]["password_typed"], true);
+  click("OK");
+  EXPECT_EQ(ok({"state"})["home_dialog"], nullptr);
+
+  // The signing dialog lists the store's IDs; one of them signs without a password of its own.
+  const fs::path input = write("order.pdf", one_page_pdf());
+  ok({"open", "path=" + input.string()});
+  command("sign.certify_invisible");
+  json state = signing();
+  EXPECT_EQ(state["dialog"]["step"], "ChooseId");
+  ASSERT_EQ(state["digital_ids"].size(), 2u) << state.dump();
+  EXPECT_EQ(state["digital_ids"][0]["name"], "Clerk One");
+  EXPECT_EQ(state["digital_ids"][1]["name"], "Clerk Two");
+  EXPECT_TRUE(state["digital_ids"][1]["path"].get<std::string>().starts_with("windows:"));
+  click("Clerk Two");
+  EXPECT_EQ(signing()["dialog"]["selected_id"], 1);
+  click("Continue");
+  EXPECT_EQ(shown("Digital ID password"), 0u) << "the store's password opens its keys";
+  type_into("Reason", "Store signed");
+  const fs::path out = scratch_.path() / "order_signed.pdf";
+  answer(out);
+  click("Sign");
+  EXPECT_EQ(notice_starting("Signed and saved to "), "Signed and saved to " + out.string());
+  const auto pdfsig = testing::run_program({"/usr/bin/pdfsig", out.string()});
+  EXPECT_NE(pdfsig.output.find("Signature Validation: Signature is Valid."), std::string::npos) << pdfsig.output;
+  EXPECT_NE(pdfsig.output.find("Signer Certificate Common Name: Clerk Two"), std::string::npos) << pdfsig.output;
+  EXPECT_EQ(tool_signatures(out)["signatures"][0]["signer"], "Clerk Two");
+
+  // The password is in no report and, once the window has closed and saved its settings, in no
+  // file of the window: the settings keep the folder only.
+  command("app.preferences");
+  for (const json& report : {ok({"state"}), ok({"inspect", "limit=5000"})}) {
+    EXPECT_EQ(report.dump().find(password), std::string::npos);
+  }
+  ASSERT_TRUE(server_->close_windows().has_value());
+  const auto ended = window_->wait(std::chrono::seconds(60));
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  window_.reset();
+  const fs::path storage = scratch_.path() / "xdg" / "Vellumor" / "data" / "storage.json";
+  ASSERT_TRUE(fs::exists(storage));
+  const auto stored = ui::testing::read_json(storage);
+  ASSERT_TRUE(stored.has_value());
+  const json settings = json::parse((*stored)["Quirelet"].get<std::string>(), nullptr, false);
+  EXPECT_EQ(settings["certificate_store"], store.string());
+  for (const json& id : settings["digital_ids"])
+    EXPECT_FALSE(id["path"].get<std::string>().starts_with("windows:")) << "store entries are never stored";
+  EXPECT_EQ(files_holding(scratch_.path() / "xdg", password), std::vector<fs::path>{});
+  EXPECT_EQ(files_holding(scratch_.path() / "window.err", password), std::vector<fs::path>{});
+}
+
 }  // namespace
 }  // namespace quirelet::gui

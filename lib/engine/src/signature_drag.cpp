@@ -88,18 +88,26 @@ std::expected<std::optional<SignatureDrag>, std::string> prepare_signature_drag(
   }
   const int rotation = annot::picture_rotation(*annotation->dictionary_of());
 
-  cos::CosDocument copy = clone_cos_document(document);
+  auto background = document_without_comment(session, page, comment);
+  if (!background) return std::unexpected(std::move(background.error()));
+  return SignatureDrag{std::move(*image),
+                       static_cast<std::uint64_t>(rotation),
+                       page,
+                       std::move(*background),
+                       session.render_options,
+                       static_cast<float>(std::clamp(opacity, 0.0, 1.0))};
+}
+
+std::expected<base::SharedBytes, std::string> document_without_comment(const DocumentSession& session,
+                                                                       std::uint64_t page, std::uint64_t comment) {
+  if (!session.document) return std::unexpected("the document can't be read");
+  cos::CosDocument copy = clone_cos_document(*session.document);
   if (auto deleted = annot::delete_comment(copy, page, comment); !deleted) {
     return std::unexpected(deleted.error().describe());
   }
   auto saved = cos::save(copy, cos::SaveOptions{});
   if (!saved) return std::unexpected(saved.error().describe());
-  return SignatureDrag{std::move(*image),
-                       static_cast<std::uint64_t>(rotation),
-                       page,
-                       base::SharedBytes(std::move(*saved)),
-                       session.render_options,
-                       static_cast<float>(std::clamp(opacity, 0.0, 1.0))};
+  return base::SharedBytes(std::move(*saved));
 }
 
 std::expected<render::Pixmap, std::string> render_preview_at_scale(const SignatureDrag& source, float scale) {

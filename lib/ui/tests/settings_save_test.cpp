@@ -101,6 +101,7 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   s.signature = DrawnMark{{{{1, 2}, {3, 4}}, {}}};
   s.initials = TypedMark{"AL"};
   s.digital_ids = {{"/ids/me.p12", "Me", "CA", "m@x", "2030"}};
+  s.certificate_store = "/home/u/Digital IDs";
   s.custom_stamps = {{"C", "N", "f.png", 1, base::SharedBytes(std::vector<std::uint8_t>{1, 2, 3, 4})}};
   s.actions = {{"A", "d", {{SavedStepKind::RunJavascript, "app.alert(1)"}, {SavedStepKind::Sanitize, ""}}}};
   s.javascript_disabled = true;
@@ -116,6 +117,7 @@ TEST(SettingsSave, WhatIsWrittenReadsBack) {
   EXPECT_EQ(back.combine_columns, s.combine_columns);
   EXPECT_EQ(back.actions, s.actions);
   EXPECT_TRUE(back.dark_colours);
+  EXPECT_EQ(back.certificate_store, s.certificate_store);
 }
 
 TEST(Base64, CanonicalOnly) {

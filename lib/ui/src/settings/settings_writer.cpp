@@ -118,6 +118,8 @@ std::string settings_text(const GuiSettings& s) {
         {{"email", id.email}, {"expires", id.expires}, {"issuer", id.issuer}, {"name", id.name}, {"path", id.path}});
   }
   record["digital_ids"] = std::move(ids);
+  // Only where the store is: the password that opens its files is never written.
+  if (!s.certificate_store.empty()) record["certificate_store"] = s.certificate_store;
   Json stamps = Json::array();
   for (const auto& stamp : s.custom_stamps) {
     stamps.push_back({{"category", stamp.category},

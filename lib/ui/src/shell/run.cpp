@@ -344,6 +344,7 @@ class Window {
     glfwSwapBuffers(window_);
     const CursorShape shape = context_.cursor_.value_or(shape_of_toolkit_cursor(ImGui::GetMouseCursor()));
     context_.cursor_.reset();
+    context_.shown_cursor_ = shape;
     cursors_.apply(window_, shape);
     if (const auto wanted = std::exchange(context_.full_screen_request_, std::nullopt)) apply_full_screen(*wanted);
   }

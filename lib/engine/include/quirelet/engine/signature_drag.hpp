@@ -27,6 +27,12 @@ struct SignatureDrag {
 [[nodiscard]] std::expected<std::optional<SignatureDrag>, std::string> prepare_signature_drag(
     const DocumentSession& session, std::uint64_t page, std::uint64_t comment);
 
+// The document saved without comment `comment` of page `page`, so the page can be drawn behind
+// that comment while it is carried elsewhere. The session is not changed.
+[[nodiscard]] std::expected<base::SharedBytes, std::string> document_without_comment(const DocumentSession& session,
+                                                                                     std::uint64_t page,
+                                                                                     std::uint64_t comment);
+
 // The page of `background` drawn at `scale` pixels per point on the calling thread, with a render
 // document of its own.
 [[nodiscard]] std::expected<render::Pixmap, std::string> render_preview_at_scale(const SignatureDrag& source,

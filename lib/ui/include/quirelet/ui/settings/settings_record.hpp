@@ -140,6 +140,9 @@ struct GuiSettings {
   std::optional<SignatureMark> signature;
   std::optional<SignatureMark> initials;
   std::vector<DigitalIdEntry> digital_ids;
+  // The folder of PKCS #12 identities the signing dialog lists beside the remembered files;
+  // empty: no store.
+  std::string certificate_store;
   std::vector<CustomStamp> custom_stamps;
   std::vector<SavedAction> actions;
   bool javascript_disabled = false;

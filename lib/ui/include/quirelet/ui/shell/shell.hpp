@@ -98,6 +98,8 @@ class Context {
   [[nodiscard]] const std::vector<std::string>& dropped_files() const noexcept { return dropped_files_; }
 
   void set_cursor(CursorShape shape) noexcept { cursor_ = shape; }
+  // The shape the shell gave the pointer after the last frame, whoever chose it.
+  [[nodiscard]] CursorShape shown_cursor() const noexcept { return shown_cursor_; }
 
   // Full screen: asked for now, the window changes after this frame.
   void request_full_screen(bool on) noexcept { full_screen_request_ = on; }
@@ -132,6 +134,7 @@ class Context {
   std::vector<std::pair<std::uint64_t, Image>> screenshots_;
   std::vector<std::string> dropped_files_;
   std::optional<CursorShape> cursor_;
+  CursorShape shown_cursor_ = CursorShape::Default;
   std::optional<bool> full_screen_request_;
   bool full_screen_ = false;
   std::shared_ptr<const FontSet> font_set_;
