@@ -1,5 +1,5 @@
 // The Pages panel: one thumbnail per page, drawn only for the rows on screen, with selection,
-// dragging to move pages, and the drop line while dragging.
+// dragging to move pages, the drop line while dragging, and the page menu of a right click.
 #include <imgui.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "page_drag.hpp"
 #include "panels_draw.hpp"
+#include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -108,6 +109,32 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   frame.area.show_page = PageRequest{drop->current_page};
 }
 
+constexpr const char* kPageMenu = "thumbnail_page_menu";
+
+// The menu acts on the page right-clicked, or on the selection that holds it.
+void open_page_menu(PanelFrame& frame, std::uint64_t page) {
+  PanelDocument& doc = frame.doc;
+  const bool targeted = doc.selection.empty() ? page == frame.tab.current_page
+                                              : std::ranges::find(doc.selection, page) != doc.selection.end();
+  if (!targeted && page < frame.session.inspection.pages.size()) {
+    doc.selection = {page};
+    doc.anchor = page;
+    frame.area.show_page = PageRequest{page};
+  }
+  ui::kit::open_popup_menu(kPageMenu);
+}
+
+void draw_page_menu(PanelFrame& frame) {
+  const ui::kit::PopupMenuScope menu(frame.ui, kPageMenu, ui::tr("Page menu"));
+  if (!menu.open()) return;
+  const auto ask = [&](PageActionRequest request) { frame.area.page_action = request; };
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Extract pages"))) ask({PageAction::Extract});
+  ImGui::Separator();
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Cut"), frame.page_edits_allowed)) ask({PageAction::CopyOrCut, 0, true});
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Copy"))) ask({PageAction::CopyOrCut, 0, false});
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Paste after"), frame.page_edits_allowed)) ask({PageAction::Paste});
+}
+
 }  // namespace
 
 std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
@@ -167,10 +194,12 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
       change_selection(doc, page, ImGui::GetIO());
       if (!ImGui::GetIO().KeyCtrl && !ImGui::GetIO().KeyShift) frame.area.show_page = PageRequest{page};
     }
-    if (cell.dragged && !doc.dragged) {
+    if (cell.dragged && !doc.dragged && frame.page_edits_allowed) {
       doc.dragged = selected ? doc.selection : std::vector<std::uint64_t>{page};
     }
+    if (cell.secondary_clicked) open_page_menu(frame, page);
   }
+  draw_page_menu(frame);
   doc.visible_thumbnails = std::pair<std::uint64_t, std::uint64_t>{first, row == first ? first : row - 1};
   // The whole list's height, so the scroll bar spans every page.
   ImGui::SetCursorPosY(list_origin + layout.tops.back());

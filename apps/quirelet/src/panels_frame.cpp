@@ -82,6 +82,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   PanelDocument& doc = panels_.documents[tab.document_id];
   sync_panel_document(doc, *session);
   PanelFrame frame{ui_, panels_, doc, tab, *session, ui::palette_for(style_is_dark()), context.pixels_per_point()};
+  frame.page_edits_allowed = organizer_edits_allowed();
   frame.comments = prepare_comments_panel(tab);
   frame.accessibility = &a11y_;
   a11y_.action.reset();
@@ -132,6 +133,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
   take_comments_panel_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
+  if (auto action = std::exchange(panels_.page_action, std::nullopt)) run_thumbnail_page_action(doc, *action);
   if (auto action = std::exchange(panels_.bookmark_action, std::nullopt)) apply_bookmark_action(*action);
 
   // The session may have changed above; the jobs go to the state now current.
@@ -146,6 +148,20 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   // A report opens a tab of its own, so it too waits until this tab is no longer used.
   if (auto action = std::exchange(compare_.action, std::nullopt)) run_compare_action(*action);
   if (signature) act_on_signature_panel(std::move(*signature));
+}
+
+void App::run_thumbnail_page_action(PanelDocument& doc, const PageActionRequest& request) {
+  const auto id = active_document();
+  if (!id) return;
+  // The organizer's handlers act on its selection: it takes the panel's for this action, and
+  // the panel shows what the action leaves selected (the pasted pages, none after a cut).
+  OrganizerTab& tab = organizer_.tab(*id);
+  tab.selection.pages = PageSet(doc.selection.begin(), doc.selection.end());
+  tab.selection.anchor = doc.anchor;
+  tab.page_action_request = request;
+  apply_organizer_requests();
+  doc.selection.assign(tab.selection.pages.begin(), tab.selection.pages.end());
+  doc.anchor = doc.selection.empty() ? std::nullopt : std::optional(doc.selection.front());
 }
 
 void App::apply_bookmark_action(const BookmarkAction& action) {
