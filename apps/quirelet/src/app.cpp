@@ -1,5 +1,6 @@
 #include "app.hpp"
 
+#include <GLFW/glfw3.h>
 #include <imgui.h>
 
 #include <cmath>
@@ -33,6 +34,7 @@ void App::update(ui::shell::Context& context) {
     context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
   if (frames_ >= 2) drawn_once_ = true;
   shown_cursor_ = context.shown_cursor();
+  chrome_.window = {context.window_position(), context.window_size(), context.maximised()};
   open_dropped_files(context.dropped_files());
   deliver_picker_answers();
   if (std::exchange(files_.close_window, false)) context.close();
@@ -54,6 +56,7 @@ void App::update(ui::shell::Context& context) {
       (void)dispatch_command(std::get<std::string_view>(action));
     }
   }
+  choose_tool_by_key();
   // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
   if (control_ && frames_ <= 2) context.request_repaint_after(0.01);
   if (control_ && frames_ > 2) {
@@ -61,6 +64,18 @@ void App::update(ui::shell::Context& context) {
       return automation_.handle(call, frame);
     });
   }
+}
+
+void App::choose_tool_by_key() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!active_tab_ || io.WantTextInput || io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper) return;
+  // A dialog, a menu or a paragraph being edited keeps the letters for itself.
+  if (dialogs_.open || content_edit_.paragraph_edit || pending_close_ ||
+      ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    return;
+  }
+  if (ImGui::IsKeyPressed(GLFW_KEY_V, false)) set_page_tool({}, {});
+  if (ImGui::IsKeyPressed(GLFW_KEY_H, false)) set_page_tool({ToolFamily::Hand, 0}, {});
 }
 
 std::expected<void, std::string> App::start_control(const std::string& file) {

@@ -205,6 +205,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context);
 
   // Title bar, status line, menus, palette, tool rail, side panels and find bar (title_bar.cpp, chrome_*.cpp).
+  // Empty title bar moves the window when dragged and maximises or restores it on a double
+  // click; laid under the row so every button and tab takes the pointer where it lies.
+  void window_drag_area();
   void draw_tab_bar();
   void draw_title_bar_actions(const ui::Palette& palette, float row_top);
   void draw_workspace_bar();
@@ -214,6 +217,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_command_group(std::string_view group);
   void draw_view_menu(const ui::Palette& palette);
   void draw_theme_choices();
+  // The ten side panels in their order; the one shown is marked, a click shows the one chosen.
+  void side_panel_menu();
   void draw_command_palette();
   void draw_tools_panel(ui::kit::Panels& panels);
   void draw_job_progress(ui::shell::Context& context);
@@ -313,7 +318,14 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // The composer, the Delete key on the selected comment and the edit the tools made this frame.
   void draw_comment_tool_windows();
   void draw_comment_composer(const DocumentTab& tab);
-  void draw_comment_tool_bar(const DocumentTab& tab);
+  // The floating tool rail over the pages, its group and Fill & Sign menus, and the quick
+  // properties of the chosen comment tool it shows (tool_rail.cpp, comment_tool_bar.cpp).
+  void draw_tool_rail(const DocumentTab& tab);
+  // V chooses Select and H the hand while no text field, dialog or menu takes the keys.
+  void choose_tool_by_key();
+  void comment_group_menu(std::size_t group, const ui::Palette& palette);
+  void fill_sign_menu(std::optional<FillSignTool> active, const ui::Palette& palette);
+  void draw_comment_tool_properties(CommentTool tool);
   void delete_selected_comment_on_key();
   [[nodiscard]] nlohmann::json comment_tools_report() const;
   CommentToolsState comment_tools_;
@@ -327,6 +339,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // The pointer's shape after the last frame, for the state report.
   ui::shell::CursorShape shown_cursor_ = ui::shell::CursorShape::Default;
   std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
+  // The frame in which the page view was last drawn: the tool rail floats over it only then.
+  std::uint64_t page_view_drawn_frame_ = 0;
   std::optional<std::string> hover_tip_;
   bool focus_page_field_ = false;
   bool page_field_focused_ = false;
@@ -849,6 +863,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context);
   bool run_panels_command(const engine::CommandSpec& command);
   void apply_bookmark_action(const BookmarkAction& action);
+  void run_thumbnail_page_action(const PageActionRequest& request);
   [[nodiscard]] nlohmann::json panels_state() const;
   PanelsArea panels_;
 

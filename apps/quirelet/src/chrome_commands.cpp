@@ -118,6 +118,8 @@ nlohmann::json App::chrome_report() const {
       {"theme", theme_choice(chrome_.theme).key},
       {"dark", theme_is_dark(chrome_.theme)},
       {"full_screen", chrome_.full_screen},
+      {"window",
+       {{"position", chrome_.window.position}, {"size", chrome_.window.size}, {"maximised", chrome_.window.maximised}}},
       {"last_command", chrome_.last_command.empty() ? nlohmann::json(nullptr) : nlohmann::json(chrome_.last_command)}};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the window's chrome keeps between frames: the workspace mode and the tools panel it
 // opens, the command palette, the display theme and the status notice's countdown.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -63,6 +64,13 @@ struct ChromeState {
   ThemePreference theme = ThemePreference::System;
   // The active document alone fills the screen.
   bool full_screen = false;
+  // Where the window stands on the screen as of this frame, for the control channel.
+  struct WindowPlace {
+    std::array<int, 2> position{};
+    std::array<int, 2> size{};
+    bool maximised = false;
+  };
+  WindowPlace window;
   // The theme installed in the toolkit, once one is.
   std::optional<bool> installed_dark;
 

@@ -91,7 +91,7 @@ void App::draw_comment_tool_windows() {
     st.pending.reset();
     follow_comment_document(*tab);
   }
-  draw_comment_tool_bar(*tab);
+  draw_tool_rail(*tab);
   draw_comment_composer(*tab);
   delete_selected_comment_on_key();
   if (auto operation = std::exchange(st.pending, std::nullopt)) {

@@ -1,6 +1,6 @@
-// The strip of controls beside the pages while a comment tool is chosen: keep the tool after a
-// typed comment, and the colour, opacity and (for drawing tools) line thickness of the next
-// comments the tool makes.
+// The quick properties the tool rail shows under its buttons while a comment tool is chosen:
+// keep the tool after a typed comment, and the colour, opacity and (for drawing tools) line
+// thickness of the next comments the tool makes.
 #include <imgui.h>
 
 #include <cmath>
@@ -39,26 +39,13 @@ void open_beside(const ui::kit::Response& r, const char* popup) {
 
 }  // namespace
 
-void App::draw_comment_tool_bar(const DocumentTab& tab) {
-  if (page_tool_.family != ToolFamily::Comment || !std::isfinite(tab.view.canvas_rect.x0)) return;
-  const auto tool = static_cast<CommentTool>(page_tool_.kind);
+void App::draw_comment_tool_properties(CommentTool tool) {
   CommentToolSettings& settings = comment_tools_.settings;
   const CommentStyle style = settings.style_for(tool);
   const ui::Palette palette = chrome_palette();
   using ui::kit::color;
-  ImDrawList* list = nullptr;
   {
-    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
-    const ui::kit::AreaScope area(ui_, "comment_tool_bar", {tab.view.canvas_rect.x0 + 8, tab.view.canvas_rect.y0 + 8},
-                                  ui::kit::Layer::Foreground);
-    const ui::kit::FrameScope frame(ui_, {.fill = color(palette.window),
-                                          .stroke = color(palette.border),
-                                          .stroke_width = 1,
-                                          .radius = 8,
-                                          .inner_margin = 4,
-                                          .shadow = {2, 8, color(palette.shadow)}});
-    list = ImGui::GetWindowDrawList();
+    ImDrawList* list = ImGui::GetWindowDrawList();
     const ImU32 ink = color(palette.text);
 
     const char* keep_text = settings.keep_tool_selected ? "Keep tool selected: on" : "Keep tool selected";

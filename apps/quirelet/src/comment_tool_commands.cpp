@@ -40,6 +40,7 @@ bool App::run_comment_tool_command(const engine::CommandSpec& command) {
   const auto tool = comment_tool_from_command_id(command.id);
   if (!tool) return false;
   comment_tools_.cancel_gestures();
+  comment_tools_.settings.remember_group_tool(*tool);
   set_page_tool({ToolFamily::Comment, static_cast<std::uint8_t>(*tool)}, std::string(command.id));
   return true;
 }
@@ -127,8 +128,11 @@ nlohmann::json App::comment_tools_report() const {
                 {"ready", st.backdrop->texture.has_value()},
                 {"carried", st.backdrop->carried.has_value()}};
   }
+  nlohmann::json groups = nlohmann::json::array();
+  for (const CommentTool tool : st.settings.group_tools) groups.push_back(comment_tool_command_id(tool));
   return {{"drawing", std::move(drawing)},
           {"backdrop", std::move(backdrop)},
+          {"group_tools", std::move(groups)},
           {"dragging", st.drag ? nlohmann::json(st.drag->mode == CommentDrag::Mode::Moving ? "move" : "resize")
                                : nlohmann::json(nullptr)},
           {"marking_area", st.area.has_value()},

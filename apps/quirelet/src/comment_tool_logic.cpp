@@ -15,6 +15,36 @@ struct ToolRow {
   double thickness;
 };
 
+struct ToolFace {
+  std::string_view label;
+  std::string_view icon;
+  std::uint8_t group;
+};
+
+// In the order of the tools' values.
+// clang-format off
+constexpr std::array<ToolFace, kCommentToolCount> kFaces{{
+    {"Add a sticky note", "message-square-plus", 0}, {"Add a text box", "type", 0},
+    {"Highlight", "highlighter", 1},                 {"Underline", "underline", 1},
+    {"Strikethrough", "strikethrough", 1},           {"Squiggly underline", "spline", 1},
+    {"Draw", "pencil", 2},                           {"Line", "minus", 2},
+    {"Arrow", "move-right", 2},                      {"Rectangle", "square", 2},
+    {"Oval", "circle", 2},                           {"Polygon", "pentagon", 2},
+    {"Connected lines", "spline", 2},                {"Cloud", "cloud", 2},
+    {"Add a callout", "message-square-quote", 0},    {"Insert text", "text-cursor-input", 1},
+    {"Replace text", "replace", 1},                  {"Attach file", "paperclip", 0},
+    {"Eraser", "eraser", 2},
+}};
+// clang-format on
+
+using CT = CommentTool;
+constexpr std::array kNoteGroup{CT::StickyNote, CT::TextBox, CT::Callout, CT::AttachFile};
+constexpr std::array kTextGroup{CT::Highlight, CT::Underline,  CT::Strikethrough,
+                                CT::Squiggly,  CT::InsertText, CT::ReplaceText};
+// Connected lines come before the polygon in the menu.
+constexpr std::array kDrawGroup{CT::Draw,           CT::Line,    CT::Arrow, CT::Rectangle, CT::Oval,
+                                CT::ConnectedLines, CT::Polygon, CT::Cloud, CT::Eraser};
+
 // In the order of the tools' values.
 constexpr std::array<ToolRow, kCommentToolCount> kTools{{
     {"comment.note", {1.0, 0.82, 0.0}, 1.0},        {"comment.freetext", {0.0, 0.0, 0.0}, 0.0},
@@ -52,6 +82,27 @@ std::optional<CommentTool> comment_tool_from_command_id(std::string_view id) {
 
 std::string_view comment_tool_command_id(CommentTool tool) {
   return kTools.at(static_cast<std::size_t>(tool)).id;
+}
+
+std::size_t comment_tool_group(CommentTool tool) {
+  return kFaces.at(static_cast<std::size_t>(tool)).group;
+}
+
+std::span<const CommentTool> comment_group_members(std::size_t group) {
+  switch (group) {
+    case 0: return kNoteGroup;
+    case 1: return kTextGroup;
+    case 2: return kDrawGroup;
+    default: return {};
+  }
+}
+
+std::string_view comment_tool_label(CommentTool tool) {
+  return kFaces.at(static_cast<std::size_t>(tool)).label;
+}
+
+std::string_view comment_tool_icon(CommentTool tool) {
+  return kFaces.at(static_cast<std::size_t>(tool)).icon;
 }
 
 GestureKind gesture_of(CommentTool tool) {
@@ -283,26 +334,7 @@ void set_tool_line_thickness(CommentToolSettings& settings, CommentTool tool, do
 }
 
 std::string_view comment_tool_style_name(CommentTool tool) {
-  static constexpr std::array<std::string_view, kCommentToolCount> kNames = {"Add a sticky note",
-                                                                             "Add a text box",
-                                                                             "Highlight",
-                                                                             "Underline",
-                                                                             "Strikethrough",
-                                                                             "Squiggly underline",
-                                                                             "Draw",
-                                                                             "Line",
-                                                                             "Arrow",
-                                                                             "Rectangle",
-                                                                             "Oval",
-                                                                             "Polygon",
-                                                                             "Connected lines",
-                                                                             "Cloud",
-                                                                             "Add a callout",
-                                                                             "Insert text",
-                                                                             "Replace text",
-                                                                             "Attach file",
-                                                                             ""};
-  return kNames.at(static_cast<std::size_t>(tool));
+  return tool == CommentTool::Eraser ? std::string_view() : comment_tool_label(tool);
 }
 
 void take_comment_style(CommentToolSettings& settings, CommentTool tool, std::optional<annot::RgbColor> colour,

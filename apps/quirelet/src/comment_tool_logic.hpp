@@ -45,6 +45,15 @@ inline constexpr std::size_t kCommentToolCount = 19;
 [[nodiscard]] std::optional<CommentTool> comment_tool_from_command_id(std::string_view id);
 [[nodiscard]] std::string_view comment_tool_command_id(CommentTool tool);
 
+// The three groups the tools are offered in (notes, text marks, drawings), each with its
+// members in menu order; every tool belongs to exactly one.
+inline constexpr std::size_t kCommentToolGroups = 3;
+[[nodiscard]] std::size_t comment_tool_group(CommentTool tool);
+[[nodiscard]] std::span<const CommentTool> comment_group_members(std::size_t group);
+// The label of a tool's rail button and menu entry (English), and its icon's name.
+[[nodiscard]] std::string_view comment_tool_label(CommentTool tool);
+[[nodiscard]] std::string_view comment_tool_icon(CommentTool tool);
+
 // How the gesture of a tool is made on the page.
 enum class GestureKind : std::uint8_t { Click, Drag, Vertices, Callout, Text };
 [[nodiscard]] GestureKind gesture_of(CommentTool tool);
@@ -67,6 +76,12 @@ struct CommentToolStyle {
 struct CommentToolSettings {
   std::vector<CommentToolStyle> comment_tool_styles = default_comment_tool_styles();
   bool keep_tool_selected = false;
+  // The tool last chosen in each group; each slot always names a tool of its own group.
+  std::array<CommentTool, kCommentToolGroups> group_tools{CommentTool::StickyNote, CommentTool::Highlight,
+                                                          CommentTool::Draw};
+
+  // Keeps `tool` as the one its group's button stands for.
+  void remember_group_tool(CommentTool tool) { group_tools.at(comment_tool_group(tool)) = tool; }
 
   // The tool's entry, or the default style when the list has none.
   [[nodiscard]] CommentStyle style_for(CommentTool tool) const;

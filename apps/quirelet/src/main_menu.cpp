@@ -86,6 +86,29 @@ void App::draw_view_menu(const ui::Palette&) {
     const ui::kit::SubmenuScope theme(ui_, ui::tr("Display theme"));
     if (theme.open()) draw_theme_choices();
   }
+  {
+    const ui::kit::SubmenuScope panels(ui_, ui::tr("Side panels"));
+    if (panels.open()) side_panel_menu();
+  }
+}
+
+void App::side_panel_menu() {
+  for (std::uint8_t value = 0; value <= static_cast<std::uint8_t>(SidePanel::Compare); ++value) {
+    const auto panel = static_cast<SidePanel>(value);
+    if (!ui::kit::menu_entry(
+             ui_, ui::tr(side_panel_title(panel)),
+             {.selected = panels_.side_panel == panel, .id = "side_panel_menu_" + std::string(side_panel_name(panel))})
+             .clicked) {
+      continue;
+    }
+    // The results panel shows a search: one is started when none is open.
+    if (panel == SidePanel::Search) {
+      (void)dispatch_command("edit.advanced_search");
+      continue;
+    }
+    panels_.side_panel = panel;
+    if (panel == SidePanel::Comments) panels_.comments_panel_closed = false;
+  }
 }
 
 void App::draw_theme_choices() {

@@ -1,5 +1,5 @@
 // The Pages panel: one thumbnail per page, drawn only for the rows on screen, with selection,
-// dragging to move pages, and the drop line while dragging.
+// dragging to move pages, the drop line while dragging, and the page menu of a right click.
 #include <imgui.h>
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "page_drag.hpp"
 #include "panels_draw.hpp"
+#include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -88,6 +89,31 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   frame.area.show_page = PageRequest{drop->current_page};
 }
 
+constexpr const char* kPageMenu = "thumbnail_page_menu";
+
+// The menu acts on the page right-clicked, or on the selection that holds it.
+void open_page_menu(PanelFrame& frame, std::uint64_t page) {
+  PageSelection& selection = frame.pages;
+  const bool targeted = selection.pages.empty() ? page == frame.tab.current_page : selection.pages.contains(page);
+  if (!targeted && page < frame.session.inspection.pages.size()) {
+    selection.pages = PageSet{page};
+    selection.anchor = page;
+    frame.area.show_page = PageRequest{page};
+  }
+  ui::kit::open_popup_menu(kPageMenu);
+}
+
+void draw_page_menu(PanelFrame& frame) {
+  const ui::kit::PopupMenuScope menu(frame.ui, kPageMenu, ui::tr("Page menu"));
+  if (!menu.open()) return;
+  const auto ask = [&](PageActionRequest request) { frame.area.page_action = request; };
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Extract pages"))) ask({PageAction::Extract});
+  ImGui::Separator();
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Cut"), frame.page_edits_allowed)) ask({PageAction::CopyOrCut, 0, true});
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Copy"))) ask({PageAction::CopyOrCut, 0, false});
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Paste after"), frame.page_edits_allowed)) ask({PageAction::Paste});
+}
+
 }  // namespace
 
 std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
@@ -149,11 +175,13 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
                                  false);
       if (!io.KeyCtrl && !io.KeyShift) frame.area.show_page = PageRequest{page};
     }
-    if (cell.dragged && !doc.dragged) {
+    if (cell.dragged && !doc.dragged && frame.page_edits_allowed) {
       doc.dragged = selected ? std::vector<std::uint64_t>(frame.pages.pages.begin(), frame.pages.pages.end())
                              : std::vector<std::uint64_t>{page};
     }
+    if (cell.secondary_clicked) open_page_menu(frame, page);
   }
+  draw_page_menu(frame);
   doc.visible_thumbnails = std::pair<std::uint64_t, std::uint64_t>{first, row == first ? first : row - 1};
   // The whole list's height, so the scroll bar spans every page.
   ImGui::SetCursorPosY(list_origin + layout.tops.back());

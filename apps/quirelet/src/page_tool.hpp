@@ -35,6 +35,7 @@ enum class ToolFamily : std::uint8_t {
   FormLayout,    // selecting, moving and adding form fields
   AddedItems,    // text boxes and images the program adds
   EditContent,   // the page's own paragraphs and images
+  Hand,          // moving the pages with the primary button
 };
 
 // The kinds of the view's own area tools.

@@ -8,7 +8,8 @@ namespace quirelet::gui {
 
 void App::set_page_tool(PageTool tool, std::string command_id) {
   page_tool_ = tool;
-  page_tool_command_ = tool.family == ToolFamily::Select ? std::string() : std::move(command_id);
+  page_tool_command_ =
+      tool.family == ToolFamily::Select || tool.family == ToolFamily::Hand ? std::string() : std::move(command_id);
 }
 
 void App::toggle_page_tool(PageTool tool, std::string command_id) {
@@ -18,6 +19,7 @@ void App::toggle_page_tool(PageTool tool, std::string command_id) {
 std::string App::page_tool_name() const {
   switch (page_tool_.family) {
     case ToolFamily::Select: return "select";
+    case ToolFamily::Hand: return "hand";
     case ToolFamily::ViewArea: return page_tool_.kind == kSnapshotKind ? "snapshot" : "marquee_zoom";
     default: return page_tool_command_;
   }
@@ -29,6 +31,8 @@ bool App::run_page_tool(const PageToolFrame& frame) {
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     set_page_tool({}, {});
   }
+  // The hand only moves the pages (the page view pans with it), so nothing else sees the pointer.
+  if (page_tool_.family == ToolFamily::Hand) return true;
   // Each area of on-page tools adds one line here.
   if (page_tool_.family == ToolFamily::FillSign) return run_fill_sign_tool(frame);
   if (page_tool_.family == ToolFamily::SignatureBox) return run_signature_box_tool(frame);

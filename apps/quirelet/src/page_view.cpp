@@ -145,12 +145,15 @@ void paint_placeholder(ImDrawList& list, const ViewRect& r, double waited, ImU32
   list.AddText(font, 12, {(r.x0 + r.x1 - size.x) / 2, (r.y0 + r.y1 - size.y) / 2}, colour, text);
 }
 
-// The content follows the pointer while the middle button drags it.
-void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io) {
+// The content follows the pointer while the middle button drags it, and the primary button too
+// while the hand is the tool.
+void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand) {
+  const bool middle = io.MouseClicked[2] || io.MouseDown[2] || io.MouseReleased[2];
+  const int b = hand && !middle ? 0 : 2;
   PanInput input;
-  if (io.MouseClicked[2]) input.press = std::array<float, 2>{io.MouseClickedPos[2].x, io.MouseClickedPos[2].y};
-  input.released = io.MouseReleased[2];
-  input.down = io.MouseDown[2];
+  if (io.MouseClicked[b]) input.press = std::array<float, 2>{io.MouseClickedPos[b].x, io.MouseClickedPos[b].y};
+  input.released = io.MouseReleased[b];
+  input.down = io.MouseDown[b];
   if (ImGui::IsMousePosValid()) input.pointer = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
   input.keyboard_taken = io.WantTextInput;
   input.press_on_view = input.press && ImGui::IsWindowHovered() &&
@@ -158,7 +161,7 @@ void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& 
   const auto delta = pan_with_middle_button(view.pan_state, input);
   if (delta[0] != 0) ImGui::SetScrollX(window->Scroll.x - delta[0]);
   if (delta[1] != 0) ImGui::SetScrollY(window->Scroll.y - delta[1]);
-  if (view.pan_state.active) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  if (view.pan_state.active || (hand && ImGui::IsWindowHovered())) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 }
 
 }  // namespace
@@ -173,6 +176,7 @@ void App::draw_page_view(ui::shell::Context& context) {
   DocumentTab& tab = tabs_[*active_tab_];
   engine::DocumentSession* session = engine_.find(tab.document_id);
   if (session == nullptr || session->inspection.pages.empty()) return;
+  page_view_drawn_frame_ = frames_;
   follow_document(tab, *session);
   {
     const BannerEffects banner =
@@ -242,7 +246,7 @@ void App::draw_page_view(ui::shell::Context& context) {
   node.bounds = ui::kit::Bounds{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
   const ui::kit::ContainerScope container(ui_, std::move(node));
   ImGuiWindow* window = ImGui::GetCurrentWindow();
-  follow_middle_pan(view, window, io);
+  follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand);
   const ImRect inner = window->InnerRect;
   view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
   const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};

@@ -17,6 +17,7 @@
 #include "attachment_rows.hpp"
 #include "bookmark_tree.hpp"
 #include "find_state.hpp"
+#include "organizer_state.hpp"
 #include "page_texture.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/forms/field_model.hpp"
@@ -73,6 +74,9 @@ struct PanelsArea {
   // This frame's requests, applied after drawing.
   std::optional<BookmarkAction> bookmark_action;
   std::optional<engine::EditOperation> pending_edit;
+  // A thumbnail menu's page action, carried out as the organizer carries out its own, on the
+  // panel's selection (or the current page when none is selected).
+  std::optional<PageActionRequest> page_action;
   std::optional<PageRequest> show_page;
   std::optional<std::pair<std::size_t, bool>> layer_change;
   std::optional<AttachmentAction> attachment_action;

@@ -26,6 +26,8 @@ struct PanelFrame {
   PageSelection& pages;
   ui::Palette palette;
   float pixels_per_point = 1;
+  // The document's security lets its pages change: thumbnails can be dragged, cut and pasted.
+  bool page_edits_allowed = true;
   // The comments panel's state, inputs and results; none draws the plain list.
   CommentsArea* comments = nullptr;
   // The accessibility checker's state; none draws nothing in its panel.

@@ -88,6 +88,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (pages.anchor && *pages.anchor >= page_count) pages.anchor.reset();
   PanelFrame frame{
       ui_, panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
+  frame.page_edits_allowed = organizer_edits_allowed();
   frame.comments = prepare_comments_panel(tab);
   frame.accessibility = &a11y_;
   a11y_.action.reset();
@@ -138,6 +139,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
   take_comments_panel_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
+  if (auto action = std::exchange(panels_.page_action, std::nullopt)) run_thumbnail_page_action(*action);
   if (auto action = std::exchange(panels_.bookmark_action, std::nullopt)) apply_bookmark_action(*action);
 
   // The session may have changed above; the jobs go to the state now current.
@@ -152,6 +154,15 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   // A report opens a tab of its own, so it too waits until this tab is no longer used.
   if (auto action = std::exchange(compare_.action, std::nullopt)) run_compare_action(*action);
   if (signature) act_on_signature_panel(std::move(*signature));
+}
+
+void App::run_thumbnail_page_action(const PageActionRequest& request) {
+  const auto id = active_document();
+  if (!id) return;
+  // The panel's selection is the organizer's, so its handlers act on the pages picked here and
+  // the panel shows what they leave selected (the pasted pages, none after a cut).
+  organizer_.tab(*id).page_action_request = request;
+  apply_organizer_requests();
 }
 
 void App::apply_bookmark_action(const BookmarkAction& action) {

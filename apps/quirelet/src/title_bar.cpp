@@ -1,6 +1,7 @@
 // The title bar: Home, the document tabs in a strip that scrolls when they overflow, Open, and
 // at the right edge the theme menu, the keyboard shortcuts and Support.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <numeric>
 
@@ -31,11 +32,27 @@ float title_actions_width() {
 
 }  // namespace
 
+void App::window_drag_area() {
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  ImRect area(window->Pos, ImVec2(window->Pos.x + window->Size.x, window->Pos.y + window->Size.y));
+  area.ClipWithFull(window->ClipRect);
+  const ImGuiID id = window->GetID("titledrag");
+  if (!ImGui::ItemAdd(area, id)) return;
+  bool hovered = false;
+  bool held = false;
+  (void)ImGui::ButtonBehavior(area, id, &hovered, &held, ImGuiButtonFlags_AllowItemOverlap);
+  ImGui::SetItemAllowOverlap();
+  ui::shell::Context& context = ui_.context();
+  if (held && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) context.request_window_drag();
+  if (hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) context.request_maximised(!context.maximised());
+}
+
 void App::draw_tab_bar() {
   const ui::Palette palette = chrome_palette();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(kGap, 4));
   const float row_top = ImGui::GetCursorPosY();
   const auto centre = [row_top](float height) { ImGui::SetCursorPosY(row_top + (38 - height) / 2); };
+  window_drag_area();
 
   centre(28);
   const ui::kit::Response home = glyph_button(

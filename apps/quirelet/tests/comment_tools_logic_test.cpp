@@ -42,6 +42,39 @@ TEST(CommentToolLogic, CommandIdsNameTheToolsExactly) {
   }
 }
 
+// Each tool is offered in exactly one group's menu, in the menu order, and a chosen tool becomes
+// the one its group's rail button stands for without touching the other groups.
+TEST(CommentToolLogic, EveryToolSitsInOneGroupWhoseButtonRemembersIt) {
+  using enum CommentTool;
+  const std::vector<std::vector<CommentTool>> menus = {
+      {StickyNote, TextBox, Callout, AttachFile},
+      {Highlight, Underline, Strikethrough, Squiggly, InsertText, ReplaceText},
+      {Draw, Line, Arrow, Rectangle, Oval, ConnectedLines, Polygon, Cloud, Eraser},
+  };
+  std::vector<int> seen(kCommentToolCount, 0);
+  for (std::size_t g = 0; g < kCommentToolGroups; ++g) {
+    const auto members = comment_group_members(g);
+    EXPECT_EQ(std::vector<CommentTool>(members.begin(), members.end()), menus[g]) << "group " << g;
+    for (const CommentTool tool : members) {
+      ++seen[static_cast<std::size_t>(tool)];
+      EXPECT_EQ(comment_tool_group(tool), g) << comment_tool_label(tool);
+    }
+  }
+  EXPECT_TRUE(comment_group_members(kCommentToolGroups).empty());
+  for (std::size_t i = 0; i < kCommentToolCount; ++i) EXPECT_EQ(seen[i], 1) << "tool " << i;
+
+  CommentToolSettings settings;
+  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Draw}));
+  settings.remember_group_tool(Cloud);
+  EXPECT_EQ(settings.group_tools, (std::array{StickyNote, Highlight, Cloud}));
+  settings.remember_group_tool(AttachFile);
+  settings.remember_group_tool(ReplaceText);
+  EXPECT_EQ(settings.group_tools, (std::array{AttachFile, ReplaceText, Cloud}));
+  EXPECT_EQ(comment_tool_label(ConnectedLines), "Connected lines");
+  EXPECT_EQ(comment_tool_style_name(Eraser), "");
+  EXPECT_EQ(comment_tool_style_name(Callout), "Add a callout");
+}
+
 TEST(CommentToolLogic, GesturePointsMakeAShapeOnlyWhenLargeEnough) {
   using P = annot::Point;
   const double nan = std::numeric_limits<double>::quiet_NaN();

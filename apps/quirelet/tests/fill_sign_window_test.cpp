@@ -81,7 +81,15 @@ class FillSignWindow : public PageViewWindow {
 
   // The picture chosen in the pad's Image mode becomes the saved signature.
   void save_picture_signature() {
-    ok({"click", "label=Fill & Sign"});
+    // The tools panel's tile, drawn before the tool rail's button of the same name.
+    std::string tile;
+    const json named = ok({"inspect", "query=Fill & Sign"})["widgets"];
+    for (const json& w : named) {
+      if (tile.empty() && w.value("label", "") == "Fill & Sign" && w.value("clickable", false))
+        tile = w["id"].get<std::string>();
+    }
+    ASSERT_FALSE(tile.empty());
+    ok({"click", "id=" + tile});
     EXPECT_TRUE(ok({"inspect", "query=Use signature"})["widgets"].empty());
     ok({"click", "label=Add signature"});
     EXPECT_EQ(ok({"state"})["dialog"], "Signature");

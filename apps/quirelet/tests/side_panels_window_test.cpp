@@ -376,6 +376,111 @@ TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage)
   EXPECT_LT(text.output.find("Page 3 hay"), text.output.find("Page 1 hay")) << text.output;
 }
 
+// The thumbnails' page menu: a right click on a page outside the selection selects it alone, one
+// inside keeps the selection; Copy, Paste after and Cut end in the document the page tools give,
+// and Extract pages opens the extract dialog.
+TEST_F(SidePanelsWindow, TheThumbnailMenuCopiesPastesCutsAndExtractsAsThePageToolsDo) {
+  start(5);
+  fs::copy_file(file(), scratch_.path() / "original.pdf");
+  click("Page thumbnails");
+  (void)panels_when([](const json& p) { return p["thumbnails"].is_object(); });
+  const auto at = [&](const std::string& label) {
+    const auto [x, y] = centre(label);
+    return json::array({x, y}).dump();
+  };
+  const auto press = [&](const std::string& label, const std::string& modifiers = "[]") {
+    ok({"drag", "from=" + at(label), "to=" + at(label), "steps=1", "modifiers=" + modifiers});
+  };
+  const auto right_click = [&](const std::string& label) {
+    const auto [x, y] = centre(label);
+    ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=secondary"});
+  };
+  const auto selection = [&] { return panels()["thumbnails"]["selection"]; };
+  const auto entries = [&] {
+    std::vector<std::pair<std::string, bool>> out;
+    const json all = ok({"inspect", "limit=3000"})["widgets"];
+    bool inside = false;
+    int depth = 0;
+    for (const json& w : all) {
+      if (w.value("label", "") == "Page menu") {
+        inside = true;
+        depth = w["depth"].get<int>();
+        continue;
+      }
+      if (inside && w["depth"].get<int>() <= depth) break;
+      if (inside) out.emplace_back(w.value("label", ""), w.value("enabled", false));
+    }
+    return out;
+  };
+  const auto choose = [&](const std::string& entry) {
+    std::string id;
+    const json found = ok({"inspect", "query=" + entry, "limit=3000"})["widgets"];
+    for (const json& w : found) {
+      if (w.value("label", "") == entry && w.value("clickable", false)) id = w["id"].get<std::string>();
+    }
+    ASSERT_FALSE(id.empty()) << entry;
+    ok({"click", "id=" + id});
+  };
+
+  press("Page 2");
+  press("Page 3", R"(["ctrl"])");
+  press("Page 4", R"(["ctrl"])");
+  ASSERT_EQ(selection(), json({2, 3, 4}));
+  right_click("Page 1");
+  EXPECT_EQ(selection(), json({1}));
+  const std::vector<std::pair<std::string, bool>> all_enabled = {
+      {"Extract pages", true}, {"Cut", true}, {"Copy", true}, {"Paste after", true}};
+  EXPECT_EQ(entries(), all_enabled);
+  // A click outside closes the menu, as the toolkit's menus close: here on empty title bar.
+  {
+    const auto [ox, oy] = centre("Open");
+    ok({"click", "x=" + std::to_string(ox + 60), "y=" + std::to_string(oy)});
+    EXPECT_TRUE(entries().empty());
+  }
+
+  press("Page 2");
+  press("Page 3", R"(["ctrl"])");
+  right_click("Page 3");
+  EXPECT_EQ(selection(), json({2, 3}));
+  choose("Copy");
+  right_click("Page 4");
+  EXPECT_EQ(selection(), json({4}));
+  choose("Paste after");
+  EXPECT_EQ(selection(), json({5, 6}));
+  right_click("Page 1");
+  choose("Cut");
+  EXPECT_EQ(selection(), json::array());
+  right_click("Page 2");
+  choose("Extract pages");
+  EXPECT_EQ(ok({"state"})["dialog"], "Extract") << "the extract dialog opens";
+  ok({"key", "key=Escape"});
+  ok({"command", "id=file.save"});
+
+  // The same through the page tools on the original.
+  const fs::path tools = scratch_.path() / "tools.pdf";
+  fs::copy_file(scratch_.path() / "original.pdf", tools);
+  const json script = json::array(
+      {{{"tool", "doc_open"}, {"args", {{"path", "tools.pdf"}}}},
+       {{"tool", "page_insert_file"}, {"args", {{"doc", 1}, {"path", "original.pdf"}, {"at", 5}, {"pages", {2, 3}}}}},
+       {{"tool", "page_delete"}, {"args", {{"doc", 1}, {"pages", {1}}}}},
+       {{"tool", "doc_save"}, {"args", {{"doc", 1}, {"path", "tools.pdf"}, {"full", true}}}}});
+  std::ofstream(scratch_.path() / "script.json") << script.dump();
+  const auto run = ui::testing::run_program(
+      QUIRELET_CLI_PATH,
+      {"run", "--script", (scratch_.path() / "script.json").string(), "--root", scratch_.path().string()},
+      kChildSanitizers, {}, std::chrono::seconds(60));
+  ASSERT_TRUE(run.has_value() && run->exit_code == 0) << (run ? run->standard_output + run->standard_error : "");
+  const auto text = [](const fs::path& pdf) {
+    return testing::run_program({"/usr/bin/pdftotext", "-layout", pdf.string(), "-"}).output;
+  };
+  const std::string ours = text(file());
+  EXPECT_EQ(ours, text(tools));
+  // 2, 3, 4, then the pasted 2 and 3, then 5.
+  EXPECT_LT(ours.find("Page 4 needle"), ours.rfind("Page 2 hay")) << ours;
+  EXPECT_LT(ours.rfind("Page 3 hay"), ours.find("Page 5 hay")) << ours;
+  EXPECT_EQ(ours.find("Page 1 hay"), std::string::npos) << ours;
+}
+
 // A measured run: frame times while the thumbnails of a 2,000-page document scroll, printed for
 // the record; what is checked is only that the rows on screen are the ones drawn and asked for.
 TEST_F(SidePanelsWindow, ScrollingTwoThousandThumbnailsDrawsOnlyTheRowsOnScreen) {

@@ -4,6 +4,7 @@
 // status notice behave as a person sees them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <thread>
@@ -173,6 +174,114 @@ TEST_P(WindowChromeMenu, TheMenuDropdownListsTheGroupAndRunsEachEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, WindowChromeMenu, ::testing::ValuesIn(kGroups));
+
+// Empty title bar moves the window when dragged; a double click there maximises it and a second
+// one restores it where it stood; a drag that starts on a button leaves the window in place.
+TEST_F(WindowChrome, EmptyTitleBarMovesMaximisesAndRestoresTheWindow) {
+  const auto rect_of = [&](std::string_view label, bool prefix) {
+    for (const json& w : widgets()) {
+      const std::string l = w.value("label", "");
+      if (w.contains("rect") && (prefix ? l.starts_with(label) : l == label)) return w["rect"];
+    }
+    ADD_FAILURE() << "no widget " << label;
+    return json::array({0, 0, 0, 0});
+  };
+  const auto window = [&] { return state()["chrome"]["window"]; };
+  const auto window_when = [&](auto done, const char* what) {
+    json w;
+    for (int i = 0; i < 200; ++i) {
+      w = window();
+      if (done(w)) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << what << ": " << w.dump();
+    return w;
+  };
+  const json open_button = rect_of("Open", false);
+  const json theme = rect_of("Display theme: ", true);
+  // Between Open and the theme button nothing stands without tabs.
+  const double x = (open_button[2].get<double>() + theme[0].get<double>()) / 2;
+  const double y = (open_button[1].get<double>() + open_button[3].get<double>()) / 2;
+  const auto at = [](double px, double py) { return "[" + std::to_string(px) + "," + std::to_string(py) + "]"; };
+  const json start = window();
+  ASSERT_FALSE(start["maximised"].get<bool>()) << start.dump();
+  const int x0 = start["position"][0].get<int>();
+  const int y0 = start["position"][1].get<int>();
+
+  ok({"drag", "from=" + at(x, y), "to=" + at(x + 150, y + 70), "steps=15"});
+  const json moved = window_when([&](const json& w) { return w["position"] == json::array({x0 + 150, y0 + 70}); },
+                                 "the window never moved");
+  EXPECT_EQ(moved["size"], start["size"]);
+
+  // The row stands where it stood within the window.
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "count=2"});
+  const json maximised = window_when([](const json& w) { return w["maximised"].get<bool>(); }, "not maximised");
+  EXPECT_EQ(maximised["position"], json::array({0, 0}));
+  EXPECT_EQ(maximised["size"], json::array({2600, 1600}));
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "count=2"});
+  const json restored = window_when([](const json& w) { return !w["maximised"].get<bool>(); }, "not restored");
+  EXPECT_EQ(restored["position"], moved["position"]);
+  EXPECT_EQ(restored["size"], start["size"]);
+
+  // A drag from the Home button is the button's, not the window's.
+  const json home = rect_of("Home", false);
+  const double hx = (home[0].get<double>() + home[2].get<double>()) / 2;
+  const double hy = (home[1].get<double>() + home[3].get<double>()) / 2;
+  ok({"drag", "from=" + at(hx, hy), "to=" + at(hx + 150, hy + 70), "steps=15"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(window()["position"], moved["position"]);
+}
+
+// The View menu's "Side panels" submenu lists the ten panels in their order, marks the one shown
+// and shows the one chosen; it is there without a document too.
+TEST_F(WindowChrome, SidePanelsSubmenuShowsThePanelChosen) {
+  const auto open_side_panels = [&] {
+    const json shown = open_group("View");
+    const auto entry = child(shown, "View", "Side panels");
+    EXPECT_TRUE(entry.has_value());
+    if (!entry) return std::vector<json>{};
+    click_id((*entry)["id"].get<std::string>());
+    return children(widgets(), "Side panels");
+  };
+  const std::vector<std::string> titles = {"Comments", "Bookmarks",   "Pages",      "Fields",
+                                           "Layers",   "Attachments", "Signatures", "Accessibility Checker",
+                                           "Search",   "Compare"};
+  const auto labels_of = [](const std::vector<json>& entries) {
+    std::vector<std::string> out;
+    for (const json& e : entries) out.push_back(e.value("label", ""));
+    return out;
+  };
+  EXPECT_EQ(labels_of(open_side_panels()), titles);
+  click("Menu");
+
+  ok({"open", "path=" + file().string()});
+  struct Case {
+    std::string title;
+    std::string reported;
+  };
+  const Case cases[] = {{"Pages", "Pages"},           {"Layers", "Layers"},
+                        {"Bookmarks", "Bookmarks"},   {"Attachments", "Attachments"},
+                        {"Signatures", "Signatures"}, {"Fields", "Fields"},
+                        {"Search", "Search"},         {"Accessibility Checker", "AccessibilityChecker"},
+                        {"Compare", "Compare"},       {"Comments", "Comments"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const std::vector<json> entries = open_side_panels();
+    ASSERT_EQ(labels_of(entries), titles);
+    const auto chosen = std::ranges::find(entries, c.title, [](const json& e) { return e.value("label", ""); });
+    ASSERT_NE(chosen, entries.end());
+    click_id((*chosen)["id"].get<std::string>());
+    EXPECT_EQ(state()["panels"]["side_panel"], c.reported);
+    // Showing it again keeps it shown, and only its entry is marked.
+    const std::vector<json> again = open_side_panels();
+    for (const json& e : again) EXPECT_EQ(e.value("selected", false), e.value("label", "") == c.title) << e.dump();
+    const auto same = std::ranges::find(again, c.title, [](const json& e) { return e.value("label", ""); });
+    ASSERT_NE(same, again.end());
+    click_id((*same)["id"].get<std::string>());
+    EXPECT_EQ(state()["panels"]["side_panel"], c.reported);
+  }
+}
 
 // The title bar, the workspace modes, the theme, the palette's keys and the status notice as a
 // person uses them.

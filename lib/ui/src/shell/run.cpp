@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "cursors.hpp"
 #include "quirelet/base/log.hpp"
@@ -294,13 +297,24 @@ class Window {
     InputBatch events = std::move(rest_);
     rest_.clear();
     const bool carried = !events.empty();
+    if (std::ranges::any_of(events_, [](const InputEvent& e) { return pointer_of(e).has_value(); }))
+      pointer_synthetic_ = false;
     for (InputEvent& e : events_) events.push_back(std::move(e));
     events_.clear();
     if (!carried) {
       if (auto batch = context_.synthetic_->take()) {
+        for (const InputEvent& e : *batch) {
+          if (const auto at = pointer_of(e)) {
+            pointer_synthetic_ = true;
+            synthetic_pointer_ = *at;
+          }
+        }
         for (InputEvent& e : *batch) events.push_back(std::move(e));
       }
     }
+    glfwGetWindowPos(window_, &context_.window_position_[0], &context_.window_position_[1]);
+    glfwGetWindowSize(window_, &context_.window_size_[0], &context_.window_size_[1]);
+    context_.maximised_ = own_maximised_ || glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) == GLFW_TRUE;
     context_.dropped_files_ = std::move(dropped_);
     dropped_.clear();
     context_.screenshots_ = std::move(taken_);
@@ -347,6 +361,89 @@ class Window {
     context_.shown_cursor_ = shape;
     cursors_.apply(window_, shape);
     if (const auto wanted = std::exchange(context_.full_screen_request_, std::nullopt)) apply_full_screen(*wanted);
+    if (std::exchange(context_.drag_request_, false)) start_drag(io);
+    follow_drag(io);
+    if (const auto wanted = std::exchange(context_.maximise_request_, std::nullopt)) apply_maximised(*wanted);
+  }
+
+  // Where a pointer event happened, in points of the window.
+  static std::optional<std::array<float, 2>> pointer_of(const InputEvent& e) {
+    if (const auto* moved = std::get_if<PointerMoved>(&e)) return std::array{moved->x, moved->y};
+    if (const auto* button = std::get_if<PointerButtonEvent>(&e)) return std::array{button->x, button->y};
+    return std::nullopt;
+  }
+
+  // Where the pointer is on the screen. A real pointer is read from the window system now; the
+  // control channel's pointer is given in the window's points as the window stood when the drag
+  // began, so the window moving under it does not move it again.
+  std::array<double, 2> pointer_on_screen() const {
+    if (drag_ && drag_->synthetic) {
+      return {drag_->window[0] + synthetic_pointer_[0] * ppp_, drag_->window[1] + synthetic_pointer_[1] * ppp_};
+    }
+    int wx = 0;
+    int wy = 0;
+    double cx = 0;
+    double cy = 0;
+    glfwGetWindowPos(window_, &wx, &wy);
+    glfwGetCursorPos(window_, &cx, &cy);
+    return {wx + cx, wy + cy};
+  }
+
+  // A maximised or full-screen window stays where it is.
+  void start_drag(const ImGuiIO& io) {
+    if (drag_ || !io.MouseDown[0] || context_.maximised_ || context_.full_screen_) return;
+    Drag drag;
+    drag.synthetic = pointer_synthetic_;
+    glfwGetWindowPos(window_, &drag.window[0], &drag.window[1]);
+    drag.grab = {drag.window[0] + io.MouseClickedPos[0].x * ppp_, drag.window[1] + io.MouseClickedPos[0].y * ppp_};
+    drag_ = drag;
+  }
+
+  void follow_drag(const ImGuiIO& io) {
+    if (!drag_) return;
+    if (!io.MouseDown[0]) {
+      drag_.reset();
+      return;
+    }
+    const auto at = pointer_on_screen();
+    const int x = drag_->window[0] + static_cast<int>(std::lround(at[0] - drag_->grab[0]));
+    const int y = drag_->window[1] + static_cast<int>(std::lround(at[1] - drag_->grab[1]));
+    int now_x = 0;
+    int now_y = 0;
+    glfwGetWindowPos(window_, &now_x, &now_y);
+    if (x != now_x || y != now_y) {
+      glfwSetWindowPos(window_, x, y);
+      extra_frames_ = std::max(extra_frames_, 1);
+    }
+  }
+
+  // The window fills the work area of its screen, or goes back where and as large as it was. A
+  // window the window system maximised itself is given back to it to restore.
+  void apply_maximised(bool on) {
+    if (on == context_.maximised_) return;
+    if (on) {
+      GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+      if (monitor == nullptr) return;
+      glfwGetWindowPos(window_, &restored_[0], &restored_[1]);
+      glfwGetWindowSize(window_, &restored_[2], &restored_[3]);
+      int x = 0;
+      int y = 0;
+      int w = 0;
+      int h = 0;
+      glfwGetMonitorWorkarea(monitor, &x, &y, &w, &h);
+      if (w <= 0 || h <= 0) return;
+      glfwSetWindowPos(window_, x, y);
+      glfwSetWindowSize(window_, w, h);
+      own_maximised_ = true;
+    } else if (own_maximised_) {
+      glfwSetWindowPos(window_, restored_[0], restored_[1]);
+      glfwSetWindowSize(window_, restored_[2], restored_[3]);
+      own_maximised_ = false;
+    } else {
+      glfwRestoreWindow(window_);
+    }
+    drag_.reset();
+    extra_frames_ = std::max(extra_frames_, 2);
   }
 
   // The window covers the primary monitor, or goes back where and as large as it was.
@@ -390,6 +487,20 @@ class Window {
   Context context_;
   // Where the window was before it went full screen: x, y, width, height.
   std::array<int, 4> windowed_{};
+  // A window being moved: where it stood and where the pointer took hold of it, on the screen.
+  struct Drag {
+    std::array<int, 2> window{};
+    std::array<double, 2> grab{};
+    bool synthetic = false;
+  };
+  std::optional<Drag> drag_;
+  // Whether the pointer of the last input came from the control channel, and where that
+  // channel's pointer was last (points of the window).
+  bool pointer_synthetic_ = false;
+  std::array<float, 2> synthetic_pointer_{};
+  // Maximised by us (not by the window system), and where the window was before: x, y, w, h.
+  bool own_maximised_ = false;
+  std::array<int, 4> restored_{};
   std::optional<Storage> storage_;
   InputBatch events_;
   InputBatch rest_;

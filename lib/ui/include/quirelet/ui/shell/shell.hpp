@@ -105,6 +105,16 @@ class Context {
   void request_full_screen(bool on) noexcept { full_screen_request_ = on; }
   [[nodiscard]] bool full_screen() const noexcept { return full_screen_; }
 
+  // The window on the screen, in the window system's units: its top-left corner and its size.
+  [[nodiscard]] std::array<int, 2> window_position() const noexcept { return window_position_; }
+  [[nodiscard]] std::array<int, 2> window_size() const noexcept { return window_size_; }
+  // Moving the window: asked for while the primary button is held, the window follows the
+  // pointer from after this frame until the button is let go.
+  void request_window_drag() noexcept { drag_request_ = true; }
+  // Maximising or restoring: asked for now, the window changes after this frame.
+  void request_maximised(bool on) noexcept { maximise_request_ = on; }
+  [[nodiscard]] bool maximised() const noexcept { return maximised_; }
+
   // The interface fonts: a set installed now draws from the next frame on. Without one the
   // toolkit's own font draws everything.
   void install_fonts(std::shared_ptr<const FontSet> set);
@@ -137,6 +147,11 @@ class Context {
   CursorShape shown_cursor_ = CursorShape::Default;
   std::optional<bool> full_screen_request_;
   bool full_screen_ = false;
+  std::array<int, 2> window_position_{};
+  std::array<int, 2> window_size_{};
+  bool drag_request_ = false;
+  std::optional<bool> maximise_request_;
+  bool maximised_ = false;
   std::shared_ptr<const FontSet> font_set_;
   std::map<std::pair<std::string, float>, ImFont*> fonts_;
   std::set<char32_t> glyphs_;

@@ -1,0 +1,226 @@
+// The tool rail over the pages in the real window, driven by Vellumor-cli ui: where it floats,
+// the group buttons that stand for the tool last chosen in their group and open their menus,
+// the Fill & Sign button and menu, the hand that moves the pages, the V and H keys and the
+// quick properties that come and go with a comment tool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "page_view_window.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+std::string five_pages() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>");
+  for (int i = 0; i < 5; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+class ToolRailWindow : public view_testing::PageViewWindow {
+ protected:
+  void SetUp() override {
+    start(five_pages());
+    if (IsSkipped()) return;
+    ok({"set", "key=zoom", "value=100"});
+    (void)settled([](const json& s) { return s["zoom_percent"] == 100; });
+  }
+
+  std::string tool() { return view()["tool"].get<std::string>(); }
+
+  // The last clickable widget of that label: the rail and its menus are drawn over the rest.
+  json widget(const std::string& label) {
+    const json found = ok({"inspect", "query=" + label, "limit=500"})["widgets"];
+    json last = nullptr;
+    for (const json& w : found) {
+      // A hover text bears its widget's name too.
+      if (w.value("label", "") == label && w.value("clickable", false)) last = w;
+    }
+    return last;
+  }
+  // Menus close as the toolkit's menus do: a click outside them, here on empty title bar.
+  void dismiss_menu() {
+    const json open = widget("Open");
+    ASSERT_TRUE(open.is_object());
+    const double x = open["rect"][2].get<double>() + 40;
+    const double y = (open["rect"][1].get<double>() + open["rect"][3].get<double>()) / 2;
+    ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+    ASSERT_TRUE(menu_rows().empty()) << "the menu stayed open";
+  }
+  bool shown(const std::string& label) { return !widget(label).is_null(); }
+  bool selected(const std::string& label) {
+    const json w = widget(label);
+    return w.is_object() && w.value("selected", false);
+  }
+  // The rows of the open rail menu, top to bottom: the 180-wide buttons right of the rail.
+  std::vector<std::pair<std::string, bool>> menu_rows() {
+    const json all = ok({"inspect", "role=Button", "limit=2000"})["widgets"];
+    std::vector<std::pair<double, std::pair<std::string, bool>>> rows;
+    for (const json& w : all) {
+      if (!w.contains("rect") || !w.contains("label")) continue;
+      const double width = w["rect"][2].get<double>() - w["rect"][0].get<double>();
+      const double height = w["rect"][3].get<double>() - w["rect"][1].get<double>();
+      if (std::abs(width - 180) > 0.5 || std::abs(height - 28) > 0.5) continue;
+      rows.push_back({w["rect"][1].get<double>(), {w["label"].get<std::string>(), w.value("selected", false)}});
+    }
+    std::ranges::sort(rows, {}, &decltype(rows)::value_type::first);
+    std::vector<std::pair<std::string, bool>> out;
+    for (auto& r : rows) out.push_back(std::move(r.second));
+    return out;
+  }
+  static std::vector<std::string> labels(const std::vector<std::pair<std::string, bool>>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.first);
+    return out;
+  }
+  // A pointer click at the widget's centre; the secondary button opens menus.
+  void click_id(const json& w, const std::string& button = "primary") {
+    ASSERT_TRUE(w.is_object() && w.contains("rect")) << w.dump();
+    const json& r = w["rect"];
+    const double x = (r[0].get<double>() + r[2].get<double>()) / 2;
+    const double y = (r[1].get<double>() + r[3].get<double>()) / 2;
+    ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y), "button=" + button});
+  }
+  // The rail's button for a group, by its place under Select and Hand.
+  json group_button(int group) {
+    const json select = widget("Select (V)");
+    const json all = ok({"inspect", "role=Button", "limit=2000"})["widgets"];
+    std::vector<json> column;
+    for (const json& w : all) {
+      if (w.contains("rect") && std::abs(w["rect"][0].get<double>() - select["rect"][0].get<double>()) < 0.5 &&
+          std::abs(w["rect"][2].get<double>() - select["rect"][2].get<double>()) < 0.5) {
+        column.push_back(w);
+      }
+    }
+    std::ranges::sort(column, {}, [](const json& w) { return w["rect"][1].get<double>(); });
+    const auto index = static_cast<std::size_t>(group) + 2;
+    return column.size() > index ? column[index] : json(nullptr);
+  }
+  static void not_a_double_click() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+};
+
+TEST_F(ToolRailWindow, FloatsInTheCornerAndStartsWithTheFirstToolOfEachGroup) {
+  const json state = view();
+  const json select = widget("Select (V)");
+  ASSERT_TRUE(select.is_object());
+  // 14 points in from the page view's corner, plus the frame's margin of 4.
+  EXPECT_NEAR(select["rect"][0].get<double>(), state["viewport"][0].get<double>() + 18, 1.0) << select.dump();
+  EXPECT_NEAR(select["rect"][1].get<double>(), state["viewport"][1].get<double>() + 18, 1.0) << select.dump();
+  EXPECT_TRUE(selected("Select (V)"));
+  EXPECT_FALSE(selected("Hand (H)"));
+  std::vector<std::string> groups;
+  for (int g = 0; g < 3; ++g) groups.push_back(group_button(g).value("label", ""));
+  EXPECT_EQ(groups, (std::vector<std::string>{"Add a sticky note", "Highlight", "Draw"}));
+  EXPECT_TRUE(shown("Fill & Sign"));
+  EXPECT_FALSE(shown("Keep tool selected"));
+  EXPECT_EQ(tool(), "select");
+}
+
+TEST_F(ToolRailWindow, GroupButtonsRunTheirToolThenOpenTheirMenu) {
+  click_id(group_button(2));
+  EXPECT_EQ(tool(), "comment.ink");
+  // The quick properties came with the comment tool.
+  EXPECT_TRUE(shown("Keep tool selected"));
+  EXPECT_TRUE(group_button(2).value("selected", false));
+  not_a_double_click();
+  click_id(group_button(2));
+  EXPECT_EQ(tool(), "comment.ink") << "a click on the active group opens its menu instead";
+  const auto rows = menu_rows();
+  EXPECT_EQ(labels(rows), (std::vector<std::string>{"Draw", "Line", "Arrow", "Rectangle", "Oval", "Connected lines",
+                                                    "Polygon", "Cloud", "Eraser"}));
+  for (const auto& [label, on] : rows) EXPECT_EQ(on, label == "Draw") << label;
+  click_id(widget("Cloud"));
+  EXPECT_EQ(tool(), "comment.cloud");
+  EXPECT_TRUE(menu_rows().empty()) << "choosing an entry closes the menu";
+  EXPECT_EQ(group_button(2).value("label", ""), "Cloud");
+  EXPECT_EQ(ok({"state"})["comment_tools"]["group_tools"],
+            json::array({"comment.note", "comment.highlight", "comment.cloud"}));
+
+  // Another group's remembered tool, then the text group's menu from its active button.
+  click_id(group_button(1));
+  EXPECT_EQ(tool(), "comment.highlight");
+  EXPECT_EQ(group_button(2).value("label", ""), "Cloud") << "the drawing group keeps its tool";
+  not_a_double_click();
+  click_id(group_button(1));
+  EXPECT_EQ(tool(), "comment.highlight");
+  EXPECT_EQ(labels(menu_rows()), (std::vector<std::string>{"Highlight", "Underline", "Strikethrough",
+                                                           "Squiggly underline", "Insert text", "Replace text"}));
+  dismiss_menu();
+  click_id(group_button(0));
+  EXPECT_EQ(tool(), "comment.note");
+
+  // A secondary click toggles a menu of an inactive group and leaves the tool alone.
+  click_id(group_button(2), "secondary");
+  EXPECT_EQ(labels(menu_rows()).size(), 9u);
+  EXPECT_EQ(tool(), "comment.note");
+  not_a_double_click();
+  click_id(group_button(2), "secondary");
+  EXPECT_TRUE(menu_rows().empty());
+  EXPECT_EQ(tool(), "comment.note");
+
+  // Select takes the properties away.
+  click_id(widget("Select (V)"));
+  EXPECT_EQ(tool(), "select");
+  EXPECT_FALSE(shown("Keep tool selected"));
+  EXPECT_EQ(labels(menu_rows()).size(), 0u);
+}
+
+TEST_F(ToolRailWindow, FillAndSignStartsWithTextAndItsMenuMarksTheActiveTool) {
+  click_id(widget("Hand (H)"));
+  EXPECT_EQ(tool(), "hand");
+  click_id(widget("Fill & Sign"));
+  EXPECT_EQ(tool(), "sign.fill.text");
+  not_a_double_click();
+  click_id(widget("Fill & Sign"));
+  EXPECT_EQ(tool(), "sign.fill.text");
+  const auto rows = menu_rows();
+  EXPECT_EQ(labels(rows), (std::vector<std::string>{"Add text", "Cross", "Checkmark", "Dot", "Line", "Date"}));
+  for (const auto& [label, on] : rows) EXPECT_EQ(on, label == "Add text") << label;
+  EXPECT_TRUE(shown("Add signature"));
+  click_id(widget("Cross"));
+  EXPECT_EQ(tool(), "sign.fill.cross");
+  EXPECT_TRUE(selected("Fill & Sign"));
+  click_id(widget("Fill & Sign"), "secondary");
+  for (const auto& [label, on] : menu_rows()) EXPECT_EQ(on, label == "Cross") << label;
+  dismiss_menu();
+
+  // From another tool the button starts Add text again, whatever was used before.
+  click_id(widget("Select (V)"));
+  click_id(widget("Fill & Sign"), "secondary");
+  EXPECT_EQ(tool(), "select");
+  for (const auto& [label, on] : menu_rows()) EXPECT_FALSE(on) << label;
+  dismiss_menu();
+  not_a_double_click();
+  click_id(widget("Fill & Sign"));
+  EXPECT_EQ(tool(), "sign.fill.text");
+}
+
+TEST_F(ToolRailWindow, TheHandMovesThePagesAndTheKeysChooseSelectAndHand) {
+  ok({"key", "key=H"});
+  EXPECT_EQ(tool(), "hand");
+  EXPECT_TRUE(selected("Hand (H)"));
+  const json before = view();
+  const json page = view_testing::rect_of(before, 2);
+  ASSERT_TRUE(page.is_array()) << before.dump();
+  const double x = (page[0].get<double>() + page[2].get<double>()) / 2;
+  const double y = page[1].get<double>() + 40;
+  ok({"drag", "from=[" + std::to_string(x) + "," + std::to_string(y) + "]",
+      "to=[" + std::to_string(x) + "," + std::to_string(y - 120) + "]", "steps=10"});
+  const json after = settled();
+  const json moved = view_testing::rect_of(after, 2);
+  ASSERT_TRUE(moved.is_array()) << after.dump();
+  EXPECT_NEAR(moved[1].get<double>(), page[1].get<double>() - 120, 2.0) << "the pages follow the hand";
+  ok({"key", "key=V"});
+  EXPECT_EQ(tool(), "select");
+  EXPECT_TRUE(selected("Select (V)"));
+}
+
+}  // namespace
+}  // namespace quirelet::gui
