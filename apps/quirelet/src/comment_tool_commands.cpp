@@ -40,6 +40,7 @@ bool App::run_comment_tool_command(const engine::CommandSpec& command) {
   const auto tool = comment_tool_from_command_id(command.id);
   if (!tool) return false;
   comment_tools_.cancel_gestures();
+  comment_tools_.settings.group_tools[comment_tool_group(*tool)] = *tool;
   set_page_tool({ToolFamily::Comment, static_cast<std::uint8_t>(*tool)}, std::string(command.id));
   return true;
 }
@@ -118,7 +119,10 @@ nlohmann::json App::comment_tools_report() const {
   if (const DocumentTab* tab = active_tab(); tab != nullptr && tab->view.selected_comment) {
     selected = {{"page", tab->view.selected_comment->first + 1}, {"index", tab->view.selected_comment->second}};
   }
+  nlohmann::json groups = nlohmann::json::array();
+  for (const CommentTool tool : st.settings.group_tools) groups.push_back(comment_tool_command_id(tool));
   return {{"drawing", std::move(drawing)},
+          {"group_tools", std::move(groups)},
           {"dragging", st.drag ? nlohmann::json(st.drag->mode == CommentDrag::Mode::Moving ? "move" : "resize")
                                : nlohmann::json(nullptr)},
           {"marking_area", st.area.has_value()},

@@ -54,6 +54,22 @@ std::string_view comment_tool_command_id(CommentTool tool) {
   return kTools.at(static_cast<std::size_t>(tool)).id;
 }
 
+std::size_t comment_tool_group(CommentTool tool) {
+  switch (tool) {
+    case CommentTool::StickyNote:
+    case CommentTool::TextBox:
+    case CommentTool::Callout:
+    case CommentTool::AttachFile: return 0;
+    case CommentTool::Highlight:
+    case CommentTool::Underline:
+    case CommentTool::Strikethrough:
+    case CommentTool::Squiggly:
+    case CommentTool::InsertText:
+    case CommentTool::ReplaceText: return 1;
+    default: return 2;
+  }
+}
+
 GestureKind gesture_of(CommentTool tool) {
   switch (tool) {
     case CommentTool::StickyNote:

@@ -45,6 +45,11 @@ inline constexpr std::size_t kCommentToolCount = 19;
 [[nodiscard]] std::optional<CommentTool> comment_tool_from_command_id(std::string_view id);
 [[nodiscard]] std::string_view comment_tool_command_id(CommentTool tool);
 
+// The tool rail offers the comment tools under three buttons, each standing for the tool last
+// chosen in its group: notes (0), text markup (1) and drawing (2).
+inline constexpr std::size_t kCommentToolGroups = 3;
+[[nodiscard]] std::size_t comment_tool_group(CommentTool tool);
+
 // How the gesture of a tool is made on the page.
 enum class GestureKind : std::uint8_t { Click, Drag, Vertices, Callout, Text };
 [[nodiscard]] GestureKind gesture_of(CommentTool tool);
@@ -67,6 +72,9 @@ struct CommentToolStyle {
 struct CommentToolSettings {
   std::vector<CommentToolStyle> comment_tool_styles = default_comment_tool_styles();
   bool keep_tool_selected = false;
+  // The tool last chosen in each group: every comment-tool command overwrites its group's slot.
+  std::array<CommentTool, kCommentToolGroups> group_tools{CommentTool::StickyNote, CommentTool::Highlight,
+                                                          CommentTool::Draw};
 
   // The tool's entry, or the default style when the list has none.
   [[nodiscard]] CommentStyle style_for(CommentTool tool) const;
