@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <thread>
@@ -571,6 +572,46 @@ TEST_F(HomeWindow, TheDocumentsOfTheLastSessionComeBackWithTheirPages) {
   EXPECT_TRUE(stored_settings()["last_session"].is_null());
   start();
   EXPECT_EQ(state()["documents"].size(), 0U);
+  close_window();
+}
+
+TEST_F(HomeWindow, APinnedFolderOfCorpusFilesListsItsNewestPdfsFirst) {
+  QUIRELET_REQUIRE_CORPUS();
+  const fs::path folder = *testing::corpus_dir() / "structure";
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "the corpus has no " << folder;
+  std::map<std::string, fs::file_time_type> pdfs;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".pdf") {
+      pdfs[entry.path().filename().string()] = entry.last_write_time();
+    }
+  }
+  ASSERT_FALSE(pdfs.empty());
+  start();
+  pin_through_picker(folder.string());
+  json s = wait_for([&](const json& st) { return !st["folder_scans"].empty(); });
+  EXPECT_EQ(s["folder_scans"][0]["path"], folder.string());
+  EXPECT_EQ(s["folder_scans"][0]["total"], pdfs.size());
+  EXPECT_EQ(s["folder_scans"][0]["shown"], std::min<std::size_t>(pdfs.size(), 100));
+  // The rows on screen, top to bottom, are the folder's newest files.
+  std::vector<std::string> rows;
+  const json tree = ok({"inspect", "limit=5000"});
+  for (const json& widget : tree["widgets"]) {
+    const std::string label = widget.value("label", "");
+    if (pdfs.contains(label) && widget.value("clickable", false)) rows.push_back(label);
+  }
+  ASSERT_EQ(rows.size(), std::min<std::size_t>(pdfs.size(), 8));
+  const auto newest = std::ranges::max_element(pdfs, {}, [](const auto& p) { return p.second; });
+  EXPECT_EQ(pdfs[rows.front()], newest->second);
+  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_GE(pdfs[rows[i - 1]], pdfs[rows[i]]) << rows[i];
+
+  ok({"click", "id=" + widget_id(rows.front())});
+  s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["documents"][0]["path"], (folder / rows.front()).string());
+  command("file.close");
+  click("Unpin structure");
+  s = state();
+  EXPECT_EQ(s["pinned_folders"], json::array());
+  EXPECT_EQ(s["folder_scans"], json::array());
   close_window();
 }
 
