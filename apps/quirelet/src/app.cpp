@@ -175,6 +175,7 @@ std::expected<void, std::string> App::set_option(const std::string& key, const s
   if (auto handled = set_organizer_option(key, value)) return *handled;
   if (auto view = set_view_option(key, value)) return *view;
   if (auto forms = set_form_dialog_option(key, value)) return *forms;
+  if (auto window = set_window_option(key, value)) return *window;
   return std::unexpected("unknown option " + key);
 }
 

@@ -43,6 +43,7 @@
 #include "quirelet/engine/document_export.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/form_data.hpp"
+#include "quirelet/organize/initial_view.hpp"
 #include "quirelet/platform/child_process.hpp"
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/control/control_bridge.hpp"
@@ -160,6 +161,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // a recovery copy will open; only the first document that needs a password asks for it.
   void restore_last_session(bool reopen, ui::LastSession session, const std::vector<std::string>& command_line_paths,
                             const std::vector<std::string>& recovered_paths);
+  // The start-up step: reopens the session the settings remembered, leaving out the files of
+  // the command line and of the recovery copies waiting to be offered.
+  void restore_last_session(const std::vector<std::string>& command_line_paths);
 
  private:
   void deliver_picker_answers();
@@ -172,6 +176,17 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   bool run_file_command(std::string_view id);
   // The options of the active tab's pages; none when `key` is not one of them.
   std::optional<std::expected<void, std::string>> set_document_option(const std::string& key, const std::string& value);
+  // A tab for a document just opened, with the view defaults of the settings.
+  [[nodiscard]] DocumentTab new_tab(std::uint64_t document_id) const;
+  // The layout, magnification and first page the document asks to be opened with.
+  static void apply_initial_view(DocumentTab& tab, const organize::InitialView& initial, std::uint64_t page_count);
+  // An opened document brings the window into the mode an option chose, else the default mode.
+  void enter_mode_for_opened_document();
+  // The options of the window as a whole (mode, preferences, panels, dialog, tool); none when
+  // `key` is not one of them (window_options.cpp).
+  std::optional<std::expected<void, std::string>> set_window_option(const std::string& key, const std::string& value);
+  std::expected<void, std::string> open_dialog_word(const std::string& word);
+  std::expected<void, std::string> choose_quick_tool(const std::string& word);
   DocumentFiles files_;
 
  public:

@@ -9,6 +9,7 @@
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/edit_rules.hpp"
+#include "quirelet/organize/initial_view.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -83,12 +84,70 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
   }
   files_.password_prompt.reset();
   if (engine_.find(*id) == nullptr) return std::unexpected(std::string("the document could not be opened"));
-  DocumentTab tab;
-  tab.document_id = *id;
-  if (path) note_recent_file(*id);
-  tabs_.push_back(std::move(tab));
+  tabs_.push_back(new_tab(*id));
   if (activate || !active_tab_) active_tab_ = tabs_.size() - 1;
+  DocumentTab& tab = tabs_.back();
+  if (const engine::DocumentSession* session = engine_.find(*id); session != nullptr && session->document) {
+    apply_initial_view(tab, organize::read_initial_view(*session->document), session->inspection.pages.size());
+  }
+  if (activate) enter_mode_for_opened_document();
+  if (path) note_recent_file(*id);
   return {};
+}
+
+DocumentTab App::new_tab(std::uint64_t document_id) const {
+  const ui::GuiSettings& settings = home_.settings;
+  DocumentTab tab;
+  tab.document_id = document_id;
+  // The settings and the view number the three layouts alike.
+  tab.view.page_layout = static_cast<PageLayout>(settings.default_layout);
+  switch (settings.default_zoom.kind) {
+    case ui::ZoomSetting::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
+    case ui::ZoomSetting::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
+    case ui::ZoomSetting::Kind::Custom:
+      tab.view.fit_mode = FitMode::Custom;
+      tab.view.zoom = std::clamp(settings.default_zoom.factor, kMinZoom, kMaxZoom);
+      break;
+  }
+  return tab;
+}
+
+void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& initial, std::uint64_t page_count) {
+  using Layout = organize::InitialPageLayout;
+  switch (initial.page_layout) {
+    case Layout::Default: break;
+    case Layout::SinglePage: tab.view.page_layout = PageLayout::Single; break;
+    case Layout::OneColumn: tab.view.page_layout = PageLayout::Continuous; break;
+    case Layout::TwoPageLeft:
+    case Layout::TwoColumnLeft: tab.view.page_layout = PageLayout::TwoUp; break;
+    case Layout::TwoPageRight:
+    case Layout::TwoColumnRight:
+      tab.view.page_layout = PageLayout::TwoUp;
+      tab.view.cover_page = true;
+      break;
+  }
+  using Kind = organize::InitialMagnification::Kind;
+  const ViewRect& c = tab.view.canvas_rect;
+  const std::array<float, 2> centre{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
+  switch (initial.magnification.kind) {
+    case Kind::Default: break;
+    case Kind::ActualSize: tab.set_zoom(1, centre); break;
+    case Kind::FitPage:
+    case Kind::FitVisible: tab.view.fit_mode = FitMode::Page; break;
+    case Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
+    case Kind::FitHeight: tab.view.fit_mode = FitMode::Height; break;
+    case Kind::Percent: tab.set_zoom(static_cast<float>(initial.magnification.percent / 100), centre); break;
+  }
+  if (initial.open_page > 0 && initial.open_page < page_count) tab.go_to_page(initial.open_page, page_count);
+}
+
+void App::enter_mode_for_opened_document() {
+  const auto mode = chrome_.launch_mode.value_or(static_cast<WorkspaceMode>(home_.settings.default_mode));
+  if (chrome_.launch_mode) {
+    chrome_.workspace_mode = mode;
+  } else if (mode != chrome_.workspace_mode) {
+    choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
+  }
 }
 
 void App::submit_open_password(std::optional<std::string> password) {
@@ -109,9 +168,7 @@ std::expected<void, std::string> App::open_created_document(std::string name,
   if (session == nullptr) return std::unexpected(std::string("the new document could not be opened"));
   // It exists only in memory until it is saved.
   session->modified = true;
-  DocumentTab tab;
-  tab.document_id = *id;
-  tabs_.push_back(std::move(tab));
+  tabs_.push_back(new_tab(*id));
   active_tab_ = tabs_.size() - 1;
   return {};
 }
@@ -182,6 +239,13 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
         if (context != nullptr) context->close();
       }
       return;
+    }
+  }
+  if (request->kind == CloseKind::Window) {
+    if (choice == CloseChoice::Cancel) {
+      home_.last_session.reset();
+    } else if (!home_.last_session) {
+      home_.last_session = session_snapshot();
     }
   }
   if (!target || choice == CloseChoice::Cancel) return;

@@ -51,6 +51,11 @@ inline constexpr ThemeChoice kThemeChoices[] = {
 
 struct ChromeState {
   WorkspaceMode workspace_mode = WorkspaceMode::All;
+  // The mode a start-up or control option chose: documents opened later keep the window in it
+  // instead of switching to the default mode.
+  std::optional<WorkspaceMode> launch_mode;
+  // Set by the `tools` option; nothing draws from it yet.
+  bool tools_collapsed = false;
   bool tools_panel_open = true;
   std::optional<std::string> tools_panel_tool;
   // The list of all tools shows every entry, not only the first ones.

@@ -28,6 +28,7 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::Creatio
     // The named files become the pages of a new PDF once the create-from-images dialog is confirmed.
     if (auto offered = app->offer_image_files(options.paths); !offered) app->set_status(offered.error());
   } else {
+    app->restore_last_session(options.paths);
     for (const std::string& path : options.paths) {
       // A file that can't be opened leaves its notice on the status line.
       if (auto opened = app->open_path(path); !opened) base::log(base::LogLevel::Warn, kTarget, opened.error());

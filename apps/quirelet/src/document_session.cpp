@@ -51,4 +51,13 @@ void App::restore_last_session(bool reopen, ui::LastSession session, const std::
   if (active) active_tab_ = active;
 }
 
+void App::restore_last_session(const std::vector<std::string>& command_line_paths) {
+  std::vector<std::string> recovered;
+  for (const RecoveryMeta& record : home_.pending_recovery) {
+    if (record.path) recovered.push_back(*record.path);
+  }
+  restore_last_session(home_.settings.reopen_last_session, std::exchange(home_.session_to_restore, {}),
+                       command_line_paths, recovered);
+}
+
 }  // namespace quirelet::gui

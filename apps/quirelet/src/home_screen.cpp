@@ -85,7 +85,7 @@ class Card {
 }  // namespace
 
 void App::draw_home(ui::shell::Context& context) {
-  const ui::Palette palette = ui::palette_for(home_.settings.dark_colours);
+  const ui::Palette palette = chrome_palette();
   const HomeColours c = home_colours(palette);
   const ui::kit::StyleColorGuard background(ImGuiCol_ChildBg, colour(palette.canvas));
   const ui::kit::StyleColorGuard body(ImGuiCol_Text, c.text);
@@ -119,7 +119,7 @@ void App::draw_home(ui::shell::Context& context) {
 }
 
 void App::draw_support_card() {
-  const HomeColours c = home_colours(ui::palette_for(home_.settings.dark_colours));
+  const HomeColours c = home_colours(chrome_palette());
   sized_label(ui_, tr("Vellumor support"), 15, c.text);
   sized_label(ui_, tr("Help, news and new releases of Vellumor are on its website."), kBodySize, c.muted);
   ImGui::Dummy(ImVec2(0, 8));

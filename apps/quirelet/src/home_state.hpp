@@ -34,6 +34,11 @@ inline constexpr double kAutosaveSeconds = 60;
 
 struct HomeState {
   ui::GuiSettings settings;
+  // The session the settings remembered, until start-up has reopened it (once).
+  ui::LastSession session_to_restore;
+  // The documents open when quitting was first answered, so that those the close prompt is
+  // about to close are still reopened next time; none until then, and again after Cancel.
+  std::optional<ui::LastSession> last_session;
   FolderScans folders;
   std::vector<std::string> expanded_folders;
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app.hpp"
+#include "document_options.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/created_documents.hpp"
 
@@ -60,7 +61,7 @@ std::optional<std::expected<void, std::string>> App::set_organizer_option(const 
     return std::expected<void, std::string>{};
   }
   if (key != "organize" && key != "grid-zoom") return std::nullopt;
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected(key + " needs an open document");
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected("`" + key + "` needs an open document");
   DocumentTab& view = tabs_[*active_tab_];
   OrganizerTab& tab = organizer_.tab(view.document_id);
   if (key == "organize") {
@@ -68,13 +69,12 @@ std::optional<std::expected<void, std::string>> App::set_organizer_option(const 
     if (!tab.open) leave_organizer(view);
     return std::expected<void, std::string>{};
   }
-  float percent = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), percent);
-  if (error != std::errc() || end != value.data() + value.size()) return std::unexpected("grid-zoom: not a number");
-  if (!std::isfinite(percent) || percent < 50 || percent > 300) {
-    return std::unexpected("grid-zoom must be between 50 and 300");
+  const auto factor = parse_percentage(value);
+  if (!factor) return std::unexpected(factor.error());
+  if (!std::isfinite(*factor) || *factor < 0.5F || *factor > 3.0F) {
+    return std::unexpected(std::string("grid-zoom must be between 50 and 300"));
   }
-  tab.thumbnail_scale = percent / 100;
+  tab.thumbnail_scale = *factor;
   return std::expected<void, std::string>{};
 }
 

@@ -137,6 +137,9 @@ ScrollOffsets resolve_scroll(const PageLayoutResult& layout, const ScrollRequest
   if (!requests.initialised) {
     out.x = 0;
     out.y = 0;
+    // The first frame has no scroll range yet: a page asked for before it (by the document's
+    // initial view, a start-up option or the reopened session) is scrolled to on the next.
+    out.keep_request = requests.request.has_value();
   } else if (requests.target) {
     const ScrollTarget& t = *requests.target;
     const ViewRect r = rect_of(t.page);

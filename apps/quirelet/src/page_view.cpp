@@ -334,7 +334,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   view.scroll_max_y = window->ScrollMax.y;
   ImGui::EndChild();
 
-  if (view.page_layout != PageLayout::Single && !shown.empty()) {
+  // A page asked for but not scrolled to yet stays the current one meanwhile.
+  if (view.page_layout != PageLayout::Single && !shown.empty() && !view.scroll_request) {
     const bool keeps = current_visible >= best_visible - 0.5F || current_visible >= current_height - 0.5F;
     if (!keeps) tab.current_page = candidate;
   }

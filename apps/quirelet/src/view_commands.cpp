@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app.hpp"
+#include "document_options.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 #include "search_hits.hpp"
 #include "text_selection.hpp"
@@ -59,13 +60,6 @@ json rect_json(const ViewRect& r) {
   return out;
 }
 
-std::optional<double> read_number(const std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 }  // namespace
 
 bool App::run_view_command(const engine::CommandSpec& command) {
@@ -114,8 +108,8 @@ std::optional<std::expected<void, std::string>> App::set_view_option(const std::
     view_stats_.clear_frames();
     return std::expected<void, std::string>{};
   }
-  if (key != "zoom" && key != "page" && key != "rotation" && key != "find") return std::nullopt;
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected(std::string("no document is open"));
+  if (key != "zoom" && key != "page" && key != "rotate" && key != "find") return std::nullopt;
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected("`" + key + "` needs an open document");
   DocumentTab& tab = tabs_[*active_tab_];
   const engine::DocumentSession* session = engine_.find(tab.document_id);
   const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
@@ -132,22 +126,19 @@ std::optional<std::expected<void, std::string>> App::set_view_option(const std::
     }
     return std::expected<void, std::string>{};
   }
-  const std::optional<double> number = read_number(value);
-  if (!number) return std::unexpected(key + " must be a number");
   if (key == "zoom") {
-    if (*number <= 0) return std::unexpected(std::string("zoom must be a percentage above 0"));
+    const auto factor = parse_percentage(value);
+    if (!factor) return std::unexpected(factor.error());
     const ViewRect& c = tab.view.canvas_rect;
-    tab.set_zoom(static_cast<float>(*number / 100), {(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2});
+    tab.set_zoom(*factor, {(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2});
   } else if (key == "page") {
-    if (*number < 1 || *number > static_cast<double>(count) || std::floor(*number) != *number) {
-      return std::unexpected("page must be a page number from 1 to " + std::to_string(count));
-    }
-    tab.go_to_page(static_cast<std::uint64_t>(*number) - 1, count);
+    const auto page = parse_page_number(value);
+    if (!page) return std::unexpected(page.error());
+    tab.go_to_page(*page, count);
   } else {
-    const auto degrees = static_cast<long>(*number);
-    if (degrees != *number || degrees % 90 != 0)
-      return std::unexpected(std::string("rotation must be a multiple of 90"));
-    tab.view.view_rotation = static_cast<std::uint16_t>(((degrees % 360) + 360) % 360);
+    const auto degrees = parse_view_rotation(value);
+    if (!degrees) return std::unexpected(degrees.error());
+    tab.view.view_rotation = *degrees;
     tab.view.scroll_request = ScrollRequest{tab.current_page, 0};
   }
   return std::expected<void, std::string>{};
@@ -209,7 +200,14 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
     hits.push_back({{"page", hit.page + 1}, {"start", hit.start}, {"end", hit.end}, {"rects", std::move(rects)}});
   }
   const auto selected = selection_text(view);
+  json layers = json::array();
+  if (const engine::DocumentSession* session = engine_.find(tab.document_id)) {
+    for (const render::LayerState& layer : session->inspection.layers) {
+      layers.push_back({{"name", layer.name}, {"visible", layer.visible}});
+    }
+  }
   return {{"doc", tab.document_id},
+          {"layers", std::move(layers)},
           {"page", tab.current_page + 1},
           {"zoom_percent", std::round(static_cast<double>(view.zoom) * 100)},
           {"fit", fit_name(view.fit_mode)},

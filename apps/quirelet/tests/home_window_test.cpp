@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <thread>
@@ -26,6 +27,16 @@ std::string one_page_pdf(int label) {
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>");
   pdf.add_stream("", "0 0 1 rg 20 20 " + std::to_string(50 + label) + " 80 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+std::string pages_pdf(int count) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int i = 0; i < count; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
+  for (int i = 0; i < count; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -386,9 +397,11 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   EXPECT_TRUE(shown.contains("Ordner anheften…"));
   click("OK");
   EXPECT_EQ(state()["home_dialog"], nullptr);
+  command("view.theme.dark");
   close_window();
 
   const json saved = stored_settings();
+  EXPECT_EQ(saved["theme"], "Dark");
   EXPECT_EQ(saved["default_layout"], "single");
   EXPECT_EQ(saved["default_zoom"], "6400%");
   EXPECT_EQ(saved["date_format"], "d mmmm yyyy");
@@ -410,6 +423,15 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   EXPECT_TRUE(selected("Custom"));
   EXPECT_FALSE(selected("Auf Seitenebene zoomen"));
   EXPECT_FALSE(selected("Continuous scrolling"));
+  EXPECT_EQ(state()["chrome"]["theme"], "Dark");
+  // A document opened now takes the stored page display and zoom.
+  ok({"set", "key=dialog", "value=none"});
+  const fs::path document = scratch_.path() / "defaults.pdf";
+  std::ofstream(document, std::ios::binary) << one_page_pdf(0);
+  ok({"open", "path=" + document.string()});
+  const json opened = state()["active"];
+  EXPECT_EQ(opened["layout"], "Single");
+  EXPECT_EQ(opened["zoom_percent"], 6400);
   close_window();
 
   // A settings folder that cannot be written: the window still runs and closes normally.
@@ -482,6 +504,115 @@ TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {
   EXPECT_EQ(s["home_dialog"], nullptr);
   EXPECT_EQ(s["documents"], json::array());
   EXPECT_TRUE(copies().empty());
+}
+
+TEST_F(HomeWindow, TheDocumentsOfTheLastSessionComeBackWithTheirPages) {
+  const fs::path first = scratch_.path() / "first.pdf";
+  const fs::path gone = scratch_.path() / "gone.pdf";
+  const fs::path last = scratch_.path() / "last.pdf";
+  std::ofstream(first, std::ios::binary) << pages_pdf(3);
+  std::ofstream(gone, std::ios::binary) << pages_pdf(1);
+  std::ofstream(last, std::ios::binary) << pages_pdf(6);
+  start();
+  command("app.preferences");
+  click("Reopen the files that were open when Vellumor last closed");
+  click("OK");
+  ok({"open", "path=" + first.string()});
+  ok({"set", "key=page", "value=2"});
+  ok({"open", "path=" + gone.string()});
+  command("create.blank");
+  ok({"open", "path=" + last.string()});
+  ok({"set", "key=page", "value=5"});
+  // Quitting with unsaved changes: the prompt closes the documents one by one, and those it
+  // closes are still the ones to come back.
+  command("page.rotate");
+  ASSERT_TRUE(server_->close_windows().has_value());
+  wait_for([](const json& s) { return s["close_prompt"] == true; });
+  click("Don't save");
+  // The second answer closes the window, which may end the connection before it replies.
+  wait_for([](const json& s) { return s["close_prompt"] == true && s["documents"].size() == 3; });
+  const json answer = ok({"inspect", "query=Don't save"});
+  std::string button;
+  for (const json& widget : answer["widgets"]) {
+    if (widget.value("label", "") == "Don't save") button = widget["id"].get<std::string>();
+  }
+  ASSERT_FALSE(button.empty());
+  (void)ui::testing::run_program(QUIRELET_CLI_PATH, {"ui", "--control", control().string(), "click", "id=" + button},
+                                 {{"ASAN_OPTIONS", "detect_leaks=0"}}, {}, std::chrono::seconds(60));
+  const auto ended = window_->wait(std::chrono::seconds(60));
+  ASSERT_TRUE(ended.has_value()) << ended.error();
+  window_.reset();
+  const json saved = stored_settings()["last_session"];
+  EXPECT_EQ(saved["files"], json({{{"path", first.string()}, {"page", 1}},
+                                  {{"path", gone.string()}, {"page", 0}},
+                                  {{"path", last.string()}, {"page", 4}}}))
+      << "the never-saved document is left out";
+  EXPECT_EQ(saved["active"], last.string());
+
+  // A file that has gone since is skipped without a word; the others open where they were, the
+  // active one in front, from their files as saved (the rotation was not kept).
+  fs::remove(gone);
+  start();
+  json s = wait_for([](const json& st) { return st["documents"].size() == 2; });
+  EXPECT_EQ(s["documents"][0]["name"], "first.pdf");
+  EXPECT_EQ(s["documents"][1]["name"], "last.pdf");
+  EXPECT_EQ(s["documents"][1]["active"], true);
+  EXPECT_EQ(s["documents"][1]["dirty"], false);
+  EXPECT_EQ(s["active"]["page"], 5);
+  EXPECT_EQ(s["notice"], nullptr);
+  command("file.close");
+  s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["active"]["page"], 2);
+
+  // With the preference off, nothing is remembered and nothing comes back.
+  command("app.preferences");
+  click("Reopen the files that were open when Vellumor last closed");
+  click("OK");
+  close_window();
+  EXPECT_TRUE(stored_settings()["last_session"].is_null());
+  start();
+  EXPECT_EQ(state()["documents"].size(), 0U);
+  close_window();
+}
+
+TEST_F(HomeWindow, APinnedFolderOfCorpusFilesListsItsNewestPdfsFirst) {
+  QUIRELET_REQUIRE_CORPUS();
+  const fs::path folder = *testing::corpus_dir() / "structure";
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "the corpus has no " << folder;
+  std::map<std::string, fs::file_time_type> pdfs;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".pdf") {
+      pdfs[entry.path().filename().string()] = entry.last_write_time();
+    }
+  }
+  ASSERT_FALSE(pdfs.empty());
+  start();
+  pin_through_picker(folder.string());
+  json s = wait_for([&](const json& st) { return !st["folder_scans"].empty(); });
+  EXPECT_EQ(s["folder_scans"][0]["path"], folder.string());
+  EXPECT_EQ(s["folder_scans"][0]["total"], pdfs.size());
+  EXPECT_EQ(s["folder_scans"][0]["shown"], std::min<std::size_t>(pdfs.size(), 100));
+  // The rows on screen, top to bottom, are the folder's newest files.
+  std::vector<std::string> rows;
+  const json tree = ok({"inspect", "limit=5000"});
+  for (const json& widget : tree["widgets"]) {
+    const std::string label = widget.value("label", "");
+    if (pdfs.contains(label) && widget.value("clickable", false)) rows.push_back(label);
+  }
+  ASSERT_EQ(rows.size(), std::min<std::size_t>(pdfs.size(), 8));
+  const auto newest = std::ranges::max_element(pdfs, {}, [](const auto& p) { return p.second; });
+  EXPECT_EQ(pdfs[rows.front()], newest->second);
+  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_GE(pdfs[rows[i - 1]], pdfs[rows[i]]) << rows[i];
+
+  ok({"click", "id=" + widget_id(rows.front())});
+  s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["documents"][0]["path"], (folder / rows.front()).string());
+  command("file.close");
+  click("Unpin structure");
+  s = state();
+  EXPECT_EQ(s["pinned_folders"], json::array());
+  EXPECT_EQ(s["folder_scans"], json::array());
+  close_window();
 }
 
 }  // namespace

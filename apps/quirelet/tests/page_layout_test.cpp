@@ -116,7 +116,12 @@ TEST(PageLayout, ScrollRequestsBecomeOffsets) {
     bool keep;
   };
   const Case cases[] = {
-      {"first frame shows the top-left", {false, std::nullopt, ScrollRequest{2, 0}, std::nullopt}, 0, 0, false},
+      {"first frame shows the top-left and keeps the request for the next",
+       {false, std::nullopt, ScrollRequest{2, 0}, std::nullopt},
+       0,
+       0,
+       true},
+      {"first frame without a request", {false, std::nullopt, std::nullopt, std::nullopt}, 0, 0, false},
       {"request brings the page top up",
        {true, std::nullopt, ScrollRequest{2, 0.5F}, std::nullopt},
        std::nullopt,

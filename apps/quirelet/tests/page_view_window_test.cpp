@@ -107,17 +107,17 @@ TEST_F(PageViewWindow, PagesAt100PercentLookAsTheCliDrawsThemInEveryLayout) {
   EXPECT_EQ(view()["page"], 3);
 
   // A quarter turn of the view makes the landscape pages upright.
-  ok({"set", "key=rotation", "value=90"});
+  ok({"set", "key=rotate", "value=90"});
   state = settled([](const json& s) { return s["rotation"] == 90; });
   const json turned = state["pages_visible"][0]["rect"];
   EXPECT_NEAR((turned[3].get<double>() - turned[1].get<double>()) / (turned[2].get<double>() - turned[0].get<double>()),
               1.5, 0.01);
   const std::string bad =
       ui::testing::run_program(QUIRELET_CLI_PATH,
-                               {"ui", "--control", control().string(), "set", "key=rotation", "value=45"},
+                               {"ui", "--control", control().string(), "set", "key=rotate", "value=45"},
                                kChildSanitizers, {}, std::chrono::seconds(60))
           ->standard_error;
-  EXPECT_NE(bad.find("rotation must be a multiple of 90"), std::string::npos) << bad;
+  EXPECT_NE(bad.find("rotate: 0, 90, 180 or 270"), std::string::npos) << bad;
 }
 
 TEST_F(PageViewWindow, SelectionAndFindHitsAreWhatTheEngineTextToolsGive) {

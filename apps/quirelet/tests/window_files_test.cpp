@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "desktop_drop.hpp"
 #include "quirelet/engine/created_documents.hpp"
@@ -370,6 +371,87 @@ TEST_F(WindowFiles, DroppedFilesOpenInTabsOfTheirOwn) {
   // The unreadable one is reported; the files after it still open.
   const json state = ok({"state"});
   EXPECT_EQ(state["notice"].get<std::string>().rfind("Couldn't read missing.pdf: ", 0), 0u) << state.dump();
+}
+
+TEST_F(WindowFiles, FilesDroppedOnTheOrganizerGoInWhereTheyFallAndOnCombineJoinTheList) {
+  const auto pdf_of = [&](const std::string& name, const std::vector<std::string>& boxes) {
+    testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (std::size_t i = 0; i < boxes.size(); ++i) kids += std::to_string(3 + i) + " 0 R ";
+    pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(boxes.size()) + " >>");
+    for (const std::string& box : boxes) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + box + "] >>");
+    const fs::path file = scratch_.path() / name;
+    std::ofstream(file, std::ios::binary) << pdf.build("/Root 1 0 R");
+    return file;
+  };
+  const fs::path document = pdf_of("three.pdf", {"300 200", "200 300", "250 250"});
+  const fs::path dropped = pdf_of("dropped.pdf", {"111 222"});
+  ok({"open", "path=" + document.string()});
+  ok({"set", "key=organize", "value=on"});
+  json cells;
+  for (int i = 0; i < 200 && cells.size() < 3; ++i) {
+    cells = ok({"inspect", "role=ListBoxOption"})["widgets"];
+    if (cells.size() < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(cells.size(), 3U) << cells.dump();
+  // On the left half of the second page: the dropped page becomes the second.
+  const json& second = cells[1]["rect"];
+  const int x = static_cast<int>(second[0].get<double>()) + 5;
+  const int y = static_cast<int>((second[1].get<double>() + second[3].get<double>()) / 2);
+  ASSERT_TRUE(drop_files(server_->display(), {dropped.string()}, x, y).has_value());
+  json docs =
+      state_when([](const json& s) { return s["documents"][0]["pages"] == 4; }, "nothing was inserted")["documents"];
+  EXPECT_EQ(docs.size(), 1U);
+  command("file.save");
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == false; }, "the document was never saved");
+  const auto info = testing::run_program({"/usr/bin/pdfinfo", "-f", "1", "-l", "4", document.string()});
+  const auto size_of = [&](int page) {
+    const std::string key = "Page    " + std::to_string(page) + " size:";
+    const std::size_t at = info.output.find(key);
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = info.output.find_first_not_of(' ', at + key.size());
+    return info.output.substr(start, info.output.find(" pts", start) - start);
+  };
+  EXPECT_EQ(size_of(1), "300 x 200");
+  EXPECT_EQ(size_of(2), "111 x 222");
+  EXPECT_EQ(size_of(3), "200 x 300");
+
+  // With the combine screen shown and no tab active, dropped files join its list instead.
+  command("file.close");
+  documents_when(0);
+  command("page.combine");
+  ASSERT_TRUE(drop_files(server_->display(), {dropped.string(), document.string()}).has_value());
+  const json rows = state_when([](const json& s) { return s["combine"]["rows"].size() == 2; },
+                               "the dropped files never joined the list")["combine"]["rows"];
+  EXPECT_EQ(rows[0]["name"], "dropped.pdf");
+  EXPECT_EQ(rows[1]["name"], "three.pdf");
+  EXPECT_EQ(ok({"state"})["documents"].size(), 0U);
+}
+
+TEST_F(WindowFiles, DamagedAndUnreadableFilesAreRefusedWithTheirReasonAndTheWindowGoesOn) {
+  const fs::path damaged = scratch_.path() / "damaged.pdf";
+  std::ofstream(damaged, std::ios::binary) << "%PDF-1.7\nthis is no document at all\n";
+  const fs::path folder = scratch_.path() / "folder.pdf";
+  fs::create_directories(folder);
+  const fs::path missing = scratch_.path() / "missing.pdf";
+  const std::pair<fs::path, std::string> cases[] = {
+      {damaged, "Couldn't open damaged.pdf: "},
+      {folder, "Couldn't "},
+      {missing, "Couldn't read missing.pdf: "},
+  };
+  for (const auto& [file, notice] : cases) {
+    const CliAnswer answer = ui({"open", "path=" + file.string()});
+    EXPECT_NE(answer.exit_code, 0) << file;
+    const json state = ok({"state"});
+    EXPECT_EQ(state["documents"].size(), 0U) << file;
+    ASSERT_TRUE(state["notice"].is_string()) << file;
+    EXPECT_TRUE(state["notice"].get<std::string>().starts_with(notice)) << state["notice"];
+  }
+  // The window still opens a good file afterwards.
+  const fs::path good = write_png("good.png", 20, 20);
+  ok({"open", "path=" + good.string()});
+  EXPECT_EQ(documents_when(1)[0]["name"], "good.pdf");
 }
 
 // The desktop's dialog program, played by a script: it notes its words, waits until the test

@@ -140,6 +140,13 @@ class Window {
     io.BackendPlatformName = "quirelet_shell";
     io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
     map_toolkit_keys(io);
+    // Text fields copy, cut and paste through the system clipboard rather than the toolkit's
+    // own buffer, so text moves to and from other programs.
+    io.ClipboardUserData = window_;
+    io.GetClipboardTextFn = [](void* window) { return glfwGetClipboardString(static_cast<GLFWwindow*>(window)); };
+    io.SetClipboardTextFn = [](void* window, const char* text) {
+      glfwSetClipboardString(static_cast<GLFWwindow*>(window), text);
+    };
     if (options_.persistence_folder) {
       storage_ = Storage::open(Storage::file_in(*options_.persistence_folder));
       context_.storage_ = &*storage_;
