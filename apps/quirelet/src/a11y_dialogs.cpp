@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -213,13 +214,14 @@ void App::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palett
   ImGui::Dummy(ImVec2(0, 10));
   const float row_top = ImGui::GetCursorPosY();
   const std::string_view previous_text = tr("Previous figure");
-  const auto previous = ui::kit::mark_button(ui_, previous_text, "<", 28, false, {state.current > 0, {}});
+  const auto previous =
+      ui::kit::icon_button(ui_, previous_text, "chevron-left", 28, false, palette, {state.current > 0, {}});
   ui::kit::hover_text(ui_, previous, previous_text);
   if (previous.clicked && state.current > 0) --state.current;
   ImGui::SameLine();
   const std::string_view next_text = tr("Next figure");
   const bool has_next = state.current + 1 < count;
-  const auto next = ui::kit::mark_button(ui_, next_text, ">", 28, false, {has_next, {}});
+  const auto next = ui::kit::icon_button(ui_, next_text, "chevron-right", 28, false, palette, {has_next, {}});
   ui::kit::hover_text(ui_, next, next_text);
   if (next.clicked && has_next) ++state.current;
   ImGui::SetCursorPosY(row_top);

@@ -7,6 +7,7 @@
 #include "comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -86,7 +87,8 @@ bool category_header(ui::kit::Ui& ui, const ui::Palette& palette, RuleCategory c
                      std::size_t failed) {
   const std::string key = "a11y-category-" + std::to_string(static_cast<int>(category));
   const std::string_view hover = tr(expanded ? "Collapse" : "Expand");
-  const auto chevron = ui::kit::mark_button(ui, hover, expanded ? "v" : ">", 20, false, {.id = key});
+  const auto chevron =
+      ui::kit::icon_button(ui, hover, expanded ? "chevron-down" : "chevron-right", 20, false, palette, {.id = key});
   ui::kit::hover_text(ui, chevron, hover);
   ImGui::SameLine();
   const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(failed > 0 ? kFailedRed : palette.text));

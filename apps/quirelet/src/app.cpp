@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/svg_textures.hpp"
 #include "quirelet/ui/theme/interface_fonts.hpp"
 
 namespace quirelet::gui {
@@ -151,6 +152,8 @@ nlohmann::json App::state_report() {
               {"scripts", scripts_report()}};
   report.update(home_report());
   add_combine_state(report);
+  // Icon textures made so far: one per icon and pixel size, however many frames drew them.
+  report["icon_textures"] = ui::shell::svg_texture_count();
   // Forms dialogs.
   report["field_dialog"] = form_dialog_report();
   // Redaction dialogs.

@@ -7,6 +7,7 @@
 #include "app.hpp"
 #include "panels_draw.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
@@ -16,7 +17,7 @@ namespace quirelet::gui {
 
 void draw_attachment_list(PanelFrame& frame) {
   const auto& attachments = frame.session.inspection.attachments;
-  if (attachments.empty()) return empty_state(frame, "This document has no attachments.");
+  if (attachments.empty()) return empty_state(frame, "paperclip", "This document has no attachments.");
   const float width = ImGui::GetContentRegionAvail().x;
   for (std::size_t i = 0; i < attachments.size(); ++i) {
     const render::AttachmentSummary& a = attachments[i];
@@ -46,12 +47,13 @@ void draw_attachment_list(PanelFrame& frame) {
     const float bottom = ImGui::GetCursorPosY();
     // Right to left: save at the right edge, open beside it.
     ImGui::SetCursorPos(ImVec2(left + width - 8 - 28, top));
-    if (ui::kit::mark_button(frame.ui, ui::tr("Save attachment…"), "v", 28, false).clicked) {
+    if (ui::kit::icon_button(frame.ui, ui::tr("Save attachment…"), "file-down", 28, false, frame.palette).clicked) {
       frame.area.attachment_action = AttachmentAction{i, AttachmentActionKind::Save};
     }
     if (attachment_opens_in_tab(a.name)) {
       ImGui::SetCursorPos(ImVec2(left + width - 8 - 28 - 4 - 28, top));
-      if (ui::kit::mark_button(frame.ui, ui::tr("Open in a new tab"), ">", 28, false).clicked) {
+      if (ui::kit::icon_button(frame.ui, ui::tr("Open in a new tab"), "external-link", 28, false, frame.palette)
+              .clicked) {
         frame.area.attachment_action = AttachmentAction{i, AttachmentActionKind::OpenInNewTab};
       }
     }

@@ -7,6 +7,7 @@
 #include "panels_draw.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -98,7 +99,8 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
     if (!item.children.empty() && !tree.filtering) {
       ImGui::SetCursorPosX(left + indent);
       const auto chevron =
-          ui::kit::mark_button(frame.ui, ui::tr(open ? "Collapse" : "Expand"), open ? "v" : ">", 16, false, {.id = id});
+          ui::kit::icon_button(frame.ui, ui::tr(open ? "Collapse" : "Expand"), open ? "chevron-down" : "chevron-right",
+                               16, false, frame.palette, {.id = id});
       if (chevron.clicked) storage->SetBool(open_key, !open);
       ImGui::SameLine(0, 4);
     } else {
@@ -152,7 +154,7 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
 
 void draw_bookmarks(PanelFrame& frame) {
   const auto& outline = frame.session.inspection.outline;
-  if (outline.empty()) return empty_state(frame, "This document has no bookmarks.");
+  if (outline.empty()) return empty_state(frame, "bookmark", "This document has no bookmarks.");
   const std::string query = bookmark_query(frame.area.bookmark_search);
   BookmarkMatchSet visible = bookmark_matches(outline, query, frame.area.selected_bookmark);
   if (!query.empty() && visible.empty()) {

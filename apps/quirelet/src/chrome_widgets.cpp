@@ -2,7 +2,10 @@
 
 #include <imgui.h>
 
+#include <cmath>
+
 #include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "tab_strip_layout.hpp"
@@ -38,11 +41,24 @@ ui::kit::Response glyph_button(ui::kit::Ui& ui, const ui::Palette& palette, cons
     list->AddRectFilled(min, max, color(palette.hover), 6);
   }
   const ui::Rgba ink = !button.enabled ? palette.text_weak : button.selected ? palette.accent : palette.icon;
-  const float w = text_width(button.glyph);
   const float h = ImGui::GetFontSize();
-  paint_text(list, ImVec2((min.x + max.x - w) / 2, (min.y + max.y - h) / 2), color(ink), button.glyph);
+  if (!button.icon.empty() && button.glyph.empty()) {
+    // Half the button, to the nearest whole point: a 32-point button has a 16-point icon.
+    ui::kit::paint_icon(ui, min, max, button.icon, std::round(button.size * 0.5F), ink);
+  } else if (!button.icon.empty()) {
+    const float top = (min.y + max.y) / 2 - 9;
+    ui::kit::paint_icon(ui, ImVec2(min.x + 6, top), ImVec2(min.x + 24, top + 18), button.icon, 17, ink);
+    paint_text(list, ImVec2(min.x + 30, (min.y + max.y - h) / 2), color(palette.text), button.glyph);
+  } else {
+    const float w = text_width(button.glyph);
+    paint_text(list, ImVec2((min.x + max.x - w) / 2, (min.y + max.y - h) / 2), color(ink), button.glyph);
+  }
   if (!button.hover.empty() && button.hover != button.glyph) ui::kit::hover_text(ui, r, button.hover);
   return r;
+}
+
+float icon_label_width(std::string_view label) {
+  return text_width(label) + 38;
 }
 
 float tab_width(std::string_view title) {
@@ -71,9 +87,9 @@ TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
     list->AddRectFilled(min, max, color(palette.hover), 7, ImDrawFlags_RoundCornersTop);
   }
   const ui::Rgba title_ink = view.active ? palette.text : palette.text_secondary;
-  // The document mark stands where the file icon goes.
   const ui::Rgba mark = view.active ? palette.accent : palette.text_secondary;
-  list->AddRect(ImVec2(min.x + 9, min.y + 8), ImVec2(min.x + 20, min.y + 22), color(mark), 2, 0, 1.5F);
+  const float icon_top = (min.y + max.y) / 2 - 8;
+  ui::kit::paint_icon(ui, ImVec2(min.x + 8, icon_top), ImVec2(min.x + 24, icon_top + 16), view.icon, 15, mark);
   const float text_h = ImGui::GetFontSize();
   paint_text(list, ImVec2(min.x + 28, (min.y + max.y - text_h) / 2), color(title_ink), shown);
 
@@ -90,9 +106,8 @@ TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
   if (view.unsaved && !hovered) {
     list->AddCircleFilled(centre, 4, color(title_ink));
   } else if (view.active || hovered) {
-    const ImU32 ink = color(palette.text_secondary);
-    list->AddLine(ImVec2(centre.x - 4, centre.y - 4), ImVec2(centre.x + 4, centre.y + 4), ink, 1.5F);
-    list->AddLine(ImVec2(centre.x - 4, centre.y + 4), ImVec2(centre.x + 4, centre.y - 4), ink, 1.5F);
+    ui::kit::paint_icon(ui, ImVec2(centre.x - 10, centre.y - 10), ImVec2(centre.x + 10, centre.y + 10), "x", 13,
+                        palette.text_secondary);
   }
   out.close = close.clicked;
   // A click on the close mark is not a click on the tab.

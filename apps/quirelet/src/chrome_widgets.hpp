@@ -1,6 +1,6 @@
 #pragma once
-// The chrome's own painted widgets: square glyph buttons named by their hover text, and the
-// document tab with its close mark.
+// The chrome's own painted widgets: square icon buttons named by their hover text, icon buttons
+// with a label, and the document tab with its icon and close mark.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +13,10 @@ namespace quirelet::gui {
 
 struct GlyphButton {
   std::string_view id{};
-  // Painted centred; a short text stands in for the button's picture.
+  // The icon's name. Alone it is painted centred at half the button's height; with a label the
+  // icon stands at the left and the label follows it.
+  std::string_view icon{};
+  // A label shown in the button (already translated); empty for an icon-only button.
   std::string_view glyph{};
   // The accessible name and the hover text.
   std::string_view hover{};
@@ -24,6 +27,9 @@ struct GlyphButton {
 };
 
 ui::kit::Response glyph_button(ui::kit::Ui& ui, const ui::Palette& palette, const GlyphButton& button);
+// The width of a button showing an icon and `label`: the label, its left margin after the icon
+// and a right margin.
+[[nodiscard]] float icon_label_width(std::string_view label);
 
 struct TabView {
   std::string title;
@@ -31,6 +37,7 @@ struct TabView {
   bool unsaved = false;
   bool active = false;
   std::optional<float> width_cap;
+  std::string_view icon = "file-text";
 };
 
 struct TabClicks {

@@ -12,6 +12,8 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -27,18 +29,8 @@ ImU32 rgb(std::array<std::uint8_t, 3> c) {
 }
 
 // A short mark standing for an icon of the icon table: the first letter of its name.
-std::string icon_mark(std::string_view icon) {
-  if (icon.empty()) return {};
-  return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(icon.front()))));
-}
-
-// A tick painted over a square button.
-void paint_check(ImDrawList* list, const ui::kit::Bounds& r, ImU32 colour) {
-  const float x = static_cast<float>(r.x0), y = static_cast<float>(r.y0);
-  const float s = static_cast<float>(r.x1 - r.x0);
-  const ImVec2 points[] = {
-      {x + s * 0.28F, y + s * 0.52F}, {x + s * 0.44F, y + s * 0.68F}, {x + s * 0.72F, y + s * 0.34F}};
-  list->AddPolyline(points, 3, colour, 0, 1.8F);
+ui::Rgba opaque(std::array<std::uint8_t, 3> c) {
+  return {c[0], c[1], c[2], 255};
 }
 
 std::string trimmed(std::string_view text) {
@@ -144,10 +136,8 @@ void comment_badge(ui::kit::Ui& ui, const ui::Palette& palette, std::optional<st
     list->AddText(ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), colour, shown.data(),
                   shown.data() + shown.size());
   };
-  if (icon) {
-    const FontScope semibold(ui, ui::kSemiboldFamily, 13);
-    centred(icon_mark(*icon), rgb(badge_tint(tint, palette.dark)));
-  }
+  if (icon)
+    ui::kit::paint_icon(ui, at, ImVec2(at.x + 26, at.y + 26), *icon, 13, opaque(badge_tint(tint, palette.dark)));
   if (text) {
     const FontScope semibold(ui, ui::kSemiboldFamily, 10.5F);
     centred(*text, rgb(tint));
@@ -182,7 +172,8 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
   };
   if (controls) {
     place(22);
-    const auto more = ui::kit::mark_button(ui, ui::tr("More"), "...", 22, false, widget_options(true, "more"));
+    const auto more =
+        ui::kit::icon_button(ui, ui::tr("More"), "ellipsis", 22, false, in.palette, widget_options(true, "more"));
     ui::kit::hover_text(ui, more, ui::tr("More"));
     in.menu_anchor = more.rect;
     in.menu_clicked = more.clicked;
@@ -190,26 +181,22 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
     const std::string_view tip = in.marked ? ui::tr("Remove checkmark") : ui::tr("Mark with checkmark");
     // Named for what it is; the hover text says what a click does, and the menu's entry of the
     // same words stays the one of that name.
-    const auto check = ui::kit::mark_button(ui, ui::tr("Checkmark"), "", 22, in.marked, widget_options(true, "check"));
-    paint_check(ImGui::GetWindowDrawList(), check.rect,
-                ui::kit::color(in.marked ? in.palette.accent : in.palette.text));
+    const auto check = ui::kit::icon_button(ui, ui::tr("Checkmark"), "check", 22, in.marked, in.palette,
+                                            widget_options(true, "check"));
     ui::kit::hover_text(ui, check, tip);
     if (check.clicked) in.pending_edit = Op{Op::SetCheckmark{in.author_name, in.key.page, in.key.index, !in.marked}};
   } else if (in.marked) {
     place(14);
     const auto mark =
         ui::kit::custom_widget(ui, area("marked", ImVec2(14, 14), ui::tr("Marked"), ui::kit::Role::Label));
-    paint_check(ImGui::GetWindowDrawList(), mark.rect, ui::kit::color(in.palette.accent));
+    ui::kit::paint_icon(ui, mark.rect, "check", 14, in.palette.accent);
     ui::kit::hover_text(ui, mark, ui::tr("Marked"));
   }
   if (c.locked) {
     place(13);
     const auto lock =
         ui::kit::custom_widget(ui, area("locked", ImVec2(13, 13), ui::tr("Locked"), ui::kit::Role::Label));
-    ImDrawList* list = ImGui::GetWindowDrawList();
-    const auto x = static_cast<float>(lock.rect.x0), y = static_cast<float>(lock.rect.y0);
-    list->AddRectFilled(ImVec2(x + 1, y + 6), ImVec2(x + 12, y + 13), muted, 1.5F);
-    list->AddRect(ImVec2(x + 3.5F, y + 1), ImVec2(x + 9.5F, y + 8), muted, 3, 0, 1.5F);
+    ui::kit::paint_icon(ui, lock.rect, "lock", 13, in.palette.text_weak);
     ui::kit::hover_text(ui, lock, ui::tr("Locked"));
   }
   // The date, between the author and the buttons.

@@ -7,6 +7,7 @@
 #include "comments_text.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -108,8 +109,8 @@ void draw_comments_header(PanelFrame& frame, float right) {
   const bool any_active = state.filters.any_active();
 
   ImGui::SameLine(right - 90);
-  const auto more =
-      ui::kit::mark_button(frame.ui, ui::tr("More options"), "...", 26, false, widget_options(true, "comments_more"));
+  const auto more = ui::kit::icon_button(frame.ui, ui::tr("More options"), "ellipsis", 26, false, frame.palette,
+                                         widget_options(true, "comments_more"));
   ui::kit::hover_text(frame.ui, more, ui::tr("More options"));
   if (more.clicked) ui::kit::toggle_popup(kMoreMenu);
   {
@@ -117,7 +118,7 @@ void draw_comments_header(PanelFrame& frame, float right) {
     if (menu.open()) more_options_menu(frame.ui, frame.palette, state, area.comments_hidden, area.command);
   }
   ImGui::SameLine(right - 60);
-  const auto filter = ui::kit::mark_button(frame.ui, ui::tr("Filter comments"), "F", 26, any_active,
+  const auto filter = ui::kit::icon_button(frame.ui, ui::tr("Filter comments"), "filter", 26, any_active, frame.palette,
                                            widget_options(true, "comments_filter"));
   ui::kit::hover_text(frame.ui, filter, ui::tr("Filter comments"));
   if (filter.clicked) ui::kit::toggle_popup(kFilterMenu);
@@ -127,7 +128,7 @@ void draw_comments_header(PanelFrame& frame, float right) {
   }
   ImGui::SameLine(right - 30);
   const bool searching = state.search_text.has_value();
-  const auto search = ui::kit::mark_button(frame.ui, ui::tr("Search comments"), "S", 26, searching,
+  const auto search = ui::kit::icon_button(frame.ui, ui::tr("Search comments"), "search", 26, searching, frame.palette,
                                            widget_options(true, "comments_search"));
   ui::kit::hover_text(frame.ui, search, ui::tr("Search comments"));
   if (search.clicked) {

@@ -8,6 +8,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -25,12 +26,9 @@ const std::string* attribute(const sign::DistinguishedName& name, std::string_vi
   return nullptr;
 }
 
-// The round mark standing where the banner's icon goes.
-void mark(ui::Rgba colour) {
-  const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + 8, at.y + ImGui::GetFontSize() / 2), 6,
-                                              ui::kit::color(colour));
-  ImGui::Dummy(ImVec2(16, ImGui::GetFontSize()));
+// The banner's icon, in line before its message.
+void banner_icon(ui::kit::Ui& ui, std::string_view icon, ui::Rgba colour) {
+  (void)ui::kit::icon(ui, ui::kit::icon_image(icon, 16, colour));
   ImGui::SameLine();
 }
 
@@ -77,7 +75,7 @@ std::optional<SignatureBanner> signature_banner(std::span<const sign::SignatureR
 }
 
 bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const SignatureBanner& banner) {
-  mark(banner.icon_colour);
+  banner_icon(ui, banner.icon, banner.icon_colour);
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
     ImGui::SetNextItemWidth(-1);
@@ -90,11 +88,11 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
   return ui::kit::button(ui, panel).clicked;
 }
 
-void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view,
+void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,
                        NoticeBannerState state, BannerActions& actions, bool has_fields, float right) {
   // The message's baseline lines up with the buttons' labels.
   ImGui::AlignTextToFramePadding();
-  mark(palette.accent_alt);
+  banner_icon(ui, icon, palette.accent_alt);
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
     ui::kit::label(ui, message);
@@ -128,7 +126,7 @@ void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
     actions.details_clicked = pill(ui, details, false);
     ImGui::SameLine();
   }
-  if (glyph_button(ui, palette, {.id = "banner_dismiss", .glyph = "x", .hover = ui::tr("Dismiss"), .size = 22})
+  if (glyph_button(ui, palette, {.id = "banner_dismiss", .icon = "x", .hover = ui::tr("Dismiss"), .size = 22})
           .clicked) {
     state.dismissed = true;
   }

@@ -30,7 +30,7 @@ std::string group_heading(const PanelFrame& frame, std::optional<std::uint64_t> 
 
 void draw_fields(PanelFrame& frame) {
   const auto& fields = frame.session.inspection.fields;
-  if (fields.empty()) return empty_state(frame, "This document has no form fields.");
+  if (fields.empty()) return empty_state(frame, "text-cursor-input", "This document has no form fields.");
   const auto ordered = fields_in_tab_order(fields, frame.doc.fields);
   std::optional<std::optional<std::uint64_t>> group;
   ImDrawList* list = ImGui::GetWindowDrawList();

@@ -9,6 +9,7 @@
 #include "panels_draw.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -100,15 +101,16 @@ void draw_find_bar(PanelFrame& frame) {
     ui::kit::label(frame.ui, status.empty() ? std::string(" ") : status);
   }
   ImGui::SameLine();
-  const auto previous = ui::kit::mark_button(frame.ui, ui::tr("Previous (⇧⌘G)"), "^", 26, false);
+  const auto previous =
+      ui::kit::icon_button(frame.ui, ui::tr("Previous (⇧⌘G)"), "chevron-up", 26, false, frame.palette);
   ui::kit::hover_text(frame.ui, previous, ui::tr("Previous (⇧⌘G)"));
   if (previous.clicked) frame.area.find_step = FindStep::Previous;
   ImGui::SameLine();
-  const auto next = ui::kit::mark_button(frame.ui, ui::tr("Next (⌘G)"), "v", 26, false);
+  const auto next = ui::kit::icon_button(frame.ui, ui::tr("Next (⌘G)"), "chevron-down", 26, false, frame.palette);
   ui::kit::hover_text(frame.ui, next, ui::tr("Next (⌘G)"));
   if (next.clicked) frame.area.find_step = FindStep::Next;
   ImGui::SameLine();
-  const auto options = ui::kit::mark_button(frame.ui, ui::tr("Find options"), "*", 26, false);
+  const auto options = ui::kit::icon_button(frame.ui, ui::tr("Find options"), "settings-2", 26, false, frame.palette);
   ui::kit::hover_text(frame.ui, options, ui::tr("Find options"));
   if (options.clicked) ImGui::OpenPopup("find_options");
   if (ImGui::BeginPopup("find_options")) {
@@ -116,7 +118,7 @@ void draw_find_bar(PanelFrame& frame) {
     ImGui::EndPopup();
   }
   ImGui::SameLine();
-  const auto close = ui::kit::mark_button(frame.ui, ui::tr("Close (Esc)"), "x", 26, false);
+  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close (Esc)"), "x", 26, false, frame.palette);
   ui::kit::hover_text(frame.ui, close, ui::tr("Close (Esc)"));
   if (close.clicked) frame.area.find_close = true;
   frame.area.find_bar_width = ImGui::GetWindowWidth();

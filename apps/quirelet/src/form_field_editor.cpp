@@ -11,6 +11,7 @@
 #include "form_page_logic.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -48,8 +49,8 @@ struct DatePickerAnswer {
   bool hovered = false;
 };
 
-DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, std::uint64_t document_id, ImVec2 at, std::string_view text,
-                                   std::string_view picture, bool opening) {
+DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t document_id, ImVec2 at,
+                                   std::string_view text, std::string_view picture, bool opening) {
   DatePickerAnswer answer;
   const std::string id = "date-picker-" + std::to_string(document_id);
   const ui::kit::AreaScope area(ui, id.c_str(), at, ui::kit::Layer::Foreground);
@@ -61,13 +62,15 @@ DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, std::uint64_t document_id, I
   }
   const int encoded = storage->GetInt(key, 0);
   ShownMonth shown{encoded / 12, static_cast<std::uint32_t>(encoded % 12) + 1};
-  if (ui::kit::mark_button(ui, ui::tr("Previous month"), "\u2039", 22, false).clicked) shown = previous_month(shown);
+  if (ui::kit::icon_button(ui, ui::tr("Previous month"), "chevron-left", 22, false, palette).clicked)
+    shown = previous_month(shown);
   ImGui::SameLine();
   const std::string title = std::string(ui::tr(month_name(shown.month))) + " " + std::to_string(shown.year);
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, (150 - ImGui::CalcTextSize(title.c_str()).x) / 2));
   ui::kit::label(ui, title);
   ImGui::SameLine(190);
-  if (ui::kit::mark_button(ui, ui::tr("Next month"), "\u203a", 22, false).clicked) shown = next_month(shown);
+  if (ui::kit::icon_button(ui, ui::tr("Next month"), "chevron-right", 22, false, palette).clicked)
+    shown = next_month(shown);
   storage->SetInt(key, shown.year * 12 + static_cast<int>(shown.month) - 1);
 
   const std::optional<CalendarDate> marked = selected_date(text, picture);
@@ -121,8 +124,8 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     // A date field offers its calendar under the editor; a picked day is the value at once.
     bool over_calendar = false;
     if (const auto* date = std::get_if<forms::DateFormat>(&field->format)) {
-      const DatePickerAnswer picker = date_picker_popup(ui_, frame.tab.document_id, {r.x0, r.y1 + 2}, entry.text,
-                                                        date->picture, entry.focus_request);
+      const DatePickerAnswer picker = date_picker_popup(ui_, chrome_palette(), frame.tab.document_id, {r.x0, r.y1 + 2},
+                                                        entry.text, date->picture, entry.focus_request);
       over_calendar = picker.hovered;
       if (picker.picked) {
         entry.text = *picker.picked;

@@ -18,27 +18,9 @@ namespace {
 
 using field_dialog::TabContext;
 
-// Short strokes standing in for the alignment pictures: four lines laid out as the text would be.
-void paint_alignment(const ui::kit::Response& r, edit::TextAlign align, ImU32 ink) {
-  ImDrawList* list = ImGui::GetWindowDrawList();
-  const float x0 = static_cast<float>(r.rect.x0) + 6;
-  const float x1 = static_cast<float>(r.rect.x1) - 6;
-  const float top = static_cast<float>(r.rect.y0) + 7;
-  constexpr float kLengths[4] = {1.0F, 0.6F, 0.85F, 0.5F};
-  for (int i = 0; i < 4; ++i) {
-    const float full = x1 - x0;
-    const float w = align == edit::TextAlign::Justify ? full : full * kLengths[i];
-    float start = x0;
-    if (align == edit::TextAlign::Center) start = x0 + (full - w) / 2;
-    if (align == edit::TextAlign::Right) start = x1 - w;
-    const float y = top + static_cast<float>(i) * 4;
-    list->AddLine({start, y}, {start + w, y}, ink, 1.5F);
-  }
-}
-
-bool style_button(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, std::string_view glyph,
+bool style_button(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, std::string_view icon,
                   std::string_view hover, bool selected, float size) {
-  return glyph_button(ui, palette, {.id = id, .glyph = glyph, .hover = hover, .size = size, .selected = selected})
+  return glyph_button(ui, palette, {.id = id, .icon = icon, .hover = hover, .size = size, .selected = selected})
       .clicked;
 }
 
@@ -65,32 +47,31 @@ void font_choice_row(const TabContext& tab, TextBoxFormat& working) {
 
 // Bold, italic and the four alignments.
 void text_style_row(const TabContext& tab, TextBoxFormat& working) {
-  if (style_button(tab.ui, tab.palette, "format-bold", "B", ui::tr("Bold"), working.bold, 26)) {
+  if (style_button(tab.ui, tab.palette, "format-bold", "bold", ui::tr("Bold"), working.bold, 26)) {
     working.bold = !working.bold;
   }
   ImGui::SameLine(0, 2);
-  if (style_button(tab.ui, tab.palette, "format-italic", "I", ui::tr("Italic"), working.italic, 26)) {
+  if (style_button(tab.ui, tab.palette, "format-italic", "italic", ui::tr("Italic"), working.italic, 26)) {
     working.italic = !working.italic;
   }
   ImGui::SameLine(0, 6);
   ImGui::TextDisabled("|");
   struct Choice {
     const char* id;
+    const char* icon;
     const char* hover;
     edit::TextAlign align;
   };
-  constexpr Choice kAlignments[] = {{"format-align-left", "Align left", edit::TextAlign::Left},
-                                    {"format-align-center", "Centre", edit::TextAlign::Center},
-                                    {"format-align-right", "Align right", edit::TextAlign::Right},
-                                    {"format-align-justify", "Justify", edit::TextAlign::Justify}};
+  constexpr Choice kAlignments[] = {{"format-align-left", "align-left", "Align left", edit::TextAlign::Left},
+                                    {"format-align-center", "align-center", "Centre", edit::TextAlign::Center},
+                                    {"format-align-right", "align-right", "Align right", edit::TextAlign::Right},
+                                    {"format-align-justify", "align-justify", "Justify", edit::TextAlign::Justify}};
   for (const Choice& choice : kAlignments) {
     ImGui::SameLine(0, 2);
     const bool selected = working.align == choice.align;
-    const ui::kit::Response r =
-        glyph_button(tab.ui, tab.palette,
-                     {.id = choice.id, .glyph = "", .hover = ui::tr(choice.hover), .size = 26, .selected = selected});
-    paint_alignment(r, choice.align, ui::kit::to_color(selected ? tab.palette.accent : tab.palette.icon));
-    if (r.clicked) working.align = choice.align;
+    if (style_button(tab.ui, tab.palette, choice.id, choice.icon, ui::tr(choice.hover), selected, 26)) {
+      working.align = choice.align;
+    }
   }
 }
 
@@ -113,7 +94,7 @@ std::optional<TextBoxFormat> format_text_panel(const TabContext& tab, ui::Rgba n
 // of them is to be applied now (a drag applies when it ends).
 bool paragraph_rows(const TabContext& tab, TextFormat& format) {
   bool apply = false;
-  if (style_button(tab.ui, tab.palette, "format-underline", "U", ui::tr("Underline"), format.underline, 26)) {
+  if (style_button(tab.ui, tab.palette, "format-underline", "underline", ui::tr("Underline"), format.underline, 26)) {
     format.underline = !format.underline;
     apply = true;
   }

@@ -69,16 +69,4 @@ void paint_line(ImDrawList* list, std::string_view text, float x, float centre_y
   list->AddText(font, pixels, ImVec2(x, centre_y - pixels / 2), tint, text.data(), text.data() + text.size());
 }
 
-void paint_file_icon(ImDrawList* list, ImVec2 top_left, float size) {
-  const ImU32 red = IM_COL32(224, 62, 62, 255);
-  const float w = size * 0.75f;
-  const ImVec2 min(top_left.x + (size - w) / 2, top_left.y);
-  const ImVec2 max(min.x + w, top_left.y + size);
-  list->AddRect(min, max, red, 2, 0, 1.6f);
-  for (int i = 1; i <= 3; ++i) {
-    const float y = min.y + size * (0.25f + 0.18f * static_cast<float>(i));
-    list->AddLine(ImVec2(min.x + w * 0.22f, y), ImVec2(max.x - w * 0.22f, y), red, 1.4f);
-  }
-}
-
 }  // namespace quirelet::gui

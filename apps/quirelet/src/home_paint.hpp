@@ -25,7 +25,5 @@ void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint)
 [[nodiscard]] float text_width(std::string_view text, float size);
 // Paints one line with its left edge at x and its vertical centre at y.
 void paint_line(ImDrawList* list, std::string_view text, float x, float centre_y, float size, ImU32 tint);
-// A simple document glyph: the lists' file icon.
-void paint_file_icon(ImDrawList* list, ImVec2 top_left, float size);
 
 }  // namespace quirelet::gui

@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -23,6 +24,8 @@ using ui::tr;
 
 constexpr std::string_view kRecommendedTools[] = {"organize", "comment", "form", "edit", "protect"};
 constexpr std::size_t kFolderRowsShown = 8;
+// PDF files are marked in the lists by a red file icon, whatever the theme.
+constexpr ui::Rgba kFileRed{224, 62, 62, 255};
 
 std::string text(std::string_view english) {
   return std::string(tr(english));
@@ -168,8 +171,9 @@ void App::draw_recommended_tools(const ui::Palette& palette) {
     const ImVec2 max(min.x + 190, min.y + 104);
     list->AddRectFilled(min, max, tile.hovered ? c.row_hover : c.card_fill, 10);
     list->AddRect(min, max, c.tile_border, 10, 0, 1);
-    const ImU32 accent = IM_COL32((tool->accent >> 16) & 0xFF, (tool->accent >> 8) & 0xFF, tool->accent & 0xFF, 255);
-    list->AddRectFilled(ImVec2(min.x + 14, min.y + 14), ImVec2(min.x + 36, min.y + 36), accent, 6);
+    const ui::Rgba accent{static_cast<std::uint8_t>(tool->accent >> 16), static_cast<std::uint8_t>(tool->accent >> 8),
+                          static_cast<std::uint8_t>(tool->accent), 255};
+    ui::kit::paint_icon(ui_, ImVec2(min.x + 14, min.y + 14), ImVec2(min.x + 36, min.y + 36), tool->icon, 21, accent);
     const std::string shown_title = fit_line(title, 132, 13.5f);
     paint_line(list, shown_title, min.x + 44, min.y + 25, 13.5f, c.text);
     std::string line1;
@@ -189,7 +193,8 @@ void App::draw_recommended_tools(const ui::Palette& palette) {
   list->AddRectFilled(min, max, open.hovered ? c.row_hover : c.tile_open, 10);
   list->AddRect(min, max, c.tile_border, 10, 0, 1);
   paint_line(list, open_label, min.x + 85 - text_width(open_label, 13) / 2, min.y + 52 + 22, 13, c.text);
-  list->AddRect(ImVec2(min.x + 71, min.y + 22), ImVec2(min.x + 99, min.y + 50), c.icon, 4, 0, 1.5f);
+  ui::kit::paint_icon(ui_, ImVec2(min.x + 71, min.y + 22), ImVec2(min.x + 99, min.y + 50), "folder-open", 26,
+                      palette.icon);
   if (open.clicked) (void)dispatch_command("file.open");
 }
 
@@ -259,7 +264,8 @@ void App::draw_folders_section(double now, const ui::Palette& palette) {
       const ui::kit::Response row = ui::kit::area_button(ui_, "pdf:" + file.path, file.name, ImVec2(w, 38));
       const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
       if (row.hovered) list->AddRectFilled(min, ImVec2(min.x + w, min.y + 38), c.row_hover, 8);
-      paint_file_icon(list, ImVec2(min.x + 33, min.y + 10), 18);
+      ui::kit::paint_icon(ui_, ImVec2(min.x + 32, min.y + 9), ImVec2(min.x + 52, min.y + 29), "file-text", 18,
+                          kFileRed);
       const std::string size = file_size_label(file.size);
       const std::string details =
           file.modified ? relative_time_label(*file.modified, clock) + "  \u00B7  " + size : size;
@@ -335,13 +341,12 @@ void App::draw_recent_section(const ui::Palette& palette) {
       over_remove = x.hovered;
       const ImVec2 xmin(static_cast<float>(x.rect.x0), static_cast<float>(x.rect.y0));
       if (x.hovered) list->AddRectFilled(xmin, ImVec2(xmin.x + 28, xmin.y + 28), c.small_hover, 6);
-      list->AddLine(ImVec2(xmin.x + 9, xmin.y + 9), ImVec2(xmin.x + 19, xmin.y + 19), c.icon, 1.6f);
-      list->AddLine(ImVec2(xmin.x + 19, xmin.y + 9), ImVec2(xmin.x + 9, xmin.y + 19), c.icon, 1.6f);
+      ui::kit::paint_icon(ui_, xmin, ImVec2(xmin.x + 28, xmin.y + 28), "x", 16, palette.icon);
       tip(ui_, x, tr("Remove from Recent"));
       if (x.clicked) remove = file.path;
       ImGui::SetCursorScreenPos(after);
     }
-    paint_file_icon(list, ImVec2(min.x + 11, min.y + 12), 22);
+    ui::kit::paint_icon(ui_, ImVec2(min.x + 10, min.y + 11), ImVec2(min.x + 34, min.y + 35), "file-text", 22, kFileRed);
     const std::string details =
         std::to_string(file.pages) + " " + text("pages") + "  \u00B7  " + file_size_label(file.size);
     const float details_left = min.x + w - 48 - text_width(details, 12);

@@ -70,7 +70,7 @@ void refresh_find(PanelFrame& frame);
 // Makes the current match's page the tab's current page.
 void show_current_match(PanelFrame& frame);
 
-// The label that names an empty panel.
-void empty_state(PanelFrame& frame, std::string_view message);
+// The muted icon and the label that name an empty panel.
+void empty_state(PanelFrame& frame, std::string_view icon, std::string_view message);
 
 }  // namespace quirelet::gui

@@ -12,6 +12,8 @@
 #include "panel_rows.hpp"
 #include "panels_draw.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -20,9 +22,6 @@ namespace quirelet::gui {
 namespace {
 
 constexpr float kRailButton = 34;
-
-// Short marks drawn in place of the rail's icons, by panel.
-constexpr std::array<std::string_view, 8> kRailMarks = {"Cm", "Bk", "Pg", "Fd", "Ly", "At", "Sg", "Ac"};
 
 bool has_content(const PanelFrame& frame, SidePanel panel) {
   const render::DocumentInspection& inspection = frame.session.inspection;
@@ -76,7 +75,8 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
   float right = ImGui::GetWindowContentRegionMax().x - 26;
   if (panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty()) {
     ImGui::SameLine(right - 60);
-    const auto options = ui::kit::mark_button(frame.ui, ui::tr("Bookmark options"), "...", 26, false);
+    const auto options =
+        ui::kit::icon_button(frame.ui, ui::tr("Bookmark options"), "ellipsis", 26, false, frame.palette);
     ui::kit::hover_text(frame.ui, options, ui::tr("Bookmark options"));
     if (options.clicked) ImGui::OpenPopup("bookmark_options");
     if (ImGui::BeginPopup("bookmark_options")) {
@@ -94,13 +94,14 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
   }
   if (panel == SidePanel::Bookmarks && editable) {
     ImGui::SameLine(right - 30);
-    const auto added = ui::kit::mark_button(frame.ui, ui::tr("New bookmark (⌘B)"), "+", 26, false);
+    const auto added =
+        ui::kit::icon_button(frame.ui, ui::tr("New bookmark (⌘B)"), "bookmark-plus", 26, false, frame.palette);
     ui::kit::hover_text(frame.ui, added, ui::tr("New bookmark (⌘B)"));
     if (added.clicked) frame.area.bookmark_action = bookmark_action::New{};
   }
   if (panel == SidePanel::Comments) draw_comments_header(frame, right);
   ImGui::SameLine(right);
-  const auto close = ui::kit::mark_button(frame.ui, ui::tr("Close panel"), "x", 26, false);
+  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", 26, false, frame.palette);
   ui::kit::hover_text(frame.ui, close, ui::tr("Close panel"));
   if (close.clicked) frame.area.side_panel.reset();
   ImGui::Dummy(ImVec2(0, 6));
@@ -112,7 +113,7 @@ void draw_comments(PanelFrame& frame) {
 
 void draw_layers(PanelFrame& frame) {
   const auto& layers = frame.session.inspection.layers;
-  if (layers.empty()) return empty_state(frame, "This document has no layers.");
+  if (layers.empty()) return empty_state(frame, "layers", "This document has no layers.");
   const float width = ImGui::GetContentRegionAvail().x;
   for (std::size_t i = 0; i < layers.size(); ++i) {
     const render::LayerState& layer = layers[i];
@@ -122,7 +123,8 @@ void draw_layers(PanelFrame& frame) {
     ImDrawList* list = ImGui::GetWindowDrawList();
     const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
     if (row.hovered) list->AddRectFilled(min, ImVec2(min.x + width, min.y + 32), colour(frame.palette.hover), 6);
-    list->AddText(ImVec2(min.x + 4, min.y + 9), colour(frame.palette.icon), layer.visible ? "o" : "-");
+    ui::kit::paint_icon(frame.ui, ImVec2(min.x + 4, min.y + 7), ImVec2(min.x + 22, min.y + 25),
+                        layer.visible ? "eye" : "eye-off", 16, frame.palette.icon);
     const float text_height = ImGui::GetTextLineHeight();
     list->AddText(ImVec2(min.x + 32, min.y + (32 - text_height) / 2),
                   colour(layer.visible ? frame.palette.text : frame.palette.text_weak), layer.name.c_str());
@@ -133,8 +135,13 @@ void draw_layers(PanelFrame& frame) {
 
 }  // namespace
 
-void empty_state(PanelFrame& frame, std::string_view message) {
+void empty_state(PanelFrame& frame, std::string_view icon, std::string_view message) {
   ImGui::Dummy(ImVec2(0, 40));
+  constexpr float kIcon = 36;
+  const float room = ImGui::GetContentRegionAvail().x;
+  if (kIcon < room) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (room - kIcon) / 2);
+  (void)ui::kit::icon(frame.ui, ui::kit::icon_image(icon, kIcon, frame.palette.text_weak));
+  ImGui::Dummy(ImVec2(0, 8));
   const ui::kit::StyleColorGuard text(ImGuiCol_Text, colour(frame.palette.text_secondary));
   const std::string_view shown = ui::tr(message);
   const float width = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
@@ -149,8 +156,8 @@ void draw_side_rail(PanelFrame& frame, bool show_accessibility) {
     if (entry.panel == SidePanel::AccessibilityChecker && !show_accessibility) continue;
     const bool selected = frame.area.side_panel == entry.panel;
     const std::string_view hover = ui::tr(entry.hover);
-    const auto button = ui::kit::mark_button(frame.ui, hover, kRailMarks.at(static_cast<std::size_t>(entry.panel)),
-                                             kRailButton, selected, {.id = std::string(entry.icon)});
+    const auto button = ui::kit::icon_button(frame.ui, hover, entry.icon, kRailButton, selected, frame.palette,
+                                             {.id = std::string(entry.icon)});
     ui::kit::hover_text(frame.ui, button, hover);
     if (!selected && has_content(frame, entry.panel)) {
       ImGui::GetWindowDrawList()->AddCircleFilled(
@@ -176,7 +183,8 @@ std::vector<render::RenderRequest> draw_panel_host(PanelFrame& frame) {
     ui::kit::text_field(frame.ui, ui::tr("Search bookmarks"), frame.area.bookmark_search,
                         {.hint = std::string(ui::tr("Search")), .width = ImGui::GetContentRegionAvail().x - 32});
     ImGui::SameLine();
-    const auto clear = ui::kit::mark_button(frame.ui, ui::tr("Clear"), "x", 26, false, {.id = "bookmark_clear"});
+    const auto clear =
+        ui::kit::icon_button(frame.ui, ui::tr("Clear"), "x", 26, false, frame.palette, {.id = "bookmark_clear"});
     ui::kit::hover_text(frame.ui, clear, ui::tr("Clear"));
     if (clear.clicked) {
       // A field being edited keeps its own copy of the text; it lets go of it first.

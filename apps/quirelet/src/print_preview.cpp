@@ -8,6 +8,7 @@
 #include "print_rules.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -97,10 +98,11 @@ void draw_sheet(ImDrawList& list, ImVec2 top_left, const print::PrintSheet& shee
   }
 }
 
-void sheet_navigation(ui::kit::Ui& ui, std::size_t sheets, std::size_t& preview_sheet) {
+void sheet_navigation(ui::kit::Ui& ui, const ui::Palette& palette, std::size_t sheets, std::size_t& preview_sheet) {
   ui::kit::WidgetOptions back;
   back.enabled = preview_sheet > 0;
-  const ui::kit::Response previous = ui::kit::button(ui, "\u2039", back);
+  // The arrows keep the names of the marks they once showed.
+  const ui::kit::Response previous = ui::kit::icon_button(ui, "\u2039", "chevron-left", 26, false, palette, back);
   ui::kit::hover_text(ui, previous, tr("Previous sheet"));
   if (previous.clicked) --preview_sheet;
   ImGui::SameLine();
@@ -112,7 +114,7 @@ void sheet_navigation(ui::kit::Ui& ui, std::size_t sheets, std::size_t& preview_
   ImGui::SameLine();
   ui::kit::WidgetOptions forward;
   forward.enabled = preview_sheet + 1 < sheets;
-  const ui::kit::Response next = ui::kit::button(ui, "\u203a", forward);
+  const ui::kit::Response next = ui::kit::icon_button(ui, "\u203a", "chevron-right", 26, false, palette, forward);
   ui::kit::hover_text(ui, next, tr("Next sheet"));
   if (next.clicked) ++preview_sheet;
 }
@@ -147,7 +149,7 @@ void print_preview(ui::kit::Ui& ui, const ui::Palette& palette,
   } else if (preview_sheet < sheets.size()) {
     draw_sheet(list, top_left, sheets[preview_sheet], PageLook{page_sizes, thumbnail, grayscale});
   }
-  sheet_navigation(ui, sheets.size(), preview_sheet);
+  sheet_navigation(ui, palette, sheets.size(), preview_sheet);
   if (!sheets.empty()) {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
     (void)ui::kit::label(ui, paper_size_text(sheets.front().width, sheets.front().height));

@@ -10,6 +10,7 @@
 #include "panels_draw.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -122,7 +123,8 @@ void draw_signatures(PanelFrame& frame) {
     const bool open = std::ranges::find(expanded, key) != expanded.end();
     const ui::kit::IdGuard id(key.c_str());
     const auto chevron =
-        ui::kit::mark_button(frame.ui, tr(open ? "Collapse" : "Expand"), open ? "v" : ">", 20, false, {.id = key});
+        ui::kit::icon_button(frame.ui, tr(open ? "Collapse" : "Expand"), open ? "chevron-down" : "chevron-right", 20,
+                             false, frame.palette, {.id = key});
     ImGui::SameLine();
     const std::string title = signature_title(*report);
     bool clicked = false;

@@ -21,13 +21,9 @@ constexpr float kScrollButton = 24;
 // The support page the Support button names; "help.discord" opens the same address.
 constexpr std::string_view kSupportAddress = "https://vellumor.example/support";
 
-float text_width(std::string_view text) {
-  return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
-}
-
 // The theme, shortcuts and Support buttons with their gaps; the Support label is never translated.
 float title_actions_width() {
-  return (text_width("Light") + 16) + kGap + 28 + kGap + (text_width("Support") + 20);
+  return 28 + kGap + 28 + kGap + icon_label_width("Support");
 }
 
 }  // namespace
@@ -56,13 +52,12 @@ void App::draw_tab_bar() {
 
   centre(28);
   const ui::kit::Response home = glyph_button(
-      ui_, palette,
-      {.id = "home", .glyph = "Home", .hover = ui::tr("Home"), .width = 48, .selected = !active_tab_.has_value()});
+      ui_, palette, {.id = "home", .icon = "house", .hover = ui::tr("Home"), .selected = !active_tab_.has_value()});
   if (home.clicked) active_tab_.reset();
 
   // Room for what stands right of the tabs: Open, and the theme, shortcuts and Support buttons.
-  const std::string open_label = "+ " + std::string(ui::tr("Open"));
-  const float open_button = text_width(open_label) + 20 + kGap + 4;
+  const std::string_view open_label = ui::tr("Open");
+  const float open_button = icon_label_width(open_label) + kGap + 4;
   const float right_group = title_actions_width() + kGap;
   // What is left of the row right of Home.
   const float available =
@@ -85,7 +80,7 @@ void App::draw_tab_bar() {
     centre(24);
     if (glyph_button(ui_, palette,
                      {.id = "tabs_left",
-                      .glyph = "<",
+                      .icon = "chevron-left",
                       .hover = ui::tr("Scroll tabs left"),
                       .size = 24,
                       .enabled = offset > 0.5F})
@@ -131,7 +126,7 @@ void App::draw_tab_bar() {
     centre(24);
     if (glyph_button(ui_, palette,
                      {.id = "tabs_right",
-                      .glyph = ">",
+                      .icon = "chevron-right",
                       .hover = ui::tr("Scroll tabs right"),
                       .size = 24,
                       .enabled = offset < chrome_.tab_scroll_max - 0.5F})
@@ -147,7 +142,8 @@ void App::draw_tab_bar() {
   ImGui::SameLine(0, kGap + 4);
   centre(28);
   const ui::kit::Response open = glyph_button(
-      ui_, palette, {.id = "open", .glyph = open_label, .hover = ui::tr("Open"), .width = text_width(open_label) + 20});
+      ui_, palette,
+      {.id = "open", .icon = "plus", .glyph = open_label, .hover = open_label, .width = icon_label_width(open_label)});
   ui::kit::hover_text(ui_, open, ui::tr("Open a PDF (\u2318O)"));
   if (open.clicked) run_chrome_choice("file.open");
 
@@ -157,17 +153,14 @@ void App::draw_tab_bar() {
 void App::draw_title_bar_actions(const ui::Palette& palette, float row_top) {
   const ThemeChoice& choice = theme_choice(chrome_.theme);
   const std::string theme_hover = std::string(ui::tr("Display theme")) + ": " + std::string(ui::tr(choice.label));
-  const std::string_view glyph = chrome_.theme == ThemePreference::System  ? "Auto"
-                                 : chrome_.theme == ThemePreference::Light ? "Light"
-                                                                           : "Dark";
-  const float support_width = text_width("Support") + 20;
-  const float theme_width = text_width("Light") + 16;
+  const std::string_view icon = chrome_.theme == ThemePreference::System  ? "settings"
+                                : chrome_.theme == ThemePreference::Light ? "sun"
+                                                                          : "moon";
   const float group = title_actions_width();
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - group));
   ImGui::SetCursorPosY(row_top + 5);
-  const ui::kit::Response theme =
-      glyph_button(ui_, palette, {.id = "theme", .glyph = glyph, .hover = theme_hover, .width = theme_width});
+  const ui::kit::Response theme = glyph_button(ui_, palette, {.id = "theme", .icon = icon, .hover = theme_hover});
   if (theme.clicked) ui::kit::toggle_popup("theme_menu");
   {
     // Menus keep the toolkit's own margins and spacing, not the bar's.
@@ -179,13 +172,18 @@ void App::draw_title_bar_actions(const ui::Palette& palette, float row_top) {
   }
   ImGui::SameLine();
   ImGui::SetCursorPosY(row_top + 5);
-  if (glyph_button(ui_, palette, {.id = "shortcuts", .glyph = "?", .hover = ui::tr("Keyboard shortcuts")}).clicked) {
+  if (glyph_button(ui_, palette, {.id = "shortcuts", .icon = "circle-help", .hover = ui::tr("Keyboard shortcuts")})
+          .clicked) {
     run_chrome_choice("help.shortcuts");
   }
   ImGui::SameLine();
   ImGui::SetCursorPosY(row_top + 5);
-  const ui::kit::Response support =
-      glyph_button(ui_, palette, {.id = "support", .glyph = "Support", .hover = "Support", .width = support_width});
+  const ui::kit::Response support = glyph_button(ui_, palette,
+                                                 {.id = "support",
+                                                  .icon = "messages-square",
+                                                  .glyph = "Support",
+                                                  .hover = "Support",
+                                                  .width = icon_label_width("Support")});
   ui::kit::hover_text(ui_, support, kSupportAddress);
   if (support.clicked) run_chrome_choice("help.discord");
 }

@@ -9,6 +9,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "redaction_panel.hpp"
@@ -44,16 +45,16 @@ void paint_pill(ImDrawList* list, const ui::kit::Response& row, const Pill& pill
   list->AddText(ImVec2(centre - w / 2, middle - ImGui::GetFontSize() / 2), color(pill.ink), pill.text.c_str());
 }
 
-// A clickable row with a tinted mark where the icon goes and a title.
+// A clickable row with its tinted icon and a title.
 ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const std::string& id, const std::string& title,
-                           ui::Rgba mark, ui::Rgba ink) {
+                           std::string_view icon, ui::Rgba mark, ui::Rgba ink) {
   const ui::kit::Response row =
       ui::kit::custom_widget(ui, {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = title});
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
   const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
   if (row.hovered) list->AddRectFilled(min, max, color(palette.hover), 6);
-  list->AddRectFilled(ImVec2(min.x + 9, min.y + 10), ImVec2(min.x + 23, min.y + 24), color(mark), 3);
+  ui::kit::paint_icon(ui, ImVec2(min.x + 6, min.y + 8), ImVec2(min.x + 24, min.y + 26), icon, 17, mark);
   list->AddText(ImVec2(min.x + 34, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), title.c_str());
   return row;
 }
@@ -84,7 +85,8 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
 
   // Header: back (on a tool's page), the title, close at the right.
   if (tool != nullptr) {
-    if (glyph_button(ui_, palette, {.id = "tools_back", .glyph = "<", .hover = ui::tr("Back"), .size = 24}).clicked) {
+    if (glyph_button(ui_, palette, {.id = "tools_back", .icon = "chevron-left", .hover = ui::tr("Back"), .size = 24})
+            .clicked) {
       chrome_.tools_panel_tool.reset();
       chrome_.workspace_mode = WorkspaceMode::All;
     }
@@ -95,7 +97,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   ui::kit::label(ui_, title);
   ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 24);
   ImGui::SetCursorPosY(ImGui::GetCursorPosY() - 4);
-  if (glyph_button(ui_, palette, {.id = "tools_close", .glyph = "x", .hover = ui::tr("Close"), .size = 24}).clicked) {
+  if (glyph_button(ui_, palette, {.id = "tools_close", .icon = "x", .hover = ui::tr("Close"), .size = 24}).clicked) {
     chrome_.tools_panel_open = false;
   }
   ImGui::Dummy(ImVec2(0, 6));
@@ -107,8 +109,9 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
     const std::size_t shown = chrome_.catalogue_expanded ? tools.size() : std::min(tools.size(), kCollapsedTools);
     for (std::size_t i = 0; i < shown; ++i) {
       const engine::ToolInfo& entry = tools[i];
-      const ui::kit::Response row = tool_row(ui_, palette, "tool_" + std::string(entry.id),
-                                             std::string(ui::tr(entry.title)), accent_of(entry), palette.text);
+      const ui::kit::Response row =
+          tool_row(ui_, palette, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)), entry.icon,
+                   accent_of(entry), palette.text);
       if (entry.badge) {
         paint_pill(list, row, {std::string(ui::tr(*entry.badge)), {255, 255, 255, 255}, palette.accent_alt});
       } else if (entry.status.kind == ToolStatus::Kind::Planned && row.hovered) {
@@ -172,7 +175,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
       }
       const bool ready = catalogue_item_ready(item);
       const ui::kit::Response row =
-          tool_row(ui_, palette, "item_" + std::string(item.command), std::string(ui::tr(item.label)),
+          tool_row(ui_, palette, "item_" + std::string(item.command), std::string(ui::tr(item.label)), item.icon,
                    ready ? accent_of(*tool) : palette.text_weak, ready ? palette.text : palette.text_secondary);
       if (ready) {
         paint_pill(list, row, {std::string(ui::tr("Ready")), {0x1E, 0x7B, 0x43, 255}, {0xDD, 0xF3, 0xE4, 255}});

@@ -8,6 +8,7 @@
 #include "app.hpp"
 #include "page_navigation.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 
 namespace quirelet::gui {
@@ -22,6 +23,15 @@ const char* layout_label(PageLayout layout) {
     case PageLayout::Single: return "Single page";
   }
   return "Continuous scrolling";
+}
+
+const char* layout_icon(PageLayout layout) {
+  switch (layout) {
+    case PageLayout::Continuous: return "arrow-up-down";
+    case PageLayout::TwoUp: return "columns-2";
+    case PageLayout::Single: return "file-text";
+  }
+  return "arrow-up-down";
 }
 
 std::array<float, 2> centre(const ViewRect& r) {
@@ -75,7 +85,16 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
   PageViewState& view = tab.view;
   const std::uint64_t count = session.inspection.pages.size();
   std::optional<std::string_view> command;
-  const auto button = [&](std::string_view label) { return ui::kit::button(ui_, label).clicked; };
+  const ui::Palette palette = chrome_palette();
+  // Icon buttons keep their short names; the hover text may add the shortcut.
+  const auto icon_button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
+    const ui::kit::Response r = ui::kit::icon_button(ui_, name, icon, size, false, palette);
+    ui::kit::hover_text(ui_, r, hover);
+    return r;
+  };
+  const auto button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
+    return icon_button(name, icon, size, hover).clicked;
+  };
   {
     const ui::kit::ContainerScope group(ui_, [&] {
       ui::kit::AccessNode node;
@@ -104,31 +123,32 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
     }
     page_field_focused_ = typed.has_focus;
     ui::kit::label(ui_, std::to_string(count));
-    if (button("Previous page")) {
+    if (button("Previous page", "chevron-up", 30, "Previous page")) {
       tab.go_to_page(previous_page_target(view.page_layout, view.cover_page, tab.current_page), count);
     }
-    if (button("Next page"))
+    if (button("Next page", "chevron-down", 30, "Next page"))
       tab.go_to_page(next_page_target(view.page_layout, view.cover_page, tab.current_page), count);
     ui::kit::label(ui_, std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%");
-    if (button("Toggle fit page / fit width")) {
+    if (button("Toggle fit page / fit width", view.fit_mode == FitMode::Width ? "maximize" : "maximize-2", 32,
+               "Toggle fit page / fit width")) {
       view.fit_mode = view.fit_mode == FitMode::Width ? FitMode::Page : FitMode::Width;
       view.scroll_request = ScrollRequest{tab.current_page, 0};
     }
-    if (button("Rotate view clockwise")) {
+    if (button("Rotate view clockwise", "rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
       view.view_rotation = static_cast<std::uint16_t>((view.view_rotation + 90) % 360);
       view.scroll_request = ScrollRequest{tab.current_page, 0};
     }
-    const ui::kit::Response display = ui::kit::button(ui_, "Page display");
-    ui::kit::hover_text(ui_, display, std::string("Page display: ") + layout_label(view.page_layout));
+    const ui::kit::Response display = icon_button("Page display", layout_icon(view.page_layout), 32,
+                                                  std::string("Page display: ") + layout_label(view.page_layout));
     if (display.clicked) ImGui::OpenPopup(kZoomMenu);
     if (ImGui::BeginPopup(kZoomMenu)) {
       command = draw_zoom_menu(tab);
       ImGui::EndPopup();
     }
-    if (button("Zoom in")) {
+    if (button("Zoom in", "zoom-in", 32, "Zoom in (\u2318+)")) {
       if (const auto step = zoom_step(view.zoom, true)) tab.set_zoom(*step, centre(view.canvas_rect));
     }
-    if (button("Zoom out")) {
+    if (button("Zoom out", "zoom-out", 32, "Zoom out (\u2318\u2212)")) {
       if (const auto step = zoom_step(view.zoom, false)) tab.set_zoom(*step, centre(view.canvas_rect));
     }
   }

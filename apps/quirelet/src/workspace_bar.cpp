@@ -6,6 +6,7 @@
 #include "chrome_widgets.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -43,10 +44,14 @@ void App::draw_workspace_bar() {
   const float bar_top = ImGui::GetWindowPos().y;
 
   ImGui::SetCursorPosY(top + 8);
-  const std::string menu_label = "= " + std::string(ui::tr("Menu"));
-  const ui::kit::Response menu_button = glyph_button(
-      ui_, palette,
-      {.id = "menu", .glyph = menu_label, .hover = ui::tr("Menu"), .size = 32, .width = text_width(menu_label) + 20});
+  const std::string_view menu_label = ui::tr("Menu");
+  const ui::kit::Response menu_button = glyph_button(ui_, palette,
+                                                     {.id = "menu",
+                                                      .icon = "panel-left",
+                                                      .glyph = menu_label,
+                                                      .hover = menu_label,
+                                                      .size = 32,
+                                                      .width = icon_label_width(menu_label)});
   if (menu_button.clicked) ui::kit::toggle_popup("main_menu");
   {
     // Menus keep the toolkit's own margins and spacing, not the bar's.
@@ -109,10 +114,8 @@ void App::draw_workspace_bar_right(const ui::Palette& palette, float top) {
   const ImVec2 max(static_cast<float>(box.rect.x1), static_cast<float>(box.rect.y1));
   list->AddRectFilled(min, max, color(box.hovered ? palette.hover : palette.field), 16);
   list->AddRect(min, max, color(palette.border), 16);
-  // The magnifier where the search icon goes.
-  list->AddCircle(ImVec2(min.x + 17, min.y + 15), 4.5F, color(palette.text_secondary), 0, 1.5F);
-  list->AddLine(ImVec2(min.x + 20.5F, min.y + 18.5F), ImVec2(min.x + 24, min.y + 22), color(palette.text_secondary),
-                1.5F);
+  ui::kit::paint_icon(ui_, ImVec2(min.x + 10, min.y + 8), ImVec2(min.x + 26, min.y + 24), "search", 15,
+                      palette.text_secondary);
   const std::string hint = "Ctrl+K";
   const float hint_x = max.x - 12 - text_width(hint);
   const float text_y = (min.y + max.y - ImGui::GetFontSize()) / 2;

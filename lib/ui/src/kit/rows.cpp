@@ -1,9 +1,12 @@
 #include "quirelet/ui/kit/rows.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 
 namespace quirelet::ui::kit {
 namespace {
@@ -46,6 +49,16 @@ Response sensed(Ui& ui, std::string_view label, ImVec2 size, bool selected, cons
   return r;
 }
 
+// The filled square of a selected or hovered square button.
+void paint_square_background(const Response& r, bool selected) {
+  if (!selected && !r.hovered) return;
+  const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
+  const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
+  ImGui::GetWindowDrawList()->AddRectFilled(
+      min, max, ImGui::GetColorU32(selected ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
+      ImGui::GetStyle().FrameRounding);
+}
+
 }  // namespace
 
 Response row_button(Ui& ui, std::string_view label, ImVec2 size, bool selected, const WidgetOptions& options) {
@@ -57,16 +70,21 @@ Response mark_button(Ui& ui, std::string_view label, std::string_view mark, floa
   Response r = sensed(ui, label, ImVec2(size, size), selected, options);
   ImDrawList* list = ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
-  const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
-  const ImGuiStyle& style = ImGui::GetStyle();
-  if (selected || r.hovered) {
-    list->AddRectFilled(min, max, ImGui::GetColorU32(selected ? ImGuiCol_ButtonActive : ImGuiCol_ButtonHovered),
-                        style.FrameRounding);
-  }
+  paint_square_background(r, selected);
   const ImVec2 text = ImGui::CalcTextSize(mark.data(), mark.data() + mark.size());
   list->AddText(ImVec2(min.x + (size - text.x) / 2, min.y + (size - text.y) / 2),
                 ImGui::GetColorU32(options.enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled), mark.data(),
                 mark.data() + mark.size());
+  return r;
+}
+
+Response icon_button(Ui& ui, std::string_view label, std::string_view icon, float size, bool selected,
+                     const Palette& palette, const WidgetOptions& options) {
+  Response r = sensed(ui, label.empty() ? icon : label, ImVec2(size, size), selected, options);
+  paint_square_background(r, selected);
+  const Rgba tint = !options.enabled ? palette.text_weak : selected ? palette.accent : palette.icon;
+  // Half the button to the nearest whole point, halves away from zero: 25 points give 13.
+  paint_icon(ui, r.rect, icon, std::round(size * 0.5F), tint);
   return r;
 }
 

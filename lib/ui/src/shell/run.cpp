@@ -21,6 +21,7 @@
 #include "quirelet/ui/shell/font_atlas.hpp"
 #include "quirelet/ui/shell/input_apply.hpp"
 #include "quirelet/ui/shell/shell.hpp"
+#include "quirelet/ui/shell/svg_textures.hpp"
 
 namespace quirelet::ui::shell {
 namespace {
@@ -132,7 +133,11 @@ class Window {
   }
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
-  ~Window() { context_.handle_->set_wake({}); }
+  ~Window() {
+    context_.handle_->set_wake({});
+    // The textures belong to the drawing context, which outlives the window object.
+    release_svg_textures();
+  }
 
   std::expected<void, ShellError> run(const Creator& creator) {
     ImGuiIO& io = ImGui::GetIO();

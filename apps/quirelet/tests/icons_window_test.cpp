@@ -1,0 +1,155 @@
+// The window's icons as a person sees them: on a screenshot of the real Vellumor, the buttons of
+// the view toolbar, the side-panel rail and the title bar show their icons in the theme's icon
+// colour, in the light and the dark theme, and the page display button follows the layout.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "quirelet/testing/testing.hpp"
+#include "quirelet/ui/theme/palette.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+std::string page_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 100 80 re f\n");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+struct Ink {
+  // Coverage summed over the pixels: how many pixels' worth of the tint lies on the background.
+  double inside = 0;
+  double outside = 0;
+  int strong = 0;
+};
+
+// How far each pixel of a button's rectangle has moved from the button's background towards the
+// tint, split into the centred icon square of `icon` points and the rest of the button.
+Ink ink_of(const ui::testing::Picture& picture, const json& rect, ui::Rgba tint, double icon) {
+  const double x0 = rect[0].get<double>();
+  const double y0 = rect[1].get<double>();
+  const double x1 = rect[2].get<double>();
+  const double y1 = rect[3].get<double>();
+  const auto background = picture.at(static_cast<int>(x0) + 1, static_cast<int>(y0) + 1);
+  const double t[3] = {double(tint.r) - background[0], double(tint.g) - background[1], double(tint.b) - background[2]};
+  const double span = t[0] * t[0] + t[1] * t[1] + t[2] * t[2];
+  const double cx = (x0 + x1) / 2;
+  const double cy = (y0 + y1) / 2;
+  Ink ink;
+  for (int y = static_cast<int>(std::ceil(y0)) + 2; y < static_cast<int>(y1) - 2; ++y) {
+    for (int x = static_cast<int>(std::ceil(x0)) + 2; x < static_cast<int>(x1) - 2; ++x) {
+      const auto p = picture.at(x, y);
+      double along = 0;
+      for (int c = 0; c < 3; ++c) along += (double(p[c]) - background[c]) * t[c];
+      const double coverage = span == 0 ? 0 : std::clamp(along / span, 0.0, 1.0);
+      const bool in_square = std::abs(x + 0.5 - cx) <= icon / 2 + 1 && std::abs(y + 0.5 - cy) <= icon / 2 + 1;
+      (in_square ? ink.inside : ink.outside) += coverage;
+      ink.strong += in_square && coverage > 0.6 ? 1 : 0;
+    }
+  }
+  return ink;
+}
+
+class IconsWindow : public WindowSession {
+ protected:
+  json rect_of(const std::string& label) {
+    const json widgets = ok({"inspect"})["widgets"];
+    for (const json& w : widgets) {
+      if (w.value("label", "") == label && w.contains("rect")) return w["rect"];
+    }
+    ADD_FAILURE() << "no widget " << label;
+    return json::array({0, 0, 1, 1});
+  }
+
+  ui::testing::Picture screenshot(const std::string& name) {
+    const std::filesystem::path shot = scratch_.path() / name;
+    ok({"screenshot", "--out", shot.string()});
+    auto picture = ui::testing::read_png(shot);
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    return picture ? std::move(*picture) : ui::testing::Picture{};
+  }
+};
+
+TEST_F(IconsWindow, ButtonsShowTheirIconsInTheThemesIconColour) {
+  start_window();
+  if (IsSkipped()) return;
+  std::ofstream(scratch_.path() / "two.pdf", std::ios::binary) << page_pdf();
+  ok({"open", "path=" + (scratch_.path() / "two.pdf").string()});
+  (void)state_with_page();
+
+  struct Theme {
+    const char* command;
+    const char* key;
+    ui::Palette palette;
+  };
+  const Theme themes[] = {{"view.theme.light", "Light", ui::light_palette()},
+                          {"view.theme.dark", "Dark", ui::dark_palette()}};
+  struct Button {
+    const char* label;
+    double icon;  // points: half the button, rounded
+  };
+  const Button buttons[] = {{"Zoom in", 16},   {"Zoom out", 16}, {"Rotate view clockwise", 16}, {"Next page", 15},
+                            {"Bookmarks", 17}, {"Home", 14},     {"Keyboard shortcuts", 14}};
+  for (const Theme& theme : themes) {
+    SCOPED_TRACE(theme.key);
+    command(theme.command);
+    EXPECT_EQ(ok({"state"})["chrome"]["theme"], theme.key);
+    const ui::testing::Picture picture = screenshot(std::string(theme.key) + ".png");
+    for (const Button& button : buttons) {
+      SCOPED_TRACE(button.label);
+      const Ink ink = ink_of(picture, rect_of(button.label), theme.palette.icon, button.icon);
+      // Thin strokes: a few pixels carry the full tint, the icon's outline a good deal more
+      // partly; nothing else is drawn in the button.
+      EXPECT_GE(ink.strong, 4);
+      EXPECT_GT(ink.inside, 12);
+      EXPECT_LT(ink.outside, 1.5);
+    }
+  }
+  // Frames that draw the same icons at the same sizes make no more textures; the tint is not
+  // part of a texture.
+  const std::uint64_t made = ok({"state"})["icon_textures"].get<std::uint64_t>();
+  EXPECT_GT(made, 10u);
+  (void)screenshot("again.png");
+  command("view.theme.light");
+  (void)screenshot("light_again.png");
+  EXPECT_EQ(ok({"state"})["icon_textures"].get<std::uint64_t>(), made);
+}
+
+TEST_F(IconsWindow, PageDisplayButtonShowsTheLayoutsIcon) {
+  start_window();
+  if (IsSkipped()) return;
+  std::ofstream(scratch_.path() / "two.pdf", std::ios::binary) << page_pdf();
+  ok({"open", "path=" + (scratch_.path() / "two.pdf").string()});
+  (void)state_with_page();
+  const json rect = rect_of("Page display");
+  const auto crop = [&rect](const ui::testing::Picture& picture) {
+    std::vector<std::uint8_t> pixels;
+    for (int y = rect[1].get<int>() + 2; y < rect[3].get<int>() - 2; ++y) {
+      for (int x = rect[0].get<int>() + 2; x < rect[2].get<int>() - 2; ++x) {
+        const auto p = picture.at(x, y);
+        pixels.insert(pixels.end(), p.begin(), p.begin() + 3);
+      }
+    }
+    return pixels;
+  };
+  const auto continuous = crop(screenshot("continuous.png"));
+  command("view.layout.two_up");
+  (void)state_when([](const json& s) { return s["active"]["layout"] == "TwoUp"; }, "the layout never changed");
+  const auto two_up = crop(screenshot("two_up.png"));
+  command("view.layout.continuous");
+  (void)state_when([](const json& s) { return s["active"]["layout"] == "Continuous"; }, "the layout never came back");
+  EXPECT_NE(continuous, two_up);
+  EXPECT_EQ(crop(screenshot("continuous_again.png")), continuous);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
