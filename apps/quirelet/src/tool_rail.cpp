@@ -16,6 +16,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -29,31 +30,6 @@ constexpr float kRailButton = 32;
 constexpr float kRailInset = 14;
 constexpr float kRowWidth = 180;
 constexpr float kRowHeight = 28;
-
-// A short mark stands in for each icon until the rail paints the icons themselves.
-std::string_view icon_mark(std::string_view icon) {
-  struct Mark {
-    std::string_view icon;
-    std::string_view mark;
-  };
-  // clang-format off
-  static constexpr std::array kMarks{
-      Mark{"mouse-pointer-2", "Sel"}, Mark{"hand", "Pan"},         Mark{"message-square-plus", "N+"},
-      Mark{"type", "T"},              Mark{"highlighter", "Hi"},   Mark{"underline", "U"},
-      Mark{"strikethrough", "S"},     Mark{"spline", "~"},         Mark{"pencil", "Pen"},
-      Mark{"minus", "-"},             Mark{"move-right", "->"},    Mark{"square", "[]"},
-      Mark{"circle", "O"},            Mark{"pentagon", "Pg"},      Mark{"cloud", "Cl"},
-      Mark{"message-square-quote", "Co"}, Mark{"text-cursor-input", "^"}, Mark{"replace", "Re"},
-      Mark{"paperclip", "@"},         Mark{"eraser", "Er"},        Mark{"pen-line", "F&S"},
-      Mark{"check", "v"},             Mark{"x", "x"},              Mark{"circle-dot", "o"},
-      Mark{"clock-3", "D"},           Mark{"signature", "Sig"},
-  };
-  // clang-format on
-  for (const Mark& m : kMarks) {
-    if (m.icon == icon) return m.mark;
-  }
-  return "?";
-}
 
 struct FillSignFace {
   FillSignTool tool;
@@ -92,11 +68,10 @@ bool rail_menu_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view
   const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
   const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
   if (r.hovered) list.AddRectFilled(min, max, color(palette.hover), 4);
-  // The mark is kept inside the icon's 16-point square, clear of the label.
-  const std::string_view mark = icon_mark(icon);
-  const ImVec2 mark_size = ImGui::GetFont()->CalcTextSizeA(10, FLT_MAX, 0, mark.data(), mark.data() + mark.size());
-  list.AddText(ImGui::GetFont(), 10, {min.x + 8 + std::max(0.0F, (16 - mark_size.x) / 2), min.y + 6 + (16 - 10) / 2.0F},
-               color(palette.text_secondary), mark.data(), mark.data() + mark.size());
+  // The icon's 16-point square, clear of the label.
+  const float top = (min.y + max.y) / 2 - 8;
+  ui::kit::paint_icon(ui, ImVec2(min.x + 8, top), ImVec2(min.x + 24, top + 16), icon, 16,
+                      selected ? palette.accent : palette.icon);
   list.AddText(ImGui::GetFont(), 13, {min.x + 34, (min.y + max.y - 13) / 2}, color(palette.text), label.data(),
                label.data() + label.size());
   if (selected) {
@@ -129,8 +104,8 @@ void App::draw_tool_rail(const DocumentTab& tab) {
                                         .shadow = {2, 10, dark ? IM_COL32(0, 0, 0, 0x50) : IM_COL32(0, 0, 0, 0x16)}});
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const auto rail_button = [&](std::string_view id, std::string_view icon, std::string_view hover, bool selected) {
-    return glyph_button(
-        ui_, palette, {.id = id, .glyph = icon_mark(icon), .hover = hover, .size = kRailButton, .selected = selected});
+    return glyph_button(ui_, palette,
+                        {.id = id, .icon = icon, .hover = hover, .size = kRailButton, .selected = selected});
   };
 
   if (rail_button("rail_select", "mouse-pointer-2", ui::tr("Select (V)"), page_tool_.family == ToolFamily::Select)
