@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "document_banner_host.hpp"
+#include "document_shortcuts.hpp"
+#include "home_frames.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
@@ -28,6 +30,7 @@ void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& inp
 }
 
 void App::update(ui::shell::Context& context) {
+  begin_home_frame();
   // The first frame only settles the window and installs the fonts; drawing starts with the second.
   if (++frames_ == 1)
     context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
@@ -51,6 +54,14 @@ void App::update(ui::shell::Context& context) {
       if (pending_close_) resolve_pending_close(&context, *choice);
     } else {
       (void)dispatch_command(std::get<std::string_view>(action));
+    }
+  }
+  // The document view's own keys; a dialog or menu that is up keeps them.
+  if (active_tab_ && *active_tab_ < tabs_.size() && !pending_close_ &&
+      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    DocumentTab& tab = tabs_[*active_tab_];
+    if (const engine::DocumentSession* session = engine_.find(tab.document_id)) {
+      handle_document_shortcuts(tab, session->inspection.pages.size());
     }
   }
   // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
@@ -237,6 +248,7 @@ void App::layout(ui::shell::Context& context) {
     draw_status_notice(context);
   }
   ui_.end_frame();
+  end_home_frame(!active_tab_.has_value());
 }
 
 void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context) {
