@@ -60,7 +60,10 @@ void App::update(ui::shell::Context& context) {
   if (active_tab_ && *active_tab_ < tabs_.size() && !pending_close_ &&
       !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
     DocumentTab& tab = tabs_[*active_tab_];
-    if (const engine::DocumentSession* session = engine_.find(tab.document_id)) {
+    // The organizer has its own use for the arrows while it covers the page view.
+    const OrganizerTab* organized = organizer_.find(tab.document_id);
+    const engine::DocumentSession* session = engine_.find(tab.document_id);
+    if (session != nullptr && (organized == nullptr || !organized->open)) {
       handle_document_shortcuts(tab, session->inspection.pages.size());
     }
   }
