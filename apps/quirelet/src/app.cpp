@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "document_banner_host.hpp"
+#include "document_shortcuts.hpp"
+#include "home_frames.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
@@ -30,6 +32,7 @@ void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& inp
 }
 
 void App::update(ui::shell::Context& context) {
+  begin_home_frame();
   // The first frame only settles the window and installs the fonts; drawing starts with the second.
   if (++frames_ == 1)
     context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
@@ -58,6 +61,17 @@ void App::update(ui::shell::Context& context) {
     }
   }
   choose_tool_by_key();
+  // The document view's own keys; a dialog or menu that is up keeps them.
+  if (active_tab_ && *active_tab_ < tabs_.size() && !pending_close_ &&
+      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    DocumentTab& tab = tabs_[*active_tab_];
+    // The organizer has its own use for the arrows while it covers the page view.
+    const OrganizerTab* organized = organizer_.find(tab.document_id);
+    const engine::DocumentSession* session = engine_.find(tab.document_id);
+    if (session != nullptr && (organized == nullptr || !organized->open)) {
+      handle_document_shortcuts(tab, session->inspection.pages.size());
+    }
+  }
   // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
   if (control_ && frames_ <= 2) context.request_repaint_after(0.01);
   if (control_ && frames_ > 2) {
@@ -256,6 +270,7 @@ void App::layout(ui::shell::Context& context) {
     draw_status_notice(context);
   }
   ui_.end_frame();
+  end_home_frame(!active_tab_.has_value());
 }
 
 void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context) {

@@ -88,7 +88,19 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
   if (activate || !active_tab_) active_tab_ = tabs_.size() - 1;
   DocumentTab& tab = tabs_.back();
   if (const engine::DocumentSession* session = engine_.find(*id); session != nullptr && session->document) {
-    apply_initial_view(tab, organize::read_initial_view(*session->document), session->inspection.pages.size());
+    const organize::InitialView initial = organize::read_initial_view(*session->document);
+    apply_initial_view(tab, initial, session->inspection.pages.size());
+    // The document's page mode picks the side panel it opens with; without one the panel stays.
+    if (active_tab_ == tabs_.size() - 1) {
+      using Mode = organize::InitialPageMode;
+      switch (initial.page_mode) {
+        case Mode::PageOnly: break;
+        case Mode::Outlines: panels_.side_panel = SidePanel::Bookmarks; break;
+        case Mode::Thumbs: panels_.side_panel = SidePanel::Pages; break;
+        case Mode::Attachments: panels_.side_panel = SidePanel::Attachments; break;
+        case Mode::OptionalContent: panels_.side_panel = SidePanel::Layers; break;
+      }
+    }
   }
   if (activate) enter_mode_for_opened_document();
   if (path) note_recent_file(*id);

@@ -5,6 +5,7 @@
 
 #include "app.hpp"
 #include "home_folder_picker.hpp"
+#include "home_frames.hpp"
 #include "home_recent.hpp"
 #include "home_tool_availability.hpp"
 #include "home_web_pages.hpp"
@@ -208,7 +209,8 @@ nlohmann::json App::home_report() const {
           {"pinned_folders", home_.settings.pinned_folders},
           {"folder_scans", std::move(scans)},
           {"home_dialog", dialog != nullptr ? nlohmann::json(dialog) : nlohmann::json(nullptr)},
-          {"recovery_copies", home_.recovery_keys.size()}};
+          {"recovery_copies", home_.recovery_keys.size()},
+          {"home_frames", home_frames_report()}};
 }
 
 }  // namespace quirelet::gui

@@ -6,6 +6,7 @@
 
 #include "app.hpp"
 #include "document_options.hpp"
+#include "home_frames.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 #include "search_hits.hpp"
 #include "text_selection.hpp"
@@ -106,6 +107,7 @@ bool App::run_view_command(const engine::CommandSpec& command) {
 std::optional<std::expected<void, std::string>> App::set_view_option(const std::string& key, const std::string& value) {
   if (key == "frame_stats") {
     view_stats_.clear_frames();
+    reset_home_frames();
     return std::expected<void, std::string>{};
   }
   if (key != "zoom" && key != "page" && key != "rotate" && key != "find") return std::nullopt;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -351,6 +352,36 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   EXPECT_EQ(state()["home"], true);
   command("app.preferences");
   EXPECT_EQ(state()["home_dialog"], "preferences");
+  {
+    // An unchecked box shows its square: the edge stands out from the fill inside it. The
+    // dialog settles its place over a few frames, so the box is looked for until it stays put.
+    const fs::path shot_file = scratch_.path() / "preferences.png";
+    json box;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      const json before = ok({"inspect", "query=Flatten Fill & Sign when saving"})["widgets"];
+      ok({"screenshot", "--out", shot_file.string()});
+      const json after = ok({"inspect", "query=Flatten Fill & Sign when saving"})["widgets"];
+      if (after.size() == 1 && before == after) {
+        box = after[0];
+        break;
+      }
+    }
+    ASSERT_TRUE(box.is_object()) << "the box never stood still";
+    EXPECT_EQ(box["toggled"], "false");
+    auto picture = ui::testing::read_png(shot_file);
+    ASSERT_TRUE(picture.has_value()) << picture.error();
+    const json& rect = box["rect"];
+    const int left = static_cast<int>(rect[0].get<double>());
+    const int top = static_cast<int>(rect[1].get<double>());
+    const int side = static_cast<int>(rect[3].get<double>()) - top;
+    const auto inside = picture->at(left + side / 2, top + side / 2);
+    int edge_contrast = 0;
+    for (int x = left; x < left + 3; ++x) {
+      const auto edge = picture->at(x, top + side / 2);
+      for (int c = 0; c < 3; ++c) edge_contrast = std::max(edge_contrast, std::abs(int(edge[c]) - int(inside[c])));
+    }
+    EXPECT_GT(edge_contrast, 40) << rect.dump();
+  }
   click("Single page");
   click("Zoom to page level");
   // A typed zoom selects Custom and is held within 8 to 6400 percent.

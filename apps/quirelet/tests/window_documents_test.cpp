@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <thread>
+#include <tuple>
 
 #include "quirelet/render/render_document.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -339,6 +340,109 @@ TEST_F(WindowDocuments, RevertThrowsTheChangesAwayAndAFailedSaveKeepsThem) {
   EXPECT_TRUE(state["notice"].get<std::string>().starts_with("Couldn't save page.pdf: ")) << state.dump();
   EXPECT_EQ(state["documents"][0]["dirty"], true);
   EXPECT_FALSE(fs::exists(folder));
+}
+
+}  // namespace
+}  // namespace quirelet::gui
+
+namespace quirelet::gui {
+namespace {
+
+// Five pages, so that the first, the last and the steps between are told apart.
+std::string five_page_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>");
+  for (int i = 0; i < 5; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 8 0 R >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 100 80 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+// The keys of the document view, pressed one after the other through the control channel, each
+// with the page, zoom, fit and turn of the view it leaves (the zoom only where it is a custom one).
+TEST_F(WindowDocuments, DocumentViewKeysStepZoomTurnAndMoveThroughThePages) {
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << five_page_pdf();
+  open_file();
+  state_with_page();
+  // One page at a time, so that the current page is the one shown rather than the one the
+  // scrolled view happens to centre.
+  command("view.layout.single");
+  ok({"set", "key=zoom", "value=100"});
+  struct Case {
+    std::string key;
+    std::string modifiers;
+    int page;
+    std::string fit;
+    std::optional<int> zoom;
+    int rotation;
+  };
+  const Case cases[] = {
+      {"Equals", R"(["command"])", 1, "Custom", 125, 0},
+      {"Minus", R"(["command"])", 1, "Custom", 100, 0},
+      {"Minus", R"(["command"])", 1, "Custom", 75, 0},
+      // Shift turns the view instead of zooming.
+      {"Equals", R"(["command","shift"])", 1, "Custom", 75, 90},
+      {"Minus", R"(["command","shift"])", 1, "Custom", 75, 0},
+      {"Minus", R"(["command","shift"])", 1, "Custom", 75, 270},
+      {"Equals", R"(["command","shift"])", 1, "Custom", 75, 0},
+      {"Num0", R"(["command"])", 1, "Page", std::nullopt, 0},
+      {"Num1", R"(["command"])", 1, "Custom", 100, 0},
+      {"Num2", R"(["command"])", 1, "Width", std::nullopt, 0},
+      {"End", "[]", 5, "Width", std::nullopt, 0},
+      {"ArrowRight", "[]", 5, "Width", std::nullopt, 0},
+      {"Home", "[]", 1, "Width", std::nullopt, 0},
+      {"ArrowLeft", "[]", 1, "Width", std::nullopt, 0},
+      {"ArrowRight", "[]", 2, "Width", std::nullopt, 0},
+      {"PageDown", R"(["command"])", 3, "Width", std::nullopt, 0},
+      {"PageUp", R"(["command"])", 2, "Width", std::nullopt, 0},
+      {"ArrowLeft", "[]", 1, "Width", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key + " " + c.modifiers);
+    ok({"key", "key=" + c.key, "modifiers=" + c.modifiers});
+    const json active = ok({"state"})["active"];
+    EXPECT_EQ(active["page"], c.page);
+    EXPECT_EQ(active["fit"], c.fit);
+    if (c.zoom) {
+      EXPECT_EQ(active["zoom_percent"], *c.zoom);
+    }
+    EXPECT_EQ(active["rotation"], c.rotation);
+  }
+  // The steps end at both sides.
+  for (const auto& [zoom, key, kept] : {std::tuple{"3200", "Equals", 3200}, std::tuple{"10", "Minus", 10}}) {
+    ok({"set", "key=zoom", std::string("value=") + zoom});
+    ok({"key", std::string("key=") + key, R"(modifiers=["command"])"});
+    EXPECT_EQ(ok({"state"})["active"]["zoom_percent"], kept) << key;
+  }
+  // Typing in the page field keeps the keys from moving the document.
+  command("view.focus_page_input");
+  ok({"key", "key=End"});
+  EXPECT_EQ(ok({"state"})["active"]["page"], 1);
+}
+
+// The page mode a document names picks the side panel it opens with; a document without one, or
+// with UseNone, leaves the panel as it was.
+TEST_F(WindowDocuments, TheDocumentsPageModeChoosesTheSidePanelItOpensWith) {
+  const std::pair<std::string, json> cases[] = {
+      {"/PageMode /UseOutlines", "Bookmarks"},
+      {"/PageMode /UseThumbs", "Pages"},
+      {"/PageMode /UseAttachments", "Attachments"},
+      {"/PageMode /UseOC", "Layers"},
+      {"/PageMode /UseNone", "Layers"},
+      {"", "Layers"},
+  };
+  for (const auto& [entry, panel] : cases) {
+    SCOPED_TRACE(entry);
+    testing::PdfBuilder pdf;
+    pdf.add("<< /Type /Catalog /Pages 2 0 R " + entry + " >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+    std::ofstream(file(), std::ios::binary | std::ios::trunc) << pdf.build("/Root 1 0 R");
+    open_file();
+    EXPECT_EQ(ok({"state"})["panels"]["side_panel"], panel);
+    command("file.close");
+    documents_when(0);
+  }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // text files, the open-password prompt, and new documents from a blank page, chosen images and
 // the clipboard. Written files are checked with qpdf and pdfinfo; tabs against our renderer.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -452,6 +455,98 @@ TEST_F(WindowFiles, DamagedAndUnreadableFilesAreRefusedWithTheirReasonAndTheWind
   const fs::path good = write_png("good.png", 20, 20);
   ok({"open", "path=" + good.string()});
   EXPECT_EQ(documents_when(1)[0]["name"], "good.pdf");
+}
+
+// One page and a stream of incompressible bytes, so that writing the document takes a while and
+// can be cut off part of the way through.
+std::string large_pdf(std::size_t stream_bytes) {
+  std::string blob(stream_bytes, '\0');
+  std::uint32_t x = 2463534242U;
+  for (char& c : blob) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /PieceInfo << /Data 5 0 R >> >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 100 80 re f\n");
+  pdf.add_stream("", blob);
+  return pdf.build("/Root 1 0 R");
+}
+
+// The window started with this control file: the process whose arguments name it.
+std::optional<pid_t> window_process(const fs::path& control) {
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string words = read_file(entry.path() / "cmdline");
+    std::ranges::replace(words, '\0', ' ');
+    if (words.find("--control " + control.string()) != std::string::npos && words.find(" ui ") == std::string::npos) {
+      return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return std::nullopt;
+}
+
+// A save cut off part of the way: the window may write no more than a third of the document to
+// any file, so the system ends it (or refuses the write) in the middle of writing the copy. The
+// file it was saving over keeps its old bytes and nothing else appears in its folder.
+TEST_F(WindowFiles, ASaveCutOffMidWayLeavesTheOldFileAndNoPartialCopy) {
+  const fs::path folder = scratch_.path() / "documents";
+  fs::create_directories(folder);
+  const fs::path document = folder / "large.pdf";
+  const std::string original = large_pdf(3 << 20);
+  std::ofstream(document, std::ios::binary) << original;
+  ok({"open", "path=" + document.string()});
+  documents_when(1);
+  command("page.rotate");
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the rotation left no change");
+
+  const rlimit size_limit{1 << 20, 1 << 20};
+  const rlimit no_core{0, 0};
+  const auto pid = window_process(control());
+  ASSERT_TRUE(pid.has_value());
+  ASSERT_EQ(::prlimit(*pid, RLIMIT_CORE, &no_core, nullptr), 0);
+  ASSERT_EQ(::prlimit(*pid, RLIMIT_FSIZE, &size_limit, nullptr), 0);
+  (void)ui({"command", "id=file.save"});
+  const auto ended = window_->wait(std::chrono::seconds(20));
+  if (ended.has_value() || ended.error() != "still running") {
+    // The system ended the window for writing past the limit.
+    EXPECT_EQ(ended.error(), "ended by signal " + std::to_string(SIGXFSZ));
+  } else {
+    const json s = ok({"state"});
+    ASSERT_TRUE(s["notice"].is_string()) << s.dump();
+    EXPECT_TRUE(s["notice"].get<std::string>().starts_with("Couldn't save large.pdf: ")) << s["notice"];
+    EXPECT_EQ(s["documents"][0]["dirty"], true);
+  }
+  EXPECT_TRUE(read_file(document) == original) << "the saved-over file changed";
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"large.pdf"});
+}
+
+// A document of many pages opens whole and the window goes on answering: its last page can be
+// shown and the document closed again.
+TEST_F(WindowFiles, ADocumentOfTwentyThousandPagesOpensAndTheWindowKeepsAnswering) {
+  constexpr int kPages = 20000;
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int i = 0; i < kPages; ++i) kids += std::to_string(i + 4) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(kPages) + " >>");
+  pdf.add_stream("", "0 0 1 rg 20 20 100 80 re f\n");
+  for (int i = 0; i < kPages; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 3 0 R >>");
+  const fs::path document = scratch_.path() / "many.pdf";
+  std::ofstream(document, std::ios::binary) << pdf.build("/Root 1 0 R");
+  ok({"open", "path=" + document.string()});
+  EXPECT_EQ(documents_when(1)[0]["pages"], kPages);
+  ok({"set", "key=page", "value=" + std::to_string(kPages)});
+  EXPECT_EQ(ok({"state"})["active"]["page"], kPages);
+  command("file.close");
+  documents_when(0);
 }
 
 // The desktop's dialog program, played by a script: it notes its words, waits until the test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "quirelet/ui/shell/atomic_file.hpp"
@@ -128,6 +129,28 @@ TEST(AtomicFile, ReplacesTheTargetAndRefusesAFolderName) {
   ASSERT_FALSE(refused.has_value());
   EXPECT_EQ(refused.error(), "not a file name");
   EXPECT_FALSE(write_file_atomically(scratch.path() / "missing" / "x.json", "x").has_value());
+}
+
+// The copy is written without a name and named only when whole: the folder holds the target and
+// nothing else afterwards, with the mode asked for (the owner-only control file among them).
+TEST(AtomicFile, LeavesOnlyTheTargetWithTheModeAskedFor) {
+  const testing::ScratchFolder scratch;
+  const std::pair<const char*, unsigned> cases[] = {{"shared.json", kEveryoneReads}, {"secret.json", kOwnerOnly}};
+  for (const auto& [name, mode] : cases) {
+    SCOPED_TRACE(name);
+    const auto file = scratch.path() / name;
+    ASSERT_TRUE(write_file_atomically(file, std::string(1 << 20, 'x'), mode).has_value());
+    EXPECT_EQ(std::filesystem::file_size(file), 1u << 20);
+    const auto perms = std::filesystem::status(file).permissions() & std::filesystem::perms::all;
+    // The process's umask may take bits away, never add them; the owner always reads and writes.
+    EXPECT_EQ(static_cast<unsigned>(perms) & ~mode, 0u);
+    EXPECT_EQ(static_cast<unsigned>(perms) & 0600u, 0600u);
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path()))
+    names.push_back(entry.path().filename());
+  std::ranges::sort(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"secret.json", "shared.json"}));
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ Response check_box(Ui& ui, std::string_view label, bool& value, const WidgetOpti
   bool changed = false;
   {
     DisabledGuard disabled(!options.enabled);
+    // Frames elsewhere have no outline and a field's fill matches the panel, so without its own
+    // edge an unchecked box would be invisible.
+    const StyleVarGuard edge(ImGuiStyleVar_FrameBorderSize, 1.0F);
+    const StyleColorGuard edge_color(ImGuiCol_Border, ImGui::GetColorU32(ImGuiCol_TextDisabled));
     changed = ImGui::Checkbox(text.c_str(), &value);
   }
   Response r = item_response(id);
