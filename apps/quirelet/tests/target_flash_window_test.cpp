@@ -1,6 +1,7 @@
 // The fading outline around what a side panel brings into view, in the real window: a field
 // chosen in the Form fields panel is outlined in blue on its page, and the outline is gone once
-// it has faded; a comment chosen in the Comments panel is outlined in the same way.
+// it has faded; a comment chosen in the Comments panel and a hit the find bar goes to are
+// outlined in the same way.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,18 +19,22 @@ using view_testing::rect_of;
 constexpr double kScale = 4.0 / 3.0;  // screen points per PDF point at 100 %
 constexpr double kPageHeight = 200;
 
-// Three pages: a text field on the third, a square comment on the second.
+// Three pages: a text field on the third, a square comment and the word "needle" on the second.
 std::string flash_document() {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [6 0 R] >> >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 3 >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [7 0 R] >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [7 0 R] /Contents 8 0 R "
+      "/Resources << /Font << /F1 9 0 R >> >> >>");
   pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [6 0 R] >>");
   pdf.add("<< /Type /Annot /Subtype /Widget /FT /Tx /T (far_field) /Rect [100 60 200 90] /P 5 0 R >>");
   pdf.add(
       "<< /Type /Annot /Subtype /Square /NM (sq) /T (Alice) /Contents (Look) /C [0 0.6 0] /Rect [150 20 280 60] "
       ">>");
+  pdf.add_stream("", "BT /F1 18 Tf 40 140 Td (needle) Tj ET\n");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -90,6 +95,26 @@ TEST_F(TargetFlashWindow, ACommentChosenInThePanelIsOutlinedOnItsPage) {
   ASSERT_TRUE(flash.is_object()) << "no flash after choosing the comment";
   EXPECT_EQ(flash["page"], 2);
   EXPECT_EQ(flash["rect"], json({150.0, 20.0, 280.0, 60.0}));
+}
+
+// The hit's box is the word's, in PDF page space: above the middle of the page, where the text
+// stands, not mirrored below it.
+TEST_F(TargetFlashWindow, TheHitTheFindBarGoesToIsOutlined) {
+  start(flash_document());
+  if (IsSkipped() || HasFatalFailure()) return;
+  ok({"set", "key=zoom", "value=100"});
+  (void)settled([](const json& s) { return s["zoom_percent"] == 100; });
+  ok({"command", "id=edit.find"});
+  ok({"type", "text=needle"});
+  const json flash = flash_when([](const json& f) { return f.is_object(); });
+  ASSERT_TRUE(flash.is_object()) << "no flash after the find bar found the word";
+  EXPECT_EQ(flash["page"], 2);
+  const json& r = flash["rect"];
+  EXPECT_NEAR(r[0].get<double>(), 40, 3);
+  EXPECT_GT(r[2].get<double>(), 80);
+  EXPECT_LT(r[2].get<double>(), 110);
+  EXPECT_GT(r[1].get<double>(), 125);
+  EXPECT_LT(r[3].get<double>(), 165);
 }
 
 }  // namespace
