@@ -114,7 +114,7 @@ def main():
             samples.append({"page": state["page"], "rss_kib": status_kib(gui.pid, "VmRSS"),
                             "page_image_bytes": cache["page_image_bytes"], "tile_bytes": cache["tile_bytes"],
                             "thumbnail_bytes": cache["thumbnail_bytes"], "page_images": cache["page_images"],
-                            "tiles": cache["tiles"]})
+                            "tiles": cache["tiles"], "texts": cache["texts"]})
             if state["scroll"]["y"] >= state["scroll"]["max_y"]:
                 break
         took = time.monotonic() - began
@@ -133,10 +133,13 @@ def main():
             "rss_mib": {"started": round(started / 1024, 1), "opened": round(opened / 1024, 1),
                         "peak": round(peak / 1024, 1), "final": round(final / 1024, 1),
                         "growth_after_open_peak": round((peak - opened) / 1024, 1)},
+            # Whether the resident set levels off or keeps growing with the pages passed.
+            "rss_mib_along_the_way": [{"page": s["page"], "rss": round(s["rss_kib"] / 1024, 1), "texts": s["texts"]}
+                                      for s in samples[::max(1, len(samples) // 8)]],
             "cache_max_mib": {"page_images": round(most("page_image_bytes") / 2**20, 1),
                               "tiles": round(most("tile_bytes") / 2**20, 1),
                               "thumbnails": round(most("thumbnail_bytes") / 2**20, 1)},
-            "cache_max_count": {"page_images": most("page_images"), "tiles": most("tiles")},
+            "cache_max_count": {"page_images": most("page_images"), "tiles": most("tiles"), "texts": most("texts")},
             "frames": state.get("frames"),
             "budgets_mib": {"page_images": PAGE_IMAGE_BUDGET >> 20, "tiles": TILE_BUDGET >> 20,
                             "thumbnails": THUMBNAIL_BUDGET >> 20},
