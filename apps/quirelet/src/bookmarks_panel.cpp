@@ -11,6 +11,7 @@
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "target_flash.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -132,6 +133,12 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
     if (row.clicked && item.destination) {
       frame.area.selected_bookmark = path;
       frame.area.show_page = PageRequest{item.destination->page_index};
+      // Only a destination that frames an area has one to outline.
+      if (const auto* fit = std::get_if<render::DestFitR>(&item.destination->view)) {
+        start_target_flash(frame.tab.document_id, item.destination->page_index,
+                           {std::min(fit->left, fit->right), std::min(fit->bottom, fit->top),
+                            std::max(fit->left, fit->right), std::max(fit->bottom, fit->top)});
+      }
     }
     if (tree.editable) {
       if (row.double_clicked) frame.area.bookmark_action = bookmark_action::StartRename{path};

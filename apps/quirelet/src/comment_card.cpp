@@ -105,9 +105,10 @@ void draw_reply_field(ui::kit::Ui& ui, CommentCardInput& in, float right) {
   ImGui::Indent(34);
   const std::string id = "comment-reply-" + std::to_string(in.key.page) + "-" + std::to_string(in.key.index);
   const ui::kit::IdGuard scope(id.c_str());
-  const auto field = ui::kit::text_field(
-      ui, ui::tr("Add a reply"), in.reply_text,
-      field_options(ui::tr("Add a reply"), std::max(40.0F, right - ImGui::GetCursorScreenPos().x - 56)));
+  const auto field =
+      ui::kit::text_field(ui, ui::tr("Add a reply"), in.reply_text,
+                          field_options(ui::tr("Add a reply"),
+                                        std::max(40.0F, right - ImGui::GetCursorScreenPos().x - 56), in.focus_reply));
   const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   (void)field;
   ImGui::SameLine();

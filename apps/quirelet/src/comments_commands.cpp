@@ -6,6 +6,7 @@
 #include "app.hpp"
 #include "quirelet/engine/comment_summary.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "target_flash.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -53,7 +54,15 @@ void App::take_comments_panel_requests(DocumentTab& tab) {
   CommentsPanelState& state = comments_.tabs[tab.document_id];
   if (const auto key = std::exchange(comments_.show_on_page, std::nullopt)) {
     const engine::DocumentSession* session = engine_.find(tab.document_id);
-    if (session != nullptr) tab.go_to_page(key->page, session->inspection.pages.size());
+    if (session != nullptr) {
+      tab.go_to_page(key->page, session->inspection.pages.size());
+      for (const render::CommentSummary& c : session->inspection.annotations) {
+        if (c.page_index == key->page && c.annot_index == key->index) {
+          start_target_flash(tab.document_id, c.page_index, c.rect);
+          break;
+        }
+      }
+    }
   }
   if (const auto key = std::exchange(state.properties_request, std::nullopt)) open_comment_properties(*key);
   if (const auto key = std::exchange(state.make_default_request, std::nullopt)) {

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quirelet/engine/comment_replies.hpp"
+
 namespace quirelet::gui {
 namespace {
 
@@ -107,7 +109,8 @@ std::vector<const CommentSummary*> comment_replies(const std::vector<CommentSumm
 
 CommentReview review_of(const std::vector<CommentSummary>& comments, const CommentSummary& comment) {
   CommentReview review;
-  const auto replies = comment_replies(comments, comment.name);
+  // The latest state is the one written last, not the one lowest on the page.
+  const auto replies = engine::comment_replies_in_order(comments, comment.name);
   bool check_decided = false;
   for (auto it = replies.rbegin(); it != replies.rend(); ++it) {
     const auto& state = (*it)->state;

@@ -201,6 +201,9 @@ void draw_card(CardContext& cx, const render::CommentSummary& c) {
                              .author_name = cx.area.author_name,
                              .editing = editing,
                              .reply_text = cx.state.reply_text,
+                             // Only Reply in the page's menu asks for the selected card to be
+                             // brought into view, and it means to write the reply.
+                             .focus_reply = selected && cx.state.scroll_to_selected,
                              .comment_edit = cx.state.comment_edit,
                              .key = key,
                              .review_status = review.status,

@@ -29,6 +29,8 @@ struct CommentCardInput {
   const std::string& author_name;
   bool editing = false;
   std::string& reply_text;
+  // The reply field takes the keyboard in this frame.
+  bool focus_reply = false;
   std::optional<CommentEdit>& comment_edit;
   CommentKey key;
   const std::optional<std::string>& review_status;

@@ -8,6 +8,7 @@
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "target_flash.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -58,7 +59,10 @@ void draw_fields(PanelFrame& frame) {
       list->AddText(ImVec2(max.x - 8 - value_width, text_y), colour(frame.palette.text_weak), value.c_str());
     }
     ui::kit::hover_text(frame.ui, row, field_hover_text(field));
-    if (row.clicked && field.page_index && field.rect) frame.area.show_page = PageRequest{*field.page_index};
+    if (row.clicked && field.page_index && field.rect) {
+      frame.area.show_page = PageRequest{*field.page_index};
+      start_target_flash(frame.tab.document_id, *field.page_index, *field.rect);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include "app.hpp"
 #include "document_banner_host.hpp"
 #include "form_page_logic.hpp"
+#include "link_action_logic.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 
 namespace quirelet::gui {
@@ -77,6 +78,10 @@ bool App::run_form_page_command(const engine::CommandSpec& command) {
 }
 
 void App::press_form_button(const PageToolFrame& frame, FormPageDocument& doc, const PressButton& press) {
+  if (const auto* layers = std::get_if<forms::SetOcgStateAction>(&press.action)) {
+    switch_layers(engine_, frame.tab, layer_changes(*layers), layers->preserve_rb);
+    return;
+  }
   const std::uint64_t count = frame.session.inspection.pages.size();
   const ButtonOutcome outcome = button_outcome(press, doc.fields, count);
   if (const auto* op = std::get_if<engine::EditOperation>(&outcome)) {

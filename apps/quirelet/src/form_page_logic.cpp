@@ -285,7 +285,8 @@ ButtonOutcome button_outcome(const PressButton& press, std::span<const FormField
   if (std::holds_alternative<forms::ImportIconAction>(action)) {
     return ShowNotice{press.name + ": choosing a button image isn't available on the page yet"};
   }
-  return ShowNotice{press.name + ": layer actions aren't available on the page yet"};
+  // Layer changes need the engine's layer step, which the page carries out before asking here.
+  return std::monostate{};
 }
 
 std::optional<std::size_t> widget_at(std::span<const PlacedWidget> widgets, float x, float y) {

@@ -135,7 +135,8 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
         comment_tools_.composer = std::move(composer);
       }
       if (item(ui::tr("Reply"), editable)) {
-        // The Comments panel shows the selected comment's reply field; it scrolls to it.
+        // The Comments panel shows the selected comment's reply field; it scrolls to it and the
+        // keyboard goes there.
         comments_.tabs[tab.document_id].scroll_to_selected = true;
         (void)dispatch_command("comment.list");
       }

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "app.hpp"
+#include "view_target_flash.hpp"
 
 namespace quirelet::gui {
 
@@ -65,6 +66,7 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   paint_signature_box(frame);
   // Last, over everything the tools drew.
   paint_compare_highlights(frame);
+  paint_target_flash(frame, ui_.context());
 }
 
 }  // namespace quirelet::gui

@@ -4,6 +4,7 @@
 
 #include "panels_draw.hpp"
 #include "quirelet/forms/collect_fields.hpp"
+#include "target_flash.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -104,7 +105,14 @@ void show_current_match(PanelFrame& frame) {
   if (find == nullptr || !find->current || *find->current >= find->matches.size()) return;
   // The page view brings the match's page into view; the match's place on it is the page
   // view's to show.
-  frame.tab.go_to_page(find->matches[*find->current].page, frame.session.inspection.pages.size());
+  const FindMatch& match = find->matches[*find->current];
+  const auto& pages = frame.session.inspection.pages;
+  frame.tab.go_to_page(match.page, pages.size());
+  const auto text = frame.doc.texts.texts.find(match.page);
+  if (text == frame.doc.texts.texts.end() || !text->second || match.page >= pages.size()) return;
+  const std::vector<render::TextRect> lines = render::selection_rects(*text->second, match.first, match.end);
+  if (const auto box = page_box_of_text(render::page_geometry(pages[match.page]), lines))
+    start_target_flash(frame.tab.document_id, match.page, *box);
 }
 
 }  // namespace quirelet::gui

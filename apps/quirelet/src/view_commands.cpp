@@ -9,6 +9,7 @@
 #include "home_frames.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 #include "search_hits.hpp"
+#include "target_flash.hpp"
 #include "text_selection.hpp"
 
 namespace quirelet::gui {
@@ -52,6 +53,20 @@ const char* layout_name(PageLayout layout) {
     case PageLayout::Single: return "Single";
   }
   return "Continuous";
+}
+
+std::uint64_t texture_bytes(const PageTexture& texture) {
+  return std::uint64_t{4} * texture.width() * texture.height();
+}
+std::uint64_t texture_bytes(const PageImage& image) {
+  return texture_bytes(image.texture);
+}
+// The caches' sizes as their budgets count them: four bytes a pixel.
+template <class Cache>
+std::uint64_t texture_bytes(const Cache& cache) {
+  std::uint64_t total = 0;
+  for (const auto& entry : cache) total += texture_bytes(entry.second);
+  return total;
 }
 
 json rect_json(const ViewRect& r) {
@@ -166,6 +181,7 @@ void App::show_search_hit(DocumentTab& tab) {
 
 nlohmann::json App::page_view_report(const DocumentTab& tab) const {
   const PageViewState& view = tab.view;
+  const std::optional<TargetFlash>& flash = target_flash_of(tab.document_id);
   json errors = json::array();
   for (const auto& [page, error] : view.render_errors) errors.push_back({{"page", page + 1}, {"error", error}});
   // Pages on screen are those drawn from an image of the document as it is now.
@@ -208,44 +224,50 @@ nlohmann::json App::page_view_report(const DocumentTab& tab) const {
       layers.push_back({{"name", layer.name}, {"visible", layer.visible}});
     }
   }
-  return {{"doc", tab.document_id},
-          {"layers", std::move(layers)},
-          {"page", tab.current_page + 1},
-          {"zoom_percent", std::round(static_cast<double>(view.zoom) * 100)},
-          {"fit", fit_name(view.fit_mode)},
-          {"layout", layout_name(view.page_layout)},
-          {"cover_page", view.cover_page},
-          {"rotation", view.view_rotation},
-          {"viewport", rect_json(viewport)},
-          {"page_errors", std::move(errors)},
-          {"pages_on_screen", std::move(on_screen)},
-          {"pages_visible", std::move(visible)},
-          {"scroll", {{"y", view.scroll_y}, {"max_y", view.scroll_max_y}}},
-          {"scheduled", std::move(scheduled)},
-          {"cache",
-           {{"page_images", view.page_images.size()},
-            {"tiles", view.tiles.size()},
-            {"texts", view.page_texts.size()},
-            {"thumbnails", view.thumbnails.size()}}},
-          {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
-          {"find_hits", std::move(hits)},
-          {"current_hit", view.current_hit ? json(*view.current_hit) : json(nullptr)},
-          {"tool", page_tool_name()},
-          {"cursor", cursor_name(shown_cursor_)},
-          {"snapshot", snapshot_ ? json({snapshot_->width, snapshot_->height}) : json(nullptr)},
-          {"frames",
-           {{"count", view_stats_.frames()},
-            {"p50_ms", view_stats_.frame_percentile(50)},
-            {"p95_ms", view_stats_.frame_percentile(95)},
-            {"p99_ms", view_stats_.frame_percentile(99)},
-            {"max_ms", view_stats_.frame_percentile(100)},
-            {"interval_p50_ms", view_stats_.interval_percentile(50)},
-            {"interval_p95_ms", view_stats_.interval_percentile(95)},
-            {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
-          {"resident_bytes", resident_bytes()},
-          {"hover_tip", hover_tip_ ? json(*hover_tip_) : json(nullptr)},
-          {"pending_address", pending_address_ ? json(pending_address_->address) : json(nullptr)},
-          {"opened_addresses", opened_addresses_}};
+  return {
+      {"doc", tab.document_id},
+      {"layers", std::move(layers)},
+      {"page", tab.current_page + 1},
+      {"zoom_percent", std::round(static_cast<double>(view.zoom) * 100)},
+      {"fit", fit_name(view.fit_mode)},
+      {"layout", layout_name(view.page_layout)},
+      {"cover_page", view.cover_page},
+      {"rotation", view.view_rotation},
+      {"viewport", rect_json(viewport)},
+      {"page_errors", std::move(errors)},
+      {"pages_on_screen", std::move(on_screen)},
+      {"pages_visible", std::move(visible)},
+      {"scroll", {{"y", view.scroll_y}, {"max_y", view.scroll_max_y}}},
+      {"scheduled", std::move(scheduled)},
+      {"cache",
+       {{"page_images", view.page_images.size()},
+        {"tiles", view.tiles.size()},
+        {"texts", view.page_texts.size()},
+        {"thumbnails", view.thumbnails.size()},
+        {"page_image_bytes", texture_bytes(view.page_images)},
+        {"tile_bytes", texture_bytes(view.tiles)},
+        {"thumbnail_bytes", texture_bytes(view.thumbnails)}}},
+      {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
+      {"find_hits", std::move(hits)},
+      {"current_hit", view.current_hit ? json(*view.current_hit) : json(nullptr)},
+      {"target_flash", flash ? json({{"page", flash->page + 1}, {"rect", flash->rect}, {"started", flash->start != 0}})
+                             : json(nullptr)},
+      {"tool", page_tool_name()},
+      {"cursor", cursor_name(shown_cursor_)},
+      {"snapshot", snapshot_ ? json({snapshot_->width, snapshot_->height}) : json(nullptr)},
+      {"frames",
+       {{"count", view_stats_.frames()},
+        {"p50_ms", view_stats_.frame_percentile(50)},
+        {"p95_ms", view_stats_.frame_percentile(95)},
+        {"p99_ms", view_stats_.frame_percentile(99)},
+        {"max_ms", view_stats_.frame_percentile(100)},
+        {"interval_p50_ms", view_stats_.interval_percentile(50)},
+        {"interval_p95_ms", view_stats_.interval_percentile(95)},
+        {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
+      {"resident_bytes", resident_bytes()},
+      {"hover_tip", hover_tip_ ? json(*hover_tip_) : json(nullptr)},
+      {"pending_address", pending_address_ ? json(pending_address_->address) : json(nullptr)},
+      {"opened_addresses", opened_addresses_}};
 }
 
 }  // namespace quirelet::gui

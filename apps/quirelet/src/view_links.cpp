@@ -1,12 +1,16 @@
-// Following links from the page: the tip over a link, going to its page, and addresses that
-// open only after the engine's address check and the user's confirmation.
+// Following links from the page: the tip over a link, going to its page, addresses that open
+// only after the engine's address check and the user's confirmation, layers switched, and other
+// actions carried out as push buttons' are.
 #include <imgui.h>
 
 #include "app.hpp"
+#include "link_action_logic.hpp"
 #include "page_links.hpp"
 #include "quirelet/engine/link_address.hpp"
+#include "quirelet/engine/script_host.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "scripts_logic.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -58,9 +62,27 @@ bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
   } else if (const auto* uri = std::get_if<render::LinkUri>(&hit->target)) {
     request_open_address(uri->uri, AddressRequester::Link);
   } else if (const auto* other = std::get_if<render::LinkAction>(&hit->target)) {
-    set_status(other->type + " actions run in the JavaScript engine (M6)");
-  } else {
-    set_status("Set layer visibility isn't available in this version yet");
+    std::optional<std::string> file;
+    const std::optional<forms::ActivationAction> action =
+        session.document ? read_link_action(*session.document, place_links(session), *hit, other->type, file)
+                         : std::nullopt;
+    if (!action) {
+      set_status(unfollowed_link_notice(other->type, file));
+    } else if (const auto* script = std::get_if<forms::JavaScriptAction>(&*action)) {
+      // Run as a console script is: a link is no field, so no field is the event's target.
+      const auto outcome = engine::run_document_javascript(engine_, tab.document_id, script->script, std::nullopt);
+      if (outcome) {
+        apply_script_effects(tab.document_id, effects_of_run(*outcome, true));
+      } else {
+        set_status("A link: " + outcome.error().describe());
+      }
+    } else {
+      // Every other kind is carried out as a push button's action would be.
+      const PageToolFrame frame{tab, session, pages, *ImGui::GetWindowDrawList(), ImGui::GetTime(), true};
+      press_form_button(frame, form_page_document(tab, session), PressButton{"A link", *action});
+    }
+  } else if (const auto* layers = std::get_if<render::SetOcgState>(&hit->target)) {
+    switch_layers(engine_, tab, layer_changes(*layers), layers->preserve_radio_groups);
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "comment_properties_logic.hpp"
+#include "quirelet/engine/comment_replies.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -122,6 +123,31 @@ TEST(CommentsLogic, RepliesDecideStatusAndCheckmarkAndOnlyPlainOnesShow) {
   const CommentReview review = review_of(list, list[0]);
   EXPECT_EQ(status_key(review), "None");
   EXPECT_EQ(checkmark_key(review), "Unchecked");
+}
+
+// The list is ordered by place on the page; the replies' order of writing is their order in the
+// page's annotations, and the latest state counts.
+TEST(CommentsLogic, TheReplyWrittenLastDecidesWhereverItLies) {
+  std::vector<CommentSummary> list{comment("Square", 0, 0)};
+  list[0].name = "parent";
+  const struct {
+    std::uint64_t page;
+    std::uint64_t index;
+    const char* state;
+  } listed[] = {{0, 3, "Marked"}, {0, 1, "Unmarked"}, {1, 0, "Rejected"}, {0, 2, "Accepted"}};
+  for (const auto& r : listed) {
+    CommentSummary reply = reply_to("parent", r.state);
+    reply.page_index = r.page;
+    reply.annot_index = r.index;
+    list.push_back(reply);
+  }
+  const CommentReview review = review_of(list, list[0]);
+  EXPECT_TRUE(review.marked);
+  EXPECT_EQ(review.status, "Rejected");
+  std::vector<std::uint64_t> shown;
+  for (const CommentSummary* reply : engine::comment_replies_in_order(list, "parent"))
+    shown.push_back(reply->annot_index);
+  EXPECT_EQ(shown, (std::vector<std::uint64_t>{1, 2, 3, 0}));
 }
 
 std::vector<CommentSummary> sample() {

@@ -29,10 +29,29 @@ std::string commented_page() {
   return pdf.build("/Root 1 0 R");
 }
 
+// The same square with two hidden checkmark replies, marked and then unmarked, written while
+// the square stood lower on the page: their rectangles lie below its own.
+std::string square_with_check_replies() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Annots [4 0 R 5 0 R 6 0 R] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Square /NM (s1) /T (Alice) /Contents (Check this) /C [1 0 0] "
+      "/Rect [150 20 280 60] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Text /NM (m1) /T (Alice) /Contents (Marked set by Alice) /F 30 /IRT 4 0 R "
+      "/State (Marked) /StateModel (Marked) /Rect [150 0 280 10] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Text /NM (u1) /T (Alice) /Contents (Unmarked set by Alice) /F 30 /IRT 4 0 R "
+      "/State (Unmarked) /StateModel (Marked) /Rect [150 0 280 10] >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 class PageContextMenu : public view_testing::PageViewWindow {
  protected:
-  void open_page() {
-    start(commented_page(), {{"USER", "Reviewer"}});
+  void open_page(const std::string& bytes = commented_page()) {
+    start(bytes, {{"USER", "Reviewer"}});
     if (IsSkipped() || HasFatalFailure()) return;
     ok({"set", "key=zoom", "value=100"});
     page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100; }), 1);
@@ -143,6 +162,40 @@ TEST_F(PageContextMenu, ACommentsEntriesChangeWhatTheSavedFileLists) {
   EXPECT_EQ(square["color"], "#0078D6");
   bool replied = false;
   for (const json& r : square["replies"]) replied = replied || (r["contents"] == "On it" && r["author"] == "Reviewer");
+  EXPECT_TRUE(replied) << square.dump();
+}
+
+// The latest checkmark state is the reply written last, whatever its rectangle: marking a
+// comment whose older replies lie lower on the page marks it.
+TEST_F(PageContextMenu, MarkingACommentWithOlderCheckmarkRepliesMarksIt) {
+  open_page(square_with_check_replies());
+  if (IsSkipped()) return;
+  EXPECT_EQ(saved_square()["marked"], false);
+  right_click(200, 40);
+  const Entries offered = entries();
+  ASSERT_GE(offered.size(), 5u);
+  EXPECT_EQ(offered[4].first, "Mark with checkmark");
+  ok({"click", "label=Mark with checkmark"});
+  EXPECT_EQ(saved_square()["marked"], true);
+  right_click(200, 40);
+  const Entries now = entries();
+  ASSERT_GE(now.size(), 5u);
+  EXPECT_EQ(now[4].first, "Remove checkmark");
+  ok({"click", "label=Remove checkmark"});
+  EXPECT_EQ(saved_square()["marked"], false);
+}
+
+// Reply puts the keyboard in the reply field of the comment's card: typing goes straight there.
+TEST_F(PageContextMenu, ReplyPutsTheKeyboardInTheReplyField) {
+  open_page();
+  if (IsSkipped()) return;
+  right_click(200, 40);
+  ok({"click", "label=Reply"});
+  ok({"type", "text=Straight in"});
+  ok({"key", "key=Enter"});
+  const json square = saved_square();
+  bool replied = false;
+  for (const json& r : square["replies"]) replied = replied || r["contents"] == "Straight in";
   EXPECT_TRUE(replied) << square.dump();
 }
 

@@ -9,6 +9,7 @@
 
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/summaries.hpp"
+#include "quirelet/engine/comment_replies.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
 namespace quirelet::automation {
@@ -133,12 +134,7 @@ Json comment_record_json(const engine::DocumentSession& document, const render::
 
 Json comment_list_item_json(const engine::DocumentSession& document, const render::CommentSummary& comment,
                             const std::vector<render::CommentSummary>& all) {
-  std::vector<const render::CommentSummary*> replies;
-  if (comment.name) {
-    for (const render::CommentSummary& other : all) {
-      if (other.in_reply_to == comment.name) replies.push_back(&other);
-    }
-  }
+  const std::vector<const render::CommentSummary*> replies = engine::comment_replies_in_order(all, comment.name);
   Json status = nullptr;
   for (auto reply = replies.rbegin(); reply != replies.rend(); ++reply) {
     if ((*reply)->state && !is_check_state((*reply)->state)) {
