@@ -1,4 +1,5 @@
 // `Vellumor-cli check` and `check-one`, run as the real program on files the tests make.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -55,8 +56,15 @@ std::optional<pid_t> find_child_checking(const std::string& file) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A process can end between the listing and the read, and then its cmdline fails to read
+    // (the stream library throws on that); plain reads just stop.
+    std::string cmdline;
+    if (const int fd = ::open((entry.path() / "cmdline").c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+      char chunk[4096];
+      for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+        cmdline.append(chunk, static_cast<std::size_t>(got));
+      ::close(fd);
+    }
     if (cmdline.find(std::string("check-one") + '\0' + file + '\0') != std::string::npos) return std::stoi(name);
   }
   return std::nullopt;

@@ -72,11 +72,23 @@ TEST_F(TargetFlashWindow, AFieldChosenInThePanelIsOutlinedUntilTheOutlineFades) 
   const int ring_x = static_cast<int>(std::lround(page[0].get<double>() + 100 * kScale - 5.25));
   const int inside_x = static_cast<int>(std::lround(page[0].get<double>() + 150 * kScale));
   const int mid_y = static_cast<int>(std::lround(page[1].get<double>() + (kPageHeight - 75) * kScale));
-  const ui::testing::Picture during = screenshot("flash-during.png");
-  const auto ring = during.at(ring_x, mid_y);
-  EXPECT_GT(int(ring[2]) - int(ring[0]), 30) << "the outline is blue while it fades";
-  const auto inside = during.at(inside_x, mid_y);
-  EXPECT_GT(int(inside[0]), 230) << "only an outline, no fill";
+  // The ring fades as the screenshot is taken: one that comes late on a loaded machine sees it
+  // faint, so the field is chosen again (which starts the flash anew) until a picture comes early
+  // enough to show it plainly.
+  int blue = 0;
+  int inside_red = 0;
+  for (int attempt = 0; attempt < 6 && blue <= 30; ++attempt) {
+    if (attempt > 0) {
+      ok({"click", "label=far_field"});
+      (void)flash_when([](const json& f) { return f.is_object() && f["started"] == true; });
+    }
+    const ui::testing::Picture during = screenshot("flash-during.png");
+    const auto ring = during.at(ring_x, mid_y);
+    blue = int(ring[2]) - int(ring[0]);
+    inside_red = int(during.at(inside_x, mid_y)[0]);
+  }
+  EXPECT_GT(blue, 30) << "the outline is blue while it fades";
+  EXPECT_GT(inside_red, 230) << "only an outline, no fill";
 
   // After 1.6 seconds it is gone, from the state and from the screen.
   EXPECT_TRUE(flash_when([](const json& f) { return f.is_null(); }).is_null());
