@@ -13,6 +13,7 @@
 #include "document_banner_host.hpp"
 #include "middle_pan.hpp"
 #include "page_paint.hpp"
+#include "page_text_keeping.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "search_hits.hpp"
@@ -358,6 +359,14 @@ void App::draw_page_view(ui::shell::Context& context) {
                                 [&view](std::uint64_t page) {
                                   return !view.page_texts.contains(page) && !view.failed_texts.contains(page);
                                 }});
+  std::vector<std::uint64_t> texts;
+  texts.reserve(view.page_texts.size());
+  for (const auto& [page, text] : view.page_texts) texts.push_back(page);
+  for (const std::uint64_t page : page_texts_to_release(
+           {texts, shown, tab.current_page,
+            view.selection ? std::optional<std::uint64_t>(view.selection->page) : std::nullopt, view.search.open})) {
+    view.page_texts.erase(page);
+  }
   view.wanted_requests = std::move(wishes);
   view.visible_pages = std::move(shown);
   pump_render_requests(context);
