@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "blank_pages.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
 
@@ -17,13 +18,7 @@ namespace fs = std::filesystem;
 const std::map<std::string, std::string> kChildSanitizers = {{"ASAN_OPTIONS", "detect_leaks=0"}};
 
 std::string pages_pdf(int count) {
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  std::string kids;
-  for (int i = 0; i < count; ++i) kids += std::to_string(3 + i) + " 0 R ";
-  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
-  for (int i = 0; i < count; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
-  return pdf.build("/Root 1 0 R");
+  return testing_pages::blank_pages_pdf(count, 300, 200);
 }
 
 // Pages of the given sizes, in points.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app.hpp"
+#include "blank_pages.hpp"
 #include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
@@ -16,13 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string pages_pdf(int count) {
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  std::string kids;
-  for (int i = 0; i < count; ++i) kids += std::to_string(3 + i) + " 0 R ";
-  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
-  for (int i = 0; i < count; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
-  return pdf.build("/Root 1 0 R");
+  return testing_pages::blank_pages_pdf(count, 100, 100);
 }
 
 class LastSession : public ::testing::Test {
