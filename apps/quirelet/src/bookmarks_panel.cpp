@@ -135,9 +135,9 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
       frame.area.show_page = PageRequest{item.destination->page_index};
       // Only a destination that frames an area has one to outline.
       if (const auto* fit = std::get_if<render::DestFitR>(&item.destination->view)) {
-        start_target_flash(frame.tab.document_id, item.destination->page_index,
-                           {std::min(fit->left, fit->right), std::min(fit->bottom, fit->top),
-                            std::max(fit->left, fit->right), std::max(fit->bottom, fit->top)});
+        frame.tab.view.target_flash = TargetFlash{item.destination->page_index,
+                                                  {std::min(fit->left, fit->right), std::min(fit->bottom, fit->top),
+                                                   std::max(fit->left, fit->right), std::max(fit->bottom, fit->top)}};
       }
     }
     if (tree.editable) {

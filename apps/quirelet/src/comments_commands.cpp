@@ -58,7 +58,7 @@ void App::take_comments_panel_requests(DocumentTab& tab) {
       tab.go_to_page(key->page, session->inspection.pages.size());
       for (const render::CommentSummary& c : session->inspection.annotations) {
         if (c.page_index == key->page && c.annot_index == key->index) {
-          start_target_flash(tab.document_id, c.page_index, c.rect);
+          tab.view.target_flash = TargetFlash{c.page_index, c.rect};
           break;
         }
       }

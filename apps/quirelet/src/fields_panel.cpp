@@ -61,7 +61,7 @@ void draw_fields(PanelFrame& frame) {
     ui::kit::hover_text(frame.ui, row, field_hover_text(field));
     if (row.clicked && field.page_index && field.rect) {
       frame.area.show_page = PageRequest{*field.page_index};
-      start_target_flash(frame.tab.document_id, *field.page_index, *field.rect);
+      frame.tab.view.target_flash = TargetFlash{*field.page_index, *field.rect};
     }
   }
 }

@@ -112,7 +112,7 @@ void show_current_match(PanelFrame& frame) {
   if (text == frame.doc.texts.texts.end() || !text->second || match.page >= pages.size()) return;
   const std::vector<render::TextRect> lines = render::selection_rects(*text->second, match.first, match.end);
   if (const auto box = page_box_of_text(render::page_geometry(pages[match.page]), lines))
-    start_target_flash(frame.tab.document_id, match.page, *box);
+    frame.tab.view.target_flash = TargetFlash{match.page, *box};
 }
 
 }  // namespace quirelet::gui

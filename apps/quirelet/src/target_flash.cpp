@@ -6,23 +6,6 @@
 
 namespace quirelet::gui {
 
-namespace {
-
-std::map<std::uint64_t, std::optional<TargetFlash>>& running_flashes() {
-  static std::map<std::uint64_t, std::optional<TargetFlash>> flashes;
-  return flashes;
-}
-
-}  // namespace
-
-void start_target_flash(std::uint64_t document, std::uint64_t page, const render::Rect4& rect) {
-  running_flashes()[document] = TargetFlash{page, rect, 0};
-}
-
-std::optional<TargetFlash>& target_flash_of(std::uint64_t document) {
-  return running_flashes()[document];
-}
-
 std::optional<std::uint8_t> target_flash_alpha(double elapsed) noexcept {
   if (!(elapsed < kTargetFlashSeconds)) return std::nullopt;
   const double alpha = std::clamp((kTargetFlashSeconds - elapsed) / kTargetFlashSeconds * 255.0, 0.0, 255.0);

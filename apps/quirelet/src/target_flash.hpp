@@ -1,8 +1,9 @@
 #pragma once
 // The outline that marks for a moment the item a side panel has just brought into view (a
-// field, a comment, a search hit, a bookmark's area), so the eye finds it on the page.
+// field, a comment, a search hit, a bookmark's area), so the eye finds it on the page. A tab's
+// view keeps its running flash (one at most: a new one replaces it); painting sets its start
+// and ends it once it has faded.
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 
@@ -26,14 +27,6 @@ inline constexpr std::uint8_t kTargetFlashRgb[3] = {27, 99, 224};
 // The outline's alpha `elapsed` seconds after its first frame, falling evenly from 255; none
 // once the flash is over.
 [[nodiscard]] std::optional<std::uint8_t> target_flash_alpha(double elapsed) noexcept;
-
-// Starts the flash of a document's view around `rect` on `page`, replacing a running one. The
-// flashes are kept here by engine document id, beside their painting, and live at most until
-// they have faded.
-void start_target_flash(std::uint64_t document, std::uint64_t page, const render::Rect4& rect);
-// The document's running flash, if any, for its view to paint and report; painting sets its
-// start and ends it.
-[[nodiscard]] std::optional<TargetFlash>& target_flash_of(std::uint64_t document);
 
 // The box in PDF page space around text rectangles of the display space (a search hit's lines).
 [[nodiscard]] std::optional<render::Rect4> page_box_of_text(const render::PageGeometry& geometry,

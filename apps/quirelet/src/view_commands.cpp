@@ -181,7 +181,7 @@ void App::show_search_hit(DocumentTab& tab) {
 
 nlohmann::json App::page_view_report(const DocumentTab& tab) const {
   const PageViewState& view = tab.view;
-  const std::optional<TargetFlash>& flash = target_flash_of(tab.document_id);
+  const std::optional<TargetFlash>& flash = view.target_flash;
   json errors = json::array();
   for (const auto& [page, error] : view.render_errors) errors.push_back({{"page", page + 1}, {"error", error}});
   // Pages on screen are those drawn from an image of the document as it is now.

@@ -17,6 +17,7 @@
 #include "page_wishes.hpp"
 #include "quirelet/render/page_text.hpp"
 #include "quirelet/render/render_request.hpp"
+#include "target_flash.hpp"
 #include "wheel_flip.hpp"
 
 namespace quirelet::render {
@@ -79,6 +80,7 @@ struct PageViewState {
   std::optional<ScrollRequest> scroll_request;
   std::optional<ScrollTarget> scroll_target;
   std::optional<DestinationTarget> destination_target;
+  std::optional<TargetFlash> target_flash;
   bool scroll_initialised = false;
   std::uint64_t shown_page = 0;
   // The pages drawn in the last frame, on screen, in layout order.

@@ -10,7 +10,7 @@
 namespace quirelet::gui {
 
 void paint_target_flash(const PageToolFrame& frame, ui::shell::Context& context) {
-  std::optional<TargetFlash>& flash = target_flash_of(frame.tab.document_id);
+  std::optional<TargetFlash>& flash = frame.tab.view.target_flash;
   if (!flash) return;
   const DrawnPage* drawn = frame.drawn(flash->page);
   if (drawn == nullptr || flash->page >= frame.session.inspection.pages.size()) return;
