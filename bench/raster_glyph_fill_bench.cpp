@@ -17,6 +17,7 @@
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
+#include "quirelet/testing/testing.hpp"
 
 namespace {
 
@@ -26,31 +27,19 @@ constexpr float kScale = 150.0F / 72.0F;
 constexpr std::string_view kLine =
     "The quick brown fox jumps over the lazy dog while glyph fills race ahead 0123456789";
 
-// A one-page document with `lines` lines of 7 pt text; its object offsets are exact.
+// A one-page document with `lines` lines of 7 pt text.
 std::string text_page_pdf(int lines) {
   std::string content = "BT /F1 7 Tf 8 TL 20 780 Td\n";
   for (int i = 0; i < lines; ++i) content += "(" + std::string(kLine) + ") '\n";
   content += "ET";
-  const std::vector<std::string> objects{
+  const std::string objects[]{
       "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
       "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"};
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t offset : offsets) {
-    const std::string number = std::to_string(offset);
-    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  testing::PdfBuilder pdf;
+  for (const std::string& body : objects) pdf.add(body);
+  return pdf.build("/Root 1 0 R", "1.4");
 }
 
 // Draws `page` at 150 dpi once per iteration with one render cache for all of them.

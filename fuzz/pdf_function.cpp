@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pdf_file.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-interpret/colour_convert.hpp"
 #include "quirelet/pdf-interpret/colour_space_cache.hpp"
@@ -47,21 +48,7 @@ std::string build_file(std::vector<std::string> bodies) {
   bodies.push_back("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R >>");
   bodies.push_back("<< /Type /Pages /Kids [" + std::to_string(pages - 1) + " 0 R] /Count 1 >>");
   bodies.push_back("<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
-  std::string out = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  out += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root " + std::to_string(bodies.size()) +
-         " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return out;
+  return quirelet::fuzz::pdf_file(bodies, bodies.size());
 }
 
 std::vector<std::string> split_bodies(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_file.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/sign/signature_validation.hpp"
 
@@ -22,21 +23,7 @@ std::string build_document(std::string_view signature_body) {
       std::string(signature_body),
       "<< /Type /Sig /SubFilter /ETSI.RFC3161 /ByteRange [0 10 20 5] /Contents <3082> >>",
   };
-  std::string file = "%PDF-1.7\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < bodies.size(); ++i) {
-    offsets.push_back(file.size());
-    file += std::to_string(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
-  }
-  const std::size_t xref = file.size();
-  file += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    file += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  file += "trailer\n<< /Size " + std::to_string(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-          std::to_string(xref) + "\n%%EOF\n";
-  return file;
+  return quirelet::fuzz::pdf_file(bodies);
 }
 
 }  // namespace

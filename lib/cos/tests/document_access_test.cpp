@@ -11,10 +11,10 @@ namespace quirelet::cos {
 namespace {
 
 using detail::DocumentInternals;
-using fixtures::FileWriter;
 using fixtures::kCatalog;
 using fixtures::kPages;
 using fixtures::load;
+using testing::PdfWriter;
 
 std::string string_of(const ObjectRef& object) {
   const CosString* string = object->as_string();
@@ -54,7 +54,7 @@ TEST(LoadObject, FindsObjectsTheIndexMisplaces) {
   const Case cases[] = {
       {"offset 7 bytes too early",
        [] {
-         FileWriter w;
+         PdfWriter w;
          w.object(1, kCatalog);
          w.object(2, kPages);
          const std::size_t at = w.object(3, "(three)");
@@ -65,7 +65,7 @@ TEST(LoadObject, FindsObjectsTheIndexMisplaces) {
        "three"},
       {"offset of another object, two headers for ours",
        [] {
-         FileWriter w;
+         PdfWriter w;
          w.object(1, kCatalog);
          w.object(2, kPages);
          w.object(3, "(first)");
@@ -78,7 +78,7 @@ TEST(LoadObject, FindsObjectsTheIndexMisplaces) {
        "second"},
       {"header with another generation",
        [] {
-         FileWriter w;
+         PdfWriter w;
          w.object(1, kCatalog);
          w.object(2, kPages);
          w.object(3, "(three)", 5);
@@ -89,7 +89,7 @@ TEST(LoadObject, FindsObjectsTheIndexMisplaces) {
        "three"},
       {"no header anywhere",
        [] {
-         FileWriter w;
+         PdfWriter w;
          w.object(1, kCatalog);
          w.object(2, kPages);
          w.object(3, "(three)");
@@ -116,12 +116,12 @@ TEST(LoadObject, FindsObjectsTheIndexMisplaces) {
 
 // Catalog and page tree, object stream 9 with the given body, and index entries for 4 and 5.
 std::string file_with_object_stream(std::string_view stream_body, XrefCompressed four, bool stream_in_itself = false) {
-  FileWriter w;
+  PdfWriter w;
   w.object(1, kCatalog);
   w.object(2, kPages);
   w.object(9, stream_body);
-  const auto nine = stream_in_itself ? FileWriter::Row{9, 2, 9, 0}
-                                     : FileWriter::Row{9, 1, static_cast<std::uint32_t>(w.offsets[9]), 0};
+  const auto nine =
+      stream_in_itself ? PdfWriter::Row{9, 2, 9, 0} : PdfWriter::Row{9, 1, static_cast<std::uint32_t>(w.offsets[9]), 0};
   w.xref_stream(10,
                 {{1, 1, static_cast<std::uint32_t>(w.offsets[1]), 0},
                  {2, 1, static_cast<std::uint32_t>(w.offsets[2]), 0},
@@ -183,7 +183,7 @@ TEST(ObjectStream, ReadsTheMemberHeader) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FileWriter w;
+    PdfWriter w;
     w.object(1, kCatalog);
     w.object(2, kPages);
     w.object(9, c.body);
@@ -200,7 +200,7 @@ TEST(ObjectStream, ReadsTheMemberHeader) {
 // Streams `first`..`first + count - 1`, each with /Length pointing at the next object; the last
 // one points at an Integer.
 std::string length_chain(std::uint32_t first, std::uint32_t count) {
-  FileWriter w;
+  PdfWriter w;
   w.object(1, kCatalog);
   w.object(2, kPages);
   std::vector<std::uint32_t> numbers{1, 2};
@@ -236,7 +236,7 @@ TEST(LoadObject, GuardsAgainstCyclesAndDeepNesting) {
     EXPECT_EQ(document.get_object(10 + c.streams)->integer_value(), 3);
   }
 
-  FileWriter w;
+  PdfWriter w;
   w.object(1, kCatalog);
   w.object(2, kPages);
   w.object(3, "<< /Length 3 0 R >>\nstream\nhello\nendstream");
@@ -249,7 +249,7 @@ TEST(LoadObject, GuardsAgainstCyclesAndDeepNesting) {
 }
 
 CosDocument three_object_file() {
-  FileWriter w;
+  PdfWriter w;
   w.object(1, kCatalog);
   w.object(2, kPages);
   w.object(3, "(three)", 4);
@@ -398,11 +398,11 @@ TEST(DocumentCopies, ShareOrSeparateCaches) {
 
 // Catalog, page tree and `count` object streams 1000 + k, each holding the string member 2000 + k.
 std::string many_object_streams(std::uint32_t count) {
-  FileWriter w;
+  PdfWriter w;
   w.object(1, kCatalog);
   w.object(2, kPages);
-  std::vector<FileWriter::Row> rows{{1, 1, static_cast<std::uint32_t>(w.offsets[1]), 0},
-                                    {2, 1, static_cast<std::uint32_t>(w.offsets[2]), 0}};
+  std::vector<PdfWriter::Row> rows{{1, 1, static_cast<std::uint32_t>(w.offsets[1]), 0},
+                                   {2, 1, static_cast<std::uint32_t>(w.offsets[2]), 0}};
   for (std::uint32_t k = 0; k < count; ++k) {
     const std::size_t at =
         w.object(1000 + k, fixtures::object_stream_body({{2000 + k, "(m" + std::to_string(k) + ")"}}));

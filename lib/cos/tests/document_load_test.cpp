@@ -10,11 +10,11 @@ namespace quirelet::cos {
 namespace {
 
 using detail::DocumentInternals;
-using fixtures::FileWriter;
 using fixtures::kCatalog;
 using fixtures::kPages;
 using fixtures::load;
 using fixtures::notes_of;
+using testing::PdfWriter;
 
 std::string string_of(const CosDocument& document, std::uint32_t number) {
   const ObjectRef object = document.get_object(number);
@@ -29,8 +29,8 @@ std::string pad10(std::size_t value) {
 }
 
 // A catalog (1), its page tree (2) and a string object (3) with a classic table.
-FileWriter base_file(std::string_view header = "%PDF-1.7\n") {
-  FileWriter w(header);
+PdfWriter base_file(std::string_view header = "%PDF-1.7\n") {
+  PdfWriter w(header);
   w.object(1, kCatalog);
   w.object(2, kPages);
   w.object(3, "(old)");
@@ -46,7 +46,7 @@ TEST(LoadDocument, ReadsTheHeader) {
     std::vector<std::string> notes;
   };
   const auto with_header = [](std::string_view header) {
-    FileWriter w = base_file(header);
+    PdfWriter w = base_file(header);
     w.table({1, 2, 3}, "/Size 4 /Root 1 0 R");
     return w.text;
   };
@@ -94,7 +94,7 @@ TEST(LoadDocument, RefusesWhatCannotBeAPdf) {
 }
 
 TEST(LoadDocument, ReadsACleanClassicFile) {
-  FileWriter w = base_file();
+  PdfWriter w = base_file();
   const std::size_t xref_at = w.table({1, 2, 3}, "/Size 4 /Root 1 0 R /Info 3 0 R");
   const auto document = load(w.text);
   ASSERT_TRUE(document.has_value()) << document.error().describe();
@@ -117,7 +117,7 @@ TEST(LoadDocument, ReadsACleanClassicFile) {
 }
 
 TEST(LoadDocument, CapsTheDecodeLimit) {
-  FileWriter w = base_file();
+  PdfWriter w = base_file();
   w.table({1, 2, 3}, "/Size 4 /Root 1 0 R");
   const SharedBytes bytes(testing::byte_vector(w.text));
   EXPECT_EQ(load_document(bytes, std::nullopt, 5ULL << 30)->decode_limit(), kMaxDocumentDecodeLimit);
@@ -144,7 +144,7 @@ void run(const ChainCase& c) {
 TEST(LoadDocument, FollowsTheSectionChain) {
   std::vector<ChainCase> cases;
   {
-    FileWriter w = base_file();
+    PdfWriter w = base_file();
     const std::size_t first = w.table({1, 2, 3}, "/Size 4 /Root 1 0 R");
     w.object(3, "(new)");
     const std::size_t second = w.table({3}, "/Size 4 /Root 1 0 R /Prev " + std::to_string(first), false);
@@ -155,7 +155,7 @@ TEST(LoadDocument, FollowsTheSectionChain) {
          }});
   }
   {
-    FileWriter w = base_file();
+    PdfWriter w = base_file();
     const std::size_t first = w.table({1, 2, 3}, "/Size 4 /Root 1 0 R /Prev XXXXXXXXXX");
     const std::size_t second = w.table({3}, "/Size 4 /Root 1 0 R /Prev " + std::to_string(first), false);
     w.text.replace(w.text.find("XXXXXXXXXX"), 10, pad10(second));
@@ -166,7 +166,7 @@ TEST(LoadDocument, FollowsTheSectionChain) {
                      nullptr});
   }
   {
-    FileWriter w = base_file();
+    PdfWriter w = base_file();
     w.table({1, 2, 3}, "/Size 4 /Root 1 0 R");
     const std::size_t second = w.table({1, 2, 3}, "/Size 4 /Root 1 0 R /Prev 999999", false);
     cases.push_back({"an older section is unreadable",
@@ -177,7 +177,7 @@ TEST(LoadDocument, FollowsTheSectionChain) {
                      nullptr});
   }
   {
-    FileWriter w = base_file();
+    PdfWriter w = base_file();
     const std::size_t first =
         w.table({1, 2, 3}, "/Size 4 /Root 1 0 R /Type /X /Length 5 /W [1 2 1] /Index [1] /Filter /X /DecodeParms 1");
     cases.push_back({"section keys leave the trailer", w.text, {}, {{first, false}}, [](const CosDocument& d) {
@@ -189,7 +189,7 @@ TEST(LoadDocument, FollowsTheSectionChain) {
 }
 
 TEST(LoadDocument, RetriesOffsetsRelativeToTheHeader) {
-  FileWriter w = base_file();
+  PdfWriter w = base_file();
   const std::size_t first = w.table({1, 2, 3}, "/Size 4 /Root 1 0 R");
   w.object(3, "(new)");
   const std::size_t second = w.table({3}, "/Size 4 /Root 1 0 R /Prev " + std::to_string(first), false);
@@ -212,7 +212,7 @@ TEST(LoadDocument, RetriesOffsetsRelativeToTheHeader) {
 TEST(LoadDocument, ReadsCrossReferenceStreamsAndHybrids) {
   std::vector<ChainCase> cases;
   {
-    FileWriter w;
+    PdfWriter w;
     w.object(1, kCatalog);
     w.object(2, kPages);
     w.object(5, fixtures::object_stream_body({{3, "(packed)"}, {4, "42"}}));
@@ -233,7 +233,7 @@ TEST(LoadDocument, ReadsCrossReferenceStreamsAndHybrids) {
                      }});
   }
   const auto hybrid = [](std::string_view xref_stm) {
-    FileWriter w;
+    PdfWriter w;
     w.object(1, kCatalog);
     w.object(2, kPages);
     w.object(3, "(three in file)");
@@ -271,7 +271,7 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
   const std::string rebuilt_suffix = "); rebuilding from object headers";
   std::vector<ChainCase> cases;
   {
-    FileWriter w = base_file();
+    PdfWriter w = base_file();
     w.object(4, "<< /Type /Catalog /Pages 2 0 R /Which (later) >>");
     w.table({1, 2, 3, 4}, "/Size 5 /Root 1 0 R");
     w.raw("trailer\n<< /Size 5 /Root 4 0 R /Prev 7 >>\nstartxref\n3\n%%EOF\n");
@@ -310,7 +310,7 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
                      }});
   }
   {
-    FileWriter w = base_file();
+    PdfWriter w = base_file();
     w.table({1, 2, 3}, "/Size 4 /Root 2 0 R");
     cases.push_back({"root is not a catalog",
                      w.text,
@@ -322,7 +322,7 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
   }
   {
     // No "trailer" keyword anywhere: the cross-reference stream's dictionary is the trailer.
-    FileWriter w;
+    PdfWriter w;
     w.object(1, "<< /Pages 2 0 R >>");
     w.object(2, kPages);
     w.object(3, "<< /Title (kept) >>");
@@ -342,7 +342,7 @@ TEST(LoadDocument, RebuildsFromObjectHeaders) {
          }});
   }
   {
-    FileWriter w;
+    PdfWriter w;
     w.object(1, kCatalog);
     w.object(5, fixtures::object_stream_body({{1, "(shadowed)"}, {2, std::string(kPages)}, {3, "(three)"}}));
     const std::string text = w.text + "startxref\n0\n%%EOF\n";
@@ -376,7 +376,7 @@ TEST(LoadDocument, NextNumberFollowsSizeAndIndex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FileWriter w;
+    PdfWriter w;
     w.object(1, kCatalog);
     w.object(2, kPages);
     w.object(c.highest, "null");
@@ -388,7 +388,7 @@ TEST(LoadDocument, NextNumberFollowsSizeAndIndex) {
 }
 
 TEST(LoadDocument, KeepsTheSecurityNoteLast) {
-  FileWriter w = base_file();
+  PdfWriter w = base_file();
   w.table({1, 2, 3}, "/Size 4 /Root 1 0 R /Encrypt 9 0 R");
   const auto clean = load(w.text);
   ASSERT_TRUE(clean.has_value()) << clean.error().describe();

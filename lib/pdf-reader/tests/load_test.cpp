@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "captured_log.hpp"
-#include "pdf_text.hpp"
+#include "quirelet/testing/pdf_writer.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::pdf_reader {
@@ -15,7 +15,7 @@ namespace {
 using quirelet::testing::bytes;
 using quirelet::testing::text_of;
 using testing::CapturedLog;
-using testing::PdfText;
+using testing::PdfWriter;
 
 std::expected<TolerantDocument, TolerantError> load(std::string_view file, bool strict = false) {
   TolerantLoadOptions options;
@@ -35,10 +35,10 @@ std::vector<std::uint32_t> numbers(const TolerantDocument& document) {
 
 // Catalog 1 and a string 2, with a classic table.
 std::string simple_file(std::string_view header = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n") {
-  PdfText pdf(header);
-  pdf.object(1, "<< /Type /Catalog >>").object(2, "(two)");
-  const std::size_t xref = pdf.table("/Size 3 /Root 1 0 R");
-  return pdf.startxref(xref).text();
+  PdfWriter pdf(header);
+  pdf.object(1, "<< /Type /Catalog >>");
+  pdf.object(2, "(two)");
+  return pdf.finish(pdf.section_of_new_objects("/Size 3 /Root 1 0 R"));
 }
 
 TEST(LoadTolerantDocument, ReadsTheFileFrame) {
@@ -86,19 +86,22 @@ TEST(LoadTolerantDocument, ReadsTheFileFrame) {
 
 TEST(LoadTolerantDocument, FollowsThePrevChain) {
   // An incremental update redefines object 2 and adds 3; its trailer points back.
-  PdfText pdf;
-  pdf.object(1, "<< /Type /Catalog >>").object(2, "(old)");
-  const std::size_t first = pdf.table("/Size 3 /Root 1 0 R");
-  pdf.startxref(first).object(2, "(new)").object(3, "(three)");
-  const std::size_t second = pdf.table("/Size 4 /Root 1 0 R /Prev " + std::to_string(first));
-  const std::string updated = pdf.startxref(second).text();
+  PdfWriter pdf;
+  pdf.object(1, "<< /Type /Catalog >>");
+  pdf.object(2, "(old)");
+  const std::size_t first = pdf.section_of_new_objects("/Size 3 /Root 1 0 R");
+  pdf.finish(first);
+  pdf.object(2, "(new)");
+  pdf.object(3, "(three)");
+  const std::string updated =
+      pdf.finish(pdf.section_of_new_objects("/Size 4 /Root 1 0 R /Prev " + std::to_string(first)));
 
   // A section whose Prev names itself ends the chain.
-  PdfText looping;
+  PdfWriter looping;
   looping.object(1, "<< >>");
   const std::size_t self = looping.size();
-  looping.table("/Size 2 /Root 1 0 R /Prev " + std::to_string(self));
-  const std::string loop = looping.startxref(self).text();
+  looping.section_of_new_objects("/Size 2 /Root 1 0 R /Prev " + std::to_string(self));
+  const std::string loop = looping.finish(self);
 
   struct Case {
     std::string_view name;
@@ -127,10 +130,10 @@ TEST(LoadTolerantDocument, FollowsThePrevChain) {
 
 TEST(LoadTolerantDocument, ReadsTheStreamOfAHybridFileOnlyWithPrev) {
   // Object 3 is listed only in the cross-reference stream of the hybrid section.
-  PdfText pdf;
+  PdfWriter pdf;
   pdf.object(1, "<< /Type /Catalog >>");
-  const std::size_t old_table = pdf.table("/Size 2 /Root 1 0 R");
-  pdf.startxref(old_table);
+  const std::size_t old_table = pdf.section_of_new_objects("/Size 2 /Root 1 0 R");
+  pdf.finish(old_table);
   const std::size_t three = pdf.size();
   pdf.raw("3 0 obj\n(three)\nendobj\n");
   const std::size_t stream_at = pdf.size();
@@ -139,26 +142,27 @@ TEST(LoadTolerantDocument, ReadsTheStreamOfAHybridFileOnlyWithPrev) {
           "\nendstream\nendobj\n");
   pdf.object(2, "(two)");
   const std::string stream_entry = "/XRefStm " + std::to_string(stream_at);
-  PdfText with_prev = pdf;
+  PdfWriter with_prev = pdf;
   const std::size_t hybrid =
-      with_prev.table("/Size 4 /Root 1 0 R /Prev " + std::to_string(old_table) + " " + stream_entry);
-  const std::size_t lone = pdf.table("/Size 4 /Root 1 0 R " + stream_entry);
+      with_prev.section_of_new_objects("/Size 4 /Root 1 0 R /Prev " + std::to_string(old_table) + " " + stream_entry);
+  const std::size_t lone = pdf.section_of_new_objects("/Size 4 /Root 1 0 R " + stream_entry);
 
-  const auto merged = load(with_prev.startxref(hybrid).text());
+  const auto merged = load(with_prev.finish(hybrid));
   ASSERT_EQ(outcome(merged), "loaded");
   EXPECT_EQ(numbers(*merged), (std::vector<std::uint32_t>{1, 2, 3}));
   EXPECT_FALSE(merged->trailer.has("XRefStm"));
-  const auto unmerged = load(pdf.startxref(lone).text());
+  const auto unmerged = load(pdf.finish(lone));
   ASSERT_EQ(outcome(unmerged), "loaded");
   EXPECT_EQ(numbers(*unmerged), (std::vector<std::uint32_t>{2}));
 }
 
 TEST(LoadTolerantDocument, CorrectsTheTableSize) {
-  PdfText pdf;
-  pdf.object(1, "<< /Type /Catalog >>").object(11, "(eleven)");
-  const std::size_t xref = pdf.table("/Size 10 /Root 1 0 R");
+  PdfWriter pdf;
+  pdf.object(1, "<< /Type /Catalog >>");
+  pdf.object(11, "(eleven)");
+  const std::size_t xref = pdf.section_of_new_objects("/Size 10 /Root 1 0 R");
   CapturedLog log;
-  const auto document = load(pdf.startxref(xref).text());
+  const auto document = load(pdf.finish(xref));
   ASSERT_EQ(outcome(document), "loaded");
   EXPECT_EQ(document->xref.size, 12U);
   EXPECT_EQ(document->max_id, 11U);
@@ -238,14 +242,14 @@ TEST(LoadTolerantDocument, FillsStreamsWhoseLengthComesLater) {
   const std::string data(120, 'd');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PdfText pdf;
+    PdfWriter pdf;
     pdf.object(1, "<< /Type /Catalog >>");
     pdf.object(5, "<< /Length 7 0 R >>\nstream\n" + data + "\nendstream");
     if (!c.length_object.empty()) pdf.object(7, c.length_object);
     pdf.object(8, "120");
-    const std::size_t xref = pdf.table("/Size 9 /Root 1 0 R");
+    const std::size_t xref = pdf.section_of_new_objects("/Size 9 /Root 1 0 R");
     CapturedLog log;
-    const auto document = load(pdf.startxref(xref).text());
+    const auto document = load(pdf.finish(xref));
     ASSERT_EQ(outcome(document), "loaded");
     const auto stream = document->objects.at(ObjectId{5, 0}).as_stream();
     ASSERT_TRUE(stream);
@@ -263,11 +267,11 @@ TEST(LoadTolerantDocument, FillsStreamsWhoseLengthComesLater) {
 
 TEST(LoadTolerantDocument, SendsFilesWithEncryptToTheEncryptedPath) {
   // Encrypt written in place cannot be checked, so the load stops at the password step.
-  PdfText pdf;
+  PdfWriter pdf;
   pdf.object(1, "<< /Type /Catalog >>");
-  const std::size_t xref = pdf.table("/Size 2 /Root 1 0 R /Encrypt << /Filter /Standard >>");
+  const std::size_t xref = pdf.section_of_new_objects("/Size 2 /Root 1 0 R /Encrypt << /Filter /Standard >>");
   CapturedLog log;
-  const auto document = load(pdf.startxref(xref).text());
+  const auto document = load(pdf.finish(xref));
   ASSERT_EQ(outcome(document), "loaded");
   EXPECT_TRUE(document->objects.empty());
   EXPECT_TRUE(document->trailer.has("Encrypt"));

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <thread>
 
+#include "quirelet/testing/pdf_writer.hpp"
+
 extern char** environ;
 
 namespace quirelet::testing {
@@ -203,22 +205,10 @@ int PdfBuilder::add_stream(std::string_view dict_entries, std::string_view data)
 }
 
 std::string PdfBuilder::build(std::string_view trailer_entries, std::string_view version) const {
-  std::string out = "%PDF-" + std::string(version) + "\n%\xE2\xE3\xCF\xD3\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < bodies_.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + bodies_[i] + "\nendobj\n";
-  }
-  const std::size_t xref_at = out.size();
-  out += "xref\n0 " + std::to_string(bodies_.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    char line[21];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    out += line;
-  }
-  out += "trailer\n<< /Size " + std::to_string(bodies_.size() + 1) + " " + std::string(trailer_entries) +
-         " >>\nstartxref\n" + std::to_string(xref_at) + "\n%%EOF\n";
-  return out;
+  PdfWriter pdf("%PDF-" + std::string(version) + "\n%\xE2\xE3\xCF\xD3\n");
+  for (std::size_t i = 0; i < bodies_.size(); ++i) pdf.object(static_cast<std::uint32_t>(i + 1), bodies_[i]);
+  pdf.dense_table(trailer_entries);
+  return std::move(pdf.text);
 }
 
 }  // namespace quirelet::testing
