@@ -1,17 +1,15 @@
 // The bytes to save (as an update or rewritten in full), taking in bytes written elsewhere, and whether a document
 // carries a signature.
-#include <unordered_set>
-
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/sign/pdf_signature_fields.hpp"
 
 namespace quirelet::engine {
 namespace {
 
 constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
-constexpr int kMaxFieldDepth = 32;
 
 std::optional<std::span<const std::uint8_t>> password_span(const std::optional<std::string>& password) {
   if (!password) return std::nullopt;
@@ -22,32 +20,6 @@ std::string path_display_name(const std::filesystem::path& path) {
   const std::filesystem::path name = path.filename();
   const std::string text = (name.empty() ? path : name).string();
   return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-// A field (or one of its kids) of type Sig whose value is a signature dictionary.
-bool signed_field(const cos::CosDocument& document, const cos::CosObject& field, bool inherited_sig, int depth,
-                  std::unordered_set<std::uint32_t>& seen) {
-  if (depth > kMaxFieldDepth) return false;
-  if (const auto* id = field.as_reference(); id != nullptr && !seen.insert(id->number).second) return false;
-  const cos::ObjectRef resolved = document.resolve(field);
-  const cos::CosDictionary* dict = resolved->as_dictionary();
-  if (dict == nullptr) return false;
-  const auto type = dict->get_name("FT");
-  const bool is_sig = type ? *type == "Sig" : inherited_sig;
-  if (is_sig) {
-    if (const cos::CosObject* value = dict->get("V")) {
-      if (document.resolve(*value)->as_dictionary() != nullptr) return true;
-    }
-  }
-  const cos::CosObject* kids = dict->get("Kids");
-  if (kids == nullptr) return false;
-  const cos::ObjectRef kid_list = document.resolve(*kids);
-  if (const cos::CosArray* array = kid_list->as_array()) {
-    for (const cos::CosObject& kid : *array) {
-      if (signed_field(document, kid, is_sig, depth + 1, seen)) return true;
-    }
-  }
-  return false;
 }
 
 // The document written by `save` (incremental or full), dated now; a crash inside the writer
@@ -70,24 +42,7 @@ std::expected<base::SharedBytes, EngineError> dated_save(const Engine& engine, c
 }  // namespace
 
 bool document_is_signed(const cos::CosDocument& document) {
-  const auto root = document.root_id();
-  if (!root) return false;
-  const cos::ObjectRef catalog = document.get_object(root->number);
-  const cos::CosDictionary* catalog_dict = catalog->as_dictionary();
-  const cos::CosObject* form = catalog_dict != nullptr ? catalog_dict->get("AcroForm") : nullptr;
-  if (form == nullptr) return false;
-  const cos::ObjectRef form_dict = document.resolve(*form);
-  const cos::CosDictionary* acro = form_dict->as_dictionary();
-  const cos::CosObject* fields = acro != nullptr ? acro->get("Fields") : nullptr;
-  if (fields == nullptr) return false;
-  const cos::ObjectRef field_list = document.resolve(*fields);
-  const cos::CosArray* array = field_list->as_array();
-  if (array == nullptr) return false;
-  std::unordered_set<std::uint32_t> seen;
-  for (const cos::CosObject& field : *array) {
-    if (signed_field(document, field, false, 0, seen)) return true;
-  }
-  return false;
+  return !sign::signature_values(document).empty();
 }
 
 std::expected<base::SharedBytes, EngineError> Engine::document_bytes(std::uint64_t id) const {

@@ -357,6 +357,29 @@ TEST(PdfSignature, UnsignedAndNestedSignatureFieldsAreListed) {
   EXPECT_FALSE(reports[2].visible);
 }
 
+// The values a signed form carries, found at any depth: under an inherited /FT, in a nameless
+// kid, past a cycle in /Kids; a value that is not a dictionary, or of a field of another type,
+// is no signature.
+TEST(PdfSignature, SignatureValuesAreFoundAnywhereInTheFieldTree) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [3 0 R 6 0 R 7 0 R] >> >>");
+  pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
+  pdf.add("<< /T (outer) /FT /Sig /Kids [4 0 R 3 0 R] >>");
+  pdf.add("<< /T (inner) /V 5 0 R /Kids [8 0 R] >>");
+  pdf.add("<< /Type /Sig /ByteRange [0 1 2 3] >>");
+  pdf.add("<< /T (text) /FT /Tx /V << /Type /Sig >> >>");
+  pdf.add("<< /T (plain) /FT /Sig /V (not a dictionary) >>");
+  pdf.add("<< /V << /Type /Sig >> >>");
+  const cos::CosDocument document = load(pdf.build("/Root 1 0 R"));
+  const std::vector<SignatureValue> values = signature_values(document);
+  ASSERT_EQ(values.size(), 2U);
+  EXPECT_EQ(values[0].field, "outer.inner");
+  EXPECT_EQ(values[0].dictionary->as_dictionary()->get_name("Type"), "Sig");
+  EXPECT_NE(values[0].dictionary->as_dictionary()->get("ByteRange"), nullptr);
+  EXPECT_EQ(values[1].field, "outer.inner");
+  EXPECT_EQ(values[1].dictionary->as_dictionary()->get("ByteRange"), nullptr);
+}
+
 TEST(PdfSignature, HexadecimalContentsAndTextEntries) {
   const std::string text = "3a 0B\n4";
   EXPECT_EQ(decode_hex_contents(testing::bytes(text)), (std::vector<std::uint8_t>{0x3A, 0x0B, 0x40}));

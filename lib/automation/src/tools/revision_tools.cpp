@@ -1,15 +1,12 @@
 // doc_revisions: the saved revisions of an open document, oldest first, with the signatures that
 // sign exactly each one.
-#include <unordered_set>
-
 #include "handlers.hpp"
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/cos/object.hpp"
+#include "quirelet/sign/pdf_signature_fields.hpp"
 
 namespace quirelet::automation {
 namespace {
-
-constexpr int kMaxFieldDepth = 32;
 
 // A signed signature field: its full name and where the part of the file it covers ends.
 struct CoveredSignature {
@@ -30,57 +27,12 @@ std::optional<std::uint64_t> covered_end(const cos::CosDocument& document, const
   return static_cast<std::uint64_t>(*start) + static_cast<std::uint64_t>(*length);
 }
 
-void collect_signatures(const cos::CosDocument& document, const cos::CosObject& field, const std::string& parent_name,
-                        bool inherited_sig, int depth, std::unordered_set<std::uint32_t>& seen,
-                        std::vector<CoveredSignature>& found) {
-  if (depth > kMaxFieldDepth) return;
-  if (const auto* id = field.as_reference(); id != nullptr && !seen.insert(id->number).second) return;
-  const cos::ObjectRef resolved = document.resolve(field);
-  const cos::CosDictionary* dict = resolved->as_dictionary();
-  if (dict == nullptr) return;
-  std::string name = parent_name;
-  if (const cos::CosObject* partial = dict->get("T")) {
-    const cos::ObjectRef text = document.resolve(*partial);
-    if (const cos::CosString* string = text->as_string()) {
-      if (!name.empty()) name += '.';
-      name += cos::decode_text_string(*string);
-    }
-  }
-  const auto type = dict->get_name("FT");
-  const bool is_sig = type ? *type == "Sig" : inherited_sig;
-  if (is_sig) {
-    if (const cos::CosObject* value = dict->get("V")) {
-      const cos::ObjectRef signature = document.resolve(*value);
-      if (const cos::CosDictionary* signature_dict = signature->as_dictionary()) {
-        if (const auto end = covered_end(document, *signature_dict)) found.push_back({name, *end});
-      }
-    }
-  }
-  const cos::CosObject* kids = dict->get("Kids");
-  if (kids == nullptr) return;
-  const cos::ObjectRef kid_list = document.resolve(*kids);
-  if (const cos::CosArray* array = kid_list->as_array()) {
-    for (const cos::CosObject& kid : *array) collect_signatures(document, kid, name, is_sig, depth + 1, seen, found);
-  }
-}
-
 std::vector<CoveredSignature> signed_signatures(const cos::CosDocument& document) {
   std::vector<CoveredSignature> found;
-  const auto root = document.root_id();
-  if (!root) return found;
-  const cos::ObjectRef catalog = document.get_object(root->number);
-  const cos::CosDictionary* catalog_dict = catalog->as_dictionary();
-  const cos::CosObject* form = catalog_dict != nullptr ? catalog_dict->get("AcroForm") : nullptr;
-  if (form == nullptr) return found;
-  const cos::ObjectRef form_dict = document.resolve(*form);
-  const cos::CosDictionary* acro = form_dict->as_dictionary();
-  const cos::CosObject* fields = acro != nullptr ? acro->get("Fields") : nullptr;
-  if (fields == nullptr) return found;
-  const cos::ObjectRef field_list = document.resolve(*fields);
-  const cos::CosArray* array = field_list->as_array();
-  if (array == nullptr) return found;
-  std::unordered_set<std::uint32_t> seen;
-  for (const cos::CosObject& field : *array) collect_signatures(document, field, "", false, 0, seen, found);
+  for (const sign::SignatureValue& value : sign::signature_values(document)) {
+    if (const auto end = covered_end(document, *value.dictionary->as_dictionary()))
+      found.push_back({value.field, *end});
+  }
   return found;
 }
 

@@ -43,6 +43,15 @@ struct SignatureField {
 [[nodiscard]] std::vector<SignatureField> list_signature_fields(const cos::CosDocument& document);
 [[nodiscard]] std::set<std::string> signature_field_names(std::vector<SignatureField> fields);
 
+// A signature dictionary in the value of a field of type Sig (own or inherited /FT, named or
+// not, at any depth of the field tree), with the field's full name as its /T parts give it.
+struct SignatureValue {
+  std::string field;
+  cos::ObjectRef dictionary;
+};
+// Every such value in tree order, the fields of a signed form; never fails.
+[[nodiscard]] std::vector<SignatureValue> signature_values(const cos::CosDocument& document);
+
 // The dictionary of a dictionary or a stream, else null.
 [[nodiscard]] const cos::CosDictionary* dictionary_of(const cos::CosObject& object) noexcept;
 
