@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "inspection_collect.hpp"
+#include "quirelet/pagetree/page_tree.hpp"
 #include "structure_source.hpp"
 
 namespace quirelet::render {
@@ -14,7 +15,6 @@ namespace errors = pdf_reader::errors;
 constexpr std::uint32_t kMaxConversionDepth = 100;
 // Ancestors the resources walk visits before it gives up.
 constexpr std::size_t kMaxResourceAncestors = 100;
-constexpr std::uint32_t kMaxPageTreeDepth = 256;
 
 ObjectId tolerant_id(cos::ObjectId id) {
   return {id.number, id.generation};
@@ -156,38 +156,12 @@ std::expected<const TolerantDictionary*, TolerantError> CosSource::catalog() con
 }
 
 pdf_reader::PageMap CosSource::page_ids() const {
+  // The object layer's own walk, so that inspection numbers the pages of a damaged tree as the
+  // engine's edits and the drawing do.
   pdf_reader::PageMap pages;
-  const auto root = catalog();
-  if (!root) return pages;
-  const TolerantObject* pages_entry = lookup(**root, "Pages");
-  if (pages_entry == nullptr || !pages_entry->is(pdf_reader::ObjectKind::Reference)) return pages;
-
-  std::vector<std::pair<ObjectId, std::uint32_t>> stack{{*pages_entry->as_reference(), 0}};
-  ObjectIdSet visited;
-  while (!stack.empty()) {
-    const auto [id, depth] = stack.back();
-    stack.pop_back();
-    if (depth > kMaxPageTreeDepth || insert_object_id(visited, id)) continue;
-    const auto node = as_dictionary(id);
-    if (!node) continue;
-    const TolerantObject* type_entry = lookup(**node, "Type");
-    if (type_entry == nullptr) continue;
-    const auto type = resolve_or_raw(*this, *type_entry).as_name();
-    if (!type) continue;
-    const std::string_view type_name(reinterpret_cast<const char*>(type->data()), type->size());
-    if (type_name == "Pages") {
-      const TolerantObject* kids_entry = lookup(**node, "Kids");
-      if (kids_entry == nullptr) continue;
-      const auto* kids = std::get_if<pdf_reader::TolerantArray>(&resolve_or_raw(*this, *kids_entry).value());
-      if (kids == nullptr) continue;
-      // Last kid first, so that the first is taken next.
-      for (auto kid = kids->rbegin(); kid != kids->rend(); ++kid) {
-        if (const auto* kid_id = std::get_if<ObjectId>(&kid->value())) stack.emplace_back(*kid_id, depth + 1);
-      }
-    } else if (type_name == "Page") {
-      if (pages.size() == std::numeric_limits<std::uint32_t>::max()) return pages;
-      pages.emplace(static_cast<std::uint32_t>(pages.size() + 1), id);
-    }
+  for (const pagetree::PageEntry& page : pagetree::flatten_page_tree(document_)) {
+    if (pages.size() == std::numeric_limits<std::uint32_t>::max()) break;
+    pages.emplace_hint(pages.end(), static_cast<std::uint32_t>(pages.size() + 1), tolerant_id(page.id));
   }
   return pages;
 }

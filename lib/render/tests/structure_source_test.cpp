@@ -109,15 +109,17 @@ TEST(StructureSource, ConvertsRealsToSinglePrecisionAndRecordsUnreadableObjects)
 TEST(StructureSource, WalksPagesOnceAndFindsInheritedFonts) {
   testing::PdfBuilder builder;
   builder.add("<< /Type /Catalog /Pages 2 0 R >>");
-  builder.add("<< /Type /Pages /Kids [3 0 R 3 0 R 4 0 R << /Type /Page >> 2 0 R] /Resources 5 0 R >>");
+  builder.add("<< /Type /Pages /Kids [3 0 R 3 0 R 4 0 R << /Type /Page >> 8 0 R 2 0 R] /Resources 5 0 R >>");
   builder.add("<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 6 0 R >> >> >>");
   builder.add("<< /Type /Page /Parent 2 0 R >>");
   builder.add("<< /Font << /F1 7 0 R /F2 7 0 R >> >>");
   builder.add("<< /Type /Font /BaseFont /Near >>");
   builder.add("<< /Type /Font /BaseFont /Far >>");
+  builder.add("<< /Parent 2 0 R /MediaBox [0 0 10 10] >>");
   const auto sources = open_both(builder.build("/Root 1 0 R"));
-  const pdf_reader::PageMap pages = sources->cos->page_ids();
-  EXPECT_EQ(pages, (pdf_reader::PageMap{{1, {3, 0}}, {2, {4, 0}}}));
+  // A kid without /Type is a page to the object layer, as it is to the engine's edits and to the
+  // drawing, so inspection numbers the pages as they do.
+  EXPECT_EQ(sources->cos->page_ids(), (pdf_reader::PageMap{{1, {3, 0}}, {2, {4, 0}}, {3, {8, 0}}}));
 
   const auto base_font = [](const pdf_reader::FontMap& fonts, std::string_view key) {
     const auto found = fonts.find(testing::byte_vector(key));
