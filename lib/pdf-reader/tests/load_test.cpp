@@ -13,9 +13,9 @@ namespace quirelet::pdf_reader {
 namespace {
 
 using quirelet::testing::bytes;
+using quirelet::testing::PdfWriter;
 using quirelet::testing::text_of;
 using testing::CapturedLog;
-using testing::PdfWriter;
 
 std::expected<TolerantDocument, TolerantError> load(std::string_view file, bool strict = false) {
   TolerantLoadOptions options;
@@ -93,8 +93,8 @@ TEST(LoadTolerantDocument, FollowsThePrevChain) {
   pdf.finish(first);
   pdf.object(2, "(new)");
   pdf.object(3, "(three)");
-  const std::string updated =
-      pdf.finish(pdf.section_of_new_objects("/Size 4 /Root 1 0 R /Prev " + std::to_string(first)));
+  const std::size_t second = pdf.section_of_new_objects("/Size 4 /Root 1 0 R /Prev " + std::to_string(first));
+  const std::string updated = pdf.finish(second);
 
   // A section whose Prev names itself ends the chain.
   PdfWriter looping;
