@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "cli.hpp"
+#include "quirelet/platform/file_read.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -67,36 +68,9 @@ void print_error_line(std::string_view text) {
 }
 
 std::expected<base::SharedBytes, CliError> read_input_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(path_error(path, errno));
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat info{};
-  if (::fstat(fd, &info) != 0) return std::unexpected(path_error(path, errno));
-  // Reading a folder fails the way the platform says it does, as a plain read would.
-  if (S_ISDIR(info.st_mode)) return std::unexpected(path_error(path, EISDIR));
-  // Read straight into a buffer sized from the file. Once it is full, a small probe read tells
-  // whether the file grew meanwhile; only then does the buffer grow, so the bytes are always
-  // those of one complete read.
-  std::vector<std::uint8_t> bytes(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0);
-  std::size_t filled = 0;
-  std::uint8_t probe[1 << 16];
-  while (true) {
-    const bool full = filled == bytes.size();
-    std::uint8_t* target = full ? probe : bytes.data() + filled;
-    const ssize_t got = ::read(fd, target, full ? sizeof probe : bytes.size() - filled);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(path_error(path, errno));
-    }
-    if (got == 0) break;
-    if (full) bytes.insert(bytes.end(), probe, probe + got);
-    filled += static_cast<std::size_t>(got);
-  }
-  bytes.resize(filled);
-  return base::SharedBytes(std::move(bytes));
+  auto bytes = platform::read_file(path);
+  if (!bytes) return std::unexpected(path_error(path, bytes.error().value()));
+  return base::SharedBytes(std::move(*bytes));
 }
 
 std::error_code write_whole_file(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces) {

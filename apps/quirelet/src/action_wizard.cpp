@@ -4,9 +4,6 @@
 
 #include <imgui.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "app.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -153,13 +150,12 @@ void App::start_action_run(const std::vector<std::string>& paths, const std::str
   if (!action || paths.empty()) return;
   std::vector<ActionFile> files;
   for (const std::string& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto bytes = read_file_bytes(path);
+    if (!bytes) {
       set_status("Couldn't read " + display_file_name(path));
       return;
     }
-    files.push_back({display_file_name(path), std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)),
-                                                                        std::istreambuf_iterator<char>())});
+    files.push_back({display_file_name(path), std::move(*bytes)});
   }
   auto progress = std::make_shared<BatchProgress>();
   progress->total = files.size();

@@ -1,8 +1,4 @@
 // Opening, saving and closing documents, and the edits and history of the active one.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "app.hpp"
 #include "history_labels.hpp"
@@ -10,17 +6,22 @@
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/edit_rules.hpp"
 #include "quirelet/organize/initial_view.hpp"
+#include "quirelet/platform/file_read.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
+std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const std::string& path, std::size_t at_most) {
+  auto bytes = platform::read_file(path, at_most);
+  if (!bytes) return std::unexpected(bytes.error().message());
+  return std::move(*bytes);
+}
+
 std::expected<base::SharedBytes, std::string> read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::string(std::strerror(errno)));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::unexpected(std::string(std::strerror(errno)));
-  return base::SharedBytes(std::move(bytes));
+  auto bytes = read_file_bytes(path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  return base::SharedBytes(std::move(*bytes));
 }
 
 std::string display_file_name(const std::string& path) {

@@ -4,11 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "app.hpp"
 #include "combine_status.hpp"
@@ -71,15 +67,13 @@ void App::add_combine_paths(const std::vector<std::string>& paths) {
       if (!inside.empty()) add_combine_paths(inside);
       continue;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      set_status("Couldn't read " + display_file_name(given) + ": " + std::strerror(errno));
+    auto bytes = read_whole_file(path);
+    if (!bytes) {
+      set_status("Couldn't read " + display_file_name(given) + ": " + bytes.error());
       show_combine_screen();
       return;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    files.push_back(
-        {display_file_name(given), std::nullopt, base::SharedBytes(std::move(bytes)), modified_seconds(path)});
+    files.push_back({display_file_name(given), std::nullopt, std::move(*bytes), modified_seconds(path)});
   }
   add_combine_files(std::move(files));
 }

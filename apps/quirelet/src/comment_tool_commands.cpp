@@ -1,8 +1,5 @@
 // The commands that choose a comment tool or the Redact tool, the file a new attachment carries,
 // and what the control channel reports of the comment tools.
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 
 #include "app.hpp"
 #include "comment_page_geometry.hpp"
@@ -58,21 +55,17 @@ void App::add_attachment_comment(std::uint64_t page, annot::Point at, const std:
   const auto unreadable = [&](const std::string& why) {
     set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", why}}));
   };
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) return unreadable(error.message());
-  if (size > kMaxAttachmentBytes) {
+  // One byte past the limit tells a larger file without reading it whole.
+  auto data = read_file_bytes(path, kMaxAttachmentBytes + 1);
+  if (!data) return unreadable(data.error());
+  if (data->size() > kMaxAttachmentBytes) {
     set_status(display_file_name(path) + " is too large to attach");
     return;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return unreadable(std::generic_category().message(errno));
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return unreadable(std::generic_category().message(errno));
   annot::FileAttachment attachment;
   attachment.position = at;
   attachment.file_name = display_file_name(path);
-  attachment.data = std::move(data);
+  attachment.data = std::move(*data);
   const bool added = apply_edit(new_comment_operation(page, comment_tools_.settings, home_.settings.author,
                                                       CommentTool::AttachFile, std::move(attachment), {}));
   if (added && !comment_tools_.settings.keep_tool_selected) set_page_tool({}, {});

@@ -4,10 +4,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "app.hpp"
 #include "comments_text.hpp"
@@ -35,13 +32,9 @@ constexpr float kLabelColumn = 80;
 // At most one byte more than a stamp may hold: enough to refuse a larger file without reading it
 // whole.
 std::expected<base::SharedBytes, std::string> read_stamp_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::string(std::strerror(errno)));
-  std::vector<std::uint8_t> bytes(kMaxCustomStampBytes + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) return std::unexpected(std::string("read error"));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return base::SharedBytes(std::move(bytes));
+  auto bytes = read_file_bytes(path, kMaxCustomStampBytes + 1);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  return base::SharedBytes(std::move(*bytes));
 }
 
 }  // namespace

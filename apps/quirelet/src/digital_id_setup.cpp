@@ -3,9 +3,6 @@
 // way one entry joins the list and becomes the selection; no key or password is kept.
 #include <imgui.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "app.hpp"
 #include "dialog_buttons.hpp"
 #include "digital_id_rules.hpp"
@@ -121,17 +118,12 @@ bool App::draw_configure_step(SignDialogState& state, const ui::Palette& palette
 
 void App::continue_with_id_file(SignDialogState& state) {
   const std::string path = state.setup.file_path;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || path.empty()) {
-    state.error = path_error_text(path, std::strerror(path.empty() ? ENOENT : errno));
+  const auto bytes = read_file_bytes(path);
+  if (!bytes) {
+    state.error = path_error_text(path, bytes.error());
     return;
   }
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) {
-    state.error = path_error_text(path, std::strerror(errno));
-    return;
-  }
-  auto id = sign::read_digital_id(bytes, state.setup.file_password);
+  auto id = sign::read_digital_id(*bytes, state.setup.file_password);
   if (!id) {
     state.error = digital_id_error_text(id.error());
     return;

@@ -1,9 +1,5 @@
 // New documents that exist only in memory until saved: a blank page, the clipboard's picture or
 // text, and one page per chosen image.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "app.hpp"
 #include "clipboard_pictures.hpp"
@@ -14,11 +10,10 @@
 namespace quirelet::gui {
 
 std::expected<engine::ImageFile, std::string> read_image(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::string(std::strerror(errno)));
+  auto bytes = read_file_bytes(path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
   engine::ImageFile file;
-  file.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::unexpected(std::string(std::strerror(errno)));
+  file.bytes = std::move(*bytes);
   file.name = display_file_name(path);
   if (file.name == path && path.find('/') != std::string::npos) file.name.clear();
   return file;

@@ -92,6 +92,10 @@ struct DocumentFiles {
 [[nodiscard]] std::string pdf_name_for(std::string_view file_name);
 // One image gives its own name as a PDF; several give "Images.pdf".
 [[nodiscard]] std::string image_document_name(const std::vector<engine::ImageFile>& files);
+// The file's bytes, at most `at_most` of them (one past a limit tells a file is larger); the
+// error is the reason, a folder's too.
+[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(
+    const std::string& path, std::size_t at_most = std::numeric_limits<std::size_t>::max());
 // The file's bytes, read whole; the error is the reason.
 [[nodiscard]] std::expected<base::SharedBytes, std::string> read_whole_file(const std::string& path);
 // A picture file's bytes and the name messages give it; the error is the reason.

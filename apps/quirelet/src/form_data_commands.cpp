@@ -88,7 +88,7 @@ void App::import_form_data() {
       platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
       [](App& app, std::vector<std::string> paths) {
         const std::string& path = paths.front();
-        auto bytes = read_data_file(path);
+        auto bytes = read_whole_file(path);
         if (!bytes) {
           app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
           return;
@@ -106,7 +106,7 @@ void App::pick_button_icon(const std::string& field) {
       platform::FileDialogKind::OpenFile, std::move(dialog), binding_of_active_tab(),
       [field](App& app, std::vector<std::string> paths) {
         const std::string& path = paths.front();
-        auto bytes = read_data_file(path);
+        auto bytes = read_whole_file(path);
         if (!bytes) {
           app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", path}, {"e", bytes.error()}}));
           return;
@@ -124,7 +124,7 @@ void App::merge_data_files() {
         std::vector<engine::NamedBytes> sources;
         for (const std::string& path : paths) {
           const std::string name = std::filesystem::path(path).filename().string();
-          auto bytes = read_data_file(path);
+          auto bytes = read_whole_file(path);
           if (!bytes) {
             app.set_status(placeholder_text("Couldn't read {name}: {e}", {{"name", name}, {"e", bytes.error()}}));
             return;

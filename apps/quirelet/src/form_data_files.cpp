@@ -1,10 +1,6 @@
 #include "form_data_files.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "quirelet/ui/text/lookup.hpp"
@@ -23,16 +19,6 @@ xfdf::FormDataFormat form_data_format_for(std::string_view path) {
   const std::string extension = std::filesystem::path(path).extension().string();
   if (extension.size() < 2) return xfdf::FormDataFormat::Xfdf;
   return xfdf::format_from_extension(std::string_view(extension).substr(1)).value_or(xfdf::FormDataFormat::Xfdf);
-}
-
-std::expected<base::SharedBytes, std::string> read_data_file(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return std::unexpected(std::string(std::strerror(EISDIR)));
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::string(std::strerror(errno)));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::unexpected(std::string(std::strerror(errno)));
-  return base::SharedBytes(std::move(bytes));
 }
 
 std::string merged_notice(std::size_t file_count, std::string_view path) {

@@ -15,8 +15,7 @@ namespace quirelet::gui {
 [[nodiscard]] std::string form_data_file_name(std::string_view document_name);
 // The format of the chosen file's extension; XFDF for none or an unknown one.
 [[nodiscard]] xfdf::FormDataFormat form_data_format_for(std::string_view path);
-// The whole file, or the system's text for why it could not be read.
-[[nodiscard]] std::expected<base::SharedBytes, std::string> read_data_file(const std::string& path);
+
 // "Merged 1 file into {path}" or "Merged {n} files into {path}", translated.
 [[nodiscard]] std::string merged_notice(std::size_t file_count, std::string_view path);
 

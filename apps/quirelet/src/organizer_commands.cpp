@@ -1,8 +1,6 @@
 // The organizer's commands and options, the requests its controls leave, and the page clipboard.
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "app.hpp"
 #include "document_options.hpp"
@@ -189,13 +187,12 @@ void App::insert_pages_from_files(const std::vector<std::string>& paths) {
   tab.insert_position.reset();
   PageSet inserted;
   for (const std::string& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
+    auto read = read_whole_file(path);
+    if (!read) {
       set_status("Couldn't read " + display_file_name(path));
       return;
     }
-    base::SharedBytes pdf(std::move(bytes));
+    base::SharedBytes pdf = std::move(*read);
     // Pictures and text files go in as the pages they convert to.
     const auto kind = create::classify_input_file(display_file_name(path), pdf.span());
     if (kind == create::InputKind::Image || kind == create::InputKind::Text) {

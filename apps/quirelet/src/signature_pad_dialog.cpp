@@ -2,9 +2,6 @@
 // picture, saved with the settings and made the Fill & Sign tool's value.
 #include <imgui.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "app.hpp"
 #include "quirelet/engine/signature_images.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
@@ -19,18 +16,12 @@ constexpr float kPadHeight = 160;
 
 // A picture file within the signature limits, decoded; the error says what is wrong with it.
 std::expected<ui::SignatureImage, std::string> read_signature_picture(const std::string& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) return std::unexpected("Couldn't read the image: " + error.message());
-  if (size > engine::kMaxSignatureFileBytes) {
+  const auto bytes = read_file_bytes(path, engine::kMaxSignatureFileBytes + 1);
+  if (!bytes) return std::unexpected("Couldn't read the image: " + bytes.error());
+  if (bytes->size() > engine::kMaxSignatureFileBytes) {
     return std::unexpected(engine::SignatureImageError{engine::SignatureImageError::TooLarge{}}.describe());
   }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    return std::unexpected(std::string("Couldn't read the image"));
-  }
-  auto image = engine::load_signature_image(bytes);
+  auto image = engine::load_signature_image(*bytes);
   if (!image) return std::unexpected(image.error().describe());
   return ui::SignatureImage{image->png, image->rgba, image->width, image->height};
 }

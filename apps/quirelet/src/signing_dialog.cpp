@@ -3,9 +3,6 @@
 // signed file goes. Writing it is sign_and_save's (signing_save.cpp).
 #include <imgui.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "app.hpp"
 #include "comments_text.hpp"
 #include "dialog_buttons.hpp"
@@ -179,11 +176,9 @@ std::expected<sign::DigitalId, std::string> open_digital_id(const DigitalIdEntry
     if (!found) return std::unexpected(found.error().describe());
     return std::move(*found);
   }
-  std::ifstream in(entry.path, std::ios::binary);
-  if (!in) return std::unexpected(path_error_text(entry.path, std::strerror(errno)));
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::unexpected(path_error_text(entry.path, std::strerror(errno)));
-  auto id = sign::read_digital_id(bytes, password);
+  const auto bytes = read_file_bytes(entry.path);
+  if (!bytes) return std::unexpected(path_error_text(entry.path, bytes.error()));
+  auto id = sign::read_digital_id(*bytes, password);
   if (!id) return std::unexpected(digital_id_error_text(id.error()));
   return std::move(*id);
 }

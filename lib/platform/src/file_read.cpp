@@ -1,0 +1,58 @@
+#include "quirelet/platform/file_read.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace quirelet::platform {
+namespace {
+
+std::error_code system_error(int code) {
+  return {code, std::generic_category()};
+}
+
+struct FileDescriptor {
+  int fd;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+std::expected<std::vector<std::uint8_t>, std::error_code> read_file(const std::string& path, std::size_t at_most) {
+  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) return std::unexpected(system_error(errno));
+  struct stat info{};
+  if (::fstat(file.fd, &info) != 0) return std::unexpected(system_error(errno));
+  if (S_ISDIR(info.st_mode)) return std::unexpected(system_error(EISDIR));
+  // Read straight into a buffer sized from the file. Once it is full, a small probe read tells
+  // whether the file grew meanwhile; only then does the buffer grow, so the bytes are always
+  // those of one complete read.
+  const std::size_t stated = info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  std::vector<std::uint8_t> bytes(std::min(stated, at_most));
+  std::size_t filled = 0;
+  std::uint8_t probe[1 << 16];
+  while (filled < at_most) {
+    const bool full = filled == bytes.size();
+    std::uint8_t* target = full ? probe : bytes.data() + filled;
+    const std::size_t room = full ? std::min(sizeof probe, at_most - filled) : bytes.size() - filled;
+    const ssize_t got = ::read(file.fd, target, room);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(system_error(errno));
+    }
+    if (got == 0) break;
+    if (full) bytes.insert(bytes.end(), probe, probe + got);
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+}  // namespace quirelet::platform
