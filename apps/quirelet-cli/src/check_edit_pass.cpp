@@ -1,13 +1,12 @@
 #include "check_edit_pass.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/writer.hpp"
+#include "quirelet/platform/file_read.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -57,12 +56,10 @@ void reload(std::vector<std::uint8_t> saved) {
 }  // namespace
 
 CommandResult run_edit_pass(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::unexpected(CliError::message(std::generic_category().message(errno)));
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return std::unexpected(CliError::message(std::generic_category().message(errno)));
+  auto bytes = platform::read_file(path);
+  if (!bytes) return std::unexpected(CliError::message(bytes.error().message()));
 
-  std::optional<cos::CosDocument> document = load(std::move(bytes));
+  std::optional<cos::CosDocument> document = load(std::move(*bytes));
   if (!document) return {};
   decode_objects(*document);
   mark_catalog(*document);

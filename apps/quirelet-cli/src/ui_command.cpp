@@ -2,8 +2,6 @@
 // over its control channel, the result printed as JSON.
 #include <array>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 
@@ -11,6 +9,7 @@
 #include "commands.hpp"
 #include "quirelet/base/base64.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/platform/file_read.hpp"
 #include "quirelet/platform/loopback_socket.hpp"
 #include "ui_client.hpp"
 
@@ -127,10 +126,9 @@ CommandResult run_ui(Words words) {
     return std::unexpected(
         CliError::message("ui: missing --control FILE (start the app with `Quirelet --control FILE`)"));
   const std::string& path = *split.control;
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::unexpected(CliError::message(path + ": " + std::error_code(errno, std::system_category()).message()));
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto bytes = platform::read_file(path);
+  if (!bytes) return std::unexpected(CliError::message(path + ": " + bytes.error().message()));
+  const std::string text(bytes->begin(), bytes->end());
   nlohmann::json file;
   try {
     file = nlohmann::json::parse(text);
