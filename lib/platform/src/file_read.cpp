@@ -15,18 +15,19 @@ std::error_code system_error(int code) {
 }
 
 struct FileDescriptor {
-  int fd;
+  explicit FileDescriptor(int descriptor) : fd(descriptor) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   ~FileDescriptor() {
     if (fd >= 0) ::close(fd);
   }
+  int fd;
 };
 
 }  // namespace
 
 std::expected<std::vector<std::uint8_t>, std::error_code> read_file(const std::string& path, std::size_t at_most) {
-  const FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.fd < 0) return std::unexpected(system_error(errno));
   struct stat info{};
   if (::fstat(file.fd, &info) != 0) return std::unexpected(system_error(errno));
