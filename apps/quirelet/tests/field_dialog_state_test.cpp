@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "document_files.hpp"
 #include "form_data_files.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/testing/testing.hpp"
@@ -361,7 +362,7 @@ TEST(FormDataFiles, NamesAndFormats) {
       {"/tmp/.csv", FormDataFormat::Xfdf},  {"/tmp/a.xfdf", FormDataFormat::Xfdf},
   };
   for (const auto& [path, format] : formats) EXPECT_EQ(form_data_format_for(path), format) << path;
-  EXPECT_FALSE(read_data_file("/nonexistent/folder/file.xfdf").has_value());
+  EXPECT_FALSE(read_whole_file("/nonexistent/folder/file.xfdf").has_value());
 }
 
 }  // namespace
