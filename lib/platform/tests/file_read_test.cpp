@@ -29,7 +29,7 @@ class Folder {
   [[nodiscard]] std::string file(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
     const std::string path = (path_ / name).string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), out);
     std::fclose(out);
     return path;
   }
