@@ -3,6 +3,7 @@
 
 #include "commands.hpp"
 #include "page_document.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/render/inspection.hpp"
 
 namespace quirelet::cli {
@@ -73,7 +74,7 @@ CommandResult run_info(Words words) {
   auto bytes = read_input_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   const std::optional<std::string> password = option_value(words, "--password");
-  const auto inspection = render::inspect_document(std::move(*bytes), password_bytes(password));
+  const auto inspection = render::inspect_document(std::move(*bytes), base::optional_byte_view(password));
   if (!inspection) return std::unexpected(CliError::message(inspection.error().describe()));
   return print_line(summary_of(*inspection, path).dump(2));
 }

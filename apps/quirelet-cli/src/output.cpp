@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "cli.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/platform/file_read.hpp"
 
 namespace quirelet::cli {
@@ -78,7 +79,7 @@ std::error_code write_whole_file(const std::string& path, std::span<const std::s
   if (fd < 0) return {errno, std::generic_category()};
   int error = 0;
   for (const auto piece : pieces) {
-    error = write_all(fd, std::string_view(reinterpret_cast<const char*>(piece.data()), piece.size()));
+    error = write_all(fd, base::text_view(piece));
     if (error != 0) break;
   }
   if (::close(fd) != 0 && error == 0) error = errno;

@@ -2,12 +2,9 @@
 
 #include <memory>
 
-namespace quirelet::cli {
+#include "quirelet/base/byte_views.hpp"
 
-std::optional<std::span<const std::uint8_t>> password_bytes(const std::optional<std::string>& password) {
-  if (!password) return std::nullopt;
-  return std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-}
+namespace quirelet::cli {
 
 render::RenderDocument open_page_document(const base::SharedBytes& bytes, const std::optional<std::string>& password) {
   render::RenderOpenOptions options;

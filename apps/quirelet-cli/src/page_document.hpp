@@ -5,12 +5,12 @@
 #include <string>
 
 #include "cli.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/render/render_document.hpp"
 
 namespace quirelet::cli {
 
 // The password of `--password` as the readers take it, none without the option.
-[[nodiscard]] std::optional<std::span<const std::uint8_t>> password_bytes(const std::optional<std::string>& password);
 
 // A render document over the bytes whose open options carry only the password.
 [[nodiscard]] render::RenderDocument open_page_document(const base::SharedBytes& bytes,

@@ -8,6 +8,7 @@
 
 #include "commands.hpp"
 #include "page_document.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
 
 namespace quirelet::cli {
@@ -81,8 +82,7 @@ std::vector<std::uint8_t> pam_file(std::uint32_t width, std::uint32_t height, st
 CommandResult write_pam_file(const std::string& path, std::uint32_t width, std::uint32_t height,
                              std::span<const std::uint8_t> pixels) {
   const std::string header = pam_header(width, height);
-  const std::array<std::span<const std::uint8_t>, 2> pieces{
-      std::span(reinterpret_cast<const std::uint8_t*>(header.data()), header.size()), pixels};
+  const std::array<std::span<const std::uint8_t>, 2> pieces{base::byte_view(header), pixels};
   return write_output_file(path, pieces);
 }
 

@@ -6,6 +6,7 @@
 
 #include "commands.hpp"
 #include "page_document.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_text.hpp"
 #include "quirelet/render/page_text_queries.hpp"
@@ -37,7 +38,7 @@ std::expected<std::uint64_t, CliError> page_count(const render::RenderDocument& 
                                                   const base::SharedBytes& bytes,
                                                   const std::optional<std::string>& password) {
   if (const std::uint64_t count = document.page_count(); count > 0) return count;
-  const auto inspection = render::inspect_document(bytes, password_bytes(password));
+  const auto inspection = render::inspect_document(bytes, base::optional_byte_view(password));
   if (!inspection) return std::unexpected(CliError::message("text: " + inspection.error().describe()));
   if (!inspection->pages.empty()) return std::unexpected(CliError::message("text: the document could not be parsed"));
   return 0;

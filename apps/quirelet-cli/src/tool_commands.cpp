@@ -7,6 +7,7 @@
 #include "quirelet/automation/dispatcher.hpp"
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "session_args.hpp"
 
 namespace quirelet::cli {
@@ -81,7 +82,7 @@ CommandResult run_script(automation::ToolSession& session, const std::string& pa
   const auto bytes = read_input_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   const std::span<const std::uint8_t> span = bytes->span();
-  auto steps = automation::parse_json_text(std::string_view(reinterpret_cast<const char*>(span.data()), span.size()));
+  auto steps = automation::parse_json_text(base::text_view(span));
   if (!steps) return std::unexpected(CliError::message(path + ": " + steps.error()));
   if (!steps->is_array()) {
     return std::unexpected(CliError::message(path + ": invalid type: " + std::string(steps->type_name()) +

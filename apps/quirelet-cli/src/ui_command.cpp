@@ -8,6 +8,7 @@
 #include "cli.hpp"
 #include "commands.hpp"
 #include "quirelet/base/base64.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/platform/file_read.hpp"
 #include "quirelet/platform/loopback_socket.hpp"
@@ -100,7 +101,7 @@ std::expected<nlohmann::json, std::string> control_exchange(const platform::Loop
   if (auto sent = socket.send_all(request.dump() + "\n"); !sent) return std::unexpected(sent.error().message());
   auto line = reader.next_line();
   if (!line) return std::unexpected(line.error());
-  if (!base::is_valid_utf8(std::span(reinterpret_cast<const std::uint8_t*>(line->data()), line->size())))
+  if (!base::is_valid_utf8(base::byte_view(*line)))
     return std::unexpected(std::string("stream did not contain valid UTF-8"));
   nlohmann::json response;
   try {

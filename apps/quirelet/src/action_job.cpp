@@ -1,5 +1,6 @@
 #include "action_job.hpp"
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/platform/thread.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 
@@ -51,7 +52,7 @@ std::string run_action_job(const engine::ActionPreset& action, std::vector<Actio
       failure = result.error();
     } else {
       const auto span = result->span();
-      const std::string_view text(reinterpret_cast<const char*>(span.data()), span.size());
+      const std::string_view text = base::text_view(span);
       if (auto written = ui::shell::write_file_atomically(folder / name, text); !written) {
         failure = written.error();
       } else {

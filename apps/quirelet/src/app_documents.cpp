@@ -2,6 +2,7 @@
 
 #include "app.hpp"
 #include "history_labels.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/edit_rules.hpp"
@@ -310,7 +311,7 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
     return false;
   }
   const auto span = bytes->span();
-  const std::string_view view(reinterpret_cast<const char*>(span.data()), span.size());
+  const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
     set_status("Couldn't save " + name + ": " + written.error());
     return false;

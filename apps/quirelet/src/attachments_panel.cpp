@@ -6,6 +6,7 @@
 
 #include "app.hpp"
 #include "panels_draw.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/rows.hpp"
@@ -66,11 +67,7 @@ void App::act_on_attachment(const AttachmentAction& action) {
   const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
   if (session == nullptr || action.index >= session->inspection.attachments.size()) return;
   const render::AttachmentSummary& attachment = session->inspection.attachments[action.index];
-  std::optional<std::span<const std::uint8_t>> password;
-  if (session->reload_password) {
-    password = std::span(reinterpret_cast<const std::uint8_t*>(session->reload_password->data()),
-                         session->reload_password->size());
-  }
+  const std::optional<std::span<const std::uint8_t>> password = base::optional_byte_view(session->reload_password);
   auto bytes = render::extract_attachment(session->file_bytes.span(), password, attachment);
   if (!bytes) {
     set_status(
@@ -91,7 +88,7 @@ void App::act_on_attachment(const AttachmentAction& action) {
   request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
                       [data = std::move(*bytes)](App& app, std::vector<std::string> paths) {
                         if (paths.empty()) return;
-                        const std::string_view view(reinterpret_cast<const char*>(data.data()), data.size());
+                        const std::string_view view = base::text_view(data);
                         if (auto written = ui::shell::write_file_atomically(paths.front(), view); !written) {
                           app.set_status(ui::fill_placeholders(ui::tr("Couldn't save: {e}"), {{"e", written.error()}}));
                           return;

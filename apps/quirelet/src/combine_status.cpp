@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/render/inspection.hpp"
 
@@ -18,14 +19,9 @@ constexpr std::size_t kFolderLimit = 1000;
 
 enum class LoadAnswer : std::uint8_t { Opened, NeedsPassword, WrongPassword, NotPermitted, Failed };
 
-std::optional<std::span<const std::uint8_t>> password_span(const std::optional<std::string>& password) {
-  if (!password) return std::nullopt;
-  return std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-}
-
 LoadAnswer load_answer(const base::SharedBytes& document, const std::optional<std::string>& password,
                        std::string& message) {
-  auto loaded = cos::load_document(document, password_span(password), kDecodeLimit);
+  auto loaded = cos::load_document(document, base::optional_byte_view(password), kDecodeLimit);
   if (!loaded) {
     if (loaded.error().kind == cos::CosErrorKind::PasswordRequired) return LoadAnswer::NeedsPassword;
     if (loaded.error().kind == cos::CosErrorKind::WrongPassword) return LoadAnswer::WrongPassword;
@@ -48,7 +44,7 @@ std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status
   const LoadAnswer answer = load_answer(document, password, message);
   if (answer == LoadAnswer::WrongPassword) return std::unexpected(std::nullopt);
   const std::string empty;
-  auto inspection = render::inspect_document(document, password_span(password ? password : empty));
+  auto inspection = render::inspect_document(document, base::optional_byte_view(password ? password : empty));
   if (answer == LoadAnswer::Failed && !inspection) return std::unexpected(message);
   CombineFileStatus status;
   if (inspection) status.page_count = inspection->pages.size();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/image_files.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
@@ -223,8 +224,7 @@ void App::draw_image_menu() {
                           }
                           std::filesystem::path path(paths.front());
                           if (!path.has_extension()) path += "." + std::string(exported->extension);
-                          const std::string_view bytes(reinterpret_cast<const char*>(exported->data.data()),
-                                                       exported->data.size());
+                          const std::string_view bytes = base::text_view(exported->data);
                           if (auto written = ui::shell::write_file_atomically(path, bytes); !written) {
                             app.set_status("Couldn't save the image: " + written.error());
                             return;

@@ -8,6 +8,7 @@
 
 #include "app.hpp"
 #include "dialog_buttons.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -109,9 +110,8 @@ void App::extract_pages() {
 bool App::write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder) {
   for (const FileToSave& file : files) {
     const auto bytes = file.bytes.span();
-    if (auto written = ui::shell::write_file_atomically(
-            std::filesystem::path(folder) / file.name,
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (auto written =
+            ui::shell::write_file_atomically(std::filesystem::path(folder) / file.name, base::text_view(bytes));
         !written) {
       set_status(fill_placeholders(tr("Couldn't write {name}: {e}"), {{"name", file.name}, {"e", written.error()}}));
       return false;

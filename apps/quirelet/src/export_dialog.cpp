@@ -9,6 +9,7 @@
 #include "app.hpp"
 #include "comments_text.hpp"
 #include "dialog_buttons.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/document_export.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -199,7 +200,7 @@ void App::export_to_format(engine::ExportFormat format) {
 
 void App::write_export_file(const base::SharedBytes& bytes, const std::string& path) {
   const auto span = bytes.span();
-  const std::string_view view(reinterpret_cast<const char*>(span.data()), span.size());
+  const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
     set_status(fill_placeholders(tr("Couldn't write {name}: {e}"), {{"name", path}, {"e", written.error()}}));
     return;

@@ -25,7 +25,7 @@ using Outcome = std::expected<std::string, std::string>;
 
 std::expected<void, std::string> write_into_folder(const std::filesystem::path& folder, const std::string& name,
                                                    std::span<const std::uint8_t> bytes) {
-  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string_view view = base::text_view(bytes);
   if (auto written = ui::shell::write_file_atomically(folder / name, view); !written) {
     return std::unexpected(name + ": " + written.error());
   }

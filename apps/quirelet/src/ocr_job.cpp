@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ocr_rules.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/ocr/recognizer.hpp"
 #include "quirelet/platform/thread.hpp"
@@ -35,7 +36,7 @@ std::expected<std::uint64_t, std::string> recognize_file(const PickedFile& file,
     bytes = std::move(*saved);
   }
   const auto span = bytes.span();
-  const std::string_view text(reinterpret_cast<const char*>(span.data()), span.size());
+  const std::string_view text = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(folder / file.name, text); !written) {
     return std::unexpected(written.error());
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -113,7 +114,7 @@ void App::finish_optimize(std::uint64_t document, bool named_optimized, Optimize
 
 void App::write_optimized_copy(const OptimizedCopy& copy, const std::string& path) {
   const auto span = copy.bytes.span();
-  const std::string_view view(reinterpret_cast<const char*>(span.data()), span.size());
+  const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
     set_status(ui::fill_placeholders(ui::tr("Couldn't write {path}: {e}"), {{"path", path}, {"e", written.error()}}));
     return;

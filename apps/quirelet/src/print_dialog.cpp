@@ -10,6 +10,7 @@
 #include "comments_text.hpp"
 #include "dialog_buttons.hpp"
 #include "print_preview.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/print/print_options.hpp"
 #include "quirelet/print/printer.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -369,7 +370,7 @@ bool App::save_print_ready_pdf(const std::string& name, base::SharedBytes pdf) {
 
 bool App::write_print_ready_pdf(const base::SharedBytes& pdf, const std::string& path) {
   const auto span = pdf.span();
-  const std::string_view view(reinterpret_cast<const char*>(span.data()), span.size());
+  const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
     set_status(fill_placeholders(tr("Could not save: {e}"), {{"e", written.error()}}));
     return false;

@@ -4,6 +4,7 @@
 #include "app.hpp"
 #include "dialog_page_files.hpp"
 #include "digital_id_rules.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/sign/windows_store.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -52,9 +53,7 @@ std::expected<void, std::string> App::sign_and_save(const PendingSignature& pend
   auto bytes = engine_.sign_document(pending.document, pending.id, pending.options);
   if (!bytes) return std::unexpected(bytes.error().describe());
   const auto span = bytes->span();
-  if (auto written = ui::shell::write_file_atomically(
-          path, std::string_view(reinterpret_cast<const char*>(span.data()), span.size()));
-      !written) {
+  if (auto written = ui::shell::write_file_atomically(path, base::text_view(span)); !written) {
     return std::unexpected("Could not save: " + written.error());
   }
   // The document continues as the signed file, with nothing left to undo.

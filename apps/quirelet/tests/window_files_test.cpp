@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "desktop_drop.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/created_documents.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/testing/qpdf.hpp"
@@ -45,7 +46,7 @@ std::string read_file(const fs::path& path) {
 }
 
 std::string as_string(const base::SharedBytes& bytes) {
-  return {reinterpret_cast<const char*>(bytes.span().data()), bytes.span().size()};
+  return std::string(base::text_view(bytes.span()));
 }
 
 class WindowFiles : public WindowSession {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/document.hpp"
 
@@ -34,7 +35,7 @@ namespace quirelet::a11y {
 
 // A name as text: its bytes read as UTF-8, invalid sequences replaced.
 [[nodiscard]] inline std::string name_text(std::string_view bytes) {
-  return base::utf8_lossy({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  return base::utf8_lossy(base::byte_view(bytes));
 }
 
 [[nodiscard]] inline bool is_name(const cos::CosObject* value, std::string_view name) {

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::annot {
@@ -26,7 +27,7 @@ std::string_view line_ending_name(LineEnding ending) noexcept {
 }
 
 bool is_known_line_ending(std::string_view name) noexcept {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(name);
   return base::is_valid_utf8(bytes) && line_ending_from_name(name).has_value();
 }
 

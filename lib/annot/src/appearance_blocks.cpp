@@ -6,6 +6,7 @@
 
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/values.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::annot {
@@ -27,7 +28,7 @@ std::string color_op(const RgbColor& color, std::string_view op) {
 std::vector<std::string> split_white_space(std::string_view text) {
   std::vector<std::string> words;
   std::string current;
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   std::size_t pos = 0;
   while (pos < bytes.size()) {
     const std::size_t start = pos;
@@ -176,7 +177,7 @@ cos::CosObject make_appearance_stream(const std::array<double, 4>& bbox, std::st
   dict.set("BBox", cos::CosObject(cos::CosArray{cos::CosObject(bbox[0]), cos::CosObject(bbox[1]),
                                                 cos::CosObject(bbox[2]), cos::CosObject(bbox[3])}));
   dict.set("Resources", cos::CosObject(std::move(resources)));
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(content);
   return cos::CosObject(cos::CosStream::new_flate(std::move(dict), bytes));
 }
 

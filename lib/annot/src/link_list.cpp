@@ -4,6 +4,7 @@
 #include "object_store.hpp"
 #include "quirelet/annot/links.hpp"
 #include "quirelet/annot/page_annots.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::annot {
@@ -25,7 +26,7 @@ std::vector<double> read_number_list(const cos::CosDocument& doc, const cos::Cos
 }
 
 std::string lossy_text(std::string_view bytes) {
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return base::utf8_lossy(base::byte_view(bytes));
 }
 
 LinkTarget page_or_named(const cos::CosDocument& doc, const std::vector<cos::ObjectId>& pages,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::annot::detail {
@@ -27,7 +28,7 @@ std::string name_text(const cos::CosObject* object) {
   if (object == nullptr) return {};
   const auto bytes = object->name();
   if (!bytes) return {};
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  return base::utf8_lossy(base::byte_view(*bytes));
 }
 
 std::string subtype_text(const cos::CosDictionary& dict) {

@@ -9,6 +9,7 @@
 
 #include "quirelet/annot/appearance.hpp"
 #include "quirelet/annot/page_annots.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/document.hpp"
 #include "quirelet/cos/parser.hpp"
 #include "quirelet/cos/writer.hpp"
@@ -91,7 +92,7 @@ inline cos::CosDocument document_with(std::string_view annots, const std::vector
 
 // A dictionary written in PDF syntax.
 inline cos::CosDictionary parse_dict(std::string_view text) {
-  cos::CosCursor cursor(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  cos::CosCursor cursor(base::byte_view(text));
   auto parsed = cos::parse_object(cursor);
   EXPECT_TRUE(parsed.has_value()) << text;
   return parsed && parsed->as_dictionary() != nullptr ? *parsed->as_dictionary() : cos::CosDictionary{};

@@ -8,6 +8,7 @@
 #include "quirelet/automation/catalogue/tool_catalog.hpp"
 #include "quirelet/automation/mcp/mcp_server.hpp"
 #include "quirelet/automation/mcp/tool_results.hpp"
+#include "quirelet/base/byte_views.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -209,7 +210,7 @@ TEST(McpToolResults, Base64UsesPaddedStandardAlphabet) {
   const std::pair<std::string, std::string> cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
                                                        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xfb\xff", "+/8="}};
   for (const auto& [plain, encoded] : cases) {
-    EXPECT_EQ(base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size())), encoded);
+    EXPECT_EQ(base64_encode(base::byte_view(plain)), encoded);
   }
 }
 

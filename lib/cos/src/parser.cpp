@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "syntax.hpp"
@@ -84,7 +85,7 @@ std::expected<CosObject, CosError> parse_keyword(CosCursor& cursor) {
     base::append_hex_byte(message, b, base::HexCase::Lower);
     return std::unexpected(CosError::syntax(std::move(message), start));
   }
-  const std::string_view text(reinterpret_cast<const char*>(token.data()), token.size());
+  const std::string_view text = base::text_view(token);
   if (text == "true") return CosObject(true);
   if (text == "false") return CosObject(false);
   if (text == "null") return CosObject(nullptr);

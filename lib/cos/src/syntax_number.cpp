@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "syntax.hpp"
 
@@ -16,10 +17,6 @@ namespace {
 
 constexpr std::uint64_t kMaxObjectNumber = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kMaxGeneration = std::numeric_limits<std::uint16_t>::max();
-
-[[nodiscard]] std::string_view as_text(std::span<const std::uint8_t> bytes) noexcept {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 [[nodiscard]] std::string_view drop_leading_plus(std::string_view text) noexcept {
   const std::size_t first = text.find_first_not_of('+');
@@ -138,7 +135,7 @@ struct RealPrefix {
   const std::size_t after_number = cursor.position();
   cursor.skip_whitespace();
   if (!cursor.at_end() && is_digit(cursor.peek())) {
-    const std::string_view generation = as_text(cursor.read_regular());
+    const std::string_view generation = base::text_view(cursor.read_regular());
     const bool all_digits = generation.find_first_not_of("0123456789") == std::string_view::npos;
     if (all_digits && cursor.match_keyword("R")) {
       return CosObject(ObjectId{static_cast<std::uint32_t>(number), generation_of(generation)});
@@ -154,7 +151,7 @@ std::expected<CosObject, CosError> parse_number(CosCursor& cursor) {
   const std::size_t start = cursor.position();
   const std::span<const std::uint8_t> token = cursor.read_regular();
   if (!base::is_valid_utf8(token)) return std::unexpected(CosError::syntax("bad number", cursor.position()));
-  const std::string_view text = as_text(token);
+  const std::string_view text = base::text_view(token);
   if (text.find('.') != std::string_view::npos) return CosObject(read_real_with_period(text));
   if (const std::optional<std::int64_t> integer = read_integer(drop_leading_plus(text))) {
     return integer_or_reference(cursor, *integer);
@@ -165,7 +162,7 @@ std::expected<CosObject, CosError> parse_number(CosCursor& cursor) {
 }
 
 std::optional<std::uint64_t> parse_header_number(std::span<const std::uint8_t> token) noexcept {
-  std::string_view text = as_text(token);
+  std::string_view text = base::text_view(token);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty() || !is_digit(static_cast<std::uint8_t>(text.front()))) return std::nullopt;
   std::uint64_t value = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/chars.hpp"
 #include "syntax.hpp"
 
@@ -115,9 +116,7 @@ namespace quirelet::cos {
 
 std::string parse_name(CosCursor& cursor) {
   const std::span<const std::uint8_t> token = cursor.read_regular();
-  const auto as_chars = [](std::span<const std::uint8_t> bytes) {
-    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  };
+  const auto as_chars = [](std::span<const std::uint8_t> bytes) { return std::string(base::text_view(bytes)); };
   if (std::find(token.begin(), token.end(), '#') == token.end()) return as_chars(token);
   std::string name;
   name.reserve(token.size());

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/create/image_export.hpp"
 
@@ -24,7 +25,7 @@ std::size_t components_of(Kind kind) {
 }
 
 std::string unsupported(std::string_view name) {
-  const std::string text = base::utf8_lossy({reinterpret_cast<const std::uint8_t*>(name.data()), name.size()});
+  const std::string text = base::utf8_lossy(base::byte_view(name));
   return text + " images can't be exported yet";
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "byte_reading.hpp"
+#include "quirelet/base/byte_views.hpp"
 
 namespace quirelet::create {
 namespace {
@@ -28,7 +29,7 @@ bool is_jpeg2000(std::span<const std::uint8_t> bytes) {
 bool has_pdf_header(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 5) return false;
   const std::size_t window = std::min<std::size_t>(bytes.size(), 1024);
-  const std::string_view head(reinterpret_cast<const char*>(bytes.data()), window);
+  const std::string_view head = base::text_view(bytes.first(window));
   return head.find("%PDF-") != std::string_view::npos;
 }
 

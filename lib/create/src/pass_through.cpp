@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "byte_reading.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/create/image_intake.hpp"
 
 namespace quirelet::create {
@@ -149,7 +150,7 @@ std::vector<Jp2Box> parse_jp2_boxes(std::span<const std::uint8_t> bytes) {
     }
     if (length < header) break;
     const std::size_t end = length > bytes.size() - at ? bytes.size() : at + static_cast<std::size_t>(length);
-    std::string type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+    std::string type(base::text_view(bytes.subspan(at + 4, 4)));
     boxes.push_back({std::move(type), bytes.subspan(at + header, end - at - header)});
     at = end;
   }

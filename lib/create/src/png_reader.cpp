@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "byte_reading.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/create/image_intake.hpp"
 
 namespace quirelet::create {
@@ -18,7 +19,7 @@ std::pair<double, double> png_resolution(std::span<const std::uint8_t> bytes) {
   std::size_t at = 8;
   while (bytes.size() - at >= 12) {
     const std::uint32_t length = detail::be32(bytes, at);
-    const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+    const std::string_view type = base::text_view(bytes.subspan(at + 4, 4));
     if (type == "IDAT" || type == "IEND" || length > bytes.size() - at - 12) break;
     if (type == "pHYs" && length >= 9) {
       const auto data = bytes.subspan(at + 8, length);

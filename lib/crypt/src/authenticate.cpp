@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/crypt/key_derivation.hpp"
 #include "quirelet/crypt/security_handler.hpp"
@@ -94,8 +95,7 @@ std::expected<StandardSecurityHandler, CryptError> authenticate_sha2(EncryptionD
 std::expected<StandardSecurityHandler, CryptError> authenticate_password(EncryptionDict dict, ByteView file_id,
                                                                          std::optional<ByteView> password) {
   if (!dict.filter.empty() && dict.filter != "Standard") {
-    const std::span<const std::uint8_t> name(reinterpret_cast<const std::uint8_t*>(dict.filter.data()),
-                                             dict.filter.size());
+    const std::span<const std::uint8_t> name = base::byte_view(dict.filter);
     return std::unexpected(CryptError::unsupported("/Filter /" + base::utf8_lossy(name)));
   }
   const ByteView given = password.value_or(ByteView());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/crypt/saslprep.hpp"
 
@@ -56,7 +57,7 @@ Bytes latin1_password(ByteView password) {
 }
 
 Bytes saslprep_password(ByteView password) {
-  const std::string_view text(reinterpret_cast<const char*>(password.data()), password.size());
+  const std::string_view text = base::text_view(password);
   auto prepared = saslprep(text);
   Bytes out = prepared ? Bytes(prepared->begin(), prepared->end()) : Bytes(password.begin(), password.end());
   if (out.size() > 127) out.resize(127);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/crypt/key_derivation.hpp"
 
 namespace quirelet::crypt {
@@ -15,7 +16,7 @@ constexpr std::string_view kPermsLabel = "perms filler";
 static_assert(kFileIdentifierLabel.size() == 11);
 
 ByteView view_of(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  return base::byte_view(text);
 }
 
 void append(Bytes& out, ByteView data) {

@@ -5,6 +5,7 @@
 
 #include "added_item_record.hpp"
 #include "object_store.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/edit/added_items.hpp"
 #include "quirelet/edit/arabic_text.hpp"
@@ -157,7 +158,7 @@ std::vector<std::string> stream_arabic_font_names(const cos::CosDocument& docume
   if (content == nullptr) return names;
   const auto decoded = content->decode(1ULL << 30);
   if (!decoded) return names;
-  const std::string_view text(reinterpret_cast<const char*>(decoded->data()), decoded->size());
+  const std::string_view text = base::text_view(*decoded);
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t start = text.find_first_not_of(" \t\n\f\r", at);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "object_store.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/content/content.hpp"
 #include "quirelet/edit/text_analysis.hpp"
@@ -106,7 +107,7 @@ std::optional<ImagePlacement> placement_of(const cos::CosDocument& document, con
   if (!finite(placement.matrix) || !finite(box) || !finite(placement.bounds)) return std::nullopt;
   if (!(box.x0 < box.x1) || !(box.y0 < box.y1)) return std::nullopt;
   if (!(placement.bounds.x0 < placement.bounds.x1) || !(placement.bounds.y0 < placement.bounds.y1)) return std::nullopt;
-  placement.name = base::utf8_lossy({reinterpret_cast<const std::uint8_t*>(name.bytes.data()), name.bytes.size()});
+  placement.name = base::utf8_lossy(base::byte_view(name.bytes));
   placement.ctm = ctm;
   if (const cos::ObjectId* id = entry->as_reference()) placement.object_id = *id;
   return placement;

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "object_store.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/edit/stamp_resources.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -59,7 +60,7 @@ std::optional<std::string> read_stream_mark(const cos::CosDocument& document, co
   if (value == nullptr) return std::nullopt;
   const auto name = value->name();
   if (!name) return std::nullopt;
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(name->data()), name->size()));
+  return base::utf8_lossy(base::byte_view(*name));
 }
 
 cos::CosDictionary stamp_mark_dictionary(std::string_view mark) {

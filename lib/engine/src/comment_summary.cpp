@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/new_documents.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 
@@ -99,8 +100,7 @@ cos::CosDocument layout_document(std::string_view title, std::string_view text) 
     for (const std::string& line : lines) content += literal(line) + " '\n";
     content += "ET\n";
     const std::uint32_t contents =
-        store(document, cos::CosObject(cos::CosStream::new_flate(
-                            {}, std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()))));
+        store(document, cos::CosObject(cos::CosStream::new_flate({}, base::byte_view(content))));
     cos::CosDictionary fonts;
     fonts.set("F1", cos::CosObject(cos::ObjectId{font_number, 0}));
     cos::CosDictionary resources;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
 
@@ -10,11 +11,6 @@ namespace quirelet::engine {
 namespace {
 
 constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
-
-std::optional<std::span<const std::uint8_t>> password_span(const std::optional<std::string>& password) {
-  if (!password) return std::nullopt;
-  return std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-}
 
 bool unchanged_since_loading(const cos::CosDocument& document) {
   return document.changes().empty() && !document.encryption_changed() && !document.content_sanitized() &&
@@ -42,7 +38,7 @@ std::expected<void, EngineError> DocumentSession::rebuild_derived_state(const Op
   if (!document) return {};
   auto bytes = written_bytes(*document);
   if (!bytes) return std::unexpected(bytes.error());
-  auto fresh = render::inspect_document(*bytes, password_span(reload_password));
+  auto fresh = render::inspect_document(*bytes, base::optional_byte_view(reload_password));
   if (!fresh) return std::unexpected(EngineError::ReopenFailed{fresh.error().describe()});
 
   for (render::LayerState& layer : fresh->layers) {
@@ -78,7 +74,7 @@ std::expected<void, EngineError> Engine::revert_to_saved(std::uint64_t id) {
   candidates.emplace_back();
   const base::SharedBytes source = session->document->source();
   for (const DocumentPasswords& candidate : candidates) {
-    auto loaded = cos::load_document(source, password_span(candidate.owner), kDecodeLimit);
+    auto loaded = cos::load_document(source, base::optional_byte_view(candidate.owner), kDecodeLimit);
     if (!loaded) continue;
     session->document = std::move(*loaded);
     session->passwords = candidate;

@@ -1,5 +1,6 @@
 // The bytes to save (as an update or rewritten in full), taking in bytes written elsewhere, and whether a document
 // carries a signature.
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/writer.hpp"
@@ -11,15 +12,10 @@ namespace {
 
 constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
 
-std::optional<std::span<const std::uint8_t>> password_span(const std::optional<std::string>& password) {
-  if (!password) return std::nullopt;
-  return std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-}
-
 std::string path_display_name(const std::filesystem::path& path) {
   const std::filesystem::path name = path.filename();
   const std::string text = (name.empty() ? path : name).string();
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return base::utf8_lossy(base::byte_view(text));
 }
 
 // The document written by `save` (incremental or full), dated now; a crash inside the writer
@@ -70,7 +66,8 @@ std::expected<void, EngineError> Engine::reload_from_bytes(std::uint64_t id, bas
   DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (session->document) {
-    auto loaded = cos::load_document(std::move(bytes), password_span(session->passwords.owner), kDecodeLimit);
+    auto loaded =
+        cos::load_document(std::move(bytes), base::optional_byte_view(session->passwords.owner), kDecodeLimit);
     if (!loaded) return std::unexpected(EngineError::ReopenFailed{loaded.error().describe()});
     session->document = std::move(*loaded);
   }

@@ -2,6 +2,7 @@
 #include "quirelet/engine/form_data.hpp"
 
 #include "dispatch_families.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/xfdf/merge.hpp"
 #include "quirelet/xfdf/readers.hpp"
@@ -45,11 +46,7 @@ std::expected<std::vector<std::uint8_t>, EngineError> export_form_data(const Eng
     if (session->document) {
       copy = clone_cos_document(*session->document);
     } else {
-      std::optional<std::span<const std::uint8_t>> password;
-      if (session->reload_password) {
-        password = std::span(reinterpret_cast<const std::uint8_t*>(session->reload_password->data()),
-                             session->reload_password->size());
-      }
+      const std::optional<std::span<const std::uint8_t>> password = base::optional_byte_view(session->reload_password);
       auto loaded = cos::load_document(session->file_bytes, password, kDecodeLimit);
       if (!loaded) return std::unexpected(EngineError::WriteFailed{loaded.error().describe()});
       copy = std::move(*loaded);

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "form_processing_steps.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -20,20 +21,15 @@ namespace {
 
 constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
 
-std::optional<std::span<const std::uint8_t>> password_span(const std::optional<std::string>& password) {
-  if (!password) return std::nullopt;
-  return std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-}
-
 }  // namespace
 
 std::expected<OpenState, std::string> reopen_with_notices(const cos::CosDocument& copy, const FormProcessing& forms) {
   auto saved = cos::save(copy, cos::SaveOptions{.modification_date = forms.modification_date});
   if (!saved) return std::unexpected(saved.error().describe());
   base::SharedBytes bytes(std::move(*saved));
-  auto inspection = render::inspect_document(bytes, password_span(forms.view_password));
+  auto inspection = render::inspect_document(bytes, base::optional_byte_view(forms.view_password));
   if (!inspection) return std::unexpected(inspection.error().describe());
-  auto loaded = cos::load_document(bytes, password_span(forms.given_password), kDecodeLimit);
+  auto loaded = cos::load_document(bytes, base::optional_byte_view(forms.given_password), kDecodeLimit);
   if (!loaded) return std::unexpected(loaded.error().describe());
   std::vector<std::string> warnings = forms.state.inspection.warnings;
   add_unique_messages(warnings, inspection->warnings);

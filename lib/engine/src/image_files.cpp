@@ -1,5 +1,6 @@
 #include "quirelet/engine/image_files.hpp"
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/edit/page_images.hpp"
 #include "quirelet/engine/engine.hpp"
 
@@ -30,11 +31,7 @@ std::expected<create::PageImages, std::string> export_page_images(const base::Sh
                                                                   const std::optional<std::string>& password,
                                                                   std::span<const std::uint64_t> pages,
                                                                   std::uint32_t min_side) {
-  std::optional<std::span<const std::uint8_t>> password_bytes;
-  if (password) {
-    password_bytes = std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-  }
-  const auto loaded = cos::load_document(bytes, password_bytes, kDecodeLimit);
+  const auto loaded = cos::load_document(bytes, base::optional_byte_view(password), kDecodeLimit);
   if (!loaded) return std::unexpected(loaded.error().describe());
   return create::export_page_images(*loaded, pages, min_side);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "url_parse.hpp"
 
@@ -34,7 +35,7 @@ using url::lower_ascii;
 // The bytes that percent-decoding gives, read as UTF-8 with invalid sequences replaced.
 std::string percent_decode_lossy(std::string_view text) {
   const std::string bytes = url::percent_decode(text);
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return base::utf8_lossy(base::byte_view(bytes));
 }
 
 bool is_word_character(char c) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/cos/writer.hpp"
@@ -13,14 +14,9 @@ namespace {
 
 constexpr std::uint64_t kOpenDecodeLimit = 1ULL << 30;
 
-std::optional<std::span<const std::uint8_t>> password_span(const std::optional<std::string>& password) {
-  if (!password) return std::nullopt;
-  return std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-}
-
 LoadOutcome load_contained(const base::SharedBytes& bytes, const std::optional<std::string>& password) {
   try {
-    auto loaded = cos::load_document(bytes, password_span(password), kOpenDecodeLimit);
+    auto loaded = cos::load_document(bytes, base::optional_byte_view(password), kOpenDecodeLimit);
     if (!loaded) return std::move(loaded.error());
     return std::move(*loaded);
   } catch (...) {
@@ -47,7 +43,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
                                                                          base::SharedBytes bytes,
                                                                          const std::optional<std::string>& password) {
   LoadOutcome loaded = load_contained(bytes, password);
-  auto inspection = render::inspect_document(bytes, password_span(password));
+  auto inspection = render::inspect_document(bytes, base::optional_byte_view(password));
   std::optional<std::string> view_password = password;
   if (!inspection) {
     if (inspection.error().kind != render::InspectErrorKind::WrongPassword) return std::unexpected(inspection.error());
@@ -55,7 +51,7 @@ std::expected<std::uint64_t, DocumentLoadError> run_form_scripts_on_open(Engine&
     // try once more with the bytes the security handler kept.
     view_password = accepted_password_text(loaded);
     if (!view_password) return std::unexpected(inspection.error());
-    inspection = render::inspect_document(bytes, password_span(view_password));
+    inspection = render::inspect_document(bytes, base::optional_byte_view(view_password));
     if (!inspection) return std::unexpected(inspection.error());
   }
 

@@ -1,5 +1,6 @@
 // The print-ready PDF, built from a copy of the open document (or, for a document that could
 // not be loaded for editing, from its bytes loaded again).
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/print/print_document.hpp"
 
@@ -23,10 +24,7 @@ std::expected<base::SharedBytes, EngineError> Engine::build_print_file(std::uint
       return std::unexpected(EngineError::NotPermitted{"printing"});
     document = clone_cos_document(current);
   } else {
-    std::optional<std::span<const std::uint8_t>> password;
-    if (session->reload_password)
-      password = std::span(reinterpret_cast<const std::uint8_t*>(session->reload_password->data()),
-                           session->reload_password->size());
+    const std::optional<std::span<const std::uint8_t>> password = base::optional_byte_view(session->reload_password);
     auto loaded = cos::load_document(session->file_bytes, password, kDecodeLimit);
     if (!loaded) return std::unexpected(EngineError::WriteFailed{loaded.error().describe()});
     document = std::move(*loaded);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/script_host.hpp"
 
@@ -112,9 +113,7 @@ std::vector<std::pair<std::string, std::string>> script_info_entries(const cos::
     const cos::ObjectRef value = document.resolve(entry.value);
     const cos::CosString* text = value ? value->as_string() : nullptr;
     if (text == nullptr) continue;
-    entries.emplace_back(
-        base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(entry.key.data()), entry.key.size())),
-        cos::decode_text_string(*text));
+    entries.emplace_back(base::utf8_lossy(base::byte_view(entry.key)), cos::decode_text_string(*text));
   }
   return entries;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "permission_bits.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/create/image_pages.hpp"
 #include "quirelet/organize/page_form.hpp"
 
@@ -36,9 +37,7 @@ bool allows_page_copying(const cos::CosDocument& document) {
 
 std::expected<cos::CosDocument, SourceOpenError> load_source_document(const base::SharedBytes& bytes,
                                                                       const std::optional<std::string>& password) {
-  std::optional<std::span<const std::uint8_t>> password_bytes;
-  if (password) password_bytes = std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
-  auto loaded = cos::load_document(bytes, password_bytes, kDecodeLimit);
+  auto loaded = cos::load_document(bytes, base::optional_byte_view(password), kDecodeLimit);
   if (!loaded) {
     switch (loaded.error().kind) {
       case cos::CosErrorKind::PasswordRequired: return std::unexpected(SourceOpenError::PasswordProtected{});

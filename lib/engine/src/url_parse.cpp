@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 
@@ -312,8 +313,7 @@ std::optional<std::string> parse_host(std::string_view input) {
     return serialize_ipv6(*address);
   }
   const std::string decoded = percent_decode(input);
-  const std::string domain =
-      base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size()));
+  const std::string domain = base::utf8_lossy(base::byte_view(decoded));
   const auto ascii = domain_to_ascii(domain);
   if (!ascii || ascii->empty()) return std::nullopt;
   for (const char c : *ascii) {

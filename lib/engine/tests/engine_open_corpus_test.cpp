@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -30,7 +31,7 @@ TEST(EngineOpenCorpus, OpensWhatInspectionReads) {
     std::optional<std::string> password;
     if (const auto known = passwords.find(relative); known != passwords.end()) password = known->second;
     std::optional<std::span<const std::uint8_t>> password_bytes;
-    if (password) password_bytes = std::span(reinterpret_cast<const std::uint8_t*>(password->data()), password->size());
+    if (password) password_bytes = base::byte_view(*password);
     const auto inspection = render::inspect_document(bytes, password_bytes);
 
     Engine engine;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "export_numbers.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/export/block_layout.hpp"
 #include "quirelet/export/export_writers.hpp"
 #include "quirelet/export/zip_writer.hpp"
@@ -180,7 +181,7 @@ std::string document_rels_xml(const std::vector<DocxMedia>& media) {
 }
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  return base::byte_view(text);
 }
 
 }  // namespace

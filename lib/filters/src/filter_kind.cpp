@@ -34,7 +34,7 @@ constexpr std::array<NameRow, 10> kNames{{
 
 FilterKind FilterKind::from_name(std::span<const std::uint8_t> name) {
   if (!name.empty() && name.front() == '/') name = name.subspan(1);
-  const std::string_view text(reinterpret_cast<const char*>(name.data()), name.size());
+  const std::string_view text = base::text_view(name);
   for (const NameRow& row : kNames) {
     if (text == row.canonical || (!row.abbreviation.empty() && text == row.abbreviation)) return {row.id, {}};
   }

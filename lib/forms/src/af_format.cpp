@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/date_time.hpp"
 #include "quirelet/forms/text_rules.hpp"
@@ -127,7 +128,7 @@ std::string_view special_mask(std::uint8_t kind) noexcept {
 }
 
 std::optional<std::string> apply_special_mask(std::string_view mask, std::string_view value) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(value.data()), value.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(value);
   std::size_t pos = 0;
   // The next letter or digit of the value, punctuation and spaces passed over.
   auto next_taken = [&]() -> std::optional<char32_t> {

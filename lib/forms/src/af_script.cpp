@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/af_format.hpp"
@@ -85,7 +86,7 @@ std::optional<std::string> read_quoted(ScriptCursor& cursor) {
       default: bytes += escaped; break;
     }
   }
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return base::utf8_lossy(base::byte_view(bytes));
 }
 
 bool is_number_char(char c) {

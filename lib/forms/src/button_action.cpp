@@ -4,6 +4,7 @@
 #include <set>
 
 #include "object_store.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/field_readers.hpp"
 
@@ -114,7 +115,7 @@ std::optional<ActivationAction> read_activation_action(const cos::CosDocument& d
   if (*type == "Named") {
     const auto name = action->get_name("N");
     if (!name) return std::nullopt;
-    return NamedAction{base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(name->data()), name->size()))};
+    return NamedAction{base::utf8_lossy(base::byte_view(*name))};
   }
   if (*type == "GoTo") return go_to_page(doc, *action);
   if (*type == "Hide") return hide(doc, *action);

@@ -6,6 +6,7 @@
 
 #include "field_lookup.hpp"
 #include "object_store.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/field_readers.hpp"
 
@@ -28,7 +29,7 @@ std::string_view aa_key(ActionTrigger trigger) noexcept {
 }
 
 std::string lossy_text(std::string_view bytes) {
-  return base::utf8_lossy({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  return base::utf8_lossy(base::byte_view(bytes));
 }
 
 std::optional<std::uint64_t> page_index_of(const Pages& pages, cos::ObjectId id) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "object_store.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr std::size_t kMaxPageTreeNodes = 1000000;
 
 std::span<const std::uint8_t> byte_span(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  return base::byte_view(text);
 }
 
 const cos::CosDictionary* catalog_of(const cos::CosDocument& doc, cos::ObjectRef& holder) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::forms::detail {
@@ -81,7 +82,7 @@ namespace {
 char32_t previous_code_point(std::string_view text, std::size_t end, std::size_t& start) {
   start = end - 1;
   while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   std::size_t pos = start;
   const char32_t c = base::next_code_point(bytes, pos);
   if (pos != end) {
@@ -94,7 +95,7 @@ char32_t previous_code_point(std::string_view text, std::size_t end, std::size_t
 }  // namespace
 
 std::string_view trim_white_space(std::string_view text) {
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   std::size_t begin = 0;
   while (begin < bytes.size()) {
     std::size_t next = begin;

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "cos_access.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/organize/copy.hpp"
 
 namespace quirelet::organize {
@@ -109,7 +110,7 @@ class Hasher {
     if (i < data.size()) std::memcpy(&tail, data.data() + i, data.size() - i);
     word(tail);
   }
-  void text(std::string_view data) { bytes({reinterpret_cast<const std::uint8_t*>(data.data()), data.size()}); }
+  void text(std::string_view data) { bytes(base::byte_view(data)); }
   void word(std::uint64_t w) {
     state_ ^= w + 0x9E3779B97F4A7C15ULL + (state_ << 6) + (state_ >> 2);
     state_ = mix(state_);

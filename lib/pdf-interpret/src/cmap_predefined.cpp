@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "embedded_cmaps.hpp"
+#include "quirelet/base/byte_views.hpp"
 
 namespace quirelet::pdf_interpret {
 
@@ -29,7 +30,7 @@ std::span<const std::string_view> predefined_cmap_names() noexcept {
 }
 
 std::optional<base::SharedBytes> predefined_cmap_data(const CMapName& name) {
-  const std::string_view wanted(reinterpret_cast<const char*>(name.bytes.data()), name.bytes.size());
+  const std::string_view wanted = base::text_view(name.bytes);
   const auto names = embedded_cmap_names();
   const auto it = std::lower_bound(names.begin(), names.end(), wanted);
   if (it == names.end() || *it != wanted) return std::nullopt;

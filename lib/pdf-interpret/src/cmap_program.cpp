@@ -16,6 +16,7 @@
 #include "cmap_builder.hpp"
 #include "cmap_compact.hpp"
 #include "cmap_tokens.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -23,10 +24,6 @@ namespace quirelet::pdf_interpret {
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
-
-std::string_view text_of(Bytes bytes) noexcept {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
 
 // The value of a code written as a string of 1 to 4 bytes.
 std::optional<std::uint32_t> code_of(Bytes bytes) noexcept {
@@ -146,7 +143,7 @@ class ProgramReader {
   // Keywords that end a section (or a dictionary) that is missing its end keyword.
   static bool is_structural(const CMapToken& token) noexcept {
     if (token.kind != CMapTokenKind::Keyword) return false;
-    const std::string_view word = text_of(token.keyword);
+    const std::string_view word = base::text_view(token.keyword);
     return word.starts_with("begin") || word.starts_with("end") || word == "usecmap" || word == "def";
   }
   // Stops at End or at a structural keyword, which is kept for the caller's loop.
@@ -211,7 +208,7 @@ bool ProgramReader::run() {
 }
 
 void ProgramReader::on_keyword(CMapToken token) {
-  const std::string_view word = text_of(token.keyword);
+  const std::string_view word = base::text_view(token.keyword);
   for (const SectionForm& form : kSections) {
     if (word == form.begin) {
       recognised_ = true;
@@ -231,7 +228,7 @@ void ProgramReader::on_def() {
   const Operand& key = operands_[operands_.size() - 2];
   const Operand& value = operands_.back();
   if (key.token.kind != CMapTokenKind::Name) return;
-  const std::string_view name = text_of(key.token.name.bytes());
+  const std::string_view name = base::text_view(key.token.name.bytes());
   if (name == "WMode" && value.token.kind == CMapTokenKind::Integer) {
     builder_.set_writing_mode(value.token.integer == 1 ? WritingMode::Vertical : WritingMode::Horizontal);
   } else if (name == "CIDSystemInfo" && value.info) {
@@ -280,7 +277,7 @@ PartialSystemInfo ProgramReader::read_dict() {
       info.take(*key, token);
       key.reset();
     } else if (token.kind == CMapTokenKind::Name) {
-      key.emplace(text_of(token.name.bytes()));
+      key.emplace(base::text_view(token.name.bytes()));
     }
   }
 }

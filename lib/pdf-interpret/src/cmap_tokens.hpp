@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-syntax/name.hpp"
 #include "quirelet/pdf-syntax/reader.hpp"
 #include "quirelet/pdf-syntax/string.hpp"
@@ -37,8 +38,7 @@ struct CMapToken {
   std::int64_t integer = 0;
 
   [[nodiscard]] bool is_keyword(std::string_view word) const noexcept {
-    return kind == CMapTokenKind::Keyword &&
-           std::string_view(reinterpret_cast<const char*>(keyword.data()), keyword.size()) == word;
+    return kind == CMapTokenKind::Keyword && base::text_view(keyword) == word;
   }
 };
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-interpret/pattern.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
 
@@ -12,7 +13,7 @@ namespace {
 
 std::string_view as_key(const SyntaxName& name) noexcept {
   const auto bytes = name.bytes();
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+  return base::text_view(bytes);
 }
 
 SharedColorSpace& space_of(GraphicsState& state, ColorSide side) noexcept {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "embedded_fonts.hpp"
+#include "quirelet/base/byte_views.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
@@ -74,8 +75,8 @@ StandardFont standard_family_member(StandardFamily family, bool bold, bool itali
 
 CharacterCollection CharacterCollection::from_parts(std::span<const std::uint8_t> registry,
                                                     std::span<const std::uint8_t> ordering, std::int32_t supplement) {
-  const std::string_view reg(reinterpret_cast<const char*>(registry.data()), registry.size());
-  const std::string_view ord(reinterpret_cast<const char*>(ordering.data()), ordering.size());
+  const std::string_view reg = base::text_view(registry);
+  const std::string_view ord = base::text_view(ordering);
   CharacterCollection collection;
   collection.supplement = supplement;
   constexpr std::array<std::pair<std::string_view, Kind>, 5> kOrderings = {{{"Japan1", Kind::Japan1},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cmap_fixture.hpp"
+#include "quirelet/base/byte_views.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
@@ -125,9 +126,7 @@ TEST(CMapPredefined, CompiledFormMatchesTheCMapFile) {
     }
     return std::nullopt;
   };
-  const CMapResolver from_files([&file_of](const CMapName& name) {
-    return file_of(std::string_view(reinterpret_cast<const char*>(name.bytes.data()), name.bytes.size()));
-  });
+  const CMapResolver from_files([&file_of](const CMapName& name) { return file_of(base::text_view(name.bytes)); });
   for (const std::string_view name : {"90ms-RKSJ-V", "UniJIS-UCS2-HW-V", "Adobe-CNS1-UCS2", "KSCms-UHC-HW-V"}) {
     SCOPED_TRACE(name);
     const auto text = file_of(name);

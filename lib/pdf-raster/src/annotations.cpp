@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-raster/annotation_pass.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/array.hpp"
@@ -24,7 +25,7 @@ constexpr std::uint32_t kNoViewFlag = 32;
 bool name_is(const std::optional<pdf_syntax::SyntaxName>& name, std::string_view text) {
   if (!name) return false;
   const auto bytes = name->bytes();
-  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == text;
+  return base::text_view(bytes) == text;
 }
 
 // The box of the form's BBox mapped by its Matrix.
@@ -66,7 +67,7 @@ std::optional<pdf_syntax::SyntaxStream> appearance_stream(const SyntaxDict& anno
   const auto state = annotation.get_name("AS");
   if (!states || !state) return std::nullopt;
   const auto bytes = state->bytes();
-  return states->get_stream(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return states->get_stream(base::text_view(bytes));
 }
 
 std::optional<Matrix> placement_matrix(const SyntaxDict& annotation, const pdf_interpret::FormXObject& form) {

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <random>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/crypt/primitives.hpp"
 #include "quirelet/pdf-reader/object.hpp"
@@ -10,7 +11,7 @@ namespace quirelet::pdf_reader {
 namespace {
 
 ByteView view_of(std::string_view text) noexcept {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  return base::byte_view(text);
 }
 
 bool same_bytes(ByteView a, ByteView b) noexcept {

@@ -4,6 +4,7 @@
 
 #include "byte_search.hpp"
 #include "load_log.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-reader/object_decryption.hpp"
 #include "quirelet/pdf-reader/object_streams.hpp"
 #include "quirelet/pdf-reader/parser.hpp"
@@ -93,7 +94,7 @@ std::expected<void, TolerantError> check_security_handler(const TolerantDocument
   if (!filter) return std::unexpected(filter.error());
   const auto name = (*filter)->as_name();
   if (!name) return std::unexpected(object_type_error("Name", (*filter)->type_name()));
-  const std::string_view text(reinterpret_cast<const char*>(name->data()), name->size());
+  const std::string_view text = base::text_view(*name);
   if (text != "Standard") return std::unexpected(errors::UnsupportedSecurityHandler{Bytes(name->begin(), name->end())});
   return {};
 }

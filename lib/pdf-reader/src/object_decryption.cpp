@@ -3,13 +3,14 @@
 
 #include <algorithm>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-reader/stream_filters.hpp"
 
 namespace quirelet::pdf_reader {
 namespace {
 
 bool name_equals(ByteView name, std::string_view text) noexcept {
-  return std::string_view(reinterpret_cast<const char*>(name.data()), name.size()) == text;
+  return base::text_view(name) == text;
 }
 
 // The dictionary under `key` as stored, or null.

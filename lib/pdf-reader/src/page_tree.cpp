@@ -1,6 +1,7 @@
 #include <string_view>
 #include <variant>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-reader/document.hpp"
 #include "quirelet/pdf-reader/pages.hpp"
 
@@ -10,7 +11,7 @@ namespace {
 constexpr std::size_t kInitialPendingRoom = 32;
 
 bool bytes_are(ByteView bytes, std::string_view text) noexcept {
-  return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == text;
+  return base::text_view(bytes) == text;
 }
 
 // The type of the dictionary a kid refers to; none for anything that is not a reference to a

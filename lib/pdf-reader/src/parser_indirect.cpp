@@ -2,13 +2,13 @@
 #include <string>
 
 #include "parser_input.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/pdf-reader/parser.hpp"
 
 namespace quirelet::pdf_reader {
 namespace {
 
-using detail::as_text;
 using detail::starts_with;
 
 constexpr std::string_view kEndstream = "endstream";
@@ -42,7 +42,7 @@ std::optional<std::int64_t> declared_length(const TolerantDictionary& dictionary
 // place or more than one.
 std::optional<StreamEnd> scan_for_stream_end(ParseInput window) {
   if (window.size() < kEndstream.size()) return std::nullopt;
-  const std::string_view text = as_text(window);
+  const std::string_view text = base::text_view(window);
   std::optional<StreamEnd> found;
   for (std::size_t i = text.find(kEndstream); i != std::string_view::npos; i = text.find(kEndstream, i + 1)) {
     std::size_t content_end = 0;

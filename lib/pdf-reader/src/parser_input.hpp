@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-reader/parser.hpp"
 
 namespace quirelet::pdf_reader::detail {
@@ -23,10 +24,6 @@ namespace quirelet::pdf_reader::detail {
   std::size_t n = 0;
   while (n < input.size() && is_digit(input[n])) ++n;
   return n;
-}
-
-[[nodiscard]] inline std::string_view as_text(ParseInput input) noexcept {
-  return {reinterpret_cast<const char*>(input.data()), input.size()};
 }
 
 }  // namespace quirelet::pdf_reader::detail

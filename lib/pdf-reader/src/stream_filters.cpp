@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/log.hpp"
 #include "stream_decoders.hpp"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr std::string_view kObjectTarget = "Kavine::object";
 
 bool name_is(ByteView name, std::string_view text) noexcept {
-  return std::string_view(reinterpret_cast<const char*>(name.data()), name.size()) == text;
+  return base::text_view(name) == text;
 }
 
 void log_warnings(const detail::Warnings& warnings) {

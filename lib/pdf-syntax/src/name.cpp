@@ -16,7 +16,7 @@ SyntaxName SyntaxName::copy_of(std::string_view text) {
 std::string_view SyntaxName::as_str() const noexcept {
   const std::span<const std::uint8_t> raw = bytes();
   if (!base::is_valid_utf8(raw)) return kNonAsciiKeyText;
-  return {reinterpret_cast<const char*>(raw.data()), raw.size()};
+  return base::text_view(raw);
 }
 
 bool contains_name_escape(std::span<const std::uint8_t> raw) noexcept {

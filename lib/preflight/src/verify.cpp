@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "cos_reading.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/preflight/xmp.hpp"
 
 namespace quirelet::preflight {
@@ -23,7 +24,7 @@ void scan_operators(std::span<const std::uint8_t> data, ColourUse& use) {
   std::size_t start = 0;
   for (std::size_t i = 0; i <= data.size(); ++i) {
     if (i < data.size() && data[i] != 0x0A && data[i] != 0x20) continue;
-    const std::string_view token(reinterpret_cast<const char*>(data.data()) + start, i - start);
+    const std::string_view token = base::text_view(data.subspan(start, i - start));
     if (token == "G" || token == "g" || token == "RG" || token == "rg") use.device = true;
     if (token == "K" || token == "k") use.cmyk = true;
     start = i + 1;

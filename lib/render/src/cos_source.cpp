@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "inspection_collect.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "structure_source.hpp"
 
@@ -41,8 +42,7 @@ std::expected<TolerantDictionary, TolerantError> convert_dictionary(const cos::C
     auto converted = convert_dictionary_entry(entry, depth, error_slot);
     if (!converted) return std::unexpected(std::move(*error_slot));
     // The object layer lets the first of repeated keys decide; keep that.
-    if (!out.has(std::string_view(reinterpret_cast<const char*>(converted->key.data()), converted->key.size())))
-      out.set(std::move(converted->key), std::move(converted->value));
+    if (!out.has(base::text_view(converted->key))) out.set(std::move(converted->key), std::move(converted->value));
   }
   return out;
 }

@@ -7,6 +7,7 @@
 
 #include "float_order.hpp"
 #include "inspection_collect.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::render {
@@ -19,10 +20,6 @@ bool skipped_subtype(std::string_view subtype) {
   constexpr std::string_view kSkipped[] = {"3D",      "Popup",     "Movie",     "Widget",     "Screen",
                                            "TrapNet", "RichMedia", "Watermark", "PrinterMark"};
   return std::find(std::begin(kSkipped), std::end(kSkipped), subtype) != std::end(kSkipped);
-}
-
-std::string_view view_of(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 std::optional<LinkTarget> read_link_action(const InspectionContext& context, const TolerantDictionary& annotation,
@@ -215,7 +212,7 @@ SetOcgState read_ocg_state_action(const StructureSource& source, const TolerantD
       for (std::size_t i = 0; i < count; ++i) {
         const TolerantObject& item = (*array)[i];
         if (const auto* name = std::get_if<pdf_reader::TolerantName>(&item.value())) {
-          const std::string_view text = view_of(name->bytes);
+          const std::string_view text = base::text_view(name->bytes);
           current = text == "ON"       ? std::optional(OcgOperation::On)
                     : text == "OFF"    ? std::optional(OcgOperation::Off)
                     : text == "Toggle" ? std::optional(OcgOperation::Toggle)

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "structure_source.hpp"
 
@@ -28,7 +29,7 @@ bool insert_object_id(ObjectIdSet& set, ObjectId id);
 
 struct ByteStringHash {
   std::size_t operator()(const std::vector<std::uint8_t>& key) const noexcept {
-    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
+    return std::hash<std::string_view>{}(base::text_view(key));
   }
 };
 

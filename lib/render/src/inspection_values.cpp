@@ -49,7 +49,7 @@ std::optional<float> finite(const std::optional<float>& value) {
 }
 
 bool fit_is(std::span<const std::uint8_t> fit, std::string_view name) {
-  return std::string_view(reinterpret_cast<const char*>(fit.data()), fit.size()) == name;
+  return base::text_view(fit) == name;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "page_content_text.hpp"
 #include "page_job_sizing.hpp"
 #include "panic_message.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/pdf-raster/annotation_pass.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/render/text_device.hpp"
@@ -75,7 +76,7 @@ std::shared_ptr<const pdf_syntax::SyntaxDocument> open_syntax_document(const bas
 
 std::span<const std::uint8_t> password_bytes(const RenderOpenOptions& options) noexcept {
   if (!options.password) return {};
-  return {reinterpret_cast<const std::uint8_t*>(options.password->data()), options.password->size()};
+  return base::byte_view(*options.password);
 }
 
 InterpreterSettings make_interpreter_settings(SharedLayerOverrides layer_overrides, bool hide_comments) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "text.hpp"
 
@@ -199,7 +200,7 @@ std::optional<std::string> DerElement::text_value() const {
 
 Result<UtcDateTime> DerElement::time() const {
   if (!base::is_valid_utf8(content)) return fail("time");
-  std::string_view text(reinterpret_cast<const char*>(content.data()), content.size());
+  std::string_view text = base::text_view(content);
   if (text.empty() || text.back() != 'Z') return fail("times must be in UTC (Z)");
   UtcDateTime t;
   std::size_t start = 0;

@@ -3,6 +3,7 @@
 
 #include "names_detail.hpp"
 #include "oids.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/sign/certificate.hpp"
 
@@ -115,7 +116,7 @@ DistinguishedName build_subject_name(std::string_view common_name, std::string_v
   std::vector<Bytes> rdns;
   for (const Entry& e : entries) {
     if (e.value.empty()) continue;
-    const ByteView text(reinterpret_cast<const std::uint8_t*>(e.value.data()), e.value.size());
+    const ByteView text = base::byte_view(e.value);
     rdns.push_back(der_set_of({der_sequence({der_oid(e.id), der_element(e.tag, text)})}));
     name.attributes.emplace_back(std::string(e.id), e.value);
   }

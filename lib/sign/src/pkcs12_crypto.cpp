@@ -1,6 +1,7 @@
 // What in a PKCS #12 file depends on the password: its BMPString form, the RFC 7292 key
 // derivation, the MAC, and decryption under PBES2 or the older PKCS #12 schemes.
 #include "primitives.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/sign/pkcs12.hpp"
 
@@ -20,7 +21,7 @@ std::unexpected<SignError> pass(const SignError& error) {
 }
 
 ByteView as_bytes(std::string_view text) {
-  return ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  return base::byte_view(text);
 }
 
 // Only the low 32 bits of a count take effect; counts beyond the limit are refused.

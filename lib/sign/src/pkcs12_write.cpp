@@ -2,6 +2,7 @@
 // content, the key in a shrouded key bag, both under PBES2 (PBKDF2-HMAC-SHA-256, AES-256-CBC),
 // and an HMAC-SHA-256 MAC over the authenticated safe. Every salt and IV is fresh.
 #include "primitives.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/sign/pkcs12.hpp"
 
 namespace quirelet::sign {
@@ -41,7 +42,7 @@ Result<Bytes> pbes2_encrypt(std::string_view password, ByteView plaintext) {
   if (!salt) return std::unexpected(salt.error());
   auto iv = random_16_bytes();
   if (!iv) return std::unexpected(iv.error());
-  const ByteView password_bytes(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
+  const ByteView password_bytes = base::byte_view(password);
   auto key = detail::pbkdf2(DigestAlgorithm::Sha256, password_bytes, *salt, kIterations, 32);
   if (!key) return std::unexpected(SignError::crypto("PBKDF2 failed"));
   // PKCS #7 padding: 1 to 16 bytes, a whole block when the length is already a multiple.

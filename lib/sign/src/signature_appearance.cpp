@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
 #include "quirelet/sign/pdf_signing.hpp"
@@ -124,8 +125,7 @@ cos::CosObject build_signature_appearance(const std::array<double, 4>& rect, std
   dict.set("Subtype", cos::CosName{"Form"});
   dict.set("BBox", cos::CosArray{0.0, 0.0, w, h});
   dict.set("Resources", std::move(resources));
-  return cos::CosStream::new_flate(std::move(dict),
-                                   std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+  return cos::CosStream::new_flate(std::move(dict), base::byte_view(content));
 }
 
 }  // namespace quirelet::sign

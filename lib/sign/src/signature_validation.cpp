@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "quirelet/annot/page_annots.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/sign/cms.hpp"
 #include "quirelet/sign/docmdp.hpp"
@@ -69,8 +70,7 @@ void check_cms_signature(const ValidationInput& input, const cos::CosDictionary&
   report.location = text_entry(document, value, "Location");
   report.contact_info = text_entry(document, value, "ContactInfo");
   if (const auto subfilter = value.get_name("SubFilter")) {
-    report.subfilter =
-        base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(subfilter->data()), subfilter->size()));
+    report.subfilter = base::utf8_lossy(base::byte_view(*subfilter));
   }
   report.signer_name = text_entry(document, value, "Name");
   read_certification(document, value, report);
@@ -200,7 +200,7 @@ void report_unnamed_timestamp(const ValidationInput& input, cos::DocumentSnapsho
 // seconds on a large file, is kept for the files that can have one.
 std::vector<cos::ObjectId> unnamed_timestamp_candidates(const cos::CosDocument& document,
                                                         std::span<const std::uint8_t> file, ValidationCache& cache) {
-  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  const std::string_view text = base::text_view(file);
   if (text.find("RFC3161") != std::string_view::npos) return search_document_timestamps(document, cache);
   std::vector<cos::ObjectId> found;
   bool complete = true;

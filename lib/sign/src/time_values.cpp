@@ -1,3 +1,4 @@
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/sign/time.hpp"
 #include "text.hpp"
 
@@ -96,7 +97,7 @@ Bytes encode_der_time(const UtcDateTime& time) {
   for (std::uint32_t field : {time.month, time.day, time.hour, time.minute, time.second})
     text += detail::padded(field, 2);
   text += 'Z';
-  return der_element(tag, ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return der_element(tag, base::byte_view(text));
 }
 
 }  // namespace quirelet::sign

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/shell/svg_textures.hpp"
 
 namespace quirelet::ui::kit {
@@ -122,8 +123,7 @@ TEST(Icons, PreparedIconsRasteriseWhiteAtTheAskedSize) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"24\" height=\"24\" "
       "viewBox=\"0 0 24 24\" fill=\"none\" stroke=\"#ffffff\" stroke-width=\"2\">"
       "<rect width=\"18\" height=\"18\" x=\"3\" y=\"3\" rx=\"2\" /></svg>";
-  const auto thick =
-      shell::rasterise_svg(std::span(reinterpret_cast<const std::uint8_t*>(original.data()), original.size()), 48);
+  const auto thick = shell::rasterise_svg(base::byte_view(original), 48);
   const auto thin = shell::rasterise_svg(icon_image("square", 48, {}).svg.span(), 48);
   ASSERT_TRUE(thick && thin);
   EXPECT_LT(ink(*thin), ink(*thick));
@@ -134,8 +134,7 @@ TEST(Icons, TextsThatAreNoPictureGiveNone) {
   const std::string broken = "<svg viewBox=\"0 0 24 24\"><path d=";
   const std::string not_svg = "plain text";
   for (const std::string* text : {&broken, &not_svg}) {
-    EXPECT_FALSE(shell::rasterise_svg(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()), 16))
-        << *text;
+    EXPECT_FALSE(shell::rasterise_svg(base::byte_view(*text), 16)) << *text;
   }
   EXPECT_FALSE(shell::rasterise_svg(icon_image("x", 0, {}).svg.span(), 0));
   EXPECT_FALSE(shell::rasterise_svg({}, 16));

@@ -1,5 +1,6 @@
 // The import entry: the file's format is recognised from its bytes, never from its name.
 #include "comments.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/xfdf/readers.hpp"
 #include "xml_fields.hpp"
@@ -52,7 +53,7 @@ FormDataResult<FormDataImportReport> read_field_data_text(cos::CosDocument& docu
 
 FormDataResult<FormDataImportReport> form_data_import(cos::CosDocument& document, std::span<const std::uint8_t> bytes) {
   FormDataResult<FormDataImportReport> result;
-  if (bytes.size() >= 4 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "%FDF") {
+  if (base::text_view(bytes).starts_with("%FDF")) {
     result = import_fdf(document, bytes);
   } else {
     const std::string decoded = base::utf8_lossy(bytes);

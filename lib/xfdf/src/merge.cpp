@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/xfdf/readers.hpp"
@@ -12,12 +13,11 @@ namespace quirelet::xfdf {
 namespace {
 
 bool starts_with(std::span<const std::uint8_t> bytes, std::string_view prefix) {
-  return bytes.size() >= prefix.size() &&
-         std::string_view(reinterpret_cast<const char*>(bytes.data()), prefix.size()) == prefix;
+  return base::text_view(bytes).starts_with(prefix);
 }
 
 bool holds_pdf_header(std::span<const std::uint8_t> bytes) {
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::string_view text = base::text_view(bytes);
   const std::size_t found = text.find("%PDF-");
   return found != std::string_view::npos && found <= 1023;
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "comments.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/chars.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/forms/field_readers.hpp"
@@ -89,7 +90,7 @@ std::int64_t flag_value(const cos::CosObject& flags) {
 std::string name_text(const cos::CosObject& element) {
   const auto name = element.name();
   if (!name) return "None";
-  return xml_escape(base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(name->data()), name->size())));
+  return xml_escape(base::utf8_lossy(base::byte_view(*name)));
 }
 
 std::string attributes(const cos::CosDocument& document, const cos::CosDictionary& dict, std::size_t page,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "quirelet/automation/session/tool_session.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
 namespace quirelet::automation {
@@ -53,7 +54,7 @@ bool can_read_metadata(const fs::path& path) {
 
 std::string convert_path_to_text(const fs::path& path) {
   const std::string& native = path.native();
-  return base::utf8_lossy(std::span(reinterpret_cast<const std::uint8_t*>(native.data()), native.size()));
+  return base::utf8_lossy(base::byte_view(native));
 }
 
 ToolError outside_root_error(const fs::path& root, std::string_view text) {

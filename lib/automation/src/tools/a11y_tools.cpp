@@ -15,6 +15,7 @@
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/accessibility_fixes.hpp"
 #include "quirelet/engine/engine_clock.hpp"
 
@@ -161,7 +162,7 @@ std::expected<Json, ToolError> report(ToolSession& session, const Json& args) {
   if (!target) return std::unexpected(target.error());
   const std::string page = a11y::build_accessibility_report(
       outcome->results, outcome->document->display_name, local_date_text(engine::current_local_date(session.engine)));
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(page.data()), page.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(page);
   if (auto written = atomic_write(*target, bytes); !written) return std::unexpected(written.error());
   Json answer = accessibility_results_json(outcome->results, outcome->options.rules);
   answer["path"] = convert_path_to_text(*target);

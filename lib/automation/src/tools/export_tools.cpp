@@ -11,6 +11,7 @@
 #include "quirelet/automation/arguments/argument_readers.hpp"
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/document_export.hpp"
 #include "quirelet/engine/image_files.hpp"
 #include "quirelet/engine/page_image_encoding.hpp"
@@ -109,7 +110,7 @@ ToolResult handle_doc_export_text(ToolSession& session, const Json& args) {
     text += page;
     text += '\n';
   }
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(text);
   if (auto written = atomic_write(*path, bytes); !written) return std::unexpected(written.error());
   return ToolOutputs{Json{{"bytes", text.size()}, {"pages", pages->size()}, {"path", convert_path_to_text(*path)}}};
 }

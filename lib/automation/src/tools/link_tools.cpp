@@ -9,6 +9,7 @@
 #include "quirelet/automation/arguments/argument_decoders.hpp"
 #include "quirelet/automation/records/comment_records.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/web_links.hpp"
 
 namespace quirelet::automation {
@@ -20,11 +21,7 @@ using Op = engine::EditOperation;
 // read from its bytes.
 std::vector<annot::LinkInfo> document_links(const engine::DocumentSession& document) {
   if (document.document) return annot::list_links(*document.document);
-  std::optional<std::span<const std::uint8_t>> password;
-  if (document.reload_password) {
-    password = std::span(reinterpret_cast<const std::uint8_t*>(document.reload_password->data()),
-                         document.reload_password->size());
-  }
+  const auto password = base::optional_byte_view(document.reload_password);
   const auto loaded = cos::load_document(document.file_bytes, password, cos::kMaxDocumentDecodeLimit);
   return loaded ? annot::list_links(*loaded) : std::vector<annot::LinkInfo>{};
 }

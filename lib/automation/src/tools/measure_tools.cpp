@@ -8,6 +8,7 @@
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/automation/session/output_files.hpp"
 #include "quirelet/automation/session/root_confinement.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/measurements.hpp"
 #include "quirelet/measure/csv.hpp"
 #include "quirelet/measure/records.hpp"
@@ -146,7 +147,7 @@ ToolResult handle_measure_export(ToolSession& session, const Json& args) {
   if (!out) return std::unexpected(out.error());
   const auto path = resolve_tool_path(session, *out, true);
   if (!path) return std::unexpected(path.error());
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size());
+  const std::span<const std::uint8_t> bytes = base::byte_view(csv);
   if (auto written = atomic_write(*path, bytes); !written) return std::unexpected(written.error());
   return ToolOutputs{Json{{"count", list.measurements.size()},
                           {"path", path->string()},

@@ -9,6 +9,7 @@
 #include <set>
 #include <system_error>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 
 namespace quirelet::ui {
@@ -51,10 +52,6 @@ std::optional<std::string> read_text(const fs::path& file) {
 bool is_regular(const fs::path& file) {
   std::error_code error;
   return fs::is_regular_file(file, error) && !error;
-}
-
-std::string_view view_of(std::span<const std::uint8_t> bytes) {
-  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
@@ -143,7 +140,8 @@ std::expected<void, std::string> RecoveryStore::write(const RecoveryMeta& meta,
   std::error_code error;
   fs::create_directories(folder_, error);
   if (error) return std::unexpected(error.message());
-  if (auto copy = shell::write_file_atomically(folder_ / (meta.key + ".pdf"), view_of(bytes), shell::kOwnerOnly);
+  if (auto copy =
+          shell::write_file_atomically(folder_ / (meta.key + ".pdf"), base::text_view(bytes), shell::kOwnerOnly);
       !copy) {
     return copy;
   }

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/cos/error.hpp"
 
@@ -28,9 +29,7 @@ struct CosString {
   // Encodes Unicode text (UTF-8) as a PDF text string: plain ASCII when every character is
   // printable ASCII or TAB, LF, CR; otherwise FE FF and UTF-16BE.
   [[nodiscard]] static CosString from_text(std::string_view text);
-  [[nodiscard]] std::string_view view() const noexcept {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-  }
+  [[nodiscard]] std::string_view view() const noexcept { return base::text_view(bytes); }
   friend bool operator==(const CosString&, const CosString&) = default;
 };
 

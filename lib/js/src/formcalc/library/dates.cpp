@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/platform/local_time.hpp"
 
@@ -50,7 +51,7 @@ void push_two_digits(std::string& out, std::uint64_t value) {
 }
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) noexcept {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  return base::byte_view(text);
 }
 
 // A month name at the start of `input`, full or by its first three letters, letter case aside.

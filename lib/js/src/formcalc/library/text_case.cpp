@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "strings.hpp"
 
@@ -11,7 +12,7 @@ namespace quirelet::js::formcalc {
 namespace {
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) noexcept {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  return base::byte_view(text);
 }
 
 // ICU maps whole texts so that context-dependent mappings (final sigma) come out right.

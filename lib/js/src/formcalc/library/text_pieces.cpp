@@ -3,6 +3,7 @@
 #include <span>
 
 #include "counts.hpp"
+#include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 #include "strings.hpp"
 
@@ -10,7 +11,7 @@ namespace quirelet::js::formcalc {
 namespace {
 
 std::span<const std::uint8_t> bytes_of(std::string_view text) noexcept {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  return base::byte_view(text);
 }
 
 // The byte offset after `count` characters, or the text's end when it has fewer.
