@@ -37,8 +37,11 @@ void heading_label(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
 
 ui::kit::Response menu_item(ui::kit::Ui& ui, std::string_view label, std::string_view shortcut, bool enabled) {
   // The view toolbar has buttons of the same names; the menu's own id keeps the two apart.
-  return ui::kit::menu_entry(
-      ui, label, {.enabled = enabled, .shortcut = std::string(shortcut), .id = "view_menu_" + std::string(label)});
+  ui::kit::MenuEntryOptions options;
+  options.enabled = enabled;
+  options.shortcut = std::string(shortcut);
+  options.id = "view_menu_" + std::string(label);
+  return ui::kit::menu_entry(ui, label, options);
 }
 
 std::optional<std::string_view> page_display_section(ui::kit::Ui& ui, const DocumentTab& tab, ui::Rgba heading) {
@@ -52,9 +55,9 @@ std::optional<std::string_view> page_display_section(ui::kit::Ui& ui, const Docu
   }
   // A copy: the flag changes when the command runs.
   bool cover = view.cover_page;
-  if (ui::kit::check_box(ui, ui::tr("Show cover page in two-page view"), cover,
-                         {.enabled = view.page_layout == PageLayout::TwoUp})
-          .changed) {
+  ui::kit::WidgetOptions cover_options;
+  cover_options.enabled = view.page_layout == PageLayout::TwoUp;
+  if (ui::kit::check_box(ui, ui::tr("Show cover page in two-page view"), cover, cover_options).changed) {
     chosen = "view.layout.cover";
   }
   if (chosen) ui::kit::close_menus();

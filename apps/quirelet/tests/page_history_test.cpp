@@ -27,20 +27,20 @@ struct Move {
 TEST(PageHistory, GoingBackAndForwardRetracesThePagesShown) {
   const std::uint64_t count = 10;
   const Move moves[] = {
-      {Move::Go, 4, 4, {0}, {}},
+      {Move::Go, 4, 4, {0}, {}, true},
       // The same page again is no visit: nothing is noted.
-      {Move::Go, 4, 4, {0}, {}},
-      {Move::Go, 7, 7, {0, 4}, {}},
+      {Move::Go, 4, 4, {0}, {}, true},
+      {Move::Go, 7, 7, {0, 4}, {}, true},
       // A page past the end is the last page.
-      {Move::Go, 99, 9, {0, 4, 7}, {}},
-      {Move::Back, 0, 7, {0, 4}, {9}},
-      {Move::Back, 0, 4, {0}, {9, 7}},
-      {Move::Forward, 0, 7, {0, 4}, {9}},
-      {Move::Back, 0, 4, {0}, {9, 7}},
-      {Move::Back, 0, 0, {}, {9, 7, 4}},
+      {Move::Go, 99, 9, {0, 4, 7}, {}, true},
+      {Move::Back, 0, 7, {0, 4}, {9}, true},
+      {Move::Back, 0, 4, {0}, {9, 7}, true},
+      {Move::Forward, 0, 7, {0, 4}, {9}, true},
+      {Move::Back, 0, 4, {0}, {9, 7}, true},
+      {Move::Back, 0, 0, {}, {9, 7, 4}, true},
       {Move::Back, 0, 0, {}, {9, 7, 4}, false},
       // A visit of its own forgets the way forward.
-      {Move::Go, 2, 2, {0}, {}},
+      {Move::Go, 2, 2, {0}, {}, true},
       {Move::Forward, 0, 2, {0}, {}, false},
   };
   DocumentTab tab;

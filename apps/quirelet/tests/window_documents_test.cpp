@@ -570,7 +570,8 @@ class ViewMenu : public WindowDocuments {
   }
 
   std::string page_field() {
-    for (const json& widget : ok({"inspect", "query=Current page"})["widgets"]) {
+    const json found = ok({"inspect", "query=Current page"});
+    for (const json& widget : found["widgets"]) {
       if (widget.value("label", "") == "Current page") return widget.value("value", "");
     }
     return {};
