@@ -579,6 +579,13 @@ class ViewMenu : public WindowDocuments {
 };
 
 TEST_F(ViewMenu, ZoomFitTurnAndPageHistoryEntriesActOnTheActiveTab) {
+  // Without a document the menu has only the window's own view choices.
+  std::vector<std::string> window_only;
+  for (const json& widget : view_entries()) window_only.push_back(widget.value("label", ""));
+  EXPECT_TRUE(std::ranges::find(window_only, "Display theme") != window_only.end());
+  for (const char* absent : {"Zoom", "Zoom in", "Previous view", "Page display"}) {
+    EXPECT_TRUE(std::ranges::find(window_only, absent) == window_only.end()) << absent;
+  }
   std::ofstream(file(), std::ios::binary | std::ios::trunc) << five_page_pdf();
   open_file();
   state_with_page();
