@@ -66,10 +66,11 @@ void App::update(ui::shell::Context& context) {
       !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
     DocumentTab& tab = tabs_[*active_tab_];
     // The organizer has its own use for the arrows while it covers the page view.
-    const OrganizerTab* organized = organizer_.find(tab.document_id);
+    OrganizerTab* organized = organizer_.find(tab.document_id);
     const engine::DocumentSession* session = engine_.find(tab.document_id);
-    if (session != nullptr && (organized == nullptr || !organized->open)) {
-      handle_document_shortcuts(tab, session->inspection.pages.size());
+    if (session != nullptr) {
+      handle_document_shortcuts(tab, session->inspection.pages.size(),
+                                organized != nullptr && organized->open ? organized : nullptr);
     }
   }
   // Calls wait for a drawn frame, so that what they inspect is the window as it shows.

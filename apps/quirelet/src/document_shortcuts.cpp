@@ -4,11 +4,13 @@
 #include <imgui.h>
 
 #include <algorithm>
-
-#include "page_navigation.hpp"
+#include <utility>
 
 namespace quirelet::gui {
 namespace {
+
+// One line of an arrow key; a page key moves the view's height less one such line.
+constexpr float kArrowScroll = 40;
 
 bool pressed(int key) {
   return ImGui::IsKeyPressed(static_cast<ImGuiKey>(key), false);
@@ -23,62 +25,99 @@ bool minus_pressed() {
   return pressed(GLFW_KEY_MINUS) || pressed(GLFW_KEY_KP_SUBTRACT);
 }
 
-std::array<float, 2> centre(const ViewRect& r) {
-  return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
+bool zero_pressed() {
+  return pressed(GLFW_KEY_0) || pressed(GLFW_KEY_KP_0);
 }
 
-void turn_view(DocumentTab& tab, int degrees) {
+// Zoom in, out and back to the page size of the organizer's page images; a later key of the
+// same frame wins.
+void size_grid(OrganizerTab& grid) {
+  if (plus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale * 1.25F;
+  if (minus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale / 1.25F;
+  if (zero_pressed()) grid.thumbnail_scale_request = 1.0F;
+}
+
+void zoom_keys(DocumentTab& tab) {
   PageViewState& view = tab.view;
-  view.view_rotation = static_cast<std::uint16_t>((view.view_rotation + degrees) % 360);
-  view.scroll_request = ScrollRequest{tab.current_page, 0};
+  if (plus_pressed()) tab.step_zoom(true);
+  if (minus_pressed()) tab.step_zoom(false);
+  if (zero_pressed()) {
+    view.fit_mode = FitMode::Page;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+  }
+  if (pressed(GLFW_KEY_1)) tab.set_zoom_centered(1);
+  if (pressed(GLFW_KEY_2)) {
+    view.fit_mode = FitMode::Width;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+  }
 }
 
-void step_page(DocumentTab& tab, bool forward, std::uint64_t page_count) {
-  const PageViewState& view = tab.view;
-  if (forward) {
-    tab.go_to_page(next_page_target(view.page_layout, view.cover_page, tab.current_page), page_count);
-  } else if (tab.current_page > 0) {
-    tab.go_to_page(previous_page_target(view.page_layout, view.cover_page, tab.current_page), page_count);
+// A line or a screen up or down. One page at a time, a line past the page's edge turns to the
+// next page, or to the bottom of the previous one.
+void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
+  PageViewState& view = tab.view;
+  const float screen = std::max(view.viewport_size[1] - kArrowScroll, kArrowScroll);
+  const bool single = view.page_layout == PageLayout::Single;
+  const std::pair<int, float> keys[] = {{GLFW_KEY_DOWN, kArrowScroll},
+                                        {GLFW_KEY_UP, -kArrowScroll},
+                                        {GLFW_KEY_PAGE_DOWN, screen},
+                                        {GLFW_KEY_PAGE_UP, -screen}};
+  for (const auto& [key, amount] : keys) {
+    if (!pressed(key)) continue;
+    if (!single) {
+      view.scroll_delta += amount;
+      continue;
+    }
+    // The page keys already turned the page.
+    if (key == GLFW_KEY_PAGE_DOWN || key == GLFW_KEY_PAGE_UP) continue;
+    const bool edges_known = !view.scroll_request && view.page_edges && view.page_edges->page == tab.current_page;
+    if (edges_known && key == GLFW_KEY_DOWN && view.page_edges->bottom_visible) {
+      tab.step_page(true, page_count);
+      view.page_edges.reset();
+    } else if (edges_known && key == GLFW_KEY_UP && view.page_edges->top_visible) {
+      const std::uint64_t before = tab.current_page;
+      tab.step_page(false, page_count);
+      if (tab.current_page != before) view.scroll_request = ScrollRequest{tab.current_page, 1};
+      view.page_edges.reset();
+    } else {
+      view.scroll_delta += amount;
+    }
   }
 }
 
 }  // namespace
 
-void handle_document_shortcuts(DocumentTab& tab, std::uint64_t page_count) {
+void handle_document_shortcuts(DocumentTab& tab, std::uint64_t page_count, OrganizerTab* grid) {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || page_count == 0) return;
   PageViewState& view = tab.view;
   const bool ctrl = io.KeyCtrl;
   if (ctrl && io.KeyShift) {
     // The shifted keys come first: Ctrl+Shift+Plus turns the view and never zooms.
-    if (plus_pressed()) turn_view(tab, 90);
-    if (minus_pressed()) turn_view(tab, 270);
+    if (plus_pressed()) tab.rotate_view(true);
+    if (minus_pressed()) tab.rotate_view(false);
   } else if (ctrl) {
-    if (plus_pressed()) {
-      if (const auto step = zoom_step(view.zoom, true)) tab.set_zoom(*step, centre(view.canvas_rect));
-    }
-    if (minus_pressed()) {
-      if (const auto step = zoom_step(view.zoom, false)) tab.set_zoom(*step, centre(view.canvas_rect));
-    }
-    if (pressed(GLFW_KEY_0) || pressed(GLFW_KEY_KP_0)) {
-      view.fit_mode = FitMode::Page;
-      view.scroll_request = ScrollRequest{tab.current_page, 0};
-    }
-    if (pressed(GLFW_KEY_1)) tab.set_zoom(1, centre(view.canvas_rect));
-    if (pressed(GLFW_KEY_2)) {
-      view.fit_mode = FitMode::Width;
-      view.scroll_request = ScrollRequest{tab.current_page, 0};
+    if (grid != nullptr) {
+      size_grid(*grid);
+    } else {
+      zoom_keys(tab);
     }
   }
+  if (grid != nullptr) return;
+  if (ctrl && pressed(GLFW_KEY_LEFT_BRACKET)) (void)tab.navigate_history(false, page_count);
+  if (ctrl && pressed(GLFW_KEY_RIGHT_BRACKET)) (void)tab.navigate_history(true, page_count);
   if (pressed(GLFW_KEY_ESCAPE)) view.selection.reset();
   if (pressed(GLFW_KEY_HOME)) tab.go_to_page(0, page_count);
   if (pressed(GLFW_KEY_END)) tab.go_to_page(page_count - 1, page_count);
   const bool single = view.page_layout == PageLayout::Single;
-  if (pressed(GLFW_KEY_RIGHT) || (pressed(GLFW_KEY_PAGE_DOWN) && (single || ctrl))) {
-    step_page(tab, true, page_count);
-  } else if (pressed(GLFW_KEY_LEFT) || (pressed(GLFW_KEY_PAGE_UP) && (single || ctrl))) {
-    step_page(tab, false, page_count);
+  if (pressed(GLFW_KEY_RIGHT) || (pressed(GLFW_KEY_PAGE_DOWN) && (single || ctrl))) tab.step_page(true, page_count);
+  if (pressed(GLFW_KEY_LEFT)) {
+    tab.step_page(false, page_count);
+  } else if (pressed(GLFW_KEY_PAGE_UP) && (single || ctrl)) {
+    tab.step_page(false, page_count);
   }
+  // With Ctrl held the arrows and page keys only turn pages.
+  if (!ctrl) scroll_keys(tab, page_count);
 }
 
 }  // namespace quirelet::gui

@@ -78,20 +78,6 @@ void App::draw_command_group(std::string_view group) {
   }
 }
 
-void App::draw_view_menu(const ui::Palette&) {
-  // The zoom, fit, rotation and page-history entries of the active tab come first once the page
-  // view offers them.
-  draw_command_group("View");
-  {
-    const ui::kit::SubmenuScope theme(ui_, ui::tr("Display theme"));
-    if (theme.open()) draw_theme_choices();
-  }
-  {
-    const ui::kit::SubmenuScope panels(ui_, ui::tr("Side panels"));
-    if (panels.open()) side_panel_menu();
-  }
-}
-
 void App::side_panel_menu() {
   for (std::uint8_t value = 0; value <= static_cast<std::uint8_t>(SidePanel::Compare); ++value) {
     const auto panel = static_cast<SidePanel>(value);

@@ -89,7 +89,11 @@ void App::select_pages(std::vector<std::uint64_t> pages) {
   const engine::DocumentSession* session = engine_.find(view.document_id);
   const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
   std::erase_if(pages, [count](std::uint64_t page) { return page >= count; });
-  if (!pages.empty()) view.go_to_page(*std::ranges::min_element(pages), count);
+  // Choosing pages is no visit to them: the page history stays as it was.
+  if (!pages.empty()) {
+    view.current_page = *std::ranges::min_element(pages);
+    view.view.scroll_request = ScrollRequest{view.current_page, 0};
+  }
   PageSelection& selection = organizer_.tab(view.document_id).selection;
   selection.pages = PageSet(pages.begin(), pages.end());
   selection.anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(view.current_page);

@@ -58,6 +58,10 @@ struct OrganizerScreens {
     const auto it = tabs.find(document_id);
     return it == tabs.end() ? nullptr : &it->second;
   }
+  [[nodiscard]] OrganizerTab* find(std::uint64_t document_id) {
+    const auto it = tabs.find(document_id);
+    return it == tabs.end() ? nullptr : &it->second;
+  }
 };
 
 }  // namespace quirelet::gui

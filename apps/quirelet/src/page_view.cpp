@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "app.hpp"
 #include "document_banner_host.hpp"
@@ -219,9 +220,14 @@ void App::draw_page_view(ui::shell::Context& context) {
       }
     }
   }
-  const ScrollOffsets offsets = resolve_scroll(
+  ScrollOffsets offsets = resolve_scroll(
       layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_target},
       view.viewport_size[0], view.viewport_size[1]);
+  // The keys' scrolling moves on from wherever this frame stands.
+  if (const float delta = std::exchange(view.scroll_delta, 0.0F); delta != 0) {
+    const float content_max = std::max(layout.content_height - view.viewport_size[1], 0.0F);
+    offsets.y = std::clamp(offsets.y.value_or(view.scroll_y) + delta, 0.0F, content_max);
+  }
   view.scroll_initialised = true;
   if (!offsets.keep_request) view.scroll_request.reset();
   view.scroll_target.reset();
@@ -328,6 +334,13 @@ void App::draw_page_view(ui::shell::Context& context) {
   // Over a link only text selection gives way; every other tool still gets the pointer.
   if (!view.pan_state.busy && (!over_link || page_tool_.family != ToolFamily::Select) && !run_page_tool(tool_frame)) {
     handle_text_pointer(view, placements, in.now);
+  }
+  view.page_edges.reset();
+  if (view.page_layout == PageLayout::Single) {
+    for (const LaidOutPage& laid : view.laid_out) {
+      if (laid.page != tab.current_page) continue;
+      view.page_edges = PageEdges{laid.page, laid.rect.y0 >= viewport.y0 - 0.5F, laid.rect.y1 <= viewport.y1 + 0.5F};
+    }
   }
   if (!view.pan_state.busy) open_page_menu(tab, *session, placements);
   draw_page_menu(tab, *session);

@@ -146,8 +146,7 @@ std::optional<std::expected<void, std::string>> App::set_view_option(const std::
   if (key == "zoom") {
     const auto factor = parse_percentage(value);
     if (!factor) return std::unexpected(factor.error());
-    const ViewRect& c = tab.view.canvas_rect;
-    tab.set_zoom(*factor, {(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2});
+    tab.set_zoom_centered(*factor);
   } else if (key == "page") {
     const auto page = parse_page_number(value);
     if (!page) return std::unexpected(page.error());

@@ -61,6 +61,13 @@ struct SearchState {
   bool whole_word = false;
 };
 
+// Whether the last frame showed the top and the bottom edge of a page.
+struct PageEdges {
+  std::uint64_t page = 0;
+  bool top_visible = false;
+  bool bottom_visible = false;
+};
+
 // One widget of a form field: the field's full name and the widget's index among its widgets.
 struct FieldWidgetRef {
   std::string full_name;
@@ -95,6 +102,11 @@ struct PageViewState {
   std::vector<VisiblePage> visible_rects;
   float scroll_y = 0;
   float scroll_max_y = 0;
+  // A vertical scroll the keys asked for (points), taken by the next frame.
+  float scroll_delta = 0;
+  // One page at a time: the edges of the current page in the last frame, so that a line key
+  // past an edge turns the page.
+  std::optional<PageEdges> page_edges;
 
   std::map<std::uint64_t, PageImage> page_images;
   std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;

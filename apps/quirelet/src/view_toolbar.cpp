@@ -10,6 +10,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "view_menu.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -34,10 +35,6 @@ const char* layout_icon(PageLayout layout) {
   return "arrow-up-down";
 }
 
-std::array<float, 2> centre(const ViewRect& r) {
-  return {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2};
-}
-
 }  // namespace
 
 std::optional<std::string_view> App::draw_zoom_menu(DocumentTab& tab) {
@@ -50,7 +47,7 @@ std::optional<std::string_view> App::draw_zoom_menu(DocumentTab& tab) {
   if (entry("Fit one full page")) chosen = "view.fit_one_page";
   ImGui::Separator();
   if (entry("Actual size")) {
-    tab.set_zoom(1, centre(view.canvas_rect));
+    tab.set_zoom_centered(1);
     ImGui::CloseCurrentPopup();
   }
   if (entry("Zoom to page level")) {
@@ -60,20 +57,7 @@ std::optional<std::string_view> App::draw_zoom_menu(DocumentTab& tab) {
   }
   if (entry("Fit visible")) chosen = "view.fit_visible";
   ImGui::Separator();
-  ui::kit::label(ui_, "Page display");
-  for (PageLayout layout : {PageLayout::Continuous, PageLayout::Single, PageLayout::TwoUp}) {
-    if (entry(layout_label(layout), view.page_layout == layout)) {
-      chosen = layout == PageLayout::Continuous ? "view.layout.continuous"
-               : layout == PageLayout::Single   ? "view.layout.single"
-                                                : "view.layout.two_up";
-    }
-  }
-  bool cover = view.cover_page;
-  ui::kit::WidgetOptions cover_options;
-  cover_options.enabled = view.page_layout == PageLayout::TwoUp;
-  if (ui::kit::check_box(ui_, "Show cover page in two-page view", cover, cover_options).changed) {
-    chosen = "view.layout.cover";
-  }
+  if (const auto layout = page_display_section(ui_, tab, chrome_palette().text_weak)) chosen = layout;
   ImGui::Separator();
   if (entry("Read mode")) chosen = "view.read_mode";
   if (entry("Full screen mode")) chosen = "view.full_screen";
@@ -123,11 +107,8 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
     }
     page_field_focused_ = typed.has_focus;
     ui::kit::label(ui_, std::to_string(count));
-    if (button("Previous page", "chevron-up", 30, "Previous page")) {
-      tab.go_to_page(previous_page_target(view.page_layout, view.cover_page, tab.current_page), count);
-    }
-    if (button("Next page", "chevron-down", 30, "Next page"))
-      tab.go_to_page(next_page_target(view.page_layout, view.cover_page, tab.current_page), count);
+    if (button("Previous page", "chevron-up", 30, "Previous page")) tab.step_page(false, count);
+    if (button("Next page", "chevron-down", 30, "Next page")) tab.step_page(true, count);
     ui::kit::label(ui_, std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%");
     if (button("Toggle fit page / fit width", view.fit_mode == FitMode::Width ? "maximize" : "maximize-2", 32,
                "Toggle fit page / fit width")) {
@@ -135,8 +116,7 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
       view.scroll_request = ScrollRequest{tab.current_page, 0};
     }
     if (button("Rotate view clockwise", "rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
-      view.view_rotation = static_cast<std::uint16_t>((view.view_rotation + 90) % 360);
-      view.scroll_request = ScrollRequest{tab.current_page, 0};
+      tab.rotate_view(true);
     }
     const ui::kit::Response display = icon_button("Page display", layout_icon(view.page_layout), 32,
                                                   std::string("Page display: ") + layout_label(view.page_layout));
@@ -145,12 +125,8 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
       command = draw_zoom_menu(tab);
       ImGui::EndPopup();
     }
-    if (button("Zoom in", "zoom-in", 32, "Zoom in (\u2318+)")) {
-      if (const auto step = zoom_step(view.zoom, true)) tab.set_zoom(*step, centre(view.canvas_rect));
-    }
-    if (button("Zoom out", "zoom-out", 32, "Zoom out (\u2318\u2212)")) {
-      if (const auto step = zoom_step(view.zoom, false)) tab.set_zoom(*step, centre(view.canvas_rect));
-    }
+    if (button("Zoom in", "zoom-in", 32, "Zoom in (\u2318+)")) tab.step_zoom(true);
+    if (button("Zoom out", "zoom-out", 32, "Zoom out (\u2318\u2212)")) tab.step_zoom(false);
   }
   if (command) (void)dispatch_command(*command);
 }

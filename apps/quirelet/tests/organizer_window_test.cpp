@@ -325,6 +325,28 @@ TEST_F(OrganizerWindow, SelectionBarFiltersAndClipboardAnswerAsTheUserSeesThem) 
   EXPECT_EQ(state()["active"]["organize"], true);
 }
 
+// While the grid covers the page view, Ctrl with plus, minus and 0 size its page images by a
+// quarter at a time and back to the default; the page view's zoom and fit stay as they were.
+TEST_F(OrganizerWindow, TheZoomKeysSizeThePageImagesOfTheGrid) {
+  open_in_organizer("keys.pdf");
+  const json before = state()["active"];
+  struct Case {
+    const char* key;
+    double grid_zoom;
+  };
+  const Case cases[] = {{"Equals", 1.25}, {"Equals", 1.5625}, {"Minus", 1.25}, {"Num0", 1.0}, {"Minus", 0.8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    ui({"key", std::string("key=") + c.key, R"(modifiers=["command"])"});
+    const json active = state()["active"];
+    EXPECT_NEAR(active["grid_zoom"].get<double>(), c.grid_zoom, 1e-4);
+    EXPECT_EQ(active["zoom_percent"], before["zoom_percent"]);
+    EXPECT_EQ(active["fit"], before["fit"]);
+  }
+  // The grid's size label says it too.
+  EXPECT_FALSE(ui({"inspect", "query=80%"})["widgets"].empty());
+}
+
 TEST_F(OrganizerWindow, PastingWithAnEmptyClipboardAndCutPagesComeBackByUndoAndPaste) {
   open_in_organizer("cut.pdf");
   ui({"command", "id=page.paste"});

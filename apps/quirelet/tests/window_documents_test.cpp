@@ -420,6 +420,232 @@ TEST_F(WindowDocuments, DocumentViewKeysStepZoomTurnAndMoveThroughThePages) {
   EXPECT_EQ(ok({"state"})["active"]["page"], 1);
 }
 
+// Ctrl+[ and Ctrl+] go back and forward through the pages visited; the arrows and page keys
+// scroll the continuous view by a line or a screen, and one page at a time turn the page when
+// a line key goes past the page's edge.
+TEST_F(WindowDocuments, HistoryKeysGoBackAndForwardAndTheLineAndPageKeysScroll) {
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << five_page_pdf();
+  open_file();
+  state_with_page();
+  const auto active = [&] { return ok({"state"})["active"]; };
+  const auto scroll_y = [](const json& a) { return a["scroll"]["y"].get<double>(); };
+  const auto key = [&](const std::string& name, const std::string& modifiers = "[]") {
+    ok({"key", "key=" + name, "modifiers=" + modifiers});
+    return active();
+  };
+  json state = active();
+  const json viewport = state["viewport"];
+  const double screen = viewport[3].get<double>() - viewport[1].get<double>() - 40;
+  ASSERT_GT(state["scroll"]["max_y"].get<double>(), 2 * screen) << state.dump();
+  struct Scroll {
+    const char* key;
+    double moved;
+  };
+  // Nothing above the top; then a line and a screen down and up again.
+  state = key("ArrowUp");
+  EXPECT_NEAR(scroll_y(state), 0, 0.5);
+  const Scroll scrolls[] = {{"ArrowDown", 40}, {"PageDown", screen}, {"ArrowUp", -40}, {"PageUp", -screen}};
+  for (const Scroll& s : scrolls) {
+    SCOPED_TRACE(s.key);
+    const double before = scroll_y(state);
+    state = key(s.key);
+    EXPECT_NEAR(scroll_y(state) - before, s.moved, 0.5);
+  }
+
+  command("view.layout.single");
+  struct Visit {
+    const char* key;
+    const char* modifiers;
+    int page;
+  };
+  const Visit visits[] = {
+      {"End", "[]", 5},
+      {"Home", "[]", 1},
+      {"ArrowRight", "[]", 2},
+      {"OpenBracket", R"(["command"])", 1},
+      {"OpenBracket", R"(["command"])", 5},
+      {"OpenBracket", R"(["command"])", 1},
+      // Nothing further back: the view stays.
+      {"OpenBracket", R"(["command"])", 1},
+      {"CloseBracket", R"(["command"])", 5},
+      {"CloseBracket", R"(["command"])", 1},
+      {"CloseBracket", R"(["command"])", 2},
+      {"CloseBracket", R"(["command"])", 2},
+  };
+  for (const Visit& v : visits) {
+    SCOPED_TRACE(std::string(v.key) + " " + v.modifiers);
+    EXPECT_EQ(key(v.key, v.modifiers)["page"], v.page);
+  }
+
+  // Pages taller than the view: a line key scrolls within the page until its edge is in view,
+  // then turns to the next page's top or the previous page's bottom.
+  ok({"set", "key=zoom", "value=400"});
+  state = key("Home");
+  state = state_when([](const json& s) { return s["active"]["scroll"]["max_y"].get<double>() > 100; },
+                     "the page never outgrew the view")["active"];
+  ASSERT_EQ(state["page"], 1);
+  enum class Edge { None, Top, Bottom };
+  struct Line {
+    const char* key;
+    int page;
+    double moved;
+    Edge shown;  // the edge of the page the view shows after a turn
+  };
+  const Line lines[] = {
+      {"ArrowDown", 1, 40, Edge::None},
+      {"ArrowUp", 1, -40, Edge::None},
+      // The first page's top is in view: there is nothing to turn back to.
+      {"ArrowUp", 1, 0, Edge::None},
+      // One page at a time the page keys turn the page.
+      {"PageDown", 2, 0, Edge::Top},
+      {"ArrowUp", 1, 0, Edge::Bottom},
+      {"ArrowDown", 2, 0, Edge::Top},
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.key);
+    const double before = scroll_y(state);
+    state = key(l.key);
+    EXPECT_EQ(state["page"], l.page);
+    ASSERT_EQ(state["pages_visible"].size(), 1u) << state.dump();
+    const json rect = state["pages_visible"][0]["rect"];
+    const json view = state["viewport"];
+    switch (l.shown) {
+      case Edge::None: EXPECT_NEAR(scroll_y(state) - before, l.moved, 0.5); break;
+      case Edge::Top:
+        EXPECT_GE(rect[1].get<double>(), view[1].get<double>());
+        EXPECT_GT(rect[3].get<double>(), view[3].get<double>());
+        break;
+      case Edge::Bottom:
+        EXPECT_LE(rect[3].get<double>(), view[3].get<double>());
+        EXPECT_LT(rect[1].get<double>(), view[1].get<double>());
+        break;
+    }
+  }
+}
+
+// The View menu's entries found by their labels among the menu's own (the view toolbar has
+// buttons of the same names) and clicked as a user would, each opening the menu anew.
+class ViewMenu : public WindowDocuments {
+ protected:
+  // The View submenu's entries in menu order, the main menu and the submenu opened first when
+  // they are not open yet.
+  std::vector<json> view_entries() {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const json all = ok({"inspect", "limit=5000"})["widgets"];
+      const auto view = std::ranges::find_if(all, [](const json& w) {
+        return w.value("label", "") == "View" && w.value("clickable", false) && w.value("role", "") == "Button";
+      });
+      if (view == all.end()) {
+        ok({"click", "label=Menu"});
+        continue;
+      }
+      if (!view->value("selected", false)) {
+        ok({"click", "id=" + (*view)["id"].get<std::string>()});
+        continue;
+      }
+      std::vector<json> entries;
+      const int depth = (*view)["depth"].get<int>();
+      for (auto it = std::next(view); it != all.end() && (*it)["depth"].get<int>() > depth; ++it) {
+        entries.push_back(*it);
+      }
+      return entries;
+    }
+    ADD_FAILURE() << "the View menu never opened";
+    return {};
+  }
+
+  json entry(const std::string& label) {
+    for (const json& widget : view_entries()) {
+      if (widget.value("label", "") == label) return widget;
+    }
+    ADD_FAILURE() << "no entry " << label << " in the View menu";
+    return json::object();
+  }
+
+  // Clicks the entry and gives the view it leaves.
+  json choose(const std::string& label) {
+    const json found = entry(label);
+    if (found.contains("id")) ok({"click", "id=" + found["id"].get<std::string>()});
+    return ok({"state"})["active"];
+  }
+
+  std::string page_field() {
+    const json found = ok({"inspect", "query=Current page"});
+    for (const json& widget : found["widgets"]) {
+      if (widget.value("label", "") == "Current page") return widget.value("value", "");
+    }
+    return {};
+  }
+};
+
+TEST_F(ViewMenu, ZoomFitTurnAndPageHistoryEntriesActOnTheActiveTab) {
+  // Without a document the menu has only the window's own view choices.
+  std::vector<std::string> window_only;
+  for (const json& widget : view_entries()) window_only.push_back(widget.value("label", ""));
+  EXPECT_TRUE(std::ranges::find(window_only, "Display theme") != window_only.end());
+  for (const char* absent : {"Zoom", "Zoom in", "Previous view", "Page display"}) {
+    EXPECT_TRUE(std::ranges::find(window_only, absent) == window_only.end()) << absent;
+  }
+  std::ofstream(file(), std::ios::binary | std::ios::trunc) << five_page_pdf();
+  open_file();
+  state_with_page();
+  // The tab's own entries come first, before the command rows of the group.
+  std::vector<std::string> labels;
+  for (const json& widget : view_entries()) labels.push_back(widget.value("label", ""));
+  const std::vector<std::string> first(labels.begin(), labels.begin() + std::min<std::size_t>(labels.size(), 17));
+  EXPECT_EQ(first,
+            (std::vector<std::string>{"Zoom", "Actual size", "Zoom to page level", "Fit to width", "Fit to height",
+                                      "Fit visible", "Zoom in", "Zoom out", "Rotate view clockwise",
+                                      "Rotate view counterclockwise", "Page navigation", "Previous view", "Next view",
+                                      "Page display", "Continuous scrolling", "Single page", "Two-page view"}));
+  // A new tab has been nowhere yet.
+  EXPECT_FALSE(entry("Previous view").value("enabled", true));
+  EXPECT_FALSE(entry("Next view").value("enabled", true));
+
+  struct Zoom {
+    const char* from;  // percent set first, or null
+    const char* label;
+    const char* fit;
+    std::optional<int> zoom;
+  };
+  const Zoom zooms[] = {
+      {"100", "Zoom in", "Custom", 125},       {"100", "Zoom out", "Custom", 75},
+      {"3200", "Zoom in", "Custom", 3200},     {"10", "Zoom out", "Custom", 10},
+      {"57", "Zoom in", "Custom", 66},         {nullptr, "Zoom to page level", "Page", {}},
+      {nullptr, "Fit to width", "Width", {}},  {nullptr, "Fit to height", "Height", {}},
+      {nullptr, "Actual size", "Custom", 100},
+  };
+  for (const Zoom& z : zooms) {
+    SCOPED_TRACE(std::string(z.label) + " from " + (z.from != nullptr ? z.from : "-"));
+    if (z.from != nullptr) ok({"set", "key=zoom", std::string("value=") + z.from});
+    const json active = choose(z.label);
+    EXPECT_EQ(active["fit"], z.fit);
+    if (z.zoom) {
+      EXPECT_EQ(active["zoom_percent"], *z.zoom);
+    }
+  }
+
+  // Four quarter turns clockwise come round to 0; counterclockwise from 0 is 270.
+  for (const int rotation : {90, 180, 270, 0}) EXPECT_EQ(choose("Rotate view clockwise")["rotation"], rotation);
+  EXPECT_EQ(choose("Rotate view counterclockwise")["rotation"], 270);
+  EXPECT_EQ(choose("Rotate view clockwise")["rotation"], 0);
+
+  // Back to where the view came from and forward again, with the page field following.
+  ok({"set", "key=page", "value=4"});
+  EXPECT_TRUE(entry("Previous view").value("enabled", false));
+  EXPECT_FALSE(entry("Next view").value("enabled", true));
+  EXPECT_EQ(choose("Previous view")["page"], 1);
+  EXPECT_EQ(page_field(), "1");
+  EXPECT_FALSE(entry("Previous view").value("enabled", true));
+  EXPECT_TRUE(entry("Next view").value("enabled", false));
+  EXPECT_EQ(choose("Next view")["page"], 4);
+  EXPECT_EQ(page_field(), "4");
+
+  // The page display section runs the layout commands.
+  EXPECT_EQ(choose("Two-page view")["layout"], "TwoUp");
+  EXPECT_EQ(choose("Single page")["layout"], "Single");
+}
+
 // The page mode a document names picks the side panel it opens with; a document without one, or
 // with UseNone, leaves the panel as it was.
 TEST_F(WindowDocuments, TheDocumentsPageModeChoosesTheSidePanelItOpensWith) {
