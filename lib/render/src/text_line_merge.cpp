@@ -109,13 +109,21 @@ std::optional<Place> place_of(const LineShape& line) noexcept {
 struct Reach {
   double left = 0;   // lowest left edge of a line that may reach the line, before the level's reach
   double right = 0;  // highest left edge that may
+  double floor = -std::numeric_limits<double>::infinity();  // lowest left edge looked at, whatever the level
 };
 
+// The whole stretch within joining distance of the line.
+Reach reach_around(const LineShape& line) noexcept {
+  const double h = line.height;
+  return Reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h};
+}
+
+// Calls `visit_row(row, reach)` for every row of every height class that may hold a line
+// joining `line`, or joined by it, within the stretch `reach`.
 template <typename VisitRow>
-void for_each_row_near(const LineShape& line, VisitRow&& visit_row) {
+void for_each_row_near(const LineShape& line, const Reach& reach, VisitRow&& visit_row) {
   const double h = line.height;
   const double cy = centre_y(line.box);
-  const Reach reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h};
   for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
     const double row_height = std::ldexp(1.0, cls);
     const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
@@ -213,7 +221,7 @@ class FirstLines {
   void visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
     const Slot& slot = slots_[slot_index(level_key(row, level))];
     if (!slot.used) return;
-    const double from = reach.left - level_reach(level, row_height_of(row));
+    const double from = std::max(reach.left - level_reach(level, row_height_of(row)), reach.floor);
     const auto first = std::lower_bound(entries_.begin() + slot.begin, entries_.begin() + slot.end, from,
                                         [](const Entry& e, double left) { return e.left < left; });
     for (auto i = next_present(static_cast<std::uint32_t>(first - entries_.begin()));
@@ -276,7 +284,7 @@ class GrownLines {
     const auto& lines = found->second.lines;
     for (int level = 0; level <= kUnbounded; ++level) {
       if ((found->second.levels >> level & 1) == 0) continue;
-      const double from = reach.left - level_reach(level, row_height_of(key));
+      const double from = std::max(reach.left - level_reach(level, row_height_of(key)), reach.floor);
       for (auto it = lines.lower_bound({level, from, 0});
            it != lines.end() && std::get<0>(*it) == level && std::get<1>(*it) <= reach.right; ++it) {
         visit(std::get<2>(*it));
@@ -314,9 +322,14 @@ class LineGrid {
   // there) that might join `line` or be joined by it.
   template <typename Visit>
   void for_each_near(const LineShape& line, Visit&& visit) const {
+    for_each_near(line, reach_around(line), visit);
+  }
+  // The same within the stretch `reach` only.
+  template <typename Visit>
+  void for_each_near(const LineShape& line, const Reach& reach, Visit&& visit) const {
     if (!can_merge(line)) return;
     const auto grown = [&](std::uint32_t id) { visit(id, static_cast<const LineShape&>(lines_[id])); };
-    for_each_row_near(line, [&](std::uint64_t row, const Reach& reach) {
+    for_each_row_near(line, reach, [&](std::uint64_t row, const Reach&) {
       first_.for_each_in_row(row, reach, visit);
       grown_.for_each_in_row(row, reach, grown);
     });
@@ -392,6 +405,100 @@ void absorb(LayoutLine& target, LayoutLine& other) {
   other.glyphs = {};
 }
 
+// Whether a line grew from `before` to `after` along its band only: the same centre and height,
+// finite ends. Then the band and size tests against every other line come out as before, and
+// the gap can only shrink; a line whose test turned can only lie beyond an old end, where the
+// gap was at least 0.9 heights of the shorter of the two (no less than 0.64 of this height).
+// Everywhere else the test is as it was. So the stretches beside the two ends are all a merge
+// has to look at again, not the whole band that a page-wide line covers.
+bool grew_along_band(const LineShape& before, const LineShape& after) noexcept {
+  const auto finite_ends = [](const LineShape& line) {
+    return std::isfinite(line.box[0]) && std::isfinite(line.box[2]);
+  };
+  return finite_ends(before) && finite_ends(after) && before.height == after.height &&
+         centre_y(before.box) == centre_y(after.box);
+}
+
+// The stretches beside the old ends of a line that grew along its band (see grew_along_band).
+std::array<Reach, 2> stretches_beside_ends(const LineShape& before, const LineShape& after) noexcept {
+  constexpr double kOldGap = 0.5;  // below 0.9 x 0.64, with room for rounding
+  const Reach around = reach_around(after);
+  const double h = after.height;
+  return {Reach{around.left, static_cast<double>(before.box[0]) - kOldGap * h},
+          Reach{around.left, around.right, static_cast<double>(before.box[2]) + kOldGap * h}};
+}
+
+// Whether some line's box has its right edge left of its left edge. Boxes are unions, so this
+// holds for a merged line only when it held for one before; with none such, a line that lies
+// wholly left of a point has its left edge there too, which the stretches rely on.
+bool any_reversed(const std::vector<LayoutLine>& lines) noexcept {
+  return std::ranges::any_of(lines, [](const LayoutLine& line) { return right_edge(line.box) < left_edge(line.box); });
+}
+
+// The lines that join one line, kept between the searches from it: a page-wide line that
+// absorbs the pieces of its band one at a time would otherwise test the whole band again for
+// each. The kept ids hold every line that joins it now: those found by a full search, less those
+// merged since, plus every line that grew since and every line in the stretches beside the ends
+// of its own growth. Each is tested again when it comes up, so a kept id that stopped joining
+// only costs that test; it can only join again by one of the two changes, which add it anew.
+class Joiners {
+ public:
+  // The smallest line other than `a` that `a` joins, or `none`.
+  std::size_t first(std::size_t a, const std::vector<LayoutLine>& lines, const std::vector<bool>& alive,
+                    const LineGrid& grid, std::size_t none) {
+    const auto joins = [&](std::uint32_t x) { return x != a && alive[x] && lines_merge(lines[a], lines[x]); };
+    if (line_ != a) {
+      found_.clear();
+      std::size_t visited = 0;
+      grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
+        ++visited;
+        if (x != a && lines_merge(lines[a], other)) found_.push_back(x);
+      });
+      if (visited < kWorthKeeping) return found_.empty() ? none : *std::ranges::min_element(found_);
+      std::ranges::sort(found_);
+      kept_.swap(found_);
+      next_ = 0;
+      added_ = {};
+      line_ = a;
+    }
+    while (next_ < kept_.size() && !joins(kept_[next_])) ++next_;
+    while (!added_.empty() && !joins(added_.top())) added_.pop();
+    std::size_t best = none;
+    if (next_ < kept_.size()) best = kept_[next_];
+    if (!added_.empty()) best = std::min<std::size_t>(best, added_.top());
+    return best;
+  }
+
+  // Line `grown` absorbed line `gone`.
+  void merged(std::size_t grown, std::size_t gone) {
+    if (line_ == gone) forget();
+    if (line_ != kNone && line_ != grown) added_.push(static_cast<std::uint32_t>(grown));
+  }
+  // A line in the stretches beside the ends of `grown`'s growth.
+  void beside(std::size_t grown, std::uint32_t x) {
+    if (line_ == grown) added_.push(x);
+  }
+  void forget_line(std::size_t line) {
+    if (line_ == line) forget();
+  }
+
+ private:
+  static constexpr std::size_t kWorthKeeping = 64;  // lines looked at by a search
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+  void forget() {
+    line_ = kNone;
+    kept_.clear();
+    added_ = {};
+  }
+
+  std::size_t line_ = kNone;
+  std::vector<std::uint32_t> kept_;  // ascending, from next_ on
+  std::size_t next_ = 0;
+  std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> added_;
+  std::vector<std::uint32_t> found_;
+};
+
 }  // namespace
 
 void merge_lines(std::vector<LayoutLine>& lines) {
@@ -400,20 +507,32 @@ void merge_lines(std::vector<LayoutLine>& lines) {
   LineGrid grid(lines, &arena);
   std::vector<bool> alive(count, true);
   DoubtfulRows doubtful(rows_with_partners(grid, count), count);
+  const bool stretches_suffice = !any_reversed(lines);
+  Joiners joiners;
   while (const std::optional<std::size_t> next = doubtful.pop()) {
     const std::size_t a = *next;
     if (!alive[a]) continue;
-    std::size_t b = count;
-    grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
-      if (x != a && x < b && lines_merge(lines[a], other)) b = x;
-    });
+    const std::size_t b = joiners.first(a, lines, alive, grid, count);
     if (b == count) continue;  // clean until a line near it changes
+    const LineShape before = lines[a];
     grid.erase(static_cast<std::uint32_t>(a));
     grid.erase(static_cast<std::uint32_t>(b));
     absorb(lines[a], lines[b]);
     alive[b] = false;
     grid.insert_grown(static_cast<std::uint32_t>(a));
     doubtful.push(a);
+    joiners.merged(a, b);
+    if (stretches_suffice && grew_along_band(before, lines[a])) {
+      for (const Reach& stretch : stretches_beside_ends(before, lines[a])) {
+        grid.for_each_near(lines[a], stretch, [&](std::uint32_t x, const LineShape& other) {
+          if (x == a) return;
+          if (lines_merge(other, lines[a])) doubtful.push(x);
+          joiners.beside(a, x);
+        });
+      }
+      continue;
+    }
+    joiners.forget_line(a);
     grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
       if (x != a && lines_merge(other, lines[a])) doubtful.push(x);
     });
