@@ -46,9 +46,9 @@ struct PageShape {
   const char* name;
   float width;
   float height;
-  float tall_share;     // share of pieces four times as high
-  float long_share;     // share of pieces up to 80 wide
-  float odd_share;      // share of pieces with an edge infinite or NaN
+  float tall_share;      // share of pieces four times as high
+  float long_share;      // share of pieces up to 80 wide
+  float odd_share;       // share of pieces with an edge infinite or NaN
   float reversed_share;  // share of pieces whose right edge lies left of the left one
 };
 
