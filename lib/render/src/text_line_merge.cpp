@@ -11,6 +11,7 @@
 // order of their places, so that a page in no particular order (a plot's dots) is read from
 // memory in order for most of its pieces.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -84,19 +85,25 @@ std::uint64_t row_key(int cls, std::int64_t row) noexcept {
 std::uint64_t level_key(std::uint64_t row, int level) noexcept {
   return row ^ (static_cast<std::uint64_t>(level) << 42);
 }
+// 2^k from its bits: the searches ask for powers of two of the classes and levels for every row
+// they look at, and the library's ldexp is a call each time. Exact for the classes (-4 to 127)
+// and levels (to 62) used here, as ldexp is.
+double power_of_two(int k) noexcept {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+}
 double row_height_of(std::uint64_t row) noexcept {
-  return std::ldexp(1.0, static_cast<int>(row >> 48) - 64);
+  return power_of_two(static_cast<int>(row >> 48) - 64);
 }
 // How far left of a search a line of `level` may start.
 double level_reach(int level, double row_height) noexcept {
   if (level == kUnbounded) return std::numeric_limits<double>::infinity();
-  return std::ldexp(kShortRows * row_height, level) * kSlack;
+  return kShortRows * row_height * power_of_two(level) * kSlack;
 }
 
 std::optional<Place> place_of(const LineShape& line) noexcept {
   if (!can_merge(line)) return std::nullopt;
   const int cls = std::ilogb(line.height);
-  const double row_height = std::ldexp(1.0, cls);
+  const double row_height = power_of_two(cls);
   Place place{row_key(cls, clamped_floor(centre_y(line.box) / row_height)), 0, left_edge(line.box)};
   const double rows = (right_edge(line.box) - place.left) / (kShortRows * row_height);
   if (!(rows <= 1)) {
@@ -125,7 +132,7 @@ void for_each_row_near(const LineShape& line, const Reach& reach, VisitRow&& vis
   const double h = line.height;
   const double cy = centre_y(line.box);
   for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
-    const double row_height = std::ldexp(1.0, cls);
+    const double row_height = power_of_two(cls);
     const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
     for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r)
       visit_row(row_key(cls, r), reach);
