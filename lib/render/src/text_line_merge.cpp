@@ -10,7 +10,14 @@
 // At the start those are the rows some line joins, found in one pass over the pieces in the
 // order of their places, so that a page in no particular order (a plot's dots) is read from
 // memory in order for most of its pieces.
+//
+// Pieces that chain along a band (dots over a whole page) make lines that grow across the page
+// one piece at a time; searching the whole band around such a line after each merge made the
+// merging quadratic in the band again. A line that grows without moving its centre or height
+// needs a second look only beside its old ends, and the lines it joins are kept from one search
+// to the next (see Joiners).
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
