@@ -133,17 +133,18 @@ Reach reach_around(const LineShape& line) noexcept {
 }
 
 // Calls `visit_row(row, reach)` for every row of every height class that may hold a line
-// joining `line`, or joined by it, within the stretch `reach`.
+// joining `line`, or joined by it, within the stretch `reach`, until one returns true.
 template <typename VisitRow>
-void for_each_row_near(const LineShape& line, const Reach& reach, VisitRow&& visit_row) {
+bool for_each_row_near(const LineShape& line, const Reach& reach, VisitRow&& visit_row) {
   const double h = line.height;
   const double cy = centre_y(line.box);
   for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
     const double row_height = power_of_two(cls);
     const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
     for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r)
-      visit_row(row_key(cls, r), reach);
+      if (visit_row(row_key(cls, r), reach)) return true;
   }
+  return false;
 }
 
 // Whether the box can reach a search that starts at `left` (NaN right edges count as open).
@@ -206,15 +207,19 @@ class FirstLines {
     position_[id] = kAbsent;
   }
 
+  // Calls `visit(id, shape)` with the lines of the row within reach, until one returns true.
   template <typename Visit>
-  void for_each_in_row(std::uint64_t row, const Reach& reach, Visit& visit) const {
+  bool for_each_in_row(std::uint64_t row, const Reach& reach, Visit& visit) const {
     const Slot& mask = slots_[slot_index(level_key(row, kMaskLevel))];
-    if (!mask.used) return;
+    if (!mask.used) return false;
     for (int bit = 0; bit < 32; ++bit) {
       if ((mask.begin >> bit & 1) == 0) continue;
       // Levels from 31 on share the last bit of the mask.
-      for (int level = bit; level <= (bit < 31 ? bit : kUnbounded); ++level) visit_level(row, level, reach, visit);
+      for (int level = bit; level <= (bit < 31 ? bit : kUnbounded); ++level) {
+        if (visit_level(row, level, reach, visit)) return true;
+      }
     }
+    return false;
   }
 
  private:
@@ -232,16 +237,17 @@ class FirstLines {
   static constexpr std::uint32_t kAbsent = 0xffffffffU;
 
   template <typename Visit>
-  void visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
+  bool visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
     const Slot& slot = slots_[slot_index(level_key(row, level))];
-    if (!slot.used) return;
+    if (!slot.used) return false;
     const double from = std::max(reach.left - level_reach(level, row_height_of(row)), reach.floor);
     const auto first = std::lower_bound(entries_.begin() + slot.begin, entries_.begin() + slot.end, from,
                                         [](const Entry& e, double left) { return e.left < left; });
     for (auto i = next_present(static_cast<std::uint32_t>(first - entries_.begin()));
          i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
-      if (ends_after(entries_[i].shape, reach.left)) visit(entries_[i].id, entries_[i].shape);
+      if (ends_after(entries_[i].shape, reach.left) && visit(entries_[i].id, entries_[i].shape)) return true;
     }
+    return false;
   }
 
   // The slot of the key, or the free slot where it would go.
@@ -290,20 +296,22 @@ class GrownLines {
     rows_.find(place.row)->second.lines.erase({place.level, place.left, id});
   }
 
+  // Calls `visit(id)` with the lines of the row within reach, until one returns true.
   template <typename Visit>
-  void for_each_in_row(std::uint64_t key, const Reach& reach, Visit& visit) const {
-    if (rows_.empty()) return;
+  bool for_each_in_row(std::uint64_t key, const Reach& reach, Visit& visit) const {
+    if (rows_.empty()) return false;
     const auto found = rows_.find(key);
-    if (found == rows_.end()) return;
+    if (found == rows_.end()) return false;
     const auto& lines = found->second.lines;
     for (int level = 0; level <= kUnbounded; ++level) {
       if ((found->second.levels >> level & 1) == 0) continue;
       const double from = std::max(reach.left - level_reach(level, row_height_of(key)), reach.floor);
       for (auto it = lines.lower_bound({level, from, 0});
            it != lines.end() && std::get<0>(*it) == level && std::get<1>(*it) <= reach.right; ++it) {
-        visit(std::get<2>(*it));
+        if (visit(std::get<2>(*it))) return true;
       }
     }
+    return false;
   }
 
  private:
@@ -341,11 +349,18 @@ class LineGrid {
   // The same within the stretch `reach` only.
   template <typename Visit>
   void for_each_near(const LineShape& line, const Reach& reach, Visit&& visit) const {
-    if (!can_merge(line)) return;
-    const auto grown = [&](std::uint32_t id) { visit(id, static_cast<const LineShape&>(lines_[id])); };
-    for_each_row_near(line, reach, [&](std::uint64_t row, const Reach&) {
-      first_.for_each_in_row(row, reach, visit);
-      grown_.for_each_in_row(row, reach, grown);
+    until_near(line, reach, [&](std::uint32_t id, const LineShape& shape) {
+      visit(id, shape);
+      return false;
+    });
+  }
+  // The same until `visit` returns true; whether one did.
+  template <typename Visit>
+  bool until_near(const LineShape& line, const Reach& reach, Visit&& visit) const {
+    if (!can_merge(line)) return false;
+    const auto grown = [&](std::uint32_t id) { return visit(id, static_cast<const LineShape&>(lines_[id])); };
+    return for_each_row_near(line, reach, [&](std::uint64_t row, const Reach&) {
+      return first_.for_each_in_row(row, reach, visit) || grown_.for_each_in_row(row, reach, grown);
     });
   }
 
@@ -399,8 +414,8 @@ std::vector<std::uint32_t> rows_with_partners(const LineGrid& grid, std::size_t 
   for (std::size_t i = 0; i < first.size(); ++i) {
     const std::uint32_t a = first.id_at(i);
     const LineShape& shape = first.shape_at(i);
-    grid.for_each_near(shape, [&](std::uint32_t x, const LineShape& other) {
-      if (x != a && !joins[a] && lines_merge(shape, other)) joins[a] = true;
+    joins[a] = grid.until_near(shape, reach_around(shape), [&](std::uint32_t x, const LineShape& other) {
+      return x != a && lines_merge(shape, other);
     });
   }
   std::vector<std::uint32_t> rows;
