@@ -7,6 +7,7 @@
 #include "commands.hpp"
 #include "page_document.hpp"
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/platform/processor_count.hpp"
 #include "quirelet/render/inspection.hpp"
 #include "quirelet/render/page_text.hpp"
 #include "quirelet/render/page_text_queries.hpp"
@@ -62,13 +63,15 @@ PageReading read_page(render::RenderDocument& document, std::uint64_t page) {
 // Long documents are read by a few workers at once, each with a document of its own (its own
 // parse and fonts), so that a page that crashes one of them can only make that worker parse
 // again, as on one thread. Short ones stay on this thread: a second parse would cost more than
-// their pages. The readings come back in page order whatever the worker.
+// their pages. The processors counted are those this process may run on: under a narrowed
+// affinity (a container, taskset) more workers than those only add their parses. The readings
+// come back in page order whatever the worker.
 std::vector<PageReading> read_pages(render::RenderDocument& document, const base::SharedBytes& bytes,
                                     const std::optional<std::string>& password,
                                     const std::vector<std::uint64_t>& pages) {
   constexpr std::size_t kPagesPerWorker = 16;
   constexpr std::size_t kMostWorkers = 4;
-  const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+  const std::size_t cores = std::max(1U, platform::logical_processor_count());
   const std::size_t workers = std::clamp<std::size_t>(pages.size() / kPagesPerWorker, 1, std::min(kMostWorkers, cores));
   std::vector<PageReading> readings(pages.size());
   std::atomic<std::size_t> next{0};

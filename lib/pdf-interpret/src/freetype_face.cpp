@@ -45,17 +45,20 @@ std::optional<std::string> FreeTypeFace::glyph_name(std::uint32_t glyph) const {
 }
 
 std::optional<std::uint32_t> FreeTypeFace::builtin_glyph_for_code(std::uint8_t code) const {
-  const std::lock_guard lock(mutex_);
-  FT_Face face = face_.get();
-  constexpr FT_UShort kAdobePlatform = 7;
-  for (FT_Int i = 0; i < face->num_charmaps; ++i) {
-    if (face->charmaps[i]->platform_id != kAdobePlatform) continue;
-    if (FT_Set_Charmap(face, face->charmaps[i]) != 0) return std::nullopt;
-    const FT_UInt glyph = FT_Get_Char_Index(face, code);
-    if (glyph == 0) return std::nullopt;
-    return glyph;
-  }
-  return std::nullopt;
+  std::call_once(builtin_once_, [this] {
+    const std::lock_guard lock(mutex_);
+    FT_Face face = face_.get();
+    constexpr FT_UShort kAdobePlatform = 7;
+    for (FT_Int i = 0; i < face->num_charmaps; ++i) {
+      if (face->charmaps[i]->platform_id != kAdobePlatform) continue;
+      if (FT_Set_Charmap(face, face->charmaps[i]) != 0) return;
+      for (std::uint32_t c = 0; c < builtin_glyphs_.size(); ++c) builtin_glyphs_[c] = FT_Get_Char_Index(face, c);
+      return;
+    }
+  });
+  const std::uint32_t glyph = builtin_glyphs_[code];
+  if (glyph == 0) return std::nullopt;
+  return glyph;
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -4,6 +4,7 @@
 // reach (through a shared blob) is used under its lock.
 #include <ft2build.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -27,9 +28,10 @@ class FreeTypeFace {
   // The program's name for `glyph` (takes the lock); nothing for a face without glyph names, a
   // glyph without one, or a name that is not valid UTF-8.
   [[nodiscard]] std::optional<std::string> glyph_name(std::uint32_t glyph) const;
-  // The glyph the program's own encoding gives `code` (takes the lock): the library presents a
-  // CFF or Type 1 program's encoding as its Adobe-platform charmap. Nothing without that
-  // charmap or for an unencoded code.
+  // The glyph the program's own encoding gives `code`: the library presents a CFF or Type 1
+  // program's encoding as its Adobe-platform charmap. Nothing without that charmap or for an
+  // unencoded code. The 256 answers are read once (under the lock), as text asks for one
+  // per glyph shown.
   [[nodiscard]] std::optional<std::uint32_t> builtin_glyph_for_code(std::uint8_t code) const;
 
  private:
@@ -43,6 +45,8 @@ class FreeTypeFace {
   std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
   std::unique_ptr<FT_FaceRec_, FaceDeleter> face_;
   mutable std::mutex mutex_;
+  mutable std::once_flag builtin_once_;
+  mutable std::array<std::uint32_t, 256> builtin_glyphs_{};  // 0 for an unencoded code
 };
 
 }  // namespace quirelet::pdf_interpret

@@ -1,6 +1,9 @@
 #include "quirelet/pdf-interpret/glyph_list.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace quirelet::pdf_interpret {
@@ -16,6 +19,32 @@ struct GlyphListName {
 };
 
 #include "adobe-glyph-list/glyph_list_data.inc"
+
+// The names by hash, built by the compiler: text looks up the name of every glyph shown by a
+// font without a ToUnicode map, and a binary search over the sorted names compared a dozen of
+// them each time. Slots hold an entry's index plus one, 0 when free; probing goes on to the next
+// slot, so among equal names the first of the list is met first, as the search found it.
+constexpr std::uint32_t name_hash(std::string_view name) noexcept {
+  std::uint32_t hash = 2166136261U;
+  for (const char c : name) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 16777619U;
+  }
+  return hash;
+}
+
+constexpr std::size_t kNameSlots = 16384;  // a power of two above twice the names
+static_assert(std::size(kGlyphList) * 2 < kNameSlots);
+
+constexpr std::array<std::uint16_t, kNameSlots> kNameIndex = [] {
+  std::array<std::uint16_t, kNameSlots> slots{};
+  for (std::size_t i = 0; i < std::size(kGlyphList); ++i) {
+    std::size_t slot = name_hash(kGlyphList[i].name) & (kNameSlots - 1);
+    while (slots[slot] != 0) slot = (slot + 1) & (kNameSlots - 1);
+    slots[slot] = static_cast<std::uint16_t>(i + 1);
+  }
+  return slots;
+}();
 
 bool is_scalar_value(std::uint64_t value) noexcept {
   return value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
@@ -46,11 +75,12 @@ std::optional<std::uint32_t> parse_hex32(std::string_view digits) noexcept {
 }  // namespace
 
 std::optional<std::u32string_view> glyph_list_text(std::string_view name) noexcept {
-  const std::span<const GlyphListEntry> table(kGlyphList);
-  const auto it = std::lower_bound(table.begin(), table.end(), name,
-                                   [](const GlyphListEntry& entry, std::string_view key) { return entry.name < key; });
-  if (it == table.end() || it->name != name) return std::nullopt;
-  return it->text;
+  for (std::size_t slot = name_hash(name) & (kNameSlots - 1); kNameIndex[slot] != 0;
+       slot = (slot + 1) & (kNameSlots - 1)) {
+    const GlyphListEntry& entry = kGlyphList[kNameIndex[slot] - 1];
+    if (entry.name == name) return entry.text;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string_view> glyph_list_name(char32_t value) noexcept {

@@ -1,5 +1,9 @@
 // Glyph lookup of Type 1 fonts and of standard-font records: from the code to a glyph name,
 // from the name to a glyph of the program.
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "charmap_lookup.hpp"
 #include "quirelet/pdf-interpret/glyph_list.hpp"
 #include "quirelet/pdf-interpret/glyph_lookup.hpp"
@@ -9,19 +13,25 @@
 namespace quirelet::pdf_interpret {
 namespace {
 
-std::optional<std::uint32_t> find_name(const GlyphNameMap& glyph_ids, std::string_view name) {
-  const auto found = glyph_ids.find(std::string(name));
+// A name held as a string is looked up as it is; the map's keys are strings, so a view of one
+// is copied first. Text looks a name up for every glyph shown.
+std::optional<std::uint32_t> find_name(const GlyphNameMap& glyph_ids, const std::string& name) {
+  const auto found = glyph_ids.find(name);
   if (found == glyph_ids.end()) return std::nullopt;
   return found->second;
+}
+std::optional<std::uint32_t> find_name(const GlyphNameMap& glyph_ids, std::string_view name) {
+  return find_name(glyph_ids, std::string(name));
 }
 
 // CFF programs often lack the no-break space and soft hyphen that WinAnsi names; the plain
 // space and hyphen look the same.
-std::uint32_t find_name_or_alias(const GlyphNameMap& glyph_ids, std::string_view name, bool alias) {
+template <typename Name>
+std::uint32_t find_name_or_alias(const GlyphNameMap& glyph_ids, const Name& name, bool alias) {
   if (const auto glyph = find_name(glyph_ids, name)) return *glyph;
   if (!alias) return 0;
-  if (name == "nbspace") return find_name(glyph_ids, "space").value_or(0);
-  if (name == "sfthyphen") return find_name(glyph_ids, "hyphen").value_or(0);
+  if (name == "nbspace") return find_name(glyph_ids, std::string_view("space")).value_or(0);
+  if (name == "sfthyphen") return find_name(glyph_ids, std::string_view("hyphen")).value_or(0);
   return 0;
 }
 

@@ -42,6 +42,22 @@ TEST(GlyphList, ReverseTableChoosesOneNamePerValue) {
   }
 }
 
+// Every name the reverse table hands out is found again by name and stands for its value: the
+// lookup by name reaches the whole list, not only the names written above.
+TEST(GlyphList, EveryNameOfTheReverseTableIsFoundByName) {
+  std::size_t names = 0;
+  for (char32_t value = 0; value < 0x30000; ++value) {
+    const auto name = glyph_list_name(value);
+    if (!name) continue;
+    ++names;
+    const auto text = glyph_list_text(*name);
+    ASSERT_TRUE(text.has_value()) << *name;
+    ASSERT_FALSE(text->empty()) << *name;
+    EXPECT_EQ(static_cast<std::uint32_t>(text->front()), static_cast<std::uint32_t>(value)) << *name;
+  }
+  EXPECT_GT(names, 3000U);
+}
+
 TEST(GlyphList, UniNamesAndTheTableGiveUnicodeValues) {
   struct Case {
     std::string_view name;

@@ -128,9 +128,8 @@ void TextDevice::draw_glyph(const pdf_interpret::Glyph& glyph, const Matrix& tra
     return;
   }
   if (!has_printable(*unicode)) return;
-  const std::string text = utf8_of(*unicode);
   if (tracing_) {
-    write_trace(std::string(kind) + " " + text + " transform=" + format_trace_matrix(transform) +
+    write_trace(std::string(kind) + " " + utf8_of(*unicode) + " transform=" + format_trace_matrix(transform) +
                 " glyph_transform=" + format_trace_matrix(glyph_transform) + "\n");
   }
 

@@ -47,7 +47,8 @@ std::vector<TextChar> drop_doubled_glyphs(std::vector<TextChar> glyphs) {
     for (std::size_t j = i; j-- > stop;) {
       if (!kept[j]) continue;
       const TextChar& other = glyphs[j];
-      if (other.text == g.text && std::fabs(other.x0 - g.x0) < tol && std::fabs(other.y0 - g.y0) < tol &&
+      // The places first: they rarely match, and comparing them costs less than the texts.
+      if (std::fabs(other.x0 - g.x0) < tol && std::fabs(other.y0 - g.y0) < tol && other.text == g.text &&
           covers(other, g)) {
         kept[i] = false;
         break;

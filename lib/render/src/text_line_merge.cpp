@@ -10,7 +10,15 @@
 // At the start those are the rows some line joins, found in one pass over the pieces in the
 // order of their places, so that a page in no particular order (a plot's dots) is read from
 // memory in order for most of its pieces.
+//
+// Pieces that chain along a band (dots over a whole page) make lines that grow across the page
+// one piece at a time; searching the whole band around such a line after each merge made the
+// merging quadratic in the band again. A line that grows without moving its centre or height
+// needs a second look only beside its old ends, and the lines it joins are kept from one search
+// to the next (see Joiners).
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -84,19 +92,25 @@ std::uint64_t row_key(int cls, std::int64_t row) noexcept {
 std::uint64_t level_key(std::uint64_t row, int level) noexcept {
   return row ^ (static_cast<std::uint64_t>(level) << 42);
 }
+// 2^k from its bits: the searches ask for powers of two of the classes and levels for every row
+// they look at, and the library's ldexp is a call each time. Exact for the classes (-4 to 127)
+// and levels (to 62) used here, as ldexp is.
+double power_of_two(int k) noexcept {
+  return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+}
 double row_height_of(std::uint64_t row) noexcept {
-  return std::ldexp(1.0, static_cast<int>(row >> 48) - 64);
+  return power_of_two(static_cast<int>(row >> 48) - 64);
 }
 // How far left of a search a line of `level` may start.
 double level_reach(int level, double row_height) noexcept {
   if (level == kUnbounded) return std::numeric_limits<double>::infinity();
-  return std::ldexp(kShortRows * row_height, level) * kSlack;
+  return kShortRows * row_height * power_of_two(level) * kSlack;
 }
 
 std::optional<Place> place_of(const LineShape& line) noexcept {
   if (!can_merge(line)) return std::nullopt;
   const int cls = std::ilogb(line.height);
-  const double row_height = std::ldexp(1.0, cls);
+  const double row_height = power_of_two(cls);
   Place place{row_key(cls, clamped_floor(centre_y(line.box) / row_height)), 0, left_edge(line.box)};
   const double rows = (right_edge(line.box) - place.left) / (kShortRows * row_height);
   if (!(rows <= 1)) {
@@ -109,19 +123,28 @@ std::optional<Place> place_of(const LineShape& line) noexcept {
 struct Reach {
   double left = 0;   // lowest left edge of a line that may reach the line, before the level's reach
   double right = 0;  // highest left edge that may
+  double floor = -std::numeric_limits<double>::infinity();  // lowest left edge looked at, whatever the level
 };
 
+// The whole stretch within joining distance of the line.
+Reach reach_around(const LineShape& line) noexcept {
+  const double h = line.height;
+  return Reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h};
+}
+
+// Calls `visit_row(row, reach)` for every row of every height class that may hold a line
+// joining `line`, or joined by it, within the stretch `reach`, until one returns true.
 template <typename VisitRow>
-void for_each_row_near(const LineShape& line, VisitRow&& visit_row) {
+bool for_each_row_near(const LineShape& line, const Reach& reach, VisitRow&& visit_row) {
   const double h = line.height;
   const double cy = centre_y(line.box);
-  const Reach reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h};
   for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
-    const double row_height = std::ldexp(1.0, cls);
+    const double row_height = power_of_two(cls);
     const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
     for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r)
-      visit_row(row_key(cls, r), reach);
+      if (visit_row(row_key(cls, r), reach)) return true;
   }
+  return false;
 }
 
 // Whether the box can reach a search that starts at `left` (NaN right edges count as open).
@@ -184,15 +207,19 @@ class FirstLines {
     position_[id] = kAbsent;
   }
 
+  // Calls `visit(id, shape)` with the lines of the row within reach, until one returns true.
   template <typename Visit>
-  void for_each_in_row(std::uint64_t row, const Reach& reach, Visit& visit) const {
+  bool for_each_in_row(std::uint64_t row, const Reach& reach, Visit& visit) const {
     const Slot& mask = slots_[slot_index(level_key(row, kMaskLevel))];
-    if (!mask.used) return;
+    if (!mask.used) return false;
     for (int bit = 0; bit < 32; ++bit) {
       if ((mask.begin >> bit & 1) == 0) continue;
       // Levels from 31 on share the last bit of the mask.
-      for (int level = bit; level <= (bit < 31 ? bit : kUnbounded); ++level) visit_level(row, level, reach, visit);
+      for (int level = bit; level <= (bit < 31 ? bit : kUnbounded); ++level) {
+        if (visit_level(row, level, reach, visit)) return true;
+      }
     }
+    return false;
   }
 
  private:
@@ -210,16 +237,17 @@ class FirstLines {
   static constexpr std::uint32_t kAbsent = 0xffffffffU;
 
   template <typename Visit>
-  void visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
+  bool visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
     const Slot& slot = slots_[slot_index(level_key(row, level))];
-    if (!slot.used) return;
-    const double from = reach.left - level_reach(level, row_height_of(row));
+    if (!slot.used) return false;
+    const double from = std::max(reach.left - level_reach(level, row_height_of(row)), reach.floor);
     const auto first = std::lower_bound(entries_.begin() + slot.begin, entries_.begin() + slot.end, from,
                                         [](const Entry& e, double left) { return e.left < left; });
     for (auto i = next_present(static_cast<std::uint32_t>(first - entries_.begin()));
          i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
-      if (ends_after(entries_[i].shape, reach.left)) visit(entries_[i].id, entries_[i].shape);
+      if (ends_after(entries_[i].shape, reach.left) && visit(entries_[i].id, entries_[i].shape)) return true;
     }
+    return false;
   }
 
   // The slot of the key, or the free slot where it would go.
@@ -268,20 +296,22 @@ class GrownLines {
     rows_.find(place.row)->second.lines.erase({place.level, place.left, id});
   }
 
+  // Calls `visit(id)` with the lines of the row within reach, until one returns true.
   template <typename Visit>
-  void for_each_in_row(std::uint64_t key, const Reach& reach, Visit& visit) const {
-    if (rows_.empty()) return;
+  bool for_each_in_row(std::uint64_t key, const Reach& reach, Visit& visit) const {
+    if (rows_.empty()) return false;
     const auto found = rows_.find(key);
-    if (found == rows_.end()) return;
+    if (found == rows_.end()) return false;
     const auto& lines = found->second.lines;
     for (int level = 0; level <= kUnbounded; ++level) {
       if ((found->second.levels >> level & 1) == 0) continue;
-      const double from = reach.left - level_reach(level, row_height_of(key));
+      const double from = std::max(reach.left - level_reach(level, row_height_of(key)), reach.floor);
       for (auto it = lines.lower_bound({level, from, 0});
            it != lines.end() && std::get<0>(*it) == level && std::get<1>(*it) <= reach.right; ++it) {
-        visit(std::get<2>(*it));
+        if (visit(std::get<2>(*it))) return true;
       }
     }
+    return false;
   }
 
  private:
@@ -314,11 +344,23 @@ class LineGrid {
   // there) that might join `line` or be joined by it.
   template <typename Visit>
   void for_each_near(const LineShape& line, Visit&& visit) const {
-    if (!can_merge(line)) return;
-    const auto grown = [&](std::uint32_t id) { visit(id, static_cast<const LineShape&>(lines_[id])); };
-    for_each_row_near(line, [&](std::uint64_t row, const Reach& reach) {
-      first_.for_each_in_row(row, reach, visit);
-      grown_.for_each_in_row(row, reach, grown);
+    for_each_near(line, reach_around(line), visit);
+  }
+  // The same within the stretch `reach` only.
+  template <typename Visit>
+  void for_each_near(const LineShape& line, const Reach& reach, Visit&& visit) const {
+    until_near(line, reach, [&](std::uint32_t id, const LineShape& shape) {
+      visit(id, shape);
+      return false;
+    });
+  }
+  // The same until `visit` returns true; whether one did.
+  template <typename Visit>
+  bool until_near(const LineShape& line, const Reach& reach, Visit&& visit) const {
+    if (!can_merge(line)) return false;
+    const auto grown = [&](std::uint32_t id) { return visit(id, static_cast<const LineShape&>(lines_[id])); };
+    return for_each_row_near(line, reach, [&](std::uint64_t row, const Reach&) {
+      return first_.for_each_in_row(row, reach, visit) || grown_.for_each_in_row(row, reach, grown);
     });
   }
 
@@ -372,8 +414,8 @@ std::vector<std::uint32_t> rows_with_partners(const LineGrid& grid, std::size_t 
   for (std::size_t i = 0; i < first.size(); ++i) {
     const std::uint32_t a = first.id_at(i);
     const LineShape& shape = first.shape_at(i);
-    grid.for_each_near(shape, [&](std::uint32_t x, const LineShape& other) {
-      if (x != a && !joins[a] && lines_merge(shape, other)) joins[a] = true;
+    joins[a] = grid.until_near(shape, reach_around(shape), [&](std::uint32_t x, const LineShape& other) {
+      return x != a && lines_merge(shape, other);
     });
   }
   std::vector<std::uint32_t> rows;
@@ -392,6 +434,100 @@ void absorb(LayoutLine& target, LayoutLine& other) {
   other.glyphs = {};
 }
 
+// Whether a line grew from `before` to `after` along its band only: the same centre and height,
+// finite ends. Then the band and size tests against every other line come out as before, and
+// the gap can only shrink; a line whose test turned can only lie beyond an old end, where the
+// gap was at least 0.9 heights of the shorter of the two (no less than 0.64 of this height).
+// Everywhere else the test is as it was. So the stretches beside the two ends are all a merge
+// has to look at again, not the whole band that a page-wide line covers.
+bool grew_along_band(const LineShape& before, const LineShape& after) noexcept {
+  const auto finite_ends = [](const LineShape& line) {
+    return std::isfinite(line.box[0]) && std::isfinite(line.box[2]);
+  };
+  return finite_ends(before) && finite_ends(after) && before.height == after.height &&
+         centre_y(before.box) == centre_y(after.box);
+}
+
+// The stretches beside the old ends of a line that grew along its band (see grew_along_band).
+std::array<Reach, 2> stretches_beside_ends(const LineShape& before, const LineShape& after) noexcept {
+  constexpr double kOldGap = 0.5;  // below 0.9 x 0.64, with room for rounding
+  const Reach around = reach_around(after);
+  const double h = after.height;
+  return {Reach{around.left, static_cast<double>(before.box[0]) - kOldGap * h},
+          Reach{around.left, around.right, static_cast<double>(before.box[2]) + kOldGap * h}};
+}
+
+// Whether some line's box has its right edge left of its left edge. Boxes are unions, so this
+// holds for a merged line only when it held for one before; with none such, a line that lies
+// wholly left of a point has its left edge there too, which the stretches rely on.
+bool any_reversed(const std::vector<LayoutLine>& lines) noexcept {
+  return std::ranges::any_of(lines, [](const LayoutLine& line) { return right_edge(line.box) < left_edge(line.box); });
+}
+
+// The lines that join one line, kept between the searches from it: a page-wide line that
+// absorbs the pieces of its band one at a time would otherwise test the whole band again for
+// each. The kept ids hold every line that joins it now: those found by a full search, less those
+// merged since, plus every line that grew since and every line in the stretches beside the ends
+// of its own growth. Each is tested again when it comes up, so a kept id that stopped joining
+// only costs that test; it can only join again by one of the two changes, which add it anew.
+class Joiners {
+ public:
+  // The smallest line other than `a` that `a` joins, or `none`.
+  std::size_t first(std::size_t a, const std::vector<LayoutLine>& lines, const std::vector<bool>& alive,
+                    const LineGrid& grid, std::size_t none) {
+    const auto joins = [&](std::uint32_t x) { return x != a && alive[x] && lines_merge(lines[a], lines[x]); };
+    if (line_ != a) {
+      found_.clear();
+      std::size_t visited = 0;
+      grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
+        ++visited;
+        if (x != a && lines_merge(lines[a], other)) found_.push_back(x);
+      });
+      if (visited < kWorthKeeping) return found_.empty() ? none : *std::ranges::min_element(found_);
+      std::ranges::sort(found_);
+      kept_.swap(found_);
+      next_ = 0;
+      added_ = {};
+      line_ = a;
+    }
+    while (next_ < kept_.size() && !joins(kept_[next_])) ++next_;
+    while (!added_.empty() && !joins(added_.top())) added_.pop();
+    std::size_t best = none;
+    if (next_ < kept_.size()) best = kept_[next_];
+    if (!added_.empty()) best = std::min<std::size_t>(best, added_.top());
+    return best;
+  }
+
+  // Line `grown` absorbed line `gone`.
+  void merged(std::size_t grown, std::size_t gone) {
+    if (line_ == gone) forget();
+    if (line_ != kNone && line_ != grown) added_.push(static_cast<std::uint32_t>(grown));
+  }
+  // A line in the stretches beside the ends of `grown`'s growth.
+  void beside(std::size_t grown, std::uint32_t x) {
+    if (line_ == grown) added_.push(x);
+  }
+  void forget_line(std::size_t line) {
+    if (line_ == line) forget();
+  }
+
+ private:
+  static constexpr std::size_t kWorthKeeping = 64;  // lines looked at by a search
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+  void forget() {
+    line_ = kNone;
+    kept_.clear();
+    added_ = {};
+  }
+
+  std::size_t line_ = kNone;
+  std::vector<std::uint32_t> kept_;  // ascending, from next_ on
+  std::size_t next_ = 0;
+  std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> added_;
+  std::vector<std::uint32_t> found_;
+};
+
 }  // namespace
 
 void merge_lines(std::vector<LayoutLine>& lines) {
@@ -400,20 +536,32 @@ void merge_lines(std::vector<LayoutLine>& lines) {
   LineGrid grid(lines, &arena);
   std::vector<bool> alive(count, true);
   DoubtfulRows doubtful(rows_with_partners(grid, count), count);
+  const bool stretches_suffice = !any_reversed(lines);
+  Joiners joiners;
   while (const std::optional<std::size_t> next = doubtful.pop()) {
     const std::size_t a = *next;
     if (!alive[a]) continue;
-    std::size_t b = count;
-    grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
-      if (x != a && x < b && lines_merge(lines[a], other)) b = x;
-    });
+    const std::size_t b = joiners.first(a, lines, alive, grid, count);
     if (b == count) continue;  // clean until a line near it changes
+    const LineShape before = lines[a];
     grid.erase(static_cast<std::uint32_t>(a));
     grid.erase(static_cast<std::uint32_t>(b));
     absorb(lines[a], lines[b]);
     alive[b] = false;
     grid.insert_grown(static_cast<std::uint32_t>(a));
     doubtful.push(a);
+    joiners.merged(a, b);
+    if (stretches_suffice && grew_along_band(before, lines[a])) {
+      for (const Reach& stretch : stretches_beside_ends(before, lines[a])) {
+        grid.for_each_near(lines[a], stretch, [&](std::uint32_t x, const LineShape& other) {
+          if (x == a) return;
+          if (lines_merge(other, lines[a])) doubtful.push(x);
+          joiners.beside(a, x);
+        });
+      }
+      continue;
+    }
+    joiners.forget_line(a);
     grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
       if (x != a && lines_merge(other, lines[a])) doubtful.push(x);
     });

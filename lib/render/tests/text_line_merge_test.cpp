@@ -1,0 +1,145 @@
+// The merging of line pieces against the rule read plainly (scan the pairs in list order, merge
+// the first pair that joins, start again), on small pages of many shapes; and a large page of
+// dots on one page, whose lines chain across the page, against its reading as saved.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../src/text_layout_parts.hpp"
+#include "quirelet/render/text_layout.hpp"
+#include "synthetic_pages.hpp"
+
+namespace quirelet::render::layout {
+namespace {
+
+// The rule as written: quadratic per merge, so only for small pages.
+std::vector<LayoutLine> merged_by_scan(std::vector<LayoutLine> lines) {
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t a = 0; a < lines.size() && !merged; ++a) {
+      for (std::size_t b = 0; b < lines.size() && !merged; ++b) {
+        if (a == b || !lines_merge(lines[a], lines[b])) continue;
+        LayoutLine& target = lines[a];
+        target.glyphs.insert(target.glyphs.end(), lines[b].glyphs.begin(), lines[b].glyphs.end());
+        widen(target.box, lines[b].box);
+        target.height = std::max(target.height, lines[b].height);
+        target.first = std::min(target.first, lines[b].first);
+        target.last = std::max(target.last, lines[b].last);
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(b));
+        merged = true;
+      }
+    }
+  }
+  return lines;
+}
+
+// The shapes of pages the merge must get right: pieces that chain along their bands into long
+// lines (a strip, a dense square), heights of several classes, long pieces whose gaps fall
+// between the line and the column limits, and boxes with infinite, NaN or reversed edges.
+// The strips make long lines whose searches keep the lines that join them.
+struct PageShape {
+  const char* name;
+  float width;
+  float height;
+  float tall_share;      // share of pieces four times as high
+  float long_share;      // share of pieces up to 80 wide
+  float odd_share;       // share of pieces with an edge infinite or NaN
+  float reversed_share;  // share of pieces whose right edge lies left of the left one
+};
+
+std::vector<LayoutLine> pieces(const PageShape& shape, std::size_t count, std::uint64_t seed) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float nan = std::nanf("");
+  synthetic::Lcg lcg(seed);
+  std::vector<LayoutLine> lines;
+  std::size_t glyph = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    float h = 1.0F + 1.5F * lcg.unit();
+    if (lcg.unit() < shape.tall_share) h *= 4;
+    const float w = lcg.unit() < shape.long_share ? 80.0F * lcg.unit() : 0.5F + 2.0F * lcg.unit();
+    const float x = shape.width * lcg.unit();
+    const float y = shape.height * lcg.unit();
+    Box box{x, y, x + w, y + h};
+    if (lcg.unit() < shape.odd_share) {
+      const std::size_t edge = lcg.next() % 4;
+      const bool open = lcg.next() % 2 == 0;
+      box[edge] = edge == 0 ? (open ? -kInf : nan) : edge == 2 ? (open ? kInf : nan) : (open ? kInf : nan);
+    }
+    if (lcg.unit() < shape.reversed_share) box[2] = box[0] - 1;
+    // Pieces of several glyphs, some far apart in content order (the column test counts them).
+    const std::size_t glyphs = 1 + lcg.next() % 3;
+    const std::size_t first = glyph + (lcg.unit() < 0.2F ? 150 : 0);
+    LayoutLine line{{box, h, first, first + glyphs - 1}, {}};
+    for (std::size_t g = 0; g < glyphs; ++g) line.glyphs.push_back(first + g);
+    glyph = first + glyphs;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+TEST(TextLineMerge, AsThePlainScanOnPagesOfManyShapes) {
+  const PageShape shapes[] = {
+      {"one strip along a band", 80, 1, 0, 0, 0, 0},
+      {"a strip of several heights", 80, 2, 0.3F, 0, 0, 0},
+      {"a strip with long pieces", 150, 1.5F, 0.1F, 0.2F, 0, 0},
+      {"a strip with open edges", 80, 1, 0.1F, 0.1F, 0.05F, 0},
+      {"a strip with reversed pieces", 80, 1, 0, 0, 0, 0.05F},
+      {"a dense square", 25, 25, 0, 0, 0, 0},
+      {"long pieces", 300, 20, 0.1F, 0.3F, 0, 0},
+      {"reversed and open edges", 60, 20, 0.1F, 0.1F, 0.08F, 0.02F},
+  };
+  for (const PageShape& shape : shapes) {
+    for (std::uint64_t seed = 1; seed <= 4; ++seed) {
+      std::vector<LayoutLine> lines = pieces(shape, 600, seed);
+      const std::vector<LayoutLine> expected = merged_by_scan(lines);
+      merge_lines(lines);
+      ASSERT_EQ(lines.size(), expected.size()) << shape.name << ", seed " << seed;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LayoutLine& got = lines[i];
+        const LayoutLine& want = expected[i];
+        ASSERT_EQ(got.glyphs, want.glyphs) << shape.name << ", seed " << seed << ", line " << i;
+        for (int k = 0; k < 4; ++k) {
+          ASSERT_TRUE(got.box[k] == want.box[k] || (std::isnan(got.box[k]) && std::isnan(want.box[k])))
+              << shape.name << ", seed " << seed << ", line " << i << ", edge " << k;
+        }
+        ASSERT_EQ(got.first, want.first);
+        ASSERT_EQ(got.last, want.last);
+      }
+    }
+  }
+}
+
+// 100,000 dots 1.5 pt across, in no order, on a square of 200 pt: the pieces of each band chain
+// into lines across the whole page. The reading (each dot's number and its line, in reading
+// order) is summed up by its count of lines and a hash; both were taken from the layout as it
+// searched the whole band again after every merge.
+TEST(TextLineMerge, DotsOnOnePageReadAsSaved) {
+  constexpr std::uint32_t kSavedLines = 1824;
+  constexpr std::uint64_t kSavedHash = 1898643844492341950ULL;
+  std::vector<TextChar> page = synthetic::dots(100000, 200.0F, 11);
+  for (std::size_t i = 0; i < page.size(); ++i) page[i].text = std::to_string(i);
+  const PageText text = layout_text_lines(std::move(page));
+  ASSERT_EQ(text.chars.size(), 100000U);
+  std::uint64_t hash = 1469598103934665603ULL;
+  const auto mix = [&hash](std::uint64_t value) {
+    for (int byte = 0; byte < 8; ++byte) {
+      hash ^= (value >> (8 * byte)) & 0xFFU;
+      hash *= 1099511628211ULL;
+    }
+  };
+  for (std::size_t i = 0; i < text.chars.size(); ++i) {
+    mix(std::stoull(text.chars[i].text));
+    mix(text.line_ids[i]);
+    mix(text.space_before[i] ? 1 : 0);
+  }
+  EXPECT_EQ(text.line_ids.back() + 1, kSavedLines);
+  EXPECT_EQ(hash, kSavedHash);
+}
+
+}  // namespace
+}  // namespace quirelet::render::layout
