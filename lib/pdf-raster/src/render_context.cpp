@@ -7,6 +7,10 @@
 #include <limits>
 #include <variant>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "pixel_math.hpp"
 #include "span_fill.hpp"
 
@@ -722,6 +726,55 @@ bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<s
     const unsigned char* row = data + y * stride;
     std::uint8_t* out = rgba.data() + y * width * 4;
     std::size_t x = 0;
+#if defined(__SSE2__)
+    // Eight pixels a step in two registers: most runs of a page are all blank (they take the
+    // background) or all opaque (they keep their colour); in the others, the few partly covered
+    // pixels (edges of what was drawn) are composited one by one. Then the swap of the red and
+    // blue bytes (R, G, B, A in memory order from Cairo's word), the same for every pixel.
+    const __m128i low_byte = _mm_set1_epi32(0xFF);
+    const __m128i alpha_green = _mm_set1_epi32(static_cast<int>(0xFF00FF00U));
+    const auto swap = [&](__m128i v) {
+      const __m128i red = _mm_and_si128(_mm_srli_epi32(v, 16), low_byte);
+      const __m128i blue = _mm_slli_epi32(_mm_and_si128(v, low_byte), 16);
+      return _mm_or_si128(_mm_and_si128(v, alpha_green), _mm_or_si128(red, blue));
+    };
+    const __m128i under_blank = _mm_set1_epi32(static_cast<int>(background.value_or(0)));
+    const __m128i blank_out = swap(under_blank);
+    const auto mixed = [&](__m128i v) {
+      const __m128i alpha = _mm_srli_epi32(v, 24);
+      const __m128i blank = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+      const __m128i opaque = _mm_cmpeq_epi32(alpha, low_byte);
+      if (_mm_movemask_epi8(_mm_or_si128(blank, opaque)) == 0xFFFF) {
+        return swap(_mm_or_si128(_mm_andnot_si128(blank, v), _mm_and_si128(blank, under_blank)));
+      }
+      std::array<std::uint32_t, 4> words{};
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(words.data()), v);
+      for (std::uint32_t& w : words) w = under(w);
+      return swap(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words.data())));
+    };
+    for (; x + 8 <= width; x += 8) {
+      __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4));
+      __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4 + 16));
+      if (background) {
+        const __m128i any = _mm_srli_epi32(_mm_or_si128(v0, v1), 24);
+        const __m128i all = _mm_srli_epi32(_mm_and_si128(v0, v1), 24);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF) {
+          v0 = v1 = blank_out;
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(all, low_byte)) == 0xFFFF) {
+          v0 = swap(v0);
+          v1 = swap(v1);
+        } else {
+          v0 = mixed(v0);
+          v1 = mixed(v1);
+        }
+      } else {
+        v0 = swap(v0);
+        v1 = swap(v1);
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), v0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4 + 16), v1);
+    }
+#else
     if constexpr (std::endian::native == std::endian::little) {
       // Eight pixels a step: most runs of a page are all blank or all opaque, and the swap of
       // the red and blue bytes (R, G, B, A in memory order from Cairo's word) is the same for
@@ -744,6 +797,7 @@ bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<s
         std::memcpy(out + x * 4, words.data(), sizeof words);
       }
     }
+#endif
     for (; x < width; ++x) {
       // One word store per pixel: the same swap on a little-endian machine, the word rotated
       // by one byte on a big-endian one.
