@@ -7,16 +7,22 @@
 #include <set>
 
 #include "quirelet/base/utf.hpp"
+#include "quirelet/ui/text/arabic_shaping.hpp"
 
 namespace quirelet::ui::kit {
 
 std::set<char32_t> glyphs_missing_from(const AccessTree& tree, const ImFont& font) {
   std::set<char32_t> missing;
-  const auto scan = [&](const std::optional<std::string>& text) {
-    if (!text) return;
-    base::for_each_code_point(*text, [&](char32_t c) {
+  const auto scan_text = [&](std::string_view text) {
+    base::for_each_code_point(text, [&](char32_t c) {
       if (c >= 0x80 && c <= 0xFFFF && font.FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr) missing.insert(c);
     });
+  };
+  const auto scan = [&](const std::optional<std::string>& text) {
+    if (!text) return;
+    scan_text(*text);
+    // Arabic is drawn in its joined forms, which are other characters than the ones named.
+    if (has_arabic_letters(*text)) scan_text(shape_arabic_letters(*text));
   };
   for (const auto& [id, node] : tree.nodes) {
     scan(node.label);
