@@ -77,7 +77,7 @@ TEST(DisplayOrder, RightToLeftRunsAreWrittenForALeftToRightDrawing) {
       // Brackets inside a right-to-left run are exchanged; a direction mark is dropped.
       {"\u200F\u05D0(\u05D1)", "(\u05D1)\u05D0"},
       // Brackets of a left-to-right run stay as they are.
-      {"a(b) \u05D0\u05D1", "a(b) \u05D0\u05D1"},
+      {"a(b) \u05D0\u05D1", "a(b) \u05D1\u05D0"},
   };
   for (const auto& c : cases) EXPECT_EQ(display_order(c.text), c.shown) << c.text;
 }

@@ -21,7 +21,8 @@ class InterfaceScripts : public WindowSession {
  protected:
   json widget(const std::string& label) {
     json found = nullptr;
-    for (const json& w : ok({"inspect", "limit=5000"})["widgets"]) {
+    const json inspected = ok({"inspect", "limit=5000"});
+    for (const json& w : inspected["widgets"]) {
       if (w.value("label", "") == label && w.contains("rect") && w.value("clickable", false)) found = w;
     }
     return found;
@@ -72,6 +73,10 @@ TEST_F(InterfaceScripts, ArabicFileNamesAreDrawnWithTheirLettersJoined) {
       {"\u0633\u0639\u064A\u062F", 1},
       // سلام: seen joins the lam-alef ligature; meem after alef stands apart.
       {"\u0633\u0644\u0627\u0645", 2},
+      // كلا: kaf joins the lam-alef ligature, one piece.
+      {"\u0643\u0644\u0627", 1},
+      // فلان: feh and lam-alef in one piece, noon after alef alone.
+      {"\u0641\u0644\u0627\u0646", 2},
   };
   for (const auto& c : cases) {
     const fs::path pdf = scratch_.path() / c.name;

@@ -34,9 +34,8 @@ std::string shape_arabic_letters(std::string_view text) {
   const std::int32_t length = logical.length();
   std::vector<UChar> shaped(static_cast<std::size_t>(length) + 1);
   UErrorCode status = U_ZERO_ERROR;
-  const std::int32_t written =
-      u_shapeArabic(logical.getBuffer(), length, shaped.data(), static_cast<std::int32_t>(shaped.size()), kOptions,
-                    &status);
+  const std::int32_t written = u_shapeArabic(logical.getBuffer(), length, shaped.data(),
+                                             static_cast<std::int32_t>(shaped.size()), kOptions, &status);
   if (U_FAILURE(status) || written != length) return std::string(text);
   icu::UnicodeString joined;
   for (std::int32_t i = 0; i < length; ++i) {
