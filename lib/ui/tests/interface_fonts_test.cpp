@@ -11,10 +11,13 @@
 #include <iterator>
 #include <map>
 
+#include "quirelet/base/utf.hpp"
 #include "quirelet/fonts/arabic_face.hpp"
 #include "quirelet/fonts/glyph_outline.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/font_atlas.hpp"
+#include "quirelet/ui/text/catalog.hpp"
+#include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 #include "window_harness.hpp"
 
@@ -295,6 +298,26 @@ TEST_F(BakedFonts, MergedFacesDrawTheirLettersWithTheLatinEm) {
     // Each bitmap's height may be off by a pixel and a half of rounding and hinting.
     EXPECT_NEAR(tall / capital_pixels, expected, expected * (1.5 / tall + 1.5 / capital_pixels))
         << c.font << " U+" << std::hex << std::uint32_t{c.letter};
+  }
+}
+
+// Painted texts never reach the tree, so the fonts are made ready for every character of the
+// language's translations; each of them must then really be drawn by one of the built-in fonts.
+TEST_F(BakedFonts, EveryCharacterOfTheTranslationsHasAGlyph) {
+  for (const std::string_view code : {"ja", "de", "fr", "es", "cs", "pt-br", "hu", "ru", "bg", "uk"}) {
+    const UiLanguage* language = UiLanguage::find(code);
+    ASSERT_NE(language, nullptr) << code;
+    const std::set<char32_t> characters = translation_characters(language->catalog());
+    const shell::FontSet set = build_font_definitions(prefers_simplified_chinese(*language));
+    const auto ranges = shell::glyph_ranges(characters);
+    const auto fonts = shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", 13}}, ranges, 1);
+    ASSERT_NE(fonts[0], nullptr);
+    std::string lacking;
+    for (const char32_t c : characters) {
+      if (c <= U' ' || c > 0xFFFF) continue;
+      if (fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr) base::append_utf8(lacking, c);
+    }
+    EXPECT_EQ(lacking, "") << code;
   }
 }
 

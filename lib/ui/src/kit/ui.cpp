@@ -8,6 +8,9 @@
 
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/text/arabic_shaping.hpp"
+#include "quirelet/ui/text/catalog.hpp"
+#include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::ui::kit {
 
@@ -51,6 +54,14 @@ void Ui::end_frame() {
   if (context_ != nullptr && atlas != nullptr && !atlas->Fonts.empty()) {
     const std::set<char32_t> missing = glyphs_missing_from(*registry_.latest(), *atlas->Fonts[0]);
     if (!missing.empty()) context_->request_glyphs(missing);
+  }
+  // Some translated texts are only painted, never named in the tree: the fonts learn every
+  // character of the language's translations once, when the language is first drawn in.
+  const UiLanguage& language = current_language();
+  if (context_ != nullptr && language.code() != glyph_language_) {
+    glyph_language_ = std::string(language.code());
+    const std::set<char32_t> characters = translation_characters(language.catalog());
+    if (!characters.empty()) context_->request_glyphs(characters);
   }
   // A click for a widget that is no longer drawn is dropped with the frame.
   clicks_.clear();

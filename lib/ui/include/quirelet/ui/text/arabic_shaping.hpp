@@ -12,7 +12,8 @@ namespace quirelet::ui {
 
 // The text, still in logical order, with every Arabic letter replaced by its presentation form
 // for its place in the word (isolated, initial, medial or final) and each lam followed by alef
-// written as one ligature. A text without Arabic letters comes back byte for byte.
+// written as one ligature; vowel signs stay the combining marks they are. A text without Arabic
+// letters comes back byte for byte.
 [[nodiscard]] std::string shape_arabic_letters(std::string_view text);
 
 }  // namespace quirelet::ui
