@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "home_labels.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -62,15 +63,18 @@ float icon_label_width(std::string_view label) {
 }
 
 float tab_width(std::string_view title) {
-  return text_width(abbreviate_tab_title(title)) + kTabPadding;
+  return text_width(display_order(abbreviate_tab_title(title))) + kTabPadding;
 }
 
 TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, const TabView& view) {
-  std::string shown = abbreviate_tab_title(view.title);
+  std::string kept = abbreviate_tab_title(view.title);
   if (view.width_cap) {
     const float room = std::max(0.0F, *view.width_cap - kTabPadding);
-    shown = elide_tab_title(shown, [room](std::string_view candidate) { return text_width(candidate) <= room; });
+    // Measured as drawn: joined Arabic and reordered right-to-left runs differ in width.
+    kept = elide_tab_title(kept,
+                           [room](std::string_view candidate) { return text_width(display_order(candidate)) <= room; });
   }
+  const std::string shown = display_order(kept);
   float width = text_width(shown) + kTabPadding;
   if (view.width_cap) width = std::min(width, *view.width_cap);
   const std::string name = view.title + (view.unsaved ? " (edited)" : "");
@@ -112,8 +116,8 @@ TabClicks document_tab(ui::kit::Ui& ui, const ui::Palette& palette, std::string_
   out.close = close.clicked;
   // A click on the close mark is not a click on the tab.
   if (out.close || close.hovered) out.tab.clicked = false;
-  std::string tip = view.title;
-  if (view.details) tip += "\n" + *view.details;
+  std::string tip = display_order(view.title);
+  if (view.details) tip += "\n" + display_order(*view.details);
   if (view.unsaved) tip = ui::fill_placeholders(ui::tr("{name} \u2014 unsaved changes"), {{"name", tip}});
   ui::kit::hover_text(ui, out.tab, tip);
   return out;

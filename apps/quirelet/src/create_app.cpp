@@ -2,6 +2,7 @@
 
 #include "portable.hpp"
 #include "quirelet/base/log.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -21,8 +22,10 @@ std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::Creatio
     }
   }
   if (const auto& failure = portable_state().failure) {
-    app->set_status("Portable mode is off: " + failure->folder.string() + " can't be written (" + failure->error +
-                    "). Settings are kept in your user folder instead.");
+    app->set_status(ui::fill_placeholders(
+        ui::tr("Portable mode is off: {folder} can't be written ({error}). Settings are kept in your user folder "
+               "instead."),
+        {{"folder", failure->folder.string()}, {"error", failure->error}}));
   }
   if (options.create_images) {
     // The named files become the pages of a new PDF once the create-from-images dialog is confirmed.

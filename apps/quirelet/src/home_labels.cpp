@@ -1,6 +1,7 @@
 #include "home_labels.hpp"
 
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "quirelet/base/utf.hpp"
+#include "quirelet/ui/text/arabic_shaping.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -75,8 +77,25 @@ std::vector<char32_t> code_points(const std::u16string& text, std::int32_t start
   return out;
 }
 
-// A run at an odd level: groups of right-to-left characters keep their order, the others are
-// reversed and mirrored, and the groups come last to first.
+bool combining_mark(char32_t c) {
+  const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
+  return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+}
+
+// Right-to-left letters backwards, each still followed by its vowel signs and other combining
+// marks: the toolkit draws a mark over the glyph drawn just before it.
+void append_reversed_letters(std::string& out, const std::vector<char32_t>& letters) {
+  std::size_t end = letters.size();
+  while (end > 0) {
+    std::size_t start = end - 1;
+    while (start > 0 && combining_mark(letters[start])) --start;
+    for (std::size_t i = start; i < end; ++i) base::append_utf8(out, letters[i]);
+    end = start;
+  }
+}
+
+// A run at an odd level: its groups of right-to-left characters and of other characters come
+// last to first, and each group is written backwards, the other characters mirrored.
 void append_odd_run(std::string& out, const std::vector<char32_t>& run) {
   std::vector<std::vector<char32_t>> groups;
   for (const char32_t c : run) {
@@ -86,7 +105,7 @@ void append_odd_run(std::string& out, const std::vector<char32_t>& run) {
   }
   for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
     if (right_to_left(group->front())) {
-      for (const char32_t c : *group) base::append_utf8(out, c);
+      append_reversed_letters(out, *group);
     } else {
       for (auto c = group->rbegin(); c != group->rend(); ++c) base::append_utf8(out, mirrored(*c));
     }
@@ -130,7 +149,11 @@ std::string recovery_age_label(std::uint64_t saved_at, std::uint64_t now) {
   return counted("{n} h ago", age / 3600);
 }
 
-std::string display_order(std::string_view text) {
+std::string display_order(std::string_view logical) {
+  // Arabic letters are joined while still in logical order, where each one's neighbours in the
+  // word are known; a text without them is left exactly as it was.
+  const std::string shaped = ui::shape_arabic_letters(logical);
+  const std::string_view text = shaped;
   bool has_rtl = false;
   base::for_each_code_point(text, [&](char32_t c) { has_rtl = has_rtl || right_to_left(c); });
   if (!has_rtl) return std::string(text);

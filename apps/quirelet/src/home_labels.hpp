@@ -21,7 +21,9 @@ inline constexpr FileTime kUnixEpochTicks = 116'444'736'000'000'000;
 [[nodiscard]] std::string recovery_age_label(std::uint64_t saved_at, std::uint64_t now);
 
 // The text itself when it has no right-to-left character; otherwise each paragraph's runs in
-// visual order, right-to-left runs written so that a left-to-right drawing shows them correctly.
+// visual order, right-to-left runs written so that a left-to-right drawing shows them correctly:
+// Arabic letters in their joined forms (lam-alef as one ligature), right-to-left letters
+// backwards with their marks after them, neutral characters backwards and mirrored.
 [[nodiscard]] std::string display_order(std::string_view text);
 
 }  // namespace quirelet::gui

@@ -10,6 +10,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 #include "view_menu.hpp"
 
 namespace quirelet::gui {
@@ -41,7 +42,7 @@ std::optional<std::string_view> App::draw_zoom_menu(DocumentTab& tab) {
   std::optional<std::string_view> chosen;
   PageViewState& view = tab.view;
   const auto entry = [&](std::string_view label, bool selected = false) {
-    return ui::kit::selectable_label(ui_, selected, label).clicked;
+    return ui::kit::selectable_label(ui_, selected, ui::tr(label)).clicked;
   };
   if (entry("Fit to width scrolling")) chosen = "view.fit_width_scrolling";
   if (entry("Fit one full page")) chosen = "view.fit_one_page";
@@ -73,7 +74,7 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
   // Icon buttons keep their short names; the hover text may add the shortcut.
   const auto icon_button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
     const ui::kit::Response r = ui::kit::icon_button(ui_, name, icon, size, false, palette);
-    ui::kit::hover_text(ui_, r, hover);
+    ui::kit::hover_text(ui_, r, ui::tr(hover));
     return r;
   };
   const auto button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
@@ -92,7 +93,8 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
     field.width = 48;
     field.request_focus = std::exchange(focus_page_field_, false);
     const ui::kit::Response typed = ui::kit::text_field(ui_, "Current page", view.page_number_text, field);
-    ui::kit::hover_text(ui_, typed, "Current page \u2014 type a page number or label (such as iv) and press Enter");
+    ui::kit::hover_text(ui_, typed,
+                        ui::tr("Current page \u2014 type a page number or label (such as iv) and press Enter"));
     // Enter ends the field's editing in the frame it is pressed: losing the keyboard then counts.
     const bool left_field = page_field_focused_ && !typed.has_focus;
     if ((left_field || typed.has_focus) && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) {
@@ -118,8 +120,9 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
     if (button("Rotate view clockwise", "rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
       tab.rotate_view(true);
     }
-    const ui::kit::Response display = icon_button("Page display", layout_icon(view.page_layout), 32,
-                                                  std::string("Page display: ") + layout_label(view.page_layout));
+    const std::string display_hover =
+        ui::fill_placeholders(ui::tr("Page display: {layout}"), {{"layout", ui::tr(layout_label(view.page_layout))}});
+    const ui::kit::Response display = icon_button("Page display", layout_icon(view.page_layout), 32, display_hover);
     if (display.clicked) ImGui::OpenPopup(kZoomMenu);
     if (ImGui::BeginPopup(kZoomMenu)) {
       command = draw_zoom_menu(tab);

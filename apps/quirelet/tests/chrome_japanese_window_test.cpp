@@ -59,7 +59,7 @@ class ChromeJapanese : public WindowSession {
   }
   // Menus close as the toolkit's menus do: with a click outside them, here on empty title bar.
   void dismiss_menu() {
-    const json open = widget("Open");
+    const json open = widget("開く");
     ASSERT_TRUE(open.is_object());
     const json& r = open["rect"];
     ok({"click", "x=" + std::to_string(r[2].get<double>() + 60),
@@ -95,35 +95,35 @@ TEST_F(ChromeJapanese, TheChromeSpeaksJapaneseAndItsLabelsStandApart) {
 
   ok({"open", "path=" + pdf.string()});
   (void)state_with_page();
-  expect_apart({"選択 (V)", "手のひら (H)", "Add a sticky note", "Highlight", "Draw", "入力と署名"});
+  expect_apart({"選択 (V)", "手のひら (H)", "ノート注釈を追加", "ハイライト", "描画", "入力と署名"});
   shot("ja-document.png");
 
   // A comment tool brings its translated quick properties under the rail's buttons.
-  press(widget("Draw"));
-  expect_apart({"Draw", "ツールを選択したままにする", "色", "不透明度", "線の太さ"});
+  press(widget("描画"));
+  expect_apart({"描画", "ツールを選択したままにする", "色", "不透明度", "線の太さ"});
   shot("ja-rail-properties.png");
-  press(widget("Draw"), "secondary");
+  press(widget("描画"), "secondary");
   shot("ja-rail-menu.png");
   dismiss_menu();
   press(widget("選択 (V)"));
   EXPECT_EQ(ok({"state"})["active"]["tool"], "select");
 
-  ok({"click", "label=Page thumbnails"});
+  ok({"click", "label=ページサムネール"});
   (void)state_when([](const json& s) { return s["panels"]["thumbnails"].is_object(); }, "no thumbnails");
-  press(widget("Page 2"), "secondary");
+  press(widget("2 ページ"), "secondary");
   expect_apart({"ページを抽出", "切り取り", "コピー", "後ろに貼り付け"});
   shot("ja-thumbnail-menu.png");
   dismiss_menu();
 
-  ok({"click", "label=Menu"});
+  ok({"click", "label=メニュー"});
   shot("ja-menu.png");
-  ok({"click", "label=Menu"});
+  ok({"click", "label=メニュー"});
 
   // The dark theme keeps the same places.
   ok({"command", "id=view.theme.dark"});
   EXPECT_TRUE(ok({"state"})["chrome"]["dark"].get<bool>());
   expect_apart({"すべてのツール", "閲覧", "編集", "変換", "電子署名"});
-  expect_apart({"選択 (V)", "手のひら (H)", "Add a sticky note", "Highlight", "Draw", "入力と署名"});
+  expect_apart({"選択 (V)", "手のひら (H)", "ノート注釈を追加", "ハイライト", "描画", "入力と署名"});
   shot("ja-document-dark.png");
 }
 

@@ -71,13 +71,42 @@ TEST(DisplayOrder, RightToLeftRunsAreWrittenForALeftToRightDrawing) {
       {"Report (final) 2024.pdf", "Report (final) 2024.pdf"},
       // Without right-to-left letters even the direction marks stay.
       {"a\u200Eb\u202Ac", "a\u200Eb\u202Ac"},
-      // The extension comes first, unreversed.
-      {"\u05E9\u05DC\u05D5\u05DD.pdf", "pdf.\u05E9\u05DC\u05D5\u05DD"},
-      {"\u062A\u0642\u0631\u064A\u0631.pdf", "pdf.\u062A\u0642\u0631\u064A\u0631"},
+      // The extension comes first, unreversed; the name's letters come last letter first.
+      {"\u05E9\u05DC\u05D5\u05DD.pdf", "pdf.\u05DD\u05D5\u05DC\u05E9"},
+      {"\u062A\u0642\u0631\u064A\u0631.pdf", "pdf.\uFEAE\uFEF3\uFEAE\uFED8\uFE97"},
       // Brackets inside a right-to-left run are exchanged; a direction mark is dropped.
       {"\u200F\u05D0(\u05D1)", "(\u05D1)\u05D0"},
       // Brackets of a left-to-right run stay as they are.
-      {"a(b) \u05D0\u05D1", "a(b) \u05D0\u05D1"},
+      {"a(b) \u05D0\u05D1", "a(b) \u05D1\u05D0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(display_order(c.text), c.shown) << c.text;
+}
+
+// The toolkit draws one glyph per character from left to right, so Arabic arrives in the
+// presentation form each letter takes in its word, in the order the glyphs stand on screen.
+TEST(DisplayOrder, ArabicLettersAreJoinedThenLaidOutFromTheLeft) {
+  const struct {
+    const char* text;
+    const char* shown;
+  } cases[] = {
+      // تقرير: initial teh, medial qaf, final reh, then initial yeh and final reh (reh joins
+      // only the letter before it).
+      {"\u062A\u0642\u0631\u064A\u0631", "\uFEAE\uFEF3\uFEAE\uFED8\uFE97"},
+      // سلام: lam and alef become one final ligature; meem after alef stands alone.
+      {"\u0633\u0644\u0627\u0645", "\uFEE1\uFEFC\uFEB3"},
+      {"\u0644\u0627", "\uFEFB"},
+      // A vowel sign stays a combining mark and follows its letter.
+      {"\u0628\u064E\u0627\u0628", "\uFE8F\uFE8E\uFE91\u064E"},
+      // In a left-to-right name the Latin word leads; the number after the Arabic word is
+      // Arabic-side and stands left of it.
+      {"Report \u062A\u0642\u0631\u064A\u0631 2024", "Report 2024 \uFEAE\uFEF3\uFEAE\uFED8\uFE97"},
+      // A right-to-left name: the extension at the far left, then the number, then the word.
+      {"\u062A\u0642\u0631\u064A\u0631 2024.pdf", "pdf.2024 \uFEAE\uFEF3\uFEAE\uFED8\uFE97"},
+      // صفحة ٣: Arabic-Indic digits keep their order left of the word.
+      {"\u0635\u0641\u062D\u0629 \u0663", "\u0663 \uFE94\uFEA4\uFED4\uFEBB"},
+      // Texts without Arabic or Hebrew come back byte for byte.
+      {"\u8ACB\u6C42\u66F8 (2).pdf", "\u8ACB\u6C42\u66F8 (2).pdf"},
+      {"Caf\u00E9 \u00AB menu \u00BB\u200F", "Caf\u00E9 \u00AB menu \u00BB\u200F"},
   };
   for (const auto& c : cases) EXPECT_EQ(display_order(c.text), c.shown) << c.text;
 }

@@ -15,7 +15,6 @@ QUIRELET_EMBEDDED_FILE(quirelet_face_arabic_regular)
 #endif
 
 namespace quirelet::fonts {
-namespace {
 
 std::span<const std::uint8_t> arabic_program() noexcept {
 #ifdef QUIRELET_ARABIC_FACE
@@ -24,6 +23,8 @@ std::span<const std::uint8_t> arabic_program() noexcept {
   return {};
 #endif
 }
+
+namespace {
 
 // The face, made ready once. HarfBuzz objects are safe to shape with from any thread; the
 // FreeType face behind the outlines is not, so it is used under a lock.

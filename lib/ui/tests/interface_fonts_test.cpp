@@ -11,8 +11,13 @@
 #include <iterator>
 #include <map>
 
+#include "quirelet/base/utf.hpp"
+#include "quirelet/fonts/arabic_face.hpp"
+#include "quirelet/fonts/glyph_outline.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/shell/font_atlas.hpp"
+#include "quirelet/ui/text/catalog.hpp"
+#include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 #include "window_harness.hpp"
 
@@ -31,11 +36,13 @@ Names with(Names front, const Names& back) {
   return front;
 }
 
-TEST(InterfaceFonts, FamiliesFallBackFromOurFontsToTheToolkitsAndTheCjkFaces) {
+TEST(InterfaceFonts, FamiliesFallBackFromOurFontsToTheToolkitsAndTheCjkAndArabicFaces) {
   const shell::FontSet set = build_font_definitions(false);
-  const Names proportional = with({"Inter", "toolkit-default"}, kCjk);
+  // The Arabic face follows the CJK ones in a build that carries it.
+  const Names behind = fonts::has_arabic_face() ? with(kCjk, {"Amiri Regular"}) : kCjk;
+  const Names proportional = with({"Inter", "toolkit-default"}, behind);
   EXPECT_EQ(set.families.at("proportional"), proportional);
-  EXPECT_EQ(set.families.at("monospace"), with({"JetBrainsMono", "toolkit-default"}, kCjk));
+  EXPECT_EQ(set.families.at("monospace"), with({"JetBrainsMono", "toolkit-default"}, behind));
   EXPECT_EQ(set.families.at("medium"), with({"Inter-Medium"}, proportional));
   EXPECT_EQ(set.families.at("semibold"), with({"Inter-SemiBold"}, proportional));
   for (const auto& [family, names] : set.families) {
@@ -228,7 +235,8 @@ TEST_F(BakedFonts, TheFamiliesDrawLatinJapaneseAndAskedForCharacters) {
     }
     // Characters nobody asked for are not baked: whole CJK ranges would not fit the atlas.
     EXPECT_EQ(font->FindGlyphNoFallback(u'書'), nullptr);
-    EXPECT_EQ(font->FindGlyphNoFallback(u'ا') != nullptr, SystemFontLoader::font().has_value());
+    EXPECT_EQ(font->FindGlyphNoFallback(u'ا') != nullptr,
+              SystemFontLoader::font().has_value() || fonts::has_arabic_face());
   }
   // Rasterised at size × pixels per point; monospace first from JetBrains Mono, the others from Inter.
   EXPECT_FLOAT_EQ(fonts[0]->FontSize, 13 * 1.5f);
@@ -238,6 +246,79 @@ TEST_F(BakedFonts, TheFamiliesDrawLatinJapaneseAndAskedForCharacters) {
   // An unknown family is drawn as the proportional one.
   EXPECT_FLOAT_EQ(fonts[3]->FindGlyph('W')->AdvanceX, fonts[4]->FindGlyph('W')->AdvanceX);
   EXPECT_NE(fonts[3]->FindGlyph('W')->AdvanceX, fonts[1]->FindGlyph('W')->AdvanceX * 11 / 13);
+}
+
+// A merged face's letter must stand beside the Latin text at the size its own design gives it
+// relative to the em: the ratio of its ink height to a Latin capital's, read from the outlines
+// of both fonts, is what the baked glyphs must show.
+TEST_F(BakedFonts, MergedFacesDrawTheirLettersWithTheLatinEm) {
+  const shell::FontSet set = build_font_definitions(false);
+  const struct {
+    std::string font;
+    char32_t letter;
+  } cases[] = {{"BIZ UDPGothic Regular", U'\u65E5'},  // 日
+               {"BIZ UDPGothic Regular", U'\u56FD'},  // 国
+               {"BIZ UDPGothic Regular", U'\u30A2'},  // ア
+               {std::string(kArabicFont), U'\u0627'}};
+  std::set<char32_t> letters;
+  for (const auto& c : cases) letters.insert(c.letter);
+  const auto ranges = shell::glyph_ranges(letters);
+  constexpr float kPixels = 64;
+  const auto baked =
+      shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", kPixels}}, ranges, 1);
+  ASSERT_NE(baked[0], nullptr);
+  const auto ink_em = [&](std::string_view font, char32_t c) -> std::optional<double> {
+    const auto data = set.fonts.find(font);
+    if (data == set.fonts.end()) return std::nullopt;
+    const auto face = fonts::OutlineFace::open(data->second.bytes);
+    if (!face) return std::nullopt;
+    const auto glyph = face->glyph_id(c);
+    if (!glyph) return std::nullopt;
+    const auto outline = face->outline(*glyph, 0);
+    if (!outline) return std::nullopt;
+    return outline->ymax - outline->ymin;
+  };
+  const auto ink_pixels = [&](char32_t c) {
+    const ImFontGlyph* g = baked[0]->FindGlyphNoFallback(static_cast<ImWchar>(c));
+    return g == nullptr ? 0.0 : static_cast<double>(g->Y1 - g->Y0);
+  };
+  const std::optional<double> capital = ink_em(kInterFont, U'H');
+  ASSERT_TRUE(capital.has_value());
+  for (const auto& c : cases) {
+    const std::optional<double> letter = ink_em(c.font, c.letter);
+    if (!letter) {
+      EXPECT_FALSE(set.fonts.contains(c.font)) << c.font;
+      continue;
+    }
+    const double tall = ink_pixels(c.letter);
+    const double capital_pixels = ink_pixels(U'H');
+    ASSERT_GT(tall, 10) << c.font;
+    ASSERT_GT(capital_pixels, 10);
+    const double expected = *letter / *capital;
+    // Each bitmap's height may be off by a pixel and a half of rounding and hinting.
+    EXPECT_NEAR(tall / capital_pixels, expected, expected * (1.5 / tall + 1.5 / capital_pixels))
+        << c.font << " U+" << std::hex << std::uint32_t{c.letter};
+  }
+}
+
+// Painted texts never reach the tree, so the fonts are made ready for every character of the
+// language's translations; each of them must then really be drawn by one of the built-in fonts.
+TEST_F(BakedFonts, EveryCharacterOfTheTranslationsHasAGlyph) {
+  for (const std::string_view code : {"ja", "de", "fr", "es", "cs", "pt-br", "hu", "ru", "bg", "uk"}) {
+    const UiLanguage* language = UiLanguage::find(code);
+    ASSERT_NE(language, nullptr) << code;
+    const std::set<char32_t> characters = translation_characters(language->catalog());
+    const shell::FontSet set = build_font_definitions(prefers_simplified_chinese(*language));
+    const auto ranges = shell::glyph_ranges(characters);
+    const auto fonts = shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", 13}}, ranges, 1);
+    ASSERT_NE(fonts[0], nullptr);
+    std::string lacking;
+    for (const char32_t c : characters) {
+      if (c <= U' ' || c > 0xFFFF) continue;
+      if (fonts[0]->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr) base::append_utf8(lacking, c);
+    }
+    EXPECT_EQ(lacking, "") << code;
+  }
 }
 
 TEST_F(BakedFonts, AProgramFreeTypeRefusesLeavesTheToolkitsFont) {
@@ -265,6 +346,23 @@ TEST_F(BakedFonts, TheFrameAsksForTheCharactersItsTextsLackUntilTheFontsHaveThem
   ranges = shell::glyph_ranges(kit::glyphs_missing_from(tree, *fonts[0]));
   fonts = shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", 13}}, ranges, 1);
   EXPECT_TRUE(kit::glyphs_missing_from(tree, *fonts[0]).empty());
+}
+
+TEST_F(BakedFonts, ArabicTextsAskForTheJoinedFormsTheyAreDrawnIn) {
+  const shell::FontSet set = build_font_definitions(false);
+  kit::AccessTree tree;
+  // سلام: seen initial, lam-alef final, meem isolated, beside the letters as they are named.
+  tree.nodes[1].label = "\u0633\u0644\u0627\u0645.pdf";
+  auto ranges = shell::glyph_ranges({});
+  auto fonts = shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", 13}}, ranges, 1);
+  const std::set<char32_t> wanted{U'\u0633', U'\u0644', U'\u0627', U'\u0645', U'\uFEB3', U'\uFEFC', U'\uFEE1'};
+  EXPECT_EQ(kit::glyphs_missing_from(tree, *fonts[0]), wanted);
+  ranges = shell::glyph_ranges(wanted);
+  fonts = shell::bake_fonts(atlas, set, std::vector<shell::FontRequest>{{"proportional", 13}}, ranges, 1);
+  // The compiled-in Arabic face holds every one of them.
+  if (set.fonts.contains(std::string(kArabicFont))) {
+    EXPECT_TRUE(kit::glyphs_missing_from(tree, *fonts[0]).empty());
+  }
 }
 
 }  // namespace

@@ -7,16 +7,25 @@
 #include <set>
 
 #include "quirelet/base/utf.hpp"
+#include "quirelet/ui/text/arabic_shaping.hpp"
+#include "quirelet/ui/text/catalog.hpp"
+#include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::ui::kit {
 
 std::set<char32_t> glyphs_missing_from(const AccessTree& tree, const ImFont& font) {
   std::set<char32_t> missing;
-  const auto scan = [&](const std::optional<std::string>& text) {
-    if (!text) return;
-    base::for_each_code_point(*text, [&](char32_t c) {
+  const auto scan_text = [&](std::string_view text) {
+    base::for_each_code_point(text, [&](char32_t c) {
       if (c >= 0x80 && c <= 0xFFFF && font.FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr) missing.insert(c);
     });
+  };
+  const auto scan = [&](const std::optional<std::string>& text) {
+    if (!text) return;
+    scan_text(*text);
+    // Arabic is drawn in its joined forms, which are other characters than the ones named.
+    if (has_arabic_letters(*text)) scan_text(shape_arabic_letters(*text));
   };
   for (const auto& [id, node] : tree.nodes) {
     scan(node.label);
@@ -45,6 +54,14 @@ void Ui::end_frame() {
   if (context_ != nullptr && atlas != nullptr && !atlas->Fonts.empty()) {
     const std::set<char32_t> missing = glyphs_missing_from(*registry_.latest(), *atlas->Fonts[0]);
     if (!missing.empty()) context_->request_glyphs(missing);
+  }
+  // Some translated texts are only painted, never named in the tree: the fonts learn every
+  // character of the language's translations once, when the language is first drawn in.
+  const UiLanguage& language = current_language();
+  if (context_ != nullptr && language.code() != glyph_language_) {
+    glyph_language_ = std::string(language.code());
+    const std::set<char32_t> characters = translation_characters(language.catalog());
+    if (!characters.empty()) context_->request_glyphs(characters);
   }
   // A click for a widget that is no longer drawn is dropped with the frame.
   clicks_.clear();

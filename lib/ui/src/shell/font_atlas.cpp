@@ -1,8 +1,12 @@
 #include "quirelet/ui/shell/font_atlas.hpp"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <imgui_freetype.h>
 
 #include <array>
+#include <map>
+#include <optional>
 
 namespace quirelet::ui::shell {
 namespace {
@@ -18,6 +22,50 @@ const std::vector<std::string>* family_of(const FontSet& set, std::string_view f
   if (found == set.families.end()) found = set.families.find(kProportionalFamily);
   return found == set.families.end() ? nullptr : &found->second;
 }
+
+// The toolkit's FreeType builder asks for a font's size as its ascender minus descender (a
+// "real dimension" request), not as its em. Faces with taller or shorter line metrics than the
+// first font of a family would then draw their letters larger or smaller than the text beside
+// them; each merged face is instead given the size at which its em equals the first font's.
+class EmHeights {
+ public:
+  EmHeights() {
+    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+  }
+  EmHeights(const EmHeights&) = delete;
+  EmHeights& operator=(const EmHeights&) = delete;
+  ~EmHeights() {
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+  }
+
+  // (ascender − descender) / units per em of the font, as the builder's request reads them;
+  // none for the toolkit's own font or a program FreeType refuses.
+  std::optional<double> of(const std::string& name, const FontData& data) {
+    const auto [found, added] = known_.try_emplace(name);
+    if (added) found->second = measure(data);
+    return found->second;
+  }
+
+ private:
+  std::optional<double> measure(const FontData& data) const {
+    if (library_ == nullptr || data.bytes.empty()) return std::nullopt;
+    FT_Face face = nullptr;
+    if (FT_New_Memory_Face(library_, data.bytes.data(), static_cast<FT_Long>(data.bytes.size()), data.face_index,
+                           &face) != 0) {
+      return std::nullopt;
+    }
+    std::optional<double> ratio;
+    const int height = face->ascender - face->descender;
+    if (FT_IS_SCALABLE(face) && face->units_per_EM > 0 && height > 0) {
+      ratio = static_cast<double>(height) / face->units_per_EM;
+    }
+    FT_Done_Face(face);
+    return ratio;
+  }
+
+  FT_Library library_ = nullptr;
+  std::map<std::string, std::optional<double>, std::less<>> known_;
+};
 
 }  // namespace
 
@@ -38,15 +86,22 @@ std::vector<ImFont*> bake_fonts(ImFontAtlas& atlas, const FontSet& set, std::spa
   atlas.FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
   // CJK glyphs for a few sizes outgrow a narrow atlas quickly; a wide one packs them in fewer rows.
   atlas.TexDesiredWidth = 2048;
+  EmHeights em_heights;
   std::vector<ImFont*> fonts;
   for (const FontRequest& request : requests) {
     ImFont* baked = nullptr;
+    std::optional<double> first_height;
     if (const std::vector<std::string>* names = family_of(set, request.family)) {
       for (const std::string& name : *names) {
         const auto data = set.fonts.find(name);
         if (data == set.fonts.end()) continue;
+        const std::optional<double> height = em_heights.of(name, data->second);
+        if (baked == nullptr) first_height = height;
         ImFontConfig config;
         config.SizePixels = request.size * pixels_per_point;
+        if (baked != nullptr && first_height && height) {
+          config.SizePixels = static_cast<float>(config.SizePixels * *height / *first_height);
+        }
         config.MergeMode = baked != nullptr;
         config.GlyphRanges = ranges.data();
         config.FontNo = static_cast<unsigned>(data->second.face_index);

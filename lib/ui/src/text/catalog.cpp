@@ -186,4 +186,20 @@ Catalog load_catalog(std::string_view code, std::string_view text, PluralRule ru
   return std::move(load.catalog);
 }
 
+std::set<char32_t> translation_characters(const Catalog& catalog) {
+  std::set<char32_t> characters;
+  const auto add = [&](std::string_view text) {
+    base::for_each_code_point(text, [&](char32_t c) { characters.insert(c); });
+  };
+  for (const auto& [source, translation] : catalog.plain) add(translation);
+  for (const auto& [context, texts] : catalog.contexts) {
+    for (const auto& [source, translation] : texts) add(translation);
+  }
+  for (const auto& [id, title] : catalog.command_titles) add(title);
+  for (const auto& [source, forms] : catalog.plural_forms) {
+    for (const std::string& form : forms) add(form);
+  }
+  return characters;
+}
+
 }  // namespace quirelet::ui

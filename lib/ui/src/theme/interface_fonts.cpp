@@ -4,6 +4,7 @@
 #include <span>
 
 #include "quirelet/base/embedded_bytes.hpp"
+#include "quirelet/fonts/arabic_face.hpp"
 #include "quirelet/fonts/japanese_faces.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
 
@@ -43,6 +44,12 @@ shell::FontSet build_font_definitions(bool prefer_simplified_chinese) {
     if (!set.fonts.contains(name)) shell::register_font(set, name, face->data);
     family(set, shell::kProportionalFamily).push_back(name);
     family(set, shell::kMonospaceFamily).push_back(std::move(name));
+  }
+
+  if (const std::span<const std::uint8_t> arabic = fonts::arabic_program(); !arabic.empty()) {
+    shell::register_font(set, std::string(kArabicFont), arabic);
+    family(set, shell::kProportionalFamily).emplace_back(kArabicFont);
+    family(set, shell::kMonospaceFamily).emplace_back(kArabicFont);
   }
 
   const std::vector<std::string> base = set.families.at(std::string(shell::kProportionalFamily));

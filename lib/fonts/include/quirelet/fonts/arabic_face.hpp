@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,10 @@ struct ShapedCluster {
 
 // Whether this build carries the Arabic face.
 [[nodiscard]] bool has_arabic_face() noexcept;
+
+// The face's whole TrueType file (Amiri Regular), static data of the program; empty in a build
+// without it.
+[[nodiscard]] std::span<const std::uint8_t> arabic_program() noexcept;
 
 // The face's glyph for the character (with the symbol-map retry at U+F000 for codes below 256).
 [[nodiscard]] std::optional<std::uint32_t> embedded_font_glyph_id(char32_t character);

@@ -54,6 +54,8 @@ class Ui {
   std::vector<ImGuiWindow*> tooltip_layer_;
   std::optional<std::uint64_t> modal_this_frame_;
   std::optional<std::uint64_t> modal_last_frame_;
+  // The interface language whose translations the fonts were last asked to hold.
+  std::string glyph_language_;
 };
 
 // The characters of a frame's texts (labels, values, descriptions) that `font` has no glyph for.

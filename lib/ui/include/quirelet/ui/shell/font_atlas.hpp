@@ -25,9 +25,10 @@ struct FontRequest {
 [[nodiscard]] std::vector<ImWchar> glyph_ranges(const std::set<char32_t>& extra);
 
 // Clears `atlas` and adds one font per request, rasterised at size × pixels per point by
-// FreeType. A family unknown to the set falls back to the proportional one; a request that
-// still finds no font gets none. The atlas is built before this returns; `ranges` must stay
-// alive as long as the atlas is used.
+// FreeType; every font merged behind a family's first is rasterised with the first one's em, so
+// a Japanese or Arabic letter stands as large as the Latin text around it. A family unknown to the set falls back to
+// the proportional one; a request that still finds no font gets none. The atlas is built before this returns; `ranges`
+// must stay alive as long as the atlas is used.
 [[nodiscard]] std::vector<ImFont*> bake_fonts(ImFontAtlas& atlas, const FontSet& set,
                                               std::span<const FontRequest> requests, const std::vector<ImWchar>& ranges,
                                               float pixels_per_point);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <expected>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,6 +48,10 @@ struct CatalogLoad {
 // Reads a language's catalog and writes each problem as a warning under the translation
 // log target, naming the language by `code`.
 [[nodiscard]] Catalog load_catalog(std::string_view code, std::string_view text, PluralRule rule);
+
+// Every character the catalog's translations hold (forms and titles included), so that fonts
+// can be made ready for texts that are drawn without being named anywhere else.
+[[nodiscard]] std::set<char32_t> translation_characters(const Catalog& catalog);
 
 // The `{name}` placeholders of a text, sorted; an opening brace without a later closing one
 // ends the collection.

@@ -10,6 +10,8 @@ inline constexpr std::string_view kInterFont = "Inter";
 inline constexpr std::string_view kInterMediumFont = "Inter-Medium";
 inline constexpr std::string_view kInterSemiBoldFont = "Inter-SemiBold";
 inline constexpr std::string_view kMonospaceFont = "JetBrainsMono";
+// The compiled-in Arabic face, behind the CJK faces: it draws the joined letter forms.
+inline constexpr std::string_view kArabicFont = "Amiri Regular";
 // The operating system's font for what the built-in fonts lack; last in every family.
 inline constexpr std::string_view kSystemFallbackFont = "system-fallback";
 // Named families for emphasis; headings use the semibold one.

@@ -1,7 +1,7 @@
 #pragma once
 // The interface's fonts: Inter in three weights for text and JetBrains Mono for code, both
-// compiled in, then the compiled-in CJK faces, then one font of the system for the scripts none
-// of those cover (Arabic above all).
+// compiled in, then the compiled-in CJK faces and the compiled-in Arabic face (when the build
+// carries it), then one font of the system for the scripts none of those cover.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
