@@ -118,6 +118,16 @@ class WindowChrome : public ::testing::Test {
     const json shown = open_group(group);
     const std::vector<json> entries = children(shown, group);
     std::size_t k = 0;
+    // With a document open the View menu begins with the tab's own view entries; the table's
+    // rows come after them.
+    if (group == "View") {
+      for (const json& row : listed["commands"]) {
+        if (row["menu"] != group) continue;
+        while (k < entries.size() && entries[k]["label"] != row["label"]) ++k;
+        break;
+      }
+      ASSERT_LT(k, entries.size()) << "no command row of the View menu is shown";
+    }
     for (const json& row : listed["commands"]) {
       if (row["menu"] != group) continue;
       ASSERT_LT(k, entries.size()) << row["id"];
