@@ -17,6 +17,23 @@ std::optional<std::uint64_t> node_count(const SyntaxDict& node) {
   return static_cast<std::uint64_t>(*count);
 }
 
+// The /Count of a Pages kid that is not on the path, when it may stand for the pages the walk
+// lists under it: a count, and a /Kids array of at most that many elements. Each element is at
+// least one page unless it is an empty node, so a longer array tells of a miscount (or of empty
+// nodes, for which the whole walk is taken just as well).
+std::optional<std::uint64_t> skipped_node_count(const SyntaxDict& node) {
+  const std::optional<std::uint64_t> count = node_count(node);
+  const std::optional<SyntaxArray> kids = node.get_array("Kids");
+  if (!count || !kids) return std::nullopt;
+  std::uint64_t elements = 0;
+  SyntaxArrayIter iter = kids->iter();
+  while (iter.next_maybe_ref()) {
+    if (++elements > *count) return std::nullopt;
+  }
+  if (!iter.at_end()) return std::nullopt;
+  return count;
+}
+
 // Whether `dict` is among the nodes in `visited`; adds it otherwise. Only nodes read from
 // their own object can be told apart, as in the walk.
 bool entered_before(const SyntaxDict& dict, PageTreeVisited& visited) {
@@ -87,7 +104,7 @@ std::optional<SyntaxPage> find_counted_page(const SyntaxDict& root, std::uint64_
       std::uint64_t pages = 1;
       if (is_node) {
         if (entered_before(*kid, siblings)) return std::nullopt;
-        const std::optional<std::uint64_t> kid_count = node_count(*kid);
+        const std::optional<std::uint64_t> kid_count = skipped_node_count(*kid);
         if (!kid_count || *kid_count > *count) return std::nullopt;
         pages = *kid_count;
       }

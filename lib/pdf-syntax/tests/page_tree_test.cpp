@@ -198,6 +198,15 @@ TEST(FindCountedPage, GivesUpWhereTheWalkCouldListAnotherPage) {
       {"a kid pointing back to an ancestor",
        tree("<< /Type /Pages /Count 1 /Kids [3 0 R] >>", {"<< /Type /Pages /Count 1 /Kids [2 0 R] >>"}), 0},
       {"a node on the path without Kids", tree("<< /Type /Pages /Count 1 >>", {}), 0},
+      {"a node off the path with more kids than its count",
+       tree("<< /Type /Pages /Count 3 /Kids [3 0 R 4 0 R] >>",
+            {"<< /Type /Pages /Count 1 /Kids [5 0 R 5 0 R] >>", "<< /Type /Pages /Count 2 /Kids [5 0 R 6 0 R] >>",
+             "<< /N 1 >>", "<< /N 2 >>"}),
+       2},
+      {"a node off the path without Kids",
+       tree("<< /Type /Pages /Count 2 /Kids [3 0 R 4 0 R] >>",
+            {"<< /Type /Pages /Count 1 >>", "<< /Type /Pages /Count 1 /Kids [5 0 R] >>", "<< /N 1 >>"}),
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

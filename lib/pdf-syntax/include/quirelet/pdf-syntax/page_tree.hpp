@@ -27,11 +27,13 @@ bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, Page
 
 // The page at `index` (from 0) under the root `node`, found by following /Count down a single
 // path, so that only the nodes on that path and their kids are read: a command that draws one
-// page of a long document need not read every page of it. Nothing whenever the walk above
-// might list another page there: a node on the path without /Kids or /Count, counts of the kids
+// page of a long document need not read every page of it. Nothing where what it reads shows
+// that the walk above could list another page there: a node on the path without /Kids or /Count, counts of the kids
 // that do not add up to their node's, a kid that is not a dictionary, a node entered twice, a
-// path deeper than the walk goes, or an index past the root's /Count. The caller then walks
-// the whole tree.
+// path deeper than the walk goes, a kid node whose /Kids array is longer than its /Count, or an
+// index past the root's /Count. The caller then walks the whole tree. A subtree off the path
+// whose nodes miscount deeper down, with counts that still add up at its top, is taken at its
+// word, as readers that find pages by their counts do.
 [[nodiscard]] std::optional<SyntaxPage> find_counted_page(const SyntaxDict& node, std::uint64_t index,
                                                           SyntaxResources resources);
 
