@@ -25,8 +25,8 @@ TEST(PageCountsCorpus, TheCountedPageIsTheWalksPage) {
     }
     ++opened;
     const std::size_t count = whole->pages().size();
-    for (const std::uint64_t index : {std::uint64_t{0}, std::uint64_t{count / 2}, std::uint64_t{count - 1},
-                                      std::uint64_t{count}}) {
+    for (const std::uint64_t index :
+         {std::uint64_t{0}, std::uint64_t{count / 2}, std::uint64_t{count - 1}, std::uint64_t{count}}) {
       SCOPED_TRACE(index);
       const auto one = SyntaxDocument::open_page(bytes, {}, index);
       ASSERT_TRUE(one.has_value());

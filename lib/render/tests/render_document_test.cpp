@@ -88,6 +88,18 @@ TEST(RenderDocument, OpenedAtOnePageListsEveryPageForAnotherPagesJob) {
   EXPECT_FALSE(document.run_job(request_for(0, false)).error);
   EXPECT_EQ(document.run_job(request_for(2, false)).error, "page 3 does not exist");
 
+  // A root whose count its kids do not add up to is walked whole at once, and draws the walk's page.
+  std::string miscounted = file;
+  const std::size_t count = miscounted.find("/Count 2");
+  ASSERT_NE(count, std::string::npos);
+  miscounted[count + 7] = '3';  // same length, so the cross-reference offsets still hold
+  auto walked = RenderDocument::open_page(test::shared(miscounted), {}, 1);
+  EXPECT_FALSE(walked.parsed()->is_partial());
+  EXPECT_EQ(walked.page_count(), 2U);
+  const auto walked_text = walked.run_job(request_for(1, true));
+  ASSERT_NE(walked_text.text, nullptr);
+  EXPECT_EQ(test::plain_text(*walked_text.text), "Second");
+
   // Past the root's count the whole tree is walked at once, and the page is missing as before.
   auto past = RenderDocument::open_page(test::shared(file), {}, 5);
   EXPECT_FALSE(past.parsed()->is_partial());
