@@ -1,5 +1,7 @@
 // Opens arbitrary bytes as a renderer document and walks its pages. Beyond not crashing, an
-// open must be deterministic: the same bytes give the same error or the same pages.
+// open must be deterministic: the same bytes give the same error or the same pages. Opening at
+// one page (found through the tree's counts) fails or succeeds as the whole open does, and
+// when it falls back to the whole walk it lists the same pages.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -36,6 +38,19 @@ Summary open_once(const quirelet::base::SharedBytes& file) {
   return summary;
 }
 
+void open_at(const quirelet::base::SharedBytes& file, std::uint64_t index, const Summary& whole) {
+  using namespace quirelet::pdf_syntax;
+  const auto document = SyntaxDocument::open_page(file, {}, index);
+  if (document.has_value() != whole.opened) __builtin_trap();
+  if (!document) {
+    if (document.error() != whole.error) __builtin_trap();
+    return;
+  }
+  const SyntaxPage* page = document->page_at(index);
+  if (document->is_partial() ? page == nullptr : document->pages().size() != whole.pages) __builtin_trap();
+  if (page != nullptr) (void)page->resources().get_font(std::span<const std::uint8_t>());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,5 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       first.rotations != second.rotations) {
     __builtin_trap();
   }
+  open_at(file, 0, first);
+  if (first.pages > 1) open_at(file, first.pages - 1, first);
   return 0;
 }

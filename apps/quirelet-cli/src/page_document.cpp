@@ -6,10 +6,23 @@
 
 namespace quirelet::cli {
 
-render::RenderDocument open_page_document(const base::SharedBytes& bytes, const std::optional<std::string>& password) {
+namespace {
+
+render::RenderOpenOptions password_options(const std::optional<std::string>& password) {
   render::RenderOpenOptions options;
   if (password) options.password = std::make_shared<const std::string>(*password);
-  return render::RenderDocument::open(bytes, std::move(options));
+  return options;
+}
+
+}  // namespace
+
+render::RenderDocument open_page_document(const base::SharedBytes& bytes, const std::optional<std::string>& password) {
+  return render::RenderDocument::open(bytes, password_options(password));
+}
+
+render::RenderDocument open_one_page_document(const base::SharedBytes& bytes,
+                                              const std::optional<std::string>& password, std::uint64_t page) {
+  return render::RenderDocument::open_page(bytes, password_options(password), page);
 }
 
 }  // namespace quirelet::cli

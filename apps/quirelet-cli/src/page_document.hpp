@@ -1,5 +1,6 @@
 #pragma once
 // What `render` and `text` share: opening the file for page jobs on this thread.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,5 +16,9 @@ namespace quirelet::cli {
 // A render document over the bytes whose open options carry only the password.
 [[nodiscard]] render::RenderDocument open_page_document(const base::SharedBytes& bytes,
                                                         const std::optional<std::string>& password);
+// The same, for drawing the page at `page` (from 0) alone: the other pages are not read.
+[[nodiscard]] render::RenderDocument open_one_page_document(const base::SharedBytes& bytes,
+                                                            const std::optional<std::string>& password,
+                                                            std::uint64_t page);
 
 }  // namespace quirelet::cli

@@ -124,7 +124,7 @@ CommandResult run_render(Words words) {
 
   auto bytes = read_input_file(positional.front());
   if (!bytes) return std::unexpected(bytes.error());
-  render::RenderDocument document = open_page_document(*bytes, option_value(words, "--password"));
+  render::RenderDocument document = open_one_page_document(*bytes, option_value(words, "--password"), page - 1);
   // The scale is passed on unchecked; the render service decides what a zero or negative one draws.
   render::RenderRequest request;
   request.page = page - 1;

@@ -71,8 +71,8 @@ std::optional<std::vector<SyntaxPage>> build_page_list(const SyntaxXref& xref) {
   return pages;
 }
 
-std::expected<SyntaxDocument, SyntaxOpenError> SyntaxDocument::open(base::SharedBytes file,
-                                                                    std::span<const std::uint8_t> password) {
+std::expected<SyntaxDocument, SyntaxOpenError> SyntaxDocument::open_xref(base::SharedBytes file,
+                                                                         std::span<const std::uint8_t> password) {
   SyntaxDocument document;
   document.header_version_ = read_pdf_header_version(file.span()).value_or(SyntaxPdfVersion::V1_0);
   auto opened = find_startxref(file, password);
@@ -84,9 +84,36 @@ std::expected<SyntaxDocument, SyntaxOpenError> SyntaxDocument::open(base::Shared
   }
   document.xref_ = std::move(*opened);
   document.file_ = std::move(file);
-  auto pages = build_page_list(*document.xref_);
+  return document;
+}
+
+std::expected<SyntaxDocument, SyntaxOpenError> SyntaxDocument::open(base::SharedBytes file,
+                                                                    std::span<const std::uint8_t> password) {
+  auto document = open_xref(std::move(file), password);
+  if (!document) return document;
+  auto pages = build_page_list(*document->xref_);
   if (!pages) return std::unexpected(SyntaxOpenError::Invalid);
-  document.pages_ = std::move(*pages);
+  document->pages_ = std::move(*pages);
+  return document;
+}
+
+std::expected<SyntaxDocument, SyntaxOpenError> SyntaxDocument::open_page(base::SharedBytes file,
+                                                                         std::span<const std::uint8_t> password,
+                                                                         std::uint64_t index) {
+  auto document = open_xref(std::move(file), password);
+  if (!document) return document;
+  const SyntaxContext context = SyntaxContext::bound(*document->xref_);
+  if (const auto root = context.resolve_dict(document->xref_->pages_id)) {
+    if (auto page = find_counted_page(*root, index, SyntaxResources(std::nullopt, std::nullopt, context))) {
+      document->pages_.push_back(std::move(*page));
+      document->first_index_ = index;
+      document->partial_ = true;
+      return document;
+    }
+  }
+  auto pages = build_page_list(*document->xref_);
+  if (!pages) return std::unexpected(SyntaxOpenError::Invalid);
+  document->pages_ = std::move(*pages);
   return document;
 }
 

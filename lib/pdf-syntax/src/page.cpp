@@ -24,9 +24,7 @@ std::optional<SyntaxPage> SyntaxPage::build(const SyntaxDict& dict, const PageAt
   page.crop_box_ = dict.get_rect("CropBox").value_or(inherited.crop_box.value_or(page.media_box_));
   page.rotation_ = quarter_turns(dict.get_i32("Rotate").value_or(inherited.rotate.value_or(0)));
   page.context_ = inherited_resources.context();
-  SyntaxContext resources_context = page.context_;
-  page.resources_ =
-      SyntaxResources(dict.get_dict("Resources"), std::move(inherited_resources), std::move(resources_context));
+  page.resources_->inherited = std::move(inherited_resources);
   page.dict_ = dict;
   return page;
 }
@@ -34,6 +32,15 @@ std::optional<SyntaxPage> SyntaxPage::build(const SyntaxDict& dict, const PageAt
 std::optional<SyntaxPage> page_from_dict(const SyntaxDict& dict, const PageAttributes& inherited,
                                          SyntaxResources inherited_resources, ContentsRequirement contents) {
   return SyntaxPage::build(dict, inherited, std::move(inherited_resources), contents);
+}
+
+const SyntaxResources& SyntaxPage::resources() const {
+  ResourceCell& cell = *resources_;
+  // The inherited levels are copied, not moved, so that a first call that fails leaves them
+  // for the next one.
+  std::call_once(cell.once,
+                 [&] { cell.resources = SyntaxResources(dict_.get_dict("Resources"), cell.inherited, context_); });
+  return cell.resources;
 }
 
 std::optional<std::span<const std::uint8_t>> SyntaxPage::content() const {

@@ -1,6 +1,54 @@
 #include "quirelet/pdf-syntax/page_tree.hpp"
 
+#include <utility>
+
 namespace quirelet::pdf_syntax {
+namespace {
+
+bool is_pages_node(const SyntaxDict& dict) {
+  const std::optional<SyntaxName> type = dict.get_name("Type");
+  return type && *type == std::string_view("Pages");
+}
+
+// A node's /Count when it is a count at all.
+std::optional<std::uint64_t> node_count(const SyntaxDict& node) {
+  const std::optional<std::int64_t> count = node.get_i64("Count");
+  if (!count || *count < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(*count);
+}
+
+// The /Count of a Pages kid that is not on the path, when it may stand for the pages the walk
+// lists under it: a count, and a /Kids array of at most that many elements. Each element is at
+// least one page unless it is an empty node, so a longer array tells of a miscount (or of empty
+// nodes, for which the whole walk is taken just as well).
+std::optional<std::uint64_t> skipped_node_count(const SyntaxDict& node) {
+  const std::optional<std::uint64_t> count = node_count(node);
+  const std::optional<SyntaxArray> kids = node.get_array("Kids");
+  if (!count || !kids) return std::nullopt;
+  std::uint64_t elements = 0;
+  SyntaxArrayIter iter = kids->iter();
+  while (iter.next_maybe_ref()) {
+    if (++elements > *count) return std::nullopt;
+  }
+  if (!iter.at_end()) return std::nullopt;
+  return count;
+}
+
+// Whether `dict` is among the nodes in `visited`; adds it otherwise. Only nodes read from
+// their own object can be told apart, as in the walk.
+bool entered_before(const SyntaxDict& dict, PageTreeVisited& visited) {
+  if (!dict.context().is_document_bound()) return false;
+  const std::optional<SyntaxObjectId> id = dict.context().current_id();
+  return id && !visited.insert(*id).second;
+}
+
+void inherit(const SyntaxDict& node, PageAttributes& attributes) {
+  if (std::optional<SyntaxRect> box = node.get_rect("MediaBox")) attributes.media_box = box;
+  if (std::optional<SyntaxRect> box = node.get_rect("CropBox")) attributes.crop_box = box;
+  if (std::optional<std::int32_t> rotate = node.get_i32("Rotate")) attributes.rotate = rotate;
+}
+
+}  // namespace
 
 bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, PageAttributes attributes,
                     SyntaxResources resources, PageTreeVisited& visited, std::size_t depth) {
@@ -12,9 +60,7 @@ bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, Page
       if (!visited.insert(*id).second) return false;
     }
   }
-  if (std::optional<SyntaxRect> box = node.get_rect("MediaBox")) attributes.media_box = box;
-  if (std::optional<SyntaxRect> box = node.get_rect("CropBox")) attributes.crop_box = box;
-  if (std::optional<std::int32_t> rotate = node.get_i32("Rotate")) attributes.rotate = rotate;
+  inherit(node, attributes);
   SyntaxContext context = resources.context();
   const SyntaxResources level(node.get_dict("Resources"), std::move(resources), std::move(context));
 
@@ -22,8 +68,7 @@ bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, Page
   if (!kids) return false;
   SyntaxArrayIter iter = kids->iter();
   while (const std::optional<SyntaxDict> kid = iter.next_dict()) {
-    const std::optional<SyntaxName> type = kid->get_name("Type");
-    if (type && *type == std::string_view("Pages")) {
+    if (is_pages_node(*kid)) {
       (void)walk_page_tree(*kid, pages, attributes, level.clone(), visited, depth + 1);
     } else if (std::optional<SyntaxPage> page =
                    SyntaxPage::build(*kid, attributes, level.clone(), ContentsRequirement::Optional)) {
@@ -31,6 +76,55 @@ bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, Page
     }
   }
   return true;
+}
+
+std::optional<SyntaxPage> find_counted_page(const SyntaxDict& root, std::uint64_t index, SyntaxResources resources) {
+  PageTreeVisited visited;
+  PageAttributes attributes;
+  std::optional<SyntaxDict> node = root;
+  for (std::size_t depth = 0; depth <= kMaxPageTreeDepth; ++depth) {
+    if (entered_before(*node, visited)) return std::nullopt;
+    inherit(*node, attributes);
+    SyntaxContext context = resources.context();
+    SyntaxResources level(node->get_dict("Resources"), std::move(resources), std::move(context));
+    const std::optional<SyntaxArray> kids = node->get_array("Kids");
+    const std::optional<std::uint64_t> count = node_count(*node);
+    if (!kids || !count || index >= *count) return std::nullopt;
+    // Every kid of the node is read, to check that their counts add up to the node's; the one
+    // holding the page is kept.
+    std::optional<SyntaxDict> chosen;
+    bool chosen_is_node = false;
+    std::uint64_t before = 0;
+    std::uint64_t sum = 0;
+    // The walk enters a node listed twice only once, so its pages would count once only.
+    PageTreeVisited siblings = visited;
+    SyntaxArrayIter iter = kids->iter();
+    while (std::optional<SyntaxDict> kid = iter.next_dict()) {
+      const bool is_node = is_pages_node(*kid);
+      std::uint64_t pages = 1;
+      if (is_node) {
+        if (entered_before(*kid, siblings)) return std::nullopt;
+        const std::optional<std::uint64_t> kid_count = skipped_node_count(*kid);
+        if (!kid_count || *kid_count > *count) return std::nullopt;
+        pages = *kid_count;
+      }
+      if (!chosen && index < sum + pages) {
+        chosen = std::move(kid);
+        chosen_is_node = is_node;
+        before = sum;
+      }
+      sum += pages;
+      if (sum > *count) return std::nullopt;
+    }
+    if (!iter.at_end() || sum != *count || !chosen) return std::nullopt;
+    if (!chosen_is_node) {
+      return SyntaxPage::build(*chosen, attributes, std::move(level), ContentsRequirement::Optional);
+    }
+    index -= before;
+    node = std::move(chosen);
+    resources = std::move(level);
+  }
+  return std::nullopt;
 }
 
 }  // namespace quirelet::pdf_syntax

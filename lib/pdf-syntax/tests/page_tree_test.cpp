@@ -143,5 +143,103 @@ TEST(WalkPageTree, InheritsBoxesRotationAndResources) {
   EXPECT_EQ(got.pages[0].crop_box(), got.pages[0].media_box()) << "the crop box stays in its subtree";
 }
 
+// The /N mark of the page find_counted_page gives for `index` under object 2; -2 for none.
+int counted_mark(const std::string& file, std::uint64_t index) {
+  const std::shared_ptr<SyntaxXref> xref = open_xref(file);
+  if (!xref) return -3;
+  const SyntaxContext context = SyntaxContext::bound(*xref);
+  const std::optional<SyntaxDict> root = context.resolve_dict(SyntaxObjectId{2, 0});
+  if (!root) return -3;
+  const std::optional<SyntaxPage> page =
+      find_counted_page(*root, index, SyntaxResources(std::nullopt, std::nullopt, context));
+  return page ? page->dict().get_i32("N").value_or(-1) : -2;
+}
+
+// Two levels: node 3 holds pages 10 and 11, node 4 holds page 12 and node 5 (pages 13, 14).
+std::string counted_tree(std::string_view root_count, std::string_view node_4_count) {
+  return tree("<< /Type /Pages /Count " + std::string(root_count) + " /Kids [3 0 R 4 0 R] >>",
+              {"<< /Type /Pages /Count 2 /Kids [6 0 R 7 0 R] >>",
+               "<< /Type /Pages /Count " + std::string(node_4_count) + " /Kids [8 0 R 5 0 R] >>",
+               "<< /Type /Pages /Count 2 /Kids [9 0 R 10 0 R] >>", "<< /Type /Page /N 10 >>", "<< /Type /Page /N 11 >>",
+               "<< /Type /Page /N 12 >>", "<< /Type /Page /N 13 >>", "<< /Type /Page /N 14 >>"});
+}
+
+TEST(FindCountedPage, FollowsCountsToTheWalksPage) {
+  const std::string file = counted_tree("5", "3");
+  const Walked walked = walk(file);
+  ASSERT_EQ(walked.marks, (std::vector<int>{10, 11, 12, 13, 14}));
+  for (std::uint64_t index = 0; index < walked.marks.size(); ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(counted_mark(file, index), walked.marks[index]);
+  }
+  EXPECT_EQ(counted_mark(file, 5), -2) << "past the root's count";
+}
+
+TEST(FindCountedPage, GivesUpWhereTheWalkCouldListAnotherPage) {
+  struct Case {
+    std::string_view name;
+    std::string file;
+    std::uint64_t index;
+  };
+  const Case cases[] = {
+      {"the root's count is larger than its kids'", counted_tree("6", "3"), 4},
+      {"the root's count is smaller than its kids'", counted_tree("4", "3"), 0},
+      {"a node on the path counts one page too many", counted_tree("5", "4"), 3},
+      {"a negative count", counted_tree("5", "-3"), 0},
+      {"a root without a count", tree("<< /Type /Pages /Kids [3 0 R] >>", {"<< /N 1 >>"}), 0},
+      {"a kid node without a count",
+       tree("<< /Type /Pages /Count 1 /Kids [3 0 R] >>", {"<< /Type /Pages /Kids [4 0 R] >>", "<< /N 1 >>"}), 0},
+      {"a kid that is not a dictionary",
+       tree("<< /Type /Pages /Count 2 /Kids [3 0 R null 4 0 R] >>", {"<< /N 1 >>", "<< /N 2 >>"}), 0},
+      {"a Pages node listed twice",
+       tree("<< /Type /Pages /Count 2 /Kids [3 0 R 3 0 R] >>",
+            {"<< /Type /Pages /Count 1 /Kids [4 0 R] >>", "<< /N 1 >>"}),
+       1},
+      {"a kid pointing back to an ancestor",
+       tree("<< /Type /Pages /Count 1 /Kids [3 0 R] >>", {"<< /Type /Pages /Count 1 /Kids [2 0 R] >>"}), 0},
+      {"a node on the path without Kids", tree("<< /Type /Pages /Count 1 >>", {}), 0},
+      {"a node off the path with more kids than its count",
+       tree("<< /Type /Pages /Count 3 /Kids [3 0 R 4 0 R] >>",
+            {"<< /Type /Pages /Count 1 /Kids [5 0 R 5 0 R] >>", "<< /Type /Pages /Count 2 /Kids [5 0 R 6 0 R] >>",
+             "<< /N 1 >>", "<< /N 2 >>"}),
+       2},
+      {"a node off the path without Kids",
+       tree("<< /Type /Pages /Count 2 /Kids [3 0 R 4 0 R] >>",
+            {"<< /Type /Pages /Count 1 >>", "<< /Type /Pages /Count 1 /Kids [5 0 R] >>", "<< /N 1 >>"}),
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(counted_mark(c.file, c.index), -2);
+  }
+}
+
+TEST(FindCountedPage, InheritsAlongThePath) {
+  const std::string file = tree(
+      "<< /Type /Pages /Count 2 /MediaBox [0 0 200 100] /Rotate 90 /Resources << /Font << /F1 6 0 R >> >> "
+      "/Kids [3 0 R 4 0 R] >>",
+      {"<< /N 0 >>",                                                        // 3
+       "<< /Type /Pages /Count 1 /CropBox [10 10 20 20] /Kids [5 0 R] >>",  // 4
+       "<< /N 1 /Rotate 180 /Resources << /XObject << /X1 7 0 R >> >> >>",  // 5
+       "<< /Type /Font /Name /Root >>",                                     // 6
+       "<< /Length 0 >>\nstream\n\nendstream"});                            // 7
+  const std::shared_ptr<SyntaxXref> xref = open_xref(file);
+  ASSERT_TRUE(xref);
+  const SyntaxContext context = SyntaxContext::bound(*xref);
+  const std::optional<SyntaxDict> root = context.resolve_dict(SyntaxObjectId{2, 0});
+  ASSERT_TRUE(root);
+  const std::optional<SyntaxPage> page =
+      find_counted_page(*root, 1, SyntaxResources(std::nullopt, std::nullopt, context));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->dict().get_i32("N"), 1);
+  EXPECT_EQ(page->media_box(), (SyntaxRect{0, 0, 200, 100}));
+  EXPECT_EQ(page->crop_box(), (SyntaxRect{10, 10, 20, 20}));
+  EXPECT_EQ(page->rotation(), 2);
+  EXPECT_TRUE(page->resources().get_xobject(quirelet::testing::bytes("X1")).has_value());
+  const std::optional<SyntaxDict> font = page->resources().get_font(quirelet::testing::bytes("F1"));
+  ASSERT_TRUE(font.has_value()) << "found through the root's level";
+  EXPECT_EQ(font->get_name("Name"), SyntaxName::copy_of(std::string_view("Root")));
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_syntax

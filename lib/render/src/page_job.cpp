@@ -64,8 +64,15 @@ PageJobOutcome read_text(const SyntaxPage& page, const pdf_interpret::Interprete
 
 std::shared_ptr<const pdf_syntax::SyntaxDocument> open_syntax_document(const base::SharedBytes& bytes,
                                                                        std::span<const std::uint8_t> password) {
+  return open_syntax_document(bytes, password, std::nullopt);
+}
+
+std::shared_ptr<const pdf_syntax::SyntaxDocument> open_syntax_document(const base::SharedBytes& bytes,
+                                                                       std::span<const std::uint8_t> password,
+                                                                       std::optional<std::uint64_t> page) {
   try {
-    auto document = pdf_syntax::SyntaxDocument::open(bytes, password);
+    auto document = page ? pdf_syntax::SyntaxDocument::open_page(bytes, password, *page)
+                         : pdf_syntax::SyntaxDocument::open(bytes, password);
     if (!document) return nullptr;
     return std::make_shared<const pdf_syntax::SyntaxDocument>(std::move(*document));
   } catch (...) {
@@ -89,13 +96,13 @@ InterpreterSettings make_interpreter_settings(SharedLayerOverrides layer_overrid
 
 PageJobOutcome run_page_job(const pdf_syntax::SyntaxDocument& document, pdf_raster::RenderCache& cache,
                             const InterpreterSettings& settings, const RenderRequest& request) {
-  const auto& pages = document.pages();
   // Messages count pages from 1; the index may be any u64, so the sum is done in text.
   const std::string number = request.page == std::numeric_limits<std::uint64_t>::max()
                                  ? "18446744073709551616"
                                  : std::to_string(request.page + 1);
-  if (request.page >= pages.size()) return PageJobFailure{"page " + number + " does not exist", false};
-  const SyntaxPage& page = pages[request.page];
+  const SyntaxPage* found = document.page_at(request.page);
+  if (found == nullptr) return PageJobFailure{"page " + number + " does not exist", false};
+  const SyntaxPage& page = *found;
   const auto [width, height] = display_page_size(page);
   if (request.text) {
     try {

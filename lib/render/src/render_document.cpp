@@ -27,8 +27,18 @@ RenderDocument RenderDocument::open(base::SharedBytes bytes, RenderOpenOptions o
   return RenderDocument(std::move(parsed), std::move(options), std::move(settings), std::move(bytes));
 }
 
+RenderDocument RenderDocument::open_page(base::SharedBytes bytes, RenderOpenOptions options, std::uint64_t page) {
+  auto settings = make_interpreter_settings(options.layer_overrides, options.hide_comments);
+  auto parsed = open_syntax_document(bytes, password_bytes(options), page);
+  return RenderDocument(std::move(parsed), std::move(options), std::move(settings), std::move(bytes));
+}
+
 RenderResult RenderDocument::run_job(const RenderRequest& request) {
   const auto start = std::chrono::steady_clock::now();
+  if (parsed_ && parsed_->is_partial() && parsed_->page_at(request.page) == nullptr) {
+    // Another page than the one the document was opened for: every page is listed now.
+    parsed_ = open_syntax_document(bytes_, password_bytes(options_));
+  }
   if (!parsed_) return finish_render_job(request, start, PageJobFailure{"the document could not be parsed", false});
   PageJobOutcome outcome;
   if (request.text) {

@@ -54,6 +54,59 @@ TEST(RenderDocument, RunsDrawingAndTextJobsOnOneParse) {
   EXPECT_EQ(document.run_job(request_for(1, false)).error, "page 2 does not exist");
 }
 
+TEST(RenderDocument, OpenedAtOnePageDrawsItAsTheWholeDocumentDoes) {
+  const std::string file = job_pdf_pages({{.content = "0 0 1 rg 0 0 300 300 re f"},
+                                          {.content = "1 0 0 rg 100 100 300 300 re f"},
+                                          {.content = "0 1 0 rg 0 400 50 50 re f"}});
+  auto whole = RenderDocument::open(test::shared(file), {});
+  ASSERT_EQ(whole.page_count(), 3U);
+  for (std::uint64_t page = 0; page < 3; ++page) {
+    SCOPED_TRACE(page);
+    auto one = RenderDocument::open_page(test::shared(file), {}, page);
+    ASSERT_TRUE(one.is_parsed());
+    EXPECT_TRUE(one.parsed()->is_partial()) << "the counts lead to the page";
+    EXPECT_EQ(one.page_count(), 1U);
+    const auto expected = whole.run_job(request_for(page, false));
+    const auto drawn = one.run_job(request_for(page, false));
+    EXPECT_FALSE(drawn.error);
+    EXPECT_EQ(drawn.width, expected.width);
+    EXPECT_EQ(drawn.height, expected.height);
+    EXPECT_EQ(drawn.pixels, expected.pixels);
+  }
+}
+
+TEST(RenderDocument, OpenedAtOnePageListsEveryPageForAnotherPagesJob) {
+  const std::string file =
+      job_pdf_pages({{.content = "0 0 1 rg 0 0 300 300 re f"}, {.content = "BT /F1 12 Tf 72 700 Td (Second) Tj ET"}});
+  auto document = RenderDocument::open_page(test::shared(file), {}, 0);
+  ASSERT_TRUE(document.parsed()->is_partial());
+  const auto read = document.run_job(request_for(1, true));
+  ASSERT_NE(read.text, nullptr);
+  EXPECT_EQ(test::plain_text(*read.text), "Second");
+  EXPECT_FALSE(document.parsed()->is_partial());
+  EXPECT_EQ(document.page_count(), 2U);
+  EXPECT_FALSE(document.run_job(request_for(0, false)).error);
+  EXPECT_EQ(document.run_job(request_for(2, false)).error, "page 3 does not exist");
+
+  // A root whose count its kids do not add up to is walked whole at once, and draws the walk's page.
+  std::string miscounted = file;
+  const std::size_t count = miscounted.find("/Count 2");
+  ASSERT_NE(count, std::string::npos);
+  miscounted[count + 7] = '3';  // same length, so the cross-reference offsets still hold
+  auto walked = RenderDocument::open_page(test::shared(miscounted), {}, 1);
+  EXPECT_FALSE(walked.parsed()->is_partial());
+  EXPECT_EQ(walked.page_count(), 2U);
+  const auto walked_text = walked.run_job(request_for(1, true));
+  ASSERT_NE(walked_text.text, nullptr);
+  EXPECT_EQ(test::plain_text(*walked_text.text), "Second");
+
+  // Past the root's count the whole tree is walked at once, and the page is missing as before.
+  auto past = RenderDocument::open_page(test::shared(file), {}, 5);
+  EXPECT_FALSE(past.parsed()->is_partial());
+  EXPECT_EQ(past.page_count(), 2U);
+  EXPECT_EQ(past.run_job(request_for(5, false)).error, "page 6 does not exist");
+}
+
 TEST(RenderDocument, ParsesAgainAfterACrash) {
   // The first font request fails as a broken font reader would; later ones are answered.
   auto crashes_left = std::make_shared<std::atomic<int>>(1);

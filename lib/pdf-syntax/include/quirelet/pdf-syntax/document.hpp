@@ -24,7 +24,23 @@ class SyntaxDocument {
   [[nodiscard]] static std::expected<SyntaxDocument, SyntaxOpenError> open(base::SharedBytes file,
                                                                            std::span<const std::uint8_t> password);
 
+  // Opens `file` like open, to draw the page at `index` (from 0): when the page tree's counts
+  // lead straight to that page, it is the only page listed and no other page is read (see
+  // find_counted_page); otherwise the whole tree is walked as by open.
+  [[nodiscard]] static std::expected<SyntaxDocument, SyntaxOpenError> open_page(base::SharedBytes file,
+                                                                                std::span<const std::uint8_t> password,
+                                                                                std::uint64_t index);
+
+  // Every page; of a document opened at one page, that page alone (see is_partial).
   [[nodiscard]] const std::vector<SyntaxPage>& pages() const noexcept { return pages_; }
+  // Whether only the page open_page was asked for is listed.
+  [[nodiscard]] bool is_partial() const noexcept { return partial_; }
+  // The page at `index` (from 0); null past the end of the list, and for any other page than
+  // the listed one of a partial document.
+  [[nodiscard]] const SyntaxPage* page_at(std::uint64_t index) const noexcept {
+    if (index < first_index_ || index - first_index_ >= pages_.size()) return nullptr;
+    return &pages_[static_cast<std::size_t>(index - first_index_)];
+  }
   // Never null for an opened document. Everything read from the document points at this state
   // without owning it: the document must outlive its pages, dictionaries and contexts.
   [[nodiscard]] const SyntaxXref* xref() const noexcept { return xref_.get(); }
@@ -36,12 +52,17 @@ class SyntaxDocument {
 
  private:
   SyntaxDocument() = default;
+  // The header version and the cross-reference data, without pages.
+  [[nodiscard]] static std::expected<SyntaxDocument, SyntaxOpenError> open_xref(base::SharedBytes file,
+                                                                                std::span<const std::uint8_t> password);
 
   // Declared before the pages so that the pages, which point into it, go first.
   std::shared_ptr<const SyntaxXref> xref_;
   base::SharedBytes file_;
   SyntaxPdfVersion header_version_ = SyntaxPdfVersion::V1_0;
   std::vector<SyntaxPage> pages_;
+  std::uint64_t first_index_ = 0;
+  bool partial_ = false;
 };
 
 // The pages of an opened document: the page tree walked from the catalog's /Pages; when that

@@ -1,6 +1,6 @@
 #pragma once
-// What the renderer knows about one page: its boxes, its rotation, its resources and, made on
-// first use, its content bytes.
+// What the renderer knows about one page: its boxes, its rotation and, made on first use, its
+// resources and its content bytes.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -43,7 +43,10 @@ class SyntaxPage {
                                                        SyntaxResources inherited_resources,
                                                        ContentsRequirement contents);
 
-  [[nodiscard]] const SyntaxResources& resources() const noexcept { return resources_; }
+  // The page's resource chain, made on the first call (concurrent first callers wait for that one
+  // computation): opening a long document lists every page, but a job reads the resources of
+  // the pages it draws only.
+  [[nodiscard]] const SyntaxResources& resources() const;
   [[nodiscard]] const SyntaxContext& context() const noexcept { return context_; }
   [[nodiscard]] const SyntaxDict& dict() const noexcept { return dict_; }
   [[nodiscard]] const SyntaxRect& media_box() const noexcept { return media_box_; }
@@ -68,9 +71,17 @@ class SyntaxPage {
     std::optional<std::vector<std::uint8_t>> bytes;
   };
 
+  struct ResourceCell {
+    std::once_flag once;
+    // The levels above the page, which the page's own /Resources are put on.
+    SyntaxResources inherited;
+    SyntaxResources resources;
+  };
+
   SyntaxPage() = default;
 
-  SyntaxResources resources_;
+  // Shared by copies of the record, like the content.
+  std::shared_ptr<ResourceCell> resources_ = std::make_shared<ResourceCell>();
   SyntaxContext context_;
   SyntaxDict dict_;
   SyntaxRect media_box_;

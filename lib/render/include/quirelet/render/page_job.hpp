@@ -3,7 +3,9 @@
 // with a bad page kept from harming the caller (bounded pixmaps, degenerate boxes replaced,
 // crashes turned into messages that ask for a fresh parse).
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -37,6 +39,9 @@ using PageJobOutcome = std::variant<PageJobSuccess, PageJobFailure>;
 // the bytes.
 [[nodiscard]] std::shared_ptr<const pdf_syntax::SyntaxDocument> open_syntax_document(
     const base::SharedBytes& bytes, std::span<const std::uint8_t> password);
+// The same, opened to draw the page at `page` (from 0): see SyntaxDocument::open_page.
+[[nodiscard]] std::shared_ptr<const pdf_syntax::SyntaxDocument> open_syntax_document(
+    const base::SharedBytes& bytes, std::span<const std::uint8_t> password, std::optional<std::uint64_t> page);
 
 // The password bytes of the options, empty when there is none.
 [[nodiscard]] std::span<const std::uint8_t> password_bytes(const RenderOpenOptions& options) noexcept;

@@ -21,6 +21,11 @@ class RenderDocument {
   // The same with interpreter settings of the caller's own instead of those the options give.
   [[nodiscard]] static RenderDocument open(base::SharedBytes bytes, RenderOpenOptions options,
                                            pdf_interpret::InterpreterSettings settings);
+  // The same, for a caller that means to draw the page at `page` (from 0) only: the page is
+  // found through the page tree's counts without reading the other pages where the tree allows
+  // (see SyntaxDocument::open_page). A job for any other page first parses the whole file
+  // again; until then page_count and parsed show that one page.
+  [[nodiscard]] static RenderDocument open_page(base::SharedBytes bytes, RenderOpenOptions options, std::uint64_t page);
 
   // Runs one job to completion. Jobs run one at a time. A drawing job builds its own render
   // cache; text jobs share the fonts and resources earlier text jobs loaded, which a job that
