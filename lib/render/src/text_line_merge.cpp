@@ -98,8 +98,11 @@ std::uint64_t level_key(std::uint64_t row, int level) noexcept {
 double power_of_two(int k) noexcept {
   return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
 }
+int class_of(std::uint64_t row) noexcept {
+  return static_cast<int>(row >> 48) - 64;
+}
 double row_height_of(std::uint64_t row) noexcept {
-  return power_of_two(static_cast<int>(row >> 48) - 64);
+  return power_of_two(class_of(row));
 }
 // How far left of a search a line of `level` may start.
 double level_reach(int level, double row_height) noexcept {
@@ -132,13 +135,37 @@ Reach reach_around(const LineShape& line) noexcept {
   return Reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h};
 }
 
-// Calls `visit_row(row, reach)` for every row of every height class that may hold a line
-// joining `line`, or joined by it, within the stretch `reach`, until one returns true.
+// The height classes that hold lines. A search looks at up to three classes, and on most pages
+// the glyphs share one or two: the rows of the others are not looked up at all.
+class HeightClasses {
+ public:
+  void add(int cls) noexcept {
+    const auto bit = static_cast<unsigned>(cls - kLowest);
+    if (bit < kCount) words_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  void add(const HeightClasses& other) noexcept {
+    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= other.words_[w];
+  }
+  // Classes outside the range count as held, so that a search never skips lines it should see.
+  [[nodiscard]] bool holds(int cls) const noexcept {
+    const auto bit = static_cast<unsigned>(cls - kLowest);
+    return bit >= kCount || (words_[bit / 64] >> (bit % 64) & 1) != 0;
+  }
+
+ private:
+  static constexpr int kLowest = -4;  // heights of 0.1
+  static constexpr unsigned kCount = 192;
+  std::array<std::uint64_t, 3> words_{};
+};
+
+// Calls `visit_row(row, reach)` for every row of every height class in `classes` that may hold
+// a line joining `line`, or joined by it, within the stretch `reach`, until one returns true.
 template <typename VisitRow>
-bool for_each_row_near(const LineShape& line, const Reach& reach, VisitRow&& visit_row) {
+bool for_each_row_near(const LineShape& line, const Reach& reach, const HeightClasses& classes, VisitRow&& visit_row) {
   const double h = line.height;
   const double cy = centre_y(line.box);
   for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
+    if (!classes.holds(cls)) continue;
     const double row_height = power_of_two(cls);
     const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
     for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r)
@@ -167,6 +194,7 @@ class FirstLines {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (const auto place = place_of(lines[i])) {
         keys.push_back(Key{level_key(place->row, place->level), place->left, static_cast<std::uint32_t>(i)});
+        classes_.add(class_of(place->row));
       }
     }
     std::ranges::sort(
@@ -179,8 +207,14 @@ class FirstLines {
     skip_.resize(entries_.size() + 1);
     std::iota(skip_.begin(), skip_.end(), std::uint32_t{0});
     // The directory: per row and level, where its lines start and end; per row, its levels.
+    // It is sized by the entries it holds, not by the lines: a page of a million dots has a few
+    // thousand rows, and a table as large as the lines would miss the cache at every look-up.
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i == 0 || keys[i].key != keys[i - 1].key) ++entries;
+    }
     std::size_t capacity = 16;
-    while (capacity < 4 * keys.size()) capacity *= 2;
+    while (capacity < 4 * entries) capacity *= 2;  // at most one entry per row and level, one mask per row
     slots_.assign(capacity, Slot{});
     for (std::size_t i = 0; i < keys.size();) {
       std::size_t j = i;
@@ -197,6 +231,7 @@ class FirstLines {
   }
 
   [[nodiscard]] std::size_t size() const noexcept { return entries_.size(); }
+  [[nodiscard]] const HeightClasses& classes() const noexcept { return classes_; }
   [[nodiscard]] std::uint32_t id_at(std::size_t i) const noexcept { return entries_[i].id; }
   [[nodiscard]] const LineShape& shape_at(std::size_t i) const noexcept { return entries_[i].shape; }
 
@@ -212,8 +247,8 @@ class FirstLines {
   bool for_each_in_row(std::uint64_t row, const Reach& reach, Visit& visit) const {
     const Slot& mask = slots_[slot_index(level_key(row, kMaskLevel))];
     if (!mask.used) return false;
-    for (int bit = 0; bit < 32; ++bit) {
-      if ((mask.begin >> bit & 1) == 0) continue;
+    for (std::uint32_t bits = mask.begin; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
       // Levels from 31 on share the last bit of the mask.
       for (int level = bit; level <= (bit < 31 ? bit : kUnbounded); ++level) {
         if (visit_level(row, level, reach, visit)) return true;
@@ -269,6 +304,7 @@ class FirstLines {
   }
 
   std::vector<Entry> entries_;
+  HeightClasses classes_;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> position_;      // of each line's entry, kAbsent once dropped
   mutable std::vector<std::uint32_t> skip_;  // entry -> itself while present, else onwards
@@ -283,8 +319,18 @@ class GrownLines {
     const auto place = place_of(line);
     if (!place) return;
     Row& row = rows_.try_emplace(place->row).first->second;
-    row.lines.emplace(place->level, place->left, id);
+    const std::tuple<int, double, std::uint32_t> key{place->level, place->left, id};
+    if (spare_.empty()) {
+      row.lines.insert(key);
+    } else {
+      // The node of the entry erased last: a line that keeps growing is erased and inserted
+      // again at every merge, and fresh nodes from the arena would spread over memory.
+      spare_.value() = key;
+      row.lines.insert(std::move(spare_));
+      spare_ = {};
+    }
     row.levels |= std::uint64_t{1} << place->level;
+    classes_.add(class_of(place->row));
     places_.resize(std::max<std::size_t>(places_.size(), id + 1));
     places_[id] = place;
   }
@@ -293,8 +339,10 @@ class GrownLines {
     if (id >= places_.size() || !places_[id]) return;
     const Place place = *places_[id];
     places_[id].reset();
-    rows_.find(place.row)->second.lines.erase({place.level, place.left, id});
+    spare_ = rows_.find(place.row)->second.lines.extract({place.level, place.left, id});
   }
+
+  [[nodiscard]] const HeightClasses& classes() const noexcept { return classes_; }
 
   // Calls `visit(id)` with the lines of the row within reach, until one returns true.
   template <typename Visit>
@@ -303,8 +351,8 @@ class GrownLines {
     const auto found = rows_.find(key);
     if (found == rows_.end()) return false;
     const auto& lines = found->second.lines;
-    for (int level = 0; level <= kUnbounded; ++level) {
-      if ((found->second.levels >> level & 1) == 0) continue;
+    for (std::uint64_t levels = found->second.levels; levels != 0; levels &= levels - 1) {
+      const int level = std::countr_zero(levels);
       const double from = std::max(reach.left - level_reach(level, row_height_of(key)), reach.floor);
       for (auto it = lines.lower_bound({level, from, 0});
            it != lines.end() && std::get<0>(*it) == level && std::get<1>(*it) <= reach.right; ++it) {
@@ -322,8 +370,11 @@ class GrownLines {
     std::uint64_t levels = 0;                                     // the levels ever held
   };
 
+  using Set = decltype(Row::lines);
   std::pmr::unordered_map<std::uint64_t, Row> rows_;
   std::vector<std::optional<Place>> places_;
+  HeightClasses classes_;  // ever held
+  Set::node_type spare_;
 };
 
 // All lines that can merge: those as first made, and those grown since.
@@ -359,7 +410,9 @@ class LineGrid {
   bool until_near(const LineShape& line, const Reach& reach, Visit&& visit) const {
     if (!can_merge(line)) return false;
     const auto grown = [&](std::uint32_t id) { return visit(id, static_cast<const LineShape&>(lines_[id])); };
-    return for_each_row_near(line, reach, [&](std::uint64_t row, const Reach&) {
+    HeightClasses classes = first_.classes();
+    classes.add(grown_.classes());
+    return for_each_row_near(line, reach, classes, [&](std::uint64_t row, const Reach&) {
       return first_.for_each_in_row(row, reach, visit) || grown_.for_each_in_row(row, reach, grown);
     });
   }
@@ -425,13 +478,58 @@ std::vector<std::uint32_t> rows_with_partners(const LineGrid& grid, std::size_t 
   return rows;
 }
 
-void absorb(LayoutLine& target, LayoutLine& other) {
-  target.glyphs.insert(target.glyphs.end(), other.glyphs.begin(), other.glyphs.end());
+// Which line absorbed which, in order: the glyphs of a line are its own followed by those of
+// the lines it absorbed, each with theirs, in the order absorbed. Copying them at every merge
+// copied the glyphs of a page-wide line again each time it was absorbed in turn, and spread
+// the copies over memory; the lists are put together once at the end instead.
+class Absorptions {
+ public:
+  explicit Absorptions(std::size_t count) : links_(count) {}
+
+  void record(std::uint32_t target, std::uint32_t other) {
+    Links& links = links_[target];
+    if (links.first_child == kNone) {
+      links.first_child = other;
+    } else {
+      links_[links.last_child].next_sibling = other;
+    }
+    links.last_child = other;
+  }
+
+  // Appends to each line the glyphs of the lines it absorbed.
+  void gather(std::vector<LayoutLine>& lines, const std::vector<bool>& alive) const {
+    std::vector<std::uint32_t> stack;
+    for (std::size_t a = 0; a < lines.size(); ++a) {
+      if (!alive[a] || links_[a].first_child == kNone) continue;
+      std::vector<std::size_t>& glyphs = lines[a].glyphs;
+      stack.assign(1, links_[a].first_child);
+      while (!stack.empty()) {
+        const std::uint32_t x = stack.back();
+        stack.pop_back();
+        if (x == kNone) continue;
+        glyphs.insert(glyphs.end(), lines[x].glyphs.begin(), lines[x].glyphs.end());
+        lines[x].glyphs = {};
+        stack.push_back(links_[x].next_sibling);
+        stack.push_back(links_[x].first_child);
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xffffffffU;
+  struct Links {
+    std::uint32_t first_child = kNone;
+    std::uint32_t last_child = kNone;
+    std::uint32_t next_sibling = kNone;
+  };
+  std::vector<Links> links_;
+};
+
+void absorb(LayoutLine& target, const LayoutLine& other) {
   widen(target.box, other.box);
   target.height = std::max(target.height, other.height);
   target.first = std::min(target.first, other.first);
   target.last = std::max(target.last, other.last);
-  other.glyphs = {};
 }
 
 // Whether a line grew from `before` to `after` along its band only: the same centre and height,
@@ -468,8 +566,9 @@ bool any_reversed(const std::vector<LayoutLine>& lines) noexcept {
 // absorbs the pieces of its band one at a time would otherwise test the whole band again for
 // each. The kept ids hold every line that joins it now: those found by a full search, less those
 // merged since, plus every line that grew since and every line in the stretches beside the ends
-// of its own growth. Each is tested again when it comes up, so a kept id that stopped joining
-// only costs that test; it can only join again by one of the two changes, which add it anew.
+// of its own growth that joins it then. Each is tested again when it comes up, so a kept id that
+// stopped joining only costs that test; a line that does not join it can only come to by one of
+// the two changes, which add it anew.
 class Joiners {
  public:
   // The smallest line other than `a` that `a` joins, or `none`.
@@ -498,12 +597,21 @@ class Joiners {
     return best;
   }
 
+  // Takes `found`, every line that line `a` joins as it is now, in place of a full search.
+  void seed(std::size_t a, std::vector<std::uint32_t>& found) {
+    std::ranges::sort(found);
+    kept_.swap(found);
+    next_ = 0;
+    added_ = {};
+    line_ = a;
+  }
+
   // Line `grown` absorbed line `gone`.
   void merged(std::size_t grown, std::size_t gone) {
     if (line_ == gone) forget();
     if (line_ != kNone && line_ != grown) added_.push(static_cast<std::uint32_t>(grown));
   }
-  // A line in the stretches beside the ends of `grown`'s growth.
+  // A line in the stretches beside the ends of `grown`'s growth that `grown` joins.
   void beside(std::size_t grown, std::uint32_t x) {
     if (line_ == grown) added_.push(x);
   }
@@ -538,6 +646,8 @@ void merge_lines(std::vector<LayoutLine>& lines) {
   DoubtfulRows doubtful(rows_with_partners(grid, count), count);
   const bool stretches_suffice = !any_reversed(lines);
   Joiners joiners;
+  std::vector<std::uint32_t> a_joins;
+  Absorptions absorptions(count);
   while (const std::optional<std::size_t> next = doubtful.pop()) {
     const std::size_t a = *next;
     if (!alive[a]) continue;
@@ -547,6 +657,7 @@ void merge_lines(std::vector<LayoutLine>& lines) {
     grid.erase(static_cast<std::uint32_t>(a));
     grid.erase(static_cast<std::uint32_t>(b));
     absorb(lines[a], lines[b]);
+    absorptions.record(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
     alive[b] = false;
     grid.insert_grown(static_cast<std::uint32_t>(a));
     doubtful.push(a);
@@ -556,16 +667,22 @@ void merge_lines(std::vector<LayoutLine>& lines) {
         grid.for_each_near(lines[a], stretch, [&](std::uint32_t x, const LineShape& other) {
           if (x == a) return;
           if (lines_merge(other, lines[a])) doubtful.push(x);
-          joiners.beside(a, x);
+          if (lines_merge(lines[a], other)) joiners.beside(a, x);
         });
       }
       continue;
     }
-    joiners.forget_line(a);
+    // One search both ways: the lines that now join a, and those a joins, which the search
+    // from a when it comes up again would otherwise find a second time.
+    a_joins.clear();
     grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
-      if (x != a && lines_merge(other, lines[a])) doubtful.push(x);
+      if (x == a) return;
+      if (lines_merge(other, lines[a])) doubtful.push(x);
+      if (lines_merge(lines[a], other)) a_joins.push_back(x);
     });
+    joiners.seed(a, a_joins);
   }
+  absorptions.gather(lines, alive);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (!alive[i]) continue;
