@@ -24,11 +24,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <memory_resource>
 #include <numeric>
 #include <optional>
 #include <queue>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -186,14 +184,15 @@ class FirstLines {
   explicit FirstLines(const std::vector<LayoutLine>& lines) : position_(lines.size(), kAbsent) {
     struct Key {
       std::uint64_t key;  // row and level
-      double left;
+      float left;         // a float edge or minus infinity, so exact; sixteen bytes sort faster
       std::uint32_t id;
     };
     std::vector<Key> keys;
     keys.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (const auto place = place_of(lines[i])) {
-        keys.push_back(Key{level_key(place->row, place->level), place->left, static_cast<std::uint32_t>(i)});
+        keys.push_back(
+            Key{level_key(place->row, place->level), static_cast<float>(place->left), static_cast<std::uint32_t>(i)});
         classes_.add(class_of(place->row));
       }
     }
@@ -310,36 +309,33 @@ class FirstLines {
   mutable std::vector<std::uint32_t> skip_;  // entry -> itself while present, else onwards
 };
 
-// Lines grown by a merge, which the sorted lines cannot hold, in ordered sets per row.
+// Lines grown by a merge, which the sorted lines cannot hold: per row and level, a list ordered
+// by left edge. The lists stay short (the lines of one row and length), so a search reads a few
+// neighbouring entries instead of walking a tree node by node at every level of every row.
 class GrownLines {
  public:
-  explicit GrownLines(std::pmr::memory_resource* arena) : rows_(arena) {}
-
   void insert(std::uint32_t id, const LineShape& line) {
     const auto place = place_of(line);
     if (!place) return;
-    Row& row = rows_.try_emplace(place->row).first->second;
-    const std::tuple<int, double, std::uint32_t> key{place->level, place->left, id};
-    if (spare_.empty()) {
-      row.lines.insert(key);
-    } else {
-      // The node of the entry erased last: a line that keeps growing is erased and inserted
-      // again at every merge, and fresh nodes from the arena would spread over memory.
-      spare_.value() = key;
-      row.lines.insert(std::move(spare_));
-      spare_ = {};
-    }
-    row.levels |= std::uint64_t{1} << place->level;
+    std::vector<Item>& items = level_items(rows_[place->row], place->level);
+    const Item item{place->left, right_edge(line.box), id};
+    items.insert(std::ranges::lower_bound(items, item, before), item);
     classes_.add(class_of(place->row));
-    places_.resize(std::max<std::size_t>(places_.size(), id + 1));
-    places_[id] = place;
+    if (places_.size() <= id) {
+      places_.resize(id + 1);
+      grown_.resize(id + 1, false);
+    }
+    places_[id] = *place;
+    grown_[id] = true;
   }
 
   void erase(std::uint32_t id) {
-    if (id >= places_.size() || !places_[id]) return;
-    const Place place = *places_[id];
-    places_[id].reset();
-    spare_ = rows_.find(place.row)->second.lines.extract({place.level, place.left, id});
+    if (id >= grown_.size() || !grown_[id]) return;
+    grown_[id] = false;
+    const Place& place = places_[id];
+    std::vector<Item>& items = level_items(rows_.find(place.row)->second, place.level);
+    auto it = std::ranges::lower_bound(items, Item{place.left, 0, id}, before);
+    items.erase(it);
   }
 
   [[nodiscard]] const HeightClasses& classes() const noexcept { return classes_; }
@@ -350,38 +346,47 @@ class GrownLines {
     if (rows_.empty()) return false;
     const auto found = rows_.find(key);
     if (found == rows_.end()) return false;
-    const auto& lines = found->second.lines;
-    for (std::uint64_t levels = found->second.levels; levels != 0; levels &= levels - 1) {
-      const int level = std::countr_zero(levels);
-      const double from = std::max(reach.left - level_reach(level, row_height_of(key)), reach.floor);
-      for (auto it = lines.lower_bound({level, from, 0});
-           it != lines.end() && std::get<0>(*it) == level && std::get<1>(*it) <= reach.right; ++it) {
-        if (visit(std::get<2>(*it))) return true;
+    for (const Level& level : found->second) {
+      const double from = std::max(reach.left - level_reach(level.level, row_height_of(key)), reach.floor);
+      const auto first = std::ranges::lower_bound(level.items, from, std::less<>{}, &Item::left);
+      for (auto it = first; it != level.items.end() && it->left <= reach.right; ++it) {
+        if (it->right >= reach.left && visit(it->id)) return true;
       }
     }
     return false;
   }
 
  private:
-  struct Row {
-    using allocator_type = std::pmr::polymorphic_allocator<>;
-    explicit Row(const allocator_type& alloc) : lines(alloc) {}
-    std::pmr::set<std::tuple<int, double, std::uint32_t>> lines;  // by level, then left edge
-    std::uint64_t levels = 0;                                     // the levels ever held
+  struct Item {
+    double left;
+    double right;  // open (infinite) for a NaN edge, as the searches take it
+    std::uint32_t id;
   };
+  struct Level {
+    int level;
+    std::vector<Item> items;  // by left edge, then id
+  };
+  using Row = std::vector<Level>;  // the levels ever held
 
-  using Set = decltype(Row::lines);
-  std::pmr::unordered_map<std::uint64_t, Row> rows_;
-  std::vector<std::optional<Place>> places_;
+  static bool before(const Item& a, const Item& b) noexcept { return std::tie(a.left, a.id) < std::tie(b.left, b.id); }
+
+  static std::vector<Item>& level_items(Row& row, int level) {
+    for (Level& held : row) {
+      if (held.level == level) return held.items;
+    }
+    return row.emplace_back(Level{level, {}}).items;
+  }
+
+  std::unordered_map<std::uint64_t, Row> rows_;
+  std::vector<Place> places_;
+  std::vector<bool> grown_;
   HeightClasses classes_;  // ever held
-  Set::node_type spare_;
 };
 
 // All lines that can merge: those as first made, and those grown since.
 class LineGrid {
  public:
-  LineGrid(const std::vector<LayoutLine>& lines, std::pmr::memory_resource* arena)
-      : lines_(lines), first_(lines), grown_(arena) {}
+  explicit LineGrid(const std::vector<LayoutLine>& lines) : lines_(lines), first_(lines) {}
 
   [[nodiscard]] const FirstLines& first_lines() const noexcept { return first_; }
 
@@ -424,40 +429,48 @@ class LineGrid {
 };
 
 // Rows not known to be clean, smallest first. At the start those are the rows some line joins;
-// later, those made doubtful again by a merge.
+// later, those made doubtful again by a merge. A set of bits with a summary level above it for
+// every 64 words below: pushing is setting a bit, and the smallest is found from the top in a
+// few steps, where a heap of a million rows went through twenty levels of memory for each.
 class DoubtfulRows {
  public:
-  DoubtfulRows(std::vector<std::uint32_t> initial, std::size_t count)
-      : initial_(std::move(initial)), queued_(count, false) {
-    for (const std::uint32_t row : initial_) queued_[row] = true;
+  DoubtfulRows(const std::vector<std::uint32_t>& initial, std::size_t count) {
+    std::size_t words = (count + 63) / 64;
+    do {
+      levels_.emplace_back(std::max<std::size_t>(words, 1), 0);
+      words = (words + 63) / 64;
+    } while (levels_.back().size() > 1);
+    for (const std::uint32_t row : initial) push(row);
   }
 
   void push(std::size_t row) {
-    if (queued_[row]) return;
-    queued_[row] = true;
-    queue_.push(row);
+    for (std::vector<std::uint64_t>& level : levels_) {
+      std::uint64_t& word = level[row / 64];
+      const bool was_empty = word == 0;
+      word |= std::uint64_t{1} << (row % 64);
+      if (!was_empty) return;
+      row /= 64;
+    }
   }
 
   std::optional<std::size_t> pop() {
-    std::size_t row = 0;
-    const bool from_initial = next_ < initial_.size() && (queue_.empty() || initial_[next_] < queue_.top());
-    if (from_initial) {
-      row = initial_[next_++];
-    } else if (!queue_.empty()) {
-      row = queue_.top();
-      queue_.pop();
-    } else {
-      return std::nullopt;
+    if (levels_.back()[0] == 0) return std::nullopt;
+    std::size_t index = 0;
+    for (std::size_t l = levels_.size(); l-- > 0;) {
+      index = index * 64 + static_cast<std::size_t>(std::countr_zero(levels_[l][index]));
     }
-    queued_[row] = false;
+    const std::size_t row = index;
+    for (std::vector<std::uint64_t>& level : levels_) {
+      std::uint64_t& word = level[index / 64];
+      word &= ~(std::uint64_t{1} << (index % 64));
+      if (word != 0) break;
+      index /= 64;
+    }
     return row;
   }
 
  private:
-  std::vector<std::uint32_t> initial_;  // ascending
-  std::size_t next_ = 0;
-  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> queue_;
-  std::vector<bool> queued_;
+  std::vector<std::vector<std::uint64_t>> levels_;  // the bits of the rows first, the summaries above
 };
 
 // The rows that some line joins before any merge, found in the order of the sorted lines.
@@ -640,8 +653,7 @@ class Joiners {
 
 void merge_lines(std::vector<LayoutLine>& lines) {
   const std::size_t count = lines.size();
-  std::pmr::monotonic_buffer_resource arena;
-  LineGrid grid(lines, &arena);
+  LineGrid grid(lines);
   std::vector<bool> alive(count, true);
   DoubtfulRows doubtful(rows_with_partners(grid, count), count);
   const bool stretches_suffice = !any_reversed(lines);
