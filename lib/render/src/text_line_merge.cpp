@@ -199,9 +199,11 @@ class FirstLines {
     std::ranges::sort(
         keys, [](const Key& a, const Key& b) { return std::tie(a.key, a.left, a.id) < std::tie(b.key, b.left, b.id); });
     entries_.reserve(keys.size());
+    lefts_.reserve(keys.size());
     for (const Key& key : keys) {
       position_[key.id] = static_cast<std::uint32_t>(entries_.size());
       entries_.push_back(Entry{key.left, lines[key.id], key.id});
+      lefts_.push_back(key.left);
     }
     skip_.resize(entries_.size() + 1);
     std::iota(skip_.begin(), skip_.end(), std::uint32_t{0});
@@ -233,6 +235,8 @@ class FirstLines {
   [[nodiscard]] const HeightClasses& classes() const noexcept { return classes_; }
   [[nodiscard]] std::uint32_t id_at(std::size_t i) const noexcept { return entries_[i].id; }
   [[nodiscard]] const LineShape& shape_at(std::size_t i) const noexcept { return entries_[i].shape; }
+
+  void prefetch(std::uint32_t id) const noexcept { __builtin_prefetch(&position_[id]); }
 
   // The line changed or went: its entry no longer stands for it, and searches step over it.
   void drop(std::uint32_t id) {
@@ -275,9 +279,8 @@ class FirstLines {
     const Slot& slot = slots_[slot_index(level_key(row, level))];
     if (!slot.used) return false;
     const double from = std::max(reach.left - level_reach(level, row_height_of(row)), reach.floor);
-    const auto first = std::lower_bound(entries_.begin() + slot.begin, entries_.begin() + slot.end, from,
-                                        [](const Entry& e, double left) { return e.left < left; });
-    for (auto i = next_present(static_cast<std::uint32_t>(first - entries_.begin()));
+    const auto first = std::lower_bound(lefts_.begin() + slot.begin, lefts_.begin() + slot.end, from);
+    for (auto i = next_present(static_cast<std::uint32_t>(first - lefts_.begin()));
          i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
       if (ends_after(entries_[i].shape, reach.left) && visit(entries_[i].id, entries_[i].shape)) return true;
     }
@@ -303,6 +306,9 @@ class FirstLines {
   }
 
   std::vector<Entry> entries_;
+  // The left edges of the entries again, close together: a search finds its start in a row of
+  // thousands of lines (a band across a page of dots) from a few lines of memory.
+  std::vector<double> lefts_;
   HeightClasses classes_;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> position_;      // of each line's entry, kAbsent once dropped
@@ -606,6 +612,11 @@ class Joiners {
     while (!added_.empty() && !joins(added_.top())) added_.pop();
     std::size_t best = none;
     if (next_ < kept_.size()) best = kept_[next_];
+    // The kept line after it is most often the one tested next time, after this merge.
+    if (next_ + 1 < kept_.size()) {
+      __builtin_prefetch(&lines[kept_[next_ + 1]]);
+      grid.first_lines().prefetch(kept_[next_ + 1]);
+    }
     if (!added_.empty()) best = std::min<std::size_t>(best, added_.top());
     return best;
   }
