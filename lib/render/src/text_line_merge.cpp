@@ -125,12 +125,20 @@ struct Reach {
   double left = 0;   // lowest left edge of a line that may reach the line, before the level's reach
   double right = 0;  // highest left edge that may
   double floor = -std::numeric_limits<double>::infinity();  // lowest left edge looked at, whatever the level
+  // Centres farther than `band` from `centre` fail the band test either way round: its height
+  // is that of the shorter line, no more than this line's. The rows of a band hold many lines
+  // beside it (the page-wide lines of a dense plot), which this keeps from the joining test.
+  double centre = 0;
+  double band = std::numeric_limits<double>::infinity();
+
+  [[nodiscard]] bool in_band(double line_centre) const noexcept { return std::fabs(line_centre - centre) <= band; }
 };
 
 // The whole stretch within joining distance of the line.
 Reach reach_around(const LineShape& line) noexcept {
   const double h = line.height;
-  return Reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h};
+  return Reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h,
+               -std::numeric_limits<double>::infinity(), centre_y(line.box), kBandHalf * h};
 }
 
 // The height classes that hold lines. A search looks at up to three classes, and on most pages
@@ -282,7 +290,10 @@ class FirstLines {
     const auto first = std::lower_bound(lefts_.begin() + slot.begin, lefts_.begin() + slot.end, from);
     for (auto i = next_present(static_cast<std::uint32_t>(first - lefts_.begin()));
          i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
-      if (ends_after(entries_[i].shape, reach.left) && visit(entries_[i].id, entries_[i].shape)) return true;
+      const LineShape& shape = entries_[i].shape;
+      if (ends_after(shape, reach.left) && reach.in_band(centre_y(shape.box)) && visit(entries_[i].id, shape)) {
+        return true;
+      }
     }
     return false;
   }
@@ -324,7 +335,7 @@ class GrownLines {
     const auto place = place_of(line);
     if (!place) return;
     std::vector<Item>& items = level_items(rows_[place->row], place->level);
-    const Item item{place->left, right_edge(line.box), id};
+    const Item item{place->left, right_edge(line.box), centre_y(line.box), id};
     items.insert(std::ranges::lower_bound(items, item, before), item);
     classes_.add(class_of(place->row));
     if (places_.size() <= id) {
@@ -340,7 +351,7 @@ class GrownLines {
     grown_[id] = false;
     const Place& place = places_[id];
     std::vector<Item>& items = level_items(rows_.find(place.row)->second, place.level);
-    auto it = std::ranges::lower_bound(items, Item{place.left, 0, id}, before);
+    auto it = std::ranges::lower_bound(items, Item{place.left, 0, 0, id}, before);
     items.erase(it);
   }
 
@@ -356,7 +367,7 @@ class GrownLines {
       const double from = std::max(reach.left - level_reach(level.level, row_height_of(key)), reach.floor);
       const auto first = std::ranges::lower_bound(level.items, from, std::less<>{}, &Item::left);
       for (auto it = first; it != level.items.end() && it->left <= reach.right; ++it) {
-        if (it->right >= reach.left && visit(it->id)) return true;
+        if (it->right >= reach.left && reach.in_band(it->centre) && visit(it->id)) return true;
       }
     }
     return false;
@@ -366,6 +377,7 @@ class GrownLines {
   struct Item {
     double left;
     double right;  // open (infinite) for a NaN edge, as the searches take it
+    double centre;
     std::uint32_t id;
   };
   struct Level {
@@ -570,8 +582,11 @@ std::array<Reach, 2> stretches_beside_ends(const LineShape& before, const LineSh
   constexpr double kOldGap = 0.5;  // below 0.9 x 0.64, with room for rounding
   const Reach around = reach_around(after);
   const double h = after.height;
-  return {Reach{around.left, static_cast<double>(before.box[0]) - kOldGap * h},
-          Reach{around.left, around.right, static_cast<double>(before.box[2]) + kOldGap * h}};
+  Reach left_end = around;
+  left_end.right = static_cast<double>(before.box[0]) - kOldGap * h;
+  Reach right_end = around;
+  right_end.floor = static_cast<double>(before.box[2]) + kOldGap * h;
+  return {left_end, right_end};
 }
 
 // Whether some line's box has its right edge left of its left edge. Boxes are unions, so this
