@@ -180,6 +180,13 @@ bool for_each_row_near(const LineShape& line, const Reach& reach, const HeightCl
   return false;
 }
 
+// How far a line reaches right of its left edge, as the searches take its edges. A search
+// reaches back no farther than the longest line of a row and level, which for a row of dots is
+// much less than the longest its level may hold; the slack keeps rounding from cutting it short.
+double length_of(const LineShape& line) noexcept {
+  return right_edge(line.box) - left_edge(line.box);
+}
+
 // Whether the box can reach a search that starts at `left` (NaN right edges count as open).
 bool ends_after(const LineShape& line, double left) noexcept {
   return right_edge(line.box) >= left;
@@ -228,8 +235,10 @@ class FirstLines {
     for (std::size_t i = 0; i < keys.size();) {
       std::size_t j = i;
       while (j < keys.size() && keys[j].key == keys[i].key) ++j;
+      double longest = 0;
+      for (std::size_t k = i; k < j; ++k) longest = std::max(longest, length_of(entries_[k].shape));
       slots_[slot_index(keys[i].key)] =
-          Slot{keys[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), true};
+          Slot{keys[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), true, longest};
       const int level = static_cast<int>(keys[i].key >> 42 & 63);
       Slot& mask = slots_[slot_index(level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel))];
       mask.key = level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel);
@@ -279,6 +288,7 @@ class FirstLines {
     std::uint32_t begin = 0;  // the mask of levels in a row's mask entry
     std::uint32_t end = 0;
     bool used = false;
+    double longest = 0;  // the greatest length of the lines of a row and level
   };
   static constexpr std::uint32_t kAbsent = 0xffffffffU;
 
@@ -286,7 +296,8 @@ class FirstLines {
   bool visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
     const Slot& slot = slots_[slot_index(level_key(row, level))];
     if (!slot.used) return false;
-    const double from = std::max(reach.left - level_reach(level, row_height_of(row)), reach.floor);
+    const double back = std::min(level_reach(level, row_height_of(row)), slot.longest * kSlack);
+    const double from = std::max(reach.left - back, reach.floor);
     const auto first = std::lower_bound(lefts_.begin() + slot.begin, lefts_.begin() + slot.end, from);
     for (auto i = next_present(static_cast<std::uint32_t>(first - lefts_.begin()));
          i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
@@ -334,9 +345,10 @@ class GrownLines {
   void insert(std::uint32_t id, const LineShape& line) {
     const auto place = place_of(line);
     if (!place) return;
-    std::vector<Item>& items = level_items(rows_[place->row], place->level);
+    Level& level = level_of(rows_[place->row], place->level);
     const Item item{place->left, right_edge(line.box), centre_y(line.box), id};
-    items.insert(std::ranges::lower_bound(items, item, before), item);
+    level.items.insert(std::ranges::lower_bound(level.items, item, before), item);
+    level.longest = std::max(level.longest, length_of(line));
     classes_.add(class_of(place->row));
     if (places_.size() <= id) {
       places_.resize(id + 1);
@@ -350,9 +362,8 @@ class GrownLines {
     if (id >= grown_.size() || !grown_[id]) return;
     grown_[id] = false;
     const Place& place = places_[id];
-    std::vector<Item>& items = level_items(rows_.find(place.row)->second, place.level);
-    auto it = std::ranges::lower_bound(items, Item{place.left, 0, 0, id}, before);
-    items.erase(it);
+    std::vector<Item>& items = level_of(rows_.find(place.row)->second, place.level).items;
+    items.erase(std::ranges::lower_bound(items, Item{place.left, 0, 0, id}, before));
   }
 
   [[nodiscard]] const HeightClasses& classes() const noexcept { return classes_; }
@@ -364,7 +375,8 @@ class GrownLines {
     const auto found = rows_.find(key);
     if (found == rows_.end()) return false;
     for (const Level& level : found->second) {
-      const double from = std::max(reach.left - level_reach(level.level, row_height_of(key)), reach.floor);
+      const double back = std::min(level_reach(level.level, row_height_of(key)), level.longest * kSlack);
+      const double from = std::max(reach.left - back, reach.floor);
       const auto first = std::ranges::lower_bound(level.items, from, std::less<>{}, &Item::left);
       for (auto it = first; it != level.items.end() && it->left <= reach.right; ++it) {
         if (it->right >= reach.left && reach.in_band(it->centre) && visit(it->id)) return true;
@@ -383,16 +395,17 @@ class GrownLines {
   struct Level {
     int level;
     std::vector<Item> items;  // by left edge, then id
+    double longest = 0;       // of the lines it ever held
   };
   using Row = std::vector<Level>;  // the levels ever held
 
   static bool before(const Item& a, const Item& b) noexcept { return std::tie(a.left, a.id) < std::tie(b.left, b.id); }
 
-  static std::vector<Item>& level_items(Row& row, int level) {
+  static Level& level_of(Row& row, int level) {
     for (Level& held : row) {
-      if (held.level == level) return held.items;
+      if (held.level == level) return held;
     }
-    return row.emplace_back(Level{level, {}}).items;
+    return row.emplace_back(Level{level, {}});
   }
 
   std::unordered_map<std::uint64_t, Row> rows_;
