@@ -203,7 +203,9 @@ std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines, cons
       retirements.emplace(top, id);
     }
   };
-  for (const std::size_t l : order) {
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    prefetch_step(lines, order, k + kPrefetchSteps);
+    const std::size_t l = order[k];
     const LayoutLine& line = lines[l];
     // Lines come by ascending top edge; a NaN top compares with nothing and retires nothing.
     while (!std::isnan(line.box[1]) && !retirements.empty() && retirements.top().first <= line.box[1]) {

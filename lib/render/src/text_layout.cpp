@@ -55,12 +55,37 @@ std::vector<TextChar> drop_doubled_glyphs(std::vector<TextChar> glyphs) {
       }
     }
   }
-  std::vector<TextChar> out;
-  out.reserve(glyphs.size());
+  // In place: a second list as long as a page of a million glyphs is memory fetched anew.
+  std::size_t out = 0;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    if (kept[i]) out.push_back(std::move(glyphs[i]));
+    if (!kept[i]) continue;
+    if (out != i) glyphs[out] = std::move(glyphs[i]);
+    ++out;
   }
-  return out;
+  glyphs.resize(out);
+  return glyphs;
+}
+
+// What the steps after the grouping read of a glyph, taken once in content order: they visit the
+// glyphs line by line, in no order in memory on a large page, and asked the texts every time.
+struct GlyphFacts {
+  float x0 = 0;
+  float x1 = 0;
+  bool right_to_left = false;
+  bool whitespace = false;
+  bool cjk = false;
+  bool touching = false;
+  bool dot = false;  // the text is one full stop: a leader's dot
+};
+
+std::vector<GlyphFacts> facts_of(const std::vector<TextChar>& glyphs) {
+  std::vector<GlyphFacts> facts;
+  facts.reserve(glyphs.size());
+  for (const TextChar& g : glyphs) {
+    facts.push_back(GlyphFacts{g.x0, g.x1, holds_right_to_left(g.text), is_whitespace_only(g.text), holds_cjk(g.text),
+                               holds_touching_script(g.text), g.text == "."});
+  }
+  return facts;
 }
 
 // One pass in content order; a glyph can only join the line made last.
@@ -93,15 +118,16 @@ std::vector<LayoutLine> build_lines(const std::vector<TextChar>& glyphs) {
 // whitespace glyph between two of them included) is reversed into logical order. The result
 // holds, for each position in x order, the end (exclusive) of the reversed run it belongs to,
 // or the position plus one outside runs.
-std::vector<std::size_t> right_to_left_runs(const std::vector<TextChar>& glyphs, const std::vector<std::size_t>& by_x) {
+std::vector<std::size_t> right_to_left_runs(const std::vector<GlyphFacts>& glyphs,
+                                            const std::vector<std::size_t>& by_x) {
   std::vector<std::size_t> run_end(by_x.size());
-  const auto rtl = [&](std::size_t k) { return holds_right_to_left(glyphs[by_x[k]].text); };
+  const auto rtl = [&](std::size_t k) { return glyphs[by_x[k]].right_to_left; };
   std::size_t i = 0;
   while (i < by_x.size()) {
     std::size_t j = i + 1;
     if (rtl(i)) {
       while (j < by_x.size()) {
-        if (rtl(j) || (is_whitespace_only(glyphs[by_x[j]].text) && j + 1 < by_x.size() && rtl(j + 1))) {
+        if (rtl(j) || (glyphs[by_x[j]].whitespace && j + 1 < by_x.size() && rtl(j + 1))) {
           ++j;
         } else {
           break;
@@ -118,16 +144,16 @@ std::vector<std::size_t> right_to_left_runs(const std::vector<TextChar>& glyphs,
 // most lines) plus a fraction of the line height. Gaps between two dots are left out while
 // other gaps remain: on a contents line the dots of a leader outnumber the letters, and their
 // wide spacing taken as letter spacing would swallow every word space of the entry.
-float space_threshold(const std::vector<TextChar>& glyphs, const std::vector<std::size_t>& by_x, float height) {
+float space_threshold(const std::vector<GlyphFacts>& glyphs, const std::vector<std::size_t>& by_x, float height) {
   float typical = 0;
   if (by_x.size() >= 2) {
     std::vector<float> gaps;
     std::vector<float> leader_gaps;
     gaps.reserve(by_x.size() - 1);
     for (std::size_t k = 1; k < by_x.size(); ++k) {
-      const TextChar& p = glyphs[by_x[k - 1]];
-      const TextChar& c = glyphs[by_x[k]];
-      (p.text == "." && c.text == "." ? leader_gaps : gaps).push_back(c.x0 - p.x1);
+      const GlyphFacts& p = glyphs[by_x[k - 1]];
+      const GlyphFacts& c = glyphs[by_x[k]];
+      (p.dot && c.dot ? leader_gaps : gaps).push_back(c.x0 - p.x1);
     }
     if (gaps.empty()) gaps = std::move(leader_gaps);
     // Only the value at the lower third counts, and keys equal in the total order are equal
@@ -142,17 +168,17 @@ float space_threshold(const std::vector<TextChar>& glyphs, const std::vector<std
 // Space flags indexed by glyph. A due space is put on the glyph that follows the gap in the
 // emitting order: the right neighbour, or inside a reversed run the left one; at the left edge
 // of a run, the run's first glyph in logical order (its rightmost).
-void mark_spaces(const std::vector<TextChar>& glyphs, const std::vector<std::size_t>& by_x,
+void mark_spaces(const std::vector<GlyphFacts>& glyphs, const std::vector<std::size_t>& by_x,
                  const std::vector<std::size_t>& run_end, float height, std::vector<bool>& space) {
   const float threshold = space_threshold(glyphs, by_x, height);
   for (std::size_t k = 1; k < by_x.size(); ++k) {
-    const TextChar& p = glyphs[by_x[k - 1]];
-    const TextChar& c = glyphs[by_x[k]];
+    const GlyphFacts& p = glyphs[by_x[k - 1]];
+    const GlyphFacts& c = glyphs[by_x[k]];
     const float gap = c.x0 - p.x1;
-    const bool cjk_pair = holds_cjk(p.text) && holds_cjk(c.text) && gap < 0.5F * height;
-    const bool touching = holds_touching_script(p.text) || holds_touching_script(c.text);
-    const bool due = !cjk_pair && gap > threshold && (!touching || gap >= 0.6F * height) &&
-                     !is_whitespace_only(p.text) && !is_whitespace_only(c.text);
+    const bool cjk_pair = p.cjk && c.cjk && gap < 0.5F * height;
+    const bool touching = p.touching || c.touching;
+    const bool due =
+        !cjk_pair && gap > threshold && (!touching || gap >= 0.6F * height) && !p.whitespace && !c.whitespace;
     if (!due) continue;
     const bool inside_run = run_end[k - 1] == run_end[k];
     space[by_x[inside_run ? k - 1 : run_end[k] - 1]] = true;
@@ -178,10 +204,11 @@ PageText layout_text_lines(std::vector<TextChar> input) {
 
   std::vector<LayoutLine> lines = build_lines(glyphs);
   layout::merge_lines(lines);
+  const std::vector<GlyphFacts> facts = facts_of(glyphs);
   std::vector<std::uint64_t> keyed;
   std::vector<std::size_t> copy;
   for (LayoutLine& line : lines) {
-    layout::stable_sort_by_float(line.glyphs, [&](std::size_t g) { return glyphs[g].x0; }, keyed, copy);
+    layout::stable_sort_by_float(line.glyphs, [&](std::size_t g) { return facts[g].x0; }, keyed, copy);
   }
   std::vector<std::size_t> line_order(lines.size());
   std::iota(line_order.begin(), line_order.end(), std::size_t{0});
@@ -193,29 +220,40 @@ PageText layout_text_lines(std::vector<TextChar> input) {
   emitted.reserve(glyphs.size());
   result.line_ids.reserve(glyphs.size());
   result.space_before.reserve(glyphs.size());
+  // The lines in reading order, so that the walk through them can ask for them ahead.
+  std::vector<std::size_t> reading;
+  reading.reserve(lines.size());
+  const std::vector<std::size_t> block_order = layout::order_blocks(blocks);
+  for (std::size_t k = 0; k < block_order.size(); ++k) {
+    layout::prefetch_step(blocks, block_order, k + layout::kPrefetchSteps);
+    const std::vector<std::size_t>& block_lines = blocks[block_order[k]].lines;
+    reading.insert(reading.end(), block_lines.begin(), block_lines.end());
+  }
   std::uint32_t line_id = 0;
-  for (const std::size_t b : layout::order_blocks(blocks)) {
-    for (const std::size_t l : blocks[b].lines) {
-      const LayoutLine& line = lines[l];
-      if (line.glyphs.size() == 1) {  // nothing to reverse or space: most lines of a plot's dots
-        emitted.push_back(line.glyphs.front());
-        result.line_ids.push_back(line_id++);
-        result.space_before.push_back(false);
-        continue;
-      }
-      const std::vector<std::size_t> run_end = right_to_left_runs(glyphs, line.glyphs);
-      mark_spaces(glyphs, line.glyphs, run_end, line.height, space);
-      const std::vector<std::size_t> order = emitting_order(line.glyphs, run_end);
-      for (std::size_t k = 0; k < order.size(); ++k) {
-        emitted.push_back(order[k]);
-        result.line_ids.push_back(line_id);
-        result.space_before.push_back(k > 0 && space[order[k]]);
-      }
-      ++line_id;
+  for (std::size_t r = 0; r < reading.size(); ++r) {
+    layout::prefetch_step(lines, reading, r + layout::kPrefetchSteps);
+    const LayoutLine& line = lines[reading[r]];
+    if (line.glyphs.size() == 1) {  // nothing to reverse or space: most lines of a plot's dots
+      emitted.push_back(line.glyphs.front());
+      result.line_ids.push_back(line_id++);
+      result.space_before.push_back(false);
+      continue;
     }
+    const std::vector<std::size_t> run_end = right_to_left_runs(facts, line.glyphs);
+    mark_spaces(facts, line.glyphs, run_end, line.height, space);
+    const std::vector<std::size_t> order = emitting_order(line.glyphs, run_end);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      emitted.push_back(order[k]);
+      result.line_ids.push_back(line_id);
+      result.space_before.push_back(k > 0 && space[order[k]]);
+    }
+    ++line_id;
   }
   result.chars.reserve(emitted.size());
-  for (const std::size_t g : emitted) result.chars.push_back(std::move(glyphs[g]));
+  for (std::size_t k = 0; k < emitted.size(); ++k) {
+    layout::prefetch_step(glyphs, emitted, k + layout::kPrefetchSteps);
+    result.chars.push_back(std::move(glyphs[emitted[k]]));
+  }
   return result;
 }
 

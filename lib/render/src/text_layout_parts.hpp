@@ -47,6 +47,16 @@ void stable_sort_by_float(std::vector<std::size_t>& indices, Key key, std::vecto
   for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = copy[keyed[i] & 0xffffffffU];
 }
 
+// Asks memory for the record that a walk through `items` in the order `order` reaches at step
+// `k`. The walks of the layout take lines and glyphs in the order of their places on the page,
+// which on a large page shown in no particular order (a plot's dots) is no order in memory:
+// asked for some steps ahead, the records arrive together instead of one wait after another.
+template <typename T, typename Index>
+void prefetch_step(const std::vector<T>& items, const std::vector<Index>& order, std::size_t k) noexcept {
+  if (k < order.size()) __builtin_prefetch(&items[order[k]]);
+}
+inline constexpr std::size_t kPrefetchSteps = 16;
+
 // Union of two boxes; fmin/fmax ignore a NaN operand.
 void widen(Box& box, const Box& other) noexcept;
 

@@ -24,11 +24,9 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <memory_resource>
 #include <numeric>
 #include <optional>
 #include <queue>
-#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
@@ -98,8 +96,11 @@ std::uint64_t level_key(std::uint64_t row, int level) noexcept {
 double power_of_two(int k) noexcept {
   return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
 }
+int class_of(std::uint64_t row) noexcept {
+  return static_cast<int>(row >> 48) - 64;
+}
 double row_height_of(std::uint64_t row) noexcept {
-  return power_of_two(static_cast<int>(row >> 48) - 64);
+  return power_of_two(class_of(row));
 }
 // How far left of a search a line of `level` may start.
 double level_reach(int level, double row_height) noexcept {
@@ -124,27 +125,66 @@ struct Reach {
   double left = 0;   // lowest left edge of a line that may reach the line, before the level's reach
   double right = 0;  // highest left edge that may
   double floor = -std::numeric_limits<double>::infinity();  // lowest left edge looked at, whatever the level
+  // Centres farther than `band` from `centre` fail the band test either way round: its height
+  // is that of the shorter line, no more than this line's. The rows of a band hold many lines
+  // beside it (the page-wide lines of a dense plot), which this keeps from the joining test.
+  double centre = 0;
+  double band = std::numeric_limits<double>::infinity();
+
+  [[nodiscard]] bool in_band(double line_centre) const noexcept { return std::fabs(line_centre - centre) <= band; }
 };
 
 // The whole stretch within joining distance of the line.
 Reach reach_around(const LineShape& line) noexcept {
   const double h = line.height;
-  return Reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h};
+  return Reach{left_edge(line.box) - kGapLimit * h, right_edge(line.box) + kGapLimit * h,
+               -std::numeric_limits<double>::infinity(), centre_y(line.box), kBandHalf * h};
 }
 
-// Calls `visit_row(row, reach)` for every row of every height class that may hold a line
-// joining `line`, or joined by it, within the stretch `reach`, until one returns true.
+// The height classes that hold lines. A search looks at up to three classes, and on most pages
+// the glyphs share one or two: the rows of the others are not looked up at all.
+class HeightClasses {
+ public:
+  void add(int cls) noexcept {
+    const auto bit = static_cast<unsigned>(cls - kLowest);
+    if (bit < kCount) words_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+  }
+  void add(const HeightClasses& other) noexcept {
+    for (std::size_t w = 0; w < words_.size(); ++w) words_[w] |= other.words_[w];
+  }
+  // Classes outside the range count as held, so that a search never skips lines it should see.
+  [[nodiscard]] bool holds(int cls) const noexcept {
+    const auto bit = static_cast<unsigned>(cls - kLowest);
+    return bit >= kCount || (words_[bit / 64] >> (bit % 64) & 1) != 0;
+  }
+
+ private:
+  static constexpr int kLowest = -4;  // heights of 0.1
+  static constexpr unsigned kCount = 192;
+  std::array<std::uint64_t, 3> words_{};
+};
+
+// Calls `visit_row(row, reach)` for every row of every height class in `classes` that may hold
+// a line joining `line`, or joined by it, within the stretch `reach`, until one returns true.
 template <typename VisitRow>
-bool for_each_row_near(const LineShape& line, const Reach& reach, VisitRow&& visit_row) {
+bool for_each_row_near(const LineShape& line, const Reach& reach, const HeightClasses& classes, VisitRow&& visit_row) {
   const double h = line.height;
   const double cy = centre_y(line.box);
   for (int cls = std::ilogb(kShortest * h); cls <= std::ilogb(kTallest * h); ++cls) {
+    if (!classes.holds(cls)) continue;
     const double row_height = power_of_two(cls);
     const std::int64_t last = clamped_floor((cy + kBandHalf * h) / row_height);
     for (std::int64_t r = clamped_floor((cy - kBandHalf * h) / row_height); r <= last; ++r)
       if (visit_row(row_key(cls, r), reach)) return true;
   }
   return false;
+}
+
+// How far a line reaches right of its left edge, as the searches take its edges. A search
+// reaches back no farther than the longest line of a row and level, which for a row of dots is
+// much less than the longest its level may hold; the slack keeps rounding from cutting it short.
+double length_of(const LineShape& line) noexcept {
+  return right_edge(line.box) - left_edge(line.box);
 }
 
 // Whether the box can reach a search that starts at `left` (NaN right edges count as open).
@@ -159,34 +199,46 @@ class FirstLines {
   explicit FirstLines(const std::vector<LayoutLine>& lines) : position_(lines.size(), kAbsent) {
     struct Key {
       std::uint64_t key;  // row and level
-      double left;
+      float left;         // a float edge or minus infinity, so exact; sixteen bytes sort faster
       std::uint32_t id;
     };
     std::vector<Key> keys;
     keys.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (const auto place = place_of(lines[i])) {
-        keys.push_back(Key{level_key(place->row, place->level), place->left, static_cast<std::uint32_t>(i)});
+        keys.push_back(
+            Key{level_key(place->row, place->level), static_cast<float>(place->left), static_cast<std::uint32_t>(i)});
+        classes_.add(class_of(place->row));
       }
     }
     std::ranges::sort(
         keys, [](const Key& a, const Key& b) { return std::tie(a.key, a.left, a.id) < std::tie(b.key, b.left, b.id); });
     entries_.reserve(keys.size());
+    lefts_.reserve(keys.size());
     for (const Key& key : keys) {
       position_[key.id] = static_cast<std::uint32_t>(entries_.size());
       entries_.push_back(Entry{key.left, lines[key.id], key.id});
+      lefts_.push_back(key.left);
     }
     skip_.resize(entries_.size() + 1);
     std::iota(skip_.begin(), skip_.end(), std::uint32_t{0});
     // The directory: per row and level, where its lines start and end; per row, its levels.
+    // It is sized by the entries it holds, not by the lines: a page of a million dots has a few
+    // thousand rows, and a table as large as the lines would miss the cache at every look-up.
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i == 0 || keys[i].key != keys[i - 1].key) ++entries;
+    }
     std::size_t capacity = 16;
-    while (capacity < 4 * keys.size()) capacity *= 2;
+    while (capacity < 4 * entries) capacity *= 2;  // at most one entry per row and level, one mask per row
     slots_.assign(capacity, Slot{});
     for (std::size_t i = 0; i < keys.size();) {
       std::size_t j = i;
       while (j < keys.size() && keys[j].key == keys[i].key) ++j;
+      double longest = 0;
+      for (std::size_t k = i; k < j; ++k) longest = std::max(longest, length_of(entries_[k].shape));
       slots_[slot_index(keys[i].key)] =
-          Slot{keys[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), true};
+          Slot{keys[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), true, longest};
       const int level = static_cast<int>(keys[i].key >> 42 & 63);
       Slot& mask = slots_[slot_index(level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel))];
       mask.key = level_key(keys[i].key & ~(std::uint64_t{63} << 42), kMaskLevel);
@@ -197,8 +249,11 @@ class FirstLines {
   }
 
   [[nodiscard]] std::size_t size() const noexcept { return entries_.size(); }
+  [[nodiscard]] const HeightClasses& classes() const noexcept { return classes_; }
   [[nodiscard]] std::uint32_t id_at(std::size_t i) const noexcept { return entries_[i].id; }
   [[nodiscard]] const LineShape& shape_at(std::size_t i) const noexcept { return entries_[i].shape; }
+
+  void prefetch(std::uint32_t id) const noexcept { __builtin_prefetch(&position_[id]); }
 
   // The line changed or went: its entry no longer stands for it, and searches step over it.
   void drop(std::uint32_t id) {
@@ -212,8 +267,8 @@ class FirstLines {
   bool for_each_in_row(std::uint64_t row, const Reach& reach, Visit& visit) const {
     const Slot& mask = slots_[slot_index(level_key(row, kMaskLevel))];
     if (!mask.used) return false;
-    for (int bit = 0; bit < 32; ++bit) {
-      if ((mask.begin >> bit & 1) == 0) continue;
+    for (std::uint32_t bits = mask.begin; bits != 0; bits &= bits - 1) {
+      const int bit = std::countr_zero(bits);
       // Levels from 31 on share the last bit of the mask.
       for (int level = bit; level <= (bit < 31 ? bit : kUnbounded); ++level) {
         if (visit_level(row, level, reach, visit)) return true;
@@ -233,6 +288,7 @@ class FirstLines {
     std::uint32_t begin = 0;  // the mask of levels in a row's mask entry
     std::uint32_t end = 0;
     bool used = false;
+    double longest = 0;  // the greatest length of the lines of a row and level
   };
   static constexpr std::uint32_t kAbsent = 0xffffffffU;
 
@@ -240,12 +296,15 @@ class FirstLines {
   bool visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
     const Slot& slot = slots_[slot_index(level_key(row, level))];
     if (!slot.used) return false;
-    const double from = std::max(reach.left - level_reach(level, row_height_of(row)), reach.floor);
-    const auto first = std::lower_bound(entries_.begin() + slot.begin, entries_.begin() + slot.end, from,
-                                        [](const Entry& e, double left) { return e.left < left; });
-    for (auto i = next_present(static_cast<std::uint32_t>(first - entries_.begin()));
+    const double back = std::min(level_reach(level, row_height_of(row)), slot.longest * kSlack);
+    const double from = std::max(reach.left - back, reach.floor);
+    const auto first = std::lower_bound(lefts_.begin() + slot.begin, lefts_.begin() + slot.end, from);
+    for (auto i = next_present(static_cast<std::uint32_t>(first - lefts_.begin()));
          i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
-      if (ends_after(entries_[i].shape, reach.left) && visit(entries_[i].id, entries_[i].shape)) return true;
+      const LineShape& shape = entries_[i].shape;
+      if (ends_after(shape, reach.left) && reach.in_band(centre_y(shape.box)) && visit(entries_[i].id, shape)) {
+        return true;
+      }
     }
     return false;
   }
@@ -269,32 +328,45 @@ class FirstLines {
   }
 
   std::vector<Entry> entries_;
+  // The left edges of the entries again, close together: a search finds its start in a row of
+  // thousands of lines (a band across a page of dots) from a few lines of memory.
+  std::vector<double> lefts_;
+  HeightClasses classes_;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> position_;      // of each line's entry, kAbsent once dropped
   mutable std::vector<std::uint32_t> skip_;  // entry -> itself while present, else onwards
 };
 
-// Lines grown by a merge, which the sorted lines cannot hold, in ordered sets per row.
+// Lines grown by a merge, which the sorted lines cannot hold: per row and level, a list ordered
+// by left edge. The lists stay short (the lines of one row and length), so a search reads a few
+// neighbouring entries instead of walking a tree node by node at every level of every row.
 class GrownLines {
  public:
-  explicit GrownLines(std::pmr::memory_resource* arena) : rows_(arena) {}
-
   void insert(std::uint32_t id, const LineShape& line) {
     const auto place = place_of(line);
     if (!place) return;
-    Row& row = rows_.try_emplace(place->row).first->second;
-    row.lines.emplace(place->level, place->left, id);
-    row.levels |= std::uint64_t{1} << place->level;
-    places_.resize(std::max<std::size_t>(places_.size(), id + 1));
-    places_[id] = place;
+    Level& level = level_of(rows_[place->row], place->level);
+    const Item item{place->left, right_edge(line.box), centre_y(line.box), id};
+    level.items.insert(std::ranges::lower_bound(level.items, item, before), item);
+    level.longest = std::max(level.longest, length_of(line));
+    classes_.add(class_of(place->row));
+    if (places_.size() <= id) {
+      places_.resize(id + 1);
+      grown_.resize(id + 1, false);
+    }
+    places_[id] = *place;
+    grown_[id] = true;
   }
 
   void erase(std::uint32_t id) {
-    if (id >= places_.size() || !places_[id]) return;
-    const Place place = *places_[id];
-    places_[id].reset();
-    rows_.find(place.row)->second.lines.erase({place.level, place.left, id});
+    if (id >= grown_.size() || !grown_[id]) return;
+    grown_[id] = false;
+    const Place& place = places_[id];
+    std::vector<Item>& items = level_of(rows_.find(place.row)->second, place.level).items;
+    items.erase(std::ranges::lower_bound(items, Item{place.left, 0, 0, id}, before));
   }
+
+  [[nodiscard]] const HeightClasses& classes() const noexcept { return classes_; }
 
   // Calls `visit(id)` with the lines of the row within reach, until one returns true.
   template <typename Visit>
@@ -302,35 +374,50 @@ class GrownLines {
     if (rows_.empty()) return false;
     const auto found = rows_.find(key);
     if (found == rows_.end()) return false;
-    const auto& lines = found->second.lines;
-    for (int level = 0; level <= kUnbounded; ++level) {
-      if ((found->second.levels >> level & 1) == 0) continue;
-      const double from = std::max(reach.left - level_reach(level, row_height_of(key)), reach.floor);
-      for (auto it = lines.lower_bound({level, from, 0});
-           it != lines.end() && std::get<0>(*it) == level && std::get<1>(*it) <= reach.right; ++it) {
-        if (visit(std::get<2>(*it))) return true;
+    for (const Level& level : found->second) {
+      const double back = std::min(level_reach(level.level, row_height_of(key)), level.longest * kSlack);
+      const double from = std::max(reach.left - back, reach.floor);
+      const auto first = std::ranges::lower_bound(level.items, from, std::less<>{}, &Item::left);
+      for (auto it = first; it != level.items.end() && it->left <= reach.right; ++it) {
+        if (it->right >= reach.left && reach.in_band(it->centre) && visit(it->id)) return true;
       }
     }
     return false;
   }
 
  private:
-  struct Row {
-    using allocator_type = std::pmr::polymorphic_allocator<>;
-    explicit Row(const allocator_type& alloc) : lines(alloc) {}
-    std::pmr::set<std::tuple<int, double, std::uint32_t>> lines;  // by level, then left edge
-    std::uint64_t levels = 0;                                     // the levels ever held
+  struct Item {
+    double left;
+    double right;  // open (infinite) for a NaN edge, as the searches take it
+    double centre;
+    std::uint32_t id;
   };
+  struct Level {
+    int level;
+    std::vector<Item> items;  // by left edge, then id
+    double longest = 0;       // of the lines it ever held
+  };
+  using Row = std::vector<Level>;  // the levels ever held
 
-  std::pmr::unordered_map<std::uint64_t, Row> rows_;
-  std::vector<std::optional<Place>> places_;
+  static bool before(const Item& a, const Item& b) noexcept { return std::tie(a.left, a.id) < std::tie(b.left, b.id); }
+
+  static Level& level_of(Row& row, int level) {
+    for (Level& held : row) {
+      if (held.level == level) return held;
+    }
+    return row.emplace_back(Level{level, {}});
+  }
+
+  std::unordered_map<std::uint64_t, Row> rows_;
+  std::vector<Place> places_;
+  std::vector<bool> grown_;
+  HeightClasses classes_;  // ever held
 };
 
 // All lines that can merge: those as first made, and those grown since.
 class LineGrid {
  public:
-  LineGrid(const std::vector<LayoutLine>& lines, std::pmr::memory_resource* arena)
-      : lines_(lines), first_(lines), grown_(arena) {}
+  explicit LineGrid(const std::vector<LayoutLine>& lines) : lines_(lines), first_(lines) {}
 
   [[nodiscard]] const FirstLines& first_lines() const noexcept { return first_; }
 
@@ -359,7 +446,9 @@ class LineGrid {
   bool until_near(const LineShape& line, const Reach& reach, Visit&& visit) const {
     if (!can_merge(line)) return false;
     const auto grown = [&](std::uint32_t id) { return visit(id, static_cast<const LineShape&>(lines_[id])); };
-    return for_each_row_near(line, reach, [&](std::uint64_t row, const Reach&) {
+    HeightClasses classes = first_.classes();
+    classes.add(grown_.classes());
+    return for_each_row_near(line, reach, classes, [&](std::uint64_t row, const Reach&) {
       return first_.for_each_in_row(row, reach, visit) || grown_.for_each_in_row(row, reach, grown);
     });
   }
@@ -371,40 +460,48 @@ class LineGrid {
 };
 
 // Rows not known to be clean, smallest first. At the start those are the rows some line joins;
-// later, those made doubtful again by a merge.
+// later, those made doubtful again by a merge. A set of bits with a summary level above it for
+// every 64 words below: pushing is setting a bit, and the smallest is found from the top in a
+// few steps, where a heap of a million rows went through twenty levels of memory for each.
 class DoubtfulRows {
  public:
-  DoubtfulRows(std::vector<std::uint32_t> initial, std::size_t count)
-      : initial_(std::move(initial)), queued_(count, false) {
-    for (const std::uint32_t row : initial_) queued_[row] = true;
+  DoubtfulRows(const std::vector<std::uint32_t>& initial, std::size_t count) {
+    std::size_t words = (count + 63) / 64;
+    do {
+      levels_.emplace_back(std::max<std::size_t>(words, 1), 0);
+      words = (words + 63) / 64;
+    } while (levels_.back().size() > 1);
+    for (const std::uint32_t row : initial) push(row);
   }
 
   void push(std::size_t row) {
-    if (queued_[row]) return;
-    queued_[row] = true;
-    queue_.push(row);
+    for (std::vector<std::uint64_t>& level : levels_) {
+      std::uint64_t& word = level[row / 64];
+      const bool was_empty = word == 0;
+      word |= std::uint64_t{1} << (row % 64);
+      if (!was_empty) return;
+      row /= 64;
+    }
   }
 
   std::optional<std::size_t> pop() {
-    std::size_t row = 0;
-    const bool from_initial = next_ < initial_.size() && (queue_.empty() || initial_[next_] < queue_.top());
-    if (from_initial) {
-      row = initial_[next_++];
-    } else if (!queue_.empty()) {
-      row = queue_.top();
-      queue_.pop();
-    } else {
-      return std::nullopt;
+    if (levels_.back()[0] == 0) return std::nullopt;
+    std::size_t index = 0;
+    for (std::size_t l = levels_.size(); l-- > 0;) {
+      index = index * 64 + static_cast<std::size_t>(std::countr_zero(levels_[l][index]));
     }
-    queued_[row] = false;
+    const std::size_t row = index;
+    for (std::vector<std::uint64_t>& level : levels_) {
+      std::uint64_t& word = level[index / 64];
+      word &= ~(std::uint64_t{1} << (index % 64));
+      if (word != 0) break;
+      index /= 64;
+    }
     return row;
   }
 
  private:
-  std::vector<std::uint32_t> initial_;  // ascending
-  std::size_t next_ = 0;
-  std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> queue_;
-  std::vector<bool> queued_;
+  std::vector<std::vector<std::uint64_t>> levels_;  // the bits of the rows first, the summaries above
 };
 
 // The rows that some line joins before any merge, found in the order of the sorted lines.
@@ -425,13 +522,58 @@ std::vector<std::uint32_t> rows_with_partners(const LineGrid& grid, std::size_t 
   return rows;
 }
 
-void absorb(LayoutLine& target, LayoutLine& other) {
-  target.glyphs.insert(target.glyphs.end(), other.glyphs.begin(), other.glyphs.end());
+// Which line absorbed which, in order: the glyphs of a line are its own followed by those of
+// the lines it absorbed, each with theirs, in the order absorbed. Copying them at every merge
+// copied the glyphs of a page-wide line again each time it was absorbed in turn, and spread
+// the copies over memory; the lists are put together once at the end instead.
+class Absorptions {
+ public:
+  explicit Absorptions(std::size_t count) : links_(count) {}
+
+  void record(std::uint32_t target, std::uint32_t other) {
+    Links& links = links_[target];
+    if (links.first_child == kNone) {
+      links.first_child = other;
+    } else {
+      links_[links.last_child].next_sibling = other;
+    }
+    links.last_child = other;
+  }
+
+  // Appends to each line the glyphs of the lines it absorbed.
+  void gather(std::vector<LayoutLine>& lines, const std::vector<bool>& alive) const {
+    std::vector<std::uint32_t> stack;
+    for (std::size_t a = 0; a < lines.size(); ++a) {
+      if (!alive[a] || links_[a].first_child == kNone) continue;
+      std::vector<std::size_t>& glyphs = lines[a].glyphs;
+      stack.assign(1, links_[a].first_child);
+      while (!stack.empty()) {
+        const std::uint32_t x = stack.back();
+        stack.pop_back();
+        if (x == kNone) continue;
+        glyphs.insert(glyphs.end(), lines[x].glyphs.begin(), lines[x].glyphs.end());
+        lines[x].glyphs = {};
+        stack.push_back(links_[x].next_sibling);
+        stack.push_back(links_[x].first_child);
+      }
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xffffffffU;
+  struct Links {
+    std::uint32_t first_child = kNone;
+    std::uint32_t last_child = kNone;
+    std::uint32_t next_sibling = kNone;
+  };
+  std::vector<Links> links_;
+};
+
+void absorb(LayoutLine& target, const LayoutLine& other) {
   widen(target.box, other.box);
   target.height = std::max(target.height, other.height);
   target.first = std::min(target.first, other.first);
   target.last = std::max(target.last, other.last);
-  other.glyphs = {};
 }
 
 // Whether a line grew from `before` to `after` along its band only: the same centre and height,
@@ -453,8 +595,11 @@ std::array<Reach, 2> stretches_beside_ends(const LineShape& before, const LineSh
   constexpr double kOldGap = 0.5;  // below 0.9 x 0.64, with room for rounding
   const Reach around = reach_around(after);
   const double h = after.height;
-  return {Reach{around.left, static_cast<double>(before.box[0]) - kOldGap * h},
-          Reach{around.left, around.right, static_cast<double>(before.box[2]) + kOldGap * h}};
+  Reach left_end = around;
+  left_end.right = static_cast<double>(before.box[0]) - kOldGap * h;
+  Reach right_end = around;
+  right_end.floor = static_cast<double>(before.box[2]) + kOldGap * h;
+  return {left_end, right_end};
 }
 
 // Whether some line's box has its right edge left of its left edge. Boxes are unions, so this
@@ -468,8 +613,9 @@ bool any_reversed(const std::vector<LayoutLine>& lines) noexcept {
 // absorbs the pieces of its band one at a time would otherwise test the whole band again for
 // each. The kept ids hold every line that joins it now: those found by a full search, less those
 // merged since, plus every line that grew since and every line in the stretches beside the ends
-// of its own growth. Each is tested again when it comes up, so a kept id that stopped joining
-// only costs that test; it can only join again by one of the two changes, which add it anew.
+// of its own growth that joins it then. Each is tested again when it comes up, so a kept id that
+// stopped joining only costs that test; a line that does not join it can only come to by one of
+// the two changes, which add it anew.
 class Joiners {
  public:
   // The smallest line other than `a` that `a` joins, or `none`.
@@ -494,8 +640,22 @@ class Joiners {
     while (!added_.empty() && !joins(added_.top())) added_.pop();
     std::size_t best = none;
     if (next_ < kept_.size()) best = kept_[next_];
+    // The kept line after it is most often the one tested next time, after this merge.
+    if (next_ + 1 < kept_.size()) {
+      __builtin_prefetch(&lines[kept_[next_ + 1]]);
+      grid.first_lines().prefetch(kept_[next_ + 1]);
+    }
     if (!added_.empty()) best = std::min<std::size_t>(best, added_.top());
     return best;
+  }
+
+  // Takes `found`, every line that line `a` joins as it is now, in place of a full search.
+  void seed(std::size_t a, std::vector<std::uint32_t>& found) {
+    std::ranges::sort(found);
+    kept_.swap(found);
+    next_ = 0;
+    added_ = {};
+    line_ = a;
   }
 
   // Line `grown` absorbed line `gone`.
@@ -503,7 +663,7 @@ class Joiners {
     if (line_ == gone) forget();
     if (line_ != kNone && line_ != grown) added_.push(static_cast<std::uint32_t>(grown));
   }
-  // A line in the stretches beside the ends of `grown`'s growth.
+  // A line in the stretches beside the ends of `grown`'s growth that `grown` joins.
   void beside(std::size_t grown, std::uint32_t x) {
     if (line_ == grown) added_.push(x);
   }
@@ -532,12 +692,13 @@ class Joiners {
 
 void merge_lines(std::vector<LayoutLine>& lines) {
   const std::size_t count = lines.size();
-  std::pmr::monotonic_buffer_resource arena;
-  LineGrid grid(lines, &arena);
+  LineGrid grid(lines);
   std::vector<bool> alive(count, true);
   DoubtfulRows doubtful(rows_with_partners(grid, count), count);
   const bool stretches_suffice = !any_reversed(lines);
   Joiners joiners;
+  std::vector<std::uint32_t> a_joins;
+  Absorptions absorptions(count);
   while (const std::optional<std::size_t> next = doubtful.pop()) {
     const std::size_t a = *next;
     if (!alive[a]) continue;
@@ -547,6 +708,7 @@ void merge_lines(std::vector<LayoutLine>& lines) {
     grid.erase(static_cast<std::uint32_t>(a));
     grid.erase(static_cast<std::uint32_t>(b));
     absorb(lines[a], lines[b]);
+    absorptions.record(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
     alive[b] = false;
     grid.insert_grown(static_cast<std::uint32_t>(a));
     doubtful.push(a);
@@ -556,16 +718,22 @@ void merge_lines(std::vector<LayoutLine>& lines) {
         grid.for_each_near(lines[a], stretch, [&](std::uint32_t x, const LineShape& other) {
           if (x == a) return;
           if (lines_merge(other, lines[a])) doubtful.push(x);
-          joiners.beside(a, x);
+          if (lines_merge(lines[a], other)) joiners.beside(a, x);
         });
       }
       continue;
     }
-    joiners.forget_line(a);
+    // One search both ways: the lines that now join a, and those a joins, which the search
+    // from a when it comes up again would otherwise find a second time.
+    a_joins.clear();
     grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
-      if (x != a && lines_merge(other, lines[a])) doubtful.push(x);
+      if (x == a) return;
+      if (lines_merge(other, lines[a])) doubtful.push(x);
+      if (lines_merge(lines[a], other)) a_joins.push_back(x);
     });
+    joiners.seed(a, a_joins);
   }
+  absorptions.gather(lines, alive);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (!alive[i]) continue;

@@ -41,15 +41,18 @@ std::vector<LayoutLine> merged_by_scan(std::vector<LayoutLine> lines) {
 // The shapes of pages the merge must get right: pieces that chain along their bands into long
 // lines (a strip, a dense square), heights of several classes, long pieces whose gaps fall
 // between the line and the column limits, and boxes with infinite, NaN or reversed edges.
-// The strips make long lines whose searches keep the lines that join them.
+// The strips make long lines whose searches keep the lines that join them. Pieces of one height
+// (dots) move a line's top or bottom edge, and so its centre, at almost every merge; pieces of
+// nearly one height raise a line's height as taller ones join.
 struct PageShape {
   const char* name;
   float width;
   float height;
-  float tall_share;      // share of pieces four times as high
-  float long_share;      // share of pieces up to 80 wide
-  float odd_share;       // share of pieces with an edge infinite or NaN
-  float reversed_share;  // share of pieces whose right edge lies left of the left one
+  float tall_share;            // share of pieces four times as high
+  float long_share;            // share of pieces up to 80 wide
+  float odd_share;             // share of pieces with an edge infinite or NaN
+  float reversed_share;        // share of pieces whose right edge lies left of the left one
+  float height_spread = 1.5F;  // heights from 1 to 1 + this
 };
 
 std::vector<LayoutLine> pieces(const PageShape& shape, std::size_t count, std::uint64_t seed) {
@@ -59,7 +62,7 @@ std::vector<LayoutLine> pieces(const PageShape& shape, std::size_t count, std::u
   std::vector<LayoutLine> lines;
   std::size_t glyph = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    float h = 1.0F + 1.5F * lcg.unit();
+    float h = 1.0F + shape.height_spread * lcg.unit();
     if (lcg.unit() < shape.tall_share) h *= 4;
     const float w = lcg.unit() < shape.long_share ? 80.0F * lcg.unit() : 0.5F + 2.0F * lcg.unit();
     const float x = shape.width * lcg.unit();
@@ -92,6 +95,11 @@ TEST(TextLineMerge, AsThePlainScanOnPagesOfManyShapes) {
       {"a dense square", 25, 25, 0, 0, 0, 0},
       {"long pieces", 300, 20, 0.1F, 0.3F, 0, 0},
       {"reversed and open edges", 60, 20, 0.1F, 0.1F, 0.08F, 0.02F},
+      {"dots along a strip", 60, 2, 0, 0, 0, 0, 0},
+      {"dots over a square", 20, 20, 0, 0, 0, 0, 0},
+      {"dots with long pieces and open edges", 100, 3, 0, 0.1F, 0.03F, 0, 0},
+      {"a strip where slightly taller pieces join", 80, 1.5F, 0, 0.1F, 0, 0, 0.3F},
+      {"a square where slightly taller pieces join", 25, 25, 0, 0, 0, 0, 0.3F},
   };
   for (const PageShape& shape : shapes) {
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
