@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 
+#include "coverage_row.hpp"
 #include "pixel_math.hpp"
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -20,10 +21,10 @@ namespace {
 namespace el = pdf_interpret::path_el;
 using pdf_interpret::Point;
 
-// FreeType's outline counts points and contours in shorts, and spans give x in a short.
+// FreeType's outline counts points and contours in shorts.
 constexpr std::size_t kMaxPoints = std::numeric_limits<short>::max();
-// The widest column of pixels handed to the rasteriser at once.
-constexpr FT_Pos kStrip = 256;
+// The widest and tallest tile of pixels handed to the rasteriser at once.
+constexpr FT_Pos kTile = 256;
 // Device coordinates beyond this do not fit the rasteriser's 26.6 grid with room to spare.
 constexpr double kMaxCoordinate = 16384.0;
 
@@ -134,30 +135,15 @@ bool build_outline(const pdf_interpret::Path& path, const pdf_interpret::Matrix&
   return true;
 }
 
-struct SpanContext {
-  std::uint32_t source = 0;  // premultiplied 0xAARRGGBB
-  SpanTarget target;
-};
-
-void composite_spans(int y, int count, const FT_Span* spans, void* user) {
-  const auto& context = *static_cast<const SpanContext*>(user);
-  const SpanTarget& t = context.target;
-  if (y < t.y0 || y >= t.y1) return;
-  auto* row = reinterpret_cast<std::uint32_t*>(t.data + static_cast<std::ptrdiff_t>(y) * t.stride);
-  const std::uint32_t source = context.source;
-  const bool opaque = source >> 24 == 255;
-  for (int i = 0; i < count; ++i) {
-    const int x0 = std::max<int>(spans[i].x, t.x0);
-    const int x1 = std::min<int>(spans[i].x + spans[i].len, t.x1);
-    if (x0 >= x1) continue;
-    const std::uint32_t coverage = spans[i].coverage;
-    if (coverage == 255 && opaque) {
-      std::fill(row + x0, row + x1, source);
-      continue;
-    }
-    // Source over with the source scaled by the coverage.
-    const std::uint32_t scaled = mul_pair(source, coverage) | (mul_pair(source >> 8, coverage) << 8);
-    for (int x = x0; x < x1; ++x) row[x] = over(scaled, row[x]);
+// The pixels a tile's coverage is drawn into, from the rasteriser's 8-bit bitmap of it.
+void composite_tile(const SpanTarget& t, FT_Pos x, FT_Pos y, const FT_Bitmap& tile, std::uint32_t source) {
+  const int pitch = -tile.pitch;
+  // Rows are handed over padded to the bitmap's pitch (its padding is coverage 0, leaving those
+  // pixels be) when that stays inside the target box, so the pass has no short tail.
+  const int width = x + pitch <= t.x1 ? pitch : static_cast<int>(tile.width);
+  for (unsigned int r = 0; r < tile.rows; ++r) {
+    auto* row = reinterpret_cast<std::uint32_t*>(t.data + static_cast<std::ptrdiff_t>(y + r) * t.stride);
+    composite_coverage_row(row + x, tile.buffer + static_cast<std::ptrdiff_t>(r) * pitch, width, source);
   }
 }
 
@@ -170,10 +156,8 @@ bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, 
   thread_local OutlineBuilder builder;
   if (!build_outline(path, m, builder)) return false;
   if (builder.contours.empty() || target.x0 >= target.x1 || target.y0 >= target.y1) return true;
-  SpanContext context;
-  context.target = target;
-  context.source = premultiplied_word(color);
-  if (context.source >> 24 == 0) return true;
+  const std::uint32_t source = premultiplied_word(color);
+  if (source >> 24 == 0) return true;
 
   FT_Outline outline{};
   outline.n_points = static_cast<short>(builder.points.size());
@@ -183,27 +167,49 @@ bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, 
   outline.contours = builder.contours.data();
   outline.flags = FT_OUTLINE_NONE;
 
-  FT_Raster_Params params{};
-  params.source = &outline;
-  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-  params.gray_spans = composite_spans;
-  params.user = &context;
-  // The rasteriser sweeps the whole clip box band by band, decomposing the outline again for
+  // The rasteriser sweeps the whole bitmap band by band, decomposing the outline again for
   // each band: keep it to the pixels the outline's control box can touch.
   const FT_BBox& box = builder.box;
   const FT_BBox reach{std::max<FT_Pos>(target.x0, box.xMin >> 6), std::max<FT_Pos>(target.y0, box.yMin >> 6),
                       std::min<FT_Pos>(target.x1, (box.xMax + 63) >> 6),
                       std::min<FT_Pos>(target.y1, (box.yMax + 63) >> 6)};
   if (reach.xMin >= reach.xMax || reach.yMin >= reach.yMax) return true;
-  // Its fixed pool holds a few hundred pixel cells of one row, and a row wider than that with
-  // edges all along it (a long sloping sliver, a fill of many stripes) fails whole, drawing
-  // nothing. Cells left of the clip box fold into one and those right of it are dropped, so
-  // columns of kStrip pixels at a time always fit.
+  // Coverage comes as an 8-bit bitmap of a tile at a time, composited row by row in one pass
+  // (a callback per row of spans costs more than the spans). Its fixed pool holds a few hundred
+  // pixel cells of one row, and a row wider than that with edges all along it (a long sloping
+  // sliver, a fill of many stripes) fails whole, drawing nothing. Cells left of the tile fold
+  // into one and those right of it are dropped, so tiles kTile pixels wide always fit; their
+  // height keeps the bitmap small.
+  thread_local std::vector<std::uint8_t> coverage;
+  FT_Raster_Params params{};
+  params.source = &outline;
+  params.flags = FT_RASTER_FLAG_AA;
+  FT_Bitmap tile{};
+  tile.pixel_mode = FT_PIXEL_MODE_GRAY;
+  tile.num_grays = 256;
+  params.target = &tile;
+  // The outline is moved so that each tile's corner is its origin: whole pixels, so the
+  // coverage is what it would be in place.
+  FT_Pos at_x = 0;
+  FT_Pos at_y = 0;
   bool drawn = false;
-  for (FT_Pos x = reach.xMin; x < reach.xMax; x += kStrip) {
-    params.clip_box = {x, reach.yMin, std::min<FT_Pos>(x + kStrip, reach.xMax), reach.yMax};
-    if (FT_Outline_Render(library, &outline, &params) != 0 && !drawn) return false;
-    drawn = true;
+  for (FT_Pos y = reach.yMin; y < reach.yMax; y += kTile) {
+    for (FT_Pos x = reach.xMin; x < reach.xMax; x += kTile) {
+      FT_Outline_Translate(&outline, (at_x - x) * 64, (at_y - y) * 64);
+      at_x = x;
+      at_y = y;
+      tile.width = static_cast<unsigned int>(std::min<FT_Pos>(kTile, reach.xMax - x));
+      tile.rows = static_cast<unsigned int>(std::min<FT_Pos>(kTile, reach.yMax - y));
+      const auto pitch = (tile.width + 3) & ~3U;
+      // Negative: row 0 at the top, as device rows run.
+      tile.pitch = -static_cast<int>(pitch);
+      coverage.assign(std::size_t{pitch} * tile.rows, 0);
+      tile.buffer = coverage.data();
+      const bool failed = FT_Outline_Render(library, &outline, &params) != 0;
+      composite_tile(target, x, y, tile, source);
+      if (failed && !drawn) return false;
+      drawn = true;
+    }
   }
   return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Solid fills without Cairo: the path's coverage from FreeType's anti-aliasing outline
-// rasteriser, handed over as spans and composited straight into the ARGB32 pixels. Filling a
+// rasteriser, as 8-bit bitmaps of tiles composited straight into the ARGB32 pixels. Filling a
 // glyph this way costs a fraction of building a Cairo path and scan-converting it, and text is
 // most of what a page of a manual draws.
 #include <cstdint>
