@@ -3,10 +3,7 @@
 #include <cstring>
 
 #include "pixel_math.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "pixel_math_sse2.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -24,21 +21,10 @@ void composite_coverage_scalar(std::uint32_t* pixels, const std::uint8_t* covera
 
 namespace {
 
-// x / 255 rounded for x = a * b of two bytes, in 16-bit lanes: mul_pair's rounding, whose
-// intermediates (at most 65407) fit a lane.
-__m128i divide_255(__m128i product) noexcept {
-  const __m128i t = _mm_add_epi16(product, _mm_set1_epi16(0x80));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
 // Two pixels in 16-bit lanes: `source` (widened) scaled by their coverages `c`, then over
-// `under`. Each channel sum is at most 510, and packing with unsigned saturation clamps it at
-// 255 as add_pair does.
+// `under`, not yet clamped.
 __m128i over_two(__m128i source, __m128i c, __m128i under) noexcept {
-  const __m128i scaled = divide_255(_mm_mullo_epi16(source, c));
-  const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(scaled, 0xFF), 0xFF);
-  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-  return _mm_add_epi16(scaled, divide_255(_mm_mullo_epi16(under, keep)));
+  return sse2::over_wide(sse2::divide_255(_mm_mullo_epi16(source, c)), under);
 }
 
 }  // namespace

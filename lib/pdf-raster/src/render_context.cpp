@@ -12,6 +12,7 @@
 #endif
 
 #include "pixel_math.hpp"
+#include "pixel_math_sse2.hpp"
 #include "span_fill.hpp"
 
 namespace quirelet::pdf_raster {
@@ -728,8 +729,8 @@ bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<s
     std::size_t x = 0;
 #if defined(__SSE2__)
     // Eight pixels a step in two registers: most runs of a page are all blank (they take the
-    // background) or all opaque (they keep their colour); in the others, the few partly covered
-    // pixels (edges of what was drawn) are composited one by one. Then the swap of the red and
+    // background) or all opaque (they keep their colour); the others are composited over the
+    // background four at a time. Then the swap of the red and
     // blue bytes (R, G, B, A in memory order from Cairo's word), the same for every pixel.
     const __m128i low_byte = _mm_set1_epi32(0xFF);
     const __m128i alpha_green = _mm_set1_epi32(static_cast<int>(0xFF00FF00U));
@@ -740,17 +741,16 @@ bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<s
     };
     const __m128i under_blank = _mm_set1_epi32(static_cast<int>(background.value_or(0)));
     const __m128i blank_out = swap(under_blank);
+    const __m128i wide_under = _mm_unpacklo_epi8(under_blank, _mm_setzero_si128());
     const auto mixed = [&](__m128i v) {
       const __m128i alpha = _mm_srli_epi32(v, 24);
       const __m128i blank = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
-      const __m128i opaque = _mm_cmpeq_epi32(alpha, low_byte);
-      if (_mm_movemask_epi8(_mm_or_si128(blank, opaque)) == 0xFFFF) {
-        return swap(_mm_or_si128(_mm_andnot_si128(blank, v), _mm_and_si128(blank, under_blank)));
-      }
-      std::array<std::uint32_t, 4> words{};
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(words.data()), v);
-      for (std::uint32_t& w : words) w = under(w);
-      return swap(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words.data())));
+      // Each word over the background (an opaque one comes out as it was), the blank ones
+      // replaced by it whole.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i composited = _mm_packus_epi16(sse2::over_wide(_mm_unpacklo_epi8(v, zero), wide_under),
+                                                  sse2::over_wide(_mm_unpackhi_epi8(v, zero), wide_under));
+      return swap(_mm_or_si128(_mm_andnot_si128(blank, composited), _mm_and_si128(blank, under_blank)));
     };
     for (; x + 8 <= width; x += 8) {
       __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4));

@@ -46,8 +46,8 @@ struct SourceCase {
 };
 
 constexpr std::array kSources{
-    SourceCase{"opaque black", 0xFF000000U},      SourceCase{"opaque colour", 0xFF3A80F1U},
-    SourceCase{"opaque white", 0xFFFFFFFFU},      SourceCase{"half transparent", 0x80402010U},
+    SourceCase{"opaque black", 0xFF000000U},       SourceCase{"opaque colour", 0xFF3A80F1U},
+    SourceCase{"opaque white", 0xFFFFFFFFU},       SourceCase{"half transparent", 0x80402010U},
     SourceCase{"nearly transparent", 0x01010000U}, SourceCase{"nearly opaque", 0xFEFE7F01U},
 };
 
@@ -73,15 +73,15 @@ TEST(CoverageRow, MatchesTheRuleForEveryLengthAndStart) {
   // clamp at 255 matter.
   constexpr int kGuard = 4;
   for (const auto& source : kSources) {
-    for (const Pattern pattern :
-         {Pattern::Blank, Pattern::Full, Pattern::Ramp, Pattern::Mixed, Pattern::EdgesOnly}) {
+    for (const Pattern pattern : {Pattern::Blank, Pattern::Full, Pattern::Ramp, Pattern::Mixed, Pattern::EdgesOnly}) {
       for (int start = 0; start < 4; ++start) {
         for (int count = 0; count <= 19; ++count) {
           Bytes bytes;
           std::vector<std::uint32_t> pixels(static_cast<std::size_t>(start + count + kGuard));
           for (auto& p : pixels) p = bytes.next() | (bytes.next() << 24);
           std::vector<std::uint8_t> coverage(pixels.size());
-          for (int i = 0; i < count; ++i) coverage[static_cast<std::size_t>(start + i)] = coverage_at(pattern, i, bytes);
+          for (int i = 0; i < count; ++i)
+            coverage[static_cast<std::size_t>(start + i)] = coverage_at(pattern, i, bytes);
           std::vector<std::uint32_t> expected = pixels;
           for (int i = start; i < start + count; ++i) {
             expected[std::size_t(i)] = expected_pixel(source.source, coverage[std::size_t(i)], pixels[std::size_t(i)]);
@@ -92,8 +92,8 @@ TEST(CoverageRow, MatchesTheRuleForEveryLengthAndStart) {
           composite_coverage_scalar(plain.data() + start, coverage.data() + start, count, source.source);
           ASSERT_EQ(fast, expected) << source.name << " pattern " << static_cast<int>(pattern) << " start " << start
                                     << " count " << count;
-          ASSERT_EQ(plain, expected) << source.name << " pattern " << static_cast<int>(pattern) << " start "
-                                     << start << " count " << count;
+          ASSERT_EQ(plain, expected) << source.name << " pattern " << static_cast<int>(pattern) << " start " << start
+                                     << " count " << count;
         }
       }
     }
