@@ -308,7 +308,7 @@ void RenderContext::composite(Draw&& draw) {
   cairo_restore(cr);
 }
 
-bool RenderContext::fill_by_spans(const Path& path) {
+bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
   const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_);
   if (!color || fill_rule_ != FillRule::NonZero || mask_ || blend_mode_ != BlendMode::Normal || groups_ > 0) {
     return false;
@@ -330,15 +330,16 @@ bool RenderContext::fill_by_spans(const Path& path) {
                           open.y0,
                           open.x1,
                           open.y1};
-  if (!span_fill(path, transform_, *color, target)) return false;
+  if (!(flat ? span_fill(*flat, transform_, *color, target) : span_fill(path, transform_, *color, target)))
+    return false;
   if (!open.empty())
     cairo_surface_mark_dirty_rectangle(surface, open.x0, open.y0, open.x1 - open.x0, open.y1 - open.y0);
   return true;
 }
 
-void RenderContext::fill_path(const Path& path) {
+void RenderContext::fill_path(const Path& path, const FlatOutline* flat) {
   if (!begin_draw([&] { return path_reach(path, 0); })) return;
-  if (fill_by_spans(path)) return;
+  if (fill_by_spans(path, flat)) return;
   composite([&](cairo_t* cr) {
     if (!build_device_path(path, transform_)) return;
     apply_source();

@@ -16,19 +16,14 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 namespace quirelet::pdf_raster {
 
 namespace {
 
-namespace el = pdf_interpret::path_el;
 using pdf_interpret::Point;
 
-// FreeType's outline counts points and contours in shorts.
-constexpr std::size_t kMaxPoints = std::numeric_limits<short>::max();
 // The widest and tallest tile of pixels handed to the rasteriser at once.
 constexpr FT_Pos kTile = 256;
 // Device coordinates beyond this do not fit the rasteriser's 26.6 grid with room to spare.
@@ -48,51 +43,10 @@ FT_Library thread_library() {
   return library.get();
 }
 
-// The outline in FreeType's form, its arrays kept per thread so a page of glyphs allocates once.
-// Points and tags are written through the arrays' storage, grown ahead of each element, and
-// `count` says how many are in use.
-struct OutlineBuilder {
+// The mapped points in FreeType's form, kept per thread so a page of glyphs allocates once.
+struct MappedPoints {
   std::vector<FT_Vector> points;
-  std::vector<char> tags;
-  std::vector<short> contours;
-  std::size_t count = 0;
-  FT_BBox box{};      // of every point, control points included
-  bool open = false;  // a contour has been started and not yet ended
-  Point start;
-  Point current;
-
-  void clear() {
-    count = 0;
-    contours.clear();
-    open = false;
-  }
-  void end_contour() {
-    if (open) contours.push_back(static_cast<short>(count - 1));
-    open = false;
-  }
-  // Room for the most points one element adds: a curve after a close, 1 + 3.
-  void reserve_element() {
-    if (count + 4 <= points.size()) return;
-    const std::size_t size = std::max<std::size_t>(64, points.size() * 2);
-    points.resize(size);
-    tags.resize(size);
-  }
-  void add(FT_Vector v, char tag) {
-    points[count] = v;
-    tags[count] = tag;
-    ++count;
-  }
-  void measure_box() {
-    FT_BBox b{std::numeric_limits<FT_Pos>::max(), std::numeric_limits<FT_Pos>::max(),
-              std::numeric_limits<FT_Pos>::min(), std::numeric_limits<FT_Pos>::min()};
-    for (std::size_t i = 0; i < count; ++i) {
-      b.xMin = std::min(b.xMin, points[i].x);
-      b.yMin = std::min(b.yMin, points[i].y);
-      b.xMax = std::max(b.xMax, points[i].x);
-      b.yMax = std::max(b.yMax, points[i].y);
-    }
-    box = b;
-  }
+  FT_BBox box{};  // of every point, control points included
 };
 
 // Points mapped by the matrix to the rasteriser's 26.6 grid, rounded half away from zero;
@@ -149,72 +103,24 @@ class FixedMapping {
 #endif
 };
 
-// Path elements are told apart by their index in the variant.
-static_assert(std::is_same_v<std::variant_alternative_t<0, pdf_interpret::PathElement>, el::MoveTo> &&
-              std::is_same_v<std::variant_alternative_t<1, pdf_interpret::PathElement>, el::LineTo> &&
-              std::is_same_v<std::variant_alternative_t<2, pdf_interpret::PathElement>, el::QuadTo> &&
-              std::is_same_v<std::variant_alternative_t<3, pdf_interpret::PathElement>, el::CurveTo> &&
-              std::is_same_v<std::variant_alternative_t<4, pdf_interpret::PathElement>, el::ClosePath>);
-
-// Builds the outline; false when a point is not finite or out of reach, or there are too many.
-bool build_outline(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, OutlineBuilder& b) {
-  b.clear();
+// The outline's points mapped by `m`; false when one is not finite or out of reach.
+bool map_points(const FlatOutline& outline, const pdf_interpret::Matrix& m, MappedPoints& mapped) {
   const FixedMapping to_fixed(m);
-  FT_Vector v;
-  // A segment after a close (or before any move) starts at the last subpath's start, as it
-  // does for a PDF path.
-  const auto begin_segment = [&]() {
-    if (b.open) return true;
-    if (!to_fixed(b.current, v)) return false;
-    b.add(v, FT_CURVE_TAG_ON);
-    b.open = true;
-    return true;
-  };
-  for (const auto& element : path) {
-    b.reserve_element();
-    switch (element.index()) {
-      case 0: {
-        const auto& move = *std::get_if<el::MoveTo>(&element);
-        b.end_contour();
-        if (!to_fixed(move.p, v)) return false;
-        b.add(v, FT_CURVE_TAG_ON);
-        b.open = true;
-        b.start = b.current = move.p;
-        break;
-      }
-      case 1: {
-        const auto& line = *std::get_if<el::LineTo>(&element);
-        if (!begin_segment() || !to_fixed(line.p, v)) return false;
-        b.add(v, FT_CURVE_TAG_ON);
-        b.current = line.p;
-        break;
-      }
-      case 2: {
-        const auto& quad = *std::get_if<el::QuadTo>(&element);
-        if (!begin_segment() || !to_fixed(quad.p1, v)) return false;
-        b.add(v, FT_CURVE_TAG_CONIC);
-        if (!to_fixed(quad.p2, v)) return false;
-        b.add(v, FT_CURVE_TAG_ON);
-        b.current = quad.p2;
-        break;
-      }
-      case 3: {
-        const auto& curve = *std::get_if<el::CurveTo>(&element);
-        if (!begin_segment() || !to_fixed(curve.p1, v)) return false;
-        b.add(v, FT_CURVE_TAG_CUBIC);
-        if (!to_fixed(curve.p2, v)) return false;
-        b.add(v, FT_CURVE_TAG_CUBIC);
-        if (!to_fixed(curve.p3, v)) return false;
-        b.add(v, FT_CURVE_TAG_ON);
-        b.current = curve.p3;
-        break;
-      }
-      default: b.end_contour(); b.current = b.start;
-    }
-    if (b.count > kMaxPoints) return false;
+  const std::size_t count = outline.points.size();
+  if (mapped.points.size() < count) mapped.points.resize(count);
+  FT_Vector* out = mapped.points.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!to_fixed(outline.points[i], out[i])) return false;
   }
-  b.end_contour();
-  b.measure_box();
+  FT_BBox box{std::numeric_limits<FT_Pos>::max(), std::numeric_limits<FT_Pos>::max(),
+              std::numeric_limits<FT_Pos>::min(), std::numeric_limits<FT_Pos>::min()};
+  for (std::size_t i = 0; i < count; ++i) {
+    box.xMin = std::min(box.xMin, out[i].x);
+    box.yMin = std::min(box.yMin, out[i].y);
+    box.xMax = std::max(box.xMax, out[i].x);
+    box.yMax = std::max(box.yMax, out[i].y);
+  }
+  mapped.box = box;
   return true;
 }
 
@@ -234,25 +140,33 @@ void composite_tile(const SpanTarget& t, FT_Pos x, FT_Pos y, const FT_Bitmap& ti
 
 bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, const pdf_interpret::RgbaColor& color,
                const SpanTarget& target) {
+  thread_local FlatOutline flat;
+  flatten_outline(path, flat);
+  return span_fill(flat, m, color, target);
+}
+
+bool span_fill(const FlatOutline& flat, const pdf_interpret::Matrix& m, const pdf_interpret::RgbaColor& color,
+               const SpanTarget& target) {
   FT_Library library = thread_library();
-  if (!library || !target.data) return false;
-  thread_local OutlineBuilder builder;
-  if (!build_outline(path, m, builder)) return false;
-  if (builder.contours.empty() || target.x0 >= target.x1 || target.y0 >= target.y1) return true;
+  if (!library || !target.data || !flat.fits) return false;
+  thread_local MappedPoints mapped;
+  if (!map_points(flat, m, mapped)) return false;
+  if (flat.contours.empty() || target.x0 >= target.x1 || target.y0 >= target.y1) return true;
   const std::uint32_t source = premultiplied_word(color);
   if (source >> 24 == 0) return true;
 
+  // FreeType only reads the tags and contour ends.
   FT_Outline outline{};
-  outline.n_points = static_cast<short>(builder.count);
-  outline.n_contours = static_cast<short>(builder.contours.size());
-  outline.points = builder.points.data();
-  outline.tags = builder.tags.data();
-  outline.contours = builder.contours.data();
+  outline.n_points = static_cast<short>(flat.points.size());
+  outline.n_contours = static_cast<short>(flat.contours.size());
+  outline.points = mapped.points.data();
+  outline.tags = const_cast<char*>(flat.tags.data());
+  outline.contours = const_cast<short*>(flat.contours.data());
   outline.flags = FT_OUTLINE_NONE;
 
   // The rasteriser sweeps the whole bitmap band by band, decomposing the outline again for
   // each band: keep it to the pixels the outline's control box can touch.
-  const FT_BBox& box = builder.box;
+  const FT_BBox& box = mapped.box;
   const FT_BBox reach{std::max<FT_Pos>(target.x0, box.xMin >> 6), std::max<FT_Pos>(target.y0, box.yMin >> 6),
                       std::min<FT_Pos>(target.x1, (box.xMax + 63) >> 6),
                       std::min<FT_Pos>(target.y1, (box.yMax + 63) >> 6)};
