@@ -77,9 +77,7 @@ void flatten_outline(const pdf_interpret::Path& path, FlatOutline& out) {
         current = curve.p3;
         break;
       }
-      default:
-        end_contour();
-        current = start;
+      default: end_contour(); current = start;
     }
     if (out.points.size() > FlatOutline::kMaxPoints) {
       out.points.clear();
