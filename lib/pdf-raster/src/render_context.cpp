@@ -753,9 +753,8 @@ bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<s
                                                   sse2::over_wide(_mm_unpackhi_epi8(v, zero), wide_under));
       return swap(_mm_or_si128(_mm_andnot_si128(blank, composited), _mm_and_si128(blank, under_blank)));
     };
-    for (; x + 8 <= width; x += 8) {
-      __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4));
-      __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4 + 16));
+    // Eight pixels in two registers to their output.
+    const auto convert_eight = [&](__m128i v0, __m128i v1, std::uint8_t* to) {
       if (background) {
         const __m128i any = _mm_srli_epi32(_mm_or_si128(v0, v1), 24);
         const __m128i all = _mm_srli_epi32(_mm_and_si128(v0, v1), 24);
@@ -772,9 +771,26 @@ bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<s
         v0 = swap(v0);
         v1 = swap(v1);
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), v0);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4 + 16), v1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), v1);
+    };
+    const auto load = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at * 4)); };
+    // Sixteen at a time first: the blank stretches between lines and around a page's text
+    // are the most common run, and take the background in one test.
+    for (; background && x + 16 <= width; x += 16) {
+      const __m128i v0 = load(x);
+      const __m128i v1 = load(x + 4);
+      const __m128i v2 = load(x + 8);
+      const __m128i v3 = load(x + 12);
+      const __m128i any = _mm_srli_epi32(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3)), 24);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF) {
+        for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4 + i * 16), blank_out);
+        continue;
+      }
+      convert_eight(v0, v1, out + x * 4);
+      convert_eight(v2, v3, out + x * 4 + 32);
     }
+    for (; x + 8 <= width; x += 8) convert_eight(load(x), load(x + 4), out + x * 4);
 #else
     if constexpr (std::endian::native == std::endian::little) {
       // Eight pixels a step: most runs of a page are all blank or all opaque, and the swap of
