@@ -53,17 +53,14 @@ struct MappedPoints {
 // false for a point not finite or out of reach.
 class FixedMapping {
  public:
-  explicit FixedMapping(const pdf_interpret::Matrix& m) noexcept
 #if defined(__SSE2__)
-      : xs_(_mm_set_pd(m[1], m[0])),
-        ys_(_mm_set_pd(m[3], m[2])),
-        shift_(_mm_set_pd(m[5], m[4])){}
+  explicit FixedMapping(const pdf_interpret::Matrix& m) noexcept
+      : xs_(_mm_set_pd(m[1], m[0])), ys_(_mm_set_pd(m[3], m[2])), shift_(_mm_set_pd(m[5], m[4])) {}
 #else
-      : m_(m) {
-  }
+  explicit FixedMapping(const pdf_interpret::Matrix& m) noexcept : m_(m) {}
 #endif
 
-        bool operator()(Point p, FT_Vector& out) const noexcept {
+  bool operator()(Point p, FT_Vector& out) const noexcept {
 #if defined(__SSE2__)
     // x' and y' together: transform_point's operations in its order, so the same doubles.
     const __m128d d =
