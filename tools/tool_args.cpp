@@ -2,8 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <span>
 #include <utility>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-syntax/open_error.hpp"
+#include "quirelet/platform/file_read.hpp"
 
 namespace quirelet::tools {
 namespace {
@@ -19,11 +18,6 @@ template <typename T>
 bool parse_number(std::string_view text, T& value) noexcept {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc{} && end == text.data() + text.size();
-}
-
-std::vector<std::uint8_t> read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -65,7 +59,10 @@ void report(const std::string& file, std::string_view message) {
 }
 
 std::optional<pdf_syntax::SyntaxDocument> open_page_tool_document(const PageToolArgs& args) {
-  std::vector<std::uint8_t> bytes = read_whole_file(args.file);
+  // In one read of the file's size: a manual of megabytes taken a character at a time through a
+  // stream costs a visible part of drawing a few of its pages.
+  auto read = platform::read_file(args.file);
+  std::vector<std::uint8_t> bytes = read ? std::move(*read) : std::vector<std::uint8_t>{};
   if (bytes.empty()) {
     report(args.file, "cannot read the file");
     return std::nullopt;

@@ -15,11 +15,19 @@ namespace {
 // The glyph's cached outline in its 1000-unit em, built on first use; null when the font cannot
 // draw the glyph. The cache never drops or replaces an entry and its nodes do not move, so the
 // outline stays valid while nested drawing (a pattern cell, say) adds other glyphs.
-const Path* cached_outline(GlyphOutlineCache& cache, const pdf_interpret::OutlineGlyph& glyph) {
+const GlyphOutline* cached_outline(GlyphOutlineCache& cache, const pdf_interpret::OutlineGlyph& glyph) {
   const GlyphCacheKey key{glyph.font.cache_key, glyph.glyph_id};
   auto found = cache.find(key);
-  if (found == cache.end()) found = cache.emplace(key, pdf_interpret::glyph_outline(glyph)).first;
-  if (!found->second || found->second->empty()) return nullptr;
+  if (found == cache.end()) {
+    std::optional<GlyphOutline> entry;
+    if (auto path = pdf_interpret::glyph_outline(glyph)) {
+      entry.emplace();
+      entry->path = std::move(*path);
+      flatten_outline(entry->path, entry->flat);
+    }
+    found = cache.emplace(key, std::move(entry)).first;
+  }
+  if (!found->second || found->second->path.empty()) return nullptr;
   return &*found->second;
 }
 
@@ -58,8 +66,9 @@ void RasterDevice::fill_glyph(const pdf_interpret::Glyph& glyph, const Matrix& c
   }
   const auto& outline_glyph = std::get<pdf_interpret::OutlineGlyph>(glyph);
   // The cached outline itself is filled, the glyph transform folded into the one handed on.
-  if (const Path* outline = cached_outline(cache_of(glyph_cache_), outline_glyph)) {
-    fill_with_paint(*outline, pdf_interpret::multiply(glyph_transform, ctm), paint, pdf_interpret::FillRule::NonZero);
+  if (const GlyphOutline* outline = cached_outline(cache_of(glyph_cache_), outline_glyph)) {
+    fill_with_paint(outline->path, pdf_interpret::multiply(glyph_transform, ctm), paint,
+                    pdf_interpret::FillRule::NonZero, &outline->flat);
   }
 }
 
@@ -72,8 +81,8 @@ void RasterDevice::stroke_glyph(const pdf_interpret::Glyph& glyph, const Matrix&
   }
   const auto& outline_glyph = std::get<pdf_interpret::OutlineGlyph>(glyph);
   // A stroke maps a copy into user space: line width and dashes are measured there.
-  if (const Path* outline = cached_outline(cache_of(glyph_cache_), outline_glyph)) {
-    Path path = *outline;
+  if (const GlyphOutline* outline = cached_outline(cache_of(glyph_cache_), outline_glyph)) {
+    Path path = outline->path;
     pdf_interpret::transform_path(path, glyph_transform);
     stroke_with_paint(path, ctm, paint, stroke, true);
   }

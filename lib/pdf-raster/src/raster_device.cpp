@@ -143,12 +143,13 @@ void RasterDevice::stroke_path(const Path& path, const Matrix& transform, const 
   stroke_with_paint(path, transform, paint, stroke, false);
 }
 
-void RasterDevice::fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, FillRule rule) {
+void RasterDevice::fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, FillRule rule,
+                                   const FlatOutline* flat) {
   context_->set_fill_rule(rule);
   context_->set_transform(transform);
   const auto clip = apply_paint(paint, path, false);
   push_paint_clip(clip, rule);
-  context_->fill_path(path);
+  context_->fill_path(path, flat);
   pop_paint_clip(clip);
 }
 

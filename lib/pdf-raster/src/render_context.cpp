@@ -12,6 +12,7 @@
 #endif
 
 #include "pixel_math.hpp"
+#include "pixel_math_sse2.hpp"
 #include "span_fill.hpp"
 
 namespace quirelet::pdf_raster {
@@ -307,7 +308,7 @@ void RenderContext::composite(Draw&& draw) {
   cairo_restore(cr);
 }
 
-bool RenderContext::fill_by_spans(const Path& path) {
+bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
   const auto* color = std::get_if<pdf_interpret::RgbaColor>(&paint_);
   if (!color || fill_rule_ != FillRule::NonZero || mask_ || blend_mode_ != BlendMode::Normal || groups_ > 0) {
     return false;
@@ -329,15 +330,16 @@ bool RenderContext::fill_by_spans(const Path& path) {
                           open.y0,
                           open.x1,
                           open.y1};
-  if (!span_fill(path, transform_, *color, target)) return false;
+  if (!(flat ? span_fill(*flat, transform_, *color, target) : span_fill(path, transform_, *color, target)))
+    return false;
   if (!open.empty())
     cairo_surface_mark_dirty_rectangle(surface, open.x0, open.y0, open.x1 - open.x0, open.y1 - open.y0);
   return true;
 }
 
-void RenderContext::fill_path(const Path& path) {
+void RenderContext::fill_path(const Path& path, const FlatOutline* flat) {
   if (!begin_draw([&] { return path_reach(path, 0); })) return;
-  if (fill_by_spans(path)) return;
+  if (fill_by_spans(path, flat)) return;
   composite([&](cairo_t* cr) {
     if (!build_device_path(path, transform_)) return;
     apply_source();
@@ -728,8 +730,8 @@ bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<s
     std::size_t x = 0;
 #if defined(__SSE2__)
     // Eight pixels a step in two registers: most runs of a page are all blank (they take the
-    // background) or all opaque (they keep their colour); in the others, the few partly covered
-    // pixels (edges of what was drawn) are composited one by one. Then the swap of the red and
+    // background) or all opaque (they keep their colour); the others are composited over the
+    // background four at a time. Then the swap of the red and
     // blue bytes (R, G, B, A in memory order from Cairo's word), the same for every pixel.
     const __m128i low_byte = _mm_set1_epi32(0xFF);
     const __m128i alpha_green = _mm_set1_epi32(static_cast<int>(0xFF00FF00U));
@@ -740,21 +742,19 @@ bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<s
     };
     const __m128i under_blank = _mm_set1_epi32(static_cast<int>(background.value_or(0)));
     const __m128i blank_out = swap(under_blank);
+    const __m128i wide_under = _mm_unpacklo_epi8(under_blank, _mm_setzero_si128());
     const auto mixed = [&](__m128i v) {
       const __m128i alpha = _mm_srli_epi32(v, 24);
       const __m128i blank = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
-      const __m128i opaque = _mm_cmpeq_epi32(alpha, low_byte);
-      if (_mm_movemask_epi8(_mm_or_si128(blank, opaque)) == 0xFFFF) {
-        return swap(_mm_or_si128(_mm_andnot_si128(blank, v), _mm_and_si128(blank, under_blank)));
-      }
-      std::array<std::uint32_t, 4> words{};
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(words.data()), v);
-      for (std::uint32_t& w : words) w = under(w);
-      return swap(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words.data())));
+      // Each word over the background (an opaque one comes out as it was), the blank ones
+      // replaced by it whole.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i composited = _mm_packus_epi16(sse2::over_wide(_mm_unpacklo_epi8(v, zero), wide_under),
+                                                  sse2::over_wide(_mm_unpackhi_epi8(v, zero), wide_under));
+      return swap(_mm_or_si128(_mm_andnot_si128(blank, composited), _mm_and_si128(blank, under_blank)));
     };
-    for (; x + 8 <= width; x += 8) {
-      __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4));
-      __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x * 4 + 16));
+    // Eight pixels in two registers to their output.
+    const auto convert_eight = [&](__m128i v0, __m128i v1, std::uint8_t* to) {
       if (background) {
         const __m128i any = _mm_srli_epi32(_mm_or_si128(v0, v1), 24);
         const __m128i all = _mm_srli_epi32(_mm_and_si128(v0, v1), 24);
@@ -771,9 +771,26 @@ bool RenderContext::convert_pixels(std::span<std::uint8_t> rgba, std::optional<s
         v0 = swap(v0);
         v1 = swap(v1);
       }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), v0);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4 + 16), v1);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16), v1);
+    };
+    const auto load = [&](std::size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at * 4)); };
+    // Sixteen at a time first: the blank stretches between lines and around a page's text
+    // are the most common run, and take the background in one test.
+    for (; background && x + 16 <= width; x += 16) {
+      const __m128i v0 = load(x);
+      const __m128i v1 = load(x + 4);
+      const __m128i v2 = load(x + 8);
+      const __m128i v3 = load(x + 12);
+      const __m128i any = _mm_srli_epi32(_mm_or_si128(_mm_or_si128(v0, v1), _mm_or_si128(v2, v3)), 24);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF) {
+        for (int i = 0; i < 4; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4 + i * 16), blank_out);
+        continue;
+      }
+      convert_eight(v0, v1, out + x * 4);
+      convert_eight(v2, v3, out + x * 4 + 32);
     }
+    for (; x + 8 <= width; x += 8) convert_eight(load(x), load(x + 4), out + x * 4);
 #else
     if constexpr (std::endian::native == std::endian::little) {
       // Eight pixels a step: most runs of a page are all blank or all opaque, and the swap of

@@ -21,6 +21,7 @@
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
 #include "quirelet/pdf-interpret/line_colour_state.hpp"
 #include "quirelet/pdf-interpret/path.hpp"
+#include "quirelet/pdf-raster/flat_outline.hpp"
 #include "raster_mask.hpp"
 
 namespace quirelet::pdf_raster {
@@ -82,7 +83,8 @@ class RenderContext {
   [[nodiscard]] BlendMode blend_mode() const noexcept { return blend_mode_; }
   void set_mask(SharedRasterMask mask) noexcept { mask_ = std::move(mask); }
 
-  void fill_path(const Path& path);
+  // `flat`, when given, is `path` flattened, which the outline rasteriser fills from.
+  void fill_path(const Path& path, const FlatOutline* flat = nullptr);
   void stroke_path(const Path& path);
   void fill_rect(const Rect& rect);
   // Paints `image` (ARGB32 or A8 stencil coloured with the paint) mapped by the transform from
@@ -175,7 +177,7 @@ class RenderContext {
   // Fills the path straight into the canvas's pixels when it is a nonzero fill in a solid
   // colour, source over, with nothing but pixel-aligned rectangular clips between it and the
   // canvas; false when Cairo has to fill it.
-  bool fill_by_spans(const Path& path);
+  bool fill_by_spans(const Path& path, const FlatOutline* flat);
   // Makes the paint Cairo's source for the path or mask built under the current transform.
   void apply_source();
   // Runs `draw` composited with the blend mode and through the current mask.

@@ -2,9 +2,14 @@
 
 #include <ft2build.h>
 
+#include "coverage_row.hpp"
 #include "pixel_math.hpp"
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +22,10 @@ namespace quirelet::pdf_raster {
 
 namespace {
 
-namespace el = pdf_interpret::path_el;
 using pdf_interpret::Point;
 
-// FreeType's outline counts points and contours in shorts, and spans give x in a short.
-constexpr std::size_t kMaxPoints = std::numeric_limits<short>::max();
-// The widest column of pixels handed to the rasteriser at once.
-constexpr FT_Pos kStrip = 256;
+// The widest and tallest tile of pixels handed to the rasteriser at once.
+constexpr FT_Pos kTile = 256;
 // Device coordinates beyond this do not fit the rasteriser's 26.6 grid with room to spare.
 constexpr double kMaxCoordinate = 16384.0;
 
@@ -41,123 +43,93 @@ FT_Library thread_library() {
   return library.get();
 }
 
-// The outline in FreeType's form, its arrays kept per thread so a page of glyphs allocates once.
-struct OutlineBuilder {
+// The mapped points in FreeType's form, kept per thread so a page of glyphs allocates once.
+struct MappedPoints {
   std::vector<FT_Vector> points;
-  std::vector<char> tags;
-  std::vector<short> contours;
-  FT_BBox box{};      // of every point, control points included
-  bool open = false;  // a contour has been started and not yet ended
-  Point start;
-  Point current;
-
-  void clear() {
-    box = {std::numeric_limits<FT_Pos>::max(), std::numeric_limits<FT_Pos>::max(), std::numeric_limits<FT_Pos>::min(),
-           std::numeric_limits<FT_Pos>::min()};
-    points.clear();
-    tags.clear();
-    contours.clear();
-    open = false;
-  }
-  void end_contour() {
-    if (open) contours.push_back(static_cast<short>(points.size() - 1));
-    open = false;
-  }
-  void add(FT_Vector v, char tag) {
-    box.xMin = std::min(box.xMin, v.x);
-    box.yMin = std::min(box.yMin, v.y);
-    box.xMax = std::max(box.xMax, v.x);
-    box.yMax = std::max(box.yMax, v.y);
-    points.push_back(v);
-    tags.push_back(tag);
-  }
+  FT_BBox box{};  // of every point, control points included
 };
 
-bool to_fixed(const pdf_interpret::Matrix& m, Point p, FT_Vector& out) noexcept {
-  const Point d = pdf_interpret::transform_point(m, p);
-  if (!(std::abs(d.x) < kMaxCoordinate) || !(std::abs(d.y) < kMaxCoordinate)) return false;
-  // Rounded half away from zero by a truncating conversion, which needs no library call.
-  const auto fixed = [](double v) {
-    const double scaled = v * 64.0;
-    return static_cast<FT_Pos>(scaled + (scaled >= 0 ? 0.5 : -0.5));
-  };
-  out.x = fixed(d.x);
-  out.y = fixed(d.y);
-  return true;
-}
+// Points mapped by the matrix to the rasteriser's 26.6 grid, rounded half away from zero;
+// false for a point not finite or out of reach.
+class FixedMapping {
+ public:
+#if defined(__SSE2__)
+  explicit FixedMapping(const pdf_interpret::Matrix& m) noexcept
+      : xs_(_mm_set_pd(m[1], m[0])), ys_(_mm_set_pd(m[3], m[2])), shift_(_mm_set_pd(m[5], m[4])) {}
+#else
+  explicit FixedMapping(const pdf_interpret::Matrix& m) noexcept : m_(m) {}
+#endif
 
-// Builds the outline; false when a point is not finite or out of reach, or there are too many.
-bool build_outline(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, OutlineBuilder& b) {
-  b.clear();
-  FT_Vector v;
-  // A segment after a close (or before any move) starts at the last subpath's start, as it
-  // does for a PDF path.
-  const auto begin_segment = [&]() {
-    if (b.open) return true;
-    if (!to_fixed(m, b.current, v)) return false;
-    b.add(v, FT_CURVE_TAG_ON);
-    b.open = true;
+  bool operator()(Point p, FT_Vector& out) const noexcept {
+#if defined(__SSE2__)
+    // x' and y' together: transform_point's operations in its order, so the same doubles.
+    const __m128d d =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(p.x), xs_), _mm_mul_pd(_mm_set1_pd(p.y), ys_)), shift_);
+    const __m128d sign = _mm_set1_pd(-0.0);
+    // Not below the limit (NaN included) in either: out of reach.
+    if (_mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, d), _mm_set1_pd(kMaxCoordinate))) != 3) return false;
+    // Half with the value's sign, then truncation: -0.0 takes -0.5 where a comparison with 0
+    // would give +0.5, and both truncate to 0. The values fit 32 bits (|v| < 2^20).
+    const __m128d scaled = _mm_mul_pd(d, _mm_set1_pd(64.0));
+    const __m128d half = _mm_or_pd(_mm_and_pd(scaled, sign), _mm_set1_pd(0.5));
+    const __m128i whole = _mm_cvttpd_epi32(_mm_add_pd(scaled, half));
+    out.x = _mm_cvtsi128_si32(whole);
+    out.y = _mm_cvtsi128_si32(_mm_srli_si128(whole, 4));
     return true;
-  };
-  for (const auto& element : path) {
-    if (const auto* move = std::get_if<el::MoveTo>(&element)) {
-      b.end_contour();
-      if (!to_fixed(m, move->p, v)) return false;
-      b.add(v, FT_CURVE_TAG_ON);
-      b.open = true;
-      b.start = b.current = move->p;
-    } else if (const auto* line = std::get_if<el::LineTo>(&element)) {
-      if (!begin_segment() || !to_fixed(m, line->p, v)) return false;
-      b.add(v, FT_CURVE_TAG_ON);
-      b.current = line->p;
-    } else if (const auto* quad = std::get_if<el::QuadTo>(&element)) {
-      if (!begin_segment() || !to_fixed(m, quad->p1, v)) return false;
-      b.add(v, FT_CURVE_TAG_CONIC);
-      if (!to_fixed(m, quad->p2, v)) return false;
-      b.add(v, FT_CURVE_TAG_ON);
-      b.current = quad->p2;
-    } else if (const auto* curve = std::get_if<el::CurveTo>(&element)) {
-      if (!begin_segment() || !to_fixed(m, curve->p1, v)) return false;
-      b.add(v, FT_CURVE_TAG_CUBIC);
-      if (!to_fixed(m, curve->p2, v)) return false;
-      b.add(v, FT_CURVE_TAG_CUBIC);
-      if (!to_fixed(m, curve->p3, v)) return false;
-      b.add(v, FT_CURVE_TAG_ON);
-      b.current = curve->p3;
-    } else {
-      b.end_contour();
-      b.current = b.start;
-    }
-    if (b.points.size() > kMaxPoints) return false;
+#else
+    const Point d = pdf_interpret::transform_point(m_, p);
+    if (!(std::abs(d.x) < kMaxCoordinate) || !(std::abs(d.y) < kMaxCoordinate)) return false;
+    // Rounded half away from zero by a truncating conversion, which needs no library call.
+    const auto fixed = [](double v) {
+      const double scaled = v * 64.0;
+      return static_cast<FT_Pos>(scaled + (scaled >= 0 ? 0.5 : -0.5));
+    };
+    out.x = fixed(d.x);
+    out.y = fixed(d.y);
+    return true;
+#endif
   }
-  b.end_contour();
+
+ private:
+#if defined(__SSE2__)
+  __m128d xs_;     // m[0], m[1]
+  __m128d ys_;     // m[2], m[3]
+  __m128d shift_;  // m[4], m[5]
+#else
+  pdf_interpret::Matrix m_;
+#endif
+};
+
+// The outline's points mapped by `m`; false when one is not finite or out of reach.
+bool map_points(const FlatOutline& outline, const pdf_interpret::Matrix& m, MappedPoints& mapped) {
+  const FixedMapping to_fixed(m);
+  const std::size_t count = outline.points.size();
+  if (mapped.points.size() < count) mapped.points.resize(count);
+  FT_Vector* out = mapped.points.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!to_fixed(outline.points[i], out[i])) return false;
+  }
+  FT_BBox box{std::numeric_limits<FT_Pos>::max(), std::numeric_limits<FT_Pos>::max(),
+              std::numeric_limits<FT_Pos>::min(), std::numeric_limits<FT_Pos>::min()};
+  for (std::size_t i = 0; i < count; ++i) {
+    box.xMin = std::min(box.xMin, out[i].x);
+    box.yMin = std::min(box.yMin, out[i].y);
+    box.xMax = std::max(box.xMax, out[i].x);
+    box.yMax = std::max(box.yMax, out[i].y);
+  }
+  mapped.box = box;
   return true;
 }
 
-struct SpanContext {
-  std::uint32_t source = 0;  // premultiplied 0xAARRGGBB
-  SpanTarget target;
-};
-
-void composite_spans(int y, int count, const FT_Span* spans, void* user) {
-  const auto& context = *static_cast<const SpanContext*>(user);
-  const SpanTarget& t = context.target;
-  if (y < t.y0 || y >= t.y1) return;
-  auto* row = reinterpret_cast<std::uint32_t*>(t.data + static_cast<std::ptrdiff_t>(y) * t.stride);
-  const std::uint32_t source = context.source;
-  const bool opaque = source >> 24 == 255;
-  for (int i = 0; i < count; ++i) {
-    const int x0 = std::max<int>(spans[i].x, t.x0);
-    const int x1 = std::min<int>(spans[i].x + spans[i].len, t.x1);
-    if (x0 >= x1) continue;
-    const std::uint32_t coverage = spans[i].coverage;
-    if (coverage == 255 && opaque) {
-      std::fill(row + x0, row + x1, source);
-      continue;
-    }
-    // Source over with the source scaled by the coverage.
-    const std::uint32_t scaled = mul_pair(source, coverage) | (mul_pair(source >> 8, coverage) << 8);
-    for (int x = x0; x < x1; ++x) row[x] = over(scaled, row[x]);
+// The pixels a tile's coverage is drawn into, from the rasteriser's 8-bit bitmap of it.
+void composite_tile(const SpanTarget& t, FT_Pos x, FT_Pos y, const FT_Bitmap& tile, std::uint32_t source) {
+  const int pitch = -tile.pitch;
+  // Rows are handed over padded to the bitmap's pitch (its padding is coverage 0, leaving those
+  // pixels be) when that stays inside the target box, so the pass has no short tail.
+  const int width = x + pitch <= t.x1 ? pitch : static_cast<int>(tile.width);
+  for (unsigned int r = 0; r < tile.rows; ++r) {
+    auto* row = reinterpret_cast<std::uint32_t*>(t.data + static_cast<std::ptrdiff_t>(y + r) * t.stride);
+    composite_coverage_row(row + x, tile.buffer + static_cast<std::ptrdiff_t>(r) * pitch, width, source);
   }
 }
 
@@ -165,45 +137,73 @@ void composite_spans(int y, int count, const FT_Span* spans, void* user) {
 
 bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m, const pdf_interpret::RgbaColor& color,
                const SpanTarget& target) {
-  FT_Library library = thread_library();
-  if (!library || !target.data) return false;
-  thread_local OutlineBuilder builder;
-  if (!build_outline(path, m, builder)) return false;
-  if (builder.contours.empty() || target.x0 >= target.x1 || target.y0 >= target.y1) return true;
-  SpanContext context;
-  context.target = target;
-  context.source = premultiplied_word(color);
-  if (context.source >> 24 == 0) return true;
+  thread_local FlatOutline flat;
+  flatten_outline(path, flat);
+  return span_fill(flat, m, color, target);
+}
 
+bool span_fill(const FlatOutline& flat, const pdf_interpret::Matrix& m, const pdf_interpret::RgbaColor& color,
+               const SpanTarget& target) {
+  FT_Library library = thread_library();
+  if (!library || !target.data || !flat.fits) return false;
+  thread_local MappedPoints mapped;
+  if (!map_points(flat, m, mapped)) return false;
+  if (flat.contours.empty() || target.x0 >= target.x1 || target.y0 >= target.y1) return true;
+  const std::uint32_t source = premultiplied_word(color);
+  if (source >> 24 == 0) return true;
+
+  // FreeType only reads the tags and contour ends.
   FT_Outline outline{};
-  outline.n_points = static_cast<short>(builder.points.size());
-  outline.n_contours = static_cast<short>(builder.contours.size());
-  outline.points = builder.points.data();
-  outline.tags = builder.tags.data();
-  outline.contours = builder.contours.data();
+  outline.n_points = static_cast<short>(flat.points.size());
+  outline.n_contours = static_cast<short>(flat.contours.size());
+  outline.points = mapped.points.data();
+  outline.tags = const_cast<char*>(flat.tags.data());
+  outline.contours = const_cast<short*>(flat.contours.data());
   outline.flags = FT_OUTLINE_NONE;
 
-  FT_Raster_Params params{};
-  params.source = &outline;
-  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-  params.gray_spans = composite_spans;
-  params.user = &context;
-  // The rasteriser sweeps the whole clip box band by band, decomposing the outline again for
+  // The rasteriser sweeps the whole bitmap band by band, decomposing the outline again for
   // each band: keep it to the pixels the outline's control box can touch.
-  const FT_BBox& box = builder.box;
+  const FT_BBox& box = mapped.box;
   const FT_BBox reach{std::max<FT_Pos>(target.x0, box.xMin >> 6), std::max<FT_Pos>(target.y0, box.yMin >> 6),
                       std::min<FT_Pos>(target.x1, (box.xMax + 63) >> 6),
                       std::min<FT_Pos>(target.y1, (box.yMax + 63) >> 6)};
   if (reach.xMin >= reach.xMax || reach.yMin >= reach.yMax) return true;
-  // Its fixed pool holds a few hundred pixel cells of one row, and a row wider than that with
-  // edges all along it (a long sloping sliver, a fill of many stripes) fails whole, drawing
-  // nothing. Cells left of the clip box fold into one and those right of it are dropped, so
-  // columns of kStrip pixels at a time always fit.
+  // Coverage comes as an 8-bit bitmap of a tile at a time, composited row by row in one pass
+  // (a callback per row of spans costs more than the spans). Its fixed pool holds a few hundred
+  // pixel cells of one row, and a row wider than that with edges all along it (a long sloping
+  // sliver, a fill of many stripes) fails whole, drawing nothing. Cells left of the tile fold
+  // into one and those right of it are dropped, so tiles kTile pixels wide always fit; their
+  // height keeps the bitmap small.
+  thread_local std::vector<std::uint8_t> coverage;
+  FT_Raster_Params params{};
+  params.source = &outline;
+  params.flags = FT_RASTER_FLAG_AA;
+  FT_Bitmap tile{};
+  tile.pixel_mode = FT_PIXEL_MODE_GRAY;
+  tile.num_grays = 256;
+  params.target = &tile;
+  // The outline is moved so that each tile's corner is its origin: whole pixels, so the
+  // coverage is what it would be in place.
+  FT_Pos at_x = 0;
+  FT_Pos at_y = 0;
   bool drawn = false;
-  for (FT_Pos x = reach.xMin; x < reach.xMax; x += kStrip) {
-    params.clip_box = {x, reach.yMin, std::min<FT_Pos>(x + kStrip, reach.xMax), reach.yMax};
-    if (FT_Outline_Render(library, &outline, &params) != 0 && !drawn) return false;
-    drawn = true;
+  for (FT_Pos y = reach.yMin; y < reach.yMax; y += kTile) {
+    for (FT_Pos x = reach.xMin; x < reach.xMax; x += kTile) {
+      FT_Outline_Translate(&outline, (at_x - x) * 64, (at_y - y) * 64);
+      at_x = x;
+      at_y = y;
+      tile.width = static_cast<unsigned int>(std::min<FT_Pos>(kTile, reach.xMax - x));
+      tile.rows = static_cast<unsigned int>(std::min<FT_Pos>(kTile, reach.yMax - y));
+      const auto pitch = (tile.width + 3) & ~3U;
+      // Negative: row 0 at the top, as device rows run.
+      tile.pitch = -static_cast<int>(pitch);
+      coverage.assign(std::size_t{pitch} * tile.rows, 0);
+      tile.buffer = coverage.data();
+      const bool failed = FT_Outline_Render(library, &outline, &params) != 0;
+      composite_tile(target, x, y, tile, source);
+      if (failed && !drawn) return false;
+      drawn = true;
+    }
   }
   return true;
 }

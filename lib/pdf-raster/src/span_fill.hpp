@@ -1,6 +1,6 @@
 #pragma once
 // Solid fills without Cairo: the path's coverage from FreeType's anti-aliasing outline
-// rasteriser, handed over as spans and composited straight into the ARGB32 pixels. Filling a
+// rasteriser, as 8-bit bitmaps of tiles composited straight into the ARGB32 pixels. Filling a
 // glyph this way costs a fraction of building a Cairo path and scan-converting it, and text is
 // most of what a page of a manual draws.
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "quirelet/pdf-interpret/colour_convert.hpp"
 #include "quirelet/pdf-interpret/path.hpp"
+#include "quirelet/pdf-raster/flat_outline.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -31,6 +32,10 @@ struct SpanTarget {
 // exact for a glyph's holes but folds the area of crossing edges wrongly under even-odd (a
 // star's points came out up to 41 levels off Cairo's), so even-odd fills stay with Cairo.
 [[nodiscard]] bool span_fill(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m,
+                             const pdf_interpret::RgbaColor& color, const SpanTarget& target);
+
+// The same for a path already flattened (a cached glyph's).
+[[nodiscard]] bool span_fill(const FlatOutline& outline, const pdf_interpret::Matrix& m,
                              const pdf_interpret::RgbaColor& color, const SpanTarget& target);
 
 }  // namespace quirelet::pdf_raster

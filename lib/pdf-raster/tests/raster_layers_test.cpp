@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../src/pixel_math.hpp"
 #include "../src/render_context.hpp"
 
 namespace quirelet::pdf_raster::test {
@@ -191,6 +193,46 @@ TEST(RasterLayers, BackgroundLaidUnderWhileConvertingMatchesPaintingItUnder) {
       }
     }
     EXPECT_EQ(out[0], out[1]) << background[0] << " " << background[3];
+  }
+}
+
+// Every alpha of a canvas word, blank words with stray colour bytes among them, in runs that
+// mix blank, opaque and partly covered words differently each row and end in a short tail: the
+// output is each word over the background by the per-pixel rule, red and blue swapped.
+TEST(RasterLayers, ConvertingOverTheBackgroundFollowsThePerPixelRule) {
+  constexpr int kWidth = 37;
+  constexpr int kHeight = 24;
+  const std::vector<pdf_interpret::RgbaColor> backgrounds{
+      {1, 1, 1, 1}, {0.3F, 0.6F, 0.1F, 1}, {0.5F, 0.5F, 0.5F, 0.5F}};
+  for (const auto& background : backgrounds) {
+    std::vector<std::uint8_t> canvas(std::size_t{kWidth} * kHeight * 4);
+    auto context = RenderContext::create(kWidth, kHeight, canvas);
+    ASSERT_NE(context, nullptr);
+    std::vector<std::uint32_t> words(std::size_t{kWidth} * kHeight);
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      state = state * 1103515245U + 12345U;
+      const std::uint32_t pick = (state >> 16) % 4;
+      const std::uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : static_cast<std::uint32_t>(i % 256);
+      // Channels at most alpha, but a blank word may hold anything.
+      const std::uint32_t limit = alpha == 0 ? 255 : alpha;
+      const std::uint32_t r = (state >> 8) % (limit + 1);
+      const std::uint32_t g = (state >> 4) % (limit + 1);
+      const std::uint32_t b = state % (limit + 1);
+      words[i] = (alpha << 24) | (r << 16) | (g << 8) | b;
+    }
+    std::memcpy(canvas.data(), words.data(), canvas.size());
+    std::vector<std::uint8_t> out(canvas.size());
+    ASSERT_TRUE(context->render_over(out, background));
+    const std::uint32_t under = premultiplied_word(background);
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      const std::uint32_t alpha = words[i] >> 24;
+      const std::uint32_t argb = alpha == 0 ? under : alpha == 255 ? words[i] : over(words[i], under);
+      const std::array<int, 4> expected{int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF),
+                                        int(argb >> 24)};
+      const std::array<int, 4> got{out[i * 4], out[i * 4 + 1], out[i * 4 + 2], out[i * 4 + 3]};
+      ASSERT_EQ(got, expected) << "pixel " << i << " word " << std::hex << words[i];
+    }
   }
 }
 

@@ -212,6 +212,45 @@ TEST(SpanFill, FullCoverageOfOpaqueColourIsExactAndNothingOutsideChanges) {
   }
 }
 
+// Device coordinates go to the rasteriser's grid of 1/64 pixel rounded half away from zero:
+// a fill with edges half-way between steps has the very pixels of one with its edges on the
+// step above, through a matrix that scales, shifts or swaps the axes. A step changes an edge
+// pixel by about four levels, so another rounding (to even, or down) shows.
+TEST(SpanFill, CoordinatesHalfWayBetweenGridStepsRoundAwayFromZero) {
+  constexpr double kStep = 1.0 / 64;
+  struct Case {
+    const char* name;
+    Path path;
+    Matrix matrix;
+    Path rounded;  // the same edges on the grid, drawn unmapped
+    Path other;    // the edges one step lower, which must differ
+  };
+  const std::vector<Case> cases{
+      {"half a step", rect(10 + 0.5 * kStep, 8, 30 + 2.5 * kStep, 20.5), pdf_interpret::kIdentityMatrix,
+       rect(10 + kStep, 8, 30 + 3 * kStep, 20.5), rect(10, 8, 30 + 2 * kStep, 20.5)},
+      {"scaled and shifted",
+       rect(2, 3, 7 + 0.5 * kStep, 9),
+       {2, 0, 0, 2, 1.0 + 0.5 * kStep, 0},
+       rect(5 + kStep, 6, 15 + 2 * kStep, 18),
+       rect(5, 6, 15 + kStep, 18)},
+      {"axes swapped",
+       rect(8, 10 + 0.5 * kStep, 20, 30),
+       {0, 1, -1, 0, 40, 0},
+       rect(10, 8, 30, 20),
+       rect(10, 8, 30 - kStep, 20)},
+  };
+  for (const auto& c : cases) {
+    auto mapped = canvas(0);
+    auto rounded = canvas(0);
+    auto other = canvas(0);
+    ASSERT_TRUE(span_fill(c.path, c.matrix, {0, 0, 0, 1}, whole(mapped))) << c.name;
+    ASSERT_TRUE(span_fill(c.rounded, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, whole(rounded))) << c.name;
+    ASSERT_TRUE(span_fill(c.other, pdf_interpret::kIdentityMatrix, {0, 0, 0, 1}, whole(other))) << c.name;
+    EXPECT_EQ(mapped, rounded) << c.name;
+    EXPECT_NE(mapped, other) << c.name;
+  }
+}
+
 TEST(SpanFill, KeepsToTheTargetBox) {
   auto pixels = canvas(0);
   SpanTarget target = whole(pixels);

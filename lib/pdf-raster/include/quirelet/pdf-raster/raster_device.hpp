@@ -63,7 +63,9 @@ class RasterDevice {
 
  private:
   // The drawing primitives the operations above share.
-  void fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, pdf_interpret::FillRule rule);
+  // `flat`, when given, is `path` flattened (a cached glyph's).
+  void fill_with_paint(const Path& path, const Matrix& transform, const Paint& paint, pdf_interpret::FillRule rule,
+                       const FlatOutline* flat = nullptr);
   void stroke_with_paint(const Path& path, const Matrix& transform, const Paint& paint,
                          const pdf_interpret::StrokeProps& stroke, bool glyph);
   // Sets the render context's paint for drawing `path` under the render context's current

@@ -9,6 +9,7 @@
 #include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/path.hpp"
 #include "quirelet/pdf-interpret/resource_cache.hpp"
+#include "quirelet/pdf-raster/flat_outline.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -27,8 +28,15 @@ struct GlyphCacheKeyHash {
   }
 };
 
-// Outlines in the glyph's 1000-unit em; none remembers a glyph the font cannot draw.
-using GlyphOutlineCache = std::unordered_map<GlyphCacheKey, std::optional<pdf_interpret::Path>, GlyphCacheKeyHash>;
+// A glyph's outline in its 1000-unit em: the path (stroked, or filled by Cairo) and the same
+// flattened for filling by the outline rasteriser.
+struct GlyphOutline {
+  pdf_interpret::Path path;
+  FlatOutline flat;
+};
+
+// Outlines by glyph; none remembers a glyph the font cannot draw.
+using GlyphOutlineCache = std::unordered_map<GlyphCacheKey, std::optional<GlyphOutline>, GlyphCacheKeyHash>;
 
 struct RenderCache {
   pdf_interpret::InterpreterCache interpreter_cache;

@@ -1,0 +1,28 @@
+#pragma once
+// A path as the outline rasteriser takes it, still in the path's own space: every point in
+// order with its tag (on the curve, or a quadratic or cubic control point) and the last point
+// of each contour. Mapping it to the device is then one pass over contiguous points, which is
+// what a glyph filled again and again at other places wants.
+#include <cstddef>
+#include <vector>
+
+#include "quirelet/pdf-interpret/path.hpp"
+
+namespace quirelet::pdf_raster {
+
+struct FlatOutline {
+  // More points than this do not fit the rasteriser's counts (shorts).
+  static constexpr std::size_t kMaxPoints = 32767;
+
+  std::vector<pdf_interpret::Point> points;
+  std::vector<char> tags;       // FreeType's curve tags, one per point
+  std::vector<short> contours;  // index of each contour's last point
+  bool fits = true;             // false: too many points, the arrays left empty
+};
+
+// `path` flattened into `out` (its arrays reused). Every subpath becomes a contour, closed or
+// not, and a segment after a close (or before any move) starts at the last subpath's start,
+// as it does for a PDF path.
+void flatten_outline(const pdf_interpret::Path& path, FlatOutline& out);
+
+}  // namespace quirelet::pdf_raster
