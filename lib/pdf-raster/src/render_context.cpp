@@ -189,6 +189,22 @@ std::optional<PixelBox> aligned_box(const Path& path, int width, int height) noe
   return PixelBox{*x0, *y0, *x1, *y1};
 }
 
+// The pixels a device-space clip rectangle covers whole, the target's edges counting as
+// covered beyond; none when the clip is no rectangle.
+std::optional<PixelBox> inner_box(const Path& path, int width, int height) noexcept {
+  const auto rect = pdf_interpret::path_to_rect(path);
+  if (!rect) return std::nullopt;
+  const double x0 = std::min(rect->x0, rect->x1);
+  const double x1 = std::max(rect->x0, rect->x1);
+  const double y0 = std::min(rect->y0, rect->y1);
+  const double y1 = std::max(rect->y0, rect->y1);
+  if (std::isnan(x0) || std::isnan(x1) || std::isnan(y0) || std::isnan(y1)) return std::nullopt;
+  const auto first = [](double v, int limit) { return static_cast<int>(std::clamp(std::ceil(v), 0.0, double(limit))); };
+  const auto end = [](double v, int limit) { return static_cast<int>(std::clamp(std::floor(v), 0.0, double(limit))); };
+  const PixelBox box{first(x0, width), first(y0, height), end(x1, width), end(y1, height)};
+  return box.empty() ? PixelBox{} : box;
+}
+
 }  // namespace
 
 cairo_operator_t cairo_operator_for(BlendMode mode) noexcept {
@@ -316,10 +332,19 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
   // Span positions are shorts.
   if (width_ > std::numeric_limits<short>::max() || height_ > std::numeric_limits<short>::max()) return false;
   PixelBox open{0, 0, width_, height_};
+  // A page whose size at the scale is fractional is clipped by a rectangle cutting through its
+  // last column and row of pixels: a fill that stays clear of them is drawn as if unclipped.
+  bool inside_only = false;
   for (const auto& layer : layers_) {
     if (layer.kind != LayerKind::Clip) continue;
-    if (!layer.aligned_clip) return false;
-    open = intersect(open, *layer.aligned_clip);
+    if (layer.aligned_clip) {
+      open = intersect(open, *layer.aligned_clip);
+    } else if (layer.inner_clip) {
+      open = intersect(open, *layer.inner_clip);
+      inside_only = true;
+    } else {
+      return false;
+    }
   }
   if (!usable_matrix(transform_)) return true;
   cairo_surface_t* surface = surface_.get();
@@ -329,7 +354,8 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
                           open.x0,
                           open.y0,
                           open.x1,
-                          open.y1};
+                          open.y1,
+                          inside_only};
   if (!(flat ? span_fill(*flat, transform_, *color, target) : span_fill(path, transform_, *color, target)))
     return false;
   if (!open.empty())
@@ -436,6 +462,7 @@ void RenderContext::push_clip(const Path& path, FillRule rule) {
   layer.kind = LayerKind::Clip;
   layer.bounds = intersect(clip_box(), all_points_finite(path) ? path_box(path) : PixelBox{});
   layer.aligned_clip = aligned_box(path, width_, height_);
+  if (!layer.aligned_clip) layer.inner_clip = inner_box(path, width_, height_);
   // Inside a group the clip may have to be applied again when the group's surface is made.
   if (groups_ > 0) {
     layer.clip_path = path;

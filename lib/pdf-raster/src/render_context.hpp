@@ -165,6 +165,10 @@ class RenderContext {
     // Clip: set when the clip is a rectangle on pixel edges, which a span fill can keep to by
     // itself.
     std::optional<PixelBox> aligned_clip;
+    // Clip: set when the clip is a rectangle whose sides cut through pixels, to the pixels it
+    // covers whole. It changes none of them, so a span fill that stays inside them may pass it
+    // by.
+    std::optional<PixelBox> inner_clip;
   };
   static constexpr std::size_t kNoLayer = static_cast<std::size_t>(-1);
 

@@ -148,6 +148,13 @@ bool span_fill(const FlatOutline& flat, const pdf_interpret::Matrix& m, const pd
   if (!library || !target.data || !flat.fits) return false;
   thread_local MappedPoints mapped;
   if (!map_points(flat, m, mapped)) return false;
+  if (target.inside_only && !flat.contours.empty()) {
+    const FT_BBox& box = mapped.box;
+    if ((box.xMin >> 6) < target.x0 || (box.yMin >> 6) < target.y0 || ((box.xMax + 63) >> 6) > target.x1 ||
+        ((box.yMax + 63) >> 6) > target.y1) {
+      return false;
+    }
+  }
   if (flat.contours.empty() || target.x0 >= target.x1 || target.y0 >= target.y1) return true;
   const std::uint32_t source = premultiplied_word(color);
   if (source >> 24 == 0) return true;

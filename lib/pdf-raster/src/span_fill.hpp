@@ -21,12 +21,16 @@ struct SpanTarget {
   int y0 = 0;
   int x1 = 0;
   int y1 = 0;
+  // The rectangle is what a clip cutting through pixels covers whole: a path reaching beyond
+  // it is left to the caller, undrawn.
+  bool inside_only = false;
 };
 
 // Fills `path` mapped by `m` with `color` (straight RGBA, 0..1) by the nonzero winding rule,
 // source over. False, with nothing drawn, when the path is out of this rasteriser's reach (too
 // many points, coordinates that do not fit its fixed-point grid): the caller then fills it the
-// usual way.
+// usual way; so too when the target asks for paths inside its rectangle and the path's control
+// points reach beyond it.
 //
 // Only nonzero: the rasteriser sums signed area per pixel before applying the rule, which is
 // exact for a glyph's holes but folds the area of crossing edges wrongly under even-odd (a

@@ -255,5 +255,35 @@ TEST(RasterLayers, RendersInPlaceWithTheBackgroundUnderneath) {
   EXPECT_EQ(at(60, 60), (std::array<int, 4>{255, 255, 255, 255}));
 }
 
+// A clip rectangle whose far sides cut through pixels, as a page's own clip does when its size
+// at the scale is fractional.
+TEST(RasterClips, FillsClearOfTheCutPixelsAreDrawnAsIfUnclipped) {
+  const auto draw = [](bool clipped, const Path& path) {
+    std::vector<std::uint8_t> pixels(std::size_t{kSide} * kSide * 4);
+    auto context = RenderContext::create(kSide, kSide, pixels);
+    EXPECT_NE(context, nullptr);
+    if (!context) return pixels;
+    if (clipped) context->push_clip(rect_path(-0.5, 0, 100.4, 110.6), FillRule::NonZero);
+    fill(*context, path, {0.8F, 0.1F, 0.3F, 0.9F});
+    if (clipped) context->pop_clip();
+    EXPECT_TRUE(context->render(pixels));
+    return pixels;
+  };
+  for (const Path& inside : {triangle_path(30.3, 40.6, 25.5), triangle_path(60.1, 70.2, 25.3)}) {
+    EXPECT_EQ(draw(true, inside), draw(false, inside));
+  }
+  // A fill over the cut pixels is clipped by coverage there, and not at all short of them.
+  const auto over = draw(true, rect_path(0, 0, kSide, kSide));
+  const auto alpha = [&](int x, int y) { return int(over[(std::size_t(y) * kSide + x) * 4 + 3]); };
+  EXPECT_EQ(alpha(99, 50), 230);
+  EXPECT_GT(alpha(100, 50), 60);
+  EXPECT_LT(alpha(100, 50), 140);
+  EXPECT_EQ(alpha(101, 50), 0);
+  EXPECT_GT(alpha(50, 110), 100);
+  EXPECT_LT(alpha(50, 110), 180);
+  EXPECT_EQ(alpha(50, 111), 0);
+  EXPECT_EQ(alpha(0, 0), 230);
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_raster::test
