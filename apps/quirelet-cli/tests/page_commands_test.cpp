@@ -71,13 +71,14 @@ TEST_F(PageCommands, PamHoldsTheHeaderAndEveryPixel) {
   const std::string image = file_text(path("small.pam"));
   ASSERT_EQ(image.rfind(header, 0), 0u) << image.substr(0, 80);
   ASSERT_EQ(image.size(), header.size() + 77u * 99u * 4u);
-  // The pixels are the drawn page itself: opaque everywhere, white at the corner, the text dark.
+  // The pixels are the drawn page itself: opaque everywhere, white at the corner, the text
+  // darker. At 9 dpi the 24-point line is three pixels tall, so no pixel of it is covered whole.
   const std::string_view pixels = std::string_view(image).substr(header.size());
   bool opaque = true;
   std::size_t dark = 0;
   for (std::size_t i = 0; i < pixels.size(); i += 4) {
     opaque = opaque && static_cast<unsigned char>(pixels[i + 3]) == 255;
-    if (static_cast<unsigned char>(pixels[i]) < 128) ++dark;
+    if (static_cast<unsigned char>(pixels[i]) < 192) ++dark;
   }
   EXPECT_TRUE(opaque);
   EXPECT_EQ(pixels.substr(0, 4), std::string(4, '\xff'));
