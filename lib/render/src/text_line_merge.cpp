@@ -192,35 +192,70 @@ bool ends_after(const LineShape& line, double left) noexcept {
   return right_edge(line.box) >= left;
 }
 
-// The lines as the single pass made them, sorted once by row, level and left edge with their
-// shapes beside them: most lines never change, and a search through them reads memory in order.
+// Where a line that can merge sorts in the grid: by row and level, then left edge.
+struct PlaceKey {
+  std::uint64_t key;  // row and level
+  float left;         // a float edge or minus infinity, so exact; sixteen bytes sort faster
+  std::uint32_t id;
+};
+
+// The lines in the grid's order of places, which the merging works in: the lines that may join
+// a line lie beside it there, where in list order (content order) the pieces of a page shown in
+// no order (a plot's dots) lie all over memory and nearly every test waited for one. Which pair
+// merges first is still decided by the list order, through each line's rank.
+struct PlacedLines {
+  std::vector<LineShape> shapes;     // by place
+  std::vector<std::uint32_t> rank;   // of each place: the line's index in the list
+  std::vector<std::uint32_t> place;  // of each index in the list
+  std::vector<PlaceKey> keys;        // of the lines that can merge, by place: ids 0, 1, ...
+};
+
+PlacedLines place_lines(const std::vector<LayoutLine>& lines) {
+  PlacedLines placed;
+  std::vector<PlaceKey>& keys = placed.keys;
+  keys.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (const auto place = place_of(lines[i])) {
+      keys.push_back(PlaceKey{level_key(place->row, place->level), static_cast<float>(place->left),
+                              static_cast<std::uint32_t>(i)});
+    }
+  }
+  std::ranges::sort(keys, [](const PlaceKey& a, const PlaceKey& b) {
+    return std::tie(a.key, a.left, a.id) < std::tie(b.key, b.left, b.id);
+  });
+  placed.shapes.reserve(lines.size());
+  placed.rank.reserve(lines.size());
+  constexpr std::uint32_t kUnplaced = 0xffffffffU;
+  placed.place.assign(lines.size(), kUnplaced);
+  const auto add = [&](std::size_t i) {
+    placed.place[i] = static_cast<std::uint32_t>(placed.shapes.size());
+    placed.rank.push_back(static_cast<std::uint32_t>(i));
+    placed.shapes.push_back(lines[i]);
+  };
+  for (PlaceKey& key : keys) {
+    add(key.id);
+    key.id = placed.place[key.id];
+  }
+  // Lines that can never merge go last; they are never looked at.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (placed.place[i] == kUnplaced) add(i);
+  }
+  return placed;
+}
+
+// The lines as the single pass made them, by place: most lines never change, and a search
+// through them reads memory in order. A line's entry is its place; it stands for the line until
+// the line changes, which drops it, so the shape of a present entry is the line's own.
 class FirstLines {
  public:
-  explicit FirstLines(const std::vector<LayoutLine>& lines) : position_(lines.size(), kAbsent) {
-    struct Key {
-      std::uint64_t key;  // row and level
-      float left;         // a float edge or minus infinity, so exact; sixteen bytes sort faster
-      std::uint32_t id;
-    };
-    std::vector<Key> keys;
-    keys.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (const auto place = place_of(lines[i])) {
-        keys.push_back(
-            Key{level_key(place->row, place->level), static_cast<float>(place->left), static_cast<std::uint32_t>(i)});
-        classes_.add(class_of(place->row));
-      }
-    }
-    std::ranges::sort(
-        keys, [](const Key& a, const Key& b) { return std::tie(a.key, a.left, a.id) < std::tie(b.key, b.left, b.id); });
-    entries_.reserve(keys.size());
+  // `keys` are those of the first lines of `lines`, by place.
+  FirstLines(const std::vector<LineShape>& lines, const std::vector<PlaceKey>& keys) : lines_(lines) {
     lefts_.reserve(keys.size());
-    for (const Key& key : keys) {
-      position_[key.id] = static_cast<std::uint32_t>(entries_.size());
-      entries_.push_back(Entry{key.left, lines[key.id], key.id});
+    for (const PlaceKey& key : keys) {
       lefts_.push_back(key.left);
+      classes_.add(class_of(key.key));
     }
-    skip_.resize(entries_.size() + 1);
+    skip_.resize(lefts_.size() + 1);
     std::iota(skip_.begin(), skip_.end(), std::uint32_t{0});
     // The directory: per row and level, where its lines start and end; per row, its levels.
     // It is sized by the entries it holds, not by the lines: a page of a million dots has a few
@@ -236,7 +271,7 @@ class FirstLines {
       std::size_t j = i;
       while (j < keys.size() && keys[j].key == keys[i].key) ++j;
       double longest = 0;
-      for (std::size_t k = i; k < j; ++k) longest = std::max(longest, length_of(entries_[k].shape));
+      for (std::size_t k = i; k < j; ++k) longest = std::max(longest, length_of(lines_[k]));
       slots_[slot_index(keys[i].key)] =
           Slot{keys[i].key, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), true, longest};
       const int level = static_cast<int>(keys[i].key >> 42 & 63);
@@ -248,18 +283,14 @@ class FirstLines {
     }
   }
 
-  [[nodiscard]] std::size_t size() const noexcept { return entries_.size(); }
+  [[nodiscard]] std::size_t size() const noexcept { return lefts_.size(); }
   [[nodiscard]] const HeightClasses& classes() const noexcept { return classes_; }
-  [[nodiscard]] std::uint32_t id_at(std::size_t i) const noexcept { return entries_[i].id; }
-  [[nodiscard]] const LineShape& shape_at(std::size_t i) const noexcept { return entries_[i].shape; }
 
-  void prefetch(std::uint32_t id) const noexcept { __builtin_prefetch(&position_[id]); }
+  void prefetch(std::uint32_t id) const noexcept { __builtin_prefetch(&skip_[id]); }
 
   // The line changed or went: its entry no longer stands for it, and searches step over it.
   void drop(std::uint32_t id) {
-    if (position_[id] == kAbsent) return;
-    skip_[position_[id]] = position_[id] + 1;
-    position_[id] = kAbsent;
+    if (id < lefts_.size() && skip_[id] == id) skip_[id] = id + 1;
   }
 
   // Calls `visit(id, shape)` with the lines of the row within reach, until one returns true.
@@ -278,11 +309,6 @@ class FirstLines {
   }
 
  private:
-  struct Entry {
-    double left;
-    LineShape shape;
-    std::uint32_t id;
-  };
   struct Slot {
     std::uint64_t key = 0;
     std::uint32_t begin = 0;  // the mask of levels in a row's mask entry
@@ -290,8 +316,6 @@ class FirstLines {
     bool used = false;
     double longest = 0;  // the greatest length of the lines of a row and level
   };
-  static constexpr std::uint32_t kAbsent = 0xffffffffU;
-
   template <typename Visit>
   bool visit_level(std::uint64_t row, int level, const Reach& reach, Visit& visit) const {
     const Slot& slot = slots_[slot_index(level_key(row, level))];
@@ -300,9 +324,9 @@ class FirstLines {
     const double from = std::max(reach.left - back, reach.floor);
     const auto first = std::lower_bound(lefts_.begin() + slot.begin, lefts_.begin() + slot.end, from);
     for (auto i = next_present(static_cast<std::uint32_t>(first - lefts_.begin()));
-         i < slot.end && entries_[i].left <= reach.right; i = next_present(i + 1)) {
-      const LineShape& shape = entries_[i].shape;
-      if (ends_after(shape, reach.left) && reach.in_band(centre_y(shape.box)) && visit(entries_[i].id, shape)) {
+         i < slot.end && lefts_[i] <= reach.right; i = next_present(i + 1)) {
+      const LineShape& shape = lines_[i];
+      if (ends_after(shape, reach.left) && reach.in_band(centre_y(shape.box)) && visit(i, shape)) {
         return true;
       }
     }
@@ -327,13 +351,12 @@ class FirstLines {
     return root;
   }
 
-  std::vector<Entry> entries_;
+  const std::vector<LineShape>& lines_;
   // The left edges of the entries again, close together: a search finds its start in a row of
   // thousands of lines (a band across a page of dots) from a few lines of memory.
   std::vector<double> lefts_;
   HeightClasses classes_;
   std::vector<Slot> slots_;
-  std::vector<std::uint32_t> position_;      // of each line's entry, kAbsent once dropped
   mutable std::vector<std::uint32_t> skip_;  // entry -> itself while present, else onwards
 };
 
@@ -417,9 +440,10 @@ class GrownLines {
 // All lines that can merge: those as first made, and those grown since.
 class LineGrid {
  public:
-  explicit LineGrid(const std::vector<LayoutLine>& lines) : lines_(lines), first_(lines) {}
+  explicit LineGrid(const PlacedLines& placed) : lines_(placed.shapes), first_(placed.shapes, placed.keys) {}
 
   [[nodiscard]] const FirstLines& first_lines() const noexcept { return first_; }
+  [[nodiscard]] const LineShape& shape(std::uint32_t id) const noexcept { return lines_[id]; }
 
   void erase(std::uint32_t id) {
     first_.drop(id);
@@ -445,7 +469,7 @@ class LineGrid {
   template <typename Visit>
   bool until_near(const LineShape& line, const Reach& reach, Visit&& visit) const {
     if (!can_merge(line)) return false;
-    const auto grown = [&](std::uint32_t id) { return visit(id, static_cast<const LineShape&>(lines_[id])); };
+    const auto grown = [&](std::uint32_t id) { return visit(id, lines_[id]); };
     HeightClasses classes = first_.classes();
     classes.add(grown_.classes());
     return for_each_row_near(line, reach, classes, [&](std::uint64_t row, const Reach&) {
@@ -454,7 +478,7 @@ class LineGrid {
   }
 
  private:
-  const std::vector<LayoutLine>& lines_;
+  const std::vector<LineShape>& lines_;
   FirstLines first_;
   GrownLines grown_;
 };
@@ -504,20 +528,16 @@ class DoubtfulRows {
   std::vector<std::vector<std::uint64_t>> levels_;  // the bits of the rows first, the summaries above
 };
 
-// The rows that some line joins before any merge, found in the order of the sorted lines.
-std::vector<std::uint32_t> rows_with_partners(const LineGrid& grid, std::size_t count) {
-  std::vector<bool> joins(count, false);
-  const FirstLines& first = grid.first_lines();
-  for (std::size_t i = 0; i < first.size(); ++i) {
-    const std::uint32_t a = first.id_at(i);
-    const LineShape& shape = first.shape_at(i);
-    joins[a] = grid.until_near(shape, reach_around(shape), [&](std::uint32_t x, const LineShape& other) {
-      return x != a && lines_merge(shape, other);
-    });
-  }
+// The ranks of the rows that some line joins before any merge, found in the order of places.
+std::vector<std::uint32_t> rows_with_partners(const LineGrid& grid, const std::vector<std::uint32_t>& rank) {
   std::vector<std::uint32_t> rows;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (joins[i]) rows.push_back(static_cast<std::uint32_t>(i));
+  const FirstLines& first = grid.first_lines();
+  for (std::uint32_t a = 0; a < first.size(); ++a) {
+    const LineShape& shape = grid.shape(a);
+    if (grid.until_near(shape, reach_around(shape),
+                        [&](std::uint32_t x, const LineShape& other) { return x != a && lines_merge(shape, other); })) {
+      rows.push_back(rank[a]);
+    }
   }
   return rows;
 }
@@ -540,19 +560,21 @@ class Absorptions {
     links.last_child = other;
   }
 
-  // Appends to each line the glyphs of the lines it absorbed.
-  void gather(std::vector<LayoutLine>& lines, const std::vector<bool>& alive) const {
+  // Appends to each line the glyphs of the lines it absorbed; the links are by place.
+  void gather(std::vector<LayoutLine>& lines, const std::vector<std::uint32_t>& rank,
+              const std::vector<bool>& alive) const {
     std::vector<std::uint32_t> stack;
-    for (std::size_t a = 0; a < lines.size(); ++a) {
+    for (std::size_t a = 0; a < links_.size(); ++a) {
       if (!alive[a] || links_[a].first_child == kNone) continue;
-      std::vector<std::size_t>& glyphs = lines[a].glyphs;
+      std::vector<std::size_t>& glyphs = lines[rank[a]].glyphs;
       stack.assign(1, links_[a].first_child);
       while (!stack.empty()) {
         const std::uint32_t x = stack.back();
         stack.pop_back();
         if (x == kNone) continue;
-        glyphs.insert(glyphs.end(), lines[x].glyphs.begin(), lines[x].glyphs.end());
-        lines[x].glyphs = {};
+        std::vector<std::size_t>& absorbed = lines[rank[x]].glyphs;
+        glyphs.insert(glyphs.end(), absorbed.begin(), absorbed.end());
+        absorbed = {};
         stack.push_back(links_[x].next_sibling);
         stack.push_back(links_[x].first_child);
       }
@@ -569,7 +591,7 @@ class Absorptions {
   std::vector<Links> links_;
 };
 
-void absorb(LayoutLine& target, const LayoutLine& other) {
+void absorb(LineShape& target, const LineShape& other) {
   widen(target.box, other.box);
   target.height = std::max(target.height, other.height);
   target.first = std::min(target.first, other.first);
@@ -611,25 +633,31 @@ bool any_reversed(const std::vector<LayoutLine>& lines) noexcept {
 
 // The lines that join one line, kept between the searches from it: a page-wide line that
 // absorbs the pieces of its band one at a time would otherwise test the whole band again for
-// each. The kept ids hold every line that joins it now: those found by a full search, less those
-// merged since, plus every line that grew since and every line in the stretches beside the ends
-// of its own growth that joins it then. Each is tested again when it comes up, so a kept id that
-// stopped joining only costs that test; a line that does not join it can only come to by one of
-// the two changes, which add it anew.
+// each. The kept lines hold every line that joins it now: those found by a full search, less
+// those merged since, plus every line that grew since and every line in the stretches beside the
+// ends of its own growth that joins it then. Each is tested again when it comes up, so a kept
+// line that stopped joining only costs that test; a line that does not join it can only come to
+// by one of the two changes, which add it anew. Lines are held by place, in list order: each as
+// its rank above its place, so that plain integers order them.
 class Joiners {
  public:
-  // The smallest line other than `a` that `a` joins, or `none`.
-  std::size_t first(std::size_t a, const std::vector<LayoutLine>& lines, const std::vector<bool>& alive,
+  explicit Joiners(const std::vector<std::uint32_t>& rank) : rank_(rank) {}
+
+  // The first line in list order other than `a` that `a` joins, or `none`; lines by place.
+  std::size_t first(std::size_t a, const std::vector<LineShape>& lines, const std::vector<bool>& alive,
                     const LineGrid& grid, std::size_t none) {
-    const auto joins = [&](std::uint32_t x) { return x != a && alive[x] && lines_merge(lines[a], lines[x]); };
+    const auto joins = [&](std::uint64_t x) {
+      const auto place = place_of_ranked(x);
+      return place != a && alive[place] && lines_merge(lines[a], lines[place]);
+    };
     if (line_ != a) {
       found_.clear();
       std::size_t visited = 0;
       grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
         ++visited;
-        if (x != a && lines_merge(lines[a], other)) found_.push_back(x);
+        if (x != a && lines_merge(lines[a], other)) found_.push_back(ranked(x));
       });
-      if (visited < kWorthKeeping) return found_.empty() ? none : *std::ranges::min_element(found_);
+      if (visited < kWorthKeeping) return found_.empty() ? none : place_of_ranked(*std::ranges::min_element(found_));
       std::ranges::sort(found_);
       kept_.swap(found_);
       next_ = 0;
@@ -638,21 +666,23 @@ class Joiners {
     }
     while (next_ < kept_.size() && !joins(kept_[next_])) ++next_;
     while (!added_.empty() && !joins(added_.top())) added_.pop();
-    std::size_t best = none;
+    std::uint64_t best = std::numeric_limits<std::uint64_t>::max();
     if (next_ < kept_.size()) best = kept_[next_];
     // The kept line after it is most often the one tested next time, after this merge.
     if (next_ + 1 < kept_.size()) {
-      __builtin_prefetch(&lines[kept_[next_ + 1]]);
-      grid.first_lines().prefetch(kept_[next_ + 1]);
+      __builtin_prefetch(&lines[place_of_ranked(kept_[next_ + 1])]);
+      grid.first_lines().prefetch(place_of_ranked(kept_[next_ + 1]));
     }
-    if (!added_.empty()) best = std::min<std::size_t>(best, added_.top());
-    return best;
+    if (!added_.empty()) best = std::min(best, added_.top());
+    return best == std::numeric_limits<std::uint64_t>::max() ? none : place_of_ranked(best);
   }
 
-  // Takes `found`, every line that line `a` joins as it is now, in place of a full search.
-  void seed(std::size_t a, std::vector<std::uint32_t>& found) {
-    std::ranges::sort(found);
-    kept_.swap(found);
+  // Takes `found`, every line (by place) that line `a` joins as it is now, in place of a full
+  // search.
+  void seed(std::size_t a, const std::vector<std::uint32_t>& found) {
+    kept_.clear();
+    for (const std::uint32_t x : found) kept_.push_back(ranked(x));
+    std::ranges::sort(kept_);
     next_ = 0;
     added_ = {};
     line_ = a;
@@ -661,19 +691,21 @@ class Joiners {
   // Line `grown` absorbed line `gone`.
   void merged(std::size_t grown, std::size_t gone) {
     if (line_ == gone) forget();
-    if (line_ != kNone && line_ != grown) added_.push(static_cast<std::uint32_t>(grown));
+    if (line_ != kNone && line_ != grown) added_.push(ranked(static_cast<std::uint32_t>(grown)));
   }
   // A line in the stretches beside the ends of `grown`'s growth that `grown` joins.
   void beside(std::size_t grown, std::uint32_t x) {
-    if (line_ == grown) added_.push(x);
-  }
-  void forget_line(std::size_t line) {
-    if (line_ == line) forget();
+    if (line_ == grown) added_.push(ranked(x));
   }
 
  private:
   static constexpr std::size_t kWorthKeeping = 64;  // lines looked at by a search
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+  [[nodiscard]] std::uint64_t ranked(std::uint32_t place) const noexcept {
+    return std::uint64_t{rank_[place]} << 32 | place;
+  }
+  static std::uint32_t place_of_ranked(std::uint64_t x) noexcept { return static_cast<std::uint32_t>(x); }
 
   void forget() {
     line_ = kNone;
@@ -681,44 +713,50 @@ class Joiners {
     added_ = {};
   }
 
+  const std::vector<std::uint32_t>& rank_;
   std::size_t line_ = kNone;
-  std::vector<std::uint32_t> kept_;  // ascending, from next_ on
+  std::vector<std::uint64_t> kept_;  // ascending, from next_ on
   std::size_t next_ = 0;
-  std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> added_;
-  std::vector<std::uint32_t> found_;
+  std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<>> added_;
+  std::vector<std::uint64_t> found_;
 };
 
 }  // namespace
 
 void merge_lines(std::vector<LayoutLine>& lines) {
   const std::size_t count = lines.size();
-  LineGrid grid(lines);
+  PlacedLines placed = place_lines(lines);
+  std::vector<LineShape>& shapes = placed.shapes;
+  const std::vector<std::uint32_t>& rank = placed.rank;
+  LineGrid grid(placed);
+  // Lines are by place from here on, but doubtful rows by rank: the first in list order is next.
   std::vector<bool> alive(count, true);
-  DoubtfulRows doubtful(rows_with_partners(grid, count), count);
+  DoubtfulRows doubtful(rows_with_partners(grid, rank), count);
+  const auto doubt = [&](std::size_t x) { doubtful.push(rank[x]); };
   const bool stretches_suffice = !any_reversed(lines);
-  Joiners joiners;
+  Joiners joiners(rank);
   std::vector<std::uint32_t> a_joins;
   Absorptions absorptions(count);
   while (const std::optional<std::size_t> next = doubtful.pop()) {
-    const std::size_t a = *next;
+    const std::size_t a = placed.place[*next];
     if (!alive[a]) continue;
-    const std::size_t b = joiners.first(a, lines, alive, grid, count);
+    const std::size_t b = joiners.first(a, shapes, alive, grid, count);
     if (b == count) continue;  // clean until a line near it changes
-    const LineShape before = lines[a];
+    const LineShape before = shapes[a];
     grid.erase(static_cast<std::uint32_t>(a));
     grid.erase(static_cast<std::uint32_t>(b));
-    absorb(lines[a], lines[b]);
+    absorb(shapes[a], shapes[b]);
     absorptions.record(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b));
     alive[b] = false;
     grid.insert_grown(static_cast<std::uint32_t>(a));
-    doubtful.push(a);
+    doubt(a);
     joiners.merged(a, b);
-    if (stretches_suffice && grew_along_band(before, lines[a])) {
-      for (const Reach& stretch : stretches_beside_ends(before, lines[a])) {
-        grid.for_each_near(lines[a], stretch, [&](std::uint32_t x, const LineShape& other) {
+    if (stretches_suffice && grew_along_band(before, shapes[a])) {
+      for (const Reach& stretch : stretches_beside_ends(before, shapes[a])) {
+        grid.for_each_near(shapes[a], stretch, [&](std::uint32_t x, const LineShape& other) {
           if (x == a) return;
-          if (lines_merge(other, lines[a])) doubtful.push(x);
-          if (lines_merge(lines[a], other)) joiners.beside(a, x);
+          if (lines_merge(other, shapes[a])) doubt(x);
+          if (lines_merge(shapes[a], other)) joiners.beside(a, x);
         });
       }
       continue;
@@ -726,17 +764,23 @@ void merge_lines(std::vector<LayoutLine>& lines) {
     // One search both ways: the lines that now join a, and those a joins, which the search
     // from a when it comes up again would otherwise find a second time.
     a_joins.clear();
-    grid.for_each_near(lines[a], [&](std::uint32_t x, const LineShape& other) {
+    grid.for_each_near(shapes[a], [&](std::uint32_t x, const LineShape& other) {
       if (x == a) return;
-      if (lines_merge(other, lines[a])) doubtful.push(x);
-      if (lines_merge(lines[a], other)) a_joins.push_back(x);
+      if (lines_merge(other, shapes[a])) doubt(x);
+      if (lines_merge(shapes[a], other)) a_joins.push_back(x);
     });
     joiners.seed(a, a_joins);
   }
-  absorptions.gather(lines, alive);
+  absorptions.gather(lines, rank, alive);
+  std::vector<bool> kept_lines(count, false);
+  for (std::size_t p = 0; p < count; ++p) {
+    if (!alive[p]) continue;
+    static_cast<LineShape&>(lines[rank[p]]) = shapes[p];
+    kept_lines[rank[p]] = true;
+  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!alive[i]) continue;
+    if (!kept_lines[i]) continue;
     if (kept != i) lines[kept] = std::move(lines[i]);
     ++kept;
   }
