@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/platform/file_map.hpp"
 
 namespace quirelet::cli {
 
@@ -61,6 +63,22 @@ void print_error_line(std::string_view text);
 
 // The whole file, or "{path}: {error}".
 [[nodiscard]] std::expected<base::SharedBytes, CliError> read_input_file(const std::string& path);
+
+// The input of a command that only reads it: a regular file is mapped, so that one page of a
+// long document reads little of it, anything else is read whole.
+class InputFile {
+ public:
+  [[nodiscard]] static std::expected<InputFile, CliError> open(const std::string& path);
+  [[nodiscard]] const base::SharedBytes& bytes() const noexcept { return bytes_; }
+  // "{path}: the file changed while it was read" when another program shrank the mapped file
+  // and the bytes read past its new end were zeros.
+  [[nodiscard]] CommandResult unchanged() const;
+
+ private:
+  std::string path_;
+  base::SharedBytes bytes_;
+  std::shared_ptr<const platform::MappedFile> mapping_;
+};
 // Writes the file whole in place; the system error of a failure.
 [[nodiscard]] std::error_code write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes);
 // Writes the file whole in place, or "{path}: {error}".

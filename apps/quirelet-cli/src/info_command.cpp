@@ -71,10 +71,11 @@ CommandResult run_info(Words words) {
   const std::vector<std::string> positional = positional_words(words);
   if (positional.empty()) return std::unexpected(CliError::message("info: missing file"));
   const std::string& path = positional.front();
-  auto bytes = read_input_file(path);
-  if (!bytes) return std::unexpected(bytes.error());
+  const auto input = InputFile::open(path);
+  if (!input) return std::unexpected(input.error());
   const std::optional<std::string> password = option_value(words, "--password");
-  const auto inspection = render::inspect_document(std::move(*bytes), base::optional_byte_view(password));
+  const auto inspection = render::inspect_document(input->bytes(), base::optional_byte_view(password));
+  if (auto unchanged = input->unchanged(); !unchanged) return unchanged;
   if (!inspection) return std::unexpected(CliError::message(inspection.error().describe()));
   return print_line(summary_of(*inspection, path).dump(2));
 }

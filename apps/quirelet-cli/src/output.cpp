@@ -9,6 +9,7 @@
 
 #include "cli.hpp"
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/platform/file_map.hpp"
 #include "quirelet/platform/file_read.hpp"
 
 namespace quirelet::cli {
@@ -72,6 +73,30 @@ std::expected<base::SharedBytes, CliError> read_input_file(const std::string& pa
   auto bytes = platform::read_file(path);
   if (!bytes) return std::unexpected(path_error(path, bytes.error().value()));
   return base::SharedBytes(std::move(*bytes));
+}
+
+std::expected<InputFile, CliError> InputFile::open(const std::string& path) {
+  InputFile input;
+  input.path_ = path;
+  auto mapped = platform::MappedFile::open(path);
+  if (mapped) {
+    const std::span<const std::uint8_t> bytes = (*mapped)->bytes();
+    input.mapping_ = std::move(*mapped);
+    input.bytes_ = base::SharedBytes(input.mapping_, bytes);
+    return input;
+  }
+  // Missing files and folders fail as a read of them does; pipes, devices and a full table of
+  // mappings are read whole.
+  auto bytes = read_input_file(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  input.bytes_ = std::move(*bytes);
+  return input;
+}
+
+CommandResult InputFile::unchanged() const {
+  if (mapping_ && mapping_->changed())
+    return std::unexpected(CliError::message(path_ + ": the file changed while it was read"));
+  return {};
 }
 
 std::error_code write_whole_file(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces) {

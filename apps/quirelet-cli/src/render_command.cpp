@@ -122,14 +122,15 @@ CommandResult run_render(Words words) {
   if (!format)
     return std::unexpected(CliError::message("render: --out " + *out + ": use a .png, .jpg, .tif or .pam name"));
 
-  auto bytes = read_input_file(positional.front());
-  if (!bytes) return std::unexpected(bytes.error());
-  render::RenderDocument document = open_one_page_document(*bytes, option_value(words, "--password"), page - 1);
+  const auto input = InputFile::open(positional.front());
+  if (!input) return std::unexpected(input.error());
+  render::RenderDocument document = open_one_page_document(input->bytes(), option_value(words, "--password"), page - 1);
   // The scale is passed on unchecked; the render service decides what a zero or negative one draws.
   render::RenderRequest request;
   request.page = page - 1;
   request.scale = *dpi / 72.0F;
   const render::RenderResult result = document.run_job(request);
+  if (auto unchanged = input->unchanged(); !unchanged) return unchanged;
   if (result.error) return std::unexpected(CliError::message(*result.error));
 
   const std::span<const std::uint8_t> pixels(reinterpret_cast<const std::uint8_t*>(result.pixels.data()),

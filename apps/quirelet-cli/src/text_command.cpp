@@ -98,24 +98,26 @@ CommandResult run_text(Words words) {
   if (positional.empty()) return std::unexpected(CliError::message("text: missing file"));
   const auto page = requested_page(words);
   if (!page) return std::unexpected(page.error());
-  auto bytes = read_input_file(positional.front());
-  if (!bytes) return std::unexpected(bytes.error());
+  const auto input = InputFile::open(positional.front());
+  if (!input) return std::unexpected(input.error());
+  const base::SharedBytes& bytes = input->bytes();
   const std::optional<std::string> password = option_value(words, "--password");
-  render::RenderDocument document = open_page_document(*bytes, password);
+  render::RenderDocument document = open_page_document(bytes, password);
 
   std::vector<std::uint64_t> pages;
   if (*page) {
     if (!document.is_parsed()) {
-      if (auto checked = page_count(document, *bytes, password); !checked) return std::unexpected(checked.error());
+      if (auto checked = page_count(document, bytes, password); !checked) return std::unexpected(checked.error());
     }
     pages.push_back(**page);
   } else {
-    const auto count = page_count(document, *bytes, password);
+    const auto count = page_count(document, bytes, password);
     if (!count) return std::unexpected(count.error());
     for (std::uint64_t n = 1; n <= *count; ++n) pages.push_back(n);
   }
 
-  const std::vector<PageReading> readings = read_pages(document, *bytes, password, pages);
+  const std::vector<PageReading> readings = read_pages(document, bytes, password, pages);
+  if (auto unchanged = input->unchanged(); !unchanged) return unchanged;
   std::string failed;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (readings[i].error) {

@@ -1,8 +1,11 @@
 // Whole files read into memory: their bytes, a limit, folders and missing files, and a source
-// whose size the system does not know ahead (a pipe).
+// whose size the system does not know ahead (a pipe); and files mapped, also one that another
+// program shrinks under the mapping.
 #include "quirelet/platform/file_read.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "quirelet/platform/file_map.hpp"
 
 namespace quirelet::platform {
 namespace {
@@ -92,6 +97,80 @@ TEST(FileRead, ReadsASourceOfUnknownSizeToItsEnd) {
   writer.join();
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(*read, content);
+}
+
+TEST(FileMap, MapsRegularFilesAndRefusesTheRest) {
+  const Folder folder;
+  const std::vector<std::uint8_t> content = pattern_bytes(300'000);
+  const auto mapped = MappedFile::open(folder.file("content.bin", content));
+  ASSERT_TRUE(mapped.has_value()) << mapped.error().message();
+  EXPECT_EQ(std::vector<std::uint8_t>((*mapped)->bytes().begin(), (*mapped)->bytes().end()), content);
+  EXPECT_FALSE((*mapped)->changed());
+  const auto empty = MappedFile::open(folder.file("empty", {}));
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_TRUE((*empty)->bytes().empty());
+
+  const std::string pipe = (folder.path() / "pipe").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Opened for writing too, so that opening it to read does not wait for a writer.
+  const int keep_open = ::open(pipe.c_str(), O_RDWR);
+  struct Case {
+    std::string path;
+    int error;
+  };
+  for (const Case& c :
+       {Case{folder.path().string(), EISDIR}, Case{(folder.path() / "missing").string(), ENOENT}, Case{pipe, ENODEV}}) {
+    SCOPED_TRACE(c.path);
+    const auto refused = MappedFile::open(c.path);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().value(), c.error);
+  }
+  ::close(keep_open);
+}
+
+// Another program truncating the file: reads past the new end give zeros instead of a bus error,
+// the bytes before it stay, and the mapping says the file changed. Several mappings at once
+// each keep their own state, and the slots of closed ones are taken again.
+TEST(FileMap, AFileShrunkUnderTheMappingReadsZerosAndSaysSo) {
+  const Folder folder;
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::vector<std::uint8_t> content = pattern_bytes(5 * page + 100);
+  const std::string shrunk_path = folder.file("shrunk.bin", content);
+  for (int round = 0; round < 100; ++round) {  // more than the slots of mappings
+    const auto kept = MappedFile::open(folder.file("kept.bin", content));
+    const auto shrunk = MappedFile::open(shrunk_path);
+    ASSERT_TRUE(kept.has_value() && shrunk.has_value());
+    const std::span<const std::uint8_t> bytes = (*shrunk)->bytes();
+    ASSERT_EQ(::truncate(shrunk_path.c_str(), static_cast<off_t>(page)), 0);
+    const volatile std::uint8_t* read = bytes.data();
+    EXPECT_EQ(read[3 * page + 5], 0);
+    EXPECT_EQ(read[bytes.size() - 1], 0);
+    EXPECT_EQ(read[page - 1], content[page - 1]);
+    EXPECT_TRUE((*shrunk)->changed());
+    EXPECT_FALSE((*kept)->changed());
+    EXPECT_EQ((*kept)->bytes()[3 * page + 5], content[3 * page + 5]);
+    std::FILE* restore = std::fopen(shrunk_path.c_str(), "wb");
+    std::fwrite(content.data(), 1, content.size(), restore);
+    std::fclose(restore);
+  }
+}
+
+// A bus error outside every mapping still ends the process as it would have.
+TEST(FileMapDeathTest, OtherBusErrorsStillEndTheProcess) {
+  const Folder folder;
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::string mapped_path = folder.file("mapped.bin", pattern_bytes(page));
+  const std::string other_path = folder.file("other.bin", pattern_bytes(4 * page));
+  EXPECT_DEATH(
+      {
+        const auto mapped = MappedFile::open(mapped_path);
+        const int fd = ::open(other_path.c_str(), O_RDONLY);
+        void* other = ::mmap(nullptr, 4 * page, PROT_READ, MAP_PRIVATE, fd, 0);
+        static_cast<void>(::truncate(other_path.c_str(), 0));
+        const volatile std::uint8_t* read = static_cast<const std::uint8_t*>(other);
+        std::fprintf(stderr, "%d\n", read[2 * page]);
+      },
+      "");
 }
 
 }  // namespace

@@ -14,14 +14,18 @@ class SharedBytes {
  public:
   SharedBytes() = default;
   // Takes the bytes over without copying them.
-  explicit SharedBytes(std::vector<std::uint8_t> bytes)
-      : block_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))) {}
-
-  [[nodiscard]] std::span<const std::uint8_t> span() const noexcept {
-    return block_ ? std::span<const std::uint8_t>(*block_) : std::span<const std::uint8_t>();
+  explicit SharedBytes(std::vector<std::uint8_t> bytes) {
+    auto block = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    bytes_ = std::span<const std::uint8_t>(*block);
+    block_ = std::move(block);
   }
-  [[nodiscard]] const std::uint8_t* data() const noexcept { return block_ ? block_->data() : nullptr; }
-  [[nodiscard]] std::size_t size() const noexcept { return block_ ? block_->size() : 0; }
+  // Bytes that `owner` keeps alive (a mapped file), shared the same way.
+  SharedBytes(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes)
+      : block_(std::move(owner)), bytes_(bytes) {}
+
+  [[nodiscard]] std::span<const std::uint8_t> span() const noexcept { return bytes_; }
+  [[nodiscard]] const std::uint8_t* data() const noexcept { return block_ ? bytes_.data() : nullptr; }
+  [[nodiscard]] std::size_t size() const noexcept { return bytes_.size(); }
   [[nodiscard]] bool empty() const noexcept { return size() == 0; }
 
   // The bytes from `start` up to, not including, `end`; an inverted range or one past the
@@ -36,7 +40,8 @@ class SharedBytes {
   [[nodiscard]] long use_count() const noexcept { return block_.use_count(); }
 
  private:
-  std::shared_ptr<const std::vector<std::uint8_t>> block_;
+  std::shared_ptr<const void> block_;
+  std::span<const std::uint8_t> bytes_;
 };
 
 }  // namespace quirelet::base
