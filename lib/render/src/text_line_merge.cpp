@@ -8,8 +8,9 @@
 // the grown line now joins. Rows not known to be clean wait in a min-queue, and the smallest of
 // them is the first row that can merge: the same pairs merge in the same order as the scan.
 // At the start those are the rows some line joins, found in one pass over the pieces in the
-// order of their places, so that a page in no particular order (a plot's dots) is read from
-// memory in order for most of its pieces.
+// order of their places. The lines are kept in that order throughout (see PlacedLines), so that
+// on a page shown in no particular order (a plot's dots) the lines one merge looks at lie
+// together in memory; the list order only ranks them.
 //
 // Pieces that chain along a band (dots over a whole page) make lines that grow across the page
 // one piece at a time; searching the whole band around such a line after each merge made the
