@@ -67,7 +67,7 @@ void BM_CheckLargestTagged(benchmark::State& state) {
   std::size_t findings = 0;
   for (auto _ : state) {
     // A fresh copy each time, so the object cache starts as cold as after opening.
-    const auto copy = cos::load_document(doc->source, std::nullopt, cos::kMaxDocumentDecodeLimit);
+    const auto copy = cos::load_document(doc->source(), std::nullopt, cos::kMaxDocumentDecodeLimit);
     if (!copy) {
       state.SkipWithError("cannot load the file again");
       return;

@@ -39,7 +39,7 @@ void BM_BatesNumberEveryPage(benchmark::State& state) {
     cos::CosDocument document = *source;
     const auto done = edit::apply_header_footer(document, pages, options, false, {2025, 3, 7});
     if (!done) state.SkipWithError("stamping failed");
-    benchmark::DoNotOptimize(document.changes.size());
+    benchmark::DoNotOptimize(document.changes().size());
   }
   state.counters["pages"] = static_cast<double>(count);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));

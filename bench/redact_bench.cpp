@@ -79,7 +79,7 @@ void BM_RedactEveryPage(benchmark::State& state) {
     cos::CosDocument copy = marked.clone();
     const auto applied = redact::apply_redactions(copy, std::nullopt);
     if (!applied) state.SkipWithError(applied.error().describe().c_str());
-    benchmark::DoNotOptimize(copy.next_number);
+    benchmark::DoNotOptimize(copy.next_number());
   }
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["per_page"] = benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
