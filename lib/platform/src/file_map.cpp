@@ -10,12 +10,10 @@
 #include <cerrno>
 #include <csignal>
 
+#include "file_descriptor.hpp"
+
 namespace quirelet::platform {
 namespace {
-
-std::error_code system_error(int code) {
-  return {code, std::generic_category()};
-}
 
 // The live mappings, for the bus-error handler to repair. A signal handler reaches only state of
 // the whole process and may take no lock, so a slot is claimed and read through atomics alone:
@@ -100,16 +98,6 @@ void release_region(std::size_t slot) {
   region.end.store(0, std::memory_order_release);
   region.claimed.store(false, std::memory_order_release);
 }
-
-struct FileDescriptor {
-  explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  int fd;
-};
 
 }  // namespace
 

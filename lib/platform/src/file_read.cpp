@@ -7,24 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "file_descriptor.hpp"
+
 namespace quirelet::platform {
-namespace {
-
-std::error_code system_error(int code) {
-  return {code, std::generic_category()};
-}
-
-struct FileDescriptor {
-  explicit FileDescriptor(int descriptor) : fd(descriptor) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-  int fd;
-};
-
-}  // namespace
 
 std::expected<std::vector<std::uint8_t>, std::error_code> read_file(const std::string& path, std::size_t at_most) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
