@@ -102,11 +102,16 @@ void release_region(std::size_t slot) {
 }  // namespace
 
 std::expected<std::shared_ptr<const MappedFile>, std::error_code> MappedFile::open(const std::string& path) {
+  // What the path names is asked before it is opened: opening a pipe would wait for its writer,
+  // and closing it again would leave the writer with a broken pipe and the reader that comes
+  // next without the bytes.
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0) return std::unexpected(system_error(errno));
+  if (S_ISDIR(info.st_mode)) return std::unexpected(system_error(EISDIR));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(system_error(ENODEV));
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.fd < 0) return std::unexpected(system_error(errno));
-  struct stat info{};
   if (::fstat(file.fd, &info) != 0) return std::unexpected(system_error(errno));
-  if (S_ISDIR(info.st_mode)) return std::unexpected(system_error(EISDIR));
   if (!S_ISREG(info.st_mode)) return std::unexpected(system_error(ENODEV));
   const auto size = static_cast<std::size_t>(info.st_size);
   if (size == 0) return std::shared_ptr<const MappedFile>(new MappedFile(nullptr, 0, kNoRegion));
