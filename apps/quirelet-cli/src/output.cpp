@@ -79,7 +79,9 @@ std::expected<InputFile, CliError> InputFile::open(const std::string& path) {
   InputFile input;
   input.path_ = path;
   auto mapped = platform::MappedFile::open(path);
-  if (mapped) {
+  // A file that says it is empty is read whole as well: the system's own files (under /proc)
+  // report no size and still have bytes.
+  if (mapped && !(*mapped)->bytes().empty()) {
     const std::span<const std::uint8_t> bytes = (*mapped)->bytes();
     input.mapping_ = std::move(*mapped);
     input.bytes_ = base::SharedBytes(input.mapping_, bytes);

@@ -1,5 +1,5 @@
 // The input of the reading commands: a file mapped, one that another program shrinks while it
-// is read, a pipe read whole, and a missing file.
+// is read, a pipe and a file of no stated size read whole, and a missing file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +37,7 @@ TEST_F(InputFiles, AFileShrunkWhileReadFailsTheCommand) {
   EXPECT_EQ(unchanged.error().describe(), path + ": the file changed while it was read");
 }
 
-TEST_F(InputFiles, PipesAreReadWholeAndMissingFilesNamed) {
+TEST_F(InputFiles, PipesAndFilesOfNoStatedSizeAreReadWholeAndMissingFilesNamed) {
   const std::string pipe = path("pipe");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const std::string content(100'000, 'p');
@@ -51,6 +51,11 @@ TEST_F(InputFiles, PipesAreReadWholeAndMissingFilesNamed) {
   ASSERT_TRUE(input.has_value());
   EXPECT_EQ(text_of(input->bytes()), content);
   EXPECT_TRUE(input->unchanged().has_value());
+
+  // The system's own files state no size.
+  const auto status = InputFile::open("/proc/self/status");
+  ASSERT_TRUE(status.has_value());
+  EXPECT_NE(text_of(status->bytes()).find("Name:"), std::string::npos);
 
   const auto missing = InputFile::open(path("missing.pdf"));
   ASSERT_FALSE(missing.has_value());
