@@ -164,13 +164,11 @@ PixelBox unite(const PixelBox& a, const PixelBox& b) noexcept {
   return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-// The pixels a device-space clip path leaves open when it is a rectangle whose sides lie on
-// pixel edges (within Cairo's own 1/256 grid) or beyond the target, so that clipping to it is
-// all or nothing per pixel. A page's own clip is such a rectangle even when the page's size at
-// the scale is fractional: its far sides lie past the pixels the size was floored to.
-std::optional<PixelBox> aligned_box(const Path& path, int width, int height) noexcept {
-  const auto rect = pdf_interpret::path_to_rect(path);
-  if (!rect) return std::nullopt;
+// The pixels a device-space clip rectangle leaves open when its sides lie on pixel edges
+// (within Cairo's own 1/256 grid) or beyond the target, so that clipping to it is all or nothing
+// per pixel. A page's own clip is such a rectangle even when the page's size at the scale is
+// fractional: its far sides lie past the pixels the size was floored to.
+std::optional<PixelBox> aligned_box(const Rect& rect, int width, int height) noexcept {
   // The side's pixel edge, or none when it cuts through a pixel of the target.
   const auto edge = [](double v, int limit) -> std::optional<int> {
     if (std::isnan(v)) return std::nullopt;
@@ -180,24 +178,22 @@ std::optional<PixelBox> aligned_box(const Path& path, int width, int height) noe
     if (std::abs(v - nearest) >= 1.0 / 512.0) return std::nullopt;
     return static_cast<int>(nearest);
   };
-  const auto x0 = edge(std::min(rect->x0, rect->x1), width);
-  const auto x1 = edge(std::max(rect->x0, rect->x1), width);
-  const auto y0 = edge(std::min(rect->y0, rect->y1), height);
-  const auto y1 = edge(std::max(rect->y0, rect->y1), height);
+  const auto x0 = edge(std::min(rect.x0, rect.x1), width);
+  const auto x1 = edge(std::max(rect.x0, rect.x1), width);
+  const auto y0 = edge(std::min(rect.y0, rect.y1), height);
+  const auto y1 = edge(std::max(rect.y0, rect.y1), height);
   if (!x0 || !x1 || !y0 || !y1) return std::nullopt;
   if (*x1 <= *x0 || *y1 <= *y0) return PixelBox{};
   return PixelBox{*x0, *y0, *x1, *y1};
 }
 
 // The pixels a device-space clip rectangle covers whole, the target's edges counting as
-// covered beyond; none when the clip is no rectangle.
-std::optional<PixelBox> inner_box(const Path& path, int width, int height) noexcept {
-  const auto rect = pdf_interpret::path_to_rect(path);
-  if (!rect) return std::nullopt;
-  const double x0 = std::min(rect->x0, rect->x1);
-  const double x1 = std::max(rect->x0, rect->x1);
-  const double y0 = std::min(rect->y0, rect->y1);
-  const double y1 = std::max(rect->y0, rect->y1);
+// covered beyond; none when a side is NaN.
+std::optional<PixelBox> inner_box(const Rect& rect, int width, int height) noexcept {
+  const double x0 = std::min(rect.x0, rect.x1);
+  const double x1 = std::max(rect.x0, rect.x1);
+  const double y0 = std::min(rect.y0, rect.y1);
+  const double y1 = std::max(rect.y0, rect.y1);
   if (std::isnan(x0) || std::isnan(x1) || std::isnan(y0) || std::isnan(y1)) return std::nullopt;
   const auto first = [](double v, int limit) { return static_cast<int>(std::clamp(std::ceil(v), 0.0, double(limit))); };
   const auto end = [](double v, int limit) { return static_cast<int>(std::clamp(std::floor(v), 0.0, double(limit))); };
@@ -461,8 +457,10 @@ void RenderContext::push_clip(const Path& path, FillRule rule) {
   Layer layer;
   layer.kind = LayerKind::Clip;
   layer.bounds = intersect(clip_box(), all_points_finite(path) ? path_box(path) : PixelBox{});
-  layer.aligned_clip = aligned_box(path, width_, height_);
-  if (!layer.aligned_clip) layer.inner_clip = inner_box(path, width_, height_);
+  if (const auto rect = pdf_interpret::path_to_rect(path)) {
+    layer.aligned_clip = aligned_box(*rect, width_, height_);
+    if (!layer.aligned_clip) layer.inner_clip = inner_box(*rect, width_, height_);
+  }
   // Inside a group the clip may have to be applied again when the group's surface is made.
   if (groups_ > 0) {
     layer.clip_path = path;
