@@ -773,15 +773,11 @@ void merge_lines(std::vector<LayoutLine>& lines) {
     joiners.seed(a, a_joins);
   }
   absorptions.gather(lines, rank, alive);
-  std::vector<bool> kept_lines(count, false);
-  for (std::size_t p = 0; p < count; ++p) {
-    if (!alive[p]) continue;
-    static_cast<LineShape&>(lines[rank[p]]) = shapes[p];
-    kept_lines[rank[p]] = true;
-  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!kept_lines[i]) continue;
+    const std::uint32_t p = placed.place[i];
+    if (!alive[p]) continue;
+    static_cast<LineShape&>(lines[i]) = shapes[p];
     if (kept != i) lines[kept] = std::move(lines[i]);
     ++kept;
   }
