@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 
 #include "pdf_fixture.hpp"
@@ -74,10 +75,15 @@ INSTANTIATE_TEST_SUITE_P(Keys, SignWithKey,
 TEST(PdfSignature, SigningTwiceKeepsTheFirstSignatureValid) {
   Scratch scratch;
   const DigitalId id = make_identity(scratch, "rsa:2048", "Ann Lee");
-  auto first = sign_into_field(load(form_document()), id, visible_options());
-  ASSERT_TRUE(first) << first.error().describe();
+  // The second signature comes a minute later, so its save also moves the information
+  // dictionary's modification date; pinning both dates keeps the verdict off the clock.
+  const auto now = static_cast<std::int64_t>(std::time(nullptr));
   SignOptions options = visible_options();
+  options.date = cos::format_pdf_date(now);
+  auto first = sign_into_field(load(form_document()), id, options);
+  ASSERT_TRUE(first) << first.error().describe();
   options.rect = {300, 500, 500, 560};
+  options.date = cos::format_pdf_date(now + 60);
   auto second = sign_into_field(load(*first), id, options);
   ASSERT_TRUE(second) << second.error().describe();
   // The first revision's bytes are untouched.
@@ -88,10 +94,10 @@ TEST(PdfSignature, SigningTwiceKeepsTheFirstSignatureValid) {
   ASSERT_EQ(reports.size(), 2U);
   EXPECT_EQ(reports[0].field_name, "Signature1");
   EXPECT_EQ(reports[1].field_name, "Signature2");
-  EXPECT_EQ(reports[0].changes, (ChangeVerdict{ChangeVerdict::Kind::Permitted, {"signature"}}));
+  EXPECT_EQ(reports[0].changes, (ChangeVerdict{ChangeVerdict::Kind::Permitted, {"signature", "metadata"}}));
   EXPECT_EQ(reports[0].sentences.front(),
             "The document has been modified since this signature was applied, but the changes are permitted "
-            "(signature).");
+            "(signature, metadata).");
   EXPECT_EQ(reports[0].status, SignatureStatus::Unknown);
   EXPECT_EQ(reports[1].changes.kind, ChangeVerdict::Kind::Unchanged);
   EXPECT_EQ(reports[1].revision, 3U);
