@@ -2,7 +2,6 @@
 // loading confined to one thread and once on eight, to show what the worker pool buys.
 // Reports objects per second; the speed-up is the ratio of the two rates for one file.
 #include <benchmark/benchmark.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "quirelet/base/log.hpp"
+#include "quirelet/base/parallel_for.hpp"
 #include "quirelet/pdf-reader/load.hpp"
 
 namespace {
@@ -35,14 +35,11 @@ void load(benchmark::State& state, const fs::path& path, int threads) {
   // Repairs of damaged streams are logged; writing them would be measured too.
   quirelet::base::install_log_filter(quirelet::base::LogFilter::parse("off"));
   const std::vector<std::uint8_t> file = read_file(path);
-  tbb::task_arena arena(threads);
+  const quirelet::base::ParallelismLimit limit(threads);
   std::size_t objects = 0;
   for (auto _ : state) {
     std::optional<TolerantDocument> document;
-    arena.execute([&] {
-      auto result = load_tolerant_document(file, {});
-      if (result) document = std::move(*result);
-    });
+    if (auto result = load_tolerant_document(file, {})) document = std::move(*result);
     if (!document) {
       state.SkipWithError("the file does not load");
       return;

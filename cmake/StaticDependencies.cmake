@@ -1,4 +1,4 @@
-# Programs that set the target property QUIRELET_STATIC_DEPENDENCIES link Cairo, libtiff, ICU,
+# Programs marked with `quirelet_static_program` link the C++ runtime, Cairo, libtiff, ICU,
 # OpenSSL's libcrypto, libidn and pugixml from their static archives; every other program links
 # the shared libraries as before.
 #
@@ -9,6 +9,12 @@
 # unencrypted page. From an archive only the objects a program calls are linked, without
 # symbol lookups at start, and untouched code is never read.
 #
+# With these archives no shared library the program loads at start is written in C++, so the C++
+# runtime comes from its archive too: the shared one was 1.3 MB of each run, most of it its
+# symbol tables and the locale set-up of facets a render never reads. Libraries opened later
+# (Tesseract, for text recognition) bring their own runtime and are reached only through C
+# functions.
+#
 # The window program stays on the shared libraries: librsvg draws into Cairo contexts the
 # program creates, and two copies of Cairo in one process would each see the other's objects.
 #
@@ -16,6 +22,18 @@
 # variables and every later find_package or pkg_check_modules in the tree takes this target.
 
 set(quirelet_static_wanted "$<BOOL:$<TARGET_PROPERTY:QUIRELET_STATIC_DEPENDENCIES>>")
+
+# `layout`, when given, is a linker script that places the code the program runs most (written
+# by tools/hot_code.py).
+function(quirelet_static_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LAYOUT" "")
+  set_target_properties(${target} PROPERTIES QUIRELET_STATIC_DEPENDENCIES ON)
+  target_link_options(${target} PRIVATE -static-libstdc++)
+  if(arg_LAYOUT AND EXISTS "${arg_LAYOUT}")
+    target_link_options(${target} PRIVATE "LINKER:-T,${arg_LAYOUT}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${arg_LAYOUT}")
+  endif()
+endfunction()
 
 # Sets `out` to the path of lib<name>.a, or to a value ending in NOTFOUND.
 function(quirelet_static_archive out name)

@@ -1,11 +1,9 @@
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <string>
 #include <variant>
 
 #include "load_log.hpp"
+#include "quirelet/base/parallel_for.hpp"
 #include "quirelet/pdf-reader/object_streams.hpp"
 #include "quirelet/pdf-reader/parser.hpp"
 
@@ -178,13 +176,9 @@ std::vector<LoadedObject> load_objects(std::span<const ObjectLoadItem> items, co
   // Each slot belongs to one item, so threads never share a slot and the result keeps the
   // order of the items whatever thread filled what.
   std::vector<ItemResult> slots(items.size());
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, items.size(), 1),
-                    [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t i = range.begin(); i != range.end(); ++i) {
-                        if (collectors.failed()) return;
-                        slots[i] = load_item(items[i], context, collectors);
-                      }
-                    });
+  base::parallel_for(items.size(), [&](std::size_t i) {
+    if (!collectors.failed()) slots[i] = load_item(items[i], context, collectors);
+  });
   std::vector<LoadedObject> loaded;
   loaded.reserve(items.size());
   for (ItemResult& slot : slots) {

@@ -1,11 +1,9 @@
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <cstddef>
 #include <limits>
 #include <string_view>
 
 #include "load_log.hpp"
+#include "quirelet/base/parallel_for.hpp"
 #include "object_stream_header.hpp"
 #include "quirelet/pdf-reader/object_streams.hpp"
 #include "quirelet/pdf-reader/parser.hpp"
@@ -81,15 +79,11 @@ std::expected<ObjectStreamMembers, TolerantError> parse_object_stream(const Tole
 
   const std::size_t pair_count = tokens.size() / 2;
   std::vector<std::optional<TolerantObject>> members(pair_count);
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, pair_count, 1),
-                    [&](const tbb::blocked_range<std::size_t>& range) {
-                      for (std::size_t pair = range.begin(); pair != range.end(); ++pair) {
-                        const auto& number = tokens[2 * pair];
-                        const auto& offset = tokens[2 * pair + 1];
-                        if (!number || !offset) continue;
-                        members[pair] = parse_member(content, first + *offset);
-                      }
-                    });
+  base::parallel_for(pair_count, [&](std::size_t pair) {
+    const auto& number = tokens[2 * pair];
+    const auto& offset = tokens[2 * pair + 1];
+    if (number && offset) members[pair] = parse_member(content, first + *offset);
+  });
 
   // In pair order, so that a number listed twice keeps its later member.
   ObjectStreamMembers result;

@@ -1,7 +1,6 @@
 #include "quirelet/pdf-reader/object_streams.hpp"
 
 #include <gtest/gtest.h>
-#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +11,7 @@
 
 #include "captured_log.hpp"
 #include "quirelet/base/log.hpp"
+#include "quirelet/base/parallel_for.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::pdf_reader {
@@ -398,9 +398,11 @@ std::string fingerprint(LoadRun run) {
 
 TEST(LoadObjects, ParallelLoadGivesTheSequentialResult) {
   const LoadFixture fixture = large_fixture();
-  tbb::task_arena single(1);
   std::string sequential;
-  single.execute([&] { sequential = fingerprint(run_load(fixture)); });
+  {
+    const base::ParallelismLimit single(1);
+    sequential = fingerprint(run_load(fixture));
+  }
   EXPECT_EQ(fingerprint(run_load(fixture)), sequential);
   EXPECT_NE(sequential.find("1000.0"), std::string::npos);  // the last member is there
 }

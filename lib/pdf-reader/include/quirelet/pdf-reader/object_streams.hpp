@@ -1,6 +1,6 @@
 #pragma once
 // Object streams, and the loading of every object of an unencrypted file at once on the
-// data-parallel worker pool (oneTBB). The calling thread joins the pool's work and has it all
+// data-parallel worker pool (`base::parallel_for`). The calling thread joins the pool's work and has it all
 // finished before `load_objects` returns; nothing of the load keeps running afterwards.
 #include <atomic>
 #include <cstddef>
@@ -95,8 +95,7 @@ class ObjectLoadCollectors {
 // own header, so two items may give the same id (the caller's merge keeps the later one).
 // Unreadable objects are logged and skipped unless the reader is strict; in strict mode the
 // first fatal error lands in `collectors` and the returned list is to be discarded.
-// Runs in the caller's current task arena, so a caller that wants fewer threads wraps the
-// call in its own `tbb::task_arena`.
+// A caller that wants fewer threads holds a `base::ParallelismLimit` around the call.
 [[nodiscard]] std::vector<LoadedObject> load_objects(std::span<const ObjectLoadItem> items,
                                                      const ObjectLoadContext& context,
                                                      ObjectLoadCollectors& collectors);
