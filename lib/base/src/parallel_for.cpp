@@ -40,11 +40,15 @@ struct Chunk {
 thread_local const Loop* running_loop = nullptr;  // the loop whose chunk this thread runs
 thread_local std::size_t thread_limit = 0;        // 0: one thread per processor
 
-std::size_t processor_count() { return std::max(1U, std::thread::hardware_concurrency()); }
+std::size_t processor_count() {
+  return std::max(1U, std::thread::hardware_concurrency());
+}
 
 // Several indices per turn keep the lock out of short items' way; at least four turns per
 // thread leave room to balance items of unequal cost.
-std::size_t grain_for(std::size_t count) { return std::max<std::size_t>(1, count / (processor_count() * 4)); }
+std::size_t grain_for(std::size_t count) {
+  return std::max<std::size_t>(1, count / (processor_count() * 4));
+}
 
 // One helper per further processor, started with the first loop and kept for the life of the
 // process, so that the many small loops of one load (one per object stream) start no threads.
@@ -200,6 +204,8 @@ ParallelismLimit::ParallelismLimit(std::size_t threads) : previous_(thread_limit
   thread_limit = std::max<std::size_t>(1, threads);
 }
 
-ParallelismLimit::~ParallelismLimit() { thread_limit = previous_; }
+ParallelismLimit::~ParallelismLimit() {
+  thread_limit = previous_;
+}
 
 }  // namespace quirelet::base

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "load_log.hpp"
-#include "quirelet/base/parallel_for.hpp"
 #include "object_stream_header.hpp"
+#include "quirelet/base/parallel_for.hpp"
 #include "quirelet/pdf-reader/object_streams.hpp"
 #include "quirelet/pdf-reader/parser.hpp"
 
