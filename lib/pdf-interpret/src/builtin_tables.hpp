@@ -3,6 +3,7 @@
 // compiled once in builtin_tables.cpp.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -13,8 +14,8 @@ struct StandardWidth {
   float width;
 };
 
-// The glyph widths of standard font `index` (in StandardFont order), sorted by name bytes.
-[[nodiscard]] std::span<const StandardWidth> standard_width_table(std::size_t index) noexcept;
+// The width standard font `index` (in StandardFont order) gives the glyph `name`.
+[[nodiscard]] std::optional<float> standard_table_width(std::size_t index, std::string_view name) noexcept;
 
 enum class CodeTable : std::uint8_t {
   Standard,

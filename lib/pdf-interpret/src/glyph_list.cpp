@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "quirelet/base/packed_strings.hpp"
+
 namespace quirelet::pdf_interpret {
 namespace {
 
@@ -19,6 +21,17 @@ struct GlyphListName {
 };
 
 #include "adobe-glyph-list/glyph_list_data.inc"
+
+// The tables above as the program keeps them: without a pointer per name, so nothing of them is
+// written at start-up and a run that looks up no glyph name never reads them.
+constexpr auto kNames = base::pack_strings<kGlyphList, &GlyphListEntry::name>();
+constexpr auto kTexts = base::pack_strings<kGlyphList, &GlyphListEntry::text>();
+constexpr auto kValues = [] {
+  std::array<char32_t, std::size(kGlyphListNames)> values{};
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = kGlyphListNames[i].value;
+  return values;
+}();
+constexpr auto kNamesByValue = base::pack_strings<kGlyphListNames, &GlyphListName::name>();
 
 // The names by hash, built by the compiler: text looks up the name of every glyph shown by a
 // font without a ToUnicode map, and a binary search over the sorted names compared a dozen of
@@ -77,18 +90,16 @@ std::optional<std::uint32_t> parse_hex32(std::string_view digits) noexcept {
 std::optional<std::u32string_view> glyph_list_text(std::string_view name) noexcept {
   for (std::size_t slot = name_hash(name) & (kNameSlots - 1); kNameIndex[slot] != 0;
        slot = (slot + 1) & (kNameSlots - 1)) {
-    const GlyphListEntry& entry = kGlyphList[kNameIndex[slot] - 1];
-    if (entry.name == name) return entry.text;
+    const std::size_t index = kNameIndex[slot] - 1U;
+    if (kNames[index] == name) return kTexts[index];
   }
   return std::nullopt;
 }
 
 std::optional<std::string_view> glyph_list_name(char32_t value) noexcept {
-  const std::span<const GlyphListName> table(kGlyphListNames);
-  const auto it = std::lower_bound(table.begin(), table.end(), value,
-                                   [](const GlyphListName& entry, char32_t key) { return entry.value < key; });
-  if (it == table.end() || it->value != value) return std::nullopt;
-  return it->name;
+  const auto it = std::lower_bound(kValues.begin(), kValues.end(), value);
+  if (it == kValues.end() || *it != value) return std::nullopt;
+  return kNamesByValue[static_cast<std::size_t>(it - kValues.begin())];
 }
 
 std::optional<char32_t> parse_uni_glyph_name(std::string_view name) noexcept {

@@ -1,7 +1,5 @@
 #include "quirelet/pdf-interpret/standard_metrics.hpp"
 
-#include <algorithm>
-
 #include "builtin_tables.hpp"
 
 namespace quirelet::pdf_interpret {
@@ -10,11 +8,7 @@ std::optional<float> standard_advance_width(StandardFont font, std::string_view 
   if (name == ".notdef") return 250.0f;
   if (name == "nbspace") name = "space";
   if (name == "sfthyphen") name = "hyphen";
-  const auto table = standard_width_table(static_cast<std::size_t>(font));
-  const auto it = std::lower_bound(table.begin(), table.end(), name,
-                                   [](const StandardWidth& entry, std::string_view key) { return entry.name < key; });
-  if (it == table.end() || it->name != name) return std::nullopt;
-  return it->width;
+  return standard_table_width(static_cast<std::size_t>(font), name);
 }
 
 }  // namespace quirelet::pdf_interpret
