@@ -305,9 +305,28 @@ def total_time_target(task, row, peer: str):
         row["target"] = {"total_time": limit, "met": row["time_ratio"] is not None and row["time_ratio"] <= limit}
 
 
+def drop_from_page_cache(programs):
+    """Has every program read again from disk by its next run.
+
+    How much of a program a run maps depends on how its file came into the page cache: a freshly
+    linked one and one read ahead from disk are held in pieces of different sizes, and a run maps
+    a touched piece whole. Dropped first, every side's program starts from the same state."""
+    os.sync()
+    for program in programs:
+        try:
+            descriptor = os.open(program, os.O_RDONLY)
+        except OSError:
+            continue
+        try:
+            os.posix_fadvise(descriptor, 0, 0, os.POSIX_FADV_DONTNEED)
+        finally:
+            os.close(descriptor)
+
+
 def run_task(sides, jobs, runs: int, scratch: Path):
     """Per side: the median (seconds, peak kB) of every job, in the order of `jobs`, and the failed runs."""
     figures = {side.name: {"medians": [], "failed": []} for side in sides}
+    drop_from_page_cache(os.path.realpath(side.program) for side in sides)
     for job in jobs:
         samples = {side.name: [] for side in sides}
         for _ in range(runs):
