@@ -1,9 +1,9 @@
 // Page throughput of the render service: every page of the corpus's longest documents drawn at
 // 150 dpi through the worker pool with 1, 2, 4, 8 and 16 workers, the way the page view asks for
-// them (one list, results collected as they come). Reports pages per second and the speed-up
-// over one worker; the target is 8 workers at 6.5x one. Past the machine's own cores a pool can
-// only lose, so the 16-worker figure shows what oversubscription costs. Without the corpus
-// nothing is registered.
+// them (one list, results collected as they come), three times each. Reports pages per second
+// of the fastest of the three and the speed-up over one worker; the target is 8 workers at 6.5x
+// one. Past the machine's own cores a pool can only lose, so the 16-worker figure shows what
+// oversubscription costs. Without the corpus nothing is registered.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -81,7 +82,9 @@ void render_all_pages(benchmark::State& state, const CorpusDocument& document, s
     requests.push_back(request);
   }
   std::uint64_t failed = 0;
-  double seconds = 0;
+  // Other load on the machine only ever adds time: the fastest run of a pool is its figure, for
+  // one worker as for many, so that a slow sample of either side does not make the speed-up.
+  double seconds = std::numeric_limits<double>::infinity();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const auto service = quirelet::render::create_render_state(bytes, workers, {}, false);
@@ -96,7 +99,7 @@ void render_all_pages(benchmark::State& state, const CorpusDocument& document, s
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
     }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   const std::string key = document.path.filename().string();
   if (workers == 1) single_worker_seconds()[key] = seconds;
@@ -118,7 +121,7 @@ int main(int argc, char** argv) {
            "pages/workers:" + std::to_string(workers))
               .c_str(),
           [document, workers](benchmark::State& state) { render_all_pages(state, document, workers); })
-          ->Iterations(1)
+          ->Iterations(3)
           ->UseRealTime()
           ->Unit(benchmark::kSecond);
     }
