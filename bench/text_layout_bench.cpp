@@ -2,11 +2,12 @@
 // stays flat as pages grow: scattered dots (a plot drawn from glyph dots, in no order), dense
 // columns (two columns whose lines are each shown right half first, so that the pieces must be
 // merged), one long line shown in chunks in shuffled order, and short runs in all four
-// directions through the whole page assembly. The time_per_glyph counter is the figure to
-// compare across sizes. Pages grow with the count at a fixed density of glyphs; the dots also
+// directions through the whole page assembly. The time_per_glyph counter of the "_min" rows is
+// the figure to compare across sizes. Pages grow with the count at a fixed density of glyphs; the dots also
 // come on one page of fixed size, where density grows with the count.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -51,8 +52,16 @@ void BM_RotatedRuns(benchmark::State& state) {
   report(state, page.count);
 }
 
+// Other load on the machine only ever adds time, and a small page's layout takes well under a
+// millisecond: each size is run five times and the fastest ("_min") is the figure to compare.
 void sizes(benchmark::internal::Benchmark* b) {
-  b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMillisecond);
+  b->RangeMultiplier(10)
+      ->Range(1000, 1000000)
+      ->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true)
+      ->ComputeStatistics(
+          "min", [](const std::vector<double>& samples) { return *std::min_element(samples.begin(), samples.end()); });
 }
 
 BENCHMARK_TEMPLATE(BM_Layout, scattered_dots)->Apply(sizes);
