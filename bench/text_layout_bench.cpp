@@ -3,8 +3,8 @@
 // columns (two columns whose lines are each shown right half first, so that the pieces must be
 // merged), one long line shown in chunks in shuffled order, and short runs in all four
 // directions through the whole page assembly. The time_per_glyph counter of the "_min" rows is
-// the figure to compare across sizes. Pages grow with the count at a fixed density of glyphs; the dots also
-// come on one page of fixed size, where density grows with the count.
+// the figure to compare across sizes. Pages grow with the count at a fixed density of glyphs;
+// the dots also come on one page of fixed size, where density grows with the count.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
