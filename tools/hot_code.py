@@ -158,22 +158,30 @@ def linked_archives(build: Path):
     return archives
 
 
-def archive_members(archives, kinds):
-    """Symbol name -> (archive file name, member) for the symbols of nm kinds `kinds` the
-    archives define."""
-    members = {}
+def archive_members(archives):
+    """nm kind -> symbol name -> (archive file name, member), for the symbols the archives define."""
+    members = collections.defaultdict(dict)
     for archive in archives:
         listing = subprocess.run(["nm", "-A", "--defined-only", archive], capture_output=True, text=True).stdout
         for line in listing.splitlines():
             # /path/libcairo.a:cairo-path.o:0000000000000000 T _cairo_path_fixed_init
             fields = line.rsplit(" ", 2)
-            if len(fields) != 3 or fields[1] not in kinds:
+            if len(fields) != 3:
                 continue
             where = fields[0].rsplit(":", 1)[0]
             path, _, member = where.rpartition(":")
             if path and member:
-                members.setdefault(fields[2], (Path(path).name, member))
+                members[fields[1]].setdefault(fields[2], (Path(path).name, member))
     return members
+
+
+def of_kinds(members, kinds):
+    """The symbols of `archive_members` whose nm kind is one of `kinds`."""
+    chosen = {}
+    for kind in kinds:
+        for name, place in members.get(kind, {}).items():
+            chosen.setdefault(name, place)
+    return chosen
 
 
 def main():
@@ -196,9 +204,10 @@ def main():
     functions = [name for name, _ in sorted(runs.items(), key=lambda item: (-item[1], item[0]))]
     # Code most runs need comes first, so that even a small page's run reads few steps. A member
     # whose only run function sets up statics at start stays where it is: its code is not hot.
-    code = placements(functions, archive_members(archives, "TtWw"), ".text", skip_prefix="_GLOBAL__sub_I")
+    members = archive_members(archives)
+    code = placements(functions, of_kinds(members, "TtWw"), ".text", skip_prefix="_GLOBAL__sub_I")
     touched = pages_touched(program, commands)
-    data = placements(constants_touched(program, touched), archive_members(archives, "rRVv"), ".rodata") if touched else []
+    data = placements(constants_touched(program, touched), of_kinds(members, "rRVv"), ".rodata") if touched else []
     # A function's jump tables and string literals are constants without a name of their own, in
     # sections named after it.
     listed = set(data)
