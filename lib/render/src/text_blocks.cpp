@@ -184,16 +184,19 @@ class OpenBlocks {
 
 }  // namespace
 
-std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines, const std::vector<std::size_t>& order) {
+LayoutBlocks build_blocks(const std::vector<LayoutLine>& lines, const std::vector<std::uint32_t>& order) {
   using Retirement = std::pair<double, std::uint32_t>;  // top edge from which on, block
   std::priority_queue<Retirement, std::vector<Retirement>, std::greater<>> retirements;
-  std::vector<LayoutBlock> blocks;
+  LayoutBlocks blocks;
   // What the tests read of each block, side by side: its box and its line added last.
   struct Tail {
     Box box;
     LineShape last;
   };
   std::vector<Tail> tails;
+  // The block each line of `order` went to; the blocks' lists are made from it at the end.
+  std::vector<std::uint32_t> taken_by;
+  taken_by.reserve(order.size());
   OpenBlocks open(lines);
   const auto schedule = [&](std::uint32_t id) {
     const double top = retiring_top(tails[id].last);
@@ -205,8 +208,7 @@ std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines, cons
   };
   for (std::size_t k = 0; k < order.size(); ++k) {
     prefetch_step(lines, order, k + kPrefetchSteps);
-    const std::size_t l = order[k];
-    const LayoutLine& line = lines[l];
+    const LayoutLine& line = lines[order[k]];
     // Lines come by ascending top edge; a NaN top compares with nothing and retires nothing.
     while (!std::isnan(line.box[1]) && !retirements.empty() && retirements.top().first <= line.box[1]) {
       const std::uint32_t id = retirements.top().second;
@@ -219,18 +221,27 @@ std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines, cons
       if (id < taker && block_accepts(tails[id].box, tails[id].last, line)) taker = id;
     });
     if (taker == std::numeric_limits<std::uint32_t>::max()) {
-      taker = static_cast<std::uint32_t>(blocks.size());
-      blocks.push_back(LayoutBlock{{l}, line.box});
+      taker = static_cast<std::uint32_t>(tails.size());
       tails.push_back(Tail{line.box, line});
       open.open(taker, line.box);
     } else {
-      blocks[taker].lines.push_back(l);
-      widen(blocks[taker].box, line.box);
-      tails[taker] = Tail{blocks[taker].box, line};
-      open.place(taker, blocks[taker].box);
+      Tail& tail = tails[taker];
+      widen(tail.box, line.box);
+      tail.last = line;
+      open.place(taker, tail.box);
     }
+    taken_by.push_back(taker);
     schedule(taker);
   }
+  blocks.boxes.reserve(tails.size());
+  for (const Tail& tail : tails) blocks.boxes.push_back(tail.box);
+  // Each block's lines in the order it took them: counted, then placed.
+  blocks.starts.assign(tails.size() + 1, 0);
+  for (const std::uint32_t b : taken_by) ++blocks.starts[b + 1];
+  std::partial_sum(blocks.starts.begin(), blocks.starts.end(), blocks.starts.begin());
+  std::vector<std::uint32_t> next(blocks.starts.begin(), blocks.starts.end() - 1);
+  blocks.lines.resize(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) blocks.lines[next[taken_by[k]]++] = order[k];
   return blocks;
 }
 
@@ -238,22 +249,22 @@ std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines, cons
 // are taken T stays the topmost, so they are found once per topmost block. With regular boxes
 // they overlap T vertically, so they start below T's top and above its bottom: a run of the
 // blocks ordered by top edge.
-std::vector<std::size_t> order_blocks(const std::vector<LayoutBlock>& blocks) {
-  const std::size_t count = blocks.size();
-  std::vector<std::size_t> by_top(count);
-  std::iota(by_top.begin(), by_top.end(), std::size_t{0});
+std::vector<std::uint32_t> order_blocks(const std::vector<Box>& boxes) {
+  const std::size_t count = boxes.size();
+  std::vector<std::uint32_t> by_top(count);
+  std::iota(by_top.begin(), by_top.end(), std::uint32_t{0});
   {
     std::vector<std::uint64_t> keyed;
-    std::vector<std::size_t> copy;
-    stable_sort_by_float(by_top, [&](std::size_t b) { return blocks[b].box[1]; }, keyed, copy);
+    std::vector<std::uint64_t> scratch;
+    stable_sort_by_float(by_top, [&](std::uint32_t b) { return boxes[b][1]; }, keyed, scratch);
   }
-  std::vector<std::size_t> position(count);
-  for (std::size_t p = 0; p < count; ++p) position[by_top[p]] = p;
+  std::vector<std::uint32_t> position(count);
+  for (std::size_t p = 0; p < count; ++p) position[by_top[p]] = static_cast<std::uint32_t>(p);
   // next[p]: a position at or after p still holding a block; chains are shortened as followed.
-  std::vector<std::size_t> next(count + 1);
-  std::iota(next.begin(), next.end(), std::size_t{0});
-  const auto find = [&](std::size_t p) {
-    std::size_t root = p;
+  std::vector<std::uint32_t> next(count + 1);
+  std::iota(next.begin(), next.end(), std::uint32_t{0});
+  const auto find = [&](std::size_t p) -> std::size_t {
+    std::uint32_t root = static_cast<std::uint32_t>(p);
     while (next[root] != root) root = next[root];
     while (next[p] != root) p = std::exchange(next[p], root);
     return root;
@@ -261,26 +272,26 @@ std::vector<std::size_t> order_blocks(const std::vector<LayoutBlock>& blocks) {
   std::vector<bool> taken(count, false);
   std::vector<std::size_t> irregular;
   for (std::size_t b = 0; b < count; ++b) {
-    if (!regular(blocks[b].box)) irregular.push_back(b);
+    if (!regular(boxes[b])) irregular.push_back(b);
   }
-  std::vector<std::size_t> order;
+  std::vector<std::uint32_t> order;
   order.reserve(count);
   std::vector<std::size_t> before;
   const auto take = [&](std::size_t b) {
     taken[b] = true;
     next[position[b]] = position[b] + 1;
-    order.push_back(b);
+    order.push_back(static_cast<std::uint32_t>(b));
   };
   while (order.size() < count) {
     const std::size_t top = by_top[find(0)];
-    const Box& t = blocks[top].box;
+    const Box& t = boxes[top];
     before.clear();
     const auto consider = [&](std::size_t c) {
-      if (!taken[c] && read_before_top(blocks[c].box, t)) before.push_back(c);
+      if (!taken[c] && read_before_top(boxes[c], t)) before.push_back(c);
     };
     if (regular(t)) {
-      for (std::size_t p = find(position[top]); p < count && blocks[by_top[p]].box[1] < t[3]; p = find(p + 1)) {
-        if (regular(blocks[by_top[p]].box)) consider(by_top[p]);
+      for (std::size_t p = find(position[top]); p < count && boxes[by_top[p]][1] < t[3]; p = find(p + 1)) {
+        if (regular(boxes[by_top[p]])) consider(by_top[p]);
       }
       std::erase_if(irregular, [&](std::size_t c) { return taken[c]; });
       for (const std::size_t c : irregular) consider(c);
@@ -288,8 +299,8 @@ std::vector<std::size_t> order_blocks(const std::vector<LayoutBlock>& blocks) {
       for (std::size_t c = 0; c < count; ++c) consider(c);
     }
     std::ranges::sort(before, [&](std::size_t a, std::size_t b) {
-      const auto ka = float_total_order_key(blocks[a].box[0]);
-      const auto kb = float_total_order_key(blocks[b].box[0]);
+      const auto ka = float_total_order_key(boxes[a][0]);
+      const auto kb = float_total_order_key(boxes[b][0]);
       return std::tie(ka, a) < std::tie(kb, b);
     });
     for (const std::size_t c : before) {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <numeric>
+#include <span>
 #include <utility>
 
 #include "float_order.hpp"
@@ -14,7 +16,6 @@ namespace quirelet::render {
 namespace {
 
 using layout::Box;
-using layout::LayoutBlock;
 using layout::LayoutLine;
 
 // Glyph height, kept away from zero so that ratios and tolerances stay meaningful.
@@ -88,39 +89,52 @@ std::vector<GlyphFacts> facts_of(const std::vector<TextChar>& glyphs) {
   return facts;
 }
 
-// One pass in content order; a glyph can only join the line made last.
-std::vector<LayoutLine> build_lines(const std::vector<TextChar>& glyphs) {
-  std::vector<LayoutLine> lines;
-  for (std::size_t s = 0; s < glyphs.size(); ++s) {
+// One pass in content order; a glyph can only join the line made last, so each line's glyphs
+// follow one another in the list.
+layout::PageLines build_lines(const std::vector<TextChar>& glyphs) {
+  layout::PageLines page;
+  page.glyphs.resize(glyphs.size());
+  std::iota(page.glyphs.begin(), page.glyphs.end(), std::uint32_t{0});
+  std::vector<LayoutLine>& lines = page.lines;
+  for (std::uint32_t s = 0; s < glyphs.size(); ++s) {
     const TextChar& g = glyphs[s];
     const float hs = glyph_height(g);
     if (!lines.empty()) {
       LayoutLine& line = lines.back();
-      const TextChar& r = glyphs[line.glyphs.back()];
+      const TextChar& r = glyphs[line.last];
       const float m = std::fmin(glyph_height(r), hs);
       const bool near = g.x0 - r.x1 < 3 * m;
       const bool same_band = std::fabs(centre_y(g.y0, g.y1) - centre_y(r.y0, r.y1)) < 0.5F * m;
       const bool no_jump_back = g.x0 > r.x0 - 2 * m;
       if (near && same_band && no_jump_back) {
-        line.glyphs.push_back(s);
+        ++line.count;
         layout::widen(line.box, box_of(g));
         line.height = std::max(line.height, hs);
         line.last = s;
         continue;
       }
     }
-    lines.push_back(LayoutLine{{box_of(g), hs, s, s}, {s}});
+    lines.push_back(LayoutLine{{box_of(g), hs, s, s}, s, 1});
   }
-  return lines;
+  return page;
 }
 
+using GlyphOrder = std::span<const std::uint32_t>;
+
+// The working lists of the steps per line, kept from one line to the next: a page of many
+// lines made and dropped them again for each.
+struct LineScratch {
+  std::vector<std::uint32_t> run_end;
+  std::vector<float> gaps;
+  std::vector<float> leader_gaps;
+};
+
 // Glyphs of right-to-left scripts are usually stored in visual order; a run of them (a single
-// whitespace glyph between two of them included) is reversed into logical order. The result
-// holds, for each position in x order, the end (exclusive) of the reversed run it belongs to,
+// whitespace glyph between two of them included) is reversed into logical order. `run_end`
+// gets, for each position in x order, the end (exclusive) of the reversed run it belongs to,
 // or the position plus one outside runs.
-std::vector<std::size_t> right_to_left_runs(const std::vector<GlyphFacts>& glyphs,
-                                            const std::vector<std::size_t>& by_x) {
-  std::vector<std::size_t> run_end(by_x.size());
+void right_to_left_runs(const std::vector<GlyphFacts>& glyphs, GlyphOrder by_x, std::vector<std::uint32_t>& run_end) {
+  run_end.resize(by_x.size());
   const auto rtl = [&](std::size_t k) { return glyphs[by_x[k]].right_to_left; };
   std::size_t i = 0;
   while (i < by_x.size()) {
@@ -134,28 +148,29 @@ std::vector<std::size_t> right_to_left_runs(const std::vector<GlyphFacts>& glyph
         }
       }
     }
-    for (std::size_t k = i; k < j; ++k) run_end[k] = j;
+    for (std::size_t k = i; k < j; ++k) run_end[k] = static_cast<std::uint32_t>(j);
     i = j;
   }
-  return run_end;
 }
 
 // The word-space threshold: the gap at the lower third of the sorted gaps (letter spacing on
 // most lines) plus a fraction of the line height. Gaps between two dots are left out while
 // other gaps remain: on a contents line the dots of a leader outnumber the letters, and their
 // wide spacing taken as letter spacing would swallow every word space of the entry.
-float space_threshold(const std::vector<GlyphFacts>& glyphs, const std::vector<std::size_t>& by_x, float height) {
+float space_threshold(const std::vector<GlyphFacts>& glyphs, GlyphOrder by_x, float height, LineScratch& scratch) {
   float typical = 0;
   if (by_x.size() >= 2) {
-    std::vector<float> gaps;
-    std::vector<float> leader_gaps;
+    std::vector<float>& gaps = scratch.gaps;
+    std::vector<float>& leader_gaps = scratch.leader_gaps;
+    gaps.clear();
+    leader_gaps.clear();
     gaps.reserve(by_x.size() - 1);
     for (std::size_t k = 1; k < by_x.size(); ++k) {
       const GlyphFacts& p = glyphs[by_x[k - 1]];
       const GlyphFacts& c = glyphs[by_x[k]];
       (p.dot && c.dot ? leader_gaps : gaps).push_back(c.x0 - p.x1);
     }
-    if (gaps.empty()) gaps = std::move(leader_gaps);
+    if (gaps.empty()) gaps.swap(leader_gaps);
     // Only the value at the lower third counts, and keys equal in the total order are equal
     // bits, so selecting it gives what sorting all gaps of a long line gave.
     const auto third = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 3);
@@ -168,9 +183,10 @@ float space_threshold(const std::vector<GlyphFacts>& glyphs, const std::vector<s
 // Space flags indexed by glyph. A due space is put on the glyph that follows the gap in the
 // emitting order: the right neighbour, or inside a reversed run the left one; at the left edge
 // of a run, the run's first glyph in logical order (its rightmost).
-void mark_spaces(const std::vector<GlyphFacts>& glyphs, const std::vector<std::size_t>& by_x,
-                 const std::vector<std::size_t>& run_end, float height, std::vector<bool>& space) {
-  const float threshold = space_threshold(glyphs, by_x, height);
+void mark_spaces(const std::vector<GlyphFacts>& glyphs, GlyphOrder by_x, float height, LineScratch& scratch,
+                 std::vector<bool>& space) {
+  const float threshold = space_threshold(glyphs, by_x, height, scratch);
+  const std::vector<std::uint32_t>& run_end = scratch.run_end;
   for (std::size_t k = 1; k < by_x.size(); ++k) {
     const GlyphFacts& p = glyphs[by_x[k - 1]];
     const GlyphFacts& c = glyphs[by_x[k]];
@@ -185,14 +201,15 @@ void mark_spaces(const std::vector<GlyphFacts>& glyphs, const std::vector<std::s
   }
 }
 
-// Glyph indices in emitting order: x order with every right-to-left run reversed.
-std::vector<std::size_t> emitting_order(const std::vector<std::size_t>& by_x, const std::vector<std::size_t>& run_end) {
-  std::vector<std::size_t> order = by_x;
-  for (std::size_t i = 0; i < order.size(); i = run_end[i]) {
-    std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i),
-                 order.begin() + static_cast<std::ptrdiff_t>(run_end[i]));
+// Appends the glyph indices in emitting order: x order with every right-to-left run reversed.
+void append_in_emitting_order(GlyphOrder by_x, const std::vector<std::uint32_t>& run_end,
+                              std::vector<std::uint32_t>& emitted) {
+  const std::size_t start = emitted.size();
+  emitted.insert(emitted.end(), by_x.begin(), by_x.end());
+  for (std::size_t i = 0; i < by_x.size(); i = run_end[i]) {
+    std::reverse(emitted.begin() + static_cast<std::ptrdiff_t>(start + i),
+                 emitted.begin() + static_cast<std::ptrdiff_t>(start + run_end[i]));
   }
-  return order;
 }
 
 }  // namespace
@@ -202,50 +219,51 @@ PageText layout_text_lines(std::vector<TextChar> input) {
   PageText result;
   if (glyphs.empty()) return result;
 
-  std::vector<LayoutLine> lines = build_lines(glyphs);
-  layout::merge_lines(lines);
+  layout::PageLines page = build_lines(glyphs);
+  layout::merge_lines(page);
+  const std::vector<LayoutLine>& lines = page.lines;
   const std::vector<GlyphFacts> facts = facts_of(glyphs);
   std::vector<std::uint64_t> keyed;
-  std::vector<std::size_t> copy;
-  for (LayoutLine& line : lines) {
-    layout::stable_sort_by_float(line.glyphs, [&](std::size_t g) { return facts[g].x0; }, keyed, copy);
+  std::vector<std::uint64_t> scratch;
+  for (const LayoutLine& line : lines) {
+    layout::stable_sort_by_float(page.glyphs_of(line), [&](std::uint32_t g) { return facts[g].x0; }, keyed, scratch);
   }
-  std::vector<std::size_t> line_order(lines.size());
-  std::iota(line_order.begin(), line_order.end(), std::size_t{0});
-  layout::stable_sort_by_float(line_order, [&](std::size_t l) { return lines[l].box[1]; }, keyed, copy);
+  std::vector<std::uint32_t> line_order(lines.size());
+  std::iota(line_order.begin(), line_order.end(), std::uint32_t{0});
+  layout::stable_sort_by_float(line_order, [&](std::uint32_t l) { return lines[l].box[1]; }, keyed, scratch);
 
-  const std::vector<LayoutBlock> blocks = layout::build_blocks(lines, line_order);
+  const layout::LayoutBlocks blocks = layout::build_blocks(lines, line_order);
   std::vector<bool> space(glyphs.size(), false);
-  std::vector<std::size_t> emitted;
+  std::vector<std::uint32_t> emitted;
   emitted.reserve(glyphs.size());
   result.line_ids.reserve(glyphs.size());
   result.space_before.reserve(glyphs.size());
   // The lines in reading order, so that the walk through them can ask for them ahead.
-  std::vector<std::size_t> reading;
+  std::vector<std::uint32_t> reading;
   reading.reserve(lines.size());
-  const std::vector<std::size_t> block_order = layout::order_blocks(blocks);
-  for (std::size_t k = 0; k < block_order.size(); ++k) {
-    layout::prefetch_step(blocks, block_order, k + layout::kPrefetchSteps);
-    const std::vector<std::size_t>& block_lines = blocks[block_order[k]].lines;
+  for (const std::uint32_t b : layout::order_blocks(blocks.boxes)) {
+    const std::span<const std::uint32_t> block_lines = blocks.lines_of(b);
     reading.insert(reading.end(), block_lines.begin(), block_lines.end());
   }
+  LineScratch line_scratch;
   std::uint32_t line_id = 0;
   for (std::size_t r = 0; r < reading.size(); ++r) {
     layout::prefetch_step(lines, reading, r + layout::kPrefetchSteps);
     const LayoutLine& line = lines[reading[r]];
-    if (line.glyphs.size() == 1) {  // nothing to reverse or space: most lines of a plot's dots
-      emitted.push_back(line.glyphs.front());
+    const GlyphOrder by_x = page.glyphs_of(line);
+    if (by_x.size() == 1) {  // nothing to reverse or space: most lines of a plot's dots
+      emitted.push_back(by_x.front());
       result.line_ids.push_back(line_id++);
       result.space_before.push_back(false);
       continue;
     }
-    const std::vector<std::size_t> run_end = right_to_left_runs(facts, line.glyphs);
-    mark_spaces(facts, line.glyphs, run_end, line.height, space);
-    const std::vector<std::size_t> order = emitting_order(line.glyphs, run_end);
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      emitted.push_back(order[k]);
+    right_to_left_runs(facts, by_x, line_scratch.run_end);
+    mark_spaces(facts, by_x, line.height, line_scratch, space);
+    const std::size_t start = emitted.size();
+    append_in_emitting_order(by_x, line_scratch.run_end, emitted);
+    for (std::size_t k = start; k < emitted.size(); ++k) {
       result.line_ids.push_back(line_id);
-      result.space_before.push_back(k > 0 && space[order[k]]);
+      result.space_before.push_back(k > start && space[emitted[k]]);
     }
     ++line_id;
   }

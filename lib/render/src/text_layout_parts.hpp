@@ -5,9 +5,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "float_order.hpp"
+#include "quirelet/base/radix_sort.hpp"
 
 namespace quirelet::render::layout {
 
@@ -16,35 +18,63 @@ using Box = std::array<float, 4>;  // x0, y0, x1, y1
 // What the tests between lines look at.
 struct LineShape {
   Box box{};
-  float height = 0;       // the largest glyph height, not the height of the box
-  std::size_t first = 0;  // the smallest and largest glyph index: the line's span in content order
-  std::size_t last = 0;
+  float height = 0;         // the largest glyph height, not the height of the box
+  std::uint32_t first = 0;  // the smallest and largest glyph index: the line's span in content order
+  std::uint32_t last = 0;
 };
 
+// A line's glyphs are the stretch [begin, begin + count) of its page's list (PageLines): one
+// list for the page instead of one per line, which on a page of a million glyph dots was a
+// million small allocations made, walked and freed again.
 struct LayoutLine : LineShape {
-  std::vector<std::size_t> glyphs;  // in order of addition, later sorted by x0
+  std::uint32_t begin = 0;
+  std::uint32_t count = 0;
 };
 
-struct LayoutBlock {
-  std::vector<std::size_t> lines;  // in order of addition
-  Box box{};
+struct PageLines {
+  std::vector<LayoutLine> lines;
+  std::vector<std::uint32_t> glyphs;  // glyph indices, line after line
+
+  [[nodiscard]] std::span<std::uint32_t> glyphs_of(const LayoutLine& line) noexcept {
+    return {glyphs.data() + line.begin, line.count};
+  }
+  [[nodiscard]] std::span<const std::uint32_t> glyphs_of(const LayoutLine& line) const noexcept {
+    return {glyphs.data() + line.begin, line.count};
+  }
 };
+
+// Blocks of lines: block b holds lines[starts[b]] to lines[starts[b + 1] - 1], in order of
+// addition, within the box boxes[b].
+struct LayoutBlocks {
+  std::vector<Box> boxes;
+  std::vector<std::uint32_t> starts;
+  std::vector<std::uint32_t> lines;
+
+  [[nodiscard]] std::span<const std::uint32_t> lines_of(std::size_t block) const noexcept {
+    return {lines.data() + starts[block], starts[block + 1] - starts[block]};
+  }
+};
+
+// The float's place in the total order, in the high half of a sort entry of stable_sort_by_float.
+[[nodiscard]] constexpr std::uint32_t float_order_of(std::uint64_t entry) noexcept {
+  return static_cast<std::uint32_t>(entry >> 32);
+}
 
 // Sorts `indices` by the float `key` of each in the total order, ties kept in their order: the
-// keys are taken once, next to the positions, so that the sort does not look up every key again
-// all over memory for each comparison (pages of a million glyphs).
+// keys are taken once, each next to its index, so that the sort does not look up every key
+// again all over memory (pages of a million glyphs).
 template <typename Key>
-void stable_sort_by_float(std::vector<std::size_t>& indices, Key key, std::vector<std::uint64_t>& keyed,
-                          std::vector<std::size_t>& copy) {
+void stable_sort_by_float(std::span<std::uint32_t> indices, Key key, std::vector<std::uint64_t>& keyed,
+                          std::vector<std::uint64_t>& scratch) {
   keyed.clear();
   for (std::size_t i = 0; i < indices.size(); ++i) {
     const auto order = static_cast<std::uint32_t>(float_total_order_key(key(indices[i]))) ^ 0x80000000U;
-    keyed.push_back((std::uint64_t{order} << 32) | i);
+    keyed.push_back((std::uint64_t{order} << 32) | indices[i]);
   }
-  if (std::ranges::is_sorted(keyed)) return;
-  std::ranges::sort(keyed);
-  copy.assign(indices.begin(), indices.end());
-  for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = copy[keyed[i] & 0xffffffffU];
+  if (std::ranges::is_sorted(keyed, {}, float_order_of)) return;
+  // The entries are in the order of `indices`: a stable sort by the key alone keeps ties in it.
+  base::radix_sort(keyed, float_order_of, scratch);
+  for (std::size_t i = 0; i < keyed.size(); ++i) indices[i] = static_cast<std::uint32_t>(keyed[i]);
 }
 
 // Asks memory for the record that a walk through `items` in the order `order` reaches at step
@@ -66,15 +96,14 @@ void widen(Box& box, const Box& other) noexcept;
 // Merges pieces of one line that the single pass split, with the outcome of scanning the pairs
 // (a, b) in list order and merging the first pair that joins, again and again until no pair
 // does: b is removed and appended to a. The lines left keep their relative order.
-void merge_lines(std::vector<LayoutLine>& lines);
+void merge_lines(PageLines& page);
 
 // Whether the block with box `block`, whose line added last is `last`, takes `line` next.
 [[nodiscard]] bool block_accepts(const Box& block, const LineShape& last, const LineShape& line) noexcept;
 
 // Lines taken in `order` (ascending top edge), each into the first block in creation order
 // that accepts it, else into a new block.
-[[nodiscard]] std::vector<LayoutBlock> build_blocks(const std::vector<LayoutLine>& lines,
-                                                    const std::vector<std::size_t>& order);
+[[nodiscard]] LayoutBlocks build_blocks(const std::vector<LayoutLine>& lines, const std::vector<std::uint32_t>& order);
 
 // Whether `candidate` is read before `top`, the topmost block left: it lies to the left and
 // overlaps it well vertically.
@@ -82,6 +111,6 @@ void merge_lines(std::vector<LayoutLine>& lines);
 
 // Reading order of blocks: again and again the topmost block left, unless blocks to its left
 // are read before it, then the leftmost of those.
-[[nodiscard]] std::vector<std::size_t> order_blocks(const std::vector<LayoutBlock>& blocks);
+[[nodiscard]] std::vector<std::uint32_t> order_blocks(const std::vector<Box>& blocks);
 
 }  // namespace quirelet::render::layout

@@ -28,11 +28,14 @@
 #include <numeric>
 #include <optional>
 #include <queue>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "float_order.hpp"
+#include "quirelet/base/radix_sort.hpp"
 #include "text_layout_parts.hpp"
 
 namespace quirelet::render::layout {
@@ -221,9 +224,14 @@ PlacedLines place_lines(const std::vector<LayoutLine>& lines) {
                               static_cast<std::uint32_t>(i)});
     }
   }
-  std::ranges::sort(keys, [](const PlaceKey& a, const PlaceKey& b) {
-    return std::tie(a.key, a.left, a.id) < std::tie(b.key, b.left, b.id);
-  });
+  // By key, then left edge, then id: ids are in order already, and the two stable sorts give
+  // the rest, the minor key first. Edges compare as floats, where -0 equals +0.
+  std::vector<PlaceKey> scratch;
+  base::radix_sort(
+      keys,
+      [](const PlaceKey& k) { return static_cast<std::uint32_t>(float_total_order_key(k.left + 0.0F)) ^ 0x80000000U; },
+      scratch);
+  base::radix_sort(keys, [](const PlaceKey& k) { return k.key; }, scratch);
   placed.shapes.reserve(lines.size());
   placed.rank.reserve(lines.size());
   constexpr std::uint32_t kUnplaced = 0xffffffffU;
@@ -561,24 +569,25 @@ class Absorptions {
     links.last_child = other;
   }
 
-  // Appends to each line the glyphs of the lines it absorbed; the links are by place.
-  void gather(std::vector<LayoutLine>& lines, const std::vector<std::uint32_t>& rank,
-              const std::vector<bool>& alive) const {
-    std::vector<std::uint32_t> stack;
-    for (std::size_t a = 0; a < links_.size(); ++a) {
-      if (!alive[a] || links_[a].first_child == kNone) continue;
-      std::vector<std::size_t>& glyphs = lines[rank[a]].glyphs;
-      stack.assign(1, links_[a].first_child);
-      while (!stack.empty()) {
-        const std::uint32_t x = stack.back();
-        stack.pop_back();
-        if (x == kNone) continue;
-        std::vector<std::size_t>& absorbed = lines[rank[x]].glyphs;
-        glyphs.insert(glyphs.end(), absorbed.begin(), absorbed.end());
-        absorbed = {};
-        stack.push_back(links_[x].next_sibling);
-        stack.push_back(links_[x].first_child);
-      }
+  void prefetch(std::uint32_t a) const noexcept { __builtin_prefetch(&links_[a]); }
+
+  // Appends to `out` the glyphs of line `a` (by place): its own, then those of each line it
+  // absorbed, with theirs, in the order absorbed.
+  void append_glyphs(std::uint32_t a, const PageLines& page, const std::vector<std::uint32_t>& rank,
+                     std::vector<std::uint32_t>& out, std::vector<std::uint32_t>& stack) const {
+    const auto own = [&](std::uint32_t x) {
+      const std::span<const std::uint32_t> glyphs = page.glyphs_of(page.lines[rank[x]]);
+      out.insert(out.end(), glyphs.begin(), glyphs.end());
+    };
+    own(a);
+    stack.assign(1, links_[a].first_child);
+    while (!stack.empty()) {
+      const std::uint32_t x = stack.back();
+      stack.pop_back();
+      if (x == kNone) continue;
+      own(x);
+      stack.push_back(links_[x].next_sibling);
+      stack.push_back(links_[x].first_child);
     }
   }
 
@@ -724,7 +733,8 @@ class Joiners {
 
 }  // namespace
 
-void merge_lines(std::vector<LayoutLine>& lines) {
+void merge_lines(PageLines& page) {
+  const std::vector<LayoutLine>& lines = page.lines;
   const std::size_t count = lines.size();
   PlacedLines placed = place_lines(lines);
   std::vector<LineShape>& shapes = placed.shapes;
@@ -772,16 +782,27 @@ void merge_lines(std::vector<LayoutLine>& lines) {
     });
     joiners.seed(a, a_joins);
   }
-  absorptions.gather(lines, rank, alive);
-  std::size_t kept = 0;
+  // The lines left, in list order, each with its glyphs and those it absorbed in one new list.
+  std::vector<LayoutLine> kept;
+  std::vector<std::uint32_t> glyphs;
+  glyphs.reserve(page.glyphs.size());
+  std::vector<std::uint32_t> stack;
   for (std::size_t i = 0; i < count; ++i) {
+    // Places of lines in list order are all over memory on a page shown in no order.
+    if (i + kPrefetchSteps < count) {
+      const std::uint32_t ahead = placed.place[i + kPrefetchSteps];
+      __builtin_prefetch(&shapes[ahead]);
+      absorptions.prefetch(ahead);
+    }
     const std::uint32_t p = placed.place[i];
     if (!alive[p]) continue;
-    static_cast<LineShape&>(lines[i]) = shapes[p];
-    if (kept != i) lines[kept] = std::move(lines[i]);
-    ++kept;
+    LayoutLine line{shapes[p], static_cast<std::uint32_t>(glyphs.size()), 0};
+    absorptions.append_glyphs(p, page, rank, glyphs, stack);
+    line.count = static_cast<std::uint32_t>(glyphs.size() - line.begin);
+    kept.push_back(line);
   }
-  lines.resize(kept);
+  page.lines = std::move(kept);
+  page.glyphs = std::move(glyphs);
 }
 
 }  // namespace quirelet::render::layout

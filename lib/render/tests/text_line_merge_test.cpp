@@ -17,19 +17,31 @@
 namespace quirelet::render::layout {
 namespace {
 
+// A line of the plain scan, with its own list of glyphs.
+struct ScanLine {
+  LineShape shape;
+  std::vector<std::uint32_t> glyphs;
+};
+
 // The rule as written: quadratic per merge, so only for small pages.
-std::vector<LayoutLine> merged_by_scan(std::vector<LayoutLine> lines) {
+std::vector<ScanLine> merged_by_scan(const PageLines& page) {
+  std::vector<ScanLine> lines;
+  for (const LayoutLine& line : page.lines) {
+    const auto glyphs = page.glyphs_of(line);
+    lines.push_back(ScanLine{line, {glyphs.begin(), glyphs.end()}});
+  }
   for (bool merged = true; merged;) {
     merged = false;
     for (std::size_t a = 0; a < lines.size() && !merged; ++a) {
       for (std::size_t b = 0; b < lines.size() && !merged; ++b) {
-        if (a == b || !lines_merge(lines[a], lines[b])) continue;
-        LayoutLine& target = lines[a];
-        target.glyphs.insert(target.glyphs.end(), lines[b].glyphs.begin(), lines[b].glyphs.end());
-        widen(target.box, lines[b].box);
-        target.height = std::max(target.height, lines[b].height);
-        target.first = std::min(target.first, lines[b].first);
-        target.last = std::max(target.last, lines[b].last);
+        if (a == b || !lines_merge(lines[a].shape, lines[b].shape)) continue;
+        ScanLine& target = lines[a];
+        const ScanLine& other = lines[b];
+        target.glyphs.insert(target.glyphs.end(), other.glyphs.begin(), other.glyphs.end());
+        widen(target.shape.box, other.shape.box);
+        target.shape.height = std::max(target.shape.height, other.shape.height);
+        target.shape.first = std::min(target.shape.first, other.shape.first);
+        target.shape.last = std::max(target.shape.last, other.shape.last);
         lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(b));
         merged = true;
       }
@@ -55,12 +67,12 @@ struct PageShape {
   float height_spread = 1.5F;  // heights from 1 to 1 + this
 };
 
-std::vector<LayoutLine> pieces(const PageShape& shape, std::size_t count, std::uint64_t seed) {
+PageLines pieces(const PageShape& shape, std::size_t count, std::uint64_t seed) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   const float nan = std::nanf("");
   synthetic::Lcg lcg(seed);
-  std::vector<LayoutLine> lines;
-  std::size_t glyph = 0;
+  PageLines page;
+  std::uint32_t glyph = 0;
   for (std::size_t i = 0; i < count; ++i) {
     float h = 1.0F + shape.height_spread * lcg.unit();
     if (lcg.unit() < shape.tall_share) h *= 4;
@@ -75,14 +87,14 @@ std::vector<LayoutLine> pieces(const PageShape& shape, std::size_t count, std::u
     }
     if (lcg.unit() < shape.reversed_share) box[2] = box[0] - 1;
     // Pieces of several glyphs, some far apart in content order (the column test counts them).
-    const std::size_t glyphs = 1 + lcg.next() % 3;
-    const std::size_t first = glyph + (lcg.unit() < 0.2F ? 150 : 0);
-    LayoutLine line{{box, h, first, first + glyphs - 1}, {}};
-    for (std::size_t g = 0; g < glyphs; ++g) line.glyphs.push_back(first + g);
+    const std::uint32_t glyphs = 1 + lcg.next() % 3;
+    const std::uint32_t first = glyph + (lcg.unit() < 0.2F ? 150 : 0);
+    page.lines.push_back(
+        LayoutLine{{box, h, first, first + glyphs - 1}, static_cast<std::uint32_t>(page.glyphs.size()), glyphs});
+    for (std::uint32_t g = 0; g < glyphs; ++g) page.glyphs.push_back(first + g);
     glyph = first + glyphs;
-    lines.push_back(std::move(line));
   }
-  return lines;
+  return page;
 }
 
 TEST(TextLineMerge, AsThePlainScanOnPagesOfManyShapes) {
@@ -103,14 +115,16 @@ TEST(TextLineMerge, AsThePlainScanOnPagesOfManyShapes) {
   };
   for (const PageShape& shape : shapes) {
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
-      std::vector<LayoutLine> lines = pieces(shape, 600, seed);
-      const std::vector<LayoutLine> expected = merged_by_scan(lines);
-      merge_lines(lines);
-      ASSERT_EQ(lines.size(), expected.size()) << shape.name << ", seed " << seed;
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        const LayoutLine& got = lines[i];
-        const LayoutLine& want = expected[i];
-        ASSERT_EQ(got.glyphs, want.glyphs) << shape.name << ", seed " << seed << ", line " << i;
+      PageLines page = pieces(shape, 600, seed);
+      const std::vector<ScanLine> expected = merged_by_scan(page);
+      merge_lines(page);
+      ASSERT_EQ(page.lines.size(), expected.size()) << shape.name << ", seed " << seed;
+      for (std::size_t i = 0; i < page.lines.size(); ++i) {
+        const LayoutLine& got = page.lines[i];
+        const LineShape& want = expected[i].shape;
+        const auto got_glyphs = page.glyphs_of(got);
+        ASSERT_EQ(std::vector<std::uint32_t>(got_glyphs.begin(), got_glyphs.end()), expected[i].glyphs)
+            << shape.name << ", seed " << seed << ", line " << i;
         for (int k = 0; k < 4; ++k) {
           ASSERT_TRUE(got.box[k] == want.box[k] || (std::isnan(got.box[k]) && std::isnan(want.box[k])))
               << shape.name << ", seed " << seed << ", line " << i << ", edge " << k;
