@@ -64,18 +64,30 @@ class Pool {
       const std::scoped_lock hold(lock_);
       closed_ = true;
     }
-    changed_.notify_all();
+    work_.notify_all();
   }
 
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
+  // Wakes only the helpers the loop can use: its chunks beyond the one its caller takes, and no
+  // more than its family has room for. Waking every idle helper for each small nested loop had
+  // them queue on the lock only to find nothing they were allowed to take, and the load spent
+  // more time in futex calls than in parsing.
   void open(Loop& loop) {
+    std::size_t wanted = 0;
     {
       const std::scoped_lock hold(lock_);
       open_.push_back(&loop);
+      const std::size_t chunks = (loop.count + loop.grain - 1) / loop.grain;
+      const Family& family = *loop.family;
+      const std::size_t room = family.working < family.limit ? family.limit - family.working : 0;
+      wanted = std::min({chunks - 1, room, idle_helpers_});
     }
-    changed_.notify_all();
+    for (std::size_t i = 0; i < wanted; ++i) work_.notify_one();
+    // A caller waiting on its own loop's last chunks may take the chunks of this one when it
+    // is nested in that loop's family.
+    if (loop.depth > 1) progress_.notify_all();
   }
 
   // The thread that opened `own` works on it, and on loops of its family nested deeper, until
@@ -90,7 +102,7 @@ class Pool {
         run(*chunk);
         hold.lock();
       } else {
-        changed_.wait(hold);
+        progress_.wait(hold);
       }
     }
   }
@@ -115,7 +127,9 @@ class Pool {
         run(*chunk, true);
         hold.lock();
       } else {
-        changed_.wait(hold);
+        ++idle_helpers_;
+        work_.wait(hold);
+        --idle_helpers_;
       }
     }
   }
@@ -135,7 +149,7 @@ class Pool {
         loop.finished += loop.count - loop.next;
         loop.next = loop.count;
         open_.erase(std::next(it).base());
-        changed_.notify_all();
+        progress_.notify_all();
         return take(own);
       }
       const Chunk chunk{&loop, loop.next, std::min(loop.count, loop.next + loop.grain)};
@@ -166,12 +180,14 @@ class Pool {
       if (helping) --chunk.loop->family->working;
     }
     // The loop may be gone as soon as the lock is released: only the pool is touched now.
-    if (last) changed_.notify_all();
+    if (last) progress_.notify_all();
   }
 
   std::mutex lock_;
-  std::condition_variable changed_;
-  std::vector<Loop*> open_;  // loops with indices no thread has taken, innermost last
+  std::condition_variable work_;      // idle helpers wait here for chunks to take
+  std::condition_variable progress_;  // callers wait here for their loops' chunks to finish
+  std::vector<Loop*> open_;           // loops with indices no thread has taken, innermost last
+  std::size_t idle_helpers_ = 0;      // helpers waiting on work_
   bool closed_ = false;
   std::vector<std::jthread> helpers_;  // last, so they are joined before the rest goes
 };
@@ -182,7 +198,9 @@ void parallel_for(std::size_t count, const std::function<void(std::size_t)>& bod
   if (count == 0) return;
   const Loop* const outer = running_loop;
   const std::size_t limit = thread_limit != 0 ? thread_limit : processor_count();
-  if (outer == nullptr && (count == 1 || limit == 1)) {
+  // A single index has nothing to share, nested or not; handing it through the pool would only
+  // take the lock and wake threads.
+  if (count == 1 || (outer == nullptr && limit == 1)) {
     for (std::size_t i = 0; i < count; ++i) body(i);
     return;
   }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <string_view>
@@ -12,6 +13,9 @@ namespace quirelet::pdf_reader {
 namespace {
 
 constexpr std::string_view kObjectStreamTarget = "Kavine::object_stream";
+
+// Member text parsed by one thread at a time; see parse_object_stream.
+constexpr std::size_t kBytesPerRun = 32 * 1024;
 
 void warn(std::string_view message) {
   base::log(base::LogLevel::Warn, kObjectStreamTarget, message);
@@ -79,10 +83,19 @@ std::expected<ObjectStreamMembers, TolerantError> parse_object_stream(const Tole
 
   const std::size_t pair_count = tokens.size() / 2;
   std::vector<std::optional<TolerantObject>> members(pair_count);
-  base::parallel_for(pair_count, [&](std::size_t pair) {
-    const auto& number = tokens[2 * pair];
-    const auto& offset = tokens[2 * pair + 1];
-    if (number && offset) members[pair] = parse_member(content, first + *offset);
+  // A member takes a microsecond or two to parse, less than handing it to another thread
+  // costs, and the streams of a load are already spread over the threads one per item. So the
+  // members go out in runs of about kBytesPerRun of text: a stream of a hundred members stays
+  // on its thread, while one holding most of a file's objects is still shared.
+  const std::size_t runs =
+      pair_count == 0 ? 0 : std::clamp<std::size_t>((content.size() - first) / kBytesPerRun, 1, pair_count);
+  base::parallel_for(runs, [&](std::size_t run) {
+    const std::size_t end = pair_count * (run + 1) / runs;
+    for (std::size_t pair = pair_count * run / runs; pair < end; ++pair) {
+      const auto& number = tokens[2 * pair];
+      const auto& offset = tokens[2 * pair + 1];
+      if (number && offset) members[pair] = parse_member(content, first + *offset);
+    }
   });
 
   // In pair order, so that a number listed twice keeps its later member.

@@ -140,6 +140,32 @@ TEST(ParseObjectStream, NamesWhatMakesTheStreamUnusable) {
   EXPECT_EQ(undecodable.error().kind(), TolerantErrorKind::Unimplemented);
 }
 
+TEST(ParseObjectStream, ALargeStreamGivesEveryMemberWhateverTheThreads) {
+  // Several hundred kilobytes of members, so that they are shared out in runs; the first
+  // number comes back at the end, whose later member must still win.
+  constexpr std::uint32_t kMembers = 6000;
+  std::string header;
+  std::string body;
+  std::string want;
+  const std::string padding(60, ' ');
+  for (std::uint32_t pair = 0; pair <= kMembers; ++pair) {
+    const std::uint32_t number = pair == kMembers ? 1 : pair + 1;
+    header += std::to_string(number) + " " + std::to_string(body.size()) + " ";
+    body += std::to_string(number * 7 + (pair == kMembers ? 1 : 0)) + padding;
+    if (pair > 0 && pair < kMembers) want += " " + std::to_string(number) + "=" + std::to_string(number * 7);
+  }
+  want = "1=8" + want;
+  const TolerantStream stream = object_stream(header + body, static_cast<std::int64_t>(header.size()), kMembers + 1);
+  for (const std::size_t threads : {1UL, 3UL, 8UL}) {
+    SCOPED_TRACE(threads);
+    const base::ParallelismLimit limit(threads);
+    const auto members = parse_object_stream(stream, std::nullopt);
+    ASSERT_TRUE(members.has_value()) << members.error().describe();
+    EXPECT_EQ(members->size(), kMembers);
+    EXPECT_EQ(describe_members(*members), want);
+  }
+}
+
 TEST(ParseObjectStream, DecodeLimitRefusesOversizedContent) {
   const TolerantStream stream = object_stream("10 0 11 2 5 6", 9, 2);
   EXPECT_TRUE(parse_object_stream(stream, 13).has_value());
