@@ -784,6 +784,7 @@ void merge_lines(PageLines& page) {
   }
   // The lines left, in list order, each with its glyphs and those it absorbed in one new list.
   std::vector<LayoutLine> kept;
+  kept.reserve(count);
   std::vector<std::uint32_t> glyphs;
   glyphs.reserve(page.glyphs.size());
   std::vector<std::uint32_t> stack;
