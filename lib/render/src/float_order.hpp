@@ -14,6 +14,11 @@ namespace quirelet::render {
   return bits < 0 ? bits ^ 0x7fffffff : bits;
 }
 
+// The same order as an unsigned integer, for sorts by digits.
+[[nodiscard]] constexpr std::uint32_t float_total_order_bits(float value) noexcept {
+  return static_cast<std::uint32_t>(float_total_order_key(value)) ^ 0x80000000U;
+}
+
 [[nodiscard]] constexpr bool float_total_less(float a, float b) noexcept {
   return float_total_order_key(a) < float_total_order_key(b);
 }

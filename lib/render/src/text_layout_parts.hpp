@@ -68,8 +68,7 @@ void stable_sort_by_float(std::span<std::uint32_t> indices, Key key, std::vector
                           std::vector<std::uint64_t>& scratch) {
   keyed.clear();
   for (std::size_t i = 0; i < indices.size(); ++i) {
-    const auto order = static_cast<std::uint32_t>(float_total_order_key(key(indices[i]))) ^ 0x80000000U;
-    keyed.push_back((std::uint64_t{order} << 32) | indices[i]);
+    keyed.push_back((std::uint64_t{float_total_order_bits(key(indices[i]))} << 32) | indices[i]);
   }
   if (std::ranges::is_sorted(keyed, {}, float_order_of)) return;
   // The entries are in the order of `indices`: a stable sort by the key alone keeps ties in it.

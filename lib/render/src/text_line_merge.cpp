@@ -227,10 +227,7 @@ PlacedLines place_lines(const std::vector<LayoutLine>& lines) {
   // By key, then left edge, then id: ids are in order already, and the two stable sorts give
   // the rest, the minor key first. Edges compare as floats, where -0 equals +0.
   std::vector<PlaceKey> scratch;
-  base::radix_sort(
-      keys,
-      [](const PlaceKey& k) { return static_cast<std::uint32_t>(float_total_order_key(k.left + 0.0F)) ^ 0x80000000U; },
-      scratch);
+  base::radix_sort(keys, [](const PlaceKey& k) { return float_total_order_bits(k.left + 0.0F); }, scratch);
   base::radix_sort(keys, [](const PlaceKey& k) { return k.key; }, scratch);
   placed.shapes.reserve(lines.size());
   placed.rank.reserve(lines.size());
