@@ -1,10 +1,18 @@
 // Page throughput of the render service: every page of the corpus's longest documents drawn at
 // 150 dpi through the worker pool with 1, 2, 4, 8 and 16 workers, the way the page view asks for
-// them (one list, results collected as they come), three times each. Reports pages per second
-// of the fastest of the three and the speed-up over one worker; the target is 8 workers at 6.5x
-// one. Past the machine's own cores a pool can only lose, so the 16-worker figure shows what
+// them (one list, results collected as they come). Reports each pool's pages per second, its
+// speed-up over one worker (the target is 8 workers at 6.5x one) and the processor time it spent
+// per page, which shows whether a pool does more work for the same pages or the same work more
+// slowly. Past the machine's own cores a pool can only lose, so the 16-worker figure shows what
 // oversubscription costs. Without the corpus nothing is registered.
+//
+// On a shared host the speed of one thread drifts by a third within minutes, and a lone busy
+// thread is now and then given a much faster core than eight busy ones ever are together. So the
+// pools are not measured one after the other: each round runs every pool once, in rising then
+// falling order, and each pool's figure is its median round, not its fastest, which would pit one
+// worker's luckiest run against eight workers' luckiest.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -65,13 +72,51 @@ quirelet::base::SharedBytes read_file(const fs::path& path) {
       std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
 }
 
-// Seconds one worker needed per document, for the speed-up of the larger pools.
-std::map<std::string, double>& single_worker_seconds() {
-  static std::map<std::string, double> seconds;
-  return seconds;
+constexpr std::uint32_t kPools[] = {1, 2, 4, 8, 16};
+constexpr int kRounds = 5;
+
+struct PoolRun {
+  double seconds = 0;
+  double processor_seconds = 0;
+  std::uint64_t failed = 0;
+};
+
+double processor_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void render_all_pages(benchmark::State& state, const CorpusDocument& document, std::uint32_t workers) {
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+PoolRun render_all_pages(const quirelet::base::SharedBytes& bytes, const std::vector<RenderRequest>& requests,
+                         std::uint32_t workers) {
+  PoolRun run;
+  const double processor_start = processor_seconds();
+  const auto start = std::chrono::steady_clock::now();
+  const auto service = quirelet::render::create_render_state(bytes, workers, {}, false);
+  service->schedule(requests);
+  std::uint64_t received = 0;
+  while (received < requests.size()) {
+    if (auto result = service->next_result()) {
+      ++received;
+      if (result->error) ++run.failed;
+      benchmark::DoNotOptimize(result->pixels.data());
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.processor_seconds = processor_seconds() - processor_start;
+  return run;
+}
+
+void render_document(benchmark::State& state, const CorpusDocument& document) {
   const quirelet::base::SharedBytes bytes = read_file(document.path);
   std::vector<RenderRequest> requests;
   for (std::uint64_t page = 0; page < document.pages; ++page) {
@@ -81,33 +126,33 @@ void render_all_pages(benchmark::State& state, const CorpusDocument& document, s
     request.zoom_key = static_cast<std::uint64_t>(kScale * 1000);
     requests.push_back(request);
   }
+  std::map<std::uint32_t, std::vector<PoolRun>> runs;
   std::uint64_t failed = 0;
-  // Other load on the machine only ever adds time: the fastest run of a pool is its figure, for
-  // one worker as for many, so that a slow sample of either side does not make the speed-up.
-  double seconds = std::numeric_limits<double>::infinity();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const auto service = quirelet::render::create_render_state(bytes, workers, {}, false);
-    service->schedule(requests);
-    std::uint64_t received = 0;
-    while (received < document.pages) {
-      if (auto result = service->next_result()) {
-        ++received;
-        if (result->error) ++failed;
-        benchmark::DoNotOptimize(result->pixels.data());
-      } else {
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    for (int round = 0; round < kRounds; ++round) {
+      std::vector<std::uint32_t> order(std::begin(kPools), std::end(kPools));
+      if (round % 2 == 1) std::reverse(order.begin(), order.end());
+      for (const std::uint32_t workers : order) {
+        runs[workers].push_back(render_all_pages(bytes, requests, workers));
+        failed = std::max(failed, runs[workers].back().failed);
       }
     }
-    seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
-  const std::string key = document.path.filename().string();
-  if (workers == 1) single_worker_seconds()[key] = seconds;
-  state.counters["pages/s"] = static_cast<double>(document.pages) / seconds;
+  const double pages = static_cast<double>(document.pages);
+  const auto median_of = [&](std::uint32_t workers, double PoolRun::* figure) {
+    std::vector<double> values;
+    for (const PoolRun& run : runs.at(workers)) values.push_back(run.*figure);
+    return median(std::move(values));
+  };
+  const double one_worker = median_of(1, &PoolRun::seconds);
+  for (const std::uint32_t workers : kPools) {
+    const std::string pool = std::to_string(workers) + "w";
+    const double seconds = median_of(workers, &PoolRun::seconds);
+    state.counters[pool + " pages/s"] = pages / seconds;
+    if (workers != 1) state.counters[pool + " speed-up"] = one_worker / seconds;
+    state.counters[pool + " cpu ms/page"] = median_of(workers, &PoolRun::processor_seconds) * 1000 / pages;
+  }
   state.counters["failed"] = static_cast<double>(failed);
-  if (const auto base = single_worker_seconds().find(key); base != single_worker_seconds().end()) {
-    state.counters["speed-up"] = base->second / seconds;
-  }
 }
 
 }  // namespace
@@ -115,16 +160,13 @@ void render_all_pages(benchmark::State& state, const CorpusDocument& document, s
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (const CorpusDocument& document : longest_documents(2)) {
-    for (const std::uint32_t workers : {1U, 2U, 4U, 8U, 16U}) {
-      benchmark::RegisterBenchmark(
-          ("BM_RenderService/" + document.path.filename().string() + "/" + std::to_string(document.pages) +
-           "pages/workers:" + std::to_string(workers))
-              .c_str(),
-          [document, workers](benchmark::State& state) { render_all_pages(state, document, workers); })
-          ->Iterations(3)
-          ->UseRealTime()
-          ->Unit(benchmark::kSecond);
-    }
+    benchmark::RegisterBenchmark(
+        ("BM_RenderService/" + document.path.filename().string() + "/" + std::to_string(document.pages) + "pages")
+            .c_str(),
+        [document](benchmark::State& state) { render_document(state, document); })
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kSecond);
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
