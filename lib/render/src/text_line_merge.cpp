@@ -548,6 +548,36 @@ std::vector<std::uint32_t> rows_with_partners(const LineGrid& grid, const std::v
   return rows;
 }
 
+// The glyphs of each line as the single pass made it, copied out beside its place: the lists of
+// the lines one line absorbed are then read from where those lines lie, next to it, instead of
+// from their places in list order all over memory.
+struct PlacedGlyphs {
+  std::vector<std::uint32_t> starts;  // of each place, and the end
+  std::vector<std::uint32_t> glyphs;
+
+  [[nodiscard]] std::span<const std::uint32_t> of(std::uint32_t place) const noexcept {
+    return {glyphs.data() + starts[place], starts[place + 1] - starts[place]};
+  }
+};
+
+PlacedGlyphs glyphs_by_place(const PageLines& page, const std::vector<std::uint32_t>& rank) {
+  PlacedGlyphs placed;
+  placed.starts.reserve(rank.size() + 1);
+  placed.glyphs.reserve(page.glyphs.size());
+  for (std::size_t k = 0; k < rank.size(); ++k) {
+    // The line record first, then, once it has come, the glyphs it points to.
+    prefetch_step(page.lines, rank, k + kPrefetchSteps);
+    if (k + kPrefetchSteps / 2 < rank.size()) {
+      __builtin_prefetch(page.glyphs.data() + page.lines[rank[k + kPrefetchSteps / 2]].begin);
+    }
+    placed.starts.push_back(static_cast<std::uint32_t>(placed.glyphs.size()));
+    const std::span<const std::uint32_t> own = page.glyphs_of(page.lines[rank[k]]);
+    placed.glyphs.insert(placed.glyphs.end(), own.begin(), own.end());
+  }
+  placed.starts.push_back(static_cast<std::uint32_t>(placed.glyphs.size()));
+  return placed;
+}
+
 // Which line absorbed which, in order: the glyphs of a line are its own followed by those of
 // the lines it absorbed, each with theirs, in the order absorbed. Copying them at every merge
 // copied the glyphs of a page-wide line again each time it was absorbed in turn, and spread
@@ -566,14 +596,12 @@ class Absorptions {
     links.last_child = other;
   }
 
-  void prefetch(std::uint32_t a) const noexcept { __builtin_prefetch(&links_[a]); }
-
   // Appends to `out` the glyphs of line `a` (by place): its own, then those of each line it
   // absorbed, with theirs, in the order absorbed.
-  void append_glyphs(std::uint32_t a, const PageLines& page, const std::vector<std::uint32_t>& rank,
-                     std::vector<std::uint32_t>& out, std::vector<std::uint32_t>& stack) const {
+  void append_glyphs(std::uint32_t a, const PlacedGlyphs& placed, std::vector<std::uint32_t>& out,
+                     std::vector<std::uint32_t>& stack) const {
     const auto own = [&](std::uint32_t x) {
-      const std::span<const std::uint32_t> glyphs = page.glyphs_of(page.lines[rank[x]]);
+      const std::span<const std::uint32_t> glyphs = placed.of(x);
       out.insert(out.end(), glyphs.begin(), glyphs.end());
     };
     own(a);
@@ -780,22 +808,40 @@ void merge_lines(PageLines& page) {
     joiners.seed(a, a_joins);
   }
   // The lines left, in list order, each with its glyphs and those it absorbed in one new list.
+  // The lists are put together in place order, where the lines a line absorbed lie beside it,
+  // and then copied out in list order, one read per line where its places are all over memory.
+  const PlacedGlyphs own = glyphs_by_place(page, rank);
+  std::vector<std::uint32_t> assembled;
+  assembled.reserve(page.glyphs.size());
+  struct Stretch {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+  std::vector<Stretch> stretches(count);
+  std::vector<std::uint32_t> stack;
+  for (std::uint32_t p = 0; p < count; ++p) {
+    if (!alive[p]) continue;
+    stretches[p].begin = static_cast<std::uint32_t>(assembled.size());
+    absorptions.append_glyphs(p, own, assembled, stack);
+    stretches[p].end = static_cast<std::uint32_t>(assembled.size());
+  }
   std::vector<LayoutLine> kept;
   kept.reserve(count);
   std::vector<std::uint32_t> glyphs;
   glyphs.reserve(page.glyphs.size());
-  std::vector<std::uint32_t> stack;
   for (std::size_t i = 0; i < count; ++i) {
-    // Places of lines in list order are all over memory on a page shown in no order.
     if (i + kPrefetchSteps < count) {
       const std::uint32_t ahead = placed.place[i + kPrefetchSteps];
       __builtin_prefetch(&shapes[ahead]);
-      absorptions.prefetch(ahead);
+      __builtin_prefetch(&stretches[ahead]);
+    }
+    if (i + kPrefetchSteps / 2 < count) {
+      __builtin_prefetch(assembled.data() + stretches[placed.place[i + kPrefetchSteps / 2]].begin);
     }
     const std::uint32_t p = placed.place[i];
     if (!alive[p]) continue;
     LayoutLine line{shapes[p], static_cast<std::uint32_t>(glyphs.size()), 0};
-    absorptions.append_glyphs(p, page, rank, glyphs, stack);
+    glyphs.insert(glyphs.end(), assembled.begin() + stretches[p].begin, assembled.begin() + stretches[p].end);
     line.count = static_cast<std::uint32_t>(glyphs.size() - line.begin);
     kept.push_back(line);
   }
