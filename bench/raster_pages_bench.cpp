@@ -20,11 +20,14 @@
 #include <string_view>
 #include <vector>
 
+#include "median.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/pdf-raster/render_page.hpp"
 #include "quirelet/pdf-syntax/document.hpp"
 
 namespace {
+
+using quirelet::bench::median;
 
 using namespace quirelet;
 
@@ -81,13 +84,6 @@ bool parse_options(int argc, char** argv, Options& options) {
     options.last = static_cast<std::size_t>(value);
   }
   return options.repeat >= 1;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::ranges::sort(values);
-  const std::size_t mid = values.size() / 2;
-  return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 // Draws the options' pages of their file and prints the timings; false when the file cannot

@@ -26,10 +26,13 @@
 #include <thread>
 #include <vector>
 
+#include "median.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/render/render_service.hpp"
 
 namespace {
+
+using quirelet::bench::median;
 
 namespace fs = std::filesystem;
 using quirelet::render::RenderRequest;
@@ -86,12 +89,6 @@ double processor_seconds() {
   getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 PoolRun render_all_pages(const quirelet::base::SharedBytes& bytes, const std::vector<RenderRequest>& requests,

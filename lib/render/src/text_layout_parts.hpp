@@ -33,7 +33,7 @@ struct LayoutLine : LineShape {
 
 struct PageLines {
   std::vector<LayoutLine> lines;
-  std::vector<std::uint32_t> glyphs;  // glyph indices, line after line
+  std::vector<std::uint32_t> glyphs;  // glyph indices, each line's a stretch; not always in line order
 
   [[nodiscard]] std::span<std::uint32_t> glyphs_of(const LayoutLine& line) noexcept {
     return {glyphs.data() + line.begin, line.count};

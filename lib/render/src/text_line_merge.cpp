@@ -809,41 +809,32 @@ void merge_lines(PageLines& page) {
   }
   // The lines left, in list order, each with its glyphs and those it absorbed in one new list.
   // The lists are put together in place order, where the lines a line absorbed lie beside it,
-  // and then copied out in list order, one read per line where its places are all over memory.
+  // and each line keeps its stretch of the new list wherever that lies.
   const PlacedGlyphs own = glyphs_by_place(page, rank);
-  std::vector<std::uint32_t> assembled;
-  assembled.reserve(page.glyphs.size());
+  std::vector<std::uint32_t> glyphs;
+  glyphs.reserve(page.glyphs.size());
   struct Stretch {
     std::uint32_t begin = 0;
-    std::uint32_t end = 0;
+    std::uint32_t count = 0;
   };
   std::vector<Stretch> stretches(count);
   std::vector<std::uint32_t> stack;
   for (std::uint32_t p = 0; p < count; ++p) {
     if (!alive[p]) continue;
-    stretches[p].begin = static_cast<std::uint32_t>(assembled.size());
-    absorptions.append_glyphs(p, own, assembled, stack);
-    stretches[p].end = static_cast<std::uint32_t>(assembled.size());
+    const auto begin = static_cast<std::uint32_t>(glyphs.size());
+    absorptions.append_glyphs(p, own, glyphs, stack);
+    stretches[p] = {begin, static_cast<std::uint32_t>(glyphs.size()) - begin};
   }
   std::vector<LayoutLine> kept;
   kept.reserve(count);
-  std::vector<std::uint32_t> glyphs;
-  glyphs.reserve(page.glyphs.size());
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kPrefetchSteps < count) {
       const std::uint32_t ahead = placed.place[i + kPrefetchSteps];
       __builtin_prefetch(&shapes[ahead]);
       __builtin_prefetch(&stretches[ahead]);
     }
-    if (i + kPrefetchSteps / 2 < count) {
-      __builtin_prefetch(assembled.data() + stretches[placed.place[i + kPrefetchSteps / 2]].begin);
-    }
     const std::uint32_t p = placed.place[i];
-    if (!alive[p]) continue;
-    LayoutLine line{shapes[p], static_cast<std::uint32_t>(glyphs.size()), 0};
-    glyphs.insert(glyphs.end(), assembled.begin() + stretches[p].begin, assembled.begin() + stretches[p].end);
-    line.count = static_cast<std::uint32_t>(glyphs.size() - line.begin);
-    kept.push_back(line);
+    if (alive[p]) kept.push_back(LayoutLine{shapes[p], stretches[p].begin, stretches[p].count});
   }
   page.lines = std::move(kept);
   page.glyphs = std::move(glyphs);
