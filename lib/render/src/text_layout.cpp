@@ -7,8 +7,10 @@
 #include <numeric>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "float_order.hpp"
+#include "quirelet/base/radix_sort.hpp"
 #include "text_layout_parts.hpp"
 #include "text_scripts.hpp"
 
@@ -114,9 +116,33 @@ layout::PageLines build_lines(const std::vector<TextChar>& glyphs) {
         continue;
       }
     }
-    lines.push_back(LayoutLine{{box_of(g), hs, s, s}, s, 1});
+    lines.push_back(LayoutLine{{box_of(g), hs, s, s}, s, 1, static_cast<std::uint32_t>(lines.size())});
   }
   return page;
+}
+
+// The lines by ascending top edge, lines of one top edge in list order. The merge hands them
+// over in an order of their places, close to top order: sorted from there, the steps that take
+// them top to bottom read them nearly in memory order, and the few runs of equal tops are put
+// in list order afterwards by their ranks.
+std::vector<std::uint32_t> lines_by_top(const std::vector<LayoutLine>& lines, std::vector<std::uint64_t>& keyed,
+                                        std::vector<std::uint64_t>& scratch) {
+  std::vector<std::uint32_t> order(lines.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  layout::stable_sort_by_float(order, [&](std::uint32_t l) { return lines[l].box[1]; }, keyed, scratch);
+  std::vector<std::uint64_t> tied;
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t end = i + 1;
+    while (end < order.size() && layout::float_order_of(keyed[end]) == layout::float_order_of(keyed[i])) ++end;
+    if (end - i > 1) {
+      tied.clear();
+      for (std::size_t k = i; k < end; ++k) tied.push_back(std::uint64_t{lines[order[k]].rank} << 32 | order[k]);
+      base::radix_sort(tied, [](std::uint64_t entry) { return static_cast<std::uint32_t>(entry >> 32); }, scratch);
+      for (std::size_t k = i; k < end; ++k) order[k] = static_cast<std::uint32_t>(tied[k - i]);
+    }
+    i = end;
+  }
+  return order;
 }
 
 using GlyphOrder = std::span<const std::uint32_t>;
@@ -228,9 +254,7 @@ PageText layout_text_lines(std::vector<TextChar> input) {
   for (const LayoutLine& line : lines) {
     layout::stable_sort_by_float(page.glyphs_of(line), [&](std::uint32_t g) { return facts[g].x0; }, keyed, scratch);
   }
-  std::vector<std::uint32_t> line_order(lines.size());
-  std::iota(line_order.begin(), line_order.end(), std::uint32_t{0});
-  layout::stable_sort_by_float(line_order, [&](std::uint32_t l) { return lines[l].box[1]; }, keyed, scratch);
+  const std::vector<std::uint32_t> line_order = lines_by_top(lines, keyed, scratch);
 
   const layout::LayoutBlocks blocks = layout::build_blocks(lines, line_order);
   std::vector<bool> space(glyphs.size(), false);

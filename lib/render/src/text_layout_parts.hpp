@@ -29,11 +29,12 @@ struct LineShape {
 struct LayoutLine : LineShape {
   std::uint32_t begin = 0;
   std::uint32_t count = 0;
+  std::uint32_t rank = 0;  // the line's place in list order, which breaks ties of the later steps
 };
 
 struct PageLines {
   std::vector<LayoutLine> lines;
-  std::vector<std::uint32_t> glyphs;  // glyph indices, each line's a stretch; not always in line order
+  std::vector<std::uint32_t> glyphs;  // glyph indices, each line's a stretch
 
   [[nodiscard]] std::span<std::uint32_t> glyphs_of(const LayoutLine& line) noexcept {
     return {glyphs.data() + line.begin, line.count};
@@ -62,7 +63,8 @@ struct LayoutBlocks {
 
 // Sorts `indices` by the float `key` of each in the total order, ties kept in their order: the
 // keys are taken once, each next to its index, so that the sort does not look up every key
-// again all over memory (pages of a million glyphs).
+// again all over memory (pages of a million glyphs). `keyed` is left holding the entry of each
+// index, in the new order.
 template <typename Key>
 void stable_sort_by_float(std::span<std::uint32_t> indices, Key key, std::vector<std::uint64_t>& keyed,
                           std::vector<std::uint64_t>& scratch) {
@@ -94,7 +96,9 @@ void widen(Box& box, const Box& other) noexcept;
 
 // Merges pieces of one line that the single pass split, with the outcome of scanning the pairs
 // (a, b) in list order and merging the first pair that joins, again and again until no pair
-// does: b is removed and appended to a. The lines left keep their relative order.
+// does: b is removed and appended to a. The lines come in list order; those left come in an
+// order of their places on the page (by band, so that the steps that take them top to bottom
+// read memory nearly in order), each with its index in the list given as its rank.
 void merge_lines(PageLines& page);
 
 // Whether the block with box `block`, whose line added last is `last`, takes `line` next.

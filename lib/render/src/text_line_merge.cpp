@@ -807,34 +807,19 @@ void merge_lines(PageLines& page) {
     });
     joiners.seed(a, a_joins);
   }
-  // The lines left, in list order, each with its glyphs and those it absorbed in one new list.
-  // The lists are put together in place order, where the lines a line absorbed lie beside it,
-  // and each line keeps its stretch of the new list wherever that lies.
+  // The lines left, in place order, each with its glyphs and those it absorbed in one new list:
+  // the lines a line absorbed lie beside it there.
   const PlacedGlyphs own = glyphs_by_place(page, rank);
   std::vector<std::uint32_t> glyphs;
   glyphs.reserve(page.glyphs.size());
-  struct Stretch {
-    std::uint32_t begin = 0;
-    std::uint32_t count = 0;
-  };
-  std::vector<Stretch> stretches(count);
+  std::vector<LayoutLine> kept;
+  kept.reserve(count);
   std::vector<std::uint32_t> stack;
   for (std::uint32_t p = 0; p < count; ++p) {
     if (!alive[p]) continue;
     const auto begin = static_cast<std::uint32_t>(glyphs.size());
     absorptions.append_glyphs(p, own, glyphs, stack);
-    stretches[p] = {begin, static_cast<std::uint32_t>(glyphs.size()) - begin};
-  }
-  std::vector<LayoutLine> kept;
-  kept.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kPrefetchSteps < count) {
-      const std::uint32_t ahead = placed.place[i + kPrefetchSteps];
-      __builtin_prefetch(&shapes[ahead]);
-      __builtin_prefetch(&stretches[ahead]);
-    }
-    const std::uint32_t p = placed.place[i];
-    if (alive[p]) kept.push_back(LayoutLine{shapes[p], stretches[p].begin, stretches[p].count});
+    kept.push_back(LayoutLine{shapes[p], begin, static_cast<std::uint32_t>(glyphs.size()) - begin, rank[p]});
   }
   page.lines = std::move(kept);
   page.glyphs = std::move(glyphs);

@@ -118,6 +118,7 @@ TEST(TextLineMerge, AsThePlainScanOnPagesOfManyShapes) {
       PageLines page = pieces(shape, 600, seed);
       const std::vector<ScanLine> expected = merged_by_scan(page);
       merge_lines(page);
+      std::ranges::sort(page.lines, {}, &LayoutLine::rank);
       ASSERT_EQ(page.lines.size(), expected.size()) << shape.name << ", seed " << seed;
       for (std::size_t i = 0; i < page.lines.size(); ++i) {
         const LayoutLine& got = page.lines[i];
