@@ -51,9 +51,10 @@ int main(int argc, char** argv) {
   const std::optional<std::size_t> laid_out =
       error == std::errc{} && end == digits.data() + digits.size() ? lay_out(argv[1], count) : std::nullopt;
   if (!laid_out) {
-    std::fputs("usage: text_layout_once SHAPE COUNT (SHAPE: scattered_dots, dots_on_one_page, dense_columns, "
-               "long_line, rotated_runs)\n",
-               stderr);
+    std::fputs(
+        "usage: text_layout_once SHAPE COUNT (SHAPE: scattered_dots, dots_on_one_page, dense_columns, "
+        "long_line, rotated_runs)\n",
+        stderr);
     return 2;
   }
   std::printf("%zu\n", *laid_out);
