@@ -23,9 +23,8 @@ namespace synthetic = quirelet::render::synthetic;
 std::vector<TextChar> scattered_dots(std::size_t count) {
   return synthetic::scattered_dots(count);
 }
-// Every count on one A4-sized square of 600 pt.
 std::vector<TextChar> dots_on_one_page(std::size_t count) {
-  return synthetic::dots(count, 600.0F);
+  return synthetic::dots_on_one_page(count);
 }
 std::vector<TextChar> dense_columns(std::size_t count) {
   return synthetic::dense_columns(count);

@@ -31,7 +31,7 @@ std::optional<std::size_t> lay_out(std::string_view shape, std::size_t count) {
   if (shape == "scattered_dots") {
     glyphs = synthetic::scattered_dots(count);
   } else if (shape == "dots_on_one_page") {
-    glyphs = synthetic::dots(count, 600.0F);
+    glyphs = synthetic::dots_on_one_page(count);
   } else if (shape == "dense_columns") {
     glyphs = synthetic::dense_columns(count);
   } else if (shape == "long_line") {

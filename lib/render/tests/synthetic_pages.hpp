@@ -53,6 +53,11 @@ inline std::vector<TextChar> scattered_dots(std::size_t count, std::uint64_t see
   return dots(count, std::sqrt(40.0F * static_cast<float>(count)), seed);
 }
 
+// Every count on one square of 600 pt, about a page's size: density grows with the count.
+inline std::vector<TextChar> dots_on_one_page(std::size_t count) {
+  return dots(count, 600.0F);
+}
+
 // Letters 4 pt wide and 10 pt high in words of five, from letter `from` to `to` of a line at `x`.
 inline void line_of_letters(std::vector<TextChar>& glyphs, float x, float top, int from, int to) {
   for (int i = from; i < to; ++i) {
