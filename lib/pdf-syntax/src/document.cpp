@@ -100,11 +100,17 @@ std::expected<SyntaxDocument, SyntaxOpenError> SyntaxDocument::open(base::Shared
 std::expected<SyntaxDocument, SyntaxOpenError> SyntaxDocument::open_page(base::SharedBytes file,
                                                                          std::span<const std::uint8_t> password,
                                                                          std::uint64_t index) {
-  auto document = open_xref(std::move(file), password);
+  auto document = open_xref(file, password);
   if (!document) return document;
+  // A broken entry met on the way down repairs the map, after which the same ids may name other
+  // objects: what the counted road read before and after the repair is no page open would list,
+  // and a walk of the repaired map is not the walk open makes. Such a file is opened afresh.
+  const bool repaired_before = document->xref_->map->repaired();
   const SyntaxContext context = SyntaxContext::bound(*document->xref_);
   if (const auto root = context.resolve_dict(document->xref_->pages_id)) {
-    if (auto page = find_counted_page(*root, index, SyntaxResources(std::nullopt, std::nullopt, context))) {
+    auto page = find_counted_page(*root, index, SyntaxResources(std::nullopt, std::nullopt, context));
+    if (document->xref_->map->repaired() != repaired_before) return open(std::move(file), password);
+    if (page) {
       document->pages_.push_back(std::move(*page));
       document->first_index_ = index;
       document->partial_ = true;

@@ -108,6 +108,32 @@ std::string object_stream_file() {
   return text + "trailer\n<< /Root 1 0 R >>\n";
 }
 
+// The page's entry points at another object, so reading it repairs the map; the repair finds
+// later definitions of the tree and the page. The root's count is wrong, so opening at page 0
+// gives up on the counts after the repair.
+TEST(SyntaxDocument, OpeningAtAPageThatRepairsTheMapIsTheWholeOpen) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R >>");
+  std::string text = pdf.build("/Root 1 0 R");
+  text.replace(text.find("3 0 obj"), 1, "9");
+  text += "2 0 obj\n(no longer a tree)\nendobj\n3 0 obj\n<< /Type /Page /Parent 2 0 R >>\nendobj\n";
+  const base::SharedBytes file(testing::byte_vector(text));
+
+  const auto whole = SyntaxDocument::open(file, {});
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->pages().size(), 1u);
+  EXPECT_TRUE(whole->xref()->map->repaired());
+  for (const std::uint64_t index : {0u, 1u}) {
+    SCOPED_TRACE(index);
+    const auto at = SyntaxDocument::open_page(file, {}, index);
+    ASSERT_TRUE(at);
+    EXPECT_FALSE(at->is_partial());
+    EXPECT_EQ(at->pages().size(), 1u);
+  }
+}
+
 TEST(SyntaxDocument, ServesManyThreadsAtOnce) {
   const auto document = open_text(object_stream_file());
   ASSERT_TRUE(document);

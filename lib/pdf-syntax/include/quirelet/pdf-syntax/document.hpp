@@ -26,7 +26,8 @@ class SyntaxDocument {
 
   // Opens `file` like open, to draw the page at `index` (from 0): when the page tree's counts
   // lead straight to that page, it is the only page listed and no other page is read (see
-  // find_counted_page); otherwise the whole tree is walked as by open.
+  // find_counted_page); otherwise, and when the map had to be repaired on that road, the result
+  // is open's.
   [[nodiscard]] static std::expected<SyntaxDocument, SyntaxOpenError> open_page(base::SharedBytes file,
                                                                                 std::span<const std::uint8_t> password,
                                                                                 std::uint64_t index);
