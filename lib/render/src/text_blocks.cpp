@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "float_order.hpp"
+#include "quirelet/base/huge_pages.hpp"
 #include "text_layout_parts.hpp"
 
 namespace quirelet::render::layout {
@@ -60,7 +61,7 @@ double cell_width(const std::vector<LayoutLine>& lines) {
 class OpenBlocks {
  public:
   explicit OpenBlocks(const std::vector<LayoutLine>& lines) : cell_(cell_width(lines)) {
-    spans_.reserve(lines.size());
+    base::reserve_large(spans_, lines.size());
     // Cells in a plain array when the lines span a sensible number of them; absurd boxes
     // (a glyph placed at 1e30) leave the cells in a map.
     std::int64_t low = std::numeric_limits<std::int64_t>::max();
@@ -196,7 +197,7 @@ LayoutBlocks build_blocks(const std::vector<LayoutLine>& lines, const std::vecto
   std::vector<Tail> tails;
   // The block each line of `order` went to; the blocks' lists are made from it at the end.
   std::vector<std::uint32_t> taken_by;
-  taken_by.reserve(order.size());
+  base::reserve_large(taken_by, order.size());
   OpenBlocks open(lines);
   const auto schedule = [&](std::uint32_t id) {
     const double top = retiring_top(tails[id].last);

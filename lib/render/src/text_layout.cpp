@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "float_order.hpp"
+#include "quirelet/base/huge_pages.hpp"
 #include "quirelet/base/radix_sort.hpp"
 #include "text_layout_parts.hpp"
 #include "text_scripts.hpp"
@@ -83,7 +84,7 @@ struct GlyphFacts {
 
 std::vector<GlyphFacts> facts_of(const std::vector<TextChar>& glyphs) {
   std::vector<GlyphFacts> facts;
-  facts.reserve(glyphs.size());
+  base::reserve_large(facts, glyphs.size());
   for (const TextChar& g : glyphs) {
     facts.push_back(GlyphFacts{g.x0, g.x1, holds_right_to_left(g.text), is_whitespace_only(g.text), holds_cjk(g.text),
                                holds_touching_script(g.text), g.text == "."});
@@ -95,9 +96,11 @@ std::vector<GlyphFacts> facts_of(const std::vector<TextChar>& glyphs) {
 // follow one another in the list.
 layout::PageLines build_lines(const std::vector<TextChar>& glyphs) {
   layout::PageLines page;
+  base::reserve_large(page.glyphs, glyphs.size());
   page.glyphs.resize(glyphs.size());
   std::iota(page.glyphs.begin(), page.glyphs.end(), std::uint32_t{0});
   std::vector<LayoutLine>& lines = page.lines;
+  base::reserve_large(lines, glyphs.size());
   for (std::uint32_t s = 0; s < glyphs.size(); ++s) {
     const TextChar& g = glyphs[s];
     const float hs = glyph_height(g);
@@ -259,8 +262,8 @@ PageText layout_text_lines(std::vector<TextChar> input) {
   const layout::LayoutBlocks blocks = layout::build_blocks(lines, line_order);
   std::vector<bool> space(glyphs.size(), false);
   std::vector<std::uint32_t> emitted;
-  emitted.reserve(glyphs.size());
-  result.line_ids.reserve(glyphs.size());
+  base::reserve_large(emitted, glyphs.size());
+  base::reserve_large(result.line_ids, glyphs.size());
   result.space_before.reserve(glyphs.size());
   // The lines in reading order, so that the walk through them can ask for them ahead.
   std::vector<std::uint32_t> reading;
@@ -291,7 +294,7 @@ PageText layout_text_lines(std::vector<TextChar> input) {
     }
     ++line_id;
   }
-  result.chars.reserve(emitted.size());
+  base::reserve_large(result.chars, emitted.size());
   for (std::size_t k = 0; k < emitted.size(); ++k) {
     layout::prefetch_step(glyphs, emitted, k + layout::kPrefetchSteps);
     result.chars.push_back(std::move(glyphs[emitted[k]]));

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "float_order.hpp"
+#include "quirelet/base/huge_pages.hpp"
 #include "quirelet/base/radix_sort.hpp"
 #include "text_layout_parts.hpp"
 
@@ -217,7 +218,7 @@ struct PlacedLines {
 PlacedLines place_lines(const std::vector<LayoutLine>& lines) {
   PlacedLines placed;
   std::vector<PlaceKey>& keys = placed.keys;
-  keys.reserve(lines.size());
+  base::reserve_large(keys, lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (const auto place = place_of(lines[i])) {
       keys.push_back(PlaceKey{level_key(place->row, place->level), static_cast<float>(place->left),
@@ -229,8 +230,9 @@ PlacedLines place_lines(const std::vector<LayoutLine>& lines) {
   std::vector<PlaceKey> scratch;
   base::radix_sort(keys, [](const PlaceKey& k) { return float_total_order_bits(k.left + 0.0F); }, scratch);
   base::radix_sort(keys, [](const PlaceKey& k) { return k.key; }, scratch);
-  placed.shapes.reserve(lines.size());
-  placed.rank.reserve(lines.size());
+  base::reserve_large(placed.shapes, lines.size());
+  base::reserve_large(placed.rank, lines.size());
+  base::reserve_large(placed.place, lines.size());
   constexpr std::uint32_t kUnplaced = 0xffffffffU;
   placed.place.assign(lines.size(), kUnplaced);
   const auto add = [&](std::size_t i) {
@@ -256,7 +258,7 @@ class FirstLines {
  public:
   // `keys` are those of the first lines of `lines`, by place.
   FirstLines(const std::vector<LineShape>& lines, const std::vector<PlaceKey>& keys) : lines_(lines) {
-    lefts_.reserve(keys.size());
+    base::reserve_large(lefts_, keys.size());
     for (const PlaceKey& key : keys) {
       lefts_.push_back(key.left);
       classes_.add(class_of(key.key));
@@ -562,8 +564,8 @@ struct PlacedGlyphs {
 
 PlacedGlyphs glyphs_by_place(const PageLines& page, const std::vector<std::uint32_t>& rank) {
   PlacedGlyphs placed;
-  placed.starts.reserve(rank.size() + 1);
-  placed.glyphs.reserve(page.glyphs.size());
+  base::reserve_large(placed.starts, rank.size() + 1);
+  base::reserve_large(placed.glyphs, page.glyphs.size());
   for (std::size_t k = 0; k < rank.size(); ++k) {
     // The line record first, then, once it has come, the glyphs it points to.
     prefetch_step(page.lines, rank, k + kPrefetchSteps);
@@ -811,9 +813,9 @@ void merge_lines(PageLines& page) {
   // the lines a line absorbed lie beside it there.
   const PlacedGlyphs own = glyphs_by_place(page, rank);
   std::vector<std::uint32_t> glyphs;
-  glyphs.reserve(page.glyphs.size());
+  base::reserve_large(glyphs, page.glyphs.size());
   std::vector<LayoutLine> kept;
-  kept.reserve(count);
+  base::reserve_large(kept, count);
   std::vector<std::uint32_t> stack;
   for (std::uint32_t p = 0; p < count; ++p) {
     if (!alive[p]) continue;
