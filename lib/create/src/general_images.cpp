@@ -1,6 +1,10 @@
 // GIF (first frame) and BMP files through a general decoder, as 8-bit RGBA.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include "quirelet/create/image_intake.hpp"
 
@@ -34,6 +38,46 @@ struct StbFree {
   void operator()(stbi_uc* pixels) const noexcept { stbi_image_free(pixels); }
 };
 
+std::uint64_t le16(std::span<const std::uint8_t> b, std::size_t at) {
+  return std::uint64_t{b[at]} | (std::uint64_t{b[at + 1]} << 8);
+}
+std::uint64_t le32(std::span<const std::uint8_t> b, std::size_t at) {
+  return le16(b, at) | (le16(b, at + 2) << 16);
+}
+
+// Whether an uncompressed BMP holds fewer bytes than its rows need (the last row's padding
+// aside). The decoder reads the missing bytes as zeros, so a file of a few dozen bytes that
+// names a picture of a hundred million pixels would be decoded in full, for seconds and half a
+// gigabyte, into a picture that is not in the file. Compressed data can be that short honestly.
+bool bmp_pixels_cut_short(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 18) return false;
+  const std::uint64_t header = le32(bytes, 14);
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  std::uint64_t bits = 0;
+  std::uint64_t compression = 0;
+  if (header == 12 && bytes.size() >= 26) {
+    width = le16(bytes, 18);
+    height = le16(bytes, 20);
+    bits = le16(bytes, 24);
+  } else if (header >= 40 && bytes.size() >= 34) {
+    width = le32(bytes, 18);
+    // Negative heights (rows top down) count by their size.
+    const auto signed_height = static_cast<std::int32_t>(le32(bytes, 22));
+    height = static_cast<std::uint64_t>(std::abs(std::int64_t{signed_height}));
+    bits = le16(bytes, 28);
+    compression = le32(bytes, 30);
+  } else {
+    return false;
+  }
+  const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+  if (!uncompressed || width == 0 || height == 0 || width > (1u << 16) || height > (1u << 16) || bits > 64)
+    return false;
+  const std::uint64_t stride = (width * bits + 31) / 32 * 4;
+  const std::uint64_t needed = 14 + header + stride * (height - 1) + (width * bits + 7) / 8;
+  return bytes.size() < needed;
+}
+
 }  // namespace
 
 std::expected<PreparedImage, OpenError> decode_general_image(std::string_view name, std::span<const std::uint8_t> bytes,
@@ -55,6 +99,9 @@ std::expected<PreparedImage, OpenError> decode_general_image(std::string_view na
     return std::unexpected(file_error(name, std::string("the ") + kind + " image has no pixels"));
   if (std::uint64_t(width) * std::uint64_t(height) * 4 > kMaxDecoderBytes) {
     return std::unexpected(file_error(name, "image too large"));
+  }
+  if (format == GeneralFormat::Bmp && bmp_pixels_cut_short(bytes)) {
+    return std::unexpected(file_error(name, "not a readable BMP image (its pixel data is cut short)"));
   }
   std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
   if (!pixels) {

@@ -375,6 +375,32 @@ TEST(TiffIntake, UnsupportedPagesRefuseTheWholeFile) {
   EXPECT_EQ(images.error().file, "c.tif");
 }
 
+// A BMP whose rows are missing is refused before it is decoded; one that lacks only the last
+// row's padding, as some writers leave it, is read.
+TEST(GeneralIntake, ABmpCutShortIsRefused) {
+  const Bytes rgb(3 * 2 * 3, 200);
+  const Bytes whole = fixtures::encode_bmp(rgb, 3, 2);  // rows of 9 bytes and 3 of padding
+  Bytes unpadded = whole;
+  unpadded.resize(whole.size() - 3);
+  auto read = images_to_pdf("u.bmp", unpadded);
+  ASSERT_TRUE(read) << read.error().describe();
+  EXPECT_EQ(read->front().data, (Bytes(6, 200)));
+
+  Bytes cut = whole;
+  cut.resize(whole.size() - 4);
+  // A few dozen bytes that name a picture of 2050 x 63,232 pixels.
+  Bytes huge = whole;
+  huge.resize(70);
+  for (const auto& [at, value] : {std::pair{18, 2050u}, std::pair{22, 63232u}}) {
+    for (int i = 0; i < 4; ++i) huge[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+  for (const Bytes& file : {cut, huge}) {
+    auto images = images_to_pdf("c.bmp", file);
+    ASSERT_FALSE(images);
+    EXPECT_EQ(images.error().describe(), "c.bmp: not a readable BMP image (its pixel data is cut short)");
+  }
+}
+
 TEST(GeneralIntake, GrayPixelsGiveGrayImagesAndOneColourMakesRgb) {
   Bytes gray_rgb;
   for (std::uint8_t v : {0, 60, 120, 180, 240, 255}) gray_rgb.insert(gray_rgb.end(), {v, v, v});
