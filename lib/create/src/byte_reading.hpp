@@ -1,5 +1,5 @@
 #pragma once
-// Big-endian values and signatures read from file bytes.
+// Big- and little-endian values and signatures read from file bytes.
 #include <algorithm>
 #include <cstdint>
 #include <span>
@@ -15,6 +15,12 @@ inline std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t at) {
 }
 inline std::uint64_t be64(std::span<const std::uint8_t> b, std::size_t at) {
   return (std::uint64_t{be32(b, at)} << 32) | be32(b, at + 4);
+}
+inline std::uint32_t le16(std::span<const std::uint8_t> b, std::size_t at) {
+  return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8);
+}
+inline std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
+  return le16(b, at) | (le16(b, at + 2) << 16);
 }
 inline bool starts_with(std::span<const std::uint8_t> bytes, std::string_view signature) {
   return bytes.size() >= signature.size() &&

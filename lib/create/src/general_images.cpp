@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "byte_reading.hpp"
 #include "quirelet/create/image_intake.hpp"
 
 #pragma GCC diagnostic push
@@ -38,12 +39,8 @@ struct StbFree {
   void operator()(stbi_uc* pixels) const noexcept { stbi_image_free(pixels); }
 };
 
-std::uint64_t le16(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint64_t{b[at]} | (std::uint64_t{b[at + 1]} << 8);
-}
-std::uint64_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-  return le16(b, at) | (le16(b, at + 2) << 16);
-}
+using detail::le16;
+using detail::le32;
 
 // Whether an uncompressed BMP holds fewer bytes than its rows need (the last row's padding
 // aside). The decoder reads the missing bytes as zeros, so a file of a few dozen bytes that

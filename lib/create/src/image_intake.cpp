@@ -10,6 +10,7 @@
 namespace quirelet::create {
 namespace {
 
+using detail::le32;
 using detail::starts_with;
 using namespace std::string_view_literals;
 
@@ -40,7 +41,7 @@ bool has_image_signature(std::span<const std::uint8_t> bytes) {
     return true;
   }
   if (bytes.size() >= 18 && starts_with(bytes, "BM"sv)) {
-    const std::uint32_t header = bytes[14] | (bytes[15] << 8) | (bytes[16] << 16) | (std::uint32_t{bytes[17]} << 24);
+    const std::uint32_t header = le32(bytes, 14);
     return header == 12 || header == 40 || header == 52 || header == 56 || header == 108 || header == 124;
   }
   return false;
