@@ -2,6 +2,8 @@
 
 #include <ft2build.h>
 
+#include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <variant>
 #include FT_FREETYPE_H
@@ -27,6 +29,7 @@ void flatten_outline(const pdf_interpret::Path& path, FlatOutline& out) {
   out.tags.clear();
   out.contours.clear();
   out.fits = true;
+  out.box.reset();
   bool open = false;  // a contour has been started and not yet ended
   Point start;
   Point current;
@@ -88,6 +91,13 @@ void flatten_outline(const pdf_interpret::Path& path, FlatOutline& out) {
     }
   }
   end_contour();
+  if (out.points.empty()) return;
+  pdf_interpret::Rect box{out.points[0].x, out.points[0].y, out.points[0].x, out.points[0].y};
+  for (const Point& p : out.points) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x), std::max(box.y1, p.y)};
+  }
+  out.box = box;
 }
 
 }  // namespace quirelet::pdf_raster

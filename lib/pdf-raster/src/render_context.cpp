@@ -201,6 +201,31 @@ std::optional<PixelBox> inner_box(const Rect& rect, int width, int height) noexc
   return box.empty() ? PixelBox{} : box;
 }
 
+// The pixels that points in user space, mapped by `m`, can touch within a target of `width` ×
+// `height`, widened by `spread` user-space units; `for_each` hands each point to its visitor.
+template <typename ForEachPoint>
+PixelBox device_reach(const Matrix& m, double spread, int width, int height, ForEachPoint&& for_each) {
+  double x0 = std::numeric_limits<double>::infinity();
+  double y0 = x0;
+  double x1 = -x0;
+  double y1 = -x0;
+  for_each([&](const pdf_interpret::Point& p) {
+    const double x = m[0] * p.x + m[2] * p.y + m[4];
+    const double y = m[1] * p.x + m[3] * p.y + m[5];
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  });
+  // The spread is in user space; the matrix's Frobenius norm bounds how far it reaches.
+  const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3]);
+  const double pad = spread * scale + 1.0;
+  if (x0 > x1) return {};
+  // Overflowing coordinates or a stroke of no usable width: assume it may reach anywhere.
+  if (!std::isfinite(pad) || std::isnan(x0 + x1 + y0 + y1)) return {0, 0, width, height};
+  return pixel_box(x0 - pad, y0 - pad, x1 + pad, y1 + pad, 1, width, height);
+}
+
 }  // namespace
 
 cairo_operator_t cairo_operator_for(BlendMode mode) noexcept {
@@ -360,7 +385,8 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
 }
 
 void RenderContext::fill_path(const Path& path, const FlatOutline* flat) {
-  if (!begin_draw([&] { return path_reach(path, 0); })) return;
+  // A glyph's box is kept with its outline: four corners instead of every point.
+  if (!begin_draw([&] { return flat && flat->box ? box_reach(*flat->box) : path_reach(path, 0); })) return;
   if (fill_by_spans(path, flat)) return;
   composite([&](cairo_t* cr) {
     if (!build_device_path(path, transform_)) return;
@@ -556,15 +582,16 @@ template <typename Reach>
 bool RenderContext::begin_draw(Reach&& reach) {
   const std::size_t group = innermost_group();
   drawn_ = true;
+  const PixelBox clip = clip_box();
+  const PixelBox within = intersect(reach(), clip);
+  // Nothing of it can land inside the clip. Drawing it anyway would let coordinates beyond the
+  // rasterisers' fixed-point range wrap around onto the page.
+  if (within.empty()) return false;
   if (group == kNoLayer) {
-    if (tracking_drawn_) drawn_area_ = unite(drawn_area_, intersect(reach(), clip_box()));
+    if (tracking_drawn_) drawn_area_ = unite(drawn_area_, within);
     return true;
   }
   Layer& layer = layers_[group];
-  const PixelBox clip = clip_box();
-  if (layer.opened && layer.bounds.contains(clip)) return true;
-  const PixelBox within = intersect(reach(), clip);
-  if (within.empty()) return false;
   if (!layer.opened) {
     open_pending_groups(within);
   } else if (!layer.bounds.contains(within)) {
@@ -683,26 +710,17 @@ void RenderContext::grow_group(std::size_t index, const PixelBox& bounds) {
 
 RenderContext::PixelBox RenderContext::path_reach(const Path& path, double spread) const {
   if (!usable_matrix(transform_) || !all_points_finite(path)) return {};
-  const Matrix& m = transform_;
-  double x0 = std::numeric_limits<double>::infinity();
-  double y0 = x0;
-  double x1 = -x0;
-  double y1 = -x0;
-  for_each_point(path, [&](const pdf_interpret::Point& p) {
-    const double x = m[0] * p.x + m[2] * p.y + m[4];
-    const double y = m[1] * p.x + m[3] * p.y + m[5];
-    x0 = std::min(x0, x);
-    y0 = std::min(y0, y);
-    x1 = std::max(x1, x);
-    y1 = std::max(y1, y);
+  return device_reach(transform_, spread, width_, height_, [&](const auto& visit) { for_each_point(path, visit); });
+}
+
+RenderContext::PixelBox RenderContext::box_reach(const Rect& box) const {
+  if (!usable_matrix(transform_)) return {};
+  return device_reach(transform_, 0, width_, height_, [&](const auto& visit) {
+    visit(pdf_interpret::Point{box.x0, box.y0});
+    visit(pdf_interpret::Point{box.x1, box.y0});
+    visit(pdf_interpret::Point{box.x0, box.y1});
+    visit(pdf_interpret::Point{box.x1, box.y1});
   });
-  // The spread is in user space; the matrix's Frobenius norm bounds how far it reaches.
-  const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3]);
-  const double pad = spread * scale + 1.0;
-  if (x0 > x1) return {};
-  // Overflowing coordinates or a stroke of no usable width: assume it may reach anywhere.
-  if (!std::isfinite(pad) || std::isnan(x0 + x1 + y0 + y1)) return {0, 0, width_, height_};
-  return pixel_box(x0 - pad, y0 - pad, x1 + pad, y1 + pad, 1, width_, height_);
 }
 
 RenderContext::PixelBox RenderContext::image_reach(cairo_surface_t* image) const {

@@ -204,6 +204,8 @@ class RenderContext {
   void open_pending_groups(const PixelBox& bounds);
   void grow_group(std::size_t index, const PixelBox& bounds);
   [[nodiscard]] PixelBox path_reach(const Path& path, double spread) const;
+  // The pixels a shape whose points all lie in `box` (user space) can touch.
+  [[nodiscard]] PixelBox box_reach(const Rect& box) const;
   [[nodiscard]] bool convert_pixels(std::span<std::uint8_t> rgba, std::optional<std::uint32_t> background) const;
   [[nodiscard]] PixelBox image_reach(cairo_surface_t* image) const;
 

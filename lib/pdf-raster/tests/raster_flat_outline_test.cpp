@@ -3,6 +3,7 @@
 // start, and paths of more points than the rasteriser counts marked as not fitting.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,22 @@ TEST(FlatOutline, MorePointsThanTheRasteriserCountsDoNotFit) {
   flatten_outline(Path{el::MoveTo{{1, 1}}, el::LineTo{{2, 2}}}, flat);
   EXPECT_TRUE(flat.fits);
   EXPECT_EQ(flat.points.size(), 2U);
+}
+
+// The box stands in for the path when the pixels it can reach are worked out, so it must hold
+// every point, the curves' control points included, and be reset for a path without one.
+TEST(FlatOutline, BoxHoldsEveryPointAndControlPoint) {
+  FlatOutline flat;
+  flatten_outline(Path{el::MoveTo{{2, 1}}, el::CurveTo{{-3, 9}, {8, -4}, {5, 2}}, el::QuadTo{{7, 11}, {6, 3}}}, flat);
+  ASSERT_TRUE(flat.box.has_value());
+  EXPECT_EQ(flat.box->x0, -3);
+  EXPECT_EQ(flat.box->y0, -4);
+  EXPECT_EQ(flat.box->x1, 8);
+  EXPECT_EQ(flat.box->y1, 11);
+  flatten_outline(Path{}, flat);
+  EXPECT_FALSE(flat.box.has_value());
+  flatten_outline(Path{el::MoveTo{{0, 0}}, el::LineTo{{std::numeric_limits<double>::infinity(), 1}}}, flat);
+  EXPECT_FALSE(flat.box.has_value());
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ TEST(RasterPage, BackgroundColourFillsTheBuffer) {
   EXPECT_EQ(image.at(25, 25), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
+// Far to the right of the page, 2^26 pixels plus a few: in 26.6 or 24.8 fixed point that wraps
+// around to a few pixels from the left edge.
+class FarOffPage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FarOffPage, DrawsNothingOntoThePage) {
+  const auto image = render_test_page({.content = std::string("0 g 0 0 2 2 re f 48 48 2 2 re f ") + GetParam()});
+  EXPECT_EQ(image.at(0, 49), kBlack);
+  EXPECT_EQ(image.at(15, 25), kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, FarOffPage,
+                         ::testing::Values("67108874 20 10 10 re f", "1 0 0 1 67108864 0 cm 10 20 10 10 re f",
+                                           "0 G 4 w 67108874 10 m 67108884 40 l S"));
+
 constexpr std::string_view kHighlight =
     "<< /Type /Annot /Subtype /Highlight /Rect [10 10 40 40] /QuadPoints [10 40 40 40 10 10 40 10] /C [1 1 0] %s >>";
 

@@ -4,6 +4,7 @@
 // of each contour. Mapping it to the device is then one pass over contiguous points, which is
 // what a glyph filled again and again at other places wants.
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "quirelet/pdf-interpret/path.hpp"
@@ -18,6 +19,9 @@ struct FlatOutline {
   std::vector<char> tags;       // FreeType's curve tags, one per point
   std::vector<short> contours;  // index of each contour's last point
   bool fits = true;             // false: too many points, the arrays left empty
+  // The box of all its points in the path's own space, control points included, so that it
+  // holds the curves too. None when there is no point, one is not finite, or it does not fit.
+  std::optional<pdf_interpret::Rect> box;
 };
 
 // `path` flattened into `out` (its arrays reused). Every subpath becomes a contour, closed or
