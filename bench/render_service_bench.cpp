@@ -4,13 +4,8 @@
 // speed-up over one worker (the target is 8 workers at 6.5x one) and the processor time it spent
 // per page, which shows whether a pool does more work for the same pages or the same work more
 // slowly. Past the machine's own cores a pool can only lose, so the 16-worker figure shows what
-// oversubscription costs. Without the corpus nothing is registered.
-//
-// On a shared host the speed of one thread drifts by a third within minutes, and a lone busy
-// thread is now and then given a much faster core than eight busy ones ever are together. So the
-// pools are not measured one after the other: each round runs every pool once, in rising then
-// falling order, and each pool's figure is its median round, not its fastest, which would pit one
-// worker's luckiest run against eight workers' luckiest.
+// oversubscription costs. bench_host_scaling gives the host's own figures to read these against.
+// Without the corpus nothing is registered.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -27,6 +22,7 @@
 #include <vector>
 
 #include "median.hpp"
+#include "pool_rounds.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/render/render_service.hpp"
 
@@ -124,16 +120,13 @@ void render_document(benchmark::State& state, const CorpusDocument& document) {
     requests.push_back(request);
   }
   std::map<std::uint32_t, std::vector<PoolRun>> runs;
-  std::uint64_t failed = 0;
   for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
-      std::vector<std::uint32_t> order(std::begin(kPools), std::end(kPools));
-      if (round % 2 == 1) std::reverse(order.begin(), order.end());
-      for (const std::uint32_t workers : order) {
-        runs[workers].push_back(render_all_pages(bytes, requests, workers));
-        failed = std::max(failed, runs[workers].back().failed);
-      }
-    }
+    runs = quirelet::bench::pool_rounds(
+        kPools, kRounds, [&](std::uint32_t workers) { return render_all_pages(bytes, requests, workers); });
+  }
+  std::uint64_t failed = 0;
+  for (const auto& [workers, pool_runs] : runs) {
+    for (const PoolRun& run : pool_runs) failed = std::max(failed, run.failed);
   }
   const double pages = static_cast<double>(document.pages);
   const auto median_of = [&](std::uint32_t workers, double PoolRun::* figure) {
@@ -157,13 +150,9 @@ void render_document(benchmark::State& state, const CorpusDocument& document) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (const CorpusDocument& document : longest_documents(2)) {
-    benchmark::RegisterBenchmark(
-        ("BM_RenderService/" + document.path.filename().string() + "/" + std::to_string(document.pages) + "pages")
-            .c_str(),
-        [document](benchmark::State& state) { render_document(state, document); })
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+    quirelet::bench::register_once(
+        "BM_RenderService/" + document.path.filename().string() + "/" + std::to_string(document.pages) + "pages",
+        [document](benchmark::State& state) { render_document(state, document); });
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
