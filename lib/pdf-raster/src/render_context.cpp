@@ -202,9 +202,9 @@ std::optional<PixelBox> inner_box(const Rect& rect, int width, int height) noexc
 }
 
 // The pixels that points in user space, mapped by `m`, can touch within a target of `width` ×
-// `height`, widened by `spread` user-space units; `for_each` hands each point to its visitor.
+// `height`, widened by `pad` pixels; `for_each` hands each point to its visitor.
 template <typename ForEachPoint>
-PixelBox device_reach(const Matrix& m, double spread, int width, int height, ForEachPoint&& for_each) {
+PixelBox device_reach(const Matrix& m, double pad, int width, int height, ForEachPoint&& for_each) {
   double x0 = std::numeric_limits<double>::infinity();
   double y0 = x0;
   double x1 = -x0;
@@ -217,9 +217,6 @@ PixelBox device_reach(const Matrix& m, double spread, int width, int height, For
     x1 = std::max(x1, x);
     y1 = std::max(y1, y);
   });
-  // The spread is in user space; the matrix's Frobenius norm bounds how far it reaches.
-  const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3]);
-  const double pad = spread * scale + 1.0;
   if (x0 > x1) return {};
   // Overflowing coordinates or a stroke of no usable width: assume it may reach anywhere.
   if (!std::isfinite(pad) || std::isnan(x0 + x1 + y0 + y1)) return {0, 0, width, height};
@@ -710,12 +707,17 @@ void RenderContext::grow_group(std::size_t index, const PixelBox& bounds) {
 
 RenderContext::PixelBox RenderContext::path_reach(const Path& path, double spread) const {
   if (!usable_matrix(transform_) || !all_points_finite(path)) return {};
-  return device_reach(transform_, spread, width_, height_, [&](const auto& visit) { for_each_point(path, visit); });
+  const Matrix& m = transform_;
+  // The spread is in user space; the matrix's Frobenius norm bounds how far it reaches.
+  const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3]);
+  return device_reach(m, spread * scale + 1.0, width_, height_,
+                      [&](const auto& visit) { for_each_point(path, visit); });
 }
 
 RenderContext::PixelBox RenderContext::box_reach(const Rect& box) const {
-  if (!usable_matrix(transform_)) return {};
-  return device_reach(transform_, 0, width_, height_, [&](const auto& visit) {
+  // No test of the matrix here, which costs more than the rest: a singular one maps the box onto
+  // a line, whose reach is then drawn as nothing, and one with a NaN reaches everywhere.
+  return device_reach(transform_, 1.0, width_, height_, [&](const auto& visit) {
     visit(pdf_interpret::Point{box.x0, box.y0});
     visit(pdf_interpret::Point{box.x1, box.y0});
     visit(pdf_interpret::Point{box.x0, box.y1});
