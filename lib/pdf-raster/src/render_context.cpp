@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "far_path_clip.hpp"
 #include "pixel_math.hpp"
 #include "pixel_math_sse2.hpp"
 #include "span_fill.hpp"
@@ -384,6 +385,14 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
 void RenderContext::fill_path(const Path& path, const FlatOutline* flat) {
   // A glyph's box is kept with its outline: four corners instead of every point.
   if (!begin_draw([&] { return flat && flat->box ? box_reach(*flat->box) : path_reach(path, 0); })) return;
+  if (flat && flat->box ? box_reaches_far(*flat->box, transform_) : path_reaches_far(path, transform_)) {
+    if (const auto near = near_part(path, 2.0, false)) fill_drawn(*near, nullptr);
+    return;
+  }
+  fill_drawn(path, flat);
+}
+
+void RenderContext::fill_drawn(const Path& path, const FlatOutline* flat) {
   if (fill_by_spans(path, flat)) return;
   composite([&](cairo_t* cr) {
     if (!build_device_path(path, transform_)) return;
@@ -399,6 +408,21 @@ void RenderContext::stroke_path(const Path& path) {
   const double spread =
       0.5 * stroke_.width * (stroke_.join == pdf_interpret::LineJoin::Miter ? std::max(stroke_.miter_limit, 1.5) : 1.5);
   if (!begin_draw([&] { return path_reach(path, spread); })) return;
+  // A dashed stroke is left whole: its dashes would slip at the cuts.
+  if (stroke_.dashes.empty() && path_reaches_far(path, transform_)) {
+    const Matrix& m = transform_;
+    const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3]);
+    // As far beyond the clip as the stroke reaches, so that the ends made by the cuts stay out
+    // of sight.
+    if (const auto near = near_part(path, std::min(spread * scale + 2.0, kSafeDeviceCoordinate / 4), true)) {
+      stroke_drawn(*near);
+    }
+    return;
+  }
+  stroke_drawn(path);
+}
+
+void RenderContext::stroke_drawn(const Path& path) {
   composite([&](cairo_t* cr) {
     if (!build_path(path, transform_)) return;
     apply_source();
@@ -409,6 +433,17 @@ void RenderContext::stroke_path(const Path& path) {
     cairo_set_dash(cr, stroke_.dashes.data(), static_cast<int>(stroke_.dashes.size()), stroke_.dash_offset);
     cairo_stroke(cr);
   });
+}
+
+std::optional<Path> RenderContext::near_part(const Path& path, double margin, bool stroke) const {
+  const auto back = pdf_interpret::invert(transform_);
+  if (!back) return std::nullopt;
+  const PixelBox clip = clip_box();
+  const Rect window{clip.x0 - margin, clip.y0 - margin, clip.x1 + margin, clip.y1 + margin};
+  Path cut = stroke ? clip_far_stroke(path, transform_, window) : clip_far_fill(path, transform_, window);
+  // Back in user space, where the paint and the stroke's pen are.
+  pdf_interpret::transform_path(cut, *back);
+  return cut;
 }
 
 void RenderContext::fill_rect(const Rect& rect) {
@@ -477,6 +512,16 @@ void RenderContext::apply_clip(const Path& path, FillRule rule) {
 }
 
 void RenderContext::push_clip(const Path& path, FillRule rule) {
+  // Clip paths come in device space; one past the rasterisers' range is cut to the target first.
+  if (path_reaches_far(path, pdf_interpret::kIdentityMatrix)) {
+    push_clip_within(clip_far_fill(path, pdf_interpret::kIdentityMatrix, Rect{-2.0, -2.0, width_ + 2.0, height_ + 2.0}),
+                     rule);
+    return;
+  }
+  push_clip_within(path, rule);
+}
+
+void RenderContext::push_clip_within(const Path& path, FillRule rule) {
   Layer layer;
   layer.kind = LayerKind::Clip;
   layer.bounds = intersect(clip_box(), all_points_finite(path) ? path_box(path) : PixelBox{});

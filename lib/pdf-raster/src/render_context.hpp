@@ -192,6 +192,13 @@ class RenderContext {
   // draw can touch no pixel.
   template <typename Reach>
   bool begin_draw(Reach&& reach);
+  void fill_drawn(const Path& path, const FlatOutline* flat);
+  void stroke_drawn(const Path& path);
+  // The part of a path reaching past the rasterisers' range that can show: cut in device space
+  // to the clip widened by `margin` pixels, for a fill or a stroke, and taken back to user space.
+  // None for a singular transform.
+  [[nodiscard]] std::optional<Path> near_part(const Path& path, double margin, bool stroke) const;
+  void push_clip_within(const Path& path, FillRule rule);
   [[nodiscard]] PixelBox clip_box() const;
   [[nodiscard]] PixelBox path_box(const Path& path) const;
   [[nodiscard]] std::size_t innermost_group() const noexcept;

@@ -1,6 +1,8 @@
 // The page entry: output size, rotation, the buffer check and the annotation pass.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "raster_fixture.hpp"
 
 namespace quirelet::pdf_raster::test {
@@ -96,6 +98,47 @@ TEST_P(FarOffPage, DrawsNothingOntoThePage) {
 INSTANTIATE_TEST_SUITE_P(Drawings, FarOffPage,
                          ::testing::Values("67108874 20 10 10 re f", "1 0 0 1 67108864 0 cm 10 20 10 10 re f",
                                            "0 G 4 w 67108874 10 m 67108884 40 l S"));
+
+// Shapes partly on the page with points that far off: what lands on the page is drawn as if
+// the rasterisers had no limit.
+struct FarCase {
+  const char* name;
+  const char* content;
+  std::vector<std::array<std::uint32_t, 3>> pixels;  // x, y from the top, 1 for black or 0 for white
+};
+
+class ReachingFarOffPage : public ::testing::TestWithParam<FarCase> {};
+
+TEST_P(ReachingFarOffPage, DrawsWhatLandsOnThePage) {
+  const auto& c = GetParam();
+  const auto image = render_test_page({.content = c.content});
+  for (const auto& [x, y, black] : c.pixels) {
+    EXPECT_EQ(image.at(x, y), black ? kBlack : kWhite) << c.name << " at " << x << ", " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ReachingFarOffPage,
+    ::testing::Values(FarCase{"rectangle wider than the range on both sides",
+                              "0 g -67108800 0 134217700 50 re f",
+                              {{2, 2, 1}, {25, 25, 1}, {47, 47, 1}}},
+                      FarCase{"a hole in it, even-odd",
+                              "0 g -67108800 0 134217700 50 re 20 20 10 10 re f*",
+                              {{5, 5, 1}, {25, 25, 0}, {45, 45, 1}}},
+                      // On the page the triangle is thinner than a pixel.
+                      FarCase{"sliver", "0 g 10 10 m 40 10 l 67108874 40 l h f", {{15, 35, 0}, {12, 25, 0}}},
+                      FarCase{"curve bulging off the page",
+                              "0 g 10 10 m 67108874 10 67108874 40 10 40 c h f",
+                              {{30, 25, 1}, {45, 20, 1}, {5, 25, 0}}},
+                      FarCase{"clip",
+                              "-67108800 -67108800 134217700 134217700 re W n 0 g 0 0 50 50 re f",
+                              {{1, 1, 1}, {25, 25, 1}, {48, 48, 1}}},
+                      FarCase{"stroke running off the page",
+                              "0 G 4 w 10 25 m 67108874 25 l S",
+                              {{30, 25, 1}, {48, 25, 1}, {5, 25, 0}, {30, 10, 0}}},
+                      FarCase{"closed stroke with a corner on the page",
+                              "0 G 4 w 0 j 10 10 m 67108874 10 l 10 40 l h S",
+                              {{10, 40, 1}, {30, 40, 1}, {10, 25, 1}, {30, 25, 0}}}));
 
 constexpr std::string_view kHighlight =
     "<< /Type /Annot /Subtype /Highlight /Rect [10 10 40 40] /QuadPoints [10 40 40 40 10 10 40 10] /C [1 1 0] %s >>";
