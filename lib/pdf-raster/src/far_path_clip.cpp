@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <initializer_list>
 #include <optional>
 #include <type_traits>
 #include <variant>
@@ -31,10 +30,6 @@ struct Subpath {
   std::vector<std::variant<Point, Cubic>> segments;
   bool closed = false;
 };
-
-bool far(const Point& p) noexcept {
-  return !(std::abs(p.x) <= kSafeDeviceCoordinate && std::abs(p.y) <= kSafeDeviceCoordinate);
-}
 
 bool inside(const Point& p, const Rect& w) noexcept {
   return p.x >= w.x0 && p.x <= w.x1 && p.y >= w.y0 && p.y <= w.y1;
@@ -251,30 +246,11 @@ void add_closed_polygon(const std::vector<Point>& points, Path& out) {
 
 }  // namespace
 
-bool path_reaches_far(const Path& path, const pdf_interpret::Matrix& m) noexcept {
-  const auto mapped_far = [&](const Point& p) { return far(pdf_interpret::transform_point(m, p)); };
-  return std::ranges::any_of(path, [&](const pdf_interpret::PathElement& element) {
-    return std::visit(
-        [&](const auto& e) {
-          using T = std::decay_t<decltype(e)>;
-          if constexpr (std::is_same_v<T, el::MoveTo> || std::is_same_v<T, el::LineTo>) {
-            return mapped_far(e.p);
-          } else if constexpr (std::is_same_v<T, el::QuadTo>) {
-            return mapped_far(e.p1) || mapped_far(e.p2);
-          } else if constexpr (std::is_same_v<T, el::CurveTo>) {
-            return mapped_far(e.p1) || mapped_far(e.p2) || mapped_far(e.p3);
-          } else {
-            return false;
-          }
-        },
-        element);
-  });
-}
-
-bool box_reaches_far(const Rect& box, const pdf_interpret::Matrix& m) noexcept {
-  return std::ranges::any_of(
-      std::initializer_list<Point>{{box.x0, box.y0}, {box.x1, box.y0}, {box.x0, box.y1}, {box.x1, box.y1}},
-      [&](const Point& corner) { return far(pdf_interpret::transform_point(m, corner)); });
+bool beyond_safe_range(const Rect& bounds) noexcept {
+  if (bounds.x0 > bounds.x1) return false;
+  const double farthest =
+      std::max({std::abs(bounds.x0), std::abs(bounds.x1), std::abs(bounds.y0), std::abs(bounds.y1)});
+  return !(farthest <= kSafeDeviceCoordinate);
 }
 
 Path clip_far_fill(const Path& path, const pdf_interpret::Matrix& m, const Rect& window) {

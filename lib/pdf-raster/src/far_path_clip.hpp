@@ -11,11 +11,9 @@ namespace quirelet::pdf_raster {
 // Device coordinates within this distance of the origin are safe for both rasterisers.
 inline constexpr double kSafeDeviceCoordinate = 4'000'000;
 
-// Whether a point of `path`, mapped by `m`, lies beyond the safe range (or is not finite).
-[[nodiscard]] bool path_reaches_far(const pdf_interpret::Path& path, const pdf_interpret::Matrix& m) noexcept;
-
-// The same for a shape whose points all lie in `box`: its corners are the points to map.
-[[nodiscard]] bool box_reaches_far(const pdf_interpret::Rect& box, const pdf_interpret::Matrix& m) noexcept;
+// Whether a shape whose device-space points span `bounds` reaches beyond the safe range; no for
+// bounds without a point (x0 > x1).
+[[nodiscard]] bool beyond_safe_range(const pdf_interpret::Rect& bounds) noexcept;
 
 // `path` mapped by `m` into device space and cut to `window`, a device rectangle inside the
 // safe range, for a fill: every subpath closed and every point inside the window keeping its

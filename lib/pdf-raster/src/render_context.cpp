@@ -202,26 +202,18 @@ std::optional<PixelBox> inner_box(const Rect& rect, int width, int height) noexc
   return box.empty() ? PixelBox{} : box;
 }
 
-// The pixels that points in user space, mapped by `m`, can touch within a target of `width` ×
-// `height`, widened by `pad` pixels; `for_each` hands each point to its visitor.
+// The box of the points `for_each` hands to its visitor, mapped by `m` into device space; x0 > x1
+// when there is none.
 template <typename ForEachPoint>
-PixelBox device_reach(const Matrix& m, double pad, int width, int height, ForEachPoint&& for_each) {
-  double x0 = std::numeric_limits<double>::infinity();
-  double y0 = x0;
-  double x1 = -x0;
-  double y1 = -x0;
+Rect device_bounds(const Matrix& m, ForEachPoint&& for_each) {
+  Rect bounds{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+              -std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
   for_each([&](const pdf_interpret::Point& p) {
     const double x = m[0] * p.x + m[2] * p.y + m[4];
     const double y = m[1] * p.x + m[3] * p.y + m[5];
-    x0 = std::min(x0, x);
-    y0 = std::min(y0, y);
-    x1 = std::max(x1, x);
-    y1 = std::max(y1, y);
+    bounds = {std::min(bounds.x0, x), std::min(bounds.y0, y), std::max(bounds.x1, x), std::max(bounds.y1, y)};
   });
-  if (x0 > x1) return {};
-  // Overflowing coordinates or a stroke of no usable width: assume it may reach anywhere.
-  if (!std::isfinite(pad) || std::isnan(x0 + x1 + y0 + y1)) return {0, 0, width, height};
-  return pixel_box(x0 - pad, y0 - pad, x1 + pad, y1 + pad, 1, width, height);
+  return bounds;
 }
 
 }  // namespace
@@ -384,8 +376,9 @@ bool RenderContext::fill_by_spans(const Path& path, const FlatOutline* flat) {
 
 void RenderContext::fill_path(const Path& path, const FlatOutline* flat) {
   // A glyph's box is kept with its outline: four corners instead of every point.
-  if (!begin_draw([&] { return flat && flat->box ? box_reach(*flat->box) : path_reach(path, 0); })) return;
-  if (flat && flat->box ? box_reaches_far(*flat->box, transform_) : path_reaches_far(path, transform_)) {
+  const std::optional<Rect> bounds = flat && flat->box ? device_box_bounds(*flat->box) : device_path_bounds(path);
+  if (!begin_draw([&] { return reach(bounds, 1.0); })) return;
+  if (bounds && beyond_safe_range(*bounds)) {
     if (const auto near = near_part(path, 2.0, false)) fill_drawn(*near, nullptr);
     return;
   }
@@ -407,11 +400,11 @@ void RenderContext::stroke_path(const Path& path) {
   // miter join (1.5 covers square caps and round or bevel joins).
   const double spread =
       0.5 * stroke_.width * (stroke_.join == pdf_interpret::LineJoin::Miter ? std::max(stroke_.miter_limit, 1.5) : 1.5);
-  if (!begin_draw([&] { return path_reach(path, spread); })) return;
+  const double scale = device_scale();
+  const std::optional<Rect> bounds = device_path_bounds(path);
+  if (!begin_draw([&] { return reach(bounds, spread * scale + 1.0); })) return;
   // A dashed stroke is left whole: its dashes would slip at the cuts.
-  if (stroke_.dashes.empty() && path_reaches_far(path, transform_)) {
-    const Matrix& m = transform_;
-    const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3]);
+  if (stroke_.dashes.empty() && bounds && beyond_safe_range(*bounds)) {
     // As far beyond the clip as the stroke reaches, so that the ends made by the cuts stay out
     // of sight.
     if (const auto near = near_part(path, std::min(spread * scale + 2.0, kSafeDeviceCoordinate / 4), true)) {
@@ -513,7 +506,10 @@ void RenderContext::apply_clip(const Path& path, FillRule rule) {
 
 void RenderContext::push_clip(const Path& path, FillRule rule) {
   // Clip paths come in device space; one past the rasterisers' range is cut to the target first.
-  if (path_reaches_far(path, pdf_interpret::kIdentityMatrix)) {
+  // (One with a point that is not finite clips everything away as it is.)
+  if (all_points_finite(path) &&
+      beyond_safe_range(
+          device_bounds(pdf_interpret::kIdentityMatrix, [&](const auto& visit) { for_each_point(path, visit); }))) {
     push_clip_within(clip_far_fill(path, pdf_interpret::kIdentityMatrix, Rect{-2.0, -2.0, width_ + 2.0, height_ + 2.0}),
                      rule);
     return;
@@ -750,24 +746,34 @@ void RenderContext::grow_group(std::size_t index, const PixelBox& bounds) {
   rewind_clips_above(index);
 }
 
-RenderContext::PixelBox RenderContext::path_reach(const Path& path, double spread) const {
-  if (!usable_matrix(transform_) || !all_points_finite(path)) return {};
-  const Matrix& m = transform_;
-  // The spread is in user space; the matrix's Frobenius norm bounds how far it reaches.
-  const double scale = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3]);
-  return device_reach(m, spread * scale + 1.0, width_, height_,
-                      [&](const auto& visit) { for_each_point(path, visit); });
+std::optional<Rect> RenderContext::device_path_bounds(const Path& path) const {
+  if (!usable_matrix(transform_) || !all_points_finite(path)) return std::nullopt;
+  return device_bounds(transform_, [&](const auto& visit) { for_each_point(path, visit); });
 }
 
-RenderContext::PixelBox RenderContext::box_reach(const Rect& box) const {
+Rect RenderContext::device_box_bounds(const Rect& box) const {
   // No test of the matrix here, which costs more than the rest: a singular one maps the box onto
-  // a line, whose reach is then drawn as nothing, and one with a NaN reaches everywhere.
-  return device_reach(transform_, 1.0, width_, height_, [&](const auto& visit) {
+  // a line, whose reach is then drawn as nothing, and one with a NaN reaches nowhere.
+  return device_bounds(transform_, [&](const auto& visit) {
     visit(pdf_interpret::Point{box.x0, box.y0});
     visit(pdf_interpret::Point{box.x1, box.y0});
     visit(pdf_interpret::Point{box.x0, box.y1});
     visit(pdf_interpret::Point{box.x1, box.y1});
   });
+}
+
+double RenderContext::device_scale() const {
+  // The matrix's Frobenius norm bounds how far a distance in user space reaches in the device.
+  const Matrix& m = transform_;
+  return std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2] + m[3] * m[3]);
+}
+
+RenderContext::PixelBox RenderContext::reach(const std::optional<Rect>& bounds, double pad) const {
+  if (!bounds || bounds->x0 > bounds->x1) return {};
+  const Rect& b = *bounds;
+  // Overflowing coordinates or a stroke of no usable width: assume it may reach anywhere.
+  if (!std::isfinite(pad) || std::isnan(b.x0 + b.x1 + b.y0 + b.y1)) return {0, 0, width_, height_};
+  return pixel_box(b.x0 - pad, b.y0 - pad, b.x1 + pad, b.y1 + pad, 1, width_, height_);
 }
 
 RenderContext::PixelBox RenderContext::image_reach(cairo_surface_t* image) const {
@@ -777,7 +783,7 @@ RenderContext::PixelBox RenderContext::image_reach(cairo_surface_t* image) const
   const double h = cairo_image_surface_get_height(image);
   Path outline;
   pdf_interpret::append_rect_path(outline, Rect{-3, -3, w + 3, h + 3});
-  return path_reach(outline, 0);
+  return reach(device_path_bounds(outline), 1.0);
 }
 
 std::vector<std::optional<RenderContext::PixelBox>> RenderContext::layer_areas() const {

@@ -210,9 +210,14 @@ class RenderContext {
   [[nodiscard]] PatternPtr close_cairo_group();
   void open_pending_groups(const PixelBox& bounds);
   void grow_group(std::size_t index, const PixelBox& bounds);
-  [[nodiscard]] PixelBox path_reach(const Path& path, double spread) const;
-  // The pixels a shape whose points all lie in `box` (user space) can touch.
-  [[nodiscard]] PixelBox box_reach(const Rect& box) const;
+  // The device box of a path's points; none when the transform or a point is unusable, and
+  // nothing is then drawn.
+  [[nodiscard]] std::optional<Rect> device_path_bounds(const Path& path) const;
+  // The device box of a shape whose points all lie in `box` (user space).
+  [[nodiscard]] Rect device_box_bounds(const Rect& box) const;
+  [[nodiscard]] double device_scale() const;
+  // The pixels a shape within the device box `bounds` can touch, widened by `pad` pixels.
+  [[nodiscard]] PixelBox reach(const std::optional<Rect>& bounds, double pad) const;
   [[nodiscard]] bool convert_pixels(std::span<std::uint8_t> rgba, std::optional<std::uint32_t> background) const;
   [[nodiscard]] PixelBox image_reach(cairo_surface_t* image) const;
 
