@@ -1,17 +1,17 @@
-// What changed after signing: every object of the current document that differs from the signed
-// revision is sorted into one category, and each category is permitted or not after this
-// signature. A certification's permission level narrows the permitted ones.
+// What changed after signing. Every object of the current document that differs from the signed
+// revision is judged by what it is for in either revision, reached from each one's trailer:
+// whatever a page's drawing reaches is page content whatever keys it carries, a signed field
+// never changes, and only the entries that filling a field or an empty signature field writes
+// count as form fill or signature. A certification's permission level narrows the permitted
+// categories.
 #include "quirelet/sign/signature_changes.hpp"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
-#include "quirelet/annot/page_annots.hpp"
-#include "quirelet/cos/writer.hpp"
+#include "change_roles.hpp"
 #include "quirelet/sign/pdf_signature_fields.hpp"
 
 namespace quirelet::sign {
@@ -20,7 +20,7 @@ namespace {
 using cos::CosDictionary;
 using cos::CosDocument;
 using cos::CosObject;
-using cos::ObjectId;
+using cos::ObjectRef;
 
 constexpr std::string_view kSignature = "signature";
 constexpr std::string_view kFormFill = "form fill";
@@ -33,141 +33,315 @@ constexpr std::string_view kPagesAddedOrRemoved = "pages added or removed";
 constexpr std::string_view kStructure = "document structure";
 constexpr std::string_view kOther = "other changes";
 
-std::vector<ObjectId> reference_ids(const cos::CosArray& array) {
-  std::vector<ObjectId> ids;
-  for (const CosObject& element : array) {
-    if (const auto* ref = element.as_reference()) ids.push_back(*ref);
-  }
-  return ids;
+using Categories = std::vector<std::string_view>;
+
+void add_once(Categories& list, std::string_view name) {
+  if (std::ranges::find(list, name) == list.end()) list.push_back(name);
 }
 
-std::vector<ObjectId> array_reference_ids(const CosDocument& document, const CosObject* value) {
-  if (value == nullptr) return {};
-  const cos::ObjectRef resolved = document.resolve(*value);
-  if (const auto* array = resolved->as_array()) return reference_ids(*array);
-  return {};
-}
-
-std::vector<ObjectId> retain_ids_not_in(std::vector<ObjectId> ids, const std::vector<ObjectId>& other) {
-  std::erase_if(ids, [&](const ObjectId& id) { return std::ranges::find(other, id) != other.end(); });
-  return ids;
-}
-
-const CosDictionary* catalog_of(const CosDocument& document, cos::ObjectRef& holder) {
-  const cos::CosObject* root = document.trailer().get("Root");
-  if (root == nullptr || root->as_reference() == nullptr) return nullptr;
-  holder = document.get_object(root->as_reference()->number);
-  return dictionary_of(*holder);
-}
-
-std::optional<CosDictionary> acroform_dictionary(const CosDocument& document) {
-  cos::ObjectRef holder;
-  const CosDictionary* catalog = catalog_of(document, holder);
-  if (catalog == nullptr || catalog->empty()) return std::nullopt;
-  const CosObject* form = catalog->get("AcroForm");
-  if (form == nullptr) return std::nullopt;
-  const cos::ObjectRef resolved = document.resolve(*form);
-  const CosDictionary* dict = dictionary_of(*resolved);
-  if (dict == nullptr) return std::nullopt;
-  return dict->clone();
-}
-
-std::vector<cos::CosDictEntry> sorted_entries_except(const CosDictionary& dict,
-                                                     std::initializer_list<std::string_view> names) {
-  std::vector<cos::CosDictEntry> entries;
-  for (const cos::CosDictEntry& entry : dict.entries()) {
-    if (std::ranges::find(names, std::string_view(entry.key)) == names.end()) entries.push_back(entry);
-  }
-  std::ranges::stable_sort(entries,
-                           [](const cos::CosDictEntry& a, const cos::CosDictEntry& b) { return a.key < b.key; });
-  return entries;
-}
-
+// Equal entries apart from `ignored`, whatever their order.
 bool same_entries_except(const CosDictionary& a, const CosDictionary& b,
-                         std::initializer_list<std::string_view> names) {
-  const auto left = sorted_entries_except(a, names);
-  const auto right = sorted_entries_except(b, names);
-  if (left.size() != right.size()) return false;
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    if (left[i].key != right[i].key || !(left[i].value == right[i].value)) return false;
-  }
-  return true;
-}
-
-std::string_view classify_new_annotations(const CosDocument& document, const std::vector<ObjectId>& ids) {
-  if (ids.empty()) return kComments;
-  bool all_signatures = true;
-  bool all_widgets = true;
-  for (const ObjectId& id : ids) {
-    const cos::ObjectRef object = document.get_object(id.number);
-    const CosDictionary* dict = dictionary_of(*object);
-    const bool widget = dict != nullptr && dict->get_name("Subtype") == "Widget";
-    const bool signature = dict != nullptr && dict->get_name("FT") == "Sig";
-    all_widgets = all_widgets && widget;
-    all_signatures = all_signatures && widget && signature;
-  }
-  if (all_signatures) return kSignature;
-  return all_widgets ? kFormFill : kComments;
-}
-
-std::string_view classify_acroform_change(const CosDocument& current, const CosDocument& signed_revision,
-                                          const CosDictionary& form, const CosDictionary* old_form) {
-  std::optional<CosDictionary> loaded;
-  if (old_form == nullptr) {
-    loaded = acroform_dictionary(signed_revision);
-    if (!loaded) loaded.emplace();
-    old_form = &*loaded;
-  }
-  if (!same_entries_except(form, *old_form, {"SigFlags", "Fields"})) return kFormFill;
-  const auto added = retain_ids_not_in(array_reference_ids(current, form.get("Fields")),
-                                       array_reference_ids(signed_revision, old_form->get("Fields")));
-  if (added.empty()) return kSignature;
-  return classify_new_annotations(current, added) == kSignature ? kSignature : kFormFill;
-}
-
-std::string_view classify_dictionary(const CosDocument& current, const CosDocument& signed_revision,
-                                     const CosDictionary& dict, const CosDictionary* old) {
-  if (dict.empty()) return old != nullptr ? kOther : kFormFill;
-  const auto type = dict.get_name("Type");
-  if (type == "Sig" || type == "SigRef" || type == "DocTimeStamp" || type == "TransformParams") return kSignature;
-  if (type == "Page") {
-    if (old == nullptr) return kComments;
-    if (!same_entries_except(dict, *old, {"Annots"})) return kPageContent;
-    const auto added = retain_ids_not_in(array_reference_ids(current, dict.get("Annots")),
-                                         array_reference_ids(signed_revision, old->get("Annots")));
-    return classify_new_annotations(current, added);
-  }
-  if (type == "Pages") return old != nullptr ? kPagesAddedOrRemoved : kStructure;
-  if (type == "Catalog") {
-    if (old == nullptr) return kFormFill;
-    if (!same_entries_except(dict, *old, {"AcroForm", "DSS", "Perms", "Metadata", "NeedsRendering"})) return kStructure;
-    const auto differs = [&](std::string_view key) {
-      const CosObject* a = dict.get(key);
-      const CosObject* b = old->get(key);
-      if ((a == nullptr) != (b == nullptr)) return true;
-      return a != nullptr && !(*a == *b);
-    };
-    if (differs("AcroForm")) {
-      const auto form = acroform_dictionary(current);
-      return classify_acroform_change(current, signed_revision, form ? *form : CosDictionary{}, nullptr);
+                         std::initializer_list<std::string_view> ignored) {
+  const auto kept = [&](const CosDictionary& dict) {
+    std::vector<const cos::CosDictEntry*> entries;
+    for (const cos::CosDictEntry& entry : dict.entries()) {
+      if (std::ranges::find(ignored, std::string_view(entry.key)) == ignored.end()) entries.push_back(&entry);
     }
-    if (differs("Perms")) return kSignature;
-    return kMetadata;
-  }
-  if (const auto subtype = dict.get_name("Subtype")) {
-    if (*subtype == "Widget") return dict.get_name("FT") == "Sig" ? kSignature : kFormFill;
-    if (*subtype == "Link") return kLinks;
-    if (type == "Annot") return kComments;
-    if (dict.contains("Rect")) return kComments;
-  }
-  if (dict.get_name("FT") == "Sig") return kSignature;
-  if (dict.contains("Fields")) return classify_acroform_change(current, signed_revision, dict, old);
-  if (dict.contains("FT")) return kFormFill;
-  if (dict.contains("T") && dict.contains("Kids")) return kFormFill;
-  if (dict.contains("DR")) return kFormFill;
-  if (dict.contains("Producer") || dict.contains("ModDate") || dict.contains("CreationDate")) return kMetadata;
-  return old != nullptr ? kOther : kFormFill;
+    std::ranges::stable_sort(entries, {}, &cos::CosDictEntry::key);
+    return entries;
+  };
+  const auto left = kept(a);
+  const auto right = kept(b);
+  return std::ranges::equal(left, right, [](const cos::CosDictEntry* x, const cos::CosDictEntry* y) {
+    return x->key == y->key && x->value == y->value;
+  });
 }
+
+bool entry_differs(const CosDictionary& a, const CosDictionary& b, std::string_view key) {
+  const CosObject* x = a.get(key);
+  const CosObject* y = b.get(key);
+  if ((x == nullptr) != (y == nullptr)) return true;
+  return x != nullptr && !(*x == *y);
+}
+
+struct Revision {
+  const CosDocument& document;
+  const RevisionRoles& roles;
+};
+
+class Judge {
+ public:
+  Judge(Revision then, Revision now, const std::unordered_set<std::uint32_t>& store)
+      : then_(then), now_(now), store_(store) {}
+
+  void judge(std::uint32_t number, const ObjectRef& current, const CosObject* old, Categories& out) const {
+    const std::vector<RoleTag>* old_roles = then_.roles.roles_of(number);
+    const std::vector<RoleTag>* new_roles = now_.roles.roles_of(number);
+    if (old_roles == nullptr && new_roles == nullptr) {
+      // Nothing reaches it on either side, so it cannot show; unless a walk gave up early.
+      if (old != nullptr && !(then_.roles.complete && now_.roles.complete)) add_once(out, kOther);
+      return;
+    }
+    const Context context{number, current.get(), old};
+    for (const auto* side : {old_roles, new_roles}) {
+      if (side == nullptr) continue;
+      for (const RoleTag& tag : *side) add_once(out, judge_role(context, tag, side == old_roles));
+    }
+  }
+
+  // Categories that follow from the trailer itself rather than from one object.
+  void judge_trailer(Categories& out) const {
+    if (then_.roles.catalog != now_.roles.catalog) add_once(out, kStructure);
+  }
+
+ private:
+  struct Context {
+    std::uint32_t number;
+    const CosObject* current;
+    const CosObject* old;  // null when the object is new
+  };
+
+  std::string_view judge_role(const Context& c, RoleTag tag, bool from_signed) const {
+    switch (tag.role) {
+      case ObjectRole::Catalog: return judge_catalog(c);
+      case ObjectRole::PageTree: return judge_page_tree(c);
+      case ObjectRole::Page: return judge_page(c);
+      case ObjectRole::PageDrawing:
+        return from_signed || then_.roles.page_tree.contains(tag.owner) ? kPageContent : kPagesAddedOrRemoved;
+      case ObjectRole::AnnotationList: return judge_annotation_list(tag.owner);
+      case ObjectRole::Annotation:
+      case ObjectRole::AnnotationPart: return judge_annotation(tag.owner);
+      case ObjectRole::AcroForm: return judge_form(then_.roles.acroform, now_.roles.acroform);
+      case ObjectRole::FieldList: return judge_field_list();
+      case ObjectRole::Field: return judge_field(c, tag.owner);
+      case ObjectRole::FieldPart: return value_changed(tag.owner) ? kFormFill : kOther;
+      case ObjectRole::SignatureValue: return newly_signed(tag.owner) ? kSignature : kOther;
+      case ObjectRole::FormResource: return kFormFill;
+      case ObjectRole::Information:
+      case ObjectRole::Metadata: return kMetadata;
+      case ObjectRole::Store:
+        if (store_.contains(c.number)) return kStore;
+        return c.old == nullptr && c.current->as_stream() != nullptr ? kStore : kOther;
+      case ObjectRole::Structure: return c.old == nullptr ? std::string_view{} : kOther;
+    }
+    return kOther;
+  }
+
+  // Catalog: same object on both sides, differing only in the entries the categories name.
+  std::string_view judge_catalog(const Context& c) const {
+    if (then_.roles.catalog != now_.roles.catalog || c.old == nullptr) return kStructure;
+    const CosDictionary* before = dictionary_of(*c.old);
+    const CosDictionary* after = dictionary_of(*c.current);
+    if (before == nullptr || after == nullptr) return kStructure;
+    if (!same_entries_except(*before, *after, {"AcroForm", "DSS", "Metadata"})) return kStructure;
+    Categories found;
+    if (entry_differs(*before, *after, "AcroForm") && !same_reference(*before, *after, "AcroForm")) {
+      add_once(found, judge_form(then_.roles.acroform, now_.roles.acroform));
+    }
+    if (entry_differs(*before, *after, "DSS")) {
+      const CosObject* store = after->get("DSS");
+      const bool accepted =
+          store != nullptr && store->as_reference() != nullptr && store_.contains(store->as_reference()->number);
+      add_once(found, accepted ? kStore : kOther);
+    }
+    if (entry_differs(*before, *after, "Metadata")) add_once(found, kMetadata);
+    return worst(found);
+  }
+
+  static bool same_reference(const CosDictionary& a, const CosDictionary& b, std::string_view key) {
+    const auto x = a.get_reference(key);
+    return x && x == b.get_reference(key);
+  }
+
+  // One object can carry several findings; the first one that is never permitted stands for it.
+  static std::string_view worst(const Categories& found) {
+    for (const std::string_view name : found) {
+      if (name != kSignature && name != kFormFill && name != kComments && name != kMetadata && name != kStore) {
+        return name;
+      }
+    }
+    for (const std::string_view name : {kComments, kFormFill, kSignature, kStore, kMetadata}) {
+      if (std::ranges::find(found, name) != found.end()) return name;
+    }
+    return {};
+  }
+
+  std::string_view judge_page_tree(const Context& c) const {
+    if (then_.roles.pages != now_.roles.pages) return kPagesAddedOrRemoved;
+    const CosDictionary* before = c.old != nullptr ? dictionary_of(*c.old) : nullptr;
+    const CosDictionary* after = dictionary_of(*c.current);
+    if (before == nullptr || after == nullptr) return kStructure;
+    // Inherited attributes draw on every page below.
+    return same_entries_except(*before, *after, {"Kids", "Count", "Parent"}) ? kStructure : kPageContent;
+  }
+
+  std::string_view judge_page(const Context& c) const {
+    if (!then_.roles.page_tree.contains(c.number) || !now_.roles.page_tree.contains(c.number)) {
+      return kPagesAddedOrRemoved;
+    }
+    const CosDictionary* before = c.old != nullptr ? dictionary_of(*c.old) : nullptr;
+    const CosDictionary* after = dictionary_of(*c.current);
+    if (before == nullptr || after == nullptr) return kPageContent;
+    if (!same_entries_except(*before, *after, {"Annots"})) return kPageContent;
+    return judge_annotation_list(c.number);
+  }
+
+  static const cos::CosArray& annotations_of(const RevisionRoles& roles, std::uint32_t page) {
+    static const cos::CosArray kNone;
+    const auto it = roles.annotations.find(page);
+    return it == roles.annotations.end() ? kNone : it->second;
+  }
+
+  std::optional<std::string_view> subtype_of(const Revision& side, const CosObject& item) const {
+    const ObjectRef resolved = side.document.resolve(item);
+    const CosDictionary* dict = dictionary_of(*resolved);
+    if (dict == nullptr) return std::nullopt;
+    return dict->get_name("Subtype");
+  }
+
+  // The annotations a page gained, lost or reordered.
+  std::string_view judge_annotation_list(std::uint32_t page) const {
+    const cos::CosArray& before = annotations_of(then_.roles, page);
+    const cos::CosArray& after = annotations_of(now_.roles, page);
+    Categories found;
+    for (const CosObject& item : after) {
+      if (std::ranges::find(before, item) != before.end()) continue;
+      const auto subtype = subtype_of(now_, item);
+      if (subtype == "Link") {
+        add_once(found, kLinks);
+      } else if (subtype == "Widget") {
+        const auto* ref = item.as_reference();
+        add_once(found, ref != nullptr && added_field_is_signature(widget_field(ref->number)) ? kSignature : kOther);
+      } else {
+        add_once(found, kComments);
+      }
+    }
+    for (const CosObject& item : before) {
+      if (std::ranges::find(after, item) != after.end()) continue;
+      const auto subtype = subtype_of(then_, item);
+      add_once(found, subtype == "Link" ? kLinks : subtype == "Widget" ? kOther : kComments);
+    }
+    if (found.empty() && before != after) add_once(found, kComments);
+    return worst(found);
+  }
+
+  std::optional<std::uint32_t> widget_field(std::uint32_t widget) const {
+    for (const RevisionRoles* roles : {&now_.roles, &then_.roles}) {
+      const auto it = roles->widget_fields.find(widget);
+      if (it != roles->widget_fields.end()) return it->second;
+    }
+    return std::nullopt;
+  }
+
+  std::string_view judge_annotation(std::uint32_t annotation) const {
+    const auto subtype_in = [&](const Revision& side) -> std::optional<std::string_view> {
+      const ObjectRef object = side.document.get_object(annotation);
+      const CosDictionary* dict = dictionary_of(*object);
+      if (dict == nullptr) return std::nullopt;
+      return dict->get_name("Subtype");
+    };
+    const auto before = subtype_in(then_);
+    const auto after = subtype_in(now_);
+    if (before == "Link" || after == "Link") return kLinks;
+    if (before == "Widget" || after == "Widget") return judge_widget(annotation);
+    return kComments;
+  }
+
+  // A widget may gain a new appearance when its field's value changed, or when its empty
+  // signature field is being signed; its place and everything else stay.
+  std::string_view judge_widget(std::uint32_t widget) const {
+    const auto field = widget_field(widget);
+    if (!field || then_.roles.field_signed(then_.document, *field)) return kOther;
+    const ObjectRef before = then_.document.get_object(widget);
+    const ObjectRef after = now_.document.get_object(widget);
+    const CosDictionary* old_dict = dictionary_of(*before);
+    const CosDictionary* new_dict = dictionary_of(*after);
+    if (old_dict != nullptr && new_dict != nullptr && !same_entries_except(*old_dict, *new_dict, {"AP", "AS", "V"})) {
+      return kOther;
+    }
+    if (newly_signed(*field)) return kSignature;
+    return value_changed(*field) ? kFormFill : kOther;
+  }
+
+  // A signature field that held no signature in the signed revision holds one now.
+  bool newly_signed(std::uint32_t field) const {
+    const auto state = now_.roles.fields.find(field);
+    if (state == now_.roles.fields.end() || !state->second.signature) return false;
+    return !then_.roles.field_signed(then_.document, field) && now_.roles.field_signed(now_.document, field);
+  }
+
+  bool added_field_is_signature(std::optional<std::uint32_t> field) const { return field && newly_signed(*field); }
+
+  bool value_changed(std::uint32_t field) const {
+    const auto before = then_.roles.fields.find(field);
+    const auto after = now_.roles.fields.find(field);
+    if (before == then_.roles.fields.end() || after == now_.roles.fields.end()) return false;
+    const CosObject& old_value = before->second.value;
+    const CosObject& new_value = after->second.value;
+    if (!(old_value == new_value)) return true;
+    const auto* ref = old_value.as_reference();
+    return ref != nullptr && !(*then_.document.get_object(ref->number) == *now_.document.get_object(ref->number));
+  }
+
+  std::string_view judge_field(const Context& c, std::uint32_t field) const {
+    if (then_.roles.field_signed(then_.document, field)) return kOther;
+    const CosDictionary* before = c.old != nullptr ? dictionary_of(*c.old) : nullptr;
+    const CosDictionary* after = dictionary_of(*c.current);
+    if (before == nullptr || after == nullptr) return added_field_is_signature(field) ? kSignature : kOther;
+    if (!same_entries_except(*before, *after, {"V", "AP", "AS"})) return kOther;
+    if (newly_signed(field)) return kSignature;
+    return value_changed(field) ? kFormFill : kOther;
+  }
+
+  static cos::CosArray field_entries(const Revision& side) {
+    if (!side.roles.acroform) return {};
+    const CosObject* fields = side.roles.acroform->get("Fields");
+    if (fields == nullptr) return {};
+    const ObjectRef resolved = side.document.resolve(*fields);
+    return resolved->as_array() != nullptr ? *resolved->as_array() : cos::CosArray{};
+  }
+
+  std::string_view judge_field_list() const {
+    const cos::CosArray before = field_entries(then_);
+    const cos::CosArray after = field_entries(now_);
+    Categories found;
+    for (const CosObject& item : after) {
+      if (std::ranges::find(before, item) != before.end()) continue;
+      const auto* ref = item.as_reference();
+      add_once(found, ref != nullptr && added_field_is_signature(ref->number) ? kSignature : kOther);
+    }
+    for (const CosObject& item : before) {
+      if (std::ranges::find(after, item) == after.end()) add_once(found, kOther);
+    }
+    if (found.empty() && before != after) add_once(found, kFormFill);
+    return worst(found);
+  }
+
+  // The form dictionary: signing sets /SigFlags and adds its field, filling may bring fonts
+  // and appearance settings; anything else changes the form itself.
+  std::string_view judge_form(const std::optional<CosDictionary>& before,
+                              const std::optional<CosDictionary>& after) const {
+    const CosDictionary empty;
+    const CosDictionary& old_form = before ? *before : empty;
+    const CosDictionary& new_form = after ? *after : empty;
+    Categories found;
+    if (!same_entries_except(old_form, new_form, {"Fields", "SigFlags", "DR", "DA", "NeedAppearances", "XFA"})) {
+      add_once(found, kOther);
+    }
+    if (entry_differs(old_form, new_form, "SigFlags")) add_once(found, kSignature);
+    for (const std::string_view key : {"DR", "DA", "NeedAppearances", "XFA"}) {
+      if (entry_differs(old_form, new_form, key)) add_once(found, kFormFill);
+    }
+    if (entry_differs(old_form, new_form, "Fields") && !same_reference(old_form, new_form, "Fields")) {
+      add_once(found, judge_field_list());
+    }
+    return worst(found);
+  }
+
+  Revision then_;
+  Revision now_;
+  const std::unordered_set<std::uint32_t>& store_;
+};
 
 bool always_permitted(std::string_view category) {
   return category == kSignature || category == kFormFill || category == kComments || category == kMetadata ||
@@ -203,85 +377,37 @@ bool same_location(const CosDocument& current, const CosDocument& signed_revisio
   return false;
 }
 
-std::unordered_set<ObjectId, cos::ObjectIdHash> page_content_ids(const CosDocument& signed_revision) {
-  std::unordered_set<ObjectId, cos::ObjectIdHash> ids;
-  const auto pages = annot::annot_list_page_ids(signed_revision);
-  if (!pages) return ids;
-  for (const ObjectId& page : *pages) {
-    const cos::ObjectRef object = signed_revision.get_object(page.number);
-    const CosDictionary* dict = dictionary_of(*object);
-    const CosObject* contents = dict != nullptr ? dict->get("Contents") : nullptr;
-    if (contents == nullptr) continue;
-    if (const auto* array = contents->as_array()) {
-      for (const ObjectId& id : reference_ids(*array)) ids.insert(id);
-    } else if (const auto* ref = contents->as_reference()) {
-      const cos::ObjectRef target = signed_revision.get_object(ref->number);
-      if (const auto* array = target->as_array()) {
-        for (const ObjectId& id : reference_ids(*array)) ids.insert(id);
-      }
-      ids.insert(*ref);
-    }
-  }
-  return ids;
-}
-
-std::optional<ObjectId> metadata_reference(const CosDocument& signed_revision) {
-  cos::ObjectRef holder;
-  const CosDictionary* catalog = catalog_of(signed_revision, holder);
-  if (catalog == nullptr) return std::nullopt;
-  return catalog->get_reference("Metadata");
-}
-
-void add_once(std::vector<std::string>& list, std::string_view name) {
-  if (std::ranges::find(list, name) == list.end()) list.emplace_back(name);
-}
-
 }  // namespace
 
 ChangeVerdict classify_changes(const CosDocument& current, std::optional<CosDocument> signed_revision, bool certified,
                                std::uint8_t permission) {
   if (!signed_revision) return {ChangeVerdict::Kind::NotPermitted, {"the signed version could not be read"}};
   const CosDocument& old_document = *signed_revision;
-  const auto content_ids = page_content_ids(old_document);
-  const auto metadata = metadata_reference(old_document);
+  const RevisionRoles old_roles = map_object_roles(old_document);
+  const RevisionRoles new_roles = map_object_roles(current);
   const auto store_numbers = accepted_store_numbers(current, old_document);
+  const Judge judge({old_document, old_roles}, {current, new_roles}, store_numbers);
   const bool comments_locked = certified && permission != 3;
   const bool form_fill_locked = certified && permission != 2 && permission != 3;
 
-  std::vector<std::string> permitted;
-  std::vector<std::string> not_permitted;
+  Categories found;
+  judge.judge_trailer(found);
   for (const std::uint32_t number : current.object_numbers()) {
     if (!current.changes().contains(number) && same_location(current, old_document, number)) continue;
-    const std::uint16_t generation = current.generation_of(number);
-    const cos::ObjectRef now = current.get_object(number);
+    const ObjectRef now = current.get_object(number);
     const auto then = old_document.load_object(number);
     const bool is_new = !then || (*then)->kind() == cos::CosKind::Null;
     if (!is_new && **then == *now) continue;
+    judge.judge(number, now, is_new ? nullptr : then->get(), found);
+  }
 
-    std::optional<std::string_view> category;
-    if (store_numbers.contains(number)) {
-      category = kStore;
-    } else if (const auto* dict = now->as_dictionary()) {
-      const CosDictionary* old_dict = is_new ? nullptr : dictionary_of(**then);
-      category = classify_dictionary(current, old_document, *dict, old_dict);
-    } else if (const auto* stream = now->as_stream()) {
-      const auto type = stream->dict.get_name("Type");
-      if (content_ids.contains(ObjectId{number, generation})) {
-        category = kPageContent;
-      } else if (type == "XRef" || type == "ObjStm" || is_new) {
-        category = std::nullopt;
-      } else if (type == "Metadata" && metadata && metadata->number == number) {
-        category = generation == metadata->generation ? kMetadata : kOther;
-      } else {
-        category = kOther;
-      }
-    } else if (!is_new) {
-      category = kOther;
-    }
-    if (!category) continue;
-    const bool allowed = always_permitted(*category) && !(comments_locked && *category == kComments) &&
-                         !(form_fill_locked && *category == kFormFill);
-    add_once(allowed ? permitted : not_permitted, *category);
+  std::vector<std::string> permitted;
+  std::vector<std::string> not_permitted;
+  for (const std::string_view category : found) {
+    if (category.empty()) continue;
+    const bool allowed = always_permitted(category) && !(comments_locked && category == kComments) &&
+                         !(form_fill_locked && category == kFormFill);
+    (allowed ? permitted : not_permitted).emplace_back(category);
   }
   if (!not_permitted.empty()) return {ChangeVerdict::Kind::NotPermitted, std::move(not_permitted)};
   return {ChangeVerdict::Kind::Permitted, std::move(permitted)};

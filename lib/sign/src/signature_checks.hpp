@@ -46,6 +46,17 @@ struct SignedContents {
 [[nodiscard]] ChangeVerdict changes_after(const ValidationInput& input, std::uint64_t end, bool certified,
                                           std::uint8_t permission);
 
+// The signature dictionary as the signed revision ending at `end` holds it: the object the
+// current value comes from, else the signed revision's signature value with the same byte range.
+struct SignedDictionary {
+  cos::CosDocument revision;
+  cos::CosDictionary dictionary;
+};
+[[nodiscard]] std::optional<SignedDictionary> signed_signature_dictionary(const ValidationInput& input,
+                                                                          std::optional<cos::ObjectId> value_id,
+                                                                          const cos::CosDictionary& value,
+                                                                          std::uint64_t end);
+
 void finish_signature_validation(const ValidationInput& input, SignatureReport& report, std::uint64_t signed_end,
                                  Certificate signer, std::span<const Certificate> extra,
                                  const std::optional<UtcDateTime>& signing_time,

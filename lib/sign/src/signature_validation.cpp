@@ -63,23 +63,38 @@ void read_certification(const cos::CosDocument& document, const cos::CosDictiona
   }
 }
 
-void check_cms_signature(const ValidationInput& input, const cos::CosDictionary& value, SignatureReport& report) {
-  const cos::CosDocument& document = input.document;
+void read_claims(const cos::CosDocument& document, const cos::CosDictionary& value, SignatureReport& report) {
   report.modification_text = text_entry(document, value, "M");
   report.reason = text_entry(document, value, "Reason");
   report.location = text_entry(document, value, "Location");
   report.contact_info = text_entry(document, value, "ContactInfo");
+  report.subfilter.reset();
   if (const auto subfilter = value.get_name("SubFilter")) {
     report.subfilter = base::utf8_lossy(base::byte_view(*subfilter));
   }
   report.signer_name = text_entry(document, value, "Name");
+  report.certified = false;
   read_certification(document, value, report);
+}
 
+void check_cms_signature(const ValidationInput& input, std::optional<cos::ObjectId> value_id,
+                         const cos::CosDictionary& value, SignatureReport& report) {
+  read_claims(input.document, value, report);
   auto signed_contents = read_signed_contents(input, value);
   if (!signed_contents) return add_failure_sentence(report, range_sentence(signed_contents.error()));
   const SignedRange range = signed_contents->range;
   report.signed_end = range.end;
   report.revision = signed_revision_number(input, range.end);
+  // What the signer claimed, and whether it certified, as signed: a later update cannot restate it.
+  if (const auto signed_value = signed_signature_dictionary(input, value_id, value, range.end)) {
+    read_claims(signed_value->revision, signed_value->dictionary, report);
+  } else {
+    report.modification_text.reset();
+    report.reason.reset();
+    report.location.reset();
+    report.contact_info.reset();
+    report.signer_name.reset();
+  }
   if (report.subfilter == "adbe.x509.rsa_sha1") {
     return check_x509_rsa_sha1_signature(input, value, report, *signed_contents);
   }
@@ -241,7 +256,8 @@ std::vector<SignatureReport> validate_signatures(const cos::CosDocument& documen
       report.has_timestamp_token = true;
       validate_document_timestamp(input, *value_dict, report);
     } else {
-      check_cms_signature(input, *value_dict, report);
+      const auto* ref = value_entry->as_reference();
+      check_cms_signature(input, ref != nullptr ? std::optional(*ref) : std::nullopt, *value_dict, report);
     }
     reports.push_back(std::move(report));
   }
