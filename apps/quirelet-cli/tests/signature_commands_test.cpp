@@ -98,7 +98,7 @@ TEST_F(SignatureCommands, SignsListsTrustsAndSignsAgain) {
 TEST_F(SignatureCommands, RefusalsEndWithStatusOne) {
   write("form.pdf", one_page_form());
   const std::string prefix = R"([{"tool": "sign_id_create", "args": {"name": "Ann", "password": "s3cret!",
-      "path": "ann.p12"}}, {"tool": "doc_open", "args": {"path": "form.pdf"}}, )";
+      "path": "ann.p12", "overwrite": true}}, {"tool": "doc_open", "args": {"path": "form.pdf"}}, )";
   const std::pair<const char*, const char*> failures[] = {
       {R"({"tool": "sign_document", "args": {"doc": 1, "id": "ann.p12", "password": "wrong", "out": "s.pdf"}}])",
        "step 3 (sign_document): the digital ID password is incorrect"},

@@ -2,6 +2,8 @@
 // dispatcher with real files; the written PKCS #12 files are read back by the signing code.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "fixtures.hpp"
@@ -136,8 +138,12 @@ TEST_F(DigitalIdTools, YearsAreClampedAndDefaultToFive) {
                         {-4, "2024.11.14 22:13:20 UTC"},      {7, "2030.11.14 22:13:20 UTC"},
                         {80, "2073.11.14 22:13:20 UTC"},      {50, "2073.11.14 22:13:20 UTC"}};
   for (const Case& c : cases) {
-    const Json created = create(
-        Json{{"name", "Ann"}, {"password", "secret1"}, {"path", "ann.p12"}, {"key", "p256"}, {"years", c.years}});
+    const Json created = create(Json{{"name", "Ann"},
+                                     {"password", "secret1"},
+                                     {"path", "ann.p12"},
+                                     {"key", "p256"},
+                                     {"years", c.years},
+                                     {"overwrite", true}});
     EXPECT_EQ(created["certificate"]["valid_to"], c.valid_to) << c.years;
   }
 }
@@ -151,10 +157,45 @@ TEST_F(DigitalIdTools, KeyKindsGiveTheirKeys) {
   // covers the table's sizes end to end.
   const Case cases[] = {{nullptr, "RSA 2048-bit"}, {"rsa2048", "RSA 2048-bit"}, {"p256", "ECDSA P-256"}};
   for (const Case& c : cases) {
-    Json args{{"name", "Ann"}, {"password", "secret1"}, {"path", "k.p12"}};
+    Json args{{"name", "Ann"}, {"password", "secret1"}, {"path", "k.p12"}, {"overwrite", true}};
     if (c.key != nullptr) args["key"] = c.key;
     EXPECT_EQ(create(args)["certificate"]["key"], c.display) << (c.key ? c.key : "default");
   }
+}
+
+// The file holds a private key: owner-only whatever the umask allows, and an ID already at the
+// path (or any other file) is kept unless the call says to replace it.
+TEST_F(DigitalIdTools, IdFileIsOwnerOnlyAndReplacedOnlyWhenAsked) {
+  namespace fs = std::filesystem;
+  const auto mode_of = [&](const std::string& file) {
+    return fs::status(folder.path() / file).permissions() & fs::perms::mask;
+  };
+  const Json first = create_id("Ann", "ann.p12");
+  EXPECT_EQ(mode_of("ann.p12"), fs::perms::owner_read | fs::perms::owner_write);
+  const auto original = bytes_of("ann.p12");
+
+  const Json args{{"name", "Bob"}, {"password", "secret1"}, {"path", "ann.p12"}, {"key", "p256"}};
+  for (const Json& overwrite : {Json(), Json(false)}) {
+    Json call_args = args;
+    if (!overwrite.is_null()) call_args["overwrite"] = overwrite;
+    EXPECT_EQ(error_of(call(session, "sign_id_create", call_args)),
+              (folder.path() / "ann.p12").string() + " already exists");
+    EXPECT_EQ(bytes_of("ann.p12"), original);
+  }
+  // Nothing is left behind by a refused write.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(error_of(call(session, "sign_id_create",
+                          Json{{"name", "Bob"}, {"password", "secret1"}, {"path", "ann.p12"}, {"overwrite", "yes"}})),
+            "overwrite must be true or false");
+
+  // A world-readable file that is replaced on request becomes owner-only too.
+  fs::permissions(folder.path() / "ann.p12", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  Json replace = args;
+  replace["overwrite"] = true;
+  EXPECT_EQ(create(replace)["certificate"]["name"], "Bob");
+  EXPECT_EQ(mode_of("ann.p12"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(sign::read_digital_id(bytes_of("ann.p12"), "secret1")->name, "Bob");
+  EXPECT_NE(first["certificate"]["sha256"], "");
 }
 
 TEST_F(DigitalIdTools, SerialDependsOnNameAndSecond) {

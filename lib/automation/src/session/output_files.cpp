@@ -64,11 +64,31 @@ bool write_all(int descriptor, std::span<const std::uint8_t> bytes, std::string&
   return true;
 }
 
+ToolError already_exists(const fs::path& target) {
+  return ToolError::invalid(convert_path_to_text(target) + " already exists");
+}
+
+// Gives the finished temporary file the target's name only when no file has it: link() fails
+// with EEXIST instead of replacing, even when another process creates the target meanwhile.
+std::expected<void, ToolError> link_new(const fs::path& temporary, const fs::path& target) {
+  std::error_code error;
+  if (::link(temporary.c_str(), target.c_str()) != 0) {
+    const int cause = errno;
+    fs::remove(temporary, error);
+    if (cause == EEXIST) return std::unexpected(already_exists(target));
+    return std::unexpected(failed(target, errno_text(cause)));
+  }
+  fs::remove(temporary, error);
+  return {};
+}
+
 }  // namespace
 
-std::expected<void, ToolError> atomic_write(const fs::path& target, std::span<const std::uint8_t> bytes) {
+std::expected<void, ToolError> atomic_write(const fs::path& target, std::span<const std::uint8_t> bytes,
+                                            WriteMode mode) {
   std::error_code error;
   if (fs::is_directory(target, error)) return std::unexpected(failed(target, "is a folder, not a file"));
+  if (!mode.replace && fs::exists(fs::symlink_status(target, error))) return std::unexpected(already_exists(target));
   const fs::path last = target.filename();
   if (last.empty() || last == "." || last == "..") return std::unexpected(failed(target, "not a file path"));
   fs::path folder = target.parent_path();
@@ -82,7 +102,8 @@ std::expected<void, ToolError> atomic_write(const fs::path& target, std::span<co
   int descriptor = -1;
   for (int attempt = 0; attempt < kAttempts && descriptor < 0; ++attempt) {
     temporary = folder / ("." + prefix + "." + random_suffix(source) + ".quirelet-tmp");
-    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode.permissions));
     if (descriptor >= 0) break;
     struct stat info{};
     const bool taken = errno == EEXIST || (errno == EACCES && ::lstat(temporary.c_str(), &info) == 0);
@@ -97,6 +118,7 @@ std::expected<void, ToolError> atomic_write(const fs::path& target, std::span<co
     fs::remove(temporary, error);
     return std::unexpected(failed(temporary, write_error));
   }
+  if (!mode.replace) return link_new(temporary, target);
   fs::rename(temporary, target, error);
   if (error) {
     const std::string message = error.message();

@@ -84,6 +84,9 @@ std::expected<Json, ToolError> create_digital_id(ToolSession& session, const Jso
   const auto path = resolve_tool_path(session, *path_arg, true);
   if (!path) return std::unexpected(path.error());
 
+  const auto overwrite = get_bool_arg(args, "overwrite");
+  if (!overwrite) return std::unexpected(overwrite.error());
+
   const auto key_word = get_str_arg(args, "key");
   if (!key_word) return std::unexpected(key_word.error());
   const auto kind = find_key_kind(key_word->value_or("rsa2048"));
@@ -114,7 +117,10 @@ std::expected<Json, ToolError> create_digital_id(ToolSession& session, const Jso
   const sign::DigitalId id{std::move(*key), std::move(*certificate), {}, name};
   const auto bytes = sign::write_digital_id(id, *password);
   if (!bytes) return std::unexpected(ToolError::from_sign_error(bytes.error()));
-  if (auto written = atomic_write(*path, *bytes); !written) return std::unexpected(written.error());
+  // The file holds a private key: only its owner may read it, and an ID already there is kept
+  // unless the caller asked to replace it.
+  const WriteMode mode{0600, overwrite->value_or(false)};
+  if (auto written = atomic_write(*path, *bytes, mode); !written) return std::unexpected(written.error());
   return Json{{"certificate", std::move(record)}, {"path", convert_path_to_text(*path)}};
 }
 

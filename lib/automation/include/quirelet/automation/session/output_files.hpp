@@ -12,10 +12,18 @@ namespace quirelet::automation {
 
 struct ToolSession;
 
+// How a written file may be seen and whether it may take the place of one already there.
+struct WriteMode {
+  unsigned permissions = 0666;  // before the process's umask
+  bool replace = true;
+};
+
 // Writes `bytes` to a fresh ".{name}.{16 hex digits}.quirelet-tmp" beside `target`, then renames
 // it over the target, so a reader never sees a partial file and a failure leaves the old one.
+// Without `replace`, the finished file is linked in under the target's name only when that name
+// is free, and an existing file is refused with "{path} already exists".
 [[nodiscard]] std::expected<void, ToolError> atomic_write(const std::filesystem::path& target,
-                                                          std::span<const std::uint8_t> bytes);
+                                                          std::span<const std::uint8_t> bytes, WriteMode mode = {});
 // The folder named by the argument text `given` (confined to the session's root), created with
 // its missing parents, for a tool that writes several files into it.
 [[nodiscard]] std::expected<std::filesystem::path, ToolError> prepare_output_folder(const ToolSession& session,
