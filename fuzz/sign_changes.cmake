@@ -1,0 +1,1 @@
+quirelet_fuzz_target(sign_changes LINKS quirelet_sign quirelet_cos)
