@@ -47,13 +47,23 @@ class Walker {
  public:
   Walker(const CosDocument& document, RevisionRoles& out) : document_(document), out_(out) {}
 
-  // Tags `number` with `tag`; false when it had it already or the budget is spent.
+  // Tags `number` with `tag`; false when it had it already or the budget is spent. What a
+  // page's drawing or an annotation's appearance reaches is walked once, not once per page or
+  // annotation that shares it: the first owner is kept, and an appearance's part that a second
+  // annotation also draws with is remembered as shared.
   bool mark(std::uint32_t number, RoleTag tag) {
     if (steps_ >= kStepBudget) {
       out_.complete = false;
       return false;
     }
-    if (!visited_.insert({number, tag}).second) return false;
+    const bool by_role = tag.role == ObjectRole::PageDrawing || tag.role == ObjectRole::AnnotationPart ||
+                         tag.role == ObjectRole::FieldPart;
+    const VisitKey key{number, by_role ? RoleTag{tag.role, 0} : tag};
+    if (const auto it = visited_.find(key); it != visited_.end()) {
+      if (by_role && it->second != tag.owner) out_.shared.insert(number);
+      return false;
+    }
+    visited_.emplace(key, tag.owner);
     ++steps_;
     out_.roles[number].push_back(tag);
     return true;
@@ -99,7 +109,7 @@ class Walker {
 
   const CosDocument& document_;
   RevisionRoles& out_;
-  std::unordered_set<VisitKey, VisitKeyHash> visited_;
+  std::unordered_map<VisitKey, std::uint32_t, VisitKeyHash> visited_;  // -> first owner
   std::size_t steps_ = 0;
 };
 

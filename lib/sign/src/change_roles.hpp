@@ -54,6 +54,8 @@ struct RevisionRoles {
   std::unordered_map<std::uint32_t, std::uint32_t> widget_fields;  // widget -> field holding its value
   std::unordered_map<std::uint32_t, FieldState> fields;
   std::optional<cos::CosDictionary> acroform;
+  // Parts that more than one annotation or field draws with or holds.
+  std::unordered_set<std::uint32_t> shared;
   // False when the walk stopped at its budget: objects it did not reach may still matter.
   bool complete = true;
 

@@ -109,12 +109,18 @@ class Judge {
       case ObjectRole::PageDrawing:
         return from_signed || then_.roles.page_tree.contains(tag.owner) ? kPageContent : kPagesAddedOrRemoved;
       case ObjectRole::AnnotationList: return judge_annotation_list(tag.owner);
-      case ObjectRole::Annotation:
-      case ObjectRole::AnnotationPart: return judge_annotation(tag.owner);
+      case ObjectRole::Annotation: return judge_annotation(tag.owner);
+      case ObjectRole::AnnotationPart:
+        // Changing what several annotations draw with changes them all, signed widgets included.
+        if (c.old != nullptr && (then_.roles.shared.contains(c.number) || now_.roles.shared.contains(c.number))) {
+          return kOther;
+        }
+        return judge_annotation(tag.owner);
       case ObjectRole::AcroForm: return judge_form(then_.roles.acroform, now_.roles.acroform);
       case ObjectRole::FieldList: return judge_field_list();
       case ObjectRole::Field: return judge_field(c, tag.owner);
-      case ObjectRole::FieldPart: return value_changed(tag.owner) ? kFormFill : kOther;
+      case ObjectRole::FieldPart:
+        return value_changed(tag.owner) && !now_.roles.shared.contains(c.number) ? kFormFill : kOther;
       case ObjectRole::SignatureValue: return newly_signed(tag.owner) ? kSignature : kOther;
       case ObjectRole::FormResource: return kFormFill;
       case ObjectRole::Information:
@@ -383,23 +389,37 @@ ChangeVerdict classify_changes(const CosDocument& current, std::optional<CosDocu
                                std::uint8_t permission) {
   if (!signed_revision) return {ChangeVerdict::Kind::NotPermitted, {"the signed version could not be read"}};
   const CosDocument& old_document = *signed_revision;
-  const RevisionRoles old_roles = map_object_roles(old_document);
-  const RevisionRoles new_roles = map_object_roles(current);
-  const auto store_numbers = accepted_store_numbers(current, old_document);
-  const Judge judge({old_document, old_roles}, {current, new_roles}, store_numbers);
-  const bool comments_locked = certified && permission != 3;
-  const bool form_fill_locked = certified && permission != 2 && permission != 3;
-
-  Categories found;
-  judge.judge_trailer(found);
+  struct Changed {
+    std::uint32_t number;
+    ObjectRef now;
+    ObjectRef then;  // null for a new object
+  };
+  std::vector<Changed> changed;
   for (const std::uint32_t number : current.object_numbers()) {
     if (!current.changes().contains(number) && same_location(current, old_document, number)) continue;
-    const ObjectRef now = current.get_object(number);
-    const auto then = old_document.load_object(number);
+    ObjectRef now = current.get_object(number);
+    auto then = old_document.load_object(number);
     const bool is_new = !then || (*then)->kind() == cos::CosKind::Null;
     if (!is_new && **then == *now) continue;
-    judge.judge(number, now, is_new ? nullptr : then->get(), found);
+    changed.push_back({number, std::move(now), is_new ? nullptr : std::move(*then)});
   }
+
+  Categories found;
+  const bool same_root = current.trailer().get("Root") != nullptr && old_document.trailer().get("Root") != nullptr &&
+                         *current.trailer().get("Root") == *old_document.trailer().get("Root");
+  // Both revisions are walked only when something differs: a file that was merely appended to
+  // (a mail footer after %%EOF, an update restating objects) costs no walk.
+  if (!changed.empty() || !same_root) {
+    const RevisionRoles old_roles = map_object_roles(old_document);
+    const RevisionRoles new_roles = map_object_roles(current);
+    const auto store_numbers = accepted_store_numbers(current, old_document);
+    const Judge judge({old_document, old_roles}, {current, new_roles}, store_numbers);
+    judge.judge_trailer(found);
+    for (const Changed& item : changed) judge.judge(item.number, item.now, item.then.get(), found);
+  }
+
+  const bool comments_locked = certified && permission != 3;
+  const bool form_fill_locked = certified && permission != 2 && permission != 3;
 
   std::vector<std::string> permitted;
   std::vector<std::string> not_permitted;

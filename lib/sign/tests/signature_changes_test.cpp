@@ -200,6 +200,21 @@ Bytes8 signature_dictionary_rewritten(const Signed& s) {
   return append_update(s, {{s.signature, text_of(dict)}});
 }
 
+// Validation data added for long-term validation: a store with a certificate stream and a
+// per-signature entry; `extra` may put a key in the store that does not belong there.
+std::function<Bytes8(const Signed&)> store_added(const std::string& extra) {
+  return [extra](const Signed& s) {
+    const std::uint32_t store = s.size;
+    const std::string certificate = std::to_string(store + 1) + " 0 R";
+    cos::CosDictionary catalog = s.dictionary(1);
+    catalog.set("DSS", cos::ObjectId{store, 0});
+    return append_update(s, {{1, text_of(catalog)},
+                             {store, "<< /Type /DSS /Certs [" + certificate + "] /VRI << /ABCD << /Cert [" +
+                                         certificate + "] >> >> " + extra + " >>"},
+                             {store + 1, stream_text("", "0\x82 certificate bytes")}});
+  };
+}
+
 Bytes8 garbage_appended(const Signed& s) {
   Bytes8 out = s.bytes;
   const std::string tail = "\n% a mail gateway's footer\x01\x02 not PDF at all\n";
@@ -286,6 +301,8 @@ std::vector<UpdateCase> update_cases() {
       {"page removed", by_hand(page_removed), all(refused({"pages added or removed"}))},
       {"signature widget enlarged with a new appearance", by_hand(signature_widget_enlarged), all(signed_field)},
       {"signature dictionary rewritten", by_hand(signature_dictionary_rewritten), all(signed_field)},
+      {"document security store added", by_hand(store_added("")), all(permitted({"document security store"}))},
+      {"store with a foreign key added", by_hand(store_added("/OpenAction 1 0 R")), all(refused({"other changes"}))},
       {"garbage after the last %%EOF", by_hand(garbage_appended), all(kUnchanged)},
       {"second signature into the empty field",
        [](const Signed& s, const DigitalId& id) { return sign_again(s, id, "empty"); }, all(into_empty_field)},
