@@ -139,7 +139,7 @@ class Judge {
     const CosDictionary* before = dictionary_of(*c.old);
     const CosDictionary* after = dictionary_of(*c.current);
     if (before == nullptr || after == nullptr) return kStructure;
-    if (!same_entries_except(*before, *after, {"AcroForm", "DSS", "Metadata"})) return kStructure;
+    if (!same_entries_except(*before, *after, {"AcroForm", "DSS", "Metadata", "Perms"})) return kStructure;
     Categories found;
     if (entry_differs(*before, *after, "AcroForm") && !same_reference(*before, *after, "AcroForm")) {
       add_once(found, judge_form(then_.roles.acroform, now_.roles.acroform));
@@ -151,7 +151,35 @@ class Judge {
       add_once(found, accepted ? kStore : kOther);
     }
     if (entry_differs(*before, *after, "Metadata")) add_once(found, kMetadata);
+    if (entry_differs(*before, *after, "Perms")) add_once(found, judge_permissions(*before, *after));
     return worst(found);
+  }
+
+  // A later signature may certify: /Perms gains or changes only /DocMDP, naming that signature's
+  // new dictionary. Anything else in the permissions belongs to the document.
+  std::string_view judge_permissions(const CosDictionary& before, const CosDictionary& after) const {
+    const CosDictionary empty;
+    const auto perms_of = [&](const Revision& side, const CosDictionary& catalog, ObjectRef& holder) {
+      const CosObject* entry = catalog.get("Perms");
+      if (entry == nullptr) return &empty;
+      holder = side.document.resolve(*entry);
+      const CosDictionary* dict = dictionary_of(*holder);
+      return dict != nullptr ? dict : &empty;
+    };
+    ObjectRef old_holder;
+    ObjectRef new_holder;
+    const CosDictionary* old_perms = perms_of(then_, before, old_holder);
+    const CosDictionary* new_perms = perms_of(now_, after, new_holder);
+    if (!same_entries_except(*old_perms, *new_perms, {"DocMDP"})) return kStructure;
+    if (!entry_differs(*old_perms, *new_perms, "DocMDP")) return {};
+    const auto value = new_perms->get_reference("DocMDP");
+    const std::vector<RoleTag>* roles = value ? now_.roles.roles_of(value->number) : nullptr;
+    if (roles == nullptr) return kStructure;
+    const bool names_new_signature = std::ranges::any_of(*roles, [&](const RoleTag& tag) {
+      return tag.role == ObjectRole::SignatureValue && newly_signed(tag.owner) &&
+             then_.roles.roles_of(value->number) == nullptr;
+    });
+    return names_new_signature ? kSignature : kStructure;
   }
 
   static bool same_reference(const CosDictionary& a, const CosDictionary& b, std::string_view key) {

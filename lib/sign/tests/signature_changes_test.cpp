@@ -268,8 +268,10 @@ std::function<Bytes8(const Signed&, const DigitalId&)> by_hand(std::function<Byt
   return [f = std::move(f)](const Signed& s, const DigitalId&) { return f(s); };
 }
 
-Bytes8 sign_again(const Signed& s, const DigitalId& id, std::optional<std::string> field) {
-  auto file = sign_into_field(s.document, id, second_options(std::move(field)));
+Bytes8 sign_again(const Signed& s, const DigitalId& id, std::optional<std::string> field, bool certify = false) {
+  SignOptions options = second_options(std::move(field));
+  options.certify = certify;
+  auto file = sign_into_field(s.document, id, options);
   EXPECT_TRUE(file) << file.error().describe();
   return file ? *file : s.bytes;
 }
@@ -308,6 +310,9 @@ std::vector<UpdateCase> update_cases() {
        [](const Signed& s, const DigitalId& id) { return sign_again(s, id, "empty"); }, all(into_empty_field)},
       {"second signature on a page with an indirect /Annots",
        [](const Signed& s, const DigitalId& id) { return sign_again(s, id, std::nullopt); }, all(into_new_field)},
+      // The catalog's /Perms then names the new signature; what the first one covers is unchanged.
+      {"second signature certifying",
+       [](const Signed& s, const DigitalId& id) { return sign_again(s, id, std::nullopt, true); }, all(into_new_field)},
   };
 }
 
