@@ -1,6 +1,6 @@
 // sign_list on a certified document edited in the session: the unsaved edits are judged by
-// what they change, a comment allowed under a certification that permits comments, a page's
-// rotation never.
+// what they change; filling the form and a comment are allowed under a certification that
+// permits comments, a page's rotation never.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,10 +12,14 @@ namespace {
 
 std::string approval_form() {
   quirelet::testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>");
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R 6 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R 6 0 R] >>");
   pdf.add("<< /FT /Sig /T (Approval) /Type /Annot /Subtype /Widget /Rect [72 600 272 650] /P 3 0 R >>");
+  pdf.add("<< /FT /Tx /T (name) /Type /Annot /Subtype /Widget /Rect [72 500 272 520] /P 3 0 R >>");
+  pdf.add(
+      "<< /FT /Btn /T (agree) /Type /Annot /Subtype /Widget /Rect [72 450 86 464] /P 3 0 R /AS /Off "
+      "/V /Off >>");
   return pdf.build("/Root 1 0 R");
 }
 
@@ -42,6 +46,8 @@ TEST(SignatureList, EditsAfterACertificationAreJudgedByWhatTheyChange) {
   const Case cases[] = {
       {"comment_add", R"({"doc": {doc}, "page": 1, "type": "note", "at": [100, 100], "contents": "ok"})", "allowed",
        Json::array({"comments"})},
+      {"form_fill", R"({"doc": {doc}, "values": {"name": "Ann", "agree": true}})", "allowed",
+       Json::array({"form fill"})},
       {"page_rotate", R"({"doc": {doc}, "degrees": 90})", "disallowed", Json::array({"page content"})},
   };
   for (const Case& c : cases) {
