@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "change_roles.hpp"
@@ -64,6 +65,35 @@ bool entry_differs(const CosDictionary& a, const CosDictionary& b, std::string_v
   return x != nullptr && !(*x == *y);
 }
 
+// Membership in an array of annotations or fields: references through a hash set, the rare
+// direct elements by comparison, so that a page with many thousands of annotations costs a pass.
+class Members {
+ public:
+  explicit Members(const cos::CosArray& items) {
+    for (const CosObject& item : items) {
+      if (const auto* ref = item.as_reference()) {
+        references_.insert(*ref);
+      } else {
+        direct_.push_back(&item);
+      }
+    }
+  }
+  [[nodiscard]] bool has(const CosObject& item) const {
+    if (const auto* ref = item.as_reference()) return references_.contains(*ref);
+    return std::ranges::any_of(direct_, [&](const CosObject* kept) { return *kept == item; });
+  }
+  // Direct elements on both sides are compared pairwise; past this many the lists are only
+  // compared whole.
+  [[nodiscard]] bool comparable(const Members& other) const {
+    return direct_.size() * other.direct_.size() <= kPairLimit;
+  }
+
+ private:
+  static constexpr std::size_t kPairLimit = 1'000'000;
+  std::unordered_set<cos::ObjectId, cos::ObjectIdHash> references_;
+  std::vector<const CosObject*> direct_;
+};
+
 struct Revision {
   const CosDocument& document;
   const RevisionRoles& roles;
@@ -72,7 +102,7 @@ struct Revision {
 class Judge {
  public:
   Judge(Revision then, Revision now, const std::unordered_set<std::uint32_t>& store)
-      : then_(then), now_(now), store_(store) {}
+      : then_(then), now_(now), store_(store), pages_differ_(then.roles.pages != now.roles.pages) {}
 
   void judge(std::uint32_t number, const ObjectRef& current, const CosObject* old, Categories& out) const {
     const std::vector<RoleTag>* old_roles = then_.roles.roles_of(number);
@@ -201,7 +231,7 @@ class Judge {
   }
 
   std::string_view judge_page_tree(const Context& c) const {
-    if (then_.roles.pages != now_.roles.pages) return kPagesAddedOrRemoved;
+    if (pages_differ_) return kPagesAddedOrRemoved;
     const CosDictionary* before = c.old != nullptr ? dictionary_of(*c.old) : nullptr;
     const CosDictionary* after = dictionary_of(*c.current);
     if (before == nullptr || after == nullptr) return kStructure;
@@ -237,9 +267,12 @@ class Judge {
   std::string_view judge_annotation_list(std::uint32_t page) const {
     const cos::CosArray& before = annotations_of(then_.roles, page);
     const cos::CosArray& after = annotations_of(now_.roles, page);
+    const Members old_members(before);
+    const Members new_members(after);
+    if (!old_members.comparable(new_members)) return before == after ? std::string_view{} : kOther;
     Categories found;
     for (const CosObject& item : after) {
-      if (std::ranges::find(before, item) != before.end()) continue;
+      if (old_members.has(item)) continue;
       const auto subtype = subtype_of(now_, item);
       if (subtype == "Link") {
         add_once(found, kLinks);
@@ -251,7 +284,7 @@ class Judge {
       }
     }
     for (const CosObject& item : before) {
-      if (std::ranges::find(after, item) != after.end()) continue;
+      if (new_members.has(item)) continue;
       const auto subtype = subtype_of(then_, item);
       add_once(found, subtype == "Link" ? kLinks : subtype == "Widget" ? kOther : kComments);
     }
@@ -338,14 +371,17 @@ class Judge {
   std::string_view judge_field_list() const {
     const cos::CosArray before = field_entries(then_);
     const cos::CosArray after = field_entries(now_);
+    const Members old_members(before);
+    const Members new_members(after);
+    if (!old_members.comparable(new_members)) return before == after ? std::string_view{} : kOther;
     Categories found;
     for (const CosObject& item : after) {
-      if (std::ranges::find(before, item) != before.end()) continue;
+      if (old_members.has(item)) continue;
       const auto* ref = item.as_reference();
       add_once(found, ref != nullptr && added_field_is_signature(ref->number) ? kSignature : kOther);
     }
     for (const CosObject& item : before) {
-      if (std::ranges::find(after, item) == after.end()) add_once(found, kOther);
+      if (!new_members.has(item)) add_once(found, kOther);
     }
     if (found.empty() && before != after) add_once(found, kFormFill);
     return worst(found);
@@ -375,6 +411,7 @@ class Judge {
   Revision then_;
   Revision now_;
   const std::unordered_set<std::uint32_t>& store_;
+  bool pages_differ_;
 };
 
 bool always_permitted(std::string_view category) {
