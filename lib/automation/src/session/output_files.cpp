@@ -73,7 +73,12 @@ ToolError already_exists(const fs::path& target) {
 std::expected<void, ToolError> link_new(const fs::path& temporary, const fs::path& target) {
   std::error_code error;
   if (::link(temporary.c_str(), target.c_str()) != 0) {
-    const int cause = errno;
+    int cause = errno;
+    // Some file systems have no hard links; renaming without replacing is as safe there.
+    if (cause == EPERM || cause == EOPNOTSUPP) {
+      if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return {};
+      cause = errno;
+    }
     fs::remove(temporary, error);
     if (cause == EEXIST) return std::unexpected(already_exists(target));
     return std::unexpected(failed(target, errno_text(cause)));
