@@ -177,6 +177,17 @@ Bytes8 open_action_added(const Signed& s) {
   return append_update(s, {{1, text_of(catalog)}});
 }
 
+// Permissions that name the signature already there: as if it had certified, or granted usage
+// rights it never signed.
+Bytes8 permissions_forged(const Signed& s) {
+  cos::CosDictionary catalog = s.dictionary(1);
+  cos::CosDictionary perms;
+  perms.set("DocMDP", cos::ObjectId{s.signature, 0});
+  perms.set("UR3", cos::ObjectId{s.signature, 0});
+  catalog.set("Perms", std::move(perms));
+  return append_update(s, {{1, text_of(catalog)}});
+}
+
 Bytes8 signature_widget_enlarged(const Signed& s) {
   const std::uint32_t appearance = s.size;
   cos::CosDictionary widget = s.dictionary(s.widget);
@@ -301,6 +312,7 @@ std::vector<UpdateCase> update_cases() {
       {"new catalog showing a page subtree", by_hand(root_replaced), all(refused({"document structure"}))},
       {"open action script added", by_hand(open_action_added), all(refused({"document structure"}))},
       {"page removed", by_hand(page_removed), all(refused({"pages added or removed"}))},
+      {"permissions naming the signature added", by_hand(permissions_forged), all(refused({"document structure"}))},
       {"signature widget enlarged with a new appearance", by_hand(signature_widget_enlarged), all(signed_field)},
       {"signature dictionary rewritten", by_hand(signature_dictionary_rewritten), all(signed_field)},
       {"document security store added", by_hand(store_added("")), all(permitted({"document security store"}))},
