@@ -200,6 +200,14 @@ Bytes8 signature_widget_enlarged(const Signed& s) {
                                                     "BT /Helv 40 Tf 50 400 Td (PAY 1,000,000 EUR) Tj ET")}});
 }
 
+// The signed widget's appearance stream rewritten in place, under its own number.
+Bytes8 signature_appearance_rewritten(const Signed& s) {
+  const cos::CosDictionary widget = s.dictionary(s.widget);
+  const std::uint32_t appearance = widget.get("AP")->as_dictionary()->get_reference("N")->number;
+  return append_update(s, {{appearance, stream_text("/Type /XObject /Subtype /Form /BBox [0 0 200 60]",
+                                                    "BT /Helv 12 Tf 5 20 Td (Approved: PAY 1,000,000 EUR) Tj ET")}});
+}
+
 // The signature dictionary restated with another reason, place, name and a time long before
 // the certificate was issued; /ByteRange and /Contents are copied as they were.
 Bytes8 signature_dictionary_rewritten(const Signed& s) {
@@ -314,6 +322,7 @@ std::vector<UpdateCase> update_cases() {
       {"page removed", by_hand(page_removed), all(refused({"pages added or removed"}))},
       {"permissions naming the signature added", by_hand(permissions_forged), all(refused({"document structure"}))},
       {"signature widget enlarged with a new appearance", by_hand(signature_widget_enlarged), all(signed_field)},
+      {"signature appearance rewritten in place", by_hand(signature_appearance_rewritten), all(signed_field)},
       {"signature dictionary rewritten", by_hand(signature_dictionary_rewritten), all(signed_field)},
       {"document security store added", by_hand(store_added("")), all(permitted({"document security store"}))},
       {"store with a foreign key added", by_hand(store_added("/OpenAction 1 0 R")), all(refused({"other changes"}))},
