@@ -1,10 +1,12 @@
 // The program's entry: the command word picks a command; its outcome becomes the exit status.
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
 #include "cli.hpp"
 #include "commands.hpp"
+#include "quirelet/base/log.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -97,9 +99,24 @@ int run_cli(std::vector<std::string> arguments) {
   return 1;
 }
 
+namespace {
+
+// Standard error is for what the commands tell the user. The tolerant reader's notes on the
+// damage it works around are for whoever asks for them through QUIRELET_LOG; without it they
+// are not written, while the other libraries' warnings still are.
+void install_cli_log_filter() {
+  constexpr std::string_view kDefaultFilter = "warn,Kavine*=off";
+  const char* asked = std::getenv("QUIRELET_LOG");
+  const std::string_view filter = asked != nullptr && *asked != '\0' ? std::string_view(asked) : kDefaultFilter;
+  base::install_log_filter(base::LogFilter::parse(filter));
+}
+
+}  // namespace
+
 int cli_main(int argc, char** argv) {
   // A reader that stops early must surface as a write error we can recognise, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  install_cli_log_filter();
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
   return run_cli(std::move(arguments));

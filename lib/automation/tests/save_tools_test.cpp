@@ -82,6 +82,47 @@ TEST_F(SaveTools, InPlaceIsIncrementalAndElsewhereIsFull) {
             "error: ../out.pdf is outside the allowed directory " + folder_.path().string());
 }
 
+// A file whose cross-reference data is unreadable is rebuilt while loading and can only be
+// written anew: saved in place it says so, and qpdf reads the page tree it wrote.
+TEST_F(SaveTools, ADamagedFileRewrittenInFullIsNotCalledAnUpdate) {
+  if (!have_oracles()) GTEST_SKIP() << "qpdf or pdfinfo missing";
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] >>");  // no /Count
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  std::string damaged = pdf.build("/Root 1 0 R");
+  damaged.replace(damaged.rfind("startxref\n") + 10, 1, "9");
+  folder_.write("damaged.pdf", damaged);
+  ASSERT_EQ(fixtures::call(session_, "doc_open", R"({"path": "damaged.pdf"})")["doc"], 2);
+  ASSERT_TRUE(fixtures::call(session_, "page_rotate", R"({"doc": 2, "degrees": 90, "pages": [1]})").is_object());
+  const Json saved = fixtures::call(session_, "doc_save", R"({"doc": 2})");
+  ASSERT_TRUE(saved.is_object()) << saved;
+  EXPECT_EQ(saved["incremental"], false);
+  EXPECT_NE(read("damaged.pdf").substr(0, damaged.size()), damaged);
+  EXPECT_EQ(qpdf_check(folder_.path() / "damaged.pdf"), 0);
+  EXPECT_EQ(page_rotations(folder_.path() / "damaged.pdf"), (std::vector<int>{90}));
+}
+
+// A page the renderer shows but the object layer cannot find (the tree node is gone from the
+// file, and the page does not say it is one): the save is refused before the file is touched.
+TEST_F(SaveTools, AFullSaveThatWouldLosePagesLeavesTheFileAlone) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+  pdf.add_stream("", "0 0 m 10 10 l S");
+  std::string file = pdf.build("/Root 1 0 R");
+  const std::size_t node = file.find("2 0 obj");
+  const std::size_t end = file.find("endobj", node) + 6;
+  file.replace(node, end - node, std::string(end - node, ' '));
+  folder_.write("pageless.pdf", file);
+  ASSERT_EQ(fixtures::call(session_, "doc_open", R"({"path": "pageless.pdf"})")["doc"], 2);
+  const Json refused = fixtures::call(session_, "doc_save", R"({"doc": 2, "full": true})");
+  ASSERT_TRUE(refused.is_string()) << refused;
+  EXPECT_NE(refused.get<std::string>().find("nothing was written"), std::string::npos) << refused;
+  EXPECT_EQ(read("pageless.pdf"), file);
+}
+
 TEST_F(SaveTools, AFailedSaveLeavesFileAndDocumentAsTheyWere) {
   ASSERT_TRUE(fixtures::call(session_, "page_delete", R"({"doc": 1, "pages": [1]})").is_object());
   // A folder where the file should go: the final rename cannot replace it.

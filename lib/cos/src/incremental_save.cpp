@@ -131,11 +131,12 @@ std::vector<std::uint8_t> save_incremental(const CosDocument& document, const Sa
 
 std::expected<std::vector<std::uint8_t>, CosError> save(const CosDocument& document, const SaveOptions& options) {
   if (document.decode_limit() < kMaxDocumentDecodeLimit) return std::unexpected(CosError::read_only());
-  const bool has_sections = !document.sections().empty();
-  if (!has_sections || document.encryption_changed() || document.content_sanitized()) {
-    return save_document(document, options);
-  }
+  if (!saves_incrementally(document)) return save_document(document, options);
   return save_incremental(document, options);
+}
+
+bool saves_incrementally(const CosDocument& document) {
+  return !document.sections().empty() && !document.encryption_changed() && !document.content_sanitized();
 }
 
 }  // namespace quirelet::cos

@@ -1,4 +1,5 @@
 // Page-tree nodes whose /Kids name objects that do not exist, dropped before a save.
+#include <optional>
 #include <set>
 
 #include "quirelet/cos/writer.hpp"
@@ -51,7 +52,10 @@ class KidsRepair {
   NodeCount node(std::uint32_t number, const CosObject& object, int depth) {
     const CosDictionary* dict = object.as_dictionary();
     const CosArray* kids = dict != nullptr && dict->get("Kids") != nullptr ? dict->get("Kids")->as_array() : nullptr;
-    if (kids == nullptr || depth > kMaxDepth || !on_tree_.insert(number).second) return {1, false};
+    if (kids == nullptr || depth > kMaxDepth || !on_tree_.insert(number).second) {
+      if (dict != nullptr && kids == nullptr) drop_missing_contents(number, *dict);
+      return {1, false};
+    }
     NodeCount count;
     bool dropped = false;
     CosArray kept;
@@ -81,6 +85,31 @@ class KidsRepair {
   }
 
  private:
+  // A page's content streams that lead to no object would be written as null, which strict
+  // readers refuse; a page without them draws what readers draw for the missing ones, nothing.
+  void drop_missing_contents(std::uint32_t number, const CosDictionary& page) {
+    const CosObject* contents = page.get("Contents");
+    if (contents == nullptr) return;
+    std::optional<CosObject> kept;
+    if (const CosArray* parts = contents->as_array()) {
+      CosArray found;
+      for (const CosObject& part : *parts) {
+        if (!read_kid(document_, part).missing) found.push_back(part.clone());
+      }
+      if (found.size() == parts->size()) return;
+      if (!found.empty()) kept = CosObject(std::move(found));
+    } else if (!read_kid(document_, *contents).missing) {
+      return;
+    }
+    CosDictionary repaired = page.clone();
+    if (kept) {
+      repaired.set("Contents", std::move(*kept));
+    } else {
+      repaired.remove("Contents");
+    }
+    document_.replace_object(number, CosObject(std::move(repaired)));
+  }
+
   CosDocument& document_;
   std::set<std::uint32_t> on_tree_;  // a node reached twice is counted as a leaf the second time
 };

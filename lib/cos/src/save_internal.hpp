@@ -15,7 +15,8 @@ namespace quirelet::cos {
 // no object are what readers skip, but written as null into a file with a clean cross-reference
 // table they make strict readers refuse the tree: every node with such kids is replaced by a
 // copy without them, and /Count of that node and of its ancestors is set to the leaves that
-// remain. A catalog whose /Pages leads to no object gets an empty tree. A sound tree is left
+// remain. A catalog whose /Pages leads to no object gets an empty tree. Pages lose the entries
+// of /Contents that lead to no object (the key itself when none is left). A sound tree is left
 // exactly as it is.
 void drop_missing_page_tree_kids(CosDocument& document);
 

@@ -177,6 +177,36 @@ TEST(IncompleteChain, DanglingReferenceIsNotRebuilt) {
   EXPECT_EQ(document.sections().size(), 1U);
 }
 
+// A content stream that leads to no object would be written as null, which qpdf calls an
+// error: both saves drop it, from an array and as the page's only stream.
+TEST(PageTreeKids, ContentsLeadingNowhereAreDropped) {
+  PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [5 0 R 40 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 41 0 R >>");
+  pdf.add_stream("", "0 0 m 10 10 l S");
+  const CosDocument document = load(pdf.build("/Root 1 0 R"));
+  for (const auto& saved : {save_document(document, SaveOptions{}), save(document, SaveOptions{})}) {
+    ASSERT_TRUE(saved.has_value());
+    const CosDocument reloaded = load(std::string(saved->begin(), saved->end()));
+    const CosDictionary* tree =
+        reloaded.resolve(*reloaded.get_object(reloaded.root_id()->number)->as_dictionary()->get("Pages"))
+            ->as_dictionary();
+    ASSERT_NE(tree, nullptr);
+    const CosDictionary* first = reloaded.resolve((*tree->get("Kids")->as_array())[0])->as_dictionary();
+    const CosDictionary* second = reloaded.resolve((*tree->get("Kids")->as_array())[1])->as_dictionary();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->get("Contents")->as_array(), nullptr);
+    EXPECT_EQ(first->get("Contents")->as_array()->size(), 1U);
+    EXPECT_EQ(second->get("Contents"), nullptr);
+    if (testing::qpdf_available()) {
+      EXPECT_EQ(save_check::qpdf_check(*saved).exit_code, 0) << save_check::qpdf_check(*saved).output;
+    }
+  }
+}
+
 // Kids that lead to no object (a number the file never holds, a null object, a direct null)
 // are what readers skip; written as null into a file with a clean cross-reference table, strict
 // readers refuse the tree. Both saves drop them and count what remains, through nested nodes.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "checked_save.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -12,18 +13,14 @@ namespace {
 
 constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
 
-bool unchanged_since_loading(const cos::CosDocument& document) {
-  return document.changes().empty() && !document.encryption_changed() && !document.content_sanitized() &&
-         !document.source().empty();
-}
-
 // The bytes the derived state is read from: the source itself while nothing changed, so an
-// unchanged document is never written again.
-std::expected<base::SharedBytes, EngineError> written_bytes(const cos::CosDocument& document) {
+// unchanged document is never written again; otherwise what a save would write, page tree
+// repairs included, so that what is shown is what will be saved.
+std::expected<base::SharedBytes, EngineError> written_bytes(const cos::CosDocument& document,
+                                                            const std::optional<std::string>& password) {
   if (unchanged_since_loading(document)) return document.source();
-  auto saved = cos::save(document, cos::SaveOptions{.modification_date = {}, .object_streams = true});
-  if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
-  return base::SharedBytes(std::move(*saved));
+  return checked_save(document, cos::SaveOptions{.modification_date = {}, .object_streams = true},
+                      SaveWay::AsTheObjectLayerChooses, password);
 }
 
 }  // namespace
@@ -36,7 +33,7 @@ void DocumentSession::sync_passwords() {
 
 std::expected<void, EngineError> DocumentSession::rebuild_derived_state(const OpeningStages& stages) {
   if (!document) return {};
-  auto bytes = written_bytes(*document);
+  auto bytes = written_bytes(*document, passwords.owner);
   if (!bytes) return std::unexpected(bytes.error());
   auto fresh = render::inspect_document(*bytes, base::optional_byte_view(reload_password));
   if (!fresh) return std::unexpected(EngineError::ReopenFailed{fresh.error().describe()});

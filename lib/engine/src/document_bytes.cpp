@@ -1,5 +1,6 @@
 // The bytes to save (as an update or rewritten in full), taking in bytes written elsewhere, and whether a document
 // carries a signature.
+#include "checked_save.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/exception_text.hpp"
 #include "quirelet/base/utf.hpp"
@@ -18,18 +19,15 @@ std::string path_display_name(const std::filesystem::path& path) {
   return base::utf8_lossy(base::byte_view(text));
 }
 
-// The document written by `save` (incremental or full), dated now; a crash inside the writer
-// is contained as a write failure.
-template <class Save>
-std::expected<base::SharedBytes, EngineError> dated_save(const Engine& engine, const cos::CosDocument& document,
-                                                         Save save) {
+// The session's document written `way`, dated now; a crash inside the writer is contained as
+// a write failure. The written bytes are read back with the password a reload would use.
+std::expected<base::SharedBytes, EngineError> dated_save(const Engine& engine, const DocumentSession& session,
+                                                         SaveWay way) {
   cos::SaveOptions options{.modification_date = {}, .object_streams = true};
   if (const auto now = engine.current_time())
     options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
   try {
-    auto saved = save(document, options);
-    if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
-    return base::SharedBytes(std::move(*saved));
+    return checked_save(*session.document, options, way, session.passwords.owner);
   } catch (...) {
     return std::unexpected(EngineError::WriteFailed{base::current_exception_text()});
   }
@@ -45,12 +43,14 @@ std::expected<base::SharedBytes, EngineError> Engine::document_bytes(std::uint64
   const DocumentSession* session = find(id);
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return session->file_bytes;
-  const cos::CosDocument& document = *session->document;
-  if (document.changes().empty() && !document.encryption_changed() && !document.content_sanitized() &&
-      !document.source().empty()) {
-    return document.source();
-  }
-  return dated_save(*this, document, cos::save);
+  if (unchanged_since_loading(*session->document)) return session->document->source();
+  return dated_save(*this, *session, SaveWay::AsTheObjectLayerChooses);
+}
+
+bool Engine::document_bytes_rewritten(std::uint64_t id) const {
+  const DocumentSession* session = find(id);
+  if (session == nullptr || !session->document) return false;
+  return !unchanged_since_loading(*session->document) && !cos::saves_incrementally(*session->document);
 }
 
 std::expected<base::SharedBytes, EngineError> Engine::save_full_rewrite(std::uint64_t id) const {
@@ -58,7 +58,7 @@ std::expected<base::SharedBytes, EngineError> Engine::save_full_rewrite(std::uin
   if (session == nullptr) return std::unexpected(EngineError::NoSuchDocument{});
   if (!session->document) return std::unexpected(EngineError::CannotEdit{session->read_only_reason.value_or("")});
   if (document_is_signed(*session->document)) return std::unexpected(EngineError::SignedDocumentRewrite{});
-  return dated_save(*this, *session->document, cos::save_document);
+  return dated_save(*this, *session, SaveWay::Full);
 }
 
 std::expected<void, EngineError> Engine::reload_from_bytes(std::uint64_t id, base::SharedBytes bytes,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <numeric>
 
+#include "checked_save.hpp"
 #include "quirelet/base/overloaded.hpp"
 #include "quirelet/cos/writer.hpp"
 #include "quirelet/organize/combine.hpp"
@@ -77,9 +78,7 @@ std::expected<base::SharedBytes, EngineError> save_new_document(const std::funct
   }
   cos::SaveOptions options{.modification_date = {}, .file_id_seed = cos::kFileIdSeed, .object_streams = true};
   if (now) options.modification_date = cos::format_pdf_date(*now);
-  auto saved = cos::save_document(document, options);
-  if (!saved) return std::unexpected(EngineError::WriteFailed{saved.error().describe()});
-  return base::SharedBytes(std::move(*saved));
+  return checked_save(document, options, SaveWay::Full, std::nullopt);
 }
 
 std::vector<std::pair<std::uint64_t, std::uint64_t>> plan_split_ranges(std::uint64_t page_count,

@@ -8,6 +8,7 @@
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/create/image_pages.hpp"
 #include "quirelet/organize/page_form.hpp"
+#include "quirelet/pagetree/page_tree_repair.hpp"
 
 namespace quirelet::engine {
 namespace {
@@ -46,6 +47,11 @@ std::expected<cos::CosDocument, SourceOpenError> load_source_document(const base
     }
   }
   if (!allows_page_copying(*loaded)) return std::unexpected(SourceOpenError::CopyingNotAllowed{});
+  // Pages are taken through the tree; a file whose tree the object layer cannot read would give
+  // none, and what is made of it would have pages missing or none at all.
+  if (pagetree::make_page_tree_sound(*loaded) == 0) {
+    return std::unexpected(SourceOpenError::Other{"none of its pages can be found"});
+  }
   return std::move(*loaded);
 }
 

@@ -67,6 +67,8 @@ std::expected<Json, ToolError> save_document(ToolSession& session, const Json& a
     if (!flattened) return std::unexpected(flattened.error());
   }
 
+  // Some damaged files can only be written anew, whichever way was asked for.
+  const bool incremental = !full && !session.engine.document_bytes_rewritten(id);
   auto bytes = full ? session.engine.save_full_rewrite(id) : session.engine.document_bytes(id);
   if (!bytes) return std::unexpected(ToolError::from_engine_error(bytes.error()));
   if (auto written = atomic_write(target, bytes->span()); !written) return std::unexpected(written.error());
@@ -78,7 +80,7 @@ std::expected<Json, ToolError> save_document(ToolSession& session, const Json& a
   if (!after) return std::unexpected(after.error());
   return Json{{"bytes", length},
               {"document", summarize_document(**after)},
-              {"incremental", !full},
+              {"incremental", incremental},
               {"path", convert_path_to_text(target)}};
 }
 

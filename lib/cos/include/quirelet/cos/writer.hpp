@@ -35,6 +35,9 @@ struct SaveOptions {
 [[nodiscard]] std::expected<std::vector<std::uint8_t>, CosError> save(const CosDocument& document,
                                                                       const SaveOptions& options);
 
+// Whether `save` writes `document` as an incremental update rather than in full.
+[[nodiscard]] bool saves_incrementally(const CosDocument& document);
+
 // The full rewrite. Objects that cannot be loaded are left out and references to them become
 // null; so are objects that are nothing but a reference leading to no object. Fails with
 // ReadOnly, with Syntax "too many objects to save", with Syntax "object N read differently

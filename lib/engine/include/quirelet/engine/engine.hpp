@@ -175,6 +175,9 @@ class Engine {
   // new save dated now (an incremental update unless the object layer must rewrite the file).
   // The session does not change.
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> document_bytes(std::uint64_t id) const;
+  // Whether `document_bytes` writes the whole file anew rather than keeping the loaded bytes
+  // and appending an update to them (a damaged file rebuilt while loading, a new encryption).
+  [[nodiscard]] bool document_bytes_rewritten(std::uint64_t id) const;
   // The document written out in full, dated now. A signed document is refused, since rewriting
   // it would invalidate its signatures.
   [[nodiscard]] std::expected<base::SharedBytes, EngineError> save_full_rewrite(std::uint64_t id) const;
