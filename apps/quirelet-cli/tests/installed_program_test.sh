@@ -21,7 +21,8 @@ root=$scratch/root
 
 case $mode in
   install)
-    cmake --install "$source" --component cli --prefix "$root/usr" >/dev/null
+    # Stripped: the test build's debug information would only fill the scratch folder.
+    cmake --install "$source" --component cli --strip --prefix "$root/usr" >/dev/null
     ;;
   deb)
     command -v dpkg >/dev/null || { echo "dpkg is not installed"; exit $skip; }
