@@ -1,13 +1,19 @@
 // `check <files or dirs…> [--timeout 20] [--dpi 36] [--json out.json]`: checks many PDF files,
 // each in a child `check-one` of this same program, so a file that crashes, hangs or eats the
 // memory of its process costs only its own record; the batch goes on.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <thread>
 
 #include "check_files.hpp"
 #include "check_record.hpp"
+#include "command_words.hpp"
 #include "commands.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
@@ -30,37 +36,43 @@ struct Batch {
   std::string dpi;
 };
 
-std::string path_text(const fs::path& path) {
-  const std::string& native = path.native();
-  return base::utf8_lossy(base::byte_view(native));
+std::uint64_t milliseconds_since(std::chrono::steady_clock::time_point start) {
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  return static_cast<std::uint64_t>(
+      std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 0));
 }
 
 // The child's answer once it has ended: its record when its output reads as one JSON value,
 // otherwise a crash named by how it ended.
-json answer_of(platform::ChildProcess& child, const platform::ChildEnding& ending, const std::string& file) {
+json answer_of(platform::ChildProcess& child, const platform::ChildEnding& ending, const std::string& file,
+               std::chrono::steady_clock::time_point start) {
   const std::string output = child.take_output();
   const bool valid = base::is_valid_utf8(base::byte_view(output));
   json record = json::parse(valid ? base::trim_unicode_white_space(output) : std::string_view(), nullptr, false);
   if (!record.is_discarded()) return record;
-  return parent_record(file, "crash", "child exited with " + platform::describe_ending(ending));
+  return parent_record(file, "crash", "child exited with " + platform::describe_ending(ending),
+                       milliseconds_since(start));
 }
 
+// `file` is the path's own bytes: the child must open the very file that was found, whatever
+// its name is made of, and "--" keeps a name that begins with "-" from reading as an option.
 json check_file(const Batch& batch, const std::string& file) {
-  auto child = platform::ChildProcess::start(batch.program, {"check-one", file, "--dpi", batch.dpi});
-  if (!child) return parent_record(file, "harness-error", child.error().message());
   const auto start = std::chrono::steady_clock::now();
+  auto child = platform::ChildProcess::start(batch.program, {"check-one", "--dpi", batch.dpi, "--", file});
+  if (!child) return parent_record(file, "harness-error", child.error().message(), 0);
   // Any limit past a century is as good as none; clamping keeps the clock arithmetic from
   // overflowing into a negative limit that would kill every child at once.
   constexpr std::uint64_t kLongestLimit = 100ULL * 366 * 24 * 3600;
   const auto limit = std::chrono::seconds(static_cast<std::int64_t>(std::min(batch.timeout_seconds, kLongestLimit)));
   while (true) {
     const auto state = child->poll();
-    if (!state) return parent_record(file, "harness-error", state.error().message());
-    if (*state) return answer_of(*child, **state, file);
+    if (!state) return parent_record(file, "harness-error", state.error().message(), milliseconds_since(start));
+    if (*state) return answer_of(*child, **state, file, start);
     if (std::chrono::steady_clock::now() - start > limit) {
       static_cast<void>(child->terminate());
       static_cast<void>(child->wait());
-      return parent_record(file, "timeout", "exceeded " + std::to_string(batch.timeout_seconds) + "s");
+      return parent_record(file, "timeout", "exceeded " + std::to_string(batch.timeout_seconds) + "s",
+                           milliseconds_since(start));
     }
     std::this_thread::sleep_for(kPollInterval);
   }
@@ -97,19 +109,55 @@ std::string summary_text(std::size_t total, const std::map<std::string, std::uin
   return text + "}";
 }
 
+CliError report_failure(const std::string& path, int error) {
+  return CliError::message("check: --json " + path + ": " + std::error_code(error, std::generic_category()).message());
+}
+
+// Whether the report can be written where asked, found out before a batch that may run for
+// hours. A file made only to find out is removed again; an existing one is left as it is.
+CommandResult probe_report_path(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    ::close(fd);
+    ::unlink(path.c_str());
+    return {};
+  }
+  if (errno != EEXIST) return std::unexpected(report_failure(path, errno));
+  fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(report_failure(path, errno));
+  ::close(fd);
+  return {};
+}
+
 }  // namespace
 
 CommandResult run_check(Words words) {
-  const std::vector<fs::path> files = gather_pdf_files(positional_words(words));
+  static constexpr OptionRule kOptions[] = {{"--timeout"}, {"--dpi"}, {"--json"}};
+  const auto read = read_command_words(words, {"check", kOptions});
+  if (!read) return std::unexpected(read.error());
+  const GatheredFiles gathered = gather_pdf_files(read->positional);
+  for (const SkippedPath& skipped : gathered.skipped) {
+    print_error_line("check: skipped " + path_text(skipped.path.native()) + ": " + skipped.reason);
+  }
+  const std::vector<fs::path>& files = gathered.files;
   if (files.empty()) return std::unexpected(CliError::message("check: no PDF files found"));
 
   Batch batch;
-  if (const auto timeout = option_value(words, "--timeout")) {
+  if (const auto timeout = read->first("--timeout")) {
     const auto seconds = read_unsigned(*timeout);
     if (!seconds) return std::unexpected(CliError::message("bad --timeout"));
     batch.timeout_seconds = *seconds;
   }
-  batch.dpi = option_value(words, "--dpi").value_or("36");
+  batch.dpi = read->first("--dpi").value_or("36");
+  // Read here as the child reads it, so that a bad value stops the batch instead of making
+  // every file a crash.
+  if (const auto dpi = read_float(batch.dpi); !dpi || !std::isfinite(*dpi) || *dpi <= 0) {
+    return std::unexpected(CliError::message("bad --dpi"));
+  }
+  const std::optional<std::string> report = read->first("--json");
+  if (report) {
+    if (auto writable = probe_report_path(*report); !writable) return writable;
+  }
   auto program = platform::own_executable_path();
   if (!program) return std::unexpected(CliError::message(program.error().message()));
   batch.program = std::move(*program);
@@ -117,20 +165,20 @@ CommandResult run_check(Words words) {
   std::map<std::string, std::uint64_t> counts;
   json results = json::array();
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::string file = path_text(files[i]);
+    const std::string& file = files[i].native();
     json record = check_file(batch, file);
     const std::string status = record_status(record);
     ++counts[status_class(status)];
-    if (status != "ok") report_line(i + 1, files.size(), status, file, record);
+    if (status != "ok") report_line(i + 1, files.size(), status, path_text(file), record);
     results.push_back(std::move(record));
   }
   print_error_line(summary_text(files.size(), counts));
 
-  if (const auto report = option_value(words, "--json")) {
+  if (report) {
     const std::string text = results.dump(2, ' ', false, json::error_handler_t::replace);
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (const std::error_code error = write_whole_file(*report, bytes)) {
-      return std::unexpected(CliError::message(error.message()));
+      return std::unexpected(CliError::message("check: --json " + *report + ": " + error.message()));
     }
   }
   return {};

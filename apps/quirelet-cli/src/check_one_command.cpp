@@ -8,6 +8,7 @@
 
 #include "check_edit_pass.hpp"
 #include "check_record.hpp"
+#include "command_words.hpp"
 #include "commands.hpp"
 #include "page_document.hpp"
 #include "quirelet/render/inspection.hpp"
@@ -17,16 +18,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::uint64_t kMostPagesChecked = 500;
 constexpr std::size_t kMostDetailCharacters = 400;
 
-struct Findings {
-  std::string status;
-  std::string detail;
-  std::uint64_t pages = 0;
-  std::uint64_t failed_pages = 0;
-  std::uint64_t warnings = 0;
-};
+using Findings = CheckFindings;
 
 Findings open_error(const std::string& error_text) {
   return Findings{.status = "open-error:" + error_short_form(error_text), .detail = error_text};
@@ -40,6 +34,7 @@ Findings check_pages(const base::SharedBytes& bytes, const render::DocumentInspe
   render::RenderDocument document = open_page_document(bytes, std::nullopt);
   std::vector<std::string> failures;
   const std::uint64_t checked = std::min<std::uint64_t>(findings.pages, kMostPagesChecked);
+  findings.pages_checked = checked;
   for (std::uint64_t page = 0; page < checked; ++page) {
     render::RenderRequest drawing;
     drawing.page = page;
@@ -65,34 +60,28 @@ Findings check_pages(const base::SharedBytes& bytes, const render::DocumentInspe
 }  // namespace
 
 CommandResult run_check_one(Words words) {
-  const std::vector<std::string> positional = positional_words(words);
-  if (positional.empty()) return std::unexpected(CliError::message("check-one: missing file"));
-  const std::string& path = positional.front();
-  const auto dpi = read_float(option_value(words, "--dpi").value_or("36"));
+  static constexpr OptionRule kOptions[] = {{"--dpi"}, {"--edit", false}};
+  const auto read = read_command_words(words, {"check-one", kOptions, 1});
+  if (!read) return std::unexpected(read.error());
+  if (read->positional.empty()) return std::unexpected(CliError::message("check-one: missing file"));
+  const std::string& path = read->positional.front();
+  const auto dpi = read_float(read->first("--dpi").value_or("36"));
   if (!dpi) return std::unexpected(CliError::message("bad --dpi"));
-  const bool edit = std::ranges::find(words, "--edit") != words.end();
+  const bool edit = read->has("--edit");
 
   const auto start = std::chrono::steady_clock::now();
   auto bytes = read_input_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   const auto inspection = render::inspect_document(*bytes, std::nullopt);
-  const Findings findings =
-      inspection ? check_pages(*bytes, *inspection, *dpi) : open_error(inspection.error().describe());
+  Findings findings = inspection ? check_pages(*bytes, *inspection, *dpi) : open_error(inspection.error().describe());
   if (edit) {
     if (auto edited = run_edit_pass(path); !edited) return edited;
   }
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
 
-  const json record{
-      {"detail", first_characters(findings.detail, kMostDetailCharacters)},
-      {"failed_pages", findings.failed_pages},
-      {"file", path},
-      {"ms", static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed.count(), 0))},
-      {"pages", findings.pages},
-      {"status", findings.status},
-      {"warnings", findings.warnings},
-  };
-  return print_line(compact_json(record));
+  findings.ms = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed.count(), 0));
+  findings.detail = first_characters(findings.detail, kMostDetailCharacters);
+  return print_line(compact_json(check_record(path, findings)));
 }
 
 }  // namespace quirelet::cli

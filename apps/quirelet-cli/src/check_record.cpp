@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "cli.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
 
@@ -36,8 +37,22 @@ char32_t lower(const UnicodeLocale& locale, char32_t c) {
 
 }  // namespace
 
-nlohmann::json parent_record(const std::string& file, std::string status, std::string detail) {
-  return nlohmann::json{{"detail", std::move(detail)}, {"file", file}, {"status", std::move(status)}};
+nlohmann::json check_record(std::string_view file, const CheckFindings& findings) {
+  return nlohmann::json{
+      {"detail", findings.detail},
+      {"failed_pages", findings.failed_pages},
+      {"file", path_text(file)},
+      {"ms", findings.ms},
+      {"page_limit", kMostPagesChecked},
+      {"pages", findings.pages},
+      {"pages_checked", findings.pages_checked},
+      {"status", findings.status},
+      {"warnings", findings.warnings},
+  };
+}
+
+nlohmann::json parent_record(std::string_view file, std::string status, std::string detail, std::uint64_t ms) {
+  return check_record(file, CheckFindings{.status = std::move(status), .detail = std::move(detail), .ms = ms});
 }
 
 std::string record_status(const nlohmann::json& record) {
@@ -66,6 +81,10 @@ std::size_t character_count(std::string_view text) {
 }
 
 std::string error_short_form(std::string_view error_text) {
+  // The words before the first colon name the kind of failure; what follows is its detail,
+  // which differs from file to file.
+  constexpr std::size_t kMostPieces = 8;
+  error_text = error_text.substr(0, error_text.find(':'));
   const UnicodeLocale locale;
   std::string result;
   std::size_t pieces = 0;
@@ -78,7 +97,7 @@ std::string error_short_form(std::string_view error_text) {
       return;
     }
     if (!in_piece) {
-      if (pieces == 4) {
+      if (pieces == kMostPieces) {
         done = true;
         return;
       }

@@ -2,14 +2,33 @@
 // The check record that `check-one` writes and `check` reads: one JSON object per file, with
 // the helpers both sides use to make and read its texts.
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 namespace quirelet::cli {
 
-// The record a parent writes itself when the child gave none.
-[[nodiscard]] nlohmann::json parent_record(const std::string& file, std::string status, std::string detail);
+// A child draws and extracts at most this many pages of a file; every record says so.
+inline constexpr std::uint64_t kMostPagesChecked = 500;
+
+// What one check found, as the record holds it.
+struct CheckFindings {
+  std::string status;
+  std::string detail;
+  std::uint64_t pages = 0;
+  std::uint64_t pages_checked = 0;
+  std::uint64_t failed_pages = 0;
+  std::uint64_t warnings = 0;
+  std::uint64_t ms = 0;
+};
+
+// The record of one file; every record has the same keys, whoever wrote it, so that a report
+// reads the same for files that crashed or timed out. `file` is the path as bytes.
+[[nodiscard]] nlohmann::json check_record(std::string_view file, const CheckFindings& findings);
+// The record a parent writes itself when the child gave none: nothing was counted.
+[[nodiscard]] nlohmann::json parent_record(std::string_view file, std::string status, std::string detail,
+                                           std::uint64_t ms);
 
 // The record's status text; "?" when it is missing or not a string.
 [[nodiscard]] std::string record_status(const nlohmann::json& record);
@@ -21,8 +40,9 @@ namespace quirelet::cli {
 // The number of characters of UTF-8 text.
 [[nodiscard]] std::size_t character_count(std::string_view text);
 
-// The first four runs of letters and digits of an error text, joined by "-" and lower-cased:
-// "the password is incorrect" gives "the-password-is-incorrect".
+// The runs of letters and digits of an error text's general part (before its first ":"), at
+// most eight, joined by "-" and lower-cased: "the file is not a readable PDF: bad xref" gives
+// "the-file-is-not-a-readable-pdf".
 [[nodiscard]] std::string error_short_form(std::string_view error_text);
 
 // Compact JSON in one line; invalid UTF-8 in texts is written as U+FFFD.

@@ -99,8 +99,14 @@ class InputFile {
 [[nodiscard]] std::optional<float> read_float(std::string_view text);
 // "1,3" -> {0, 2}; "bad page number {item}" for an empty, zero or unreadable piece.
 [[nodiscard]] std::expected<std::vector<std::size_t>, CliError> parse_page_numbers(std::string_view text);
-// The last path component before its last dot.
+// The last path component before its last dot, as text (invalid bytes become U+FFFD).
 [[nodiscard]] std::string file_stem_name(std::string_view path);
+// The same component as the path's own bytes, for naming files beside it.
+[[nodiscard]] std::string file_stem(std::string_view path);
+// A path as it goes into JSON: valid UTF-8 unchanged; otherwise every byte of an invalid
+// sequence written as the four characters \xNN (upper-case hexadecimal), so that the text is
+// valid and still tells the bytes apart.
+[[nodiscard]] std::string path_text(std::string_view path);
 
 // The usage text (17 lines, no final line feed) and the product's web address.
 [[nodiscard]] std::string usage_text();

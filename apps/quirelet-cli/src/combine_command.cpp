@@ -1,4 +1,5 @@
 // `combine`: every page of two or more files, in turn, as one new file.
+#include "command_words.hpp"
 #include "commands.hpp"
 #include "engine_document.hpp"
 #include "quirelet/engine/new_documents.hpp"
@@ -6,9 +7,12 @@
 namespace quirelet::cli {
 
 CommandResult run_combine(Words words) {
-  const std::optional<std::string> out = option_value(words, "--out");
+  static constexpr OptionRule kOptions[] = {{"--out"}};
+  const auto read = read_command_words(words, {"combine", kOptions});
+  if (!read) return std::unexpected(read.error());
+  const std::optional<std::string> out = read->first("--out");
   if (!out) return std::unexpected(CliError::message("combine: missing --out"));
-  const std::vector<std::string> paths = positional_words(words);
+  const std::vector<std::string>& paths = read->positional;
   if (paths.size() < 2) return std::unexpected(CliError::message("combine: give at least two input files"));
   std::vector<engine::CombineInput> inputs;
   inputs.reserve(paths.size());

@@ -1,5 +1,6 @@
 // `edit`: page and metadata changes to one file, applied in command-line order and saved under
 // another name, incrementally unless a full rewrite is asked for.
+#include "command_words.hpp"
 #include "commands.hpp"
 #include "engine_document.hpp"
 #include "quirelet/engine/edit_operation.hpp"
@@ -32,9 +33,12 @@ std::expected<EditOperation, CliError> rotate_operation(std::string_view value) 
   if (colon == std::string_view::npos) return std::unexpected(failure("--rotate PAGES:DEGREES"));
   auto pages = page_list(value.substr(0, colon));
   if (!pages) return std::unexpected(pages.error());
-  // Any angle is taken here; the engine decides which ones a page can have.
   const auto degrees = read_signed(value.substr(colon + 1));
   if (!degrees) return std::unexpected(failure("bad degrees"));
+  // A page turns only in quarter turns; any other angle would be saved as no turn at all.
+  if (*degrees % 90 != 0) {
+    return std::unexpected(failure("--rotate " + std::string(value) + ": degrees must be a multiple of 90"));
+  }
   return EditOperation::RotatePages{std::move(*pages), *degrees};
 }
 
@@ -78,37 +82,20 @@ std::expected<std::optional<EditOperation>, CliError> operation_of(std::string_v
 }
 
 std::expected<EditRequest, CliError> read_edit_words(Words words) {
+  static constexpr OptionRule kOptions[] = {{"--out"},          {"--password"}, {"--full", false},
+                                            {"--rotate"},       {"--delete"},   {"--move"},
+                                            {"--insert-blank"}, {"--title"},    {"--author"}};
+  const auto read = read_command_words(words, {"edit", kOptions, 1});
+  if (!read) return std::unexpected(read.error());
   EditRequest request;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (word == "--full") {
-      request.full = true;
-      continue;
-    }
-    if (word.size() >= 2 && word.starts_with("--")) {
-      // Checked before the name: any option in last place lacks its value.
-      if (i + 1 == words.size()) return std::unexpected(failure("edit: " + word + " needs a value"));
-      const std::string& value = words[++i];
-      if (word == "--out") {
-        request.out = value;
-      } else if (word == "--password") {
-        request.password = value;
-      } else {
-        auto operation = operation_of(word, value);
-        if (!operation) return std::unexpected(operation.error());
-        if (!*operation) {
-          return std::unexpected(failure("edit: unknown option " + word +
-                                         " (expected one of: --out, --password, --full, --rotate, --delete, --move, "
-                                         "--insert-blank, --title, --author)"));
-        }
-        request.operations.push_back(std::move(**operation));
-      }
-      continue;
-    }
-    if (request.input) {
-      return std::unexpected(failure("edit: unexpected argument " + word + " (one input file, then options)"));
-    }
-    request.input = word;
+  if (!read->positional.empty()) request.input = read->positional.front();
+  request.out = read->last("--out");
+  request.password = read->last("--password");
+  request.full = read->has("--full");
+  for (const auto& [option, value] : read->options) {
+    auto operation = operation_of(option, value);
+    if (!operation) return std::unexpected(operation.error());
+    if (*operation) request.operations.push_back(std::move(**operation));
   }
   if (!request.input) return std::unexpected(failure("edit: missing file"));
   if (!request.out) return std::unexpected(failure("edit: missing --out"));

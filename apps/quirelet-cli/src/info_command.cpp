@@ -1,6 +1,7 @@
 // `info`: a JSON summary of one PDF file, from the document inspection.
 #include <nlohmann/json.hpp>
 
+#include "command_words.hpp"
 #include "commands.hpp"
 #include "page_document.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -45,7 +46,7 @@ json summary_of(const render::DocumentInspection& inspection, const std::string&
       {"creator", optional_text(inspection.creator)},
       {"encrypted", inspection.encrypted},
       {"fields", inspection.fields.size()},
-      {"file", path},
+      {"file", path_text(path)},
       {"file_size", inspection.file_size},
       {"first_page_pt", first_page},
       {"javascript", inspection.has_javascript},
@@ -68,16 +69,18 @@ json summary_of(const render::DocumentInspection& inspection, const std::string&
 }  // namespace
 
 CommandResult run_info(Words words) {
-  const std::vector<std::string> positional = positional_words(words);
-  if (positional.empty()) return std::unexpected(CliError::message("info: missing file"));
-  const std::string& path = positional.front();
+  static constexpr OptionRule kOptions[] = {{"--password"}};
+  const auto read = read_command_words(words, {"info", kOptions, 1});
+  if (!read) return std::unexpected(read.error());
+  if (read->positional.empty()) return std::unexpected(CliError::message("info: missing file"));
+  const std::string& path = read->positional.front();
   const auto input = InputFile::open(path);
   if (!input) return std::unexpected(input.error());
-  const std::optional<std::string> password = option_value(words, "--password");
+  const std::optional<std::string> password = read->first("--password");
   const auto inspection = render::inspect_document(input->bytes(), base::optional_byte_view(password));
   if (auto unchanged = input->unchanged(); !unchanged) return unchanged;
   if (!inspection) return std::unexpected(CliError::message(inspection.error().describe()));
-  return print_line(summary_of(*inspection, path).dump(2));
+  return print_line(summary_of(*inspection, path).dump(2, ' ', false, json::error_handler_t::replace));
 }
 
 }  // namespace quirelet::cli

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "command_words.hpp"
 #include "commands.hpp"
+#include "quirelet/automation/json.hpp"
 #include "quirelet/automation/mcp/mcp_server.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
@@ -61,9 +63,11 @@ class LineReader {
 }  // namespace
 
 CommandResult mcp_stdio_loop(Words words) {
-  bool compact = false;
-  for (const std::string& word : words) compact = compact || word == "--compact";
-  auto session = build_session_from_args(words);
+  static constexpr OptionRule kOptions[] = {{"--root"}, {"--compact", false}};
+  const auto read = read_command_words(words, {"mcp", kOptions, 0});
+  if (!read) return std::unexpected(read.error());
+  const bool compact = read->has("--compact");
+  auto session = build_session_with_root(read->first("--root"));
   if (!session) return std::unexpected(session.error());
   automation::McpServer server{std::move(*session), compact};
 
@@ -78,14 +82,22 @@ CommandResult mcp_stdio_loop(Words words) {
     const LineRead read = reader.next(line, failure);
     if (read == LineRead::End) return {};
     if (read == LineRead::Failed) return std::unexpected(CliError::message(failure));
-    const std::span<const std::uint8_t> bytes = base::byte_view(line);
-    if (!base::is_valid_utf8(bytes)) return std::unexpected(CliError::message("stream did not contain valid UTF-8"));
     if (line.ends_with('\n')) {
       line.remove_suffix(1);
       if (line.ends_with('\r')) line.remove_suffix(1);
     }
-    if (automation::is_blank_mcp_line(line)) continue;
-    if (const auto reply = automation::handle_mcp_line(server, line)) {
+    // A line that is not UTF-8 is one bad request, not the end of the session: ending here
+    // would lose every open document and unsaved edit of the client.
+    std::optional<std::string> reply;
+    if (!base::is_valid_utf8(base::byte_view(line))) {
+      reply = automation::compact_json(
+          automation::make_rpc_error_response(nullptr, -32700, "parse error: the line is not valid UTF-8"));
+    } else if (automation::is_blank_mcp_line(line)) {
+      continue;
+    } else {
+      reply = automation::handle_mcp_line(server, line);
+    }
+    if (reply) {
       // A client that stops reading ends the server with an error, even a broken pipe: the
       // reply it asked for was lost.
       if (auto written = print_line(*reply); !written) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "command_words.hpp"
 #include "commands.hpp"
 #include "page_document.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -65,6 +66,16 @@ std::string dpi_text(float dpi) {
   return out;
 }
 
+// "{dpi} dpi", or, when the pixmap size limits lowered the scale, the resolution drawn at and the
+// one asked for: a success line must not claim a resolution the image does not have.
+std::string resolution_text(float asked_dpi, float drawn_scale) {
+  const float drawn_dpi = drawn_scale * 72.0F;
+  if (!(drawn_scale > 0) || drawn_dpi >= asked_dpi * (1.0F - 1e-6F)) return dpi_text(asked_dpi) + " dpi";
+  // Two decimals say enough of a resolution the limits chose.
+  return dpi_text(std::round(drawn_dpi * 100.0F) / 100.0F) + " dpi (lowered from " + dpi_text(asked_dpi) +
+         " dpi by the limit of 8192 pixels a side and 64 megapixels)";
+}
+
 std::string pam_header(std::uint32_t width, std::uint32_t height) {
   return "P7\nWIDTH " + std::to_string(width) + "\nHEIGHT " + std::to_string(height) +
          "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
@@ -105,18 +116,25 @@ engine::EncodedImage encode_page_image(std::span<const std::uint8_t> pixels, std
 }
 
 CommandResult run_render(Words words) {
-  const std::vector<std::string> positional = positional_words(words);
+  static constexpr OptionRule kOptions[] = {{"--out"}, {"--page"}, {"--dpi"}, {"--password"}};
+  const auto read = read_command_words(words, {"render", kOptions, 1});
+  if (!read) return std::unexpected(read.error());
+  const std::vector<std::string>& positional = read->positional;
   if (positional.empty()) return std::unexpected(CliError::message("render: missing file"));
   std::uint64_t page = 1;
-  if (const auto value = option_value(words, "--page")) {
+  if (const auto value = read->first("--page")) {
     const auto number = read_unsigned(*value);
     if (!number) return std::unexpected(CliError::message("bad --page"));
     if (*number == 0) return std::unexpected(CliError::message("--page must be at least 1"));
     page = *number;
   }
-  const auto dpi = read_float(option_value(words, "--dpi").value_or("96"));
+  const auto dpi = read_float(read->first("--dpi").value_or("96"));
   if (!dpi) return std::unexpected(CliError::message("bad --dpi"));
-  const auto out = option_value(words, "--out");
+  // A resolution of zero, below zero or not finite draws nothing the user could have meant.
+  if (!std::isfinite(*dpi) || *dpi <= 0) {
+    return std::unexpected(CliError::message("bad --dpi: expected a positive number, got " + *read->first("--dpi")));
+  }
+  const auto out = read->first("--out");
   if (!out) return std::unexpected(CliError::message("render: missing --out (.png, .jpg, .tif or .pam)"));
   const auto format = page_image_format(*out);
   if (!format)
@@ -124,8 +142,7 @@ CommandResult run_render(Words words) {
 
   const auto input = InputFile::open(positional.front());
   if (!input) return std::unexpected(input.error());
-  render::RenderDocument document = open_one_page_document(input->bytes(), option_value(words, "--password"), page - 1);
-  // The scale is passed on unchecked; the render service decides what a zero or negative one draws.
+  render::RenderDocument document = open_one_page_document(input->bytes(), read->first("--password"), page - 1);
   render::RenderRequest request;
   request.page = page - 1;
   request.scale = *dpi / 72.0F;
@@ -142,8 +159,8 @@ CommandResult run_render(Words words) {
     if (!encoded) return std::unexpected(CliError::message(encoded.error()));
     if (auto written = write_output_file(*out, *encoded); !written) return written;
   }
-  print_error_line("rendered page " + std::to_string(page) + " at " + dpi_text(*dpi) +
-                   " dpi: " + std::to_string(result.width) + "\u00D7" + std::to_string(result.height) + " px in " +
+  print_error_line("rendered page " + std::to_string(page) + " at " + resolution_text(*dpi, result.scale) + ": " +
+                   std::to_string(result.width) + "\u00D7" + std::to_string(result.height) + " px in " +
                    std::to_string(result.elapsed_ms) + " ms");
   return {};
 }

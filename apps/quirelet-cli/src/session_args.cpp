@@ -5,8 +5,11 @@
 namespace quirelet::cli {
 
 std::expected<automation::ToolSession, CliError> build_session_from_args(Words words) {
+  return build_session_with_root(option_value(words, "--root"));
+}
+
+std::expected<automation::ToolSession, CliError> build_session_with_root(const std::optional<std::string>& dir) {
   automation::ToolSession session;
-  const auto dir = option_value(words, "--root");
   if (!dir) return session;
   const auto refuse = [&](const std::string& why) {
     return std::unexpected(CliError::message("--root " + *dir + ": " + why));

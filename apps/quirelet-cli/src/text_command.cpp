@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "command_words.hpp"
 #include "commands.hpp"
 #include "page_document.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -15,20 +16,15 @@
 namespace quirelet::cli {
 namespace {
 
-// Every `--page` is checked, left to right; the first decides. Other options skip their value.
-std::expected<std::optional<std::uint64_t>, CliError> requested_page(Words words) {
+// Every `--page` is checked, left to right; the first decides.
+std::expected<std::optional<std::uint64_t>, CliError> requested_page(const CommandWords& words) {
   std::optional<std::uint64_t> page;
-  for (std::size_t i = 0; i < words.size();) {
-    if (words[i] == "--page") {
-      const auto number = i + 1 < words.size() ? read_unsigned(words[i + 1]) : std::nullopt;
-      if (!number || *number == 0) {
-        return std::unexpected(CliError::message("bad --page: expected a positive page number"));
-      }
-      if (!page) page = number;
-      i += 2;
-    } else {
-      i += words[i].starts_with("--") ? 2 : 1;
+  for (const std::string& value : words.all("--page")) {
+    const auto number = read_unsigned(value);
+    if (!number || *number == 0) {
+      return std::unexpected(CliError::message("bad --page: expected a positive page number"));
     }
+    if (!page) page = number;
   }
   return page;
 }
@@ -94,14 +90,17 @@ std::vector<PageReading> read_pages(render::RenderDocument& document, const base
 }  // namespace
 
 CommandResult run_text(Words words) {
-  const std::vector<std::string> positional = positional_words(words);
+  static constexpr OptionRule kOptions[] = {{"--page"}, {"--password"}};
+  const auto read = read_command_words(words, {"text", kOptions, 1});
+  if (!read) return std::unexpected(read.error());
+  const std::vector<std::string>& positional = read->positional;
   if (positional.empty()) return std::unexpected(CliError::message("text: missing file"));
-  const auto page = requested_page(words);
+  const auto page = requested_page(*read);
   if (!page) return std::unexpected(page.error());
   const auto input = InputFile::open(positional.front());
   if (!input) return std::unexpected(input.error());
   const base::SharedBytes& bytes = input->bytes();
-  const std::optional<std::string> password = option_value(words, "--password");
+  const std::optional<std::string> password = read->first("--password");
   render::RenderDocument document = open_page_document(bytes, password);
 
   std::vector<std::uint64_t> pages;

@@ -2,6 +2,7 @@
 // of steps, all in one automation session.
 #include <string>
 
+#include "command_words.hpp"
 #include "commands.hpp"
 #include "quirelet/automation/catalogue/tool_catalog.hpp"
 #include "quirelet/automation/dispatcher.hpp"
@@ -57,8 +58,8 @@ std::expected<void, std::variant<CliError, automation::ToolError>> print_outputs
   return {};
 }
 
-CommandResult run_single_call(automation::ToolSession& session, Words words) {
-  const std::vector<std::string> positional = positional_words(words);
+CommandResult run_single_call(automation::ToolSession& session, const CommandWords& words) {
+  const std::vector<std::string>& positional = words.positional;
   if (positional.empty())
     return std::unexpected(CliError::message("run: missing tool name (see `Vellumor-cli tools`)"));
   Json arguments = Json::object();
@@ -72,7 +73,7 @@ CommandResult run_single_call(automation::ToolSession& session, Words words) {
   }
   auto result = automation::dispatch_tool(session, positional.front(), std::move(arguments));
   if (!result) return std::unexpected(CliError::message(result.error().text()));
-  auto printed = print_outputs(session, *result, option_value(words, "--out"));
+  auto printed = print_outputs(session, *result, words.first("--out"));
   if (printed) return {};
   if (auto* cli = std::get_if<CliError>(&printed.error())) return std::unexpected(*cli);
   return std::unexpected(CliError::message(std::get<automation::ToolError>(printed.error()).text()));
@@ -110,7 +111,8 @@ CommandResult run_script(automation::ToolSession& session, const std::string& pa
 
 }  // namespace
 
-CommandResult run_tools(Words) {
+CommandResult run_tools(Words words) {
+  if (const auto read = read_command_words(words, {"tools", {}, 0}); !read) return std::unexpected(read.error());
   Json listing = Json::array();
   for (const automation::ToolSpec& spec : automation::build_tool_catalog()) {
     listing.push_back(Json{{"command", spec.command ? Json(std::string(*spec.command)) : Json(nullptr)},
@@ -123,10 +125,19 @@ CommandResult run_tools(Words) {
 }
 
 CommandResult run_run(Words words) {
-  auto session = build_session_from_args(words);
+  static constexpr OptionRule kOptions[] = {{"--root"}, {"--out"}, {"--script"}};
+  const auto read = read_command_words(words, {"run", kOptions});
+  if (!read) return std::unexpected(read.error());
+  auto session = build_session_with_root(read->first("--root"));
   if (!session) return std::unexpected(session.error());
-  if (const auto script = option_value(words, "--script")) return run_script(*session, *script);
-  return run_single_call(*session, words);
+  if (const auto script = read->first("--script")) {
+    if (!read->positional.empty()) {
+      return std::unexpected(CliError::message("run: unexpected argument " + read->positional.front() +
+                                               " (--script takes its steps from the file)"));
+    }
+    return run_script(*session, *script);
+  }
+  return run_single_call(*session, *read);
 }
 
 }  // namespace quirelet::cli

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "cli.hpp"
+#include "command_words.hpp"
 #include "commands.hpp"
 #include "quirelet/base/base64.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -25,21 +26,11 @@ struct UiWords {
   std::vector<std::string> positional;
 };
 
-UiWords split_words(Words words) {
-  UiWords split;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string& word = words[i];
-    if (!word.starts_with("--")) {
-      split.positional.push_back(word);
-      continue;
-    }
-    // An option's value is never a positional word, whatever it looks like.
-    const bool has_value = i + 1 < words.size();
-    if (word == "--control" && !split.control && has_value) split.control = words[i + 1];
-    if (word == "--out" && !split.out && has_value) split.out = words[i + 1];
-    if (has_value) ++i;
-  }
-  return split;
+std::expected<UiWords, CliError> split_words(Words words) {
+  static constexpr OptionRule kOptions[] = {{"--control"}, {"--out"}};
+  auto read = read_command_words(words, {"ui", kOptions});
+  if (!read) return std::unexpected(read.error());
+  return UiWords{read->first("--control"), read->first("--out"), std::move(read->positional)};
 }
 
 // The control connection's reader of response lines.
@@ -122,7 +113,9 @@ std::expected<nlohmann::json, std::string> control_exchange(const platform::Loop
 }  // namespace
 
 CommandResult run_ui(Words words) {
-  const UiWords split = split_words(words);
+  const auto words_read = split_words(words);
+  if (!words_read) return std::unexpected(words_read.error());
+  const UiWords& split = *words_read;
   if (!split.control)
     return std::unexpected(
         CliError::message("ui: missing --control FILE (start the app with `Quirelet --control FILE`)"));

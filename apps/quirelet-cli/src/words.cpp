@@ -120,7 +120,35 @@ std::expected<std::vector<std::size_t>, CliError> parse_page_numbers(std::string
 }
 
 std::string file_stem_name(std::string_view path) {
-  const auto text = [](std::string_view bytes) { return base::utf8_lossy(base::byte_view(bytes)); };
+  return base::utf8_lossy(base::byte_view(file_stem(path)));
+}
+
+std::string path_text(std::string_view path) {
+  const std::span<const std::uint8_t> bytes = base::byte_view(path);
+  if (base::is_valid_utf8(bytes)) return std::string(path);
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::size_t start = pos;
+    const char32_t c = base::next_code_point(bytes, pos);
+    const std::string_view piece = path.substr(start, pos - start);
+    // U+FFFD stands for an invalid sequence, unless the bytes really were its encoding.
+    if (c != 0xFFFD || piece == "\xEF\xBF\xBD") {
+      text += piece;
+      continue;
+    }
+    for (const std::uint8_t byte : bytes.subspan(start, pos - start)) {
+      text += "\\x";
+      text.push_back(kHex[byte >> 4]);
+      text.push_back(kHex[byte & 0xF]);
+    }
+  }
+  return text;
+}
+
+std::string file_stem(std::string_view path) {
+  const auto text = [](std::string_view bytes) { return std::string(bytes); };
   // The last component: trailing separators and "." components name no component of their own.
   std::string_view trimmed = path;
   while (trimmed.size() > 1 && (trimmed.ends_with('/') || trimmed.ends_with("/."))) {

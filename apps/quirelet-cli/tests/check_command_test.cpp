@@ -65,7 +65,11 @@ std::optional<pid_t> find_child_checking(const std::string& file) {
         cmdline.append(chunk, static_cast<std::size_t>(got));
       ::close(fd);
     }
-    if (cmdline.find(std::string("check-one") + '\0' + file + '\0') != std::string::npos) return std::stoi(name);
+    // The batch passes the file last, after "--".
+    if (cmdline.find(std::string("check-one") + '\0') != std::string::npos &&
+        cmdline.ends_with(std::string("--") + '\0' + file + '\0')) {
+      return std::stoi(name);
+    }
   }
   return std::nullopt;
 }
@@ -84,6 +88,8 @@ TEST_F(CheckOneCommand, AnswersWithOneCompactRecord) {
   EXPECT_EQ(record["failed_pages"], 0);
   EXPECT_EQ(record["warnings"], 0);
   EXPECT_TRUE(record["ms"].is_number_unsigned());
+  EXPECT_EQ(record["page_limit"], 500);
+  EXPECT_EQ(record["pages_checked"], 3);
   // Keys in byte order, no spaces.
   EXPECT_EQ(got.out.rfind("{\"detail\":\"\",\"failed_pages\":0,\"file\":", 0), 0u) << got.out;
 }
@@ -97,13 +103,13 @@ TEST_F(CheckOneCommand, EditPassLeavesTheRecordAlone) {
   for (const auto& [name, bytes] :
        {std::pair{"edited.pdf", document(2)}, std::pair{"rootless.pdf", no_root.build("")}}) {
     const std::string path = write(name, bytes);
-    const ProgramStreams got = run({"check-one", path, "--edit", "x"});
+    const ProgramStreams got = run({"check-one", path, "--edit"});
     ASSERT_EQ(got.exit_code, 0) << name << got.err;
     const json record = json::parse(got.out);
     EXPECT_EQ(record["file"], path);
     EXPECT_TRUE(record["status"].is_string());
   }
-  EXPECT_EQ(json::parse(run({"check-one", path("edited.pdf"), "--edit", "x"}).out)["status"], "ok");
+  EXPECT_EQ(json::parse(run({"check-one", "--edit", path("edited.pdf")}).out)["status"], "ok");
 }
 
 TEST_F(CheckOneCommand, LockedDocumentIsAnOpenError) {
@@ -112,7 +118,7 @@ TEST_F(CheckOneCommand, LockedDocumentIsAnOpenError) {
   const ProgramStreams got = run({"check-one", path});
   ASSERT_EQ(got.exit_code, 0) << got.err;
   const json record = json::parse(got.out);
-  EXPECT_EQ(record["status"], "open-error:the-document-is-protected");
+  EXPECT_EQ(record["status"], "open-error:the-document-is-protected-by-a-password");
   EXPECT_EQ(record["detail"], "the document is protected by a password");
   EXPECT_EQ(record["pages"], 0);
   EXPECT_EQ(record["failed_pages"], 0);
@@ -127,7 +133,8 @@ TEST_F(CheckOneCommand, FailuresEndWithoutARecord) {
   };
   const Case cases[] = {
       {{"check-one"}, "Vellumor-cli: check-one: missing file\n"},
-      {{"check-one", "--edit", good}, "Vellumor-cli: check-one: missing file\n"},
+      {{"check-one", "--edit"}, "Vellumor-cli: check-one: missing file\n"},
+      {{"check-one", good, "--dpi"}, "Vellumor-cli: check-one: --dpi needs a value\n"},
       {{"check-one", good, "--dpi", "fast"}, "Vellumor-cli: bad --dpi\n"},
       {{"check-one", missing}, "Vellumor-cli: " + missing + ": No such file or directory\n"},
   };
@@ -152,27 +159,29 @@ TEST_F(CheckCommand, ReportsEveryFileThatIsNotOk) {
   const std::string missing = path("missing.pdf");
   const std::string report = path("report.json");
 
-  const ProgramStreams got = run({"check", folder_.string(), missing, "--json", report, "--timeout", "+30"});
+  // A PDF file is known by its content too; a named file that is neither is said to be skipped.
+  const std::string unnamed = write("a/scan", document(1));
+  const std::string notes = path("a/notes.txt");
+
+  const ProgramStreams got = run({"check", folder_.string(), missing, notes, "--json", report, "--timeout", "+30"});
   ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(got.out, "");
   // Component by component: "a" and what it holds, then "a-x", then "a.pdf".
-  const std::vector<std::string> order = {nested, capitals, good, bogus, missing};
+  const std::vector<std::string> order = {nested, unnamed, capitals, good, bogus};
   const json records = json::parse(std::ifstream(report));
   ASSERT_EQ(records.size(), order.size()) << records.dump(2);
   for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(records[i]["file"], order[i]) << i;
-  EXPECT_EQ(records[4], json({{"detail", "child exited with exit code: 1"}, {"file", missing}, {"status", "crash"}}));
-  const std::string bogus_status = records[3]["status"];
+  const std::string bogus_status = records[4]["status"];
   EXPECT_EQ(bogus_status.rfind("open-error:", 0), 0u) << bogus_status;
 
   std::string status_column = bogus_status;
   status_column.resize(std::max<std::size_t>(28, bogus_status.size()), ' ');
-  const std::string bogus_detail = records[3]["detail"];
-  const std::string expected = "[4/5] " + status_column + " " + bogus + "  " + bogus_detail.substr(0, 160) +
+  const std::string bogus_detail = records[4]["detail"];
+  const std::string expected = "check: skipped " + missing + ": No such file or directory\n" + "check: skipped " +
+                               notes + ": not a PDF file\n" + "[5/5] " + status_column + " " + bogus + "  " +
+                               bogus_detail.substr(0, 160) +
                                "\n"
-                               "[5/5] crash                        " +
-                               missing +
-                               "  child exited with exit code: 1\n"
-                               "\nchecked 5 files: {\"crash\": 1, \"ok\": 3, \"open-error\": 1}\n";
+                               "\nchecked 5 files: {\"ok\": 4, \"open-error\": 1}\n";
   EXPECT_EQ(got.err, expected);
   // The report: pretty, two-space indentation, no line end after the closing bracket.
   std::ifstream in(report, std::ios::binary);
@@ -183,11 +192,10 @@ TEST_F(CheckCommand, ReportsEveryFileThatIsNotOk) {
 
 TEST_F(CheckCommand, AllOkPrintsOnlyTheSummaryAndDuplicatesStay) {
   const std::string file = write("one.pdf", document(1));
-  // The largest limit there is waits like any other; `--json` as the last word writes nothing.
-  const ProgramStreams got = run({"check", file, file, "--timeout", "18446744073709551615", "--json"});
+  // The largest limit there is waits like any other.
+  const ProgramStreams got = run({"check", file, file, "--timeout", "18446744073709551615"});
   ASSERT_EQ(got.exit_code, 0) << got.err;
   EXPECT_EQ(got.err, "\nchecked 2 files: {\"ok\": 2}\n");
-  EXPECT_FALSE(fs::exists("--json"));
 }
 
 TEST_F(CheckCommand, LockedDocumentCountsAsOpenError) {
@@ -195,7 +203,7 @@ TEST_F(CheckCommand, LockedDocumentCountsAsOpenError) {
   const std::string path = write("locked.pdf", locked_document());
   const ProgramStreams got = run({"check", path});
   ASSERT_EQ(got.exit_code, 0) << got.err;
-  EXPECT_EQ(got.err, "[1/1] open-error:the-document-is-protected " + path +
+  EXPECT_EQ(got.err, "[1/1] open-error:the-document-is-protected-by-a-password " + path +
                          "  the document is protected by a password\n"
                          "\nchecked 1 files: {\"open-error\": 1}\n");
 }
@@ -211,7 +219,13 @@ TEST_F(CheckCommand, CommandFailures) {
   const Case cases[] = {
       {{"check"}, "Vellumor-cli: check: no PDF files found\n"},
       {{"check", path("empty")}, "Vellumor-cli: check: no PDF files found\n"},
-      {{"check", path("notes.txt"), "--timeout", "x"}, "Vellumor-cli: check: no PDF files found\n"},
+      {{"check", path("notes.txt"), "--timeout", "x"},
+       "check: skipped " + path("notes.txt") + ": not a PDF file\nVellumor-cli: check: no PDF files found\n"},
+      {{"check", good, "--json"}, "Vellumor-cli: check: --json needs a value\n"},
+      {{"check", good, "--jsn", "x.json"},
+       "Vellumor-cli: check: unknown option --jsn (expected one of: --timeout, --dpi, --json)\n"},
+      {{"check", good, "--dpi", "many"}, "Vellumor-cli: bad --dpi\n"},
+      {{"check", good, "--dpi", "0"}, "Vellumor-cli: bad --dpi\n"},
       {{"check", good, "--timeout", "-1"}, "Vellumor-cli: bad --timeout\n"},
       {{"check", good, "--timeout", "1.5"}, "Vellumor-cli: bad --timeout\n"},
       {{"check", good, "--timeout", ""}, "Vellumor-cli: bad --timeout\n"},
@@ -224,19 +238,15 @@ TEST_F(CheckCommand, CommandFailures) {
   }
 }
 
-TEST_F(CheckCommand, UnreadableDpiMakesEveryFileACrash) {
+TEST_F(CheckCommand, ReportThatCannotBeWrittenFailsBeforeTheBatch) {
   const std::string good = write("good.pdf", document(1));
-  const ProgramStreams got = run({"check", good, "--dpi", "many"});
-  ASSERT_EQ(got.exit_code, 0) << got.err;
-  EXPECT_NE(got.err.find("[1/1] crash"), std::string::npos) << got.err;
-  EXPECT_NE(got.err.find("child exited with exit code: 1\n"), std::string::npos) << got.err;
-}
-
-TEST_F(CheckCommand, ReportThatCannotBeWrittenFailsAfterTheSummary) {
-  const std::string good = write("good.pdf", document(1));
-  const ProgramStreams got = run({"check", good, "--json", path("no/such/folder/report.json")});
+  const std::string report = path("no/such/folder/report.json");
+  ProgramStreams got = run({"check", good, "--json", report});
   EXPECT_EQ(got.exit_code, 1);
-  EXPECT_EQ(got.err, "\nchecked 1 files: {\"ok\": 1}\nVellumor-cli: No such file or directory\n");
+  EXPECT_EQ(got.err, "Vellumor-cli: check: --json " + report + ": No such file or directory\n");
+  got = run({"check", good, "--json", folder_.string()});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_EQ(got.err, "Vellumor-cli: check: --json " + folder_.string() + ": Is a directory\n");
 }
 
 TEST_F(CheckCommand, ChildPastTheTimeLimitIsKilledAndTheBatchGoesOn) {
@@ -253,7 +263,14 @@ TEST_F(CheckCommand, ChildPastTheTimeLimitIsKilledAndTheBatchGoesOn) {
                          "  exceeded 20s\n"
                          "\nchecked 2 files: {\"ok\": 1, \"timeout\": 1}\n");
   const json records = json::parse(std::ifstream(report));
-  EXPECT_EQ(records[0], json({{"detail", "exceeded 20s"}, {"file", hang}, {"status", "timeout"}}));
+  // A time-out record has every key an answered one has.
+  EXPECT_EQ(records[0]["detail"], "exceeded 20s");
+  EXPECT_EQ(records[0]["file"], hang);
+  EXPECT_EQ(records[0]["status"], "timeout");
+  ASSERT_EQ(records[0].size(), records[1].size()) << records.dump(2);
+  for (const auto& [key, value] : records[1].items()) EXPECT_TRUE(records[0].contains(key)) << key;
+  EXPECT_EQ(records[0]["page_limit"], 500);
+  EXPECT_GE(records[0]["ms"].get<std::uint64_t>(), 20000u);
   EXPECT_EQ(records[1]["status"], "ok");
   EXPECT_FALSE(find_child_checking(hang).has_value());
 }

@@ -116,7 +116,7 @@ TEST_F(CheckCorpus, EveryFileGetsAVerdictThatAgreesWithTheManifest) {
     if (!known.intact()) continue;
     if (known.tagged("user-password")) {
       // No password is given: a file that needs one cannot be opened.
-      EXPECT_EQ(status, "open-error:the-document-is-protected") << file;
+      EXPECT_EQ(status, "open-error:the-document-is-protected-by-a-password") << file;
     } else if (!known.pages.empty()) {
       // An intact file that poppler opens: we open it too and count the same pages.
       EXPECT_TRUE(status == "ok" || status == "page-errors") << file << ": " << status << " " << record["detail"];

@@ -1,5 +1,6 @@
 // The small readers the batch check is built from.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,10 +17,12 @@ namespace fs = std::filesystem;
 TEST(CheckRecord, ShortFormOfErrorTexts) {
   const std::pair<std::string, std::string> cases[] = {
       {"the password is incorrect", "the-password-is-incorrect"},
-      {"the document is protected by a password", "the-document-is-protected"},
-      {"the file is not a readable PDF: no objects found", "the-file-is-not"},
-      {"  --Damaged: xref 12!", "damaged-xref-12"},
+      {"the document is protected by a password", "the-document-is-protected-by-a-password"},
+      // The detail after the colon differs from file to file; the kind before it does not.
+      {"the file is not a readable PDF: no objects found", "the-file-is-not-a-readable-pdf"},
+      {"  --Damaged xref 12!: at 400", "damaged-xref-12"},
       {"Überschrift ÄNDERN, bitte jetzt", "überschrift-ändern-bitte-jetzt"},
+      {"one two three four five six seven eight nine ten", "one-two-three-four-five-six-seven-eight"},
       {"", ""},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(error_short_form(text), expected) << text;
@@ -54,12 +57,15 @@ TEST_F(GatherFiles, WalksFoldersAndLinksWithoutLooping) {
   write("a/inner/x.pdf", "");
   write("a/y.PDF", "");
   write("a/z.txt", "");
+  // A pipe without the extension is not opened to look inside: its reader would wait for good.
+  ASSERT_EQ(::mkfifo((folder_ / "a" / "pipe").c_str(), 0600), 0);
   // A link back up to the folder being walked is not followed round again.
   fs::create_directory_symlink(folder_ / "a", folder_ / "a" / "inner" / "up");
-  const auto files = gather_pdf_files({(folder_ / "a").string(), (folder_ / "a" / "y.PDF").string()});
+  const auto gathered = gather_pdf_files({(folder_ / "a").string(), (folder_ / "a" / "y.PDF").string()});
   const std::vector<fs::path> expected = {folder_ / "a" / "inner" / "x.pdf", folder_ / "a" / "y.PDF",
                                           folder_ / "a" / "y.PDF"};
-  EXPECT_EQ(files, expected);
+  EXPECT_EQ(gathered.files, expected);
+  EXPECT_TRUE(gathered.skipped.empty());
 }
 
 }  // namespace

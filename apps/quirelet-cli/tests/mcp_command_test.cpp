@@ -63,17 +63,12 @@ TEST_F(McpCommand, ServesLinesInOrderUntilInputEnds) {
   EXPECT_EQ(run.out.substr(run.out.size() - 37), "{\"id\":3,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
 }
 
-TEST_F(McpCommand, CompactNoticeAndFatalInput) {
+TEST_F(McpCommand, CompactNoticeAndFatalFailures) {
   const auto compact = serve("", "--compact");
   EXPECT_EQ(compact.exit_code, 0);
   EXPECT_EQ(compact.out, "");
   EXPECT_EQ(compact.err,
             "Vellumor-cli: MCP server on stdio (protocol 2025-06-18, compact tool list); close stdin to stop\n");
-
-  const auto broken = serve("{\"id\":1,\"method\":\"ping\"}\n\xff\xfe\n{\"id\":2,\"method\":\"ping\"}\n");
-  EXPECT_EQ(broken.exit_code, 1);
-  EXPECT_EQ(replies(broken.out).size(), 1u);
-  EXPECT_NE(broken.err.find("Vellumor-cli: stream did not contain valid UTF-8\n"), std::string::npos) << broken.err;
 
   const auto gone = serve("{\"id\":1,\"method\":\"ping\"}\n", "", true);
   EXPECT_EQ(gone.exit_code, 1);
@@ -83,6 +78,27 @@ TEST_F(McpCommand, CompactNoticeAndFatalInput) {
   EXPECT_EQ(bad_root.exit_code, 1);
   EXPECT_EQ(bad_root.out, "");
   EXPECT_EQ(bad_root.err.find("MCP server"), std::string::npos) << bad_root.err;
+}
+
+TEST_F(McpCommand, ALineThatIsNotUtf8IsOneBadRequest) {
+  write("a.pdf", one_page());
+  // The document opened before the bad line is still open after it.
+  const auto run = serve(
+      "{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"doc_open\",\"arguments\":{\"path\":\"a.pdf\"}}}\n"
+      "{\"id\":2,\"method\":\"ping\",\"params\":\"\xff\xfe\"}\r\n"
+      "\xc3\n"
+      "{\"id\":3,\"method\":\"tools/call\",\"params\":{\"name\":\"doc_info\",\"arguments\":{\"doc\":1}}}\n",
+      "--root '" + folder_.string() + "'");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> lines = replies(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  for (const std::size_t bad : {1U, 2U}) {
+    EXPECT_EQ(lines[bad],
+              Json::parse(R"({"error":{"code":-32700,"message":"parse error: the line is not valid UTF-8"},)"
+                          R"("id":null,"jsonrpc":"2.0"})"));
+  }
+  EXPECT_EQ(lines[3]["id"], 3);
+  EXPECT_FALSE(lines[3]["result"].value("isError", false)) << lines[3].dump();
 }
 
 TEST_F(McpCommand, HugeLineIsReadWhole) {

@@ -62,11 +62,12 @@ TEST_F(OrganizeCommands, EditRefusesBadWordsBeforeReadingTheFile) {
   expect_refusals(
       {
           {edit({"--title"}), "edit: --title needs a value"},
-          {edit({"--whatever"}), "edit: --whatever needs a value"},
-          {edit({"--"}), "edit: -- needs a value"},
+          {edit({"--whatever"}), "edit: unknown option --whatever" + unknown},
+          {edit({"--", "--title"}), "edit: unexpected argument --title (one input file, then options)"},
           {edit({"--full", "--password"}), "edit: --password needs a value"},
           {edit({"--pages", "1"}), "edit: unknown option --pages" + unknown},
-          {edit({"--", "x"}), "edit: unknown option --" + unknown},
+          {edit({"--full=yes"}), "edit: --full takes no value"},
+          {edit({"--rotate", "1:45"}), "--rotate 1:45: degrees must be a multiple of 90"},
           {edit({"other.pdf"}), "edit: unexpected argument other.pdf (one input file, then options)"},
           {edit({"--rotate", "1"}), "--rotate PAGES:DEGREES"},
           {edit({"--rotate", "1,,2:90"}), "bad page number "},
@@ -111,11 +112,11 @@ TEST_F(OrganizeCommands, EditAppliesOperationsInCommandLineOrder) {
   EXPECT_EQ(facts.rotations, (std::vector<int>{90, 90}));
   EXPECT_EQ(pdftotext_pages(rotated), (std::vector<std::string>{"PageA", "PageC"}));
 
-  // Swapped, the deletion leaves two pages and there is no third page left to turn (the engine
-  // names pages by their index).
+  // Swapped, the deletion leaves two pages and there is no third page left to turn; the page is
+  // named as the user wrote it.
   got = run({"edit", in, "--out", path("swapped.pdf"), "--delete", "2", "--rotate", "1,3:90"});
   EXPECT_EQ(got.exit_code, 1);
-  EXPECT_EQ(got.err, "Vellumor-cli: page 2 does not exist\n");
+  EXPECT_EQ(got.err, "Vellumor-cli: page 3 does not exist\n");
   EXPECT_FALSE(fs::exists(path("swapped.pdf")));
 
   // Moves, blank pages and the information entries, each as the engine makes them.
@@ -205,7 +206,7 @@ TEST_F(OrganizeCommands, CombineRefusals) {
   expect_refusals(
       {
           {{"combine"}, "combine: missing --out"},
-          {{"combine", a, a, "--out"}, "combine: missing --out"},
+          {{"combine", a, a, "--out"}, "combine: --out needs a value"},
           {{"combine", a, "--out", out}, "combine: give at least two input files"},
           {{"combine", a, path("gone.pdf"), "--out", out}, path("gone.pdf") + ": No such file or directory"},
       },
@@ -238,7 +239,7 @@ TEST_F(OrganizeCommands, ExtractCopiesPagesInTheWrittenOrder) {
           {{"extract", missing, "--out", path("never.pdf")}, "extract: missing --pages"},
           {{"extract", missing, "--pages", "1,x", "--out", path("never.pdf")}, "bad page number x"},
           {{"extract", missing, "--pages", "1", "--out", path("never.pdf")}, missing + ": No such file or directory"},
-          {{"extract", in, "--pages", "4", "--out", path("never.pdf")}, "page 3 does not exist"},
+          {{"extract", in, "--pages", "4", "--out", path("never.pdf")}, "page 4 does not exist"},
       },
       path("never.pdf"));
   const ProgramStreams bad =
@@ -259,7 +260,7 @@ TEST_F(OrganizeCommands, SplitWritesNamedPartsAndPrintsTheirPaths) {
       {{"--before", "3,7"}, {"report-p1-2.pdf", "report-p3-6.pdf", "report-p7-10.pdf"}, {"PageA", "PageC", "PageG"}},
       {{"--every", "5"}, {"report-p1-5.pdf", "report-p6-10.pdf"}, {"PageA", "PageF"}},
       {{"--before", "10,1,99"}, {"report-p1-9.pdf", "report-p10.pdf"}, {"PageA", "PageJ"}},
-      {{"--every", "0"}, {}, {}},  // one page each: checked by count below
+      {{"--every", "1"}, {}, {}},  // one page each: checked by count below
   };
   int run_number = 0;
   for (const Case& c : cases) {
@@ -269,7 +270,8 @@ TEST_F(OrganizeCommands, SplitWritesNamedPartsAndPrintsTheirPaths) {
     words.insert(words.end(), c.mode.begin(), c.mode.end());
     const ProgramStreams got = run(words);
     ASSERT_EQ(got.exit_code, 0) << got.err;
-    EXPECT_EQ(got.err, "");
+    // A start past the last page makes no part, and the run says so.
+    EXPECT_EQ(got.err, c.mode[1] == "10,1,99" ? "split: --before 99 ignored: the document has 10 pages\n" : "");
     if (c.names.empty()) {
       EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), 10);
       EXPECT_TRUE(fs::exists(dir + "/report-p10.pdf"));
@@ -304,7 +306,8 @@ TEST_F(OrganizeCommands, SplitRefusals) {
           {{"split", "--every", "1"}, "split: missing file"},
           {{"split", missing}, "split: give either --every N or --before PAGES"},
           {{"split", missing, "--every", "1", "--before", "2"}, "split: give either --every N or --before PAGES"},
-          {{"split", missing, "--every"}, "split: give either --every N or --before PAGES"},
+          {{"split", missing, "--every"}, "split: --every needs a value"},
+          {{"split", missing, "--every", "0"}, "--every must be at least 1"},
           {{"split", missing, "--every", ""}, "bad --every"},
           {{"split", missing, "--every", "+"}, "bad --every"},
           {{"split", missing, "--every", "-2"}, "bad --every"},

@@ -170,7 +170,7 @@ TEST_F(PageCommands, TextFailures) {
       {{"text", missing, "--page", "2", "--page", "x"},
        "",
        "Vellumor-cli: bad --page: expected a positive page number\n"},
-      {{"text", missing, "--page"}, "", "Vellumor-cli: bad --page: expected a positive page number\n"},
+      {{"text", missing, "--page"}, "", "Vellumor-cli: text: --page needs a value\n"},
       {{"text", missing}, "", "Vellumor-cli: " + missing + ": No such file or directory\n"},
       {{"text", input, "--page", "4"},
        "",

@@ -98,7 +98,7 @@ TEST(SessionEdit, AFailingBatchMemberLeavesSessionAndHistoryAsTheyWere) {
   const Op batch = Op::Batch{"Tidy up", {title("lost"), Op::RotatePages{{0}, 90}, Op::DeletePages{{5}}}};
   const auto failed = apply_session_edit(f.engine, f.id, batch);
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().describe(), "page 5 does not exist");
+  EXPECT_EQ(failed.error().describe(), "page 6 does not exist");
   DocumentSession& session = f.session();
   EXPECT_TRUE(session.file_bytes.same_block(before));
   EXPECT_EQ(session.document->changes().size(), changes);

@@ -125,10 +125,10 @@ TEST(SessionOrganize, FailuresLeaveTheSessionAsItWas) {
     std::string text;
   };
   const std::vector<Case> cases{
-      {Op::RotatePages{{2}, 90}, "page 2 does not exist"},
+      {Op::RotatePages{{2}, 90}, "page 3 does not exist"},
       {Op::DeletePages{{0, 1}}, "a document must keep at least one page"},
       {Op::InsertPagesFromFile{"broken.pdf", std::nullopt, broken, 0}, "couldn't use broken.pdf: "},
-      {Op::ReplacePages{{0}, "other.pdf", {3}, document_of_widths(2)}, "page 3 does not exist"},
+      {Op::ReplacePages{{0}, "other.pdf", {3}, document_of_widths(2)}, "page 4 does not exist"},
       {Op::SetPageBoxes{organize::BoxMargins{-1, 0, 0, 0}, {0}, 1}, "margins must be zero or more"},
       {Op::SetPageBoxes{organize::BoxRemove{}, {0}, 0}, "the media box can't be removed"},
       {Op::SetPageBoxes{organize::BoxRemove{}, {0}, 9}, "there is no page box kind 9"},
@@ -169,7 +169,7 @@ TEST(SessionOrganize, ExtractedPagesAndSplitPartsAreNewFiles) {
 
   const auto out_of_range = extract_pages(f.engine, f.id, {5});
   ASSERT_FALSE(out_of_range);
-  EXPECT_EQ(out_of_range.error().describe(), "page 5 does not exist");
+  EXPECT_EQ(out_of_range.error().describe(), "page 6 does not exist");
 }
 
 TEST(SessionOrganize, ASplitCursorHandsOutPartsUntilOneFails) {

@@ -29,10 +29,14 @@ std::vector<std::filesystem::path> find_ocr_models() {
     if (!beside.empty()) {
       folders.push_back(beside / "models");
       folders.push_back(beside / "../Resources/models");
-      folders.push_back(beside / "../share/quirelet/models");
+      // Where an installation puts them: bin/ and share/vellumor/ under one prefix.
+      folders.push_back(beside / "../share/vellumor/models");
     }
   }
+#ifdef QUIRELET_OCR_BUILD_FOLDER
+  // Only a build with its tests knows the build tree: an installed program must never read it.
   folders.push_back(std::filesystem::path(QUIRELET_OCR_BUILD_FOLDER) / "../../assets/models");
+#endif
   return folders;
 }
 

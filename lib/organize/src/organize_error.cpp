@@ -1,5 +1,6 @@
 #include "quirelet/organize/organize_error.hpp"
 
+#include <cstdint>
 #include <utility>
 
 namespace quirelet::organize {
@@ -7,7 +8,11 @@ namespace quirelet::organize {
 std::string OrganizeError::describe() const {
   switch (kind) {
     case OrganizeErrorKind::NoPageTree: return "the document has no page tree";
-    case OrganizeErrorKind::PageOutOfRange: return "page " + std::to_string(page) + " does not exist";
+    // The index is 0-based; the reader counts pages from 1. The last index has no successor in
+    // 64 bits, so its page number is spelled out.
+    case OrganizeErrorKind::PageOutOfRange:
+      return "page " + (page == UINT64_MAX ? std::string("18446744073709551616") : std::to_string(page + 1)) +
+             " does not exist";
     case OrganizeErrorKind::LastPage: return "a document must keep at least one page";
     case OrganizeErrorKind::PageBoxes:
     case OrganizeErrorKind::Invalid: return text;

@@ -51,7 +51,7 @@ TEST(PageBoxes, SetsValidatesAndRemoves) {
       {"negative margin", PageBoxKind::TrimBox, BoxMargins{-1, 0, 0, 0}, {0}, "margins must be zero or more"},
       {"not a number", PageBoxKind::ArtBox, BoxRectangle{0, 0, std::nan(""), 1}, {0}, "the rectangle is not a number"},
       {"media removal", PageBoxKind::MediaBox, BoxRemove{}, {}, "the media box can't be removed"},
-      {"range before anything else", PageBoxKind::MediaBox, BoxRemove{}, {5}, "page 5 does not exist"},
+      {"range before anything else", PageBoxKind::MediaBox, BoxRemove{}, {5}, "page 6 does not exist"},
       {"empty list skips margin checks", PageBoxKind::CropBox, BoxMargins{-1, 0, 0, 0}, {}, ""},
       {"outside the media box",
        PageBoxKind::CropBox,
@@ -164,7 +164,7 @@ TEST(InitialView, ReadsAndWritesTheCatalog) {
   view.magnification.percent = 6400;
   EXPECT_EQ(read_initial_view(doc), view);
   view.open_page = 7;
-  EXPECT_EQ(set_initial_view(doc, view).error().describe(), "page 7 does not exist");
+  EXPECT_EQ(set_initial_view(doc, view).error().describe(), "page 8 does not exist");
 
   CosDocument script = new_document(1);
   CosDictionary js;
@@ -207,7 +207,7 @@ TEST(PageForm, CompensatesTheRotation) {
   }
   CosDocument source = new_document(1);
   CosDocument target = new_document(1);
-  EXPECT_EQ(import_page_as_form(target, source, 1).error().describe(), "page 1 does not exist");
+  EXPECT_EQ(import_page_as_form(target, source, 1).error().describe(), "page 2 does not exist");
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(CopyPages, MapsLinksToCopiedPagesAndDropsTheRest) {
   const CosDictionary inline_copy = dict_of(destination, *annots[3].as_reference());
   EXPECT_EQ(*destination.resolve(*inline_copy.get("A"))->dictionary_of()->get("URI"),
             CosObject::new_string("https://example.org"));
-  EXPECT_EQ(copy_pages(destination, source, {3}, 0).error().describe(), "page 3 does not exist");
+  EXPECT_EQ(copy_pages(destination, source, {3}, 0).error().describe(), "page 4 does not exist");
 }
 
 TEST(CopyPages, CarriesFieldsAndOptionalContent) {
@@ -219,7 +219,7 @@ TEST(CombineFiles, AppendsFilesWithABookmarkEach) {
   EXPECT_EQ(leaf_names[0], CosObject::new_string("report.pdf"));
   EXPECT_EQ(leaf_names[2], CosObject::new_string("report.pdf (2)"));
   EXPECT_EQ(leaf_names[4], CosObject::new_string("report.pdf (3)"));
-  EXPECT_EQ(combine_files({{"x", a, {{7}}}}).error().describe(), "page 7 does not exist");
+  EXPECT_EQ(combine_files({{"x", a, {{7}}}}).error().describe(), "page 8 does not exist");
   EXPECT_EQ(tags(*combine_files({})), std::vector<std::int64_t>{});
 }
 

@@ -52,7 +52,7 @@ TEST(Bookmarks, RefusesBadRequestsInOrder) {
   CosDocument doc = new_document(2);
   ASSERT_TRUE(add_bookmark(doc, {}, "A", 0, 0).has_value());
   EXPECT_EQ(add_bookmark(doc, {7}, "  ", 0, 9).error().describe(), "the title must not be empty");
-  EXPECT_EQ(add_bookmark(doc, {7}, "x", 0, 9).error().describe(), "page 9 does not exist");
+  EXPECT_EQ(add_bookmark(doc, {7}, "x", 0, 9).error().describe(), "page 10 does not exist");
   EXPECT_EQ(delete_bookmark(doc, {5}).error().describe(), "there is no bookmark at [5]");
   EXPECT_EQ(rename_bookmark(doc, {}, "x").error().describe(), "there is no bookmark at []");
   EXPECT_EQ(move_bookmark(doc, {0}, {0, 1}, 0).error().describe(), "a bookmark cannot be moved inside itself");

@@ -153,8 +153,8 @@ TEST(EditPageLabels, RelabelsInsideExistingRanges) {
 
 TEST(EditPageLabels, RefusesBadRequests) {
   CosDocument doc = new_document(10);
-  EXPECT_EQ(edit_page_labels(doc, 3, 2, PageLabelStyle::Decimal, "", 1).error().describe(), "page 3 does not exist");
-  EXPECT_EQ(edit_page_labels(doc, 0, 10, PageLabelStyle::Decimal, "", 1).error().describe(), "page 10 does not exist");
+  EXPECT_EQ(edit_page_labels(doc, 3, 2, PageLabelStyle::Decimal, "", 1).error().describe(), "page 4 does not exist");
+  EXPECT_EQ(edit_page_labels(doc, 0, 10, PageLabelStyle::Decimal, "", 1).error().describe(), "page 11 does not exist");
   EXPECT_EQ(edit_page_labels(doc, 0, 1, PageLabelStyle::Decimal, std::string(1025, 'x'), 1).error().describe(),
             "Page labels could not be processed: a prefix exceeds 1024 UTF-8 bytes");
   EXPECT_EQ(edit_page_labels(doc, 0, 1, PageLabelStyle::UpperLetters, std::string(1000, 'x'), 27000).error().describe(),

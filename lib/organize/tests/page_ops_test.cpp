@@ -34,7 +34,7 @@ TEST(ReorderPages, RefusesAnIndexPastTheEndBeforeChangingAnything) {
   const auto before = doc.changes().size();
   const auto result = reorder_pages(doc, {1, 3, 7}, 0);
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().describe(), "page 3 does not exist");
+  EXPECT_EQ(result.error().describe(), "page 4 does not exist");
   EXPECT_EQ(doc.changes().size(), before);
 }
 
@@ -230,7 +230,7 @@ TEST(PageList, WalksDamagedTreesOnceAndRebuildsFlat) {
   EXPECT_FALSE(dict_of(doc, {1, 0}).contains("Rotate"));
   EXPECT_EQ(dict_of(doc, {1, 0}).get_integer("Count"), 2);
   EXPECT_EQ(*page_rotation_at(doc, 0), 180);
-  EXPECT_EQ(page_rotation_at(doc, 2).error().describe(), "page 2 does not exist");
+  EXPECT_EQ(page_rotation_at(doc, 2).error().describe(), "page 3 does not exist");
 }
 
 }  // namespace

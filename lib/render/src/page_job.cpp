@@ -40,7 +40,7 @@ PageJobOutcome draw_page(const SyntaxPage& page, pdf_raster::RenderCache& cache,
   const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(pixmap.pixels.data()),
                                       pixmap.pixels.size() * sizeof(std::uint32_t));
   pdf_raster::render_page_with_annotations(page, cache, settings, raster, bytes);
-  return PageJobSuccess{std::move(pixmap), nullptr};
+  return PageJobSuccess{std::move(pixmap), nullptr, plan.scale};
 }
 
 // Every glyph of the page, and of its annotation appearances, filed by writing direction; the
@@ -57,7 +57,7 @@ DirectionLists read_glyphs(const SyntaxPage& page, const pdf_interpret::Interpre
 PageJobOutcome read_text(const SyntaxPage& page, const pdf_interpret::InterpreterCache& cache,
                          const InterpreterSettings& settings, float width, float height) {
   auto text = std::make_shared<const PageText>(assemble_page_text(read_glyphs(page, cache, settings), width, height));
-  return PageJobSuccess{Pixmap{}, std::move(text)};
+  return PageJobSuccess{Pixmap{}, std::move(text), 0};
 }
 
 }  // namespace
@@ -142,6 +142,7 @@ RenderResult finish_render_job(const RenderRequest& request, std::chrono::steady
   result.width = success.pixmap.width;
   result.height = success.pixmap.height;
   result.text = std::move(success.text);
+  result.scale = success.scale;
   return result;
 }
 

@@ -265,7 +265,7 @@ TEST(FinishRenderJob, CopiesTheOutcomeAndTimesTheJob) {
 
   auto text = std::make_shared<const PageText>();
   const auto rendered = finish_render_job(request, std::chrono::steady_clock::now() + std::chrono::hours(1),
-                                          PageJobSuccess{Pixmap{{1, 2}, 2, 1}, text});
+                                          PageJobSuccess{Pixmap{{1, 2}, 2, 1}, text, 0});
   EXPECT_FALSE(rendered.error);
   EXPECT_EQ(rendered.pixels, (std::vector<std::uint32_t>{1, 2}));
   EXPECT_EQ(rendered.width, 2U);

@@ -35,7 +35,7 @@ struct OrganizeError {
     return from_cos(cos::CosError::not_dictionary(id));
   }
 
-  // "the document has no page tree", "page 7 does not exist", ...
+  // "the document has no page tree", "page 8 does not exist" (for index 7, as the user counts), ...
   [[nodiscard]] std::string describe() const;
 
   friend bool operator==(const OrganizeError&, const OrganizeError&) = default;

@@ -23,6 +23,8 @@ namespace quirelet::render {
 struct PageJobSuccess {
   Pixmap pixmap;
   std::shared_ptr<const PageText> text;
+  // Pixels per point of a drawing; the size limits may have lowered it below the request's.
+  float scale = 0;
 };
 
 // A job that failed. `fresh_parser` is set only after a crash inside the page reader: the

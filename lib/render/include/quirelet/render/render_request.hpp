@@ -62,6 +62,9 @@ struct RenderResult {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::uint32_t elapsed_ms = 0;  // 0 for results the service makes itself
+  // The pixels per point a drawing was made at: the request's scale unless the pixmap size
+  // limits lowered it; 0 for text jobs and failures.
+  float scale = 0;
 };
 
 // The user's layer visibility choices: (object number, generation, visible) entries applied over

@@ -1,0 +1,198 @@
+// The command line as a careful tool reads it, run as the real program: words it does not know
+// are refused, "--name=value" and "--" mean what they mean elsewhere, file names that are not
+// UTF-8 survive, values that cannot be right are refused, and pages are named as written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "program_folder.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "test_documents.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using quirelet::testing::ProgramStreams;
+
+// A case: the words, the exit status, and text the standard error must hold ("" for none).
+struct Case {
+  std::vector<std::string> words;
+  int status;
+  std::string err;
+};
+
+class CommandLine : public ProgramFolder {
+ protected:
+  void SetUp() override {
+    ProgramFolder::SetUp();
+    two = write("two.pdf", text_document({"First", "Second"}));
+  }
+
+  static void expect_cases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      std::string shown;
+      for (const std::string& word : c.words) shown += word + " ";
+      SCOPED_TRACE(shown);
+      const ProgramStreams got = run(c.words);
+      EXPECT_EQ(got.exit_code, c.status) << got.err;
+      if (c.err.empty()) {
+        EXPECT_EQ(got.err.find("Vellumor-cli: "), std::string::npos) << got.err;
+      } else {
+        EXPECT_NE(got.err.find(c.err), std::string::npos) << got.err;
+      }
+    }
+  }
+
+  std::string two;
+};
+
+TEST_F(CommandLine, WordsACommandDoesNotKnowAreRefused) {
+  const std::string png = path("a.png");
+  expect_cases({
+      {{"render", two, "--pgae", "2", "--out", png}, 1, "render: unknown option --pgae (expected one of: --out,"},
+      {{"render", two, "-p", "2", "--out", png}, 1, "render: unknown option -p "},
+      {{"render", two, "--page=2x", "--out", png}, 1, "bad --page"},
+      {{"text", two, "--pgae=2"}, 1, "text: unknown option --pgae "},
+      {{"info", two, "--help=me"}, 1, "info: unknown option --help "},
+      {{"split", two, "--every", "1", "--outdir", path("parts")}, 1, "split: unknown option --outdir"},
+      {{"check", two, "--jsn", path("out.json")}, 1, "check: unknown option --jsn"},
+      {{"combine", two, two, "--ot", path("x.pdf")}, 1, "combine: unknown option --ot"},
+      {{"extract", two, "--page", "1", "--out", path("x.pdf")}, 1, "extract: unknown option --page "},
+      {{"tools", "--json"}, 1, "tools: unknown option --json (this command takes no options)"},
+      {{"tools", "extra"}, 1, "tools: unexpected argument extra (this command takes no arguments)"},
+      {{"mcp", "--roots", "."}, 1, "mcp: unknown option --roots"},
+      {{"run", "doc_open", "--outt", png}, 1, "run: unknown option --outt"},
+      {{"ui", "--controll", "x"}, 1, "ui: unknown option --controll"},
+      {{"check-one", two, "--edit=yes"}, 1, "check-one: --edit takes no value"},
+      {{"info", two, two}, 1, "info: unexpected argument " + two + " (one input file, then options)"},
+      {{"info", two, "--password"}, 1, "info: --password needs a value"},
+      {{"render", two, "--out", png, "--page"}, 1, "render: --page needs a value"},
+  });
+  EXPECT_FALSE(fs::exists(png));
+  EXPECT_FALSE(fs::exists(path("parts")));
+  EXPECT_FALSE(fs::exists(path("out.json")));
+  EXPECT_FALSE(fs::exists(path("x.pdf")));
+}
+
+TEST_F(CommandLine, EqualsFormsAndTheEndOfOptions) {
+  // "--name=value" reads as "--name value", an empty value included.
+  ProgramStreams got = run({"render", two, "--page=2", "--out=" + path("a.pam"), "--dpi=9"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_TRUE(got.err.starts_with("rendered page 2 at 9 dpi: 77\u00D799 px")) << got.err;
+  got = run({"text", two, "--page=2"});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.out, "Second\n");
+  got = run({"info", two, "--password="});
+  EXPECT_EQ(got.exit_code, 0) << got.err;
+
+  // After "--" a word that begins with dashes is a file name.
+  write("--odd.pdf", text_document({"Dashed"}));
+  const auto here = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), {"/usr/bin/env", "-C", folder_.string(), QUIRELET_CLI_PATH});
+    return quirelet::testing::run_program_streams(words);
+  };
+  got = here({"text", "--", "--odd.pdf"});
+  EXPECT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.out, "Dashed\n");
+  got = here({"text", "--odd.pdf"});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_NE(got.err.find("text: unknown option --odd.pdf"), std::string::npos) << got.err;
+  got = here({"split", "--every", "1", "--", "--odd.pdf"});
+  EXPECT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.out, "./--odd-p1.pdf\n");
+}
+
+TEST_F(CommandLine, FileNamesThatAreNotUtf8) {
+  const std::string name = "bad\xFF\xC3(.pdf";
+  const std::string file = write(name, text_document({"One", "Two"}));
+  const std::string shown = path("bad\\xFF\\xC3(.pdf");
+
+  ProgramStreams got = run({"info", file});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  const json summary = json::parse(got.out);
+  EXPECT_EQ(summary["file"], shown);
+  EXPECT_EQ(summary["pages"], 2);
+
+  // Part names keep the input name's own bytes.
+  const std::string parts = path("parts");
+  got = run({"split", file, "--every", "1", "--out-dir", parts});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_TRUE(fs::exists(fs::path(parts) / "bad\xFF\xC3(-p1.pdf"));
+  EXPECT_TRUE(fs::exists(fs::path(parts) / "bad\xFF\xC3(-p2.pdf"));
+
+  // The batch's child opens the very file; the record names it in valid text.
+  const std::string report = path("report.json");
+  got = run({"check", file, "--json", report});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.err, "\nchecked 1 files: {\"ok\": 1}\n");
+  const json records = json::parse(std::ifstream(report));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["status"], "ok");
+  EXPECT_EQ(records[0]["file"], shown);
+  EXPECT_EQ(records[0]["pages"], 2);
+
+  // A name that really holds U+FFFD is not mistaken for an invalid one.
+  const std::string real = write("real\xEF\xBF\xBD.pdf", text_document({"One"}));
+  got = run({"info", real});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(json::parse(got.out)["file"], real);
+}
+
+TEST_F(CommandLine, ValuesThatCannotBeRightAreRefused) {
+  const std::string png = path("a.png");
+  expect_cases({
+      {{"render", two, "--dpi", "nan", "--out", png}, 1, "bad --dpi: expected a positive number, got nan"},
+      {{"render", two, "--dpi", "inf", "--out", png}, 1, "bad --dpi: expected a positive number"},
+      {{"render", two, "--dpi", "1e39", "--out", png}, 1, "bad --dpi: expected a positive number"},
+      {{"render", two, "--dpi", "0", "--out", png}, 1, "bad --dpi: expected a positive number"},
+      {{"render", two, "--dpi", "-5", "--out", png}, 1, "bad --dpi: expected a positive number"},
+      {{"split", two, "--every", "0", "--out-dir", path("parts")}, 1, "--every must be at least 1"},
+      {{"edit", two, "--rotate", "1:45", "--out", path("x.pdf")}, 1, "degrees must be a multiple of 90"},
+      {{"edit", two, "--rotate", "1:-450", "--out", path("x.pdf")}, 0, ""},
+  });
+  EXPECT_FALSE(fs::exists(png));
+  EXPECT_FALSE(fs::exists(path("parts")));
+
+  // Starts past the end make no part, and the run says so.
+  ProgramStreams got = run({"split", two, "--before", "2,5,9", "--out-dir", path("parts")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_EQ(got.err, "split: --before 5,9 ignored: the document has 2 pages\n");
+  EXPECT_EQ(got.out, path("parts") + "/two-p1.pdf\n" + path("parts") + "/two-p2.pdf\n");
+}
+
+TEST_F(CommandLine, ALoweredResolutionIsSaid) {
+  // A strip 10 by 1000 points at 720 dpi would be 10,000 pixels high; the side limit of 8192
+  // lowers the scale to 8.192 pixels a point, 589.824 dpi.
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 1000] >>");
+  const std::string strip = write("strip.pdf", pdf.build("/Root 1 0 R"));
+  ProgramStreams got = run({"render", strip, "--dpi", "720", "--out", path("strip.pam")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_TRUE(
+      got.err.starts_with("rendered page 1 at 589.82 dpi (lowered from 720 dpi by the limit of 8192 pixels "
+                          "a side and 64 megapixels): 82\u00D78192 px in "))
+      << got.err;
+  got = run({"render", strip, "--dpi", "72", "--out", path("strip.pam")});
+  ASSERT_EQ(got.exit_code, 0) << got.err;
+  EXPECT_TRUE(got.err.starts_with("rendered page 1 at 72 dpi: 10\u00D71000 px in ")) << got.err;
+}
+
+TEST_F(CommandLine, PagesInErrorsAreNamedAsWritten) {
+  expect_cases({
+      {{"edit", two, "--delete", "3", "--out", path("x.pdf")}, 1, "Vellumor-cli: page 3 does not exist\n"},
+      {{"edit", two, "--rotate", "2,7:90", "--out", path("x.pdf")}, 1, "Vellumor-cli: page 7 does not exist\n"},
+      {{"extract", two, "--pages", "1,5", "--out", path("x.pdf")}, 1, "Vellumor-cli: page 5 does not exist\n"},
+  });
+  EXPECT_FALSE(fs::exists(path("x.pdf")));
+}
+
+}  // namespace
+}  // namespace quirelet::cli

@@ -1,0 +1,22 @@
+# The Debian package of both programs, made by `./dev package` (cpack in the release build). Its
+# dependencies are read by dpkg-shlibdeps from the libraries the programs link; Tesseract is not
+# linked but opened when text recognition is first asked for, so it is named by hand.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vellumor)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR Vellumor)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "PDF workbench: a window program and the Vellumor-cli command line")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vellumor reads, draws, edits, fills, signs, redacts and checks PDF files. The package holds the window program "
+    "Vellumor, the command-line program Vellumor-cli with its manual page and bash completion, and the text "
+    "recognition models.")
+set(CPACK_PACKAGE_CONTACT "Vellumor <https://vellumor.app>")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vellumor.app)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libtesseract5)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

@@ -1,0 +1,1 @@
+quirelet_fuzz_target(command_words LINKS quirelet_cli quirelet_base)
