@@ -12,8 +12,9 @@ namespace quirelet::automation {
 
 struct ToolSession;
 
-// Writes `bytes` to a fresh ".{name}.{16 hex digits}.quirelet-tmp" beside `target`, then renames
-// it over the target, so a reader never sees a partial file and a failure leaves the old one.
+// Writes `bytes` as the whole new content of `target` (platform::write_file_atomically), after
+// creating its missing folders, so a reader never sees a partial file and a failure leaves the
+// old one.
 [[nodiscard]] std::expected<void, ToolError> atomic_write(const std::filesystem::path& target,
                                                           std::span<const std::uint8_t> bytes);
 // The folder named by the argument text `given` (confined to the session's root), created with
