@@ -79,9 +79,10 @@ class InputFile {
   base::SharedBytes bytes_;
   std::shared_ptr<const platform::MappedFile> mapping_;
 };
-// Writes the file whole in place; the system error of a failure.
+// Replaces the file with `bytes` in one step (platform::write_file_atomically): a failure, a
+// full disk among them, leaves an existing file whole; the system error of a failure.
 [[nodiscard]] std::error_code write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes);
-// Writes the file whole in place, or "{path}: {error}".
+// The same, or "{path}: {error}".
 [[nodiscard]] CommandResult write_output_file(const std::string& path, std::span<const std::uint8_t> bytes);
 // The same for a file made of `pieces` one after another, which need not be joined in memory
 // first: a page's pixels are written behind their header without a copy of the page.

@@ -1,19 +1,23 @@
 // Printing lines and moving whole files in and out, with the errors shown to the user.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "cli.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/platform/file_map.hpp"
 #include "quirelet/platform/file_read.hpp"
+#include "quirelet/platform/file_write.hpp"
 
 namespace quirelet::cli {
 namespace {
+
+// The most a source that states no size (a pipe) may give: the largest document read.
+constexpr std::size_t kMaxUnsizedInput = std::size_t{1} << 30;
 
 // Lines from several threads never interleave: each is written whole under this lock.
 std::mutex& stream_lock() {
@@ -70,8 +74,17 @@ void print_error_line(std::string_view text) {
 }
 
 std::expected<base::SharedBytes, CliError> read_input_file(const std::string& path) {
-  auto bytes = platform::read_file(path);
+  // A file that states its size is read whole; a pipe or a system file up to a limit, as it
+  // may not end.
+  struct stat info{};
+  const bool sized = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+  auto bytes = platform::read_file(path, sized ? std::numeric_limits<std::size_t>::max() : kMaxUnsizedInput + 1);
+  if (!bytes && bytes.error().value() == ENODEV)
+    return std::unexpected(CliError::message(path + ": is a device, not a file"));
   if (!bytes) return std::unexpected(path_error(path, bytes.error().value()));
+  if (!sized && bytes->size() > kMaxUnsizedInput) {
+    return std::unexpected(CliError::message(path + ": the file is larger than 1 GiB"));
+  }
   return base::SharedBytes(std::move(*bytes));
 }
 
@@ -102,15 +115,8 @@ CommandResult InputFile::unchanged() const {
 }
 
 std::error_code write_whole_file(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return {errno, std::generic_category()};
-  int error = 0;
-  for (const auto piece : pieces) {
-    error = write_all(fd, base::text_view(piece));
-    if (error != 0) break;
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error == 0 ? std::error_code() : std::error_code(error, std::generic_category());
+  if (auto written = platform::write_file_atomically(path, pieces); !written) return written.error().error;
+  return {};
 }
 
 std::error_code write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -155,6 +155,36 @@ TEST_F(ImageCommands, ImageSaveRefusals) {
   EXPECT_FALSE(std::filesystem::exists(path("form.png")));
 }
 
+// A JPEG image whose stream holds no bytes is refused and counted as skipped: no empty .jpg file
+// reported as exported.
+TEST_F(ImageCommands, AJpegImageWithoutDataIsNotExported) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 5 0 R "
+      "/Resources << /XObject << /Im 4 0 R >> >> >>");
+  pdf.add_stream(
+      "/Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+      "/Filter /DCTDecode",
+      "");
+  pdf.add_stream("", "q 100 0 0 100 50 50 cm /Im Do Q");
+  write("Pictures.pdf", pdf.build("/Root 1 0 R"));
+  const std::string script = write("save.json", R"([{"tool": "doc_open", "args": {"path": "Pictures.pdf"}},
+      {"tool": "image_save", "args": {"doc": 1, "page": 1, "image": 1, "path": "empty.jpg"}}])");
+  const auto refused = run({"run", "--script", script, "--root", folder_.string()});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("step 2 (image_save): the JPEG image has no data"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(path("empty.jpg")));
+
+  const auto steps = run_steps(R"({"tool": "doc_export_all_images", "args": {"doc": 1, "folder": "all"}})");
+  ASSERT_EQ(steps.size(), 2U);
+  EXPECT_EQ(steps[1]["count"], 0);
+  EXPECT_EQ(steps[1]["files"], Json::array());
+  EXPECT_EQ(steps[1]["skipped"], Json::parse(R"([{"object": 4, "page": 1, "reason": "the JPEG image has no data"}])"));
+  EXPECT_TRUE(std::filesystem::is_empty(path("all")));
+}
+
 TEST_F(ImageCommands, AllImagesOnceEachWithJpegAsStored) {
   write("Pictures.pdf", pictures_document());
   const auto steps = run_steps(R"({"tool": "doc_export_all_images", "args": {"doc": 1, "folder": "out/all"}},

@@ -163,7 +163,7 @@ std::optional<Rect> figure_bounds(const cos::CosDocument& doc, const pagetree::P
   const cos::CosDictionary resources = resolved_dictionary(doc, page.dict, "Resources");
   BoundsScan scan(doc, resolved_dictionary(doc, resources, "XObject"), mcids);
   for (const content::ContentOperation& operation :
-       content::parse_content(pagetree::page_content_bytes(doc, page.dict)))
+       content::parse_content(pagetree::page_content_bytes(doc, page.dict, pagetree::kContentReadLimit)))
     scan.visit(operation);
   return scan.result();
 }

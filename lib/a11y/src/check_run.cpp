@@ -117,7 +117,8 @@ std::vector<RuleResult> run_accessibility_check(const cos::CosDocument& doc, con
   ContentSurvey survey;
   for (const std::size_t index : selected) {
     const cos::CosDictionary resources = resolved_dictionary(doc, pages[index].dict, "Resources");
-    const std::vector<std::uint8_t> content = pagetree::page_content_bytes(doc, pages[index].dict);
+    const std::vector<std::uint8_t> content =
+        pagetree::page_content_bytes(doc, pages[index].dict, pagetree::kContentReadLimit);
     WalkContext context{doc, survey, {}, index, 0};
     walk_marked_content(context, content, resources, false, 0);
   }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "quirelet/content/content.hpp"
+#include "quirelet/pagetree/page_content.hpp"
 #include "reading.hpp"
 
 namespace quirelet::a11y {
@@ -87,7 +88,7 @@ struct StreamState {
         form_resources = std::move(*own);
     }
     std::vector<std::uint8_t> data;
-    if (auto decoded = form.decode(cos::kMaxDocumentDecodeLimit)) data = std::move(*decoded);
+    if (auto decoded = form.decode(pagetree::kContentReadLimit)) data = std::move(*decoded);
     walk_marked_content(context, data, form_resources, marked, depth + 1);
     context.forms_on_path.erase(id);
   }

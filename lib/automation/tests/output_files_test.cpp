@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,18 @@ std::vector<fs::path> temporary_files(const fs::path& folder) {
     if (entry.path().filename().string().ends_with(".quirelet-tmp")) found.push_back(entry.path());
   }
   return found;
+}
+
+bool writes_copy_with_bytes(pid_t writer, const fs::path& folder) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(writer) + "/fd", error)) {
+    std::error_code entry_error;
+    const fs::path opened = fs::read_symlink(entry.path(), entry_error);
+    if (entry_error || opened.parent_path() != folder) continue;
+    struct stat info{};
+    if (::stat(entry.path().c_str(), &info) == 0 && info.st_size > 0) return true;
+  }
+  return false;
 }
 
 TEST(OutputFiles, ReplacesWholeAndCreatesMissingFolders) {
@@ -53,11 +66,10 @@ TEST(OutputFiles, AKilledWriterLeavesTheOldFileIntact) {
       const bool written = atomic_write(target, big).has_value();
       ::_exit(written ? 0 : 1);
     }
-    // Kill the writer as soon as its temporary file has bytes in it.
+    // Kill the writer as soon as its copy has bytes in it: a file it holds open in the folder,
+    // which may have no name yet.
     for (int wait = 0; wait < 20000; ++wait) {
-      const auto temporaries = temporary_files(folder.path());
-      std::error_code error;
-      if (!temporaries.empty() && fs::file_size(temporaries.front(), error) > 0 && !error) {
+      if (writes_copy_with_bytes(child, folder.path())) {
         killed_mid_write = ::kill(child, SIGKILL) == 0;
         break;
       }
@@ -70,6 +82,7 @@ TEST(OutputFiles, AKilledWriterLeavesTheOldFileIntact) {
   }
   ASSERT_TRUE(killed_mid_write);
   EXPECT_EQ(read_text(target), "old content");
+  EXPECT_TRUE(temporary_files(folder.path()).empty());
 }
 
 TEST(OutputFiles, SanitizedNames) {

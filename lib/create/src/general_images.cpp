@@ -1,4 +1,6 @@
 // GIF (first frame) and BMP files through a general decoder, as 8-bit RGBA.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,28 +44,37 @@ struct StbFree {
 using detail::le16;
 using detail::le32;
 
+// The first bytes of a file with zeros past its end, as the decoder reads a file cut short.
+std::array<std::uint8_t, 64> padded_head(std::span<const std::uint8_t> bytes) {
+  std::array<std::uint8_t, 64> head{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), head.size()), head.begin());
+  return head;
+}
+
 // Whether an uncompressed BMP holds fewer bytes than its rows need (the last row's padding
 // aside). The decoder reads the missing bytes as zeros, so a file of a few dozen bytes that
 // names a picture of a hundred million pixels would be decoded in full, for seconds and half a
-// gigabyte, into a picture that is not in the file. Compressed data can be that short honestly.
+// gigabyte, into a picture that is not in the file; a file that ends inside its own header is
+// read the same way. The decoder reads no compressed BMP, so none can be that short honestly.
 bool bmp_pixels_cut_short(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < 18) return false;
-  const std::uint64_t header = le32(bytes, 14);
+  const std::array<std::uint8_t, 64> head = padded_head(bytes);
+  const std::uint64_t header = le32(head, 14);
   std::uint64_t width = 0;
   std::uint64_t height = 0;
   std::uint64_t bits = 0;
   std::uint64_t compression = 0;
-  if (header == 12 && bytes.size() >= 26) {
-    width = le16(bytes, 18);
-    height = le16(bytes, 20);
-    bits = le16(bytes, 24);
-  } else if (header >= 40 && bytes.size() >= 34) {
-    width = le32(bytes, 18);
+  if (header == 12) {
+    width = le16(head, 18);
+    height = le16(head, 20);
+    bits = le16(head, 24);
+  } else if (header >= 40) {
+    width = le32(head, 18);
     // Negative heights (rows top down) count by their size.
-    const auto signed_height = static_cast<std::int32_t>(le32(bytes, 22));
+    const auto signed_height = static_cast<std::int32_t>(le32(head, 22));
     height = static_cast<std::uint64_t>(std::abs(std::int64_t{signed_height}));
-    bits = le16(bytes, 28);
-    compression = le32(bytes, 30);
+    bits = le16(head, 28);
+    compression = le32(head, 30);
   } else {
     return false;
   }
@@ -73,6 +84,56 @@ bool bmp_pixels_cut_short(std::span<const std::uint8_t> bytes) {
   const std::uint64_t stride = (width * bits + 31) / 32 * 4;
   const std::uint64_t needed = 14 + header + stride * (height - 1) + (width * bits + 7) / 8;
   return bytes.size() < needed;
+}
+
+// The most pixels one byte of a GIF frame's compressed data can stand for: a code takes at
+// least two bits and the longest string of the code table is 4096 pixels.
+constexpr std::uint64_t kGifPixelsPerByte = 4 * 4096;
+
+// Whether the first frame of a GIF declares more pixels than its compressed data could hold,
+// however well it compressed. The decoder fills what the data leaves out, so a file of a few
+// dozen bytes could otherwise take hundreds of megabytes. No verdict (false) when the file ends
+// before the first frame or is laid out in a way the decoder refuses anyway.
+bool gif_frame_cut_short(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 13;
+  if (bytes.size() < at) return false;
+  const auto colour_table = [](std::uint8_t flags) -> std::size_t {
+    return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0;
+  };
+  at += colour_table(bytes[10]);
+  // Sub-blocks from `at` to their empty end; the data bytes they hold (those present).
+  const auto data_blocks = [&](std::size_t& from) {
+    std::uint64_t total = 0;
+    while (from < bytes.size() && bytes[from] != 0) {
+      const std::size_t size = bytes[from];
+      total += std::min(size, bytes.size() - from - 1);
+      from += size + 1;
+    }
+    ++from;
+    return total;
+  };
+  while (at < bytes.size()) {
+    const std::uint8_t introducer = bytes[at];
+    if (introducer == 0x21 && at + 1 < bytes.size()) {
+      at += 2;
+      data_blocks(at);
+    } else if (introducer == 0x2C) {
+      if (at + 10 > bytes.size()) return false;
+      const std::uint64_t pixels = std::uint64_t{le16(bytes, at + 5)} * le16(bytes, at + 7);
+      at += 10 + colour_table(bytes[at + 9]) + 1;
+      const std::uint64_t data = data_blocks(at);
+      return pixels > data * kGifPixelsPerByte;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+// What the decoder allocates per pixel of the picture: four bytes for the picture, and for a
+// GIF four more for the background and one for the history of the frames.
+std::uint64_t decoder_bytes_per_pixel(GeneralFormat format) {
+  return format == GeneralFormat::Gif ? 9 : 4;
 }
 
 }  // namespace
@@ -94,11 +155,14 @@ std::expected<PreparedImage, OpenError> decode_general_image(std::string_view na
   }
   if (width <= 0 || height <= 0)
     return std::unexpected(file_error(name, std::string("the ") + kind + " image has no pixels"));
-  if (std::uint64_t(width) * std::uint64_t(height) * 4 > kMaxDecoderBytes) {
+  if (std::uint64_t(width) * std::uint64_t(height) * decoder_bytes_per_pixel(format) > kMaxDecoderBytes) {
     return std::unexpected(file_error(name, "image too large"));
   }
   if (format == GeneralFormat::Bmp && bmp_pixels_cut_short(bytes)) {
     return std::unexpected(file_error(name, "not a readable BMP image (its pixel data is cut short)"));
+  }
+  if (format == GeneralFormat::Gif && gif_frame_cut_short(bytes)) {
+    return std::unexpected(file_error(name, "not a readable GIF image (its pixel data is cut short)"));
   }
   std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(data, length, &width, &height, &channels, 4));
   if (!pixels) {

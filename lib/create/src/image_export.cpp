@@ -31,6 +31,8 @@ std::optional<ImageExportResult> codec_result(const cos::CosStream& image, std::
   if (last == "DCTDecode" || last == "DCT") {
     if (filters.size() > 1) return std::unexpected("JPEG images inside other filters can't be exported yet");
     const auto raw = image.raw();
+    // An empty file named .jpg would be reported as exported and open as nothing anywhere.
+    if (raw.empty()) return std::unexpected("the JPEG image has no data");
     return ExportedImage{"jpg", {raw.begin(), raw.end()}};
   }
   if (last == "JPXDecode") return std::unexpected("JPEG 2000 images can't be exported yet");

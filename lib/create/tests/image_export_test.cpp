@@ -102,6 +102,11 @@ TEST(ImageExport, RefusalsNameTheirReason) {
   }
   {
     CosDictionary d = gray(1, 1);
+    d.set("Filter", name("DCTDecode"));
+    cases.push_back({"empty jpeg", d, {}, "the JPEG image has no data"});
+  }
+  {
+    CosDictionary d = gray(1, 1);
     d.set("Filter", filters({"FlateDecode", "JPXDecode"}));
     cases.push_back({"jpx", d, {}, "JPEG 2000 images can't be exported yet"});
   }

@@ -394,11 +394,34 @@ TEST(GeneralIntake, ABmpCutShortIsRefused) {
   for (const auto& [at, value] : {std::pair{18, 2050u}, std::pair{22, 63232u}}) {
     for (int i = 0; i < 4; ++i) huge[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
-  for (const Bytes& file : {cut, huge}) {
+  // The same header ended after its bit depth: 30 bytes, read as if zeros followed.
+  Bytes headless = huge;
+  headless.resize(30);
+  for (const Bytes& file : {cut, huge, headless}) {
     auto images = images_to_pdf("c.bmp", file);
     ASSERT_FALSE(images);
     EXPECT_EQ(images.error().describe(), "c.bmp: not a readable BMP image (its pixel data is cut short)");
   }
+}
+
+// A GIF whose frame names far more pixels than its few bytes of compressed data can hold is
+// refused before the decoder allocates the picture.
+TEST(GeneralIntake, AGifFrameLargerThanItsDataIsRefused) {
+  Bytes huge = fixtures::one_pixel_gif(10, 20, 30);
+  // 7000 x 7000 pixels, for the screen (bytes 6 to 9) and the frame (24 to 27).
+  for (const int at : {6, 8, 24, 26}) {
+    huge[at] = 7000 & 0xFF;
+    huge[at + 1] = 7000 >> 8;
+  }
+  auto images = images_to_pdf("h.gif", huge);
+  ASSERT_FALSE(images);
+  EXPECT_EQ(images.error().describe(), "h.gif: not a readable GIF image (its pixel data is cut short)");
+  // A screen larger than the one-pixel frame is no reason to refuse.
+  Bytes wide_screen = fixtures::one_pixel_gif(10, 20, 30);
+  wide_screen[6] = 200;
+  auto read = images_to_pdf("w.gif", wide_screen);
+  ASSERT_TRUE(read) << read.error().describe();
+  EXPECT_EQ(read->front().width, 200u);
 }
 
 TEST(GeneralIntake, GrayPixelsGiveGrayImagesAndOneColourMakesRgb) {

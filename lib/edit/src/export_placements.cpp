@@ -9,6 +9,7 @@
 #include "quirelet/edit/page_images.hpp"
 #include "quirelet/edit/text_analysis.hpp"
 #include "quirelet/edit/text_lines.hpp"
+#include "quirelet/pagetree/page_content.hpp"
 
 namespace quirelet::edit {
 namespace {
@@ -19,7 +20,6 @@ using content::Matrix;
 // already being walked (a form that draws itself).
 constexpr std::size_t kMaxFormNesting = 12;
 constexpr std::size_t kMaxFormsPerPage = 4096;
-constexpr std::uint64_t kFormDecodeLimit = std::uint64_t{1} << 30;
 
 struct GraphicsState {
   Matrix ctm;
@@ -62,7 +62,7 @@ std::optional<LoadedForm> load_form_xobject(const cos::CosDocument& document, co
   LoadedForm form;
   form.id = id;
   form.resources = detail::dictionary_copy(document, stream->dict.get("Resources"));
-  form.content = stream->decode(kFormDecodeLimit).value_or(std::vector<std::uint8_t>{});
+  form.content = stream->decode(pagetree::kContentReadLimit).value_or(std::vector<std::uint8_t>{});
   Matrix form_matrix;
   if (const cos::CosObject* written = stream->dict.get("Matrix")) {
     const cos::ObjectRef value = document.resolve(*written);
@@ -132,7 +132,7 @@ std::expected<std::vector<ImagePlacement>, EditError> list_export_image_placemen
   GraphicsState state;
   FormTrail trail;
   std::vector<ImagePlacement> placements;
-  const std::vector<ContentEntry> streams = read_page_content(document, page->dict);
+  const std::vector<ContentEntry> streams = read_page_content(document, page->dict, pagetree::kContentReadLimit);
   for (std::size_t s = 0; s < streams.size(); ++s) {
     collect_export_images(document, streams[s].bytes, resources, state, s, trail, placements);
   }

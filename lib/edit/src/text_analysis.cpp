@@ -14,8 +14,6 @@ namespace {
 using content::ContentOperation;
 using content::Matrix;
 
-constexpr std::uint64_t kDecodeLimit = 1073741824;
-
 double number_or(const cos::CosObject* value, double fallback) {
   if (value == nullptr) return fallback;
   return value->as_number().value_or(fallback);
@@ -243,7 +241,8 @@ std::vector<ShownText> analyze_page_text(const cos::CosDocument& document,
   return std::move(walk.shown);
 }
 
-std::vector<ContentEntry> read_page_content(const cos::CosDocument& document, const cos::CosDictionary& page) {
+std::vector<ContentEntry> read_page_content(const cos::CosDocument& document, const cos::CosDictionary& page,
+                                            std::uint64_t limit) {
   const cos::CosObject* contents = page.get("Contents");
   if (contents == nullptr) return {};
   std::vector<cos::CosObject> entries;
@@ -258,7 +257,7 @@ std::vector<ContentEntry> read_page_content(const cos::CosDocument& document, co
     std::vector<std::uint8_t> bytes;
     const cos::ObjectRef object = document.resolve(entry);
     if (const cos::CosStream* stream = object->as_stream()) {
-      if (auto decoded = stream->decode(kDecodeLimit)) bytes = std::move(*decoded);
+      if (auto decoded = stream->decode(limit)) bytes = std::move(*decoded);
     }
     read.push_back({std::move(entry), std::move(bytes)});
   }

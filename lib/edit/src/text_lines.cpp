@@ -5,6 +5,7 @@
 
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/pagetree/page_content.hpp"
 
 namespace quirelet::edit {
 namespace {
@@ -76,13 +77,13 @@ std::expected<pagetree::PageEntry, EditError> page_entry_at(const cos::CosDocume
 }
 
 std::expected<PageTextContent, EditError> read_page_text_content(const cos::CosDocument& document,
-                                                                 std::uint64_t page_index) {
+                                                                 std::uint64_t page_index, std::uint64_t limit) {
   auto page = page_entry_at(document, page_index);
   if (!page) return std::unexpected(page.error());
   PageTextContent read;
   read.resources = dictionary_value(document, page->dict.get("Resources")).value_or(cos::CosDictionary{});
   read.fonts = dictionary_value(document, read.resources.get("Font")).value_or(cos::CosDictionary{});
-  read.entries = read_page_content(document, page->dict);
+  read.entries = read_page_content(document, page->dict, limit);
   std::vector<std::vector<std::uint8_t>> pieces;
   pieces.reserve(read.entries.size());
   for (const ContentEntry& entry : read.entries) pieces.push_back(entry.bytes);
@@ -94,7 +95,9 @@ std::expected<PageTextContent, EditError> read_page_text_content(const cos::CosD
 
 std::expected<std::vector<TextLine>, EditError> analyze_page_lines(const cos::CosDocument& document,
                                                                    std::uint64_t page_index) {
-  auto read = read_page_text_content(document, page_index);
+  // Only finds the lines (an edit rereads the content it rewrites), so within what the renderer
+  // draws.
+  auto read = read_page_text_content(document, page_index, pagetree::kContentReadLimit);
   if (!read) return std::unexpected(read.error());
   fonts::FontCache cache;
   TextStateStack stack;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "quirelet/content/content.hpp"
+#include "quirelet/pagetree/page_content.hpp"
 
 namespace quirelet::optimize {
 namespace {
@@ -16,7 +17,7 @@ constexpr unsigned kRevisitDepth = 5;
 constexpr unsigned kMaxResourceAncestors = 64;
 
 std::vector<std::uint8_t> decoded_or_empty(const cos::CosStream& stream) {
-  auto decoded = stream.decode(cos::kMaxDocumentDecodeLimit);
+  auto decoded = stream.decode(pagetree::kContentReadLimit);
   return decoded ? std::move(*decoded) : std::vector<std::uint8_t>{};
 }
 
@@ -31,24 +32,6 @@ cos::CosDictionary page_resources(const cos::CosDocument& document, cos::ObjectR
     object = document.get_object(parent->number);
   }
   return {};
-}
-
-std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& document, const cos::CosObject& contents) {
-  const cos::ObjectRef value = document.resolve(contents);
-  if (const cos::CosStream* stream = value->as_stream()) return decoded_or_empty(*stream);
-  std::vector<std::uint8_t> bytes;
-  if (const cos::CosArray* parts = value->as_array()) {
-    for (const cos::CosObject& part : *parts) {
-      const cos::ObjectRef item = document.resolve(part);
-      const cos::CosStream* stream = item->as_stream();
-      if (stream == nullptr) continue;
-      const auto data = decoded_or_empty(*stream);
-      bytes.insert(bytes.end(), data.begin(), data.end());
-      // Keeps a token that ends one part from running into the next.
-      bytes.push_back('\n');
-    }
-  }
-  return bytes;
 }
 
 void place_image(const cos::CosDictionary& image, cos::ObjectId id, const content::Matrix& ctm,
@@ -132,10 +115,9 @@ ImagePlacementMap measure_image_placements(const cos::CosDocument& document, con
     const cos::ObjectRef object = document.get_object(page.number);
     const cos::CosDictionary* dict = object->dictionary_of();
     if (dict == nullptr) continue;
-    const cos::CosObject* contents = dict->get("Contents");
-    if (contents == nullptr) continue;
+    if (!dict->contains("Contents")) continue;
     const cos::CosDictionary resources = page_resources(document, object);
-    const auto bytes = page_content_bytes(document, *contents);
+    const auto bytes = pagetree::page_content_bytes(document, *dict, pagetree::kContentReadLimit);
     measure_content_placements(document, bytes, resources, content::Matrix{}, 0, forms, map);
   }
   return map;

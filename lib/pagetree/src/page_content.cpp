@@ -4,7 +4,8 @@
 
 namespace quirelet::pagetree {
 
-std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc, const cos::CosDictionary& page) {
+std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc, const cos::CosDictionary& page,
+                                             std::uint64_t limit) {
   std::vector<std::uint8_t> bytes;
   const cos::CosObject* entry = page.get("Contents");
   if (entry == nullptr) return bytes;
@@ -13,7 +14,7 @@ std::vector<std::uint8_t> page_content_bytes(const cos::CosDocument& doc, const 
     const cos::ObjectRef resolved = doc.resolve(part);
     const cos::CosStream* stream = resolved->as_stream();
     if (stream == nullptr) return;
-    if (auto decoded = stream->decode(cos::kMaxDocumentDecodeLimit)) {
+    if (auto decoded = stream->decode(limit)) {
       bytes.insert(bytes.end(), decoded->begin(), decoded->end());
     }
     bytes.push_back('\n');

@@ -17,6 +17,8 @@ std::expected<std::vector<std::uint8_t>, std::error_code> read_file(const std::s
   struct stat info{};
   if (::fstat(file.fd, &info) != 0) return std::unexpected(system_error(errno));
   if (S_ISDIR(info.st_mode)) return std::unexpected(system_error(EISDIR));
+  // A terminal or /dev/zero is no document, and a read of it may never end.
+  if (S_ISCHR(info.st_mode)) return std::unexpected(system_error(ENODEV));
   // Read straight into a buffer sized from the file. Once it is full, a small probe read tells
   // whether the file grew meanwhile; only then does the buffer grow, so the bytes are always
   // those of one complete read.
@@ -34,7 +36,15 @@ std::expected<std::vector<std::uint8_t>, std::error_code> read_file(const std::s
       return std::unexpected(system_error(errno));
     }
     if (got == 0) break;
-    if (full) bytes.insert(bytes.end(), probe, probe + got);
+    if (full) {
+      // Grown by doubling, but never past the limit: a source read up to its limit holds no
+      // more than the limit and half of it during the last growth.
+      if (bytes.capacity() - bytes.size() < static_cast<std::size_t>(got)) {
+        const std::size_t wanted = std::max(bytes.size() + static_cast<std::size_t>(got), 2 * bytes.capacity());
+        bytes.reserve(std::min(wanted, std::max(at_most, bytes.size() + static_cast<std::size_t>(got))));
+      }
+      bytes.insert(bytes.end(), probe, probe + got);
+    }
     filled += static_cast<std::size_t>(got);
   }
   bytes.resize(filled);

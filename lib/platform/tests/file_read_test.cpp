@@ -79,6 +79,10 @@ TEST(FileRead, FoldersAndMissingFilesFailWithTheSystemsReason) {
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().value(), ENOENT);
   EXPECT_EQ(missing.error().message(), "No such file or directory");
+  // A device that never ends is refused before anything is read.
+  const auto zeros = read_file("/dev/zero");
+  ASSERT_FALSE(zeros.has_value());
+  EXPECT_EQ(zeros.error().value(), ENODEV);
 }
 
 // A pipe reports no size, so everything comes through the probe reads that grow the buffer.

@@ -88,8 +88,12 @@ struct ContentEntry {
                                                        fonts::FontCache& cache, TextStateStack& stack,
                                                        std::vector<XObjectCall>* calls = nullptr);
 
+// The page's content streams, each decoded within `limit` (empty when it does not decode): a
+// feature that rewrites content reads with the document limit, one that only reads it with
+// pagetree::kContentReadLimit.
 [[nodiscard]] std::vector<ContentEntry> read_page_content(const cos::CosDocument& document,
-                                                          const cos::CosDictionary& page);
+                                                          const cos::CosDictionary& page,
+                                                          std::uint64_t limit = cos::kMaxDocumentDecodeLimit);
 
 [[nodiscard]] OperationSpan copy_operation_span(const TextState& state);
 

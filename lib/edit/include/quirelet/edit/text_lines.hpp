@@ -77,7 +77,8 @@ struct PageTextContent {
   std::vector<content::ContentOperation> operations;
 };
 
-[[nodiscard]] std::expected<PageTextContent, EditError> read_page_text_content(const cos::CosDocument& document,
-                                                                               std::uint64_t page_index);
+// The content read within `limit`, as read_page_content does.
+[[nodiscard]] std::expected<PageTextContent, EditError> read_page_text_content(
+    const cos::CosDocument& document, std::uint64_t page_index, std::uint64_t limit = cos::kMaxDocumentDecodeLimit);
 
 }  // namespace quirelet::edit

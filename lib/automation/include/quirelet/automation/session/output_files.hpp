@@ -18,10 +18,9 @@ struct WriteMode {
   bool replace = true;
 };
 
-// Writes `bytes` to a fresh ".{name}.{16 hex digits}.quirelet-tmp" beside `target`, then renames
-// it over the target, so a reader never sees a partial file and a failure leaves the old one.
-// Without `replace`, the finished file is linked in under the target's name only when that name
-// is free, and an existing file is refused with "{path} already exists".
+// Writes `bytes` as the whole new content of `target` (platform::write_file_atomically), after
+// creating its missing folders, so a reader never sees a partial file and a failure leaves the
+// old one. Without `replace`, an existing file is kept and refused with "{path} already exists".
 [[nodiscard]] std::expected<void, ToolError> atomic_write(const std::filesystem::path& target,
                                                           std::span<const std::uint8_t> bytes, WriteMode mode = {});
 // The folder named by the argument text `given` (confined to the session's root), created with

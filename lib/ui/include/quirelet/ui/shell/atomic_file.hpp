@@ -12,8 +12,8 @@ namespace quirelet::ui::shell {
 inline constexpr unsigned kEveryoneReads = 0644;
 inline constexpr unsigned kOwnerOnly = 0600;
 
-// Writes `bytes` to ".{name}.quirelet-{16 hex digits}.tmp" beside `target` and renames it over
-// `target`; on failure the temporary copy is removed and the error text returned.
+// Writes `bytes` as the whole new content of `target` the way platform::write_file_atomically
+// does; on failure "{path}: {error}" (or "not a file name").
 [[nodiscard]] std::expected<void, std::string> write_file_atomically(const std::filesystem::path& target,
                                                                      std::string_view bytes,
                                                                      unsigned mode = kEveryoneReads);

@@ -1,0 +1,125 @@
+// The files the commands write replace their target whole or not at all: on a file system that
+// fills up while a command writes, the old file stays as it was and nothing is left beside it.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "program_folder.hpp"
+
+namespace quirelet::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string random_bytes(std::size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator() & 0xFF);
+  return bytes;
+}
+
+std::string read_whole(const fs::path& path) {
+  return quirelet::testing::text_of(quirelet::testing::read_file(path));
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::ranges::sort(names);
+  return names;
+}
+
+// A one-page document that carries 512 KiB of image samples that do not compress, so that every
+// copy of its page is larger than the room left on the small file system.
+std::string large_document() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R "
+      "/Resources << /XObject << /Im 4 0 R >> >> >>");
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 512 /Height 1024 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 random_bytes(512 * 1024, 1));
+  pdf.add_stream("", "q 100 0 0 200 50 50 cm /Im Do Q");
+  return pdf.build("/Root 1 0 R");
+}
+
+// A folder on a 1 MiB file system of its own; the test is skipped where mounting is not allowed.
+class OutputFiles : public ProgramFolder {
+ protected:
+  void SetUp() override {
+    ProgramFolder::SetUp();
+    small_ = folder_ / "small";
+    fs::create_directories(small_);
+    if (::mount("tmpfs", small_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0) {
+      GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    }
+    mounted_ = true;
+  }
+  void TearDown() override {
+    if (mounted_) ::umount2(small_.c_str(), MNT_DETACH);
+    ProgramFolder::TearDown();
+  }
+
+  fs::path small_;
+  bool mounted_ = false;
+};
+
+TEST_F(OutputFiles, AFullDiskLeavesTheOldFileWholeAndNothingBeside) {
+  const std::string input = write("big.pdf", large_document());
+  const std::string second = write("second.pdf", large_document());
+  // 640 KiB of the 1 MiB are taken by the file each command tries to replace.
+  const std::string old = random_bytes(640 * 1024, 2);
+  struct Case {
+    std::string target;
+    std::vector<std::string> words;
+  };
+  const std::string pdf_target = (small_ / "out.pdf").string();
+  const std::string split_part = (small_ / "big-p1.pdf").string();
+  const std::string picture = (small_ / "page.pam").string();
+  const std::vector<Case> cases = {
+      {pdf_target, {"edit", input, "--out", pdf_target, "--full"}},
+      {pdf_target, {"edit", input, "--out", pdf_target, "--rotate", "1:90"}},
+      {pdf_target, {"combine", input, second, "--out", pdf_target}},
+      {pdf_target, {"extract", input, "--pages", "1", "--out", pdf_target}},
+      {split_part, {"split", input, "--every", "1", "--out-dir", small_.string()}},
+      {picture, {"render", input, "--page", "1", "--out", picture}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.front() + " " + c.words.back());
+    for (const auto& entry : fs::directory_iterator(small_)) fs::remove(entry.path());
+    std::ofstream(c.target, std::ios::binary) << old;
+    ASSERT_EQ(fs::file_size(c.target), old.size());
+    const auto result = run(c.words);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.err, "Vellumor-cli: " + c.target + ": No space left on device\n");
+    EXPECT_TRUE(read_whole(c.target) == old) << "the old file changed";
+    EXPECT_EQ(names_in(small_), std::vector<std::string>{fs::path(c.target).filename()});
+  }
+}
+
+TEST_F(OutputFiles, AnOutputThatFitsReplacesTheOldFileWhole) {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  const std::string document = pdf.build("/Root 1 0 R");
+  const std::string input = write("small.pdf", document);
+  const fs::path target = small_ / "out.pdf";
+  std::ofstream(target, std::ios::binary) << random_bytes(640 * 1024, 3);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);
+
+  const auto result = run({"edit", input, "--out", target.string()});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(read_whole(target) == document);
+  EXPECT_EQ(names_in(small_), std::vector<std::string>{"out.pdf"});
+  // A file kept private stays private when it is replaced.
+  EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+}  // namespace
+}  // namespace quirelet::cli

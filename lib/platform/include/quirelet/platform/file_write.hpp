@@ -1,0 +1,44 @@
+#pragma once
+// Writing a whole file so that whoever reads it sees the old file or the whole new one, never a
+// fragment: the bytes go to a copy beside the target, are flushed to the disk, and the copy is
+// renamed over the target in one step. A failure (a full disk, a killed process) leaves the old
+// file as it was and no copy behind.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+namespace quirelet::platform {
+
+// The file the failed step was about (the folder, the temporary copy or the target) and why.
+struct FileWriteError {
+  std::filesystem::path path;
+  std::error_code error;
+};
+
+// File modes before the process's umask: anyone may read (and write, as a plain new file), or
+// the owner only (secrets).
+inline constexpr unsigned kEveryoneWrites = 0666;
+inline constexpr unsigned kOwnerOnly = 0600;
+
+// Whether the new file may take the place of one already there; a kept file makes the write fail
+// with EEXIST (a secret must not be lost to a mistyped path).
+enum class ExistingFile { Replace, Keep };
+
+// Writes `pieces` one after another as the new content of `target`. The copy is written without
+// a name where the file system allows it and named ".{name}.{16 hex digits}.quirelet-tmp" beside
+// the target only once whole ({name} shortened to at most 128 bytes of whole characters), so a
+// killed writer leaves nothing behind. A new file gets `mode`; a file replaced keeps those of
+// its permissions that `mode` allows. A symbolic link is followed, so the file it names is
+// replaced and the link stays. A target that is no regular file (a device, a pipe) cannot be
+// replaced and is written in place.
+[[nodiscard]] std::expected<void, FileWriteError> write_file_atomically(
+    const std::filesystem::path& target, std::span<const std::span<const std::uint8_t>> pieces,
+    unsigned mode = kEveryoneWrites, ExistingFile existing = ExistingFile::Replace);
+[[nodiscard]] std::expected<void, FileWriteError> write_file_atomically(const std::filesystem::path& target,
+                                                                        std::span<const std::uint8_t> bytes,
+                                                                        unsigned mode = kEveryoneWrites,
+                                                                        ExistingFile existing = ExistingFile::Replace);
+
+}  // namespace quirelet::platform

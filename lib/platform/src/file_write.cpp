@@ -1,0 +1,204 @@
+#include "quirelet/platform/file_write.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "file_descriptor.hpp"
+#include "quirelet/platform/secure_random.hpp"
+
+namespace quirelet::platform {
+namespace fs = std::filesystem;
+namespace {
+
+using Pieces = std::span<const std::span<const std::uint8_t>>;
+
+// Keeps the copy's name within the file system's 255 bytes for any target name.
+constexpr std::size_t kPrefixLimit = 128;
+constexpr int kAttempts = 16;
+
+std::unexpected<FileWriteError> failed(const fs::path& path, int code) {
+  return std::unexpected(FileWriteError{path, system_error(code)});
+}
+
+std::string random_hex16() {
+  std::array<std::uint8_t, 8> bytes{};
+  if (!fill_secure_random(bytes)) {
+    // Without the system's source the process's own generator still makes a collision rare, and
+    // a collision only costs another attempt.
+    std::random_device device;
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(device());
+  }
+  std::string hex;
+  for (const std::uint8_t b : bytes) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02x", b);
+    hex += pair;
+  }
+  return hex;
+}
+
+// The longest leading run of whole UTF-8 characters within the limit.
+std::string name_prefix(const std::string& name) {
+  std::size_t end = 0;
+  while (end < name.size()) {
+    std::size_t next = end + 1;
+    while (next < name.size() && (static_cast<unsigned char>(name[next]) & 0xC0) == 0x80) ++next;
+    if (next > kPrefixLimit) break;
+    end = next;
+  }
+  return name.substr(0, end);
+}
+
+fs::path temporary_name(const fs::path& folder, const fs::path& target) {
+  return folder / ("." + name_prefix(target.filename().string()) + "." + random_hex16() + ".quirelet-tmp");
+}
+
+// 0 or the errno of the first failed write.
+int write_pieces(int fd, Pieces pieces) {
+  for (const auto piece : pieces) {
+    std::size_t done = 0;
+    while (done < piece.size()) {
+      const ssize_t written = ::write(fd, piece.data() + done, piece.size() - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written < 0) return errno;
+      if (written == 0) return EIO;
+      done += static_cast<std::size_t>(written);
+    }
+  }
+  return 0;
+}
+
+// Writes the copy whole, gives it the replaced file's permissions and flushes it to the disk: a
+// rename of a copy still in the cache could leave an empty file after a power cut.
+int fill_copy(int fd, Pieces pieces, std::optional<mode_t> kept_mode) {
+  if (const int error = write_pieces(fd, pieces); error != 0) return error;
+  if (kept_mode && ::fchmod(fd, *kept_mode) != 0) return errno;
+  return ::fsync(fd) != 0 ? errno : 0;
+}
+
+// The rename itself reaches the disk with the folder's entry; a failure here loses nothing that
+// was there before, so it is not reported.
+void flush_folder(const fs::path& folder) {
+  const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.fd >= 0) static_cast<void>(::fsync(directory.fd));
+}
+
+// Without replacing, the copy takes the target's name only while no file has it, even when
+// another process creates the target meanwhile; a file system that cannot rename that way gets
+// a hard link, which refuses an existing name just the same.
+int rename_keeping(const fs::path& temporary, const fs::path& target) {
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(temporary.c_str(), target.c_str()) != 0) return errno;
+  ::unlink(temporary.c_str());
+  return 0;
+}
+
+std::expected<void, FileWriteError> replace_with(const fs::path& temporary, const fs::path& target,
+                                                 ExistingFile existing) {
+  const int error = existing == ExistingFile::Replace ? (::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno)
+                                                      : rename_keeping(temporary, target);
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return failed(target, error);
+  }
+  return {};
+}
+
+// A copy without a name first; no answer when the file system has none (or /proc is missing to
+// give it a name), and the caller writes a named copy from the start instead.
+std::optional<std::expected<void, FileWriteError>> write_unnamed_first(const fs::path& folder, const fs::path& target,
+                                                                       Pieces pieces, unsigned mode,
+                                                                       std::optional<mode_t> kept_mode,
+                                                                       ExistingFile existing) {
+  FileDescriptor copy(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode)));
+  if (copy.fd < 0) return std::nullopt;
+  if (const int error = fill_copy(copy.fd, pieces, kept_mode); error != 0) return failed(target, error);
+  const std::string self = "/proc/self/fd/" + std::to_string(copy.fd);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const fs::path temporary = temporary_name(folder, target);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    return replace_with(temporary, target, existing);
+  }
+  return std::nullopt;
+}
+
+std::expected<void, FileWriteError> write_named_copy(const fs::path& folder, const fs::path& target, Pieces pieces,
+                                                     unsigned mode, std::optional<mode_t> kept_mode,
+                                                     ExistingFile existing) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const fs::path temporary = temporary_name(folder, target);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) {
+      struct stat info{};
+      const bool taken = errno == EEXIST || (errno == EACCES && ::lstat(temporary.c_str(), &info) == 0);
+      if (taken) continue;
+      return failed(folder, errno);
+    }
+    int error = fill_copy(fd, pieces, kept_mode);
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+      ::unlink(temporary.c_str());
+      return failed(target, error);
+    }
+    return replace_with(temporary, target, existing);
+  }
+  return failed(folder, EEXIST);
+}
+
+std::expected<void, FileWriteError> write_in_place(const fs::path& target, Pieces pieces) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return failed(target, errno);
+  int error = write_pieces(fd, pieces);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return failed(target, error);
+  return {};
+}
+
+// The file a symbolic link names; the path itself otherwise, also for a link that names
+// nothing yet (the new file then replaces the link).
+fs::path followed(const fs::path& target) {
+  std::error_code error;
+  if (!fs::is_symlink(target, error)) return target;
+  fs::path real = fs::canonical(target, error);
+  return error ? target : real;
+}
+
+}  // namespace
+
+std::expected<void, FileWriteError> write_file_atomically(const fs::path& given, Pieces pieces, unsigned mode,
+                                                          ExistingFile existing) {
+  struct stat info{};
+  if (existing == ExistingFile::Keep && ::lstat(given.c_str(), &info) == 0) return failed(given, EEXIST);
+  const fs::path target = followed(given);
+  if (!target.has_filename()) return failed(given, EISDIR);
+  std::optional<mode_t> kept_mode;
+  if (::stat(target.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return failed(given, EISDIR);
+    if (!S_ISREG(info.st_mode)) return write_in_place(target, pieces);
+    kept_mode = static_cast<mode_t>(info.st_mode & 0777 & mode);
+  }
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  auto written = write_unnamed_first(folder, target, pieces, mode, kept_mode, existing);
+  if (!written) written = write_named_copy(folder, target, pieces, mode, kept_mode, existing);
+  if (*written) flush_folder(folder);
+  return *written;
+}
+
+std::expected<void, FileWriteError> write_file_atomically(const fs::path& target, std::span<const std::uint8_t> bytes,
+                                                          unsigned mode, ExistingFile existing) {
+  return write_file_atomically(target, std::span(&bytes, 1), mode, existing);
+}
+
+}  // namespace quirelet::platform
