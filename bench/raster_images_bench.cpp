@@ -1,7 +1,7 @@
 // Images much larger than the area they are drawn on, at 150 dpi on a letter-size page: a
 // 1-bit image mask as scanners and OCR tools emit them, an 8-bit grey image and a 1-bit grey
 // soft mask on a grid of its own. Their cost follows the samples read, not a full-size 8-bit
-// copy of them.
+// copy of them. Separation and DeviceN images cost about one tint transform per distinct colour.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,10 +15,10 @@ namespace {
 
 using namespace quirelet;
 
-// One image XObject (object 5, with object 6 as its soft mask when `smask` is set) drawn over
-// a 288 x 288 point square.
-std::string image_page_pdf(const std::string& image_entries, const std::string& samples, const std::string& smask = {},
-                           const std::string& smask_samples = {}) {
+// One image XObject (object 5, with object 6, the stream of `second` entries, as its soft mask
+// or tint transform) drawn over a 288 x 288 point square.
+std::string image_page_pdf(const std::string& image_entries, const std::string& samples, const std::string& second = {},
+                           const std::string& second_data = {}) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
@@ -27,7 +27,7 @@ std::string image_page_pdf(const std::string& image_entries, const std::string& 
       ">> >>");
   pdf.add_stream("", "0 0 1 rg q 288 0 0 288 100 200 cm /Im0 Do Q");
   pdf.add_stream("/Type /XObject /Subtype /Image " + image_entries, samples);
-  if (!smask.empty()) pdf.add_stream("/Type /XObject /Subtype /Image " + smask, smask_samples);
+  if (!second.empty()) pdf.add_stream(second, second_data);
   return pdf.build("/Root 1 0 R");
 }
 
@@ -56,11 +56,30 @@ void BM_LargeGreyImageDrawnSmall(benchmark::State& state) {
 BENCHMARK(BM_LargeGreyImageDrawnSmall)->Unit(benchmark::kMillisecond);
 
 void BM_LargeSoftMaskOnItsOwnGrid(benchmark::State& state) {
-  render(state,
-         image_page_pdf("/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
-                        std::string(4, '\x40'), "/Width 16000 /Height 2000 /ColorSpace /DeviceGray /BitsPerComponent 1",
-                        banded(2000, 2000)));
+  render(state, image_page_pdf("/Width 2 /Height 2 /ColorSpace /DeviceGray /BitsPerComponent 8 /SMask 6 0 R",
+                               std::string(4, '\x40'),
+                               "/Type /XObject /Subtype /Image /Width 16000 /Height 2000 /ColorSpace /DeviceGray "
+                               "/BitsPerComponent 1",
+                               banded(2000, 2000)));
 }
 BENCHMARK(BM_LargeSoftMaskOnItsOwnGrid)->Unit(benchmark::kMillisecond);
+
+// A page-size DeviceN image of two inks mapped to CMYK by a PostScript tint transform, at 1 bit
+// per ink as JBIG2 separations come, and an 8-bit Separation image.
+void BM_DeviceNImageWithTintTransform(benchmark::State& state) {
+  render(state, image_page_pdf("/Width 2550 /Height 3300 /BitsPerComponent 1 /ColorSpace [/DeviceN [/Cyan /Spot] "
+                               "/DeviceCMYK 6 0 R]",
+                               banded(3300, 638), "/FunctionType 4 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1]",
+                               "{ 2 copy add 0.5 mul 0 }"));
+}
+BENCHMARK(BM_DeviceNImageWithTintTransform)->Unit(benchmark::kMillisecond);
+
+void BM_SeparationImageWithTintTransform(benchmark::State& state) {
+  render(state, image_page_pdf("/Width 2000 /Height 2000 /BitsPerComponent 8 /ColorSpace [/Separation /Spot "
+                               "/DeviceCMYK 6 0 R]",
+                               banded(2000, 2000), "/FunctionType 4 /Domain [0 1] /Range [0 1 0 1 0 1 0 1]",
+                               "{ dup 0.9 mul exch dup 0.4 mul exch 0.1 mul 0 }"));
+}
+BENCHMARK(BM_SeparationImageWithTintTransform)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -68,33 +68,36 @@ constexpr std::uint8_t cost(std::uint8_t filtered) {
 // 128 x 256), which the vectoriser handles in half the lanes' width of a 32-bit sum.
 constexpr std::size_t kCostBlock = 256;
 
-// Rows hold 4-byte pixels, so the left neighbours of the first pixel are zero and every later
-// byte's are 4 back; each loop below handles the first pixel apart so its long part has no test
-// and vectorises.
-template <RowFilter filter>
+// Rows hold pixels of `bpp` bytes (4 RGBA, 3 RGB), so the left neighbours of the first pixel are
+// zero and every later byte's are `bpp` back; each loop below handles the first pixel apart so its
+// long part has no test and vectorises.
+template <RowFilter filter, std::size_t bpp>
 void write_filtered(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
-  for (std::size_t i = 0; i < 4; ++i) out[i] = filter_byte<filter>(row[i], 0, above[i], 0);
-  for (std::size_t i = 4; i < length; ++i) out[i] = filter_byte<filter>(row[i], row[i - 4], above[i], above[i - 4]);
+  for (std::size_t i = 0; i < bpp; ++i) out[i] = filter_byte<filter>(row[i], 0, above[i], 0);
+  for (std::size_t i = bpp; i < length; ++i) {
+    out[i] = filter_byte<filter>(row[i], row[i - bpp], above[i], above[i - bpp]);
+  }
 }
 
 // The costs of Sub, Up and Average in one pass over the row.
+template <std::size_t bpp>
 std::array<std::uint32_t, 3> cheap_filter_costs(const std::uint8_t* row, const std::uint8_t* above,
                                                 std::size_t length) {
   std::array<std::uint32_t, 3> costs{};
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < bpp; ++i) {
     costs[0] += cost(filter_byte<RowFilter::Sub>(row[i], 0, above[i], 0));
     costs[1] += cost(filter_byte<RowFilter::Up>(row[i], 0, above[i], 0));
     costs[2] += cost(filter_byte<RowFilter::Average>(row[i], 0, above[i], 0));
   }
-  for (std::size_t start = 4; start < length; start += kCostBlock) {
+  for (std::size_t start = bpp; start < length; start += kCostBlock) {
     const std::size_t end = std::min(length, start + kCostBlock);
     std::uint16_t sub = 0;
     std::uint16_t up = 0;
     std::uint16_t average = 0;
     for (std::size_t i = start; i < end; ++i) {
-      sub += cost(filter_byte<RowFilter::Sub>(row[i], row[i - 4], above[i], 0));
-      up += cost(filter_byte<RowFilter::Up>(row[i], row[i - 4], above[i], 0));
-      average += cost(filter_byte<RowFilter::Average>(row[i], row[i - 4], above[i], 0));
+      sub += cost(filter_byte<RowFilter::Sub>(row[i], row[i - bpp], above[i], 0));
+      up += cost(filter_byte<RowFilter::Up>(row[i], row[i - bpp], above[i], 0));
+      average += cost(filter_byte<RowFilter::Average>(row[i], row[i - bpp], above[i], 0));
     }
     costs[0] += sub;
     costs[1] += up;
@@ -104,8 +107,9 @@ std::array<std::uint32_t, 3> cheap_filter_costs(const std::uint8_t* row, const s
 }
 
 // Writes the Paeth-filtered row and returns its cost, so a row that takes Paeth is not filtered twice.
+template <std::size_t bpp>
 std::uint32_t write_paeth(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
-  write_filtered<RowFilter::Paeth>(row, above, length, out);
+  write_filtered<RowFilter::Paeth, bpp>(row, above, length, out);
   std::uint32_t total = 0;
   for (std::size_t start = 0; start < length; start += kCostBlock) {
     const std::size_t end = std::min(length, start + kCostBlock);
@@ -119,17 +123,35 @@ std::uint32_t write_paeth(const std::uint8_t* row, const std::uint8_t* above, st
 // Writes the filter type byte and the row filtered with the cheapest of Sub, Up, Average and
 // Paeth; a tie goes to the earlier one in that order, so Paeth is only tried when none of the
 // others costs nothing.
+template <std::size_t bpp>
 void filter_row(const std::uint8_t* row, const std::uint8_t* above, std::size_t length, std::uint8_t* out) {
-  const std::array<std::uint32_t, 3> costs = cheap_filter_costs(row, above, length);
+  const std::array<std::uint32_t, 3> costs = cheap_filter_costs<bpp>(row, above, length);
   const std::size_t cheapest = static_cast<std::size_t>(std::ranges::min_element(costs) - costs.begin());
   auto best = static_cast<RowFilter>(cheapest + 1);
-  if (costs[cheapest] != 0 && write_paeth(row, above, length, out + 1) < costs[cheapest]) best = RowFilter::Paeth;
+  if (costs[cheapest] != 0 && write_paeth<bpp>(row, above, length, out + 1) < costs[cheapest]) best = RowFilter::Paeth;
   out[0] = static_cast<std::uint8_t>(best);
   switch (best) {
-    case RowFilter::Sub: return write_filtered<RowFilter::Sub>(row, above, length, out + 1);
-    case RowFilter::Up: return write_filtered<RowFilter::Up>(row, above, length, out + 1);
-    case RowFilter::Average: return write_filtered<RowFilter::Average>(row, above, length, out + 1);
+    case RowFilter::Sub: return write_filtered<RowFilter::Sub, bpp>(row, above, length, out + 1);
+    case RowFilter::Up: return write_filtered<RowFilter::Up, bpp>(row, above, length, out + 1);
+    case RowFilter::Average: return write_filtered<RowFilter::Average, bpp>(row, above, length, out + 1);
     case RowFilter::Paeth: return;
+  }
+}
+
+bool every_pixel_opaque(std::span<const std::uint8_t> pixels) {
+  std::uint8_t all = 0xff;
+  for (std::size_t i = 3; i < pixels.size(); i += 4) all &= pixels[i];
+  return all == 0xff;
+}
+
+// The straight-alpha row of `width` source pixels in the file's layout: RGBA, or RGB when the
+// page is opaque (premultiplication changes nothing at alpha 255, so the colours are copied).
+void straight_row(std::span<const std::uint8_t> source, bool opaque, std::span<std::uint8_t> out) {
+  if (!opaque) return unpremultiply_into(source, out);
+  for (std::size_t i = 0, o = 0; i < source.size(); i += 4, o += 3) {
+    out[o] = source[i];
+    out[o + 1] = source[i + 1];
+    out[o + 2] = source[i + 2];
   }
 }
 
@@ -207,19 +229,23 @@ EncodedImage encode_page_png(std::uint32_t width, std::uint32_t height, std::spa
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
     return std::unexpected(size_error(width, height, "width and height must be >= 1 and <= 2147483647"));
   }
-  const std::size_t row_length = std::size_t{width} * 4;
-  const std::size_t filtered_row_length = row_length + 1;
-  if (filtered_row_length > std::numeric_limits<std::size_t>::max() / height) {
+  // The limits are those of RGBA rows, whichever layout the file takes.
+  const std::size_t source_row_length = std::size_t{width} * 4;
+  if (source_row_length + 1 > std::numeric_limits<std::size_t>::max() / height) {
     return std::unexpected(size_error(width, height, "the image is too large"));
   }
-  const std::size_t filtered_length = filtered_row_length * height;
   // zlib takes each band's length as a 32-bit count.
-  if (filtered_row_length > std::numeric_limits<uInt>::max() / 2) {
+  if (source_row_length + 1 > std::numeric_limits<uInt>::max() / 2) {
     return std::unexpected(size_error(width, height, "the image is too wide"));
   }
-  if (pixels.size() / row_length < height) {
+  if (pixels.size() / source_row_length < height) {
     return std::unexpected(size_error(width, height, "the pixel buffer is shorter than the image"));
   }
+  // An opaque page is written without its alpha channel, as a reader expects of a page image.
+  const bool opaque = every_pixel_opaque(pixels.first(source_row_length * height));
+  const std::size_t row_length = std::size_t{width} * (opaque ? 3 : 4);
+  const std::size_t filtered_row_length = row_length + 1;
+  const std::size_t filtered_length = filtered_row_length * height;
 
   // Each band un-premultiplies the row above its first row for itself, so bands filter
   // independently; the first row's "previous row" is all zero, as the format defines.
@@ -231,10 +257,16 @@ EncodedImage encode_page_png(std::uint32_t width, std::uint32_t height, std::spa
     const std::size_t end = std::min<std::size_t>(height, first + band_rows);
     std::vector<std::uint8_t> above(row_length, 0);
     std::vector<std::uint8_t> row(row_length);
-    if (first > 0) unpremultiply_into(pixels.subspan((first - 1) * row_length, row_length), above);
+    const auto source_row = [&](std::size_t y) { return pixels.subspan(y * source_row_length, source_row_length); };
+    if (first > 0) straight_row(source_row(first - 1), opaque, above);
     for (std::size_t y = first; y < end; ++y) {
-      unpremultiply_into(pixels.subspan(y * row_length, row_length), row);
-      filter_row(row.data(), above.data(), row_length, filtered.get() + y * filtered_row_length);
+      straight_row(source_row(y), opaque, row);
+      std::uint8_t* out = filtered.get() + y * filtered_row_length;
+      if (opaque) {
+        filter_row<3>(row.data(), above.data(), row_length, out);
+      } else {
+        filter_row<4>(row.data(), above.data(), row_length, out);
+      }
       row.swap(above);
     }
   });
@@ -273,8 +305,8 @@ EncodedImage encode_page_png(std::uint32_t width, std::uint32_t height, std::spa
   std::uint8_t* header = out + 8;
   put_u32(header, width);
   put_u32(header + 4, height);
-  // Bit depth 8, colour type 6 (RGBA), compression 0, filter method 0, no interlace.
-  const std::array<std::uint8_t, 5> format = {8, 6, 0, 0, 0};
+  // Bit depth 8, colour type 2 (RGB) or 6 (RGBA), compression 0, filter method 0, no interlace.
+  const std::array<std::uint8_t, 5> format = {8, static_cast<std::uint8_t>(opaque ? 2 : 6), 0, 0, 0};
   std::copy(format.begin(), format.end(), header + 8);
   out = close_chunk(out, "IHDR", 13);
   for (std::size_t offset = 0; offset < deflated_length; offset += kMaxIdatLength) {

@@ -141,13 +141,15 @@ std::vector<Chunk> png_chunks(const Pixels& file) {
   return chunks;
 }
 
-// The heuristic's cost of a row under one filter type (1 Sub, 2 Up, 3 Average, 4 Paeth).
-unsigned filter_cost(int type, const std::uint8_t* row, const std::uint8_t* above, std::size_t length) {
+// The heuristic's cost of a row of `bpp`-byte pixels under one filter type (1 Sub, 2 Up,
+// 3 Average, 4 Paeth).
+unsigned filter_cost(int type, const std::uint8_t* row, const std::uint8_t* above, std::size_t length,
+                     std::size_t bpp) {
   unsigned sum = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    const int a = i >= 4 ? row[i - 4] : 0;
+    const int a = i >= bpp ? row[i - bpp] : 0;
     const int b = above[i];
-    const int c = i >= 4 ? above[i - 4] : 0;
+    const int c = i >= bpp ? above[i - bpp] : 0;
     int predicted = 0;
     if (type == 1) predicted = a;
     if (type == 2) predicted = b;
@@ -198,6 +200,14 @@ Pixels gradient(std::uint32_t width, std::uint32_t height) {
   return out;
 }
 
+// The pixels without their alpha bytes.
+Pixels rgb_of(const Pixels& rgba) {
+  Pixels out;
+  for (std::size_t i = 0; i + 4 <= rgba.size(); i += 4)
+    out.insert(out.end(), rgba.begin() + long(i), rgba.begin() + long(i) + 3);
+  return out;
+}
+
 TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
   struct Case {
     const char* name;
@@ -220,6 +230,11 @@ TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
     const auto png = encode_page_png(c.width, c.height, c.pixels);
     ASSERT_TRUE(png) << png.error();
     const Pixels want = straight_alpha(c.pixels);
+    // An opaque page is written as RGB, anything else as RGBA.
+    bool opaque = true;
+    for (std::size_t i = 3; i < c.pixels.size(); i += 4) opaque = opaque && c.pixels[i] == 255;
+    const std::size_t bpp = opaque ? 3 : 4;
+    const Pixels stored = opaque ? rgb_of(want) : want;
     const Decoded got = read_png(*png);
     EXPECT_EQ(got.width, c.width);
     EXPECT_EQ(got.height, c.height);
@@ -235,7 +250,8 @@ TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
     Pixels ihdr = big_endian(c.width);
     const Pixels height = big_endian(c.height);
     ihdr.insert(ihdr.end(), height.begin(), height.end());
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, adaptive filters, no interlace
+    // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlace
+    ihdr.insert(ihdr.end(), {8, std::uint8_t(opaque ? 2 : 6), 0, 0, 0});
     EXPECT_EQ(chunks.front().data, ihdr);
     EXPECT_EQ(chunks.back().type, "IEND");
     EXPECT_TRUE(chunks.back().data.empty());
@@ -249,7 +265,7 @@ TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
     }
 
     // Every row names one of Sub, Up, Average and Paeth, and the one with the smallest cost.
-    const std::size_t row_length = std::size_t{c.width} * 4;
+    const std::size_t row_length = std::size_t{c.width} * bpp;
     Pixels filtered((row_length + 1) * c.height);
     uLongf filtered_length = uLongf(filtered.size());
     ASSERT_EQ(::uncompress(filtered.data(), &filtered_length, zlib_stream.data(), uLong(zlib_stream.size())), Z_OK);
@@ -259,13 +275,13 @@ TEST(PageImageEncoding, PngHoldsStraightAlphaInIhdrIdatIend) {
       const int type = filtered[y * (row_length + 1)];
       ASSERT_GE(type, 1) << "row " << y;
       ASSERT_LE(type, 4) << "row " << y;
-      const std::uint8_t* row = want.data() + y * row_length;
+      const std::uint8_t* row = stored.data() + y * row_length;
       const std::uint8_t* above = y == 0 ? zero_row.data() : row - row_length;
-      unsigned cheapest = filter_cost(1, row, above, row_length);
+      unsigned cheapest = filter_cost(1, row, above, row_length, bpp);
       for (int other = 2; other <= 4; ++other) {
-        cheapest = std::min(cheapest, filter_cost(other, row, above, row_length));
+        cheapest = std::min(cheapest, filter_cost(other, row, above, row_length, bpp));
       }
-      EXPECT_EQ(filter_cost(type, row, above, row_length), cheapest) << "row " << y << " filter " << type;
+      EXPECT_EQ(filter_cost(type, row, above, row_length, bpp), cheapest) << "row " << y << " filter " << type;
     }
     expect_pngcheck_accepts(*png);
   }

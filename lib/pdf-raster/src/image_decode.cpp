@@ -10,6 +10,7 @@
 #include "quirelet/pdf-syntax/array.hpp"
 #include "quirelet/pdf-syntax/filter_chain.hpp"
 #include "quirelet/pdf-syntax/object.hpp"
+#include "tinted_image.hpp"
 
 namespace quirelet::pdf_raster {
 
@@ -154,6 +155,9 @@ std::optional<std::vector<std::uint8_t>> indexed_to_rgb(const pdf_interpret::Ind
 std::optional<std::vector<std::uint8_t>> to_rgb(const ColorSpace& space, const std::vector<std::uint8_t>& samples,
                                                 std::uint8_t bits) {
   if (const auto* indexed = space.as<pdf_interpret::IndexedSpace>()) return indexed_to_rgb(*indexed, samples, bits);
+  if (is_tinted_space(space)) {
+    if (auto rgb = tinted_image_to_rgb(space, samples)) return rgb;
+  }
   const std::size_t components = std::max<std::size_t>(space.component_count(), 1);
   std::vector<std::uint8_t> rgb(samples.size() / components * 3);
   if (space.supports_byte_conversion() && space.convert_bytes_to_rgb8(samples, rgb)) return rgb;

@@ -37,6 +37,40 @@ TEST(RasterImages, RgbInlineImageIsDrawnUpright) {
   EXPECT_EQ(image.at(25, 40), kBlue);
 }
 
+std::string function_object(const std::string& domain, const std::string& range, const std::string& program) {
+  return "<< /FunctionType 4 /Domain " + domain + " /Range " + range + " /Length " + std::to_string(program.size()) +
+         " >>\nstream\n" + program + "\nendstream";
+}
+
+TEST(RasterImages, TintedImagesDrawTheirTintTransformsColours) {
+  struct Case {
+    const char* name;
+    std::string space;
+    std::string function;
+    std::string data;
+    std::array<int, 4> left;
+    std::array<int, 4> right;
+  };
+  const std::vector<Case> cases = {
+      {"separation, 1 bit", "[/Separation /Spot /DeviceGray 6 0 R] /BitsPerComponent 1",
+       function_object("[0 1]", "[0 1]", "{ 1 exch sub }"), "\x40", kWhite, kBlack},
+      {"devicen, 8 bits", "[/DeviceN [/A /B] /DeviceRGB 6 0 R] /BitsPerComponent 8",
+       function_object("[0 1 0 1]", "[0 1 0 1 0 1]", "{ 0 }"), std::string("\xff\x00\x00\xff", 4), kRed,
+       std::array<int, 4>{0, 255, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestPage page_source;
+    page_source.content = "q 50 0 0 50 0 0 cm /Im0 Do Q";
+    page_source.resources = "/XObject << /Im0 5 0 R >>";
+    page_source.objects.push_back(image_object("/ColorSpace " + c.space, c.data));
+    page_source.objects.push_back(c.function);
+    const auto image = render_test_page(page_source);
+    EXPECT_EQ(image.at(10, 25), c.left);
+    EXPECT_EQ(image.at(40, 25), c.right);
+  }
+}
+
 struct DepthCase {
   int bits;
   const char* hex;

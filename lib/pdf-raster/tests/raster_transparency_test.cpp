@@ -32,6 +32,17 @@ TEST(RasterTransparency, GroupOpacityAppliesOnceToOverlappingContent) {
   EXPECT_EQ(overlap, single);
 }
 
+TEST(RasterTransparency, FillAlphaAppliesOnceToAnImageMask) {
+  // Red through a mask at half opacity over white is (255, 128, 128), as a filled rectangle.
+  const auto image = render_test_page({.content = "/GS0 gs 1 0 0 rg q 50 0 0 50 0 0 cm BI /IM true /W 2 /H 1 ID @ EI Q",
+                                       .resources = "/ExtGState << /GS0 << /ca 0.5 >> >>"});
+  const auto masked = image.at(10, 25);
+  EXPECT_EQ(masked[0], 255);
+  EXPECT_TRUE(near(masked[1], 128)) << masked[1];
+  EXPECT_TRUE(near(masked[2], 128)) << masked[2];
+  EXPECT_EQ(image.at(40, 25), kWhite);
+}
+
 TEST(RasterTransparency, MultiplyBlendMode) {
   const auto image = render_test_page({.content = "1 0 0 rg 0 0 50 50 re f /GS0 gs 0 1 0 rg 0 0 25 50 re f",
                                        .resources = "/ExtGState << /GS0 << /BM /Multiply >> >>"});

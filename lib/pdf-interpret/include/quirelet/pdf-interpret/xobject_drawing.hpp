@@ -77,6 +77,9 @@ void InterpreterContext::draw_image(const ImageXObject& image, Device& device) {
     const BlendMode mode = std::exchange(state.blend_mode, BlendMode::Normal);
     if (image_has_own_mask(image)) mask.reset();
     device.push_group(state.fill_alpha, std::move(mask), mode);
+    // The group carries the fill alpha; a mask's paint inside it is opaque, or the alpha
+    // would count twice.
+    state.fill_alpha = 1.0F;
     device.set_soft_mask(nullptr);
     device.set_blend_mode(BlendMode::Normal);
     std::optional<Paint> stencil;
