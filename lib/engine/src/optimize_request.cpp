@@ -48,10 +48,16 @@ std::expected<OptimizeRequest, EngineError> optimization_job(const Engine& engin
   cos::SaveOptions save_options{.modification_date = {}, .file_id_seed = cos::kFileIdSeed, .object_streams = true};
   if (const auto now = engine.current_time())
     save_options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
-  auto input = engine.document_bytes(document_id);
-  if (!input) return std::unexpected(input.error());
+  // A file that needed repair while loading is never handed back as it was: the rewrite is
+  // what mends it.
+  base::SharedBytes input;
+  if (session->document->repair_notes().empty()) {
+    auto bytes = engine.document_bytes(document_id);
+    if (!bytes) return std::unexpected(bytes.error());
+    input = std::move(*bytes);
+  }
   return OptimizeRequest{clone_cos_document(*session->document), hidden, std::move(save_options), options,
-                         std::move(*input)};
+                         std::move(input)};
 }
 
 std::expected<OptimizeOutcome, EngineError> run_optimize(OptimizeRequest request,

@@ -115,6 +115,18 @@ TEST_F(OptimizeRequestTest, ACopyThatWouldGrowKeepsTheInputUnlessHiddenInformati
   EXPECT_TRUE(kept->kept_input);
   EXPECT_TRUE(std::ranges::equal(kept->bytes.span(), input.span()));
 
+  // A damaged file (here a cross-reference table pointing nowhere) is mended by the rewrite,
+  // which the copy keeps.
+  std::string damaged = tight_document();
+  damaged.replace(damaged.rfind("startxref\n") + 10, 1, "9");
+  const auto reopened =
+      engine.open_bytes("damaged.pdf", base::SharedBytes(testing::byte_vector(damaged)), std::nullopt);
+  ASSERT_TRUE(reopened);
+  ASSERT_FALSE(engine.find(*reopened)->document->repair_notes().empty());
+  const auto mended = optimize_document_now(engine, *reopened, optimize::OptimizeOptions{}, {});
+  ASSERT_TRUE(mended) << mended.error().describe();
+  EXPECT_FALSE(mended->kept_input);
+
   // Removing the title must reach the copy, whatever its size.
   const auto stripped =
       optimize_document_now(engine, *opened, optimize::OptimizeOptions{}, {HiddenInfoCategory::Metadata});

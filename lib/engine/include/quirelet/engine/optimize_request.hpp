@@ -25,7 +25,7 @@ struct OptimizeRequest {
   cos::SaveOptions save_options;
   optimize::OptimizeOptions options;
   // What saving the document as it stands would write: the copy falls back to these bytes when
-  // optimising does not make it smaller.
+  // optimising does not make it smaller. Empty for a document repaired while loading.
   base::SharedBytes input;
 };
 
