@@ -75,7 +75,9 @@ TEST_F(OptimizeCommands, OptimisedAndReducedCopiesKeepPagesAndText) {
   EXPECT_EQ(steps[3].at("categories").size(), 16u);
   EXPECT_EQ(steps[3].at("categories").at(0).at("category"), "Images");
 
-  EXPECT_EQ(steps[4].size(), 4u);
+  EXPECT_EQ(report.at("kept_input"), false);
+  EXPECT_EQ(steps[4].size(), 5u);
+  EXPECT_EQ(steps[4].at("kept_input"), false);
   EXPECT_EQ(steps[4].at("bytes_after"), report.at("bytes_after"));
   EXPECT_EQ(steps[4].at("merged_objects"), report.at("merged_objects"));
 
@@ -85,6 +87,35 @@ TEST_F(OptimizeCommands, OptimisedAndReducedCopiesKeepPagesAndText) {
     EXPECT_EQ(pdfinfo_facts(path(copy)).sizes.size(), 2u) << copy;
     EXPECT_EQ(pdftotext_pages(path(copy)), words_before) << copy;
   }
+}
+
+TEST_F(OptimizeCommands, ACopyThatWouldGrowHoldsTheInputAndSaysSo) {
+  // A tight file with a two-pixel image: rewriting it only adds an identifier and dates.
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources << /XObject << /I 5 0 R >> "
+      ">> >>");
+  pdf.add_stream("", "q 72 0 0 72 0 0 cm /I Do Q");
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 "\x10\xf0");
+  const std::string original = pdf.build("/Root 1 0 R");
+  write("tight.pdf", original);
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "tight.pdf"}},
+    {"tool": "doc_optimize", "args": {"doc": 1, "path": "out.pdf"}},
+    {"tool": "doc_reduce", "args": {"doc": 1, "path": "reduced.pdf"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 3u) << run.out;
+  for (std::size_t k : {1u, 2u}) {
+    EXPECT_EQ(steps[k].at("kept_input"), true) << k;
+    EXPECT_EQ(steps[k].at("bytes_after"), original.size()) << k;
+    EXPECT_NE(steps[k].at("note").get<std::string>().find("not smaller"), std::string::npos) << k;
+  }
+  for (const char* copy : {"out.pdf", "reduced.pdf"})
+    EXPECT_EQ(quirelet::testing::read_file(path(copy)), quirelet::testing::byte_vector(original)) << copy;
 }
 
 TEST_F(OptimizeCommands, RefusalsEndWithStatusOne) {

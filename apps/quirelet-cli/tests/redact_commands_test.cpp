@@ -77,6 +77,42 @@ TEST_F(RedactCommands, MarkedTextIsGoneFromTheSavedFileAndTheRestStays) {
   EXPECT_NE(qdf.output.find("codename"), std::string::npos);
 }
 
+TEST_F(RedactCommands, TextAlsoStandingOutsideThePagesIsPointedOut) {
+  // "modern" is on the page, in the title, in a bookmark and in an attachment's name.
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /Outlines 6 0 R /Names << /EmbeddedFiles << /Names [(modern.txt) 8 0 R] >> "
+      ">> >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+  pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (A modern beamer theme) Tj ET\n");
+  pdf.add("<< /Type /Outlines /First 7 0 R /Last 7 0 R /Count 1 >>");
+  pdf.add("<< /Title (Why modern) /Parent 6 0 R /Dest [4 0 R /Fit] >>");
+  pdf.add("<< /Type /Filespec /F (modern.txt) >>");
+  pdf.add("<< /Title (Metropolis: A modern beamer theme) >>");
+  write("talk.pdf", pdf.build("/Root 1 0 R /Info 9 0 R"));
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "talk.pdf"}},
+    {"tool": "redact_mark", "args": {"doc": 1, "find": "Modern"}},
+    {"tool": "redact_mark", "args": {"doc": 1, "find": "beamer theme"}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 3u) << run.out;
+  EXPECT_EQ(steps[1].at("marked"), 1);
+  EXPECT_EQ(steps[1].at("also_outside_pages"),
+            Json::parse(R"([{"category": "metadata", "place": "document information"},
+                            {"category": "bookmarks", "place": "bookmarks"},
+                            {"category": "attachments", "place": "attachment names"}])"));
+  const std::string warning = steps[1].at("warnings").at(0).get<std::string>();
+  EXPECT_NE(warning.find("document information, bookmarks and attachment names"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("doc_remove_hidden (categories metadata, bookmarks, attachments)"), std::string::npos)
+      << warning;
+  EXPECT_EQ(steps[2].at("also_outside_pages"),
+            Json::parse(R"([{"category": "metadata", "place": "document information"}])"));
+}
+
 TEST_F(RedactCommands, RectanglesWholePagesAndClearing) {
   write("letter.pdf", letter());
   const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "letter.pdf"}},

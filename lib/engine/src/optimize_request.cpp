@@ -48,7 +48,16 @@ std::expected<OptimizeRequest, EngineError> optimization_job(const Engine& engin
   cos::SaveOptions save_options{.modification_date = {}, .file_id_seed = cos::kFileIdSeed, .object_streams = true};
   if (const auto now = engine.current_time())
     save_options.modification_date = cos::format_pdf_date(static_cast<std::int64_t>(*now));
-  return OptimizeRequest{clone_cos_document(*session->document), hidden, std::move(save_options), options};
+  // A file that needed repair while loading is never handed back as it was: the rewrite is
+  // what mends it.
+  base::SharedBytes input;
+  if (session->document->repair_notes().empty()) {
+    auto bytes = engine.document_bytes(document_id);
+    if (!bytes) return std::unexpected(bytes.error());
+    input = std::move(*bytes);
+  }
+  return OptimizeRequest{clone_cos_document(*session->document), hidden, std::move(save_options), options,
+                         std::move(input)};
 }
 
 std::expected<OptimizeOutcome, EngineError> run_optimize(OptimizeRequest request,
@@ -73,6 +82,11 @@ std::expected<OptimizeOutcome, EngineError> run_optimize(OptimizeRequest request
   if (auto go_on = report_stage(progress, 4); !go_on) return std::unexpected(go_on.error());
   auto written = cos::save_document(request.document, request.save_options);
   if (!written) return std::unexpected(EngineError::WriteFailed{written.error().describe()});
+  if (request.hidden.empty() && !request.input.empty() && written->size() >= request.input.size()) {
+    outcome.bytes = std::move(request.input);
+    outcome.kept_input = true;
+    return outcome;
+  }
   outcome.bytes = base::SharedBytes(std::move(*written));
   return outcome;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "quirelet/pagetree/page_tree.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -84,6 +86,54 @@ TEST_F(OptimizeRequestTest, CancellingAtAnyStageLeavesTheDocumentAlone) {
     EXPECT_EQ(last, stage);
     expect_session_unchanged();
   }
+}
+
+// A tight small file with a two-pixel image: rewriting it adds an identifier and a date, and
+// nothing is left to shrink, so the optimised file would be larger than the input.
+std::string tight_document() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 72 72] /Contents 4 0 R /Resources << /XObject << /I 5 0 R >> "
+      ">> >>");
+  pdf.add_stream("", "q 72 0 0 72 0 0 cm /I Do Q");
+  pdf.add_stream("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8",
+                 "\x10\xf0");
+  pdf.add("<< /Title (Tiny) >>");
+  return pdf.build("/Root 1 0 R /Info 6 0 R");
+}
+
+TEST_F(OptimizeRequestTest, ACopyThatWouldGrowKeepsTheInputUnlessHiddenInformationWasRemoved) {
+  Engine engine;
+  const auto opened =
+      engine.open_bytes("tight.pdf", base::SharedBytes(testing::byte_vector(tight_document())), std::nullopt);
+  ASSERT_TRUE(opened);
+  const base::SharedBytes& input = engine.find(*opened)->file_bytes;
+  const auto kept = optimize_document_now(engine, *opened, optimize::OptimizeOptions{}, {});
+  ASSERT_TRUE(kept) << kept.error().describe();
+  EXPECT_TRUE(kept->kept_input);
+  EXPECT_TRUE(std::ranges::equal(kept->bytes.span(), input.span()));
+
+  // A damaged file (here a cross-reference table pointing nowhere) is mended by the rewrite,
+  // which the copy keeps.
+  std::string damaged = tight_document();
+  damaged.replace(damaged.rfind("startxref\n") + 10, 1, "9");
+  const auto reopened =
+      engine.open_bytes("damaged.pdf", base::SharedBytes(testing::byte_vector(damaged)), std::nullopt);
+  ASSERT_TRUE(reopened);
+  ASSERT_FALSE(engine.find(*reopened)->document->repair_notes().empty());
+  const auto mended = optimize_document_now(engine, *reopened, optimize::OptimizeOptions{}, {});
+  ASSERT_TRUE(mended) << mended.error().describe();
+  EXPECT_FALSE(mended->kept_input);
+
+  // Removing the title must reach the copy, whatever its size.
+  const auto stripped =
+      optimize_document_now(engine, *opened, optimize::OptimizeOptions{}, {HiddenInfoCategory::Metadata});
+  ASSERT_TRUE(stripped) << stripped.error().describe();
+  EXPECT_FALSE(stripped->kept_input);
+  const std::string_view written(reinterpret_cast<const char*>(stripped->bytes.span().data()), stripped->bytes.size());
+  EXPECT_EQ(written.find("Tiny"), std::string_view::npos);
 }
 
 TEST_F(OptimizeRequestTest, UnknownDocument) {

@@ -87,6 +87,7 @@ void reject_event(duk_context* ctx, std::string message) {
   duk_push_false(ctx);
   duk_put_prop_string(ctx, -2, "rc");
   duk_pop(ctx);
+  charge_output_or_throw(ctx, message.size());
   const StateBorrow borrow(ctx, true);
   borrow.state().alerts.push_back(std::move(message));
 }

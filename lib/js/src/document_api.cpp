@@ -52,12 +52,16 @@ duk_ret_t get_nth_field_name(duk_context* ctx) {
 
 duk_ret_t reset_form(duk_context* ctx) {
   std::vector<std::string> names = js_value_to_text_list(ctx, 0);
+  std::size_t bytes = 0;
+  for (const std::string& name : names) bytes += name.size() + sizeof(std::string);
+  charge_output_or_throw(ctx, bytes);
   const StateBorrow borrow(ctx, true);
   borrow.state().requests.emplace_back(ResetFormRequest{std::move(names)});
   return 0;
 }
 
 duk_ret_t print(duk_context* ctx) {
+  charge_output_or_throw(ctx, 0);
   const StateBorrow borrow(ctx, true);
   borrow.state().requests.emplace_back(PrintRequest{});
   return 0;
@@ -72,6 +76,7 @@ duk_ret_t submit_form(duk_context* ctx) {
   } else {
     url = js_value_to_text(ctx, 0);
   }
+  charge_output_or_throw(ctx, url.size());
   const StateBorrow borrow(ctx, true);
   borrow.state().requests.emplace_back(SubmitFormRequest{std::move(url)});
   return 0;
@@ -91,6 +96,7 @@ duk_ret_t get_page_num(duk_context* ctx) {
 
 duk_ret_t set_page_num(duk_context* ctx) {
   std::uint64_t page = index_argument(ctx, 0);
+  charge_output_or_throw(ctx, 0);
   const StateBorrow borrow(ctx, true);
   ScriptHostState& state = borrow.state();
   const std::uint64_t last = state.page_count == 0 ? 0 : state.page_count - 1;
@@ -102,6 +108,7 @@ duk_ret_t set_page_num(duk_context* ctx) {
 
 duk_ret_t alert(duk_context* ctx) {
   std::string text = message_arg_to_text(ctx, 0, "cMsg");
+  charge_output_or_throw(ctx, text.size());
   const StateBorrow borrow(ctx, true);
   borrow.state().alerts.push_back(std::move(text));
   duk_push_int(ctx, 1);
@@ -109,6 +116,7 @@ duk_ret_t alert(duk_context* ctx) {
 }
 
 duk_ret_t beep(duk_context* ctx) {
+  charge_output_or_throw(ctx, 0);
   const StateBorrow borrow(ctx, true);
   borrow.state().requests.emplace_back(BeepRequest{});
   return 0;
@@ -121,6 +129,7 @@ duk_ret_t response(duk_context* ctx) {
 
 duk_ret_t launch_url(duk_context* ctx) {
   std::string url = message_arg_to_text(ctx, 0, "cURL");
+  charge_output_or_throw(ctx, url.size());
   const StateBorrow borrow(ctx, true);
   borrow.state().requests.emplace_back(LaunchUrlRequest{std::move(url)});
   return 0;
@@ -133,6 +142,7 @@ duk_ret_t set_time_out(duk_context* ctx) {
 
 duk_ret_t println(duk_context* ctx) {
   std::string line = js_value_to_text(ctx, 0);
+  charge_output_or_throw(ctx, line.size());
   const StateBorrow borrow(ctx, true);
   borrow.state().console_lines.push_back(std::move(line));
   return 0;

@@ -282,6 +282,7 @@ duk_ret_t check_this_box(duk_context* ctx) {
 
 duk_ret_t set_focus(duk_context* ctx) {
   std::string name = bound_name(ctx);
+  charge_output_or_throw(ctx, name.size());
   const StateBorrow borrow(ctx, true);
   borrow.state().requests.emplace_back(SetFocusRequest{std::move(name)});
   return 0;

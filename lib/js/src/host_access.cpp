@@ -99,6 +99,14 @@ ScriptField script_field_of(duk_context* ctx, std::string_view name) {
   return borrow.state().fields.at(index);
 }
 
+void charge_output_or_throw(duk_context* ctx, std::size_t text_bytes) {
+  if (charge_output(run_context_of(ctx), text_bytes + sizeof(ScriptRequest))) return;
+  // The text the engine gives its own allocation failures, so that the run reports the limit.
+  duk_push_error_object(ctx, DUK_ERR_RANGE_ERROR, "alloc failed");
+  duk_throw(ctx);
+  throw std::logic_error("duk_throw returned");  // unreachable: duk_throw never returns
+}
+
 void define_function(duk_context* ctx, duk_idx_t object, const char* name, duk_c_function function, duk_int_t length,
                      duk_uint_t attributes) {
   object = duk_normalize_index(ctx, object);

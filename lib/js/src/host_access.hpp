@@ -42,6 +42,10 @@ class StateBorrow {
 // A number cut toward zero and saturated to the signed 64-bit range; NaN gives 0.
 [[nodiscard]] std::int64_t saturated_int64(double number) noexcept;
 
+// Charges what a native is about to hand out to the run's memory budget, with the record's own
+// size; past the budget the script gets the engine's out-of-memory error and the run stops.
+void charge_output_or_throw(duk_context* ctx, std::size_t text_bytes);
+
 // The position of the record with exactly this full name, or the TypeError "no field named {}".
 [[nodiscard]] std::size_t resolve_field_index(duk_context* ctx, std::string_view name);
 // A copy of that record.

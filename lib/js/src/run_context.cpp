@@ -82,6 +82,16 @@ Heap::~Heap() {
   if (ctx_ != nullptr) duk_destroy_heap(ctx_);
 }
 
+bool charge_output(RunContext& run, std::size_t bytes) noexcept {
+  if (bytes > run.limits.memory_bytes || run.memory_used > run.limits.memory_bytes - bytes) {
+    run.hit = LimitHit::Memory;
+    run.output_over_budget = true;
+    return false;
+  }
+  run.memory_used += bytes;
+  return true;
+}
+
 std::optional<std::string> limit_error_text(const RunContext& run) {
   switch (run.hit) {
     case LimitHit::None: return std::nullopt;
@@ -175,6 +185,8 @@ void throw_type_error(duk_context* ctx, std::string_view message) {
 extern "C" int quirelet_js_count_loop(void* udata) {
   auto& run = *static_cast<quirelet::js::detail::RunContext*>(udata);
   using quirelet::js::detail::LimitHit;
+  // A script that catches the error its output over the budget gave it ends at its next loop.
+  if (run.output_over_budget) return 1;
   if (++run.loops <= run.limits.loop_iterations) return 0;
   // A call-depth error the script caught does not end the run; the loop limit then must.
   if (run.hit == LimitHit::None || run.hit == LimitHit::Calls) run.hit = LimitHit::Loops;
@@ -191,7 +203,9 @@ extern "C" int quirelet_js_call_allowed(void* udata, unsigned long depth) {
 extern "C" int quirelet_js_should_stop(void* udata) {
   using quirelet::js::detail::LimitHit;
   auto& run = *static_cast<quirelet::js::detail::RunContext*>(udata);
-  if (run.hit == LimitHit::Loops || run.hit == LimitHit::Time || run.hit == LimitHit::Cancelled) return 1;
+  if (run.hit == LimitHit::Loops || run.hit == LimitHit::Time || run.hit == LimitHit::Cancelled ||
+      run.output_over_budget)
+    return 1;
   if (run.cancelled && run.cancelled->load(std::memory_order_relaxed)) {
     run.hit = LimitHit::Cancelled;
     return 1;

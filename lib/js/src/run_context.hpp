@@ -38,7 +38,12 @@ enum class LimitHit : std::uint8_t { None, Loops, Calls, Time, Memory, Cancelled
 struct RunContext {
   ScriptLimits limits;
   std::uint64_t loops = 0;
+  // The heap's blocks and everything the script has handed out (alerts, console lines,
+  // requests), which the host holds until the run ends: both count against one budget.
   std::size_t memory_used = 0;
+  // Output went past the budget: the run ends at the next check even when the script catches
+  // the error it was given.
+  bool output_over_budget = false;
   std::chrono::steady_clock::time_point deadline;
   LimitHit hit = LimitHit::None;
   // Set by the waiting caller when it gives the run up.
@@ -68,6 +73,10 @@ class Heap {
  private:
   duk_context* ctx_ = nullptr;
 };
+
+// Charges `bytes` of output to the memory budget; past it the run is marked as over its memory
+// limit and false comes back, and nothing may be handed out.
+[[nodiscard]] bool charge_output(RunContext& run, std::size_t bytes) noexcept;
 
 // The limit error of the run in our words, or none when no limit ended it.
 [[nodiscard]] std::optional<std::string> limit_error_text(const RunContext& run);

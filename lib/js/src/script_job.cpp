@@ -77,9 +77,9 @@ std::string error_text(duk_context* ctx, const RunContext& run) {
   const bool too_deep =
       text.find("callstack limit") != std::string::npos || text.find("C stack depth limit") != std::string::npos;
   const bool no_memory = text.find("alloc failed") != std::string::npos;
-  const bool matches =
-      (interrupted && (run.hit == LimitHit::Loops || run.hit == LimitHit::Time || run.hit == LimitHit::Cancelled)) ||
-      (too_deep && run.hit == LimitHit::Calls) || (no_memory && run.hit == LimitHit::Memory);
+  const bool matches = (interrupted && (run.hit == LimitHit::Loops || run.hit == LimitHit::Time ||
+                                        run.hit == LimitHit::Cancelled || run.output_over_budget)) ||
+                       (too_deep && run.hit == LimitHit::Calls) || (no_memory && run.hit == LimitHit::Memory);
   if (matches) return limit_error_text(run).value_or(text);
   if (too_deep) {
     RunContext limited = run;
@@ -158,6 +158,10 @@ ScriptOutcome run_script_job(const ScriptJob& job) {
     outcome.change = job.event.change;
     outcome.rc = true;
     duk_pop(ctx);
+  } else if (run.output_over_budget) {
+    // The script caught the error and finished before the next check: what it handed out
+    // beyond the budget was never kept, and the run still failed.
+    outcome.error = *limit_error_text(run);
   } else {
     outcome.result = std::move(result);
   }

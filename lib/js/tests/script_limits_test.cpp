@@ -79,6 +79,27 @@ INSTANTIATE_TEST_SUITE_P(Limits, ScriptLimitTest,
                                            LimitCase{"doubles a string",
                                                      "var s = 'x'; for (;;) s = s + s;",
                                                      {kMany, 64, 10'000, 4 << 20},
+                                                     "the script used more than 4096 KiB of memory"},
+                                           LimitCase{"prints without end",
+                                                     "var s = 'x'; while (s.length < 65536) s += s;"
+                                                     " for (;;) console.println(s);",
+                                                     {kMany, 64, 10'000, 4 << 20},
+                                                     "the script used more than 4096 KiB of memory"},
+                                           LimitCase{"alerts, catching the error",
+                                                     "var s = 'x'; while (s.length < 65536) s += s;"
+                                                     " for (;;) { try { app.alert(s); } catch (e) {} }",
+                                                     {kMany, 64, 10'000, 4 << 20},
+                                                     "the script used more than 4096 KiB of memory"},
+                                           LimitCase{"alerts, catching the error and finishing",
+                                                     "var s = 'x'; while (s.length < 65536) s += s;"
+                                                     " for (var i = 0; i < 100; i++) { try { app.alert({cMsg: s}); }"
+                                                     " catch (e) {} } 'done'",
+                                                     {kMany, 64, 10'000, 4 << 20},
+                                                     "the script used more than 4096 KiB of memory"},
+                                           LimitCase{"asks to open addresses without end",
+                                                     "var s = 'x'; while (s.length < 65536) s += s;"
+                                                     " for (;;) app.launchURL(s);",
+                                                     {kMany, 64, 10'000, 4 << 20},
                                                      "the script used more than 4096 KiB of memory"}),
                          [](const auto& info) {
                            std::string name;
@@ -93,6 +114,18 @@ TEST(ScriptLimitTest, ScriptsWithinTheLimitsFinish) {
           {1000, 64, 10'000, 64 << 20});
   ASSERT_FALSE(outcome.error.has_value()) << *outcome.error;
   EXPECT_EQ(outcome.result, "498501");
+}
+
+TEST(ScriptLimitTest, WhatAScriptHandsOutStaysWithinItsMemoryBudget) {
+  const ScriptOutcome outcome =
+      run("var s = 'x'; while (s.length < 65536) s += s; for (;;) { console.println(s); app.alert(s); }",
+          {kMany, 64, 10'000, 4 << 20});
+  ASSERT_TRUE(outcome.error.has_value());
+  std::size_t held = 0;
+  for (const std::string& line : outcome.console_lines) held += line.size();
+  for (const std::string& alert : outcome.alerts) held += alert.size();
+  EXPECT_GT(held, 0u);
+  EXPECT_LE(held, std::size_t{4} << 20);
 }
 
 TEST(ScriptLimitTest, OneRunsLimitsDoNotCarryOver) {

@@ -1,10 +1,12 @@
 // The rules that look at one object of the file at a time: actions, annotations, form fields,
 // fonts, streams and embedded files. Content streams are not read here.
 #include <cmath>
+#include <set>
 
 #include "action_types.hpp"
 #include "cos_reading.hpp"
 #include "quirelet/preflight/verify.hpp"
+#include "resource_use.hpp"
 
 namespace quirelet::preflight {
 namespace {
@@ -87,9 +89,11 @@ bool font_is_embedded(const cos::CosDocument& doc, const ObjectView& object) {
   return dict != nullptr && (dict->contains("FontFile") || dict->contains("FontFile2") || dict->contains("FontFile3"));
 }
 
-void font_rule(const cos::CosDocument& doc, const ObjectView& object, PdfaReport& out) {
+// Only fonts that something draws with must be embedded; one that the form's default
+// resources merely offer is not drawn.
+void font_rule(const cos::CosDocument& doc, const ObjectView& object, bool drawn, PdfaReport& out) {
   const bool is_font = object.type == "Font" || (object.dict.contains("BaseFont") && object.subtype);
-  if (!is_font || object.subtype == "Type3") return;
+  if (!is_font || object.subtype == "Type3" || !drawn) return;
   if (font_is_embedded(doc, object)) return;
   const auto base = object.dict.get_name("BaseFont");
   const std::string name = base ? detail::name_text(*base) : std::string("a font");
@@ -127,6 +131,7 @@ void embedded_file_rule(bool pdfa3, const ObjectView& object, PdfaReport& out) {
 
 void check_object_rules(const cos::CosDocument& doc, bool pdfa3, const std::vector<DocumentObject>& objects,
                         const std::vector<pagetree::PageEntry>& pages, PdfaReport& findings) {
+  const std::set<std::uint32_t> undrawn_fonts = detail::form_only_fonts(doc, objects);
   for (const DocumentObject& entry : objects) {
     const cos::CosDictionary* dict = entry.object->dictionary_of();
     if (dict == nullptr) continue;
@@ -141,7 +146,7 @@ void check_object_rules(const cos::CosDocument& doc, bool pdfa3, const std::vect
     if (annotation && annotation_rules(doc, entry, object, pages, findings)) continue;
     if (dict->contains("FT") && dict->contains("AA") && object.type != "Annot")
       findings.push_back({"6.5.2", "A form field has additional actions", std::nullopt, true});
-    font_rule(doc, object, findings);
+    font_rule(doc, object, !undrawn_fonts.contains(entry.id.number), findings);
     if (entry.object->as_stream() != nullptr) stream_rules(doc, object, findings);
     embedded_file_rule(pdfa3, object, findings);
   }

@@ -1,6 +1,7 @@
 // The document rules and the run that joins them with the object rules.
 #include "quirelet/preflight/verify.hpp"
 
+#include <map>
 #include <string_view>
 #include <tuple>
 #include <unordered_set>
@@ -8,6 +9,7 @@
 #include "cos_reading.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/preflight/xmp.hpp"
+#include "resource_use.hpp"
 
 namespace quirelet::preflight {
 namespace {
@@ -19,35 +21,53 @@ struct ColourUse {
   bool cmyk = false;
 };
 
+struct DeviceFamilies {
+  bool gray = false;
+  bool rgb = false;
+  bool cmyk = false;
+};
+
 // Content is cut at line feeds and spaces only; this is deliberately rough.
-void scan_operators(std::span<const std::uint8_t> data, ColourUse& use) {
+DeviceFamilies scan_operators(std::span<const std::uint8_t> data) {
+  DeviceFamilies seen;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= data.size(); ++i) {
     if (i < data.size() && data[i] != 0x0A && data[i] != 0x20) continue;
     const std::string_view token = base::text_view(data.subspan(start, i - start));
-    if (token == "G" || token == "g" || token == "RG" || token == "rg") use.device = true;
-    if (token == "K" || token == "k") use.cmyk = true;
+    if (token == "G" || token == "g") seen.gray = true;
+    if (token == "RG" || token == "rg") seen.rgb = true;
+    if (token == "K" || token == "k") seen.cmyk = true;
     start = i + 1;
   }
+  return seen;
 }
 
-ColourUse scan_colour_use(const cos::CosDocument& doc, const std::vector<DocumentObject>& objects) {
+// Device colour that a DefaultGray, DefaultRGB or DefaultCMYK of the resources drawing it
+// remaps is no device colour any more, and needs no output intent.
+void add_uncovered(const DeviceFamilies& seen, const detail::DefaultSpaces& covered, ColourUse& use) {
+  if ((seen.gray && !covered.gray) || (seen.rgb && !covered.rgb)) use.device = true;
+  if (seen.cmyk && !covered.cmyk) use.cmyk = true;
+}
+
+ColourUse scan_colour_use(const cos::CosDocument& doc, const std::vector<DocumentObject>& objects,
+                          const std::vector<pagetree::PageEntry>& pages) {
+  const std::map<std::uint32_t, detail::DefaultSpaces> defaults = detail::default_spaces_by_stream(doc, objects, pages);
   ColourUse use;
   for (const DocumentObject& entry : objects) {
     const cos::CosDictionary* dict = entry.object->dictionary_of();
     if (dict == nullptr) continue;
+    const auto found = defaults.find(entry.id.number);
+    const detail::DefaultSpaces covered = found == defaults.end() ? detail::DefaultSpaces{} : found->second;
     const cos::ObjectRef space = detail::resolved_entry(doc, *dict, "ColorSpace");
-    if (const auto name = space->name()) {
-      if (*name == "DeviceRGB" || *name == "DeviceGray") use.device = true;
-      if (*name == "DeviceCMYK") use.cmyk = true;
-    }
+    if (const auto name = space->name())
+      add_uncovered({*name == "DeviceGray", *name == "DeviceRGB", *name == "DeviceCMYK"}, covered, use);
     const cos::CosStream* stream = entry.object->as_stream();
     if (stream == nullptr) continue;
     if (dict->contains("Type")) continue;
     if (const cos::CosObject* subtype = dict->get("Subtype"); subtype != nullptr && !detail::is_name(subtype, "Form"))
       continue;
     const auto decoded = stream->decode(kDecodeLimit);
-    if (decoded) scan_operators(*decoded, use);
+    if (decoded) add_uncovered(scan_operators(*decoded), covered, use);
   }
   return use;
 }
@@ -80,7 +100,7 @@ void document_rules(const cos::CosDocument& doc, bool pdfa3, const std::vector<D
   }
   if (doc.trailer().contains("Encrypt")) out.push_back({"6.1.3", "The document is encrypted", std::nullopt, true});
 
-  const ColourUse use = scan_colour_use(doc, objects);
+  const ColourUse use = scan_colour_use(doc, objects, pages);
   if ((use.device || use.cmyk) && !has_pdfa_output_intent(doc)) {
     out.push_back({"6.2.3", "Device colour is used, but there is no PDF/A output intent", std::nullopt, !use.cmyk});
     if (use.cmyk)

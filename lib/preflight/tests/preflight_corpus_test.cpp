@@ -81,15 +81,6 @@ std::string manifest_clause(const std::string& notes) {
 // why. A disagreement outside this table fails; so does an entry that no longer disagrees.
 const std::map<std::string, std::string_view>& explained_disagreements() {
   static const std::map<std::string, std::string_view> kExplained = {
-      {"pdfa/bfo_pdfa2-6-1-13-bfo-t06-pass.pdf",
-       "the colour rule reads operators only: the page maps DeviceRGB through a DefaultRGB CalRGB space, "
-       "which it does not consult, so rg without an output intent is reported"},
-      {"pdfa/bfo_pdfa2-6-3-3-bfo-t02-pass.pdf",
-       "the font rule looks at every font object: Helvetica sits unused in the form's /DR, and unused "
-       "fonts need no embedding"},
-      {"pdfa/verapdf_A-3b_6-8-t02-pass-d.pdf",
-       "the font rule looks at every font object: Courier, Helvetica and ZapfDingbats sit unused in the "
-       "form's /DR"},
       {"pdfa/bfo_pdfa2-6-1-7-2-bfo-t01-fail.pdf",
        "the stream rules test filters, external files and subtypes, not the stream keyword and Length "
        "syntax this file breaks"},

@@ -217,6 +217,80 @@ TEST(PdfaObjectRules, FontsMustBeEmbedded) {
   EXPECT_FALSE(has(twice, "The font CID isn't embedded"));
 }
 
+TEST(PdfaObjectRules, FontsThatOnlyTheFormOffersAreNotDrawnSoNeedNoEmbedding) {
+  // 4 Helvetica and 5 a Type 0 font (descendant 6) in the form's resources, 7 the form's
+  // resources, 8 Times on the page, 9 a widget appearance.
+  struct Case {
+    const char* name;
+    std::string appearance_resources;
+    bool helvetica_reported;
+  };
+  const Case cases[] = {
+      {"nothing draws with the form's fonts", "<< >>", false},
+      {"an appearance draws with Helvetica", "<< /Font << /Helv 4 0 R >> >>", true},
+      {"an appearance shares the form's resources", "7 0 R", true},
+  };
+  for (const Case& c : cases) {
+    const PdfaReport report = verify_pdfa(
+        load({.catalog_extra = "/AcroForm << /Fields [] /DR 7 0 R >>",
+              .page_extra = "/Resources << /Font << /F1 8 0 R >> >>",
+              .extra = {"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                        "<< /Type /Font /Subtype /Type0 /BaseFont /Kozuka /DescendantFonts [6 0 R] >>",
+                        "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Kozuka >>",
+                        "<< /Font << /Helv 4 0 R /Koz 5 0 R >> >>",
+                        "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>",
+                        stream("/Type /XObject /Subtype /Form /BBox [0 0 10 10] /Resources " + c.appearance_resources,
+                               "")}}),
+        false);
+    EXPECT_EQ(has(report, "The font Helvetica isn't embedded"), c.helvetica_reported) << c.name;
+    EXPECT_EQ(has(report, "The font Kozuka isn't embedded"), c.appearance_resources == "7 0 R") << c.name;
+    EXPECT_TRUE(has(report, "The font Times-Roman isn't embedded")) << c.name;
+  }
+}
+
+TEST(PdfaDocumentRules, DefaultColourSpacesStandInForDeviceColour) {
+  const std::string rgb = "Device colour is used, but there is no PDF/A output intent";
+  const std::string cmyk = "DeviceCMYK is used: it needs a CMYK output intent (not added automatically)";
+  // 4 the packet, 5 the page content, 6 an RGB image, 7 a form drawn by the page.
+  struct Case {
+    const char* name;
+    std::string spaces;
+    std::string content;
+    std::string form_spaces;
+    bool device_reported;
+    bool cmyk_reported;
+  };
+  const Case cases[] = {
+      {"RGB under DefaultRGB", "/DefaultRGB [/ICCBased 9 0 R]", "1 0 0 rg\n/Im Do\n", "", false, false},
+      {"gray is not RGB", "/DefaultRGB [/ICCBased 9 0 R]", "0 g\n", "", true, false},
+      {"CMYK under DefaultCMYK", "/DefaultCMYK [/ICCBased 9 0 R] /DefaultRGB [/ICCBased 9 0 R]", "0 0 0 1 k\n", "",
+       false, false},
+      {"an RGB image on a page without defaults", "/DefaultCMYK [/ICCBased 9 0 R]", "/Im Do\n", "", true, false},
+      {"a form without defaults of its own", "/DefaultCMYK [/ICCBased 9 0 R] /DefaultRGB [/ICCBased 9 0 R]", "/Fm Do\n",
+       "<< >>", true, true},
+      {"a form with its own DefaultCMYK", "/DefaultRGB [/ICCBased 9 0 R]", "/Fm Do\n",
+       "<< /DefaultCMYK [/ICCBased 9 0 R] >>", false, false},
+      {"nothing stands in", "", "0 0 0 1 k\n", "", true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string form_data = c.form_spaces.empty() ? "" : "0 0 0 1 k\n";
+    const PdfaReport report =
+        verify_pdfa(load({.catalog_extra = kMetadataRef,
+                          .page_extra = "/Contents 5 0 R /Resources << /ColorSpace << " + c.spaces +
+                                        " >> /XObject << /Im 6 0 R /Fm 7 0 R >> >>",
+                          .extra = {stream("/Type /Metadata", std::string(kPart2)), stream("", c.content),
+                                    stream("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceRGB "
+                                           "/BitsPerComponent 8",
+                                           "abc"),
+                                    stream("/Subtype /Form /BBox [0 0 1 1] /Resources << /ColorSpace " +
+                                               (c.form_spaces.empty() ? std::string("<< >>") : c.form_spaces) + " >>",
+                                           form_data)}}),
+                    false);
+    EXPECT_EQ(has(report, rgb), c.device_reported) << c.name;
+    EXPECT_EQ(has(report, cmyk), c.cmyk_reported) << c.name;
+  }
+}
+
 TEST(PdfaObjectRules, StreamsAndEmbeddedFiles) {
   const std::vector<std::string> objects = {stream("/Filter [/FlateDecode /LZWDecode]", "x"),
                                             stream("/Filter /LZW", "x"),

@@ -365,7 +365,8 @@ class Level {
   // The image with the pixels under the areas blanked, its masks too; CannotBlank when the image
   // or one of its masks cannot be.
   ImageBlankResult blank_image(const cos::CosStream& image);
-  bool mark_glyph(const Matrix& trm, double width) const;
+  // `glyph_space`: the glyph's box at size 1, before the text rendering matrix.
+  bool mark_glyph(const Matrix& trm, const Rect& glyph_space) const;
 
   cos::CosDocument& document_;
   ContentRewriteContext& context_;
@@ -395,10 +396,9 @@ std::shared_ptr<const TextFont> Level::font_named(std::string_view name) {
   return font;
 }
 
-bool Level::mark_glyph(const Matrix& trm, double width) const {
+bool Level::mark_glyph(const Matrix& trm, const Rect& glyph_space) const {
   if (!context_.visible_box && context_.areas.empty()) return false;
   if (context_.visible_box && (state_.render_mode == 3 || state_.render_mode == 7)) return true;
-  const Rect glyph_space{0, state_.font->descent(), width, state_.font->ascent()};
   const Rect box = content::transform_rect_bounds(trm, glyph_space);
   const double gw = box.x1 - box.x0;
   const double gh = box.y1 - box.y0;
@@ -477,9 +477,15 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
   std::uint64_t marked = 0;
   const Matrix start_tm = tm_;
   std::size_t shown_bytes = 0;
+  // Vertical writing moves down the page by the glyphs' vertical advances, and the numbers
+  // of a shown array move along y without horizontal scaling.
+  const bool vertical = state_.font->vertical();
+  const auto move = [&](double distance) {
+    tm_ = Matrix::concat(vertical ? translation(0, distance) : translation(distance * th, 0), tm_);
+  };
   for (std::size_t e = 0; e < elements.size(); ++e) {
     if (const auto n = elements[e].as_number(); n && elements[e].as_string() == nullptr) {
-      tm_ = Matrix::concat(translation(-(*n / 1000.0) * tfs * th, 0), tm_);
+      move(-(*n / 1000.0) * tfs);
       continue;
     }
     const cos::CosString* string = elements[e].as_string();
@@ -488,11 +494,19 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
     for (const auto& [code, length] : state_.font->split_char_codes(string->bytes)) {
       const double w = state_.font->glyph_width(code);
       const Matrix trm = Matrix::concat(Matrix::concat(Matrix{tfs * th, 0, 0, tfs, 0, state_.rise}, tm_), state_.ctm);
-      Glyph glyph{offset, offset + length, 0, mark_glyph(trm, w)};
-      glyph.advance = w * tfs + state_.char_spacing + (length == 1 && code == 32 ? state_.word_spacing : 0.0);
+      Rect glyph_space{0, state_.font->descent(), w, state_.font->ascent()};
+      double step = w;
+      if (vertical) {
+        const detail::TextFont::VerticalMetrics v = state_.font->vertical_metrics(code);
+        glyph_space = {-v.origin_x, state_.font->descent() - v.origin_y, w - v.origin_x,
+                       state_.font->ascent() - v.origin_y};
+        step = v.advance;
+      }
+      Glyph glyph{offset, offset + length, 0, mark_glyph(trm, glyph_space)};
+      glyph.advance = step * tfs + state_.char_spacing + (length == 1 && code == 32 ? state_.word_spacing : 0.0);
       marked += glyph.marked ? 1 : 0;
       glyphs[e].push_back(glyph);
-      tm_ = Matrix::concat(translation(glyph.advance * th, 0), tm_);
+      move(glyph.advance);
       offset += length;
     }
     shown_bytes += string->bytes.size();
@@ -504,8 +518,13 @@ std::optional<std::vector<Op>> Level::text(const Op& op) {
         static_cast<double>(shown_bytes) * (1.0 + std::fabs(state_.char_spacing) / std::max(std::fabs(tfs), 1e-9));
     const Matrix trm =
         Matrix::concat(Matrix::concat(Matrix{tfs * th, 0, 0, tfs, 0, state_.rise}, start_tm), state_.ctm);
-    const double end_x = std::max(reach, std::fabs(tm_.e - start_tm.e) / std::max(std::fabs(tfs * th), 1e-9));
-    if (mark_glyph(trm, end_x)) {
+    const double travelled = vertical
+                                 ? std::hypot(tm_.e - start_tm.e, tm_.f - start_tm.f) / std::max(std::fabs(tfs), 1e-9)
+                                 : std::fabs(tm_.e - start_tm.e) / std::max(std::fabs(tfs * th), 1e-9);
+    const double end = std::max(reach, travelled);
+    const Rect stretch =
+        vertical ? Rect{-0.5, -end, 0.5, 0} : Rect{0, state_.font->descent(), end, state_.font->ascent()};
+    if (mark_glyph(trm, stretch)) {
       for (auto& element : glyphs) {
         for (Glyph& glyph : element) {
           marked += glyph.marked ? 0 : 1;

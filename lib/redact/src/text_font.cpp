@@ -5,6 +5,7 @@
 
 #include "quirelet/content/geometry.hpp"
 #include "quirelet/fonts/standard_fonts.hpp"
+#include "quirelet/fonts/standard_widths.hpp"
 
 namespace quirelet::redact::detail {
 namespace {
@@ -36,6 +37,53 @@ std::optional<cos::CosDictionary> dict_at(const cos::CosDocument& document, cons
 
 }  // namespace
 
+// DW2 [vy w1y] and W2, whose entries are either "c [w1y vx vy ...]" or "first last w1y vx vy",
+// all in thousandths of text space.
+void TextFont::read_vertical_metrics(const cos::CosDocument& document, const cos::CosDictionary& descendant,
+                                     TextFont& font) {
+  cos::ObjectRef dw2_holder;
+  if (const cos::CosArray* dw2 = array_of(document, descendant, "DW2", dw2_holder)) {
+    const std::vector<double> n = content::collect_numbers(*dw2);
+    if (n.size() == 2 && std::isfinite(n[0]) && std::isfinite(n[1])) {
+      font.default_vertical_origin_ = n[0] / 1000.0;
+      font.default_vertical_advance_ = n[1] / 1000.0;
+    }
+  }
+  cos::ObjectRef w2_holder;
+  const cos::CosArray* w2 = array_of(document, descendant, "W2", w2_holder);
+  if (w2 == nullptr) return;
+  const auto metrics = [](double w1y, double vx, double vy) {
+    return VerticalMetrics{w1y / 1000.0, vx / 1000.0, vy / 1000.0};
+  };
+  for (std::size_t k = 0; k < w2->size();) {
+    const auto first = (*w2)[k].as_number();
+    if (!first || !std::isfinite(*first) || *first < 0 || k + 1 >= w2->size()) break;
+    const cos::ObjectRef next = document.resolve((*w2)[k + 1]);
+    if (next && next->as_array() != nullptr) {
+      const std::vector<double> list = content::collect_numbers(*next->as_array());
+      for (std::size_t i = 0; i + 2 < list.size(); i += 3)
+        font.vertical_metrics_[static_cast<std::uint32_t>(*first) + static_cast<std::uint32_t>(i / 3)] =
+            metrics(list[i], list[i + 1], list[i + 2]);
+      k += 2;
+      continue;
+    }
+    if (k + 4 >= w2->size()) break;
+    const auto last = next ? next->as_number() : std::nullopt;
+    const auto w1y = (*w2)[k + 2].as_number();
+    const auto vx = (*w2)[k + 3].as_number();
+    const auto vy = (*w2)[k + 4].as_number();
+    if (!last || !w1y || !vx || !vy || !(*last >= *first) || *last - *first > 65536) break;
+    for (auto cid = static_cast<std::int64_t>(*first); cid <= static_cast<std::int64_t>(*last); ++cid)
+      font.vertical_metrics_[static_cast<std::uint32_t>(cid)] = metrics(*w1y, *vx, *vy);
+    k += 5;
+  }
+}
+
+TextFont::VerticalMetrics TextFont::vertical_metrics(std::uint32_t code) const {
+  if (const auto it = vertical_metrics_.find(code); it != vertical_metrics_.end()) return it->second;
+  return {default_vertical_advance_, glyph_width(code) / 2.0, default_vertical_origin_};
+}
+
 std::shared_ptr<const TextFont> TextFont::default_font() {
   auto font = std::make_shared<TextFont>();
   font->standard_widths_ = true;
@@ -55,6 +103,7 @@ std::shared_ptr<const TextFont> TextFont::load(const cos::CosDocument& document,
         encoding && (*encoding == "Identity-H" || *encoding == "Identity-V" || encoding->ends_with("UCS2-H") ||
                      encoding->ends_with("UCS2-V") || encoding->ends_with("UTF16-H") || encoding->ends_with("UTF16-V"));
     font->uncertain_codes_ = !two_byte_cmap;
+    font->vertical_ = encoding && encoding->ends_with("-V");
     if (const cos::CosArray* descendants = array_of(document, dict, "DescendantFonts", holder);
         descendants != nullptr && !descendants->empty()) {
       if (auto descendant = dict_at(document, descendants->front())) {
@@ -82,6 +131,7 @@ std::shared_ptr<const TextFont> TextFont::load(const cos::CosDocument& document,
             k += 3;
           }
         }
+        if (font->vertical_) read_vertical_metrics(document, metrics_dict, *font);
       }
     }
   } else {
@@ -105,6 +155,13 @@ std::shared_ptr<const TextFont> TextFont::load(const cos::CosDocument& document,
       font->standard_widths_ = true;
       const auto base = dict.get_name("BaseFont");
       if (base && base->find("Courier") != std::string_view::npos) font->fixed_width_ = 0.6;
+      // Readers draw such a font with the core metrics of the standard font it names, so a
+      // removed glyph must leave exactly that advance behind.
+      if (const auto standard = fonts::standard_code_widths(document, dict)) {
+        for (std::uint32_t code = 0; code < standard->size(); ++code) {
+          if ((*standard)[code]) font->widths_[code] = *(*standard)[code];
+        }
+      }
     }
   }
   if (const cos::CosObject* descriptor_value = metrics_dict.get("FontDescriptor")) {

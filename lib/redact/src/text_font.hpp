@@ -31,14 +31,30 @@ class TextFont {
   // A Type 0 font whose CMap is not one of the two-byte ones: its codes may be one byte or
   // several, so glyph places read here are guesses and a shown string is judged as a whole.
   [[nodiscard]] bool uncertain_codes() const noexcept { return uncertain_codes_; }
+  // A Type 0 font under a vertical CMap: glyphs advance down the page by their vertical metrics.
+  [[nodiscard]] bool vertical() const noexcept { return vertical_; }
+  struct VerticalMetrics {
+    double advance = -1.0;  // w1y: the displacement along y, negative downwards
+    double origin_x = 0;    // the position vector from the glyph's horizontal origin
+    double origin_y = 0.88;
+  };
+  [[nodiscard]] VerticalMetrics vertical_metrics(std::uint32_t code) const;
 
  private:
+  static void read_vertical_metrics(const cos::CosDocument& document, const cos::CosDictionary& descendant,
+                                    TextFont& font);
+
   std::map<std::uint32_t, double> widths_;
   double missing_width_ = 0;
   double ascent_ = 0.9;
   double descent_ = -0.25;
   bool two_byte_ = false;
   bool uncertain_codes_ = false;
+  bool vertical_ = false;
+  // CID to (w1y, vx, vy) from W2; DW2 gives the rest, vx half the horizontal width.
+  std::map<std::uint32_t, VerticalMetrics> vertical_metrics_;
+  double default_vertical_origin_ = 0.88;
+  double default_vertical_advance_ = -1.0;
   // No width table: the standard widths answer, every code at `fixed_width_` when set.
   bool standard_widths_ = false;
   double fixed_width_ = 0;

@@ -11,6 +11,7 @@
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/redact/patterns.hpp"
+#include "quirelet/redact/text_elsewhere.hpp"
 #include "quirelet/render/page_box_quad.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
@@ -110,6 +111,26 @@ ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json
   return targets;
 }
 
+// Redaction changes the pages only: where the searched text also stands in the document's
+// information, metadata, bookmarks or attachment names, the result says so and where to go.
+std::optional<std::string> text_elsewhere_warning(std::string_view text,
+                                                  std::span<const redact::TextElsewhere> places) {
+  if (places.empty()) return std::nullopt;
+  std::string where;
+  std::vector<std::string_view> categories;
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    if (k != 0) where += k + 1 == places.size() ? " and " : ", ";
+    where += places[k].place;
+    const std::string_view id = redact::hidden_info_category_id(places[k].category);
+    if (std::ranges::find(categories, id) == categories.end()) categories.push_back(id);
+  }
+  std::string list;
+  for (const std::string_view id : categories) list += (list.empty() ? "" : ", ") + std::string(id);
+  return quote_text(text) + " also occurs in the " + where +
+         ", which redaction does not change: remove it with doc_remove_hidden (categories " + list +
+         ") or sanitize the document";
+}
+
 ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   const auto document = resolve_document(session.engine.sessions, args);
   if (!document) return std::unexpected(document.error());
@@ -159,7 +180,16 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
     if (!found) return std::unexpected(found.error());
     targets = std::move(*found);
   }
-  if (targets.empty()) return std::unexpected(ToolError::failure("nothing matched, so nothing was marked"));
+  std::vector<redact::TextElsewhere> elsewhere;
+  std::optional<std::string> warning;
+  if (const Json* find = find_arg(args, "find"); find != nullptr && find->is_string() && open.document) {
+    elsewhere = redact::find_text_outside_pages(*open.document, find->get<std::string>());
+    warning = text_elsewhere_warning(find->get<std::string>(), elsewhere);
+  }
+  if (targets.empty()) {
+    return std::unexpected(
+        ToolError::failure("nothing matched, so nothing was marked" + (warning ? "; " + *warning : std::string())));
+  }
 
   std::vector<Op> operations;
   std::set<std::size_t> marked_pages;
@@ -192,6 +222,14 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   (*summary)["marked"] = marked;
   (*summary)["pages_marked"] = Json(std::vector<std::size_t>(marked_pages.begin(), marked_pages.end()));
   (*summary)["marks_pending"] = *pending;
+  if (warning) {
+    Json places = Json::array();
+    for (const redact::TextElsewhere& place : elsewhere)
+      places.push_back(Json{{"place", place.place}, {"category", redact::hidden_info_category_id(place.category)}});
+    (*summary)["also_outside_pages"] = std::move(places);
+    if (!summary->contains("warnings")) (*summary)["warnings"] = Json::array();
+    (*summary)["warnings"].push_back(*warning);
+  }
   return ToolOutputs{std::move(*summary)};
 }
 

@@ -2,6 +2,7 @@
 // The control channel's server: a listener on 127.0.0.1 whose thread "Quirelet-control" accepts
 // connections, each served by its own thread "Quirelet-control-conn" that authenticates it with
 // the run's token and hands its calls to the UI thread.
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -17,11 +18,16 @@ struct ControlServerInfo {
   std::uint16_t port = 0;
 };
 
-// Connections served at the same time; a further one is refused and closed.
+// Authenticated connections served at the same time; a further one is refused and closed. As
+// many more may be waiting to authenticate.
 inline constexpr int kMaxConnections = 16;
+// How long a connection may take to authenticate before it is closed, so that connections that
+// never do cannot keep the token holder out.
+inline constexpr std::chrono::seconds kAuthenticationLimit{5};
 
 // Starts the listener and its thread, which run until the process ends.
-[[nodiscard]] std::expected<ControlServerInfo, std::string> start_control_server(std::shared_ptr<ControlCalls> calls);
+[[nodiscard]] std::expected<ControlServerInfo, std::string> start_control_server(
+    std::shared_ptr<ControlCalls> calls, std::chrono::seconds authentication_limit = kAuthenticationLimit);
 
 // {"pid", "port", "token"} written atomically, readable by the owner only.
 [[nodiscard]] std::expected<void, std::string> write_control_file(const std::filesystem::path& file,

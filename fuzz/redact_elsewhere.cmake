@@ -1,0 +1,1 @@
+quirelet_fuzz_target(redact_elsewhere LINKS quirelet_redact quirelet_cos)

@@ -1,0 +1,108 @@
+// The control channel's server on real loopback sockets: connections that never authenticate
+// are closed after the limit, so they cannot keep the token holder out, while authenticated
+// ones stay and keep their own cap.
+#include "quirelet/ui/control/control_server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "quirelet/platform/loopback_socket.hpp"
+
+namespace quirelet::ui::control {
+namespace {
+
+using platform::LoopbackSocket;
+
+// Every wait on the server is bounded, far past the one-second limit the tests use.
+constexpr std::chrono::seconds kWaitBound{20};
+
+struct Server {
+  ControlServerInfo info;
+};
+
+Server start() {
+  auto started = start_control_server(std::make_shared<ControlCalls>(nullptr), std::chrono::seconds(1));
+  EXPECT_TRUE(started.has_value());
+  return {started.value_or(ControlServerInfo{})};
+}
+
+LoopbackSocket connect(const Server& server) {
+  auto stream = LoopbackSocket::connect(server.info.port);
+  EXPECT_TRUE(stream.has_value());
+  if (stream) {
+    EXPECT_TRUE(stream->set_receive_timeout(kWaitBound).has_value());
+  }
+  return stream ? std::move(*stream) : LoopbackSocket{};
+}
+
+// What the server sends until it has sent one whole line, or closes, or the bound passes.
+std::string read_line(const LoopbackSocket& stream) {
+  std::string text;
+  std::array<char, 512> buffer{};
+  while (text.find('\n') == std::string::npos) {
+    const auto got = stream.receive(buffer);
+    if (!got || *got == 0) break;
+    text.append(buffer.data(), *got);
+  }
+  return text;
+}
+
+std::string auth_line(const Server& server) {
+  return R"({"id":1,"method":"auth","params":{"token":")" + server.info.token + "\"}}\n";
+}
+
+// True when the server closed the connection (a receive ends the stream) within the bound.
+bool closed_by_server(const LoopbackSocket& stream) {
+  std::array<char, 64> buffer{};
+  const auto got = stream.receive(buffer);
+  return got.has_value() && *got == 0;
+}
+
+TEST(ControlServerTest, IdleConnectionsAreClosedSoTheTokenHolderGetsIn) {
+  const Server server = start();
+  std::vector<LoopbackSocket> idle;
+  for (int i = 0; i < kMaxConnections; ++i) idle.push_back(connect(server));
+  for (const LoopbackSocket& stream : idle) EXPECT_TRUE(closed_by_server(stream));
+
+  const LoopbackSocket holder = connect(server);
+  ASSERT_TRUE(holder.send_all(auth_line(server)).has_value());
+  EXPECT_NE(read_line(holder).find(R"("result":{"ok":true})"), std::string::npos);
+}
+
+TEST(ControlServerTest, AConnectionDribblingBytesIsClosedByTheSameLimit) {
+  const Server server = start();
+  const LoopbackSocket stream = connect(server);
+  // Part of a line, never finished: the limit counts from the connection, not the last byte.
+  ASSERT_TRUE(stream.send_all(R"({"id":1,"met)").has_value());
+  EXPECT_TRUE(closed_by_server(stream));
+}
+
+TEST(ControlServerTest, AuthenticatedConnectionsStayAndKeepTheirCap) {
+  const Server server = start();
+  std::vector<LoopbackSocket> served;
+  const auto authenticate = [&] {
+    served.push_back(connect(server));
+    ASSERT_TRUE(served.back().send_all(auth_line(server)).has_value());
+    ASSERT_NE(read_line(served.back()).find(R"("ok":true)"), std::string::npos) << served.size();
+  };
+  for (int i = 1; i < kMaxConnections; ++i) authenticate();
+  // A connection opened after them is closed once the limit has passed, so by then every
+  // authenticated one is older than the limit, and each is still answered (a line that is no
+  // request needs no window).
+  const LoopbackSocket clock = connect(server);
+  ASSERT_TRUE(closed_by_server(clock));
+  for (const LoopbackSocket& stream : served) {
+    ASSERT_TRUE(stream.send_all("x\n").has_value());
+    EXPECT_NE(read_line(stream).find("parse error"), std::string::npos);
+  }
+  authenticate();
+  const LoopbackSocket refused = connect(server);
+  ASSERT_TRUE(refused.send_all(auth_line(server)).has_value());
+  EXPECT_NE(read_line(refused).find("too many control connections (16)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quirelet::ui::control
