@@ -93,6 +93,23 @@ double floor_y_scale(double y_scale) {
   return y_scale >= 0.000001 ? y_scale : 0.000001;
 }
 
+// How far right of the paragraph's left edge its first line starts, along the text: a first-line
+// indent, or a paragraph that begins part-way along its first line. Measured in the first line's
+// text space, where the new lines are placed; 0 when that space cannot be inverted.
+double first_line_indent(const std::vector<const TextLine*>& lines) {
+  const TextLine& first = *lines.front();
+  const auto inverse = content::invert(Matrix::concat(first.text_matrix, first.ctm));
+  if (!inverse) return 0;
+  const auto along = [&](const TextLine& line) {
+    return inverse->a * line.start_x + inverse->c * line.baseline_y + inverse->e;
+  };
+  const double start = along(first);
+  double left = start;
+  for (const TextLine* line : lines) left = std::min(left, along(*line));
+  const double indent = start - left;
+  return std::isfinite(indent) && indent > 0 ? indent : 0;
+}
+
 }  // namespace
 
 Operations text_state_operations(const OperationSpan& span) {
@@ -195,8 +212,26 @@ std::expected<std::optional<std::string>, EditError> edit_paragraph(cos::CosDocu
   const double leading = paragraph_leading(changes.line_spacing, state.font_size, own_lines.size(), first.span.leading,
                                            first.span.font_size, first.baseline_y, second_baseline, y_scale);
   const bool justify = changes.align == ParagraphAlign::Justify && !(chosen->reused && page_font->composite);
+  // The new lines stand in the paragraph's box: later lines start at its left edge, not under
+  // the first line's start, and the first keeps its indent.
+  const double indent = first_line_indent(own_lines) * y_scale;
+  const std::vector<std::string> wrapped = wrap_paragraph_words(text, wrap, measure, indent);
+  if (!changes.width) {
+    // Lines past the box's height would run over what follows it or off the page. The paragraph's
+    // own words laid out the same way set the floor, so width estimates never refuse a re-flow.
+    const double own_leading =
+        paragraph_leading(std::nullopt, first.span.font_size, own_lines.size(), first.span.leading,
+                          first.span.font_size, first.baseline_y, second_baseline, y_scale);
+    const std::size_t room =
+        std::max(paragraph_line_capacity(own_lines.size(), own_leading, leading),
+                 wrap_paragraph_words(normalise_paragraph_text(paragraph.text), wrap, measure, indent).size());
+    if (wrapped.size() > room)
+      return std::unexpected(EditError::message("the new text needs " + std::to_string(wrapped.size()) +
+                                                " lines but the paragraph's box holds " + std::to_string(room) +
+                                                ": shorten the text, make it smaller or give the paragraph a width"));
+  }
   const std::vector<LaidOutLine> laid =
-      place_paragraph_lines(wrap_paragraph_words(text, wrap, measure), wrap, changes.align, justify, leading, measure);
+      place_paragraph_lines(wrapped, wrap, changes.align, justify, leading, measure, indent);
 
   Operations block{ContentOperation::make("q", {})};
   if (dx != 0 || dy != 0) {

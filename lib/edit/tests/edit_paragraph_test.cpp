@@ -53,15 +53,18 @@ TEST(EditParagraphTest, ReflowKeepsFontSizeAndWidthAndLeavesOtherText) {
     std::string_view name;
     std::string_view text;
     std::size_t lines;
+    bool own_width_given;  // more lines than the box holds need the width asked for
   };
-  for (const Case& c : {Case{"longer", kLonger, 6}, Case{"shorter", "A short one", 1},
-                        Case{"same", "The quick brown fox jumps over the lazy dog by the river", 3}}) {
+  for (const Case& c : {Case{"longer", kLonger, 6, true}, Case{"shorter", "A short one", 1, false},
+                        Case{"same", "The quick brown fox jumps over the lazy dog by the river", 3, false}}) {
     SCOPED_TRACE(c.name);
     cos::CosDocument document = three_line_page();
     const auto before = list_page_paragraphs(document, 0);
     ASSERT_TRUE(before.has_value());
     const Box box = before->front().bbox;
-    const auto result = edit_paragraph(document, 0, 0, std::string(c.text), {});
+    ParagraphChanges changes;
+    if (c.own_width_given) changes.width = box[2] - box[0];
+    const auto result = edit_paragraph(document, 0, 0, std::string(c.text), changes);
     ASSERT_TRUE(result.has_value()) << result.error().describe();
     EXPECT_EQ(*result, std::nullopt) << "the paragraph's own font shows the text";
     const std::string content = one_stream(document);
@@ -254,6 +257,30 @@ TEST(EditParagraphTest, RefusalsNameTheProblem) {
     EXPECT_EQ(result.error().describe(), c.message);
     EXPECT_EQ(one_stream(document), before);
   }
+}
+
+TEST(EditParagraphTest, TextTallerThanTheBoxIsRefused) {
+  cos::CosDocument document = three_line_page();
+  const std::string before = one_stream(document);
+  const auto refused = edit_paragraph(document, 0, 0, std::string(kLonger), {});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().describe(),
+            "the new text needs 6 lines but the paragraph's box holds 3: shorten the text, make it smaller or give the "
+            "paragraph a width");
+  EXPECT_EQ(one_stream(document), before);
+
+  // A one-line paragraph holds one line, as wide as the page allows.
+  cos::CosDocument heading = test::load_page({"BT /F1 12 Tf 72 700 Td (A heading) Tj ET"});
+  EXPECT_FALSE(edit_paragraph(heading, 0, 0, std::string(kLonger) + " " + std::string(kLonger), {}).has_value());
+  EXPECT_TRUE(edit_paragraph(heading, 0, 0, std::string("A longer heading that still fits"), {}).has_value());
+
+  // Its own words never count as too many, however the widths are estimated: the same text in
+  // a wider substitute font needs more lines than the box and is still laid out.
+  cos::CosDocument own = three_line_page();
+  ParagraphChanges courier;
+  courier.font = FontChoice{fonts::FontFamilyClass::Monospace, false, false};
+  ASSERT_TRUE(edit_paragraph(own, 0, 0, std::nullopt, courier).has_value());
+  EXPECT_GT(lines_of(own).size(), 4u);
 }
 
 TEST(EditParagraphTest, DoubledTextAndBlankTextGoWithTheParagraph) {
