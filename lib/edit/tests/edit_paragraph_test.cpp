@@ -1,6 +1,7 @@
 // Editing one paragraph of a page: the text laid out again at the paragraph's width, in its own
 // font or a substitute, aligned as asked, with the rest of the page content left as it was.
 #include "quirelet/edit/edit_paragraph.hpp"
+#include "quirelet/edit/paragraph_fit.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,18 +54,15 @@ TEST(EditParagraphTest, ReflowKeepsFontSizeAndWidthAndLeavesOtherText) {
     std::string_view name;
     std::string_view text;
     std::size_t lines;
-    bool own_width_given;  // more lines than the box holds need the width asked for
   };
-  for (const Case& c : {Case{"longer", kLonger, 6, true}, Case{"shorter", "A short one", 1, false},
-                        Case{"same", "The quick brown fox jumps over the lazy dog by the river", 3, false}}) {
+  for (const Case& c : {Case{"longer", kLonger, 6}, Case{"shorter", "A short one", 1},
+                        Case{"same", "The quick brown fox jumps over the lazy dog by the river", 3}}) {
     SCOPED_TRACE(c.name);
     cos::CosDocument document = three_line_page();
     const auto before = list_page_paragraphs(document, 0);
     ASSERT_TRUE(before.has_value());
     const Box box = before->front().bbox;
-    ParagraphChanges changes;
-    if (c.own_width_given) changes.width = box[2] - box[0];
-    const auto result = edit_paragraph(document, 0, 0, std::string(c.text), changes);
+    const auto result = edit_paragraph(document, 0, 0, std::string(c.text), {});
     ASSERT_TRUE(result.has_value()) << result.error().describe();
     EXPECT_EQ(*result, std::nullopt) << "the paragraph's own font shows the text";
     const std::string content = one_stream(document);
@@ -259,28 +257,61 @@ TEST(EditParagraphTest, RefusalsNameTheProblem) {
   }
 }
 
-TEST(EditParagraphTest, TextTallerThanTheBoxIsRefused) {
-  cos::CosDocument document = three_line_page();
-  const std::string before = one_stream(document);
-  const auto refused = edit_paragraph(document, 0, 0, std::string(kLonger), {});
-  ASSERT_FALSE(refused.has_value());
-  EXPECT_EQ(refused.error().describe(),
-            "the new text needs 6 lines but the paragraph's box holds 3: shorten the text, make it smaller or give the "
-            "paragraph a width");
-  EXPECT_EQ(one_stream(document), before);
-
-  // A one-line paragraph holds one line, as wide as the page allows.
-  cos::CosDocument heading = test::load_page({"BT /F1 12 Tf 72 700 Td (A heading) Tj ET"});
-  EXPECT_FALSE(edit_paragraph(heading, 0, 0, std::string(kLonger) + " " + std::string(kLonger), {}).has_value());
-  EXPECT_TRUE(edit_paragraph(heading, 0, 0, std::string("A longer heading that still fits"), {}).has_value());
-
-  // Its own words never count as too many, however the widths are estimated: the same text in
-  // a wider substitute font needs more lines than the box and is still laid out.
-  cos::CosDocument own = three_line_page();
+TEST(EditParagraphTest, TextTallerThanItsBoxIsReportedAndTextOffThePageRefused) {
+  struct Case {
+    std::string_view name;
+    std::string content;
+    std::optional<std::string> text;
+    ParagraphChanges changes;
+    std::size_t lines, room;
+  };
   ParagraphChanges courier;
   courier.font = FontChoice{fonts::FontFamilyClass::Monospace, false, false};
-  ASSERT_TRUE(edit_paragraph(own, 0, 0, std::nullopt, courier).has_value());
-  EXPECT_GT(lines_of(own).size(), 4u);
+  const std::string heading = "BT /F1 12 Tf 72 700 Td (A heading) Tj ET";
+  const Case cases[] = {
+      {"longer", std::string(kThreeLines), std::string(kLonger), {}, 6, 3},
+      {"fits", std::string(kThreeLines), std::string("The quick brown fox"), {}, 1, 3},
+      {"one-line paragraph holds one line, as wide as the page allows",
+       heading,
+       std::string("A longer heading that still fits on its line"),
+       {},
+       1,
+       1},
+      {"one-line paragraph given more", heading, std::string(kLonger) + " " + std::string(kLonger), {}, 3, 1},
+      // Its own words never count as too many, however the widths are estimated: the same text in
+      // a wider substitute font takes more lines than the box and still fits.
+      {"own words in a wider font", std::string(kThreeLines), std::nullopt, courier, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cos::CosDocument document = test::load_page({c.content});
+    const std::string before = one_stream(document);
+    const auto fit = paragraph_fit(document, 0, 0, c.text, c.changes);
+    ASSERT_TRUE(fit.has_value()) << fit.error().describe();
+    EXPECT_EQ(one_stream(document), before) << "measuring changes nothing";
+    EXPECT_EQ(fit->lines, c.lines);
+    EXPECT_EQ(fit->room, c.room);
+    const auto warning = paragraph_overflow_warning(*fit);
+    EXPECT_EQ(warning.has_value(), c.lines > c.room);
+    ASSERT_TRUE(edit_paragraph(document, 0, 0, c.text, c.changes).has_value());
+    EXPECT_EQ(lines_of(document).size() - (c.content == heading ? 0 : 1), c.lines);
+  }
+  EXPECT_EQ(paragraph_overflow_warning({6, 3}),
+            "the new text needs 6 lines but the paragraph's box holds 3: it runs on below the box, over whatever "
+            "stands there");
+
+  // Near the foot of the page the same text would start lines below its edge: refused.
+  cos::CosDocument low = test::load_page({"BT /F1 12 Tf 14 TL 72 60 Td (The quick brown fox) Tj T* (jumps) Tj ET"});
+  const std::string before = one_stream(low);
+  const auto refused = edit_paragraph(low, 0, 0, std::string(kLonger), {});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().describe(),
+            "the new text needs 6 lines and runs off the page: shorten the text, make it smaller or give the "
+            "paragraph a width");
+  EXPECT_EQ(one_stream(low), before);
+  ParagraphChanges wide;
+  wide.width = 460;
+  EXPECT_TRUE(edit_paragraph(low, 0, 0, std::string(kLonger), wide).has_value()) << "a width that fits is taken";
 }
 
 TEST(EditParagraphTest, DoubledTextAndBlankTextGoWithTheParagraph) {
