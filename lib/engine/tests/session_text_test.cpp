@@ -20,16 +20,21 @@ namespace {
 
 using Op = EditOperation;
 
-std::string two_lines() {
+// One US Letter page drawing `content`, with Helvetica as /F1.
+std::string one_page(const std::string& content) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add(
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
       "/Resources << /Font << /F1 5 0 R >> >> >>");
-  pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (First line) Tj ET\nBT /F1 12 Tf 72 680 Td (Second line) Tj ET\n");
+  pdf.add_stream("", content);
   pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   return pdf.build("/Root 1 0 R");
+}
+
+std::string two_lines() {
+  return one_page("BT /F1 12 Tf 72 700 Td (First line) Tj ET\nBT /F1 12 Tf 72 680 Td (Second line) Tj ET\n");
 }
 
 // Justified Helvetica 12 on 14-point baselines in the box x 72-540: the first line starts at
@@ -74,18 +79,6 @@ constexpr std::string_view kParagraph =
     "Paragraphs that begin part way along their first line are common in reports and letters where a "
     "heading or a run-in title stands at the left of the first line and the text continues after it on "
     "the following lines";
-
-std::string one_page(const std::string& content) {
-  testing::PdfBuilder pdf;
-  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
-  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-  pdf.add(
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
-      "/Resources << /Font << /F1 5 0 R >> >> >>");
-  pdf.add_stream("", content);
-  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  return pdf.build("/Root 1 0 R");
-}
 
 struct Word {
   std::string text;
