@@ -102,7 +102,7 @@ TEST_F(FormTools, FieldsOutsideTheFieldListAreListedFilledAndFlattened) {
   for (const Json& field : listing.at("fields")) {
     EXPECT_EQ(field.at("listed"), false) << field;
     EXPECT_EQ(field.at("page"), 1) << field;
-    EXPECT_EQ(field.at("note"), "not in the form's /Fields: found through the widgets of page 1");
+    EXPECT_EQ(field.at("note"), "not in the form's /Fields: found through its widget on the page");
   }
   const Json filled =
       call(session, "form_fill", doc + R"(, "values": {"Name": "Bob", "List Box6": "Toyota", "Agree": true}})");

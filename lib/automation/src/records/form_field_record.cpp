@@ -226,8 +226,7 @@ Json describe_form_field(const engine::DocumentSession& document, const forms::F
   // Viewers that go by the form's field list do not offer such a field, so the caller is told.
   if (!field.listed) {
     record["listed"] = false;
-    record["note"] = "not in the form's /Fields: found through the widgets of page " +
-                     (first != nullptr && first->page ? std::to_string(*first->page + 1) : std::string("?"));
+    record["note"] = "not in the form's /Fields: found through its widget on the page";
   }
   return record;
 }
