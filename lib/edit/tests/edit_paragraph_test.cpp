@@ -1,13 +1,13 @@
 // Editing one paragraph of a page: the text laid out again at the paragraph's width, in its own
 // font or a substitute, aligned as asked, with the rest of the page content left as it was.
 #include "quirelet/edit/edit_paragraph.hpp"
-#include "quirelet/edit/paragraph_fit.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "quirelet/edit/paragraph_fit.hpp"
 #include "quirelet/edit/replace_text.hpp"
 #include "quirelet/edit/text_lines.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
