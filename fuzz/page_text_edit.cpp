@@ -1,9 +1,9 @@
 // Page text analysis and text replacement on arbitrary files. The bytes are loaded as a PDF; the
 // lines and paragraphs of its first pages are analysed, every line's font is asked to encode the
 // file's first bytes, the first line of the first page is replaced by them (which may reach
-// the standard substitute or the Japanese fallback font), and the first paragraph is rewritten
-// with them under formatting taken from the next bytes. Nothing may crash, hang or run away with
-// memory.
+// the standard substitute or the Japanese fallback font), and the first paragraph is measured
+// against its box and rewritten with them under formatting taken from the next bytes. Nothing may crash, hang or run
+// away with memory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/edit/edit_paragraph.hpp"
+#include "quirelet/edit/paragraph_fit.hpp"
 #include "quirelet/edit/replace_text.hpp"
 #include "quirelet/edit/text_fallback.hpp"
 #include "quirelet/edit/text_lines.hpp"
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     changes.font = edit::FontChoice{static_cast<fonts::FontFamilyClass>(byte_at(14) % 3), true, false};
   if (byte_at(13) & 32) changes.line_spacing = static_cast<double>(byte_at(15)) / 16;
   if (byte_at(13) & 64) changes.horizontal_scale = static_cast<double>(byte_at(14)) * 2;
+  if (const auto fit = edit::paragraph_fit(doc, 0, 0, head, changes)) (void)edit::paragraph_overflow_warning(*fit);
   (void)edit::edit_paragraph(doc, 0, 0, head, changes);
   (void)edit::list_page_paragraphs(doc, 0);
   return 0;

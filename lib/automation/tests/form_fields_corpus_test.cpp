@@ -24,10 +24,11 @@ std::optional<std::string> qpdf_text(const Json& value) {
 struct QpdfField {
   bool text = false;
   Json value;
+  bool reachable = true;
 };
 
 // qpdf also lists widgets that only a page lists, warning that /AcroForm does not reach them;
-// they are not fields of the form.
+// form_fields lists those as fields that are not listed.
 std::set<std::string> unreachable_widgets(const std::filesystem::path& file) {
   const auto run =
       quirelet::testing::run_program({"/usr/bin/qpdf", "--json", "--json-key=acroform", file.string()}, true);
@@ -52,8 +53,14 @@ std::optional<std::map<std::string, QpdfField>> qpdf_fields(const std::filesyste
   const std::set<std::string> unreachable = unreachable_widgets(file);
   std::map<std::string, QpdfField> fields;
   for (const Json& field : json->at("acroform").value("fields", Json::array())) {
-    if (unreachable.contains(field.value("object", ""))) continue;
-    fields[field.at("fullname").get<std::string>()] = {field.value("istext", false), field.at("value")};
+    const bool reachable = !unreachable.contains(field.value("object", ""));
+    QpdfField entry{field.value("istext", false), field.at("value"), reachable};
+    // A name /AcroForm reaches stays the form's, whatever widgets outside it share it.
+    if (reachable) {
+      fields[field.at("fullname").get<std::string>()] = std::move(entry);
+    } else {
+      fields.try_emplace(field.at("fullname").get<std::string>(), std::move(entry));
+    }
   }
   return fields;
 }
@@ -93,6 +100,9 @@ TEST(FormFieldsCorpus, NamesAndTextValuesAgreeWithQpdf) {
       const auto found = theirs->find(name);
       if (field.at("page").is_null()) continue;
       EXPECT_NE(found, theirs->end()) << name;
+      if (found != theirs->end()) {
+        EXPECT_EQ(field.value("listed", true), found->second.reachable) << name;
+      }
       if (found == theirs->end() || !found->second.text) continue;
       // The field model holds an empty text as no value.
       const auto value = qpdf_text(found->second.value);
@@ -100,7 +110,11 @@ TEST(FormFieldsCorpus, NamesAndTextValuesAgreeWithQpdf) {
         EXPECT_EQ(field.at("value"), value->empty() ? Json(nullptr) : Json(*value)) << name;
       }
     }
-    for (const auto& [name, field] : *theirs) EXPECT_TRUE(ours.contains(name)) << name;
+    for (const auto& [name, field] : *theirs) {
+      if (field.reachable) {
+        EXPECT_TRUE(ours.contains(name)) << name;
+      }
+    }
     ++compared;
   }
   EXPECT_GT(compared, 0);

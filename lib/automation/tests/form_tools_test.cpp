@@ -1,10 +1,15 @@
 // Listing, filling and resetting form fields through the tool dispatcher, on a small form.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "fixtures.hpp"
 #include "quirelet/automation/dispatcher.hpp"
+#include "quirelet/cos/writer.hpp"
+#include "quirelet/testing/qpdf.hpp"
 
 namespace quirelet::automation {
 namespace {
@@ -16,8 +21,8 @@ Json call(ToolSession& session, std::string_view tool, std::string_view args) {
   return std::get<Json>(result->front());
 }
 
-Json field_named(ToolSession& session, std::string_view name) {
-  const Json listing = call(session, "form_fields", R"({"doc": 1})");
+Json field_named(ToolSession& session, std::string_view name, int doc = 1) {
+  const Json listing = call(session, "form_fields", R"({"doc": )" + std::to_string(doc) + "}");
   for (const Json& field : listing.at("fields")) {
     if (field.at("name") == name) return field;
   }
@@ -58,6 +63,71 @@ TEST_F(FormTools, ListsEveryFieldWithItsRecord) {
   const Json loose = field_named(session, "Loose");
   EXPECT_EQ(loose.at("page"), nullptr);
   EXPECT_EQ(loose.at("rect"), nullptr);
+}
+
+// A form whose /Fields is empty while its page carries three widgets: a text field, a one-row list
+// box (Honda, Ford, Toyota) and a check box.
+std::string unlisted_widgets() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [4 0 R 5 0 R 6 0 R] /Resources << >> >>");
+  pdf.add("<< /FT /Tx /T (Name) /Type /Annot /Subtype /Widget /Rect [100 700 300 720] /P 3 0 R >>");
+  pdf.add(
+      "<< /FT /Ch /T (List Box6) /Opt [(Honda) (Ford) (Toyota)] /DA (/Helv 12 Tf 0 g) /Type /Annot "
+      "/Subtype /Widget /Rect [100 650 200 668] /P 3 0 R >>");
+  pdf.add(
+      "<< /FT /Btn /T (Agree) /V /Off /AS /Off /Type /Annot /Subtype /Widget /Rect [100 600 120 620] /P 3 0 R "
+      "/AP << /N << /Yes 7 0 R /Off 7 0 R >> >> >>");
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "");
+  return pdf.build("/Root 1 0 R");
+}
+
+std::string page_text_after(const std::vector<std::uint8_t>& pdf, const std::string& tool) {
+  const auto path = std::filesystem::temp_directory_path() / ("form-tools-" + std::to_string(::getpid()) + ".pdf");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(pdf.data()), static_cast<std::streamsize>(pdf.size()));
+  const auto run = tool == "mutool"
+                       ? testing::run_program({"/usr/bin/mutool", "draw", "-q", "-F", "txt", path.string()})
+                       : testing::run_program({"/usr/bin/pdftotext", path.string(), "-"});
+  std::filesystem::remove(path);
+  return run.output;
+}
+
+TEST_F(FormTools, FieldsOutsideTheFieldListAreListedFilledAndFlattened) {
+  const std::uint64_t id = fixtures::open_in(session, unlisted_widgets(), "unlisted.pdf");
+  const std::string doc = R"({"doc": 2)";
+  const Json listing = call(session, "form_fields", doc + "}");
+  ASSERT_EQ(listing.at("count"), 3) << listing;
+  for (const Json& field : listing.at("fields")) {
+    EXPECT_EQ(field.at("listed"), false) << field;
+    EXPECT_EQ(field.at("page"), 1) << field;
+    EXPECT_EQ(field.at("note"), "not in the form's /Fields: found through its widget on the page");
+  }
+  const Json filled =
+      call(session, "form_fill", doc + R"(, "values": {"Name": "Bob", "List Box6": "Toyota", "Agree": true}})");
+  ASSERT_TRUE(filled.is_object()) << filled;
+  EXPECT_EQ(field_named(session, "List Box6", 2).at("value"), "Toyota");
+  EXPECT_EQ(field_named(session, "Name", 2).at("value"), "Bob");
+  EXPECT_EQ(field_named(session, "Agree", 2).at("value"), true);
+
+  // The filled file is sound and keeps the form's list as it was: the values live in the fields.
+  const auto saved = cos::save(*session.engine.find(id)->document, cos::SaveOptions{});
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(testing::run_qpdf("--check", *saved, testing::QpdfOutput::None).exit_code, 0);
+  EXPECT_NE(testing::text_of(*saved).find("/Fields []"), std::string::npos);
+  // The one-row list shows the chosen option, and flattening bakes that one into the page.
+  ASSERT_TRUE(call(session, "doc_flatten", doc + R"(, "comments": false})").is_object());
+  const auto flat = cos::save(*session.engine.find(id)->document, cos::SaveOptions{});
+  ASSERT_TRUE(flat.has_value());
+  for (const std::string tool : {"mutool", "pdftotext"}) {
+    SCOPED_TRACE(tool);
+    const std::string text = page_text_after(*flat, tool);
+    EXPECT_NE(text.find("Toyota"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Honda"), std::string::npos) << text;
+    EXPECT_NE(text.find("Bob"), std::string::npos) << text;
+  }
+  EXPECT_EQ(call(session, "form_fields", doc + "}").at("count"), 0);
 }
 
 TEST_F(FormTools, DocumentWithoutFormListsNothing) {

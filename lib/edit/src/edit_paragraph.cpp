@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "object_store.hpp"
+#include "quirelet/edit/paragraph_fit.hpp"
 #include "quirelet/edit/replace_text.hpp"
 #include "quirelet/edit/text_lines.hpp"
 #include "quirelet/pagetree/page_geometry.hpp"
@@ -93,6 +94,36 @@ double floor_y_scale(double y_scale) {
   return y_scale >= 0.000001 ? y_scale : 0.000001;
 }
 
+// How far right of the paragraph's left edge its first line starts, along the text: a first-line
+// indent, or a paragraph that begins part-way along its first line. Measured in the first line's
+// text space, where the new lines are placed; 0 when that space cannot be inverted.
+double first_line_indent(const std::vector<const TextLine*>& lines) {
+  const TextLine& first = *lines.front();
+  const auto inverse = content::invert(Matrix::concat(first.text_matrix, first.ctm));
+  if (!inverse) return 0;
+  const auto along = [&](const TextLine& line) {
+    return inverse->a * line.start_x + inverse->c * line.baseline_y + inverse->e;
+  };
+  const double start = along(first);
+  double left = start;
+  for (const TextLine* line : lines) left = std::min(left, along(*line));
+  const double indent = start - left;
+  return std::isfinite(indent) && indent > 0 ? indent : 0;
+}
+
+bool inside(const content::Rect& box, double x, double y, double tolerance) {
+  return x >= box.x0 - tolerance && x <= box.x1 + tolerance && y >= box.y0 - tolerance && y <= box.y1 + tolerance;
+}
+
+// Whether the paragraph starts on the page but its last line, `back` left of the first line's
+// start and `drop` below it (text space), would start off it once moved by (dx, dy).
+bool last_line_off_page(const TextLine& first, double back, double drop, double dx, double dy,
+                        const content::Rect& visible) {
+  if (!inside(visible, first.start_x + dx, first.baseline_y + dy, 0)) return false;
+  const Matrix m = Matrix::concat(first.text_matrix, first.ctm);
+  return !inside(visible, m.a * -back + m.c * -drop + m.e + dx, m.b * -back + m.d * -drop + m.f + dy, 0.5);
+}
+
 }  // namespace
 
 Operations text_state_operations(const OperationSpan& span) {
@@ -137,11 +168,13 @@ std::vector<std::vector<std::uint8_t>> paragraph_line_edits(const JoinedLines& j
   return apply_line_edits(joined, std::move(edits));
 }
 
-std::expected<std::optional<std::string>, EditError> edit_paragraph(cos::CosDocument& document,
-                                                                    std::uint64_t page_index,
-                                                                    std::uint64_t paragraph_index,
-                                                                    const std::optional<std::string>& new_text,
-                                                                    const ParagraphChanges& changes) {
+namespace {
+
+// The edit, measuring into `fit` when it is given. Text taller than the box runs on below it;
+// text whose last line would start off the page is refused, as those words would be lost.
+std::expected<std::optional<std::string>, EditError> rewrite_paragraph(
+    cos::CosDocument& document, std::uint64_t page_index, std::uint64_t paragraph_index,
+    const std::optional<std::string>& new_text, const ParagraphChanges& changes, ParagraphFit* fit) {
   const auto lines = analyze_page_lines(document, page_index);
   if (!lines) return std::unexpected(lines.error());
   const std::vector<TextParagraph> paragraphs = group_lines_into_paragraphs(*lines);
@@ -189,14 +222,34 @@ std::expected<std::optional<std::string>, EditError> edit_paragraph(cos::CosDocu
                             chosen->family,
                             chosen->bold,
                             y_scale};
-  const double wrap = paragraph_wrap_width(changes.width, state.font_size, y_scale, paragraph.bbox, own_lines.size(),
-                                           dx, pagetree::page_visible_box(document, read->page.dict));
+  const content::Rect visible = pagetree::page_visible_box(document, read->page.dict);
+  const double wrap =
+      paragraph_wrap_width(changes.width, state.font_size, y_scale, paragraph.bbox, own_lines.size(), dx, visible);
   const double second_baseline = own_lines.size() > 1 ? own_lines[1]->baseline_y : first.baseline_y;
   const double leading = paragraph_leading(changes.line_spacing, state.font_size, own_lines.size(), first.span.leading,
                                            first.span.font_size, first.baseline_y, second_baseline, y_scale);
   const bool justify = changes.align == ParagraphAlign::Justify && !(chosen->reused && page_font->composite);
+  // The new lines stand in the paragraph's box: later lines start at its left edge, not under
+  // the first line's start, and the first keeps its indent.
+  const double indent = first_line_indent(own_lines) * y_scale;
+  const std::vector<std::string> wrapped = wrap_paragraph_words(text, wrap, measure, indent);
+  if (fit != nullptr) {
+    // The paragraph's own words laid out the same way set the floor, so width estimates never
+    // count a plain re-flow as too tall.
+    const double own_leading =
+        paragraph_leading(std::nullopt, first.span.font_size, own_lines.size(), first.span.leading,
+                          first.span.font_size, first.baseline_y, second_baseline, y_scale);
+    fit->lines = wrapped.size();
+    fit->room = std::max(paragraph_line_capacity(own_lines.size(), own_leading, leading),
+                         wrap_paragraph_words(normalise_paragraph_text(paragraph.text), wrap, measure, indent).size());
+  }
+  // Lines that would start past the page's edge are words nobody sees.
+  if (last_line_off_page(first, indent / y_scale, static_cast<double>(wrapped.size() - 1) * leading, dx, dy, visible))
+    return std::unexpected(EditError::message("the new text needs " + std::to_string(wrapped.size()) +
+                                              " lines and runs off the page: shorten the text, make it smaller or "
+                                              "give the paragraph a width"));
   const std::vector<LaidOutLine> laid =
-      place_paragraph_lines(wrap_paragraph_words(text, wrap, measure), wrap, changes.align, justify, leading, measure);
+      place_paragraph_lines(wrapped, wrap, changes.align, justify, leading, measure, indent);
 
   Operations block{ContentOperation::make("q", {})};
   if (dx != 0 || dy != 0) {
@@ -276,6 +329,34 @@ std::expected<std::optional<std::string>, EditError> edit_paragraph(cos::CosDocu
   });
   if (!rewritten) return std::unexpected(rewritten.error());
   return chosen->result;
+}
+
+}  // namespace
+
+std::expected<std::optional<std::string>, EditError> edit_paragraph(cos::CosDocument& document,
+                                                                    std::uint64_t page_index,
+                                                                    std::uint64_t paragraph_index,
+                                                                    const std::optional<std::string>& new_text,
+                                                                    const ParagraphChanges& changes) {
+  return rewrite_paragraph(document, page_index, paragraph_index, new_text, changes, nullptr);
+}
+
+std::expected<ParagraphFit, EditError> paragraph_fit(const cos::CosDocument& document, std::uint64_t page_index,
+                                                     std::uint64_t paragraph_index,
+                                                     const std::optional<std::string>& new_text,
+                                                     const ParagraphChanges& changes) {
+  // The edit itself on a scratch copy: the same font choice and layout, nothing kept.
+  cos::CosDocument scratch = document.clone();
+  ParagraphFit fit;
+  const auto rewritten = rewrite_paragraph(scratch, page_index, paragraph_index, new_text, changes, &fit);
+  if (!rewritten) return std::unexpected(rewritten.error());
+  return fit;
+}
+
+std::optional<std::string> paragraph_overflow_warning(const ParagraphFit& fit) {
+  if (fit.lines <= fit.room) return std::nullopt;
+  return "the new text needs " + std::to_string(fit.lines) + " lines but the paragraph's box holds " +
+         std::to_string(fit.room) + ": it runs on below the box, over whatever stands there";
 }
 
 }  // namespace quirelet::edit

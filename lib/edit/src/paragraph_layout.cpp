@@ -95,7 +95,8 @@ double paragraph_wrap_width(std::optional<double> width, double font_size, doubl
   return larger(own, (visible_box.x1 - 36) - (bbox[0] + dx));
 }
 
-std::vector<std::string> wrap_paragraph_words(std::string_view text, double wrap_width, const LineMeasure& measure) {
+std::vector<std::string> wrap_paragraph_words(std::string_view text, double wrap_width, const LineMeasure& measure,
+                                              double first_indent) {
   std::vector<std::string> lines;
   std::string current;
   const std::string words_text = normalise_paragraph_text(text);
@@ -109,7 +110,8 @@ std::vector<std::string> wrap_paragraph_words(std::string_view text, double wrap
       continue;
     }
     std::string candidate = current + ' ' + std::string(word);
-    if (measure_paragraph_line(measure, candidate) <= wrap_width + 0.5) {
+    const double room = lines.empty() ? wrap_width - first_indent : wrap_width;
+    if (measure_paragraph_line(measure, candidate) <= room + 0.5) {
       current = std::move(candidate);
     } else {
       lines.push_back(std::move(current));
@@ -130,18 +132,22 @@ double paragraph_leading(std::optional<double> line_spacing, double font_size, s
 
 std::vector<LaidOutLine> place_paragraph_lines(const std::vector<std::string>& lines, double wrap_width,
                                                ParagraphAlign align, bool justify_allowed, double leading,
-                                               const LineMeasure& measure) {
+                                               const LineMeasure& measure, double first_indent) {
   std::vector<LaidOutLine> placed;
   placed.reserve(lines.size());
+  const bool indented = align != ParagraphAlign::Right && align != ParagraphAlign::Center;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const double w = measure_paragraph_line(measure, lines[i]);
-    const double slack = std::max(0.0, wrap_width - w) / measure.y_scale;
-    LaidOutLine line{lines[i], 0, 0, 0, 0, 0};
-    if (align == ParagraphAlign::Right) line.offset = slack;
-    if (align == ParagraphAlign::Center) line.offset = slack * 0.5;
+    const bool keeps_indent = i == 0 && indented;
+    const double room = keeps_indent ? wrap_width - first_indent : wrap_width;
+    const double slack = std::max(0.0, room - w) / measure.y_scale;
+    const double left = keeps_indent ? 0 : -first_indent / measure.y_scale;
+    LaidOutLine line{lines[i], left, 0, 0, 0, 0};
+    if (align == ParagraphAlign::Right) line.offset += slack;
+    if (align == ParagraphAlign::Center) line.offset += slack * 0.5;
     const auto spaces = static_cast<double>(std::ranges::count(lines[i], ' '));
     if (justify_allowed && i + 1 < lines.size() && spaces > 0)
-      line.word_spacing = std::max(0.0, wrap_width - w) / measure.y_scale / measure.horizontal_scale / spaces;
+      line.word_spacing = std::max(0.0, room - w) / measure.y_scale / measure.horizontal_scale / spaces;
     line.underline_y = -0.12 * measure.font_size - static_cast<double>(i) * leading;
     line.underline_x0 = line.offset;
     line.underline_x1 =
@@ -149,6 +155,15 @@ std::vector<LaidOutLine> place_paragraph_lines(const std::vector<std::string>& l
     placed.push_back(std::move(line));
   }
   return placed;
+}
+
+std::size_t paragraph_line_capacity(std::size_t line_count, double own_leading, double leading) {
+  if (line_count <= 1 || !(leading > 0) || !std::isfinite(own_leading)) return 1;
+  const double height = static_cast<double>(line_count - 1) * own_leading;
+  // A hair of tolerance keeps the paragraph's own spacing from losing its last line to rounding.
+  const double extra = std::floor(height / leading + 1e-6);
+  if (!(extra >= 0)) return 1;
+  return extra >= 1e9 ? std::size_t{1'000'000'000} : static_cast<std::size_t>(extra) + 1;
 }
 
 }  // namespace quirelet::edit

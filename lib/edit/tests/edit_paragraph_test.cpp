@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "quirelet/edit/paragraph_fit.hpp"
 #include "quirelet/edit/replace_text.hpp"
 #include "quirelet/edit/text_lines.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
@@ -254,6 +255,63 @@ TEST(EditParagraphTest, RefusalsNameTheProblem) {
     EXPECT_EQ(result.error().describe(), c.message);
     EXPECT_EQ(one_stream(document), before);
   }
+}
+
+TEST(EditParagraphTest, TextTallerThanItsBoxIsReportedAndTextOffThePageRefused) {
+  struct Case {
+    std::string_view name;
+    std::string content;
+    std::optional<std::string> text;
+    ParagraphChanges changes;
+    std::size_t lines, room;
+  };
+  ParagraphChanges courier;
+  courier.font = FontChoice{fonts::FontFamilyClass::Monospace, false, false};
+  const std::string heading = "BT /F1 12 Tf 72 700 Td (A heading) Tj ET";
+  const Case cases[] = {
+      {"longer", std::string(kThreeLines), std::string(kLonger), {}, 6, 3},
+      {"fits", std::string(kThreeLines), std::string("The quick brown fox"), {}, 1, 3},
+      {"one-line paragraph holds one line, as wide as the page allows",
+       heading,
+       std::string("A longer heading that still fits on its line"),
+       {},
+       1,
+       1},
+      {"one-line paragraph given more", heading, std::string(kLonger) + " " + std::string(kLonger), {}, 3, 1},
+      // Its own words never count as too many, however the widths are estimated: the same text in
+      // a wider substitute font takes more lines than the box and still fits.
+      {"own words in a wider font", std::string(kThreeLines), std::nullopt, courier, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cos::CosDocument document = test::load_page({c.content});
+    const std::string before = one_stream(document);
+    const auto fit = paragraph_fit(document, 0, 0, c.text, c.changes);
+    ASSERT_TRUE(fit.has_value()) << fit.error().describe();
+    EXPECT_EQ(one_stream(document), before) << "measuring changes nothing";
+    EXPECT_EQ(fit->lines, c.lines);
+    EXPECT_EQ(fit->room, c.room);
+    const auto warning = paragraph_overflow_warning(*fit);
+    EXPECT_EQ(warning.has_value(), c.lines > c.room);
+    ASSERT_TRUE(edit_paragraph(document, 0, 0, c.text, c.changes).has_value());
+    EXPECT_EQ(lines_of(document).size() - (c.content == heading ? 0 : 1), c.lines);
+  }
+  EXPECT_EQ(paragraph_overflow_warning({6, 3}),
+            "the new text needs 6 lines but the paragraph's box holds 3: it runs on below the box, over whatever "
+            "stands there");
+
+  // Near the foot of the page the same text would start lines below its edge: refused.
+  cos::CosDocument low = test::load_page({"BT /F1 12 Tf 14 TL 72 60 Td (The quick brown fox) Tj T* (jumps) Tj ET"});
+  const std::string before = one_stream(low);
+  const auto refused = edit_paragraph(low, 0, 0, std::string(kLonger), {});
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error().describe(),
+            "the new text needs 6 lines and runs off the page: shorten the text, make it smaller or give the "
+            "paragraph a width");
+  EXPECT_EQ(one_stream(low), before);
+  ParagraphChanges wide;
+  wide.width = 460;
+  EXPECT_TRUE(edit_paragraph(low, 0, 0, std::string(kLonger), wide).has_value()) << "a width that fits is taken";
 }
 
 TEST(EditParagraphTest, DoubledTextAndBlankTextGoWithTheParagraph) {

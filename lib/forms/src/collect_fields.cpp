@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <compare>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
 
 #include "object_store.hpp"
 
@@ -107,6 +111,60 @@ void assign_tab_order(const cos::CosDocument& doc, const std::vector<cos::Object
   }
 }
 
+// The topmost field above a widget by its /Parent chain: where the field tree would have to be
+// entered to reach it.
+cos::ObjectId field_root(const cos::CosDocument& doc, cos::ObjectId widget) {
+  cos::ObjectId node = widget;
+  std::set<cos::ObjectId> seen{node};
+  for (std::uint64_t depth = 0; depth < kMaxFieldDepth; ++depth) {
+    const cos::ObjectRef object = doc.get_object(node.number);
+    const cos::CosDictionary* dict = object->dictionary_of();
+    const cos::CosObject* parent = dict == nullptr ? nullptr : dict->get("Parent");
+    const cos::ObjectId* up = parent == nullptr ? nullptr : parent->as_reference();
+    if (up == nullptr || !seen.insert(*up).second) break;
+    node = *up;
+  }
+  return node;
+}
+
+bool is_widget(const cos::CosDocument& doc, cos::ObjectId id) {
+  const cos::ObjectRef object = doc.get_object(id.number);
+  const cos::CosDictionary* dict = object->dictionary_of();
+  return dict != nullptr && dict->get_name("Subtype") == std::optional<std::string_view>("Widget");
+}
+
+// Fields whose widgets pages carry but that /Fields does not reach, in the order of those widgets
+// on the pages. Only named fields that no listed field shares a name with are taken, so every name
+// still means one field.
+void add_unlisted_fields(const cos::CosDocument& doc, const AnnotationPageMap& map, const InheritedFieldAttrs& roots,
+                         std::set<cos::ObjectId>& visited, std::vector<FormField>& fields) {
+  std::set<cos::ObjectId> reached;
+  std::set<std::string> names;
+  for (const FormField& field : fields) {
+    names.insert(field.name);
+    for (const FieldWidget& widget : field.widgets) reached.insert(widget.id);
+  }
+  std::vector<std::pair<AnnotationPlace, cos::ObjectId>> candidates;
+  for (const auto& [id, place] : map) {
+    if (!reached.contains(id) && !visited.contains(id)) candidates.emplace_back(place, id);
+  }
+  std::ranges::sort(candidates, [](const auto& a, const auto& b) {
+    return std::tie(a.first.page, a.first.position) < std::tie(b.first.page, b.first.position);
+  });
+  for (const auto& [place, id] : candidates) {
+    if (!is_widget(doc, id)) continue;
+    const cos::ObjectId root = field_root(doc, id);
+    if (visited.contains(root)) continue;
+    std::vector<FormField> found;
+    read_field(doc, root, roots, map, visited, found, 0);
+    for (FormField& field : found) {
+      if (field.name.empty() || !names.insert(field.name).second) continue;
+      field.listed = false;
+      fields.push_back(std::move(field));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<FormField> collect_fields(const cos::CosDocument& doc) {
@@ -121,14 +179,15 @@ std::vector<FormField> collect_fields(const cos::CosDocument& doc) {
     roots.default_appearance = detail::string_or_name_text(*doc.resolve(*da));
   if (const cos::CosObject* q = acroform->get("Q")) roots.quadding = doc.resolve(*q)->integer_value();
 
+  std::set<cos::ObjectId> visited;
   if (const cos::CosObject* list = acroform->get("Fields")) {
     const cos::ObjectRef resolved = doc.resolve(*list);
     if (const cos::CosArray* items = resolved->as_array()) {
-      std::set<cos::ObjectId> visited;
       for (const auto& item : *items)
         if (const auto* ref = item.as_reference()) read_field(doc, *ref, roots, map, visited, fields, 0);
     }
   }
+  add_unlisted_fields(doc, map, roots, visited, fields);
   assign_tab_order(doc, page_ids, map, fields);
   return fields;
 }

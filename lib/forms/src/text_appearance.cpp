@@ -3,7 +3,9 @@
 // and list-row layouts, each piece of text placed with its own text matrix.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -170,6 +172,26 @@ std::string display_of(const FormField& field, const std::string& value) {
   return value;
 }
 
+// The rows of a list box: the first option drawn and how many rows lie wholly inside the box.
+struct ListRows {
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
+// Rows start at the top index unless the first selected option would then be out of sight: the
+// list is scrolled just far enough to show it, as a viewer scrolls a list to its selection, so a
+// one-row box shows the chosen option and not the first one.
+ListRows list_rows(double text_top, double row, std::size_t options, std::size_t top,
+                   std::optional<std::size_t> selected) {
+  ListRows rows{top, 0};
+  for (double y = text_top - row; y >= 0 && rows.count < options; y -= row) ++rows.count;
+  if (!selected) return rows;
+  if (*selected < rows.first) rows.first = *selected;
+  const std::size_t shown = std::max<std::size_t>(rows.count, 1);
+  if (*selected >= rows.first + shown) rows.first = *selected + 1 - shown;
+  return rows;
+}
+
 }  // namespace
 
 DefaultAppearanceText parse_da_text(std::string_view da) {
@@ -229,15 +251,23 @@ cos::CosObject build_text_appearance(const cos::CosDocument& doc, const FormFiel
   if (field.kind == FieldKind::List) {
     size = size == 0 ? kLargestAutoSize : size;
     const double row = kLeading * size;
+    const auto is_shown = [&](const FieldOption& option) {
+      return std::find(shown.begin(), shown.end(), option.export_value) != shown.end();
+    };
+    const auto selected = std::ranges::find_if(field.options, is_shown);
     const std::int64_t top = std::max<std::int64_t>(widget_integer(doc, widget_dict, "TI").value_or(0), 0);
-    double y = layout.height - layout.margin;
-    for (std::size_t i =
-             static_cast<std::size_t>(std::min<std::int64_t>(top, std::numeric_limits<std::int32_t>::max()));
-         i < field.options.size(); ++i) {
+    const ListRows rows = list_rows(
+        layout.height - layout.margin, row, field.options.size(),
+        static_cast<std::size_t>(std::min<std::int64_t>(top, std::numeric_limits<std::int32_t>::max())),
+        selected == field.options.end() ? std::nullopt
+                                        : std::optional(static_cast<std::size_t>(selected - field.options.begin())));
+    // A box lower than one row still shows its first row, centred and cut by the clip.
+    double y = rows.count == 0 ? (layout.height + row) / 2 : layout.height - layout.margin;
+    for (std::size_t i = rows.first; i < field.options.size() && i < rows.first + std::max<std::size_t>(rows.count, 1);
+         ++i) {
       y -= row;
-      if (y < 0) break;
       const FieldOption& option = field.options[i];
-      if (std::find(shown.begin(), shown.end(), option.export_value) != shown.end())
+      if (is_shown(option))
         frame.content += std::string(kHighlight) + "\n" + num(frame.inset) + " " + num(y) + " " +
                          num(layout.width - 2 * frame.inset) + " " + num(row) + " re f\n";
       write_text_at(text_lines, layout.margin, y + 0.25 * size, option.display_text);

@@ -1,9 +1,13 @@
 // Reading field trees: inheritance, widgets, scripts, and damaged trees that must not crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 #include "form_fixture.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 #include "quirelet/forms/form_error.hpp"
+#include "quirelet/testing/qpdf.hpp"
 
 namespace quirelet::forms {
 namespace {
@@ -141,6 +145,72 @@ TEST(CollectFields, RowsAndColumnsTabOrder) {
   EXPECT_EQ(order("/Tabs /C"), (std::vector<std::uint64_t>{2, 1, 0}));
   EXPECT_EQ(order("/Tabs /S"), (std::vector<std::uint64_t>{0, 1, 2}));
   EXPECT_EQ(order(""), (std::vector<std::uint64_t>{0, 1, 2}));
+}
+
+// The fully qualified names qpdf reports in its form section.
+std::vector<std::string> qpdf_field_names(const cos::CosDocument& doc) {
+  const auto run = testing::run_qpdf("--json --json-key=acroform", test::save_bytes(doc), testing::QpdfOutput::None);
+  const std::regex fullname(R"re("fullname": "([^"]*)")re");
+  std::vector<std::string> names;
+  for (auto it = std::sregex_iterator(run.messages.begin(), run.messages.end(), fullname); it != std::sregex_iterator();
+       ++it)
+    names.push_back((*it)[1].str());
+  return names;
+}
+
+TEST(CollectFields, WidgetsOutsideTheFieldListAreReadAsFields) {
+  const std::vector<std::string> bodies = {
+      test::text_field("Name", "100 700 300 720"),
+      "<< /Type /Annot /Subtype /Widget /Parent 11 0 R /Rect [100 650 300 670] /P 3 0 R >>",
+      "<< /FT /Ch /T (Car) /Opt [(Honda) (Ford) (Toyota)] /V (Ford) /Type /Annot /Subtype /Widget "
+      "/Rect [100 600 300 616] /P 3 0 R >>",
+      test::text_field("Name", "100 550 300 570"),                             // a second field of a name already taken
+      "<< /Type /Annot /Subtype /Widget /Rect [100 500 300 520] /P 3 0 R >>",  // no field entries
+      "<< /Type /Annot /Subtype /Text /T (Note) /FT /Tx /Rect [0 0 10 10] >>",  // not a widget
+      "<< /T (Address) /FT /Tx /DA (/Helv 9 Tf 0 g) /Kids [6 0 R] >>",
+  };
+  const std::string annots = "[5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R]";
+  struct Case {
+    std::string fields_list;
+    std::vector<std::string> names;
+    std::vector<bool> listed;
+  };
+  const Case cases[] = {
+      {"/Fields []", {"Name", "Address", "Car"}, {false, false, false}},
+      {"", {"Name", "Address", "Car"}, {false, false, false}},
+      {"/Fields [7 0 R]", {"Car", "Name", "Address"}, {true, false, false}},
+      {"/Fields [5 0 R 11 0 R 7 0 R 8 0 R]", {"Name", "Address", "Car", "Name"}, {true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields_list);
+    const auto doc = form_document(c.fields_list, annots, bodies);
+    const auto fields = collect_fields(doc);
+    std::vector<std::string> names;
+    std::vector<bool> listed;
+    for (const FormField& field : fields) {
+      names.push_back(field.name);
+      listed.push_back(field.listed);
+      ASSERT_EQ(field.widgets.size(), 1u);
+      EXPECT_EQ(field.widgets[0].page, 0u) << field.name;
+      EXPECT_NE(field.widgets[0].tab_index, kNoTabIndex) << field.name;
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(listed, c.listed);
+    const FormField* address = test::find_field(fields, "Address");
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->default_appearance, "/Helv 9 Tf 0 g") << "the parent's entries are inherited";
+    EXPECT_EQ(test::value_of(doc, "Car"), "Ford");
+  }
+  // qpdf, too, finds the three fields of the widgets when the list is empty (it also counts the
+  // widget without field entries, as a field without a name, which no fill could reach).
+  auto sorted = [](std::vector<std::string> names) {
+    std::erase(names, "");
+    std::ranges::sort(names);
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+  };
+  EXPECT_EQ(sorted(qpdf_field_names(form_document("/Fields []", annots, bodies))),
+            (std::vector<std::string>{"Address", "Car", "Name"}));
 }
 
 TEST(CollectFields, NoFormGivesNoFields) {

@@ -223,6 +223,11 @@ Json describe_form_field(const engine::DocumentSession& document, const forms::F
     record["unsupported_scripts"] = std::move(scripts);
   }
   add_kind_keys(field, record);
+  // Viewers that go by the form's field list do not offer such a field, so the caller is told.
+  if (!field.listed) {
+    record["listed"] = false;
+    record["note"] = "not in the form's /Fields: found through its widget on the page";
+  }
   return record;
 }
 

@@ -11,6 +11,7 @@
 #include "quirelet/automation/records/listing_records.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/edit/edit_paragraph.hpp"
+#include "quirelet/edit/paragraph_fit.hpp"
 #include "quirelet/edit/text_lines.hpp"
 
 namespace quirelet::automation {
@@ -202,8 +203,16 @@ std::expected<Json, ToolError> edit_paragraph(ToolSession& session, const Json& 
   op.page = before.page;
   op.paragraph = *index;
   op.edit = std::move(*changes);
+  // Measured before the edit, on the page as the paragraph number knows it; a failure here is the
+  // edit's own and is left for it to report.
+  std::optional<std::string> warning;
+  if (const auto document = resolve_document(session.engine.sessions, args); document && (*document)->document) {
+    if (const auto fit = edit::paragraph_fit(*(*document)->document, op.page, op.paragraph, op.text, op.edit))
+      warning = edit::paragraph_overflow_warning(*fit);
+  }
   auto summary = apply_document_edit(session, args, Op(std::move(op)));
   if (!summary) return std::unexpected(summary.error());
+  if (warning) (*summary)["warning"] = std::move(*warning);
   const auto after = page_text(session, args);
   if (after && *index < after->paragraphs.size()) {
     const edit::TextParagraph& paragraph = after->paragraphs[*index];

@@ -51,17 +51,25 @@ struct LaidOutLine {
                                           const Box& bbox, std::size_t line_count, double dx,
                                           const content::Rect& visible_box);
 
-// Words are never broken; a text without words gives one empty line.
+// Words are never broken; a text without words gives one empty line. The first line is shorter
+// by `first_indent` (page space): it starts that far right of the others.
 [[nodiscard]] std::vector<std::string> wrap_paragraph_words(std::string_view text, double wrap_width,
-                                                            const LineMeasure& measure);
+                                                            const LineMeasure& measure, double first_indent = 0);
 
 [[nodiscard]] double paragraph_leading(std::optional<double> line_spacing, double font_size, std::size_t line_count,
                                        double span_leading, double span_font_size, double first_baseline,
                                        double second_baseline, double y_scale);
 
+// Offsets are measured from the first line's start, which stands `first_indent` (page space) right
+// of the box's left edge; centred and right-aligned lines use the whole box, the indent only
+// shortens a left-aligned or justified first line.
 [[nodiscard]] std::vector<LaidOutLine> place_paragraph_lines(const std::vector<std::string>& lines, double wrap_width,
                                                              ParagraphAlign align, bool justify_allowed, double leading,
-                                                             const LineMeasure& measure);
+                                                             const LineMeasure& measure, double first_indent = 0);
+
+// How many baselines `leading` apart fit in the height of a paragraph of `line_count` lines whose
+// baselines were `own_leading` apart (both in text space); at least one.
+[[nodiscard]] std::size_t paragraph_line_capacity(std::size_t line_count, double own_leading, double leading);
 
 // The words of `text` between runs of Unicode white space, joined by single spaces.
 [[nodiscard]] std::string normalise_paragraph_text(std::string_view text);

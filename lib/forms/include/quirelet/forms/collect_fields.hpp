@@ -36,7 +36,8 @@ void read_field(const cos::CosDocument& doc, cos::ObjectId node, const Inherited
 // The texts of a /V or /DV value.
 [[nodiscard]] std::vector<std::string> field_value_texts(const cos::CosDocument& doc,
                                                          const std::optional<cos::CosObject>& value);
-// Every terminal field of the document; empty without an interactive form. Never fails.
+// Every terminal field of the document: those /Fields reaches, then those whose widgets pages
+// carry outside it (not listed); empty without an interactive form. Never fails.
 [[nodiscard]] std::vector<FormField> collect_fields(const cos::CosDocument& doc);
 
 }  // namespace quirelet::forms

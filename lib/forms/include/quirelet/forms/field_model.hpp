@@ -133,6 +133,9 @@ struct FormField {
   FieldCalculation calculation;
   std::optional<FieldRange> range;
   std::optional<ActivationAction> button_action;
+  // False for a field whose widgets a page carries but that the form's /Fields does not reach; it
+  // is read as if it were listed and is filled in place, the list left as it is.
+  bool listed = true;
 
   // Every member is a value, so a copy is deep.
   [[nodiscard]] FormField clone() const { return *this; }
