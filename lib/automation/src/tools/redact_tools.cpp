@@ -2,6 +2,7 @@
 // match of a text or a pattern, whole pages), applying them for good, or taking them away.
 #include <algorithm>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "quirelet/automation/records/comment_records.hpp"
 #include "quirelet/automation/records/page_texts.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
-#include "quirelet/base/utf.hpp"
 #include "quirelet/redact/patterns.hpp"
 #include "quirelet/render/page_box_quad.hpp"
 #include "quirelet/render/page_text_queries.hpp"
@@ -46,31 +46,15 @@ bool given(const Json& args, std::string_view key) {
   return value != nullptr && !value->is_null();
 }
 
-// The page's text as one character sequence for the pattern scanners, with the page character
-// each position came from.
-std::pair<std::u32string, std::vector<std::size_t>> pattern_sequence(const render::PageText& text) {
-  std::u32string sequence;
-  std::vector<std::size_t> origin;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool breaks = i > 0 && (text.space_before[i] || text.line_ids[i] != text.line_ids[i - 1]);
-    if (breaks && !sequence.empty() && sequence.back() != U' ') {
-      sequence.push_back(U' ');
-      origin.push_back(i);
-    }
-    base::for_each_code_point(text.chars[i].text, [&](char32_t c) {
-      sequence.push_back(base::is_unicode_white_space(c) ? U' ' : c);
-      origin.push_back(i);
-    });
-  }
-  return {std::move(sequence), std::move(origin)};
-}
-
+// Through the page text's own search sequence, so the scanners read what text search reads
+// (compatibility forms folded) and each match maps back to the characters it came from.
 std::vector<std::pair<std::size_t, std::size_t>> pattern_ranges(const render::PageText& text,
                                                                 redact::RedactionPattern pattern) {
-  const auto [sequence, origin] = pattern_sequence(text);
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  for (const auto& [start, end] : redact::find_pattern_matches(pattern, sequence))
-    ranges.emplace_back(origin[start], origin[end - 1] + 1);
+  const auto matcher = [pattern](std::span<const char32_t> sequence) {
+    return redact::find_pattern_matches(pattern, sequence);
+  };
+  for (const render::TextMatch& match : render::match_with(text, matcher)) ranges.emplace_back(match.start, match.end);
   return ranges;
 }
 
