@@ -1,8 +1,12 @@
 // redact_mark, redact_apply, redact_clear: putting redaction marks on pages (a rectangle, every
 // match of a text or a pattern, whole pages), applying them for good, or taking them away.
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +14,8 @@
 #include "quirelet/automation/records/comment_records.hpp"
 #include "quirelet/automation/records/page_texts.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/redact/annotation_text.hpp"
 #include "quirelet/redact/patterns.hpp"
 #include "quirelet/render/page_box_quad.hpp"
 #include "quirelet/render/page_text_queries.hpp"
@@ -24,6 +30,7 @@ constexpr std::string_view kDefaultAuthor = "Vellumor";
 struct MarkTarget {
   std::size_t page = 0;
   std::vector<annot::Quad> quads;
+  bool over_annotation = false;  // covers a free-text annotation whose contents matched
 };
 
 ArgResult<std::size_t> redaction_mark_count(ToolSession& session, const Json& args) {
@@ -58,6 +65,55 @@ std::vector<std::pair<std::size_t, std::size_t>> pattern_ranges(const render::Pa
   return ranges;
 }
 
+// The ranges of the find or pattern search in `text`.
+std::vector<std::pair<std::size_t, std::size_t>> search_ranges(const render::PageText& text,
+                                                               std::optional<std::string_view> find,
+                                                               std::optional<redact::RedactionPattern> pattern) {
+  if (pattern) return pattern_ranges(text, *pattern);
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (const render::TextMatch& match : render::find(text, find.value_or(""), false, false))
+    ranges.emplace_back(match.start, match.end);
+  return ranges;
+}
+
+// An annotation's text as page text for the searches: one character per code point, a new line
+// at each line break. The boxes stay empty; a match marks the annotation as a whole.
+render::PageText annotation_text(std::string_view contents) {
+  render::PageText text;
+  std::uint32_t line = 0;
+  base::for_each_code_point(contents, [&](char32_t c) {
+    if (c == U'\n' || c == U'\r') {
+      ++line;
+      return;
+    }
+    render::TextChar ch;
+    base::append_utf8(ch.text, c);
+    text.chars.push_back(std::move(ch));
+    text.line_ids.push_back(line);
+    text.space_before.push_back(false);
+  });
+  return text;
+}
+
+// Free-text annotations draw their text over the page, outside its content, so the page text
+// never holds what they show: their text is searched on its own, and a match marks the whole
+// annotation's rectangle, under which applying the marks removes the annotation.
+std::vector<MarkTarget> annotation_targets(const engine::DocumentSession& open, const std::vector<std::size_t>& pages,
+                                           std::optional<std::string_view> find,
+                                           std::optional<redact::RedactionPattern> pattern) {
+  std::vector<MarkTarget> targets;
+  if (!open.document) return targets;
+  for (const redact::AnnotationText& annotation : redact::read_free_text_annotations(*open.document)) {
+    if (std::ranges::find(pages, annotation.page_index) == pages.end()) continue;
+    if (search_ranges(annotation_text(annotation.text), find, pattern).empty()) continue;
+    const redact::Rect& r = annotation.rect;
+    targets.push_back({static_cast<std::size_t>(annotation.page_index),
+                       {annot::Quad{r.x0, r.y1, r.x1, r.y1, r.x0, r.y0, r.x1, r.y0}},
+                       true});
+  }
+  return targets;
+}
+
 ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json& args, std::uint64_t document,
                                                 const std::vector<std::size_t>& pages,
                                                 const engine::DocumentSession& open) {
@@ -77,20 +133,14 @@ ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json
     const render::PageText& text = *(*texts)[k];
     const auto geometry = comment_page_geometry(open, pages[k]);
     if (!geometry) continue;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    if (pattern) {
-      ranges = pattern_ranges(text, *pattern);
-    } else {
-      for (const render::TextMatch& match : render::find(text, **find, false, false))
-        ranges.emplace_back(match.start, match.end);
-    }
-    for (const auto& [start, end] : ranges) {
+    for (const auto& [start, end] : search_ranges(text, *find, pattern)) {
       MarkTarget target{pages[k], {}};
       for (const render::TextRect& rect : render::selection_rects(text, start, end))
         target.quads.push_back(render::display_rect_to_quad(*geometry, rect));
       if (!target.quads.empty()) targets.push_back(std::move(target));
     }
   }
+  std::ranges::move(annotation_targets(open, pages, *find, pattern), std::back_inserter(targets));
   return targets;
 }
 
@@ -147,6 +197,7 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
 
   std::vector<Op> operations;
   std::set<std::size_t> marked_pages;
+  const auto over_annotations = static_cast<std::size_t>(std::ranges::count_if(targets, &MarkTarget::over_annotation));
   for (MarkTarget& target : targets) {
     annot::NewComment comment;
     comment.interior_color = fill;
@@ -174,6 +225,7 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   const auto pending = redaction_mark_count(session, args);
   if (!pending) return std::unexpected(pending.error());
   (*summary)["marked"] = marked;
+  (*summary)["annotations_marked"] = over_annotations;
   (*summary)["pages_marked"] = Json(std::vector<std::size_t>(marked_pages.begin(), marked_pages.end()));
   (*summary)["marks_pending"] = *pending;
   return ToolOutputs{std::move(*summary)};
