@@ -95,17 +95,41 @@ render::PageText annotation_text(std::string_view contents) {
   return text;
 }
 
-// Free-text annotations draw their text over the page, outside its content, so the page text
-// never holds what they show: their text is searched on its own, and a match marks the whole
-// annotation's rectangle, under which applying the marks removes the annotation.
+// The quad's extent, as a rectangle of page space.
+redact::Rect quad_extent(const annot::Quad& quad) {
+  redact::Rect box{quad[0], quad[1], quad[0], quad[1]};
+  for (std::size_t k = 2; k < quad.size(); k += 2) {
+    box.x0 = std::min(box.x0, quad[k]);
+    box.x1 = std::max(box.x1, quad[k]);
+    box.y0 = std::min(box.y0, quad[k + 1]);
+    box.y1 = std::max(box.y1, quad[k + 1]);
+  }
+  return box;
+}
+
+bool overlaps(const redact::Rect& a, const redact::Rect& b) noexcept {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Free-text annotations draw their text over the page: the page text holds what a visible
+// appearance shows, but not the text of one without an appearance (or a hidden one), which
+// other readers still show. Their text is searched on its own, and a match that no page-text
+// mark already covers marks the whole annotation's rectangle, under which applying the marks
+// removes the annotation.
 std::vector<MarkTarget> annotation_targets(const engine::DocumentSession& open, const std::vector<std::size_t>& pages,
                                            std::optional<std::string_view> find,
-                                           std::optional<redact::RedactionPattern> pattern) {
+                                           std::optional<redact::RedactionPattern> pattern,
+                                           const std::vector<MarkTarget>& text_marks) {
   std::vector<MarkTarget> targets;
   if (!open.document) return targets;
   for (const redact::AnnotationText& annotation : redact::read_free_text_annotations(*open.document)) {
     if (std::ranges::find(pages, annotation.page_index) == pages.end()) continue;
-    if (search_ranges(annotation_text(annotation.text), find, pattern).empty()) continue;
+    const bool covered = std::ranges::any_of(text_marks, [&](const MarkTarget& mark) {
+      return mark.page == annotation.page_index && std::ranges::any_of(mark.quads, [&](const annot::Quad& quad) {
+               return overlaps(quad_extent(quad), annotation.rect);
+             });
+    });
+    if (covered || search_ranges(annotation_text(annotation.text), find, pattern).empty()) continue;
     const redact::Rect& r = annotation.rect;
     targets.push_back({static_cast<std::size_t>(annotation.page_index),
                        {annot::Quad{r.x0, r.y1, r.x1, r.y1, r.x0, r.y0, r.x1, r.y0}},
@@ -140,7 +164,7 @@ ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json
       if (!target.quads.empty()) targets.push_back(std::move(target));
     }
   }
-  std::ranges::move(annotation_targets(open, pages, *find, pattern), std::back_inserter(targets));
+  std::ranges::move(annotation_targets(open, pages, *find, pattern, targets), std::back_inserter(targets));
   return targets;
 }
 
