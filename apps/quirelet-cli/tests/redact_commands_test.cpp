@@ -113,6 +113,56 @@ TEST_F(RedactCommands, TextAlsoStandingOutsideThePagesIsPointedOut) {
             Json::parse(R"([{"category": "metadata", "place": "document information"}])"));
 }
 
+// One page whose body sets "deﬁned" with the fi ligature glyph of a font without ToUnicode, and
+// two free-text annotations naming Nightjar over the page, outside its content: one with an
+// appearance, whose text the page text holds, and one with only its contents.
+std::string ligature_and_notes() {
+  quirelet::testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  // No encoding: the font's own, StandardEncoding, gives code 0256 the glyph name fi.
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources << /Font << /F1 3 0 R >> "
+      ">> /Annots [6 0 R 8 0 R] >>");
+  pdf.add_stream("", "BT /F1 12 Tf 72 700 Td (The term de\\256ned here) Tj ET\n");
+  pdf.add(
+      "<< /Type /Annot /Subtype /FreeText /Rect [72 600 300 630] /Contents (Call Nightjar) /DA (/Helv 12 Tf 0 g) "
+      "/AP << /N 7 0 R >> >>");
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 228 30] /Resources << /Font << /Helv 3 0 R >> >>",
+                 "BT /Helv 12 Tf 2 10 Td (Call Nightjar) Tj ET");
+  pdf.add(
+      "<< /Type /Annot /Subtype /FreeText /Rect [72 500 300 530] /Contents (Nightjar again) /DA (/Helv 12 Tf 0 g) "
+      ">>");
+  return pdf.build("/Root 1 0 R");
+}
+
+// A ligature on the page and the text of free-text annotations are found and marked like any
+// other text, each annotation once, and applying the marks takes all of them away.
+TEST_F(RedactCommands, FindMatchesLigaturesAndFreeTextAnnotations) {
+  write("note.pdf", ligature_and_notes());
+  const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "note.pdf"}},
+    {"tool": "redact_mark", "args": {"doc": 1, "find": "defined"}},
+    {"tool": "redact_mark", "args": {"doc": 1, "find": "nightjar"}},
+    {"tool": "redact_apply", "args": {"doc": 1}},
+    {"tool": "doc_save", "args": {"doc": 1}}])");
+  const auto run = this->run({"run", "--script", script, "--root", folder_.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<Json> steps = printed_steps(run.out);
+  ASSERT_EQ(steps.size(), 5u) << run.out;
+  EXPECT_EQ(steps[1].at("marked"), 1);
+  EXPECT_EQ(steps[1].at("annotations_marked"), 0);
+  EXPECT_EQ(steps[2].at("marked"), 2);
+  EXPECT_EQ(steps[2].at("annotations_marked"), 1);
+  const std::vector<std::string> pages = pdftotext_pages(path("note.pdf"));
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].find("ned"), std::string::npos) << pages[0];
+  EXPECT_EQ(pages[0].find("Nightjar"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("The term"), std::string::npos) << pages[0];
+  EXPECT_NE(pages[0].find("here"), std::string::npos) << pages[0];
+  EXPECT_EQ(read_file(path("note.pdf")).find("Nightjar"), std::string::npos);
+}
+
 TEST_F(RedactCommands, RectanglesWholePagesAndClearing) {
   write("letter.pdf", letter());
   const std::string script = write("steps.json", R"([{"tool": "doc_open", "args": {"path": "letter.pdf"}},

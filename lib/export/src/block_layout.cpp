@@ -1,6 +1,7 @@
 #include "quirelet/export/block_layout.hpp"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 #include "export_numbers.hpp"
@@ -14,11 +15,35 @@ constexpr double kSecondLevelRatio = 1.25;
 constexpr std::size_t kShortestNonHeading = 200;
 constexpr std::size_t kShortestBoldNonHeading = 80;
 
+// A block with its place in the page's reading order: texts keep the order the page's text
+// gives them (the text command's order, which knows columns and turned text), and the other
+// blocks slot in among them.
 struct PlacedBlock {
-  double top = 0;
-  double left = 0;
+  double rank = 0;
   ExportBlock block;
 };
+
+bool inside(const ExportText& text, const ExportTable& table) noexcept {
+  const double x = (text.x0 + text.x1) / 2;
+  const double y = (text.y0 + text.y1) / 2;
+  return x >= table.x0 && x <= table.x1 && y >= table.y0 && y <= table.y1;
+}
+
+// A table stands where the first of its texts stood.
+double table_rank(std::span<const ExportText> texts, const std::vector<bool>& used, const ExportTable& table) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (used[i] && inside(texts[i], table)) return static_cast<double>(i);
+  }
+  return static_cast<double>(texts.size());
+}
+
+// A picture comes just before the first text, in reading order, that starts below its top edge.
+double image_rank(std::span<const ExportText> texts, const ExportImage& image) {
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (total_less(texts[i].y1, image.y1)) return static_cast<double>(i) - 0.5;
+  }
+  return static_cast<double>(texts.size());
+}
 
 }  // namespace
 
@@ -64,18 +89,16 @@ std::vector<ExportBlock> layout_export_blocks(std::span<const ExportPage> pages)
     for (std::size_t i = 0; i < page.texts.size(); ++i) {
       if (found.used[i]) continue;
       const ExportText& text = page.texts[i];
-      placed.push_back({text.y1, text.x0, TextBlock{&text, heading_level(text, body_size)}});
+      placed.push_back({static_cast<double>(i), TextBlock{&text, heading_level(text, body_size)}});
     }
     for (ExportTable& table : found.tables) {
-      const double top = table.y1;
-      const double left = table.x0;
-      placed.push_back({top, left, TableBlock{std::move(table)}});
+      const double rank = table_rank(page.texts, found.used, table);
+      placed.push_back({rank, TableBlock{std::move(table)}});
     }
-    for (const ExportImage& image : page.images) placed.push_back({image.y1, image.x0, ImageBlock{&image}});
-    std::ranges::stable_sort(placed, [](const PlacedBlock& a, const PlacedBlock& b) {
-      if (!total_equal(a.top, b.top)) return total_less(b.top, a.top);
-      return total_less(a.left, b.left);
-    });
+    for (const ExportImage& image : page.images) placed.push_back({image_rank(page.texts, image), ImageBlock{&image}});
+    // Stable: of a table and the text it sits before, and of pictures of one place, the order of
+    // kinds and of the model stays.
+    std::ranges::stable_sort(placed, [](const PlacedBlock& a, const PlacedBlock& b) { return a.rank < b.rank; });
     for (PlacedBlock& block : placed) blocks.push_back(std::move(block.block));
   }
   return blocks;

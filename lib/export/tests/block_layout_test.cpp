@@ -67,31 +67,34 @@ TEST(Layout, PageBreaksSitBetweenPagesOnly) {
   EXPECT_EQ(kinds(layout_export_blocks(three)), "TPPT");
 }
 
-TEST(Layout, ReadingOrderIsTopThenLeftThenKind) {
-  ExportPage page = page_of({item("low", 72, 100, 200, 112), item("right", 300, 700, 400, 712),
-                             item("left", 72, 700, 200, 712), item("same", 72, 700, 200, 712)});
+// The texts come in the page text's reading order, which knows columns: a sort by top edges
+// would interleave the two columns. A picture goes before the first text below its top.
+TEST(Layout, ReadingOrderIsTheTextOrder) {
+  ExportPage page = page_of({item("left top", 72, 700, 200, 712), item("left low", 72, 100, 200, 112),
+                             item("right top", 300, 700, 400, 712), item("right low", 300, 100, 400, 112)});
   ExportImage image;
   image.format = "png";
   image.x0 = 72;
-  image.y0 = 500;
+  image.y0 = 300;
   image.x1 = 100;
-  image.y1 = 712;
+  image.y1 = 500;
   page.images.push_back(image);
   const std::vector<ExportPage> pages{page};
   const std::vector<ExportBlock> blocks = layout_export_blocks(pages);
-  ASSERT_EQ(kinds(blocks), "TTITT");
+  ASSERT_EQ(kinds(blocks), "TITTT");
   std::vector<std::string> texts;
   for (const ExportBlock& block : blocks) {
     if (const auto* t = std::get_if<TextBlock>(&block)) texts.push_back(t->item->text);
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"left", "same", "right", "low"}));
-  EXPECT_EQ(std::get<TextBlock>(blocks[0]).item, &pages[0].texts[2]);
+  EXPECT_EQ(texts, (std::vector<std::string>{"left top", "left low", "right top", "right low"}));
+  EXPECT_EQ(std::get<TextBlock>(blocks[2]).item, &pages[0].texts[1]);
+  EXPECT_EQ(std::get<ImageBlock>(blocks[1]).image, &pages[0].images[0]);
 }
 
 TEST(Layout, TablesReplaceTheirItems) {
-  std::vector<ExportText> texts = grid_items();
+  std::vector<ExportText> texts{item("Heading", 72, 750, 150, 770, 24)};
+  for (ExportText& cell : grid_items()) texts.push_back(std::move(cell));
   texts.push_back(item("After", 72, 600, 200, 612));
-  texts.push_back(item("Heading", 72, 750, 150, 770, 24));
   const std::vector<ExportPage> pages{page_of(texts)};
   const std::vector<ExportBlock> blocks = layout_export_blocks(pages);
   ASSERT_EQ(kinds(blocks), "TBT");

@@ -144,7 +144,8 @@ TEST(Html, HeadBlocksAndPictures) {
   ExportText heading = styled("Top", 24, {0, 0, 0}, true);
   ExportText second = styled("Sub", 16, {0, 0, 0}, false, true);
   second.y1 = 650;
-  ExportPage first = page_of({body, heading, second, styled("filler text at body size", 12, {0, 0, 0})});
+  // In the page text's reading order, which the blocks keep.
+  ExportPage first = page_of({heading, second, body, styled("filler text at body size", 12, {0, 0, 0})});
   first.texts.back().y1 = 100;
   ExportImage picture;
   picture.format = "jpg";

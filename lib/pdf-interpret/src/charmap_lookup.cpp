@@ -50,4 +50,22 @@ std::uint32_t unicode_glyph(const FreeTypeFace& face, char32_t c) {
   return static_cast<std::uint32_t>(FT_Get_Char_Index(ft, c));
 }
 
+void unicode_by_glyph(const FreeTypeFace& face, std::vector<char32_t>& by_glyph) {
+  const std::lock_guard lock(face.mutex());
+  const FT_Face ft = face.get();
+  if (!ft) return;
+  const SelectedCharmap restore(ft);
+  if (FT_Select_Charmap(ft, FT_ENCODING_UNICODE) != 0) return;
+  const auto private_use = [](FT_ULong c) { return c >= 0xE000 && c <= 0xF8FF; };
+  FT_UInt glyph = 0;
+  // Walked in ascending character order, so of several characters drawn by one glyph (a space
+  // and a no-break space, a unified and a compatibility ideograph) the lowest stays; a
+  // private-use alias (U+F001 beside U+FB01 for a ligature) gives way to a standard character.
+  for (FT_ULong c = FT_Get_First_Char(ft, &glyph); glyph != 0; c = FT_Get_Next_Char(ft, c, &glyph)) {
+    if (glyph >= by_glyph.size() || c > 0x10FFFF) continue;
+    char32_t& slot = by_glyph[glyph];
+    if (slot == 0 || (private_use(slot) && !private_use(c))) slot = static_cast<char32_t>(c);
+  }
+}
+
 }  // namespace quirelet::pdf_interpret

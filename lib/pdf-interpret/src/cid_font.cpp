@@ -7,6 +7,7 @@
 #include "cid_metrics.hpp"
 #include "cmap_loading.hpp"
 #include "font_flags.hpp"
+#include "program_unicode.hpp"
 #include "quirelet/pdf-interpret/cmap_predefined.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/type1_program.hpp"
@@ -97,7 +98,7 @@ std::optional<Type0Font::Program> resolved_program(const SyntaxDict& dict, const
   return std::nullopt;
 }
 
-// The UCS2 map of an Adobe collection, for fonts drawn without their own program.
+// The UCS2 map of an Adobe collection, for fonts without a ToUnicode entry of their own.
 std::shared_ptr<const CMap> collection_unicode(const std::optional<CharacterCollection>& collection,
                                                const CMapResolver& cmaps) {
   if (!collection) return nullptr;
@@ -145,9 +146,13 @@ std::optional<Type0Font> load_cid_font(const SyntaxDict& dict, const FontResolve
   font.cid_to_gid = read_cid_to_gid(*descendant);
   font.identity = font_dict_key(dict);
   font.to_unicode = load_to_unicode(dict, cmaps);
-  if (!font.to_unicode && font.substituted) {
+  // Without a ToUnicode entry the text would be lost, though the page shows it: the collection's
+  // map reads the CIDs of an embedded program as well as of a substitute, and what it leaves
+  // unread the embedded program's own maps may still tell.
+  if (!font.to_unicode) {
     font.to_unicode = collection_unicode(collection, cmaps);
     font.unicode_from_collection = font.to_unicode != nullptr;
+    if (!font.substituted) font.program_unicode = read_program_unicode(font.program);
   }
   font.base_font = read_base_font(dict);
   if (descriptor) {

@@ -1,5 +1,9 @@
 // The Unicode text of a code for text extraction: the font's ToUnicode map first, then the
-// code's glyph name through the glyph list (Type 0 fonts have no names to fall back on).
+// code's glyph name through the glyph list; for Type 0 fonts the collection's map by CID and
+// the embedded program's own maps by glyph.
+#include <string_view>
+#include <vector>
+
 #include "quirelet/pdf-interpret/cmap.hpp"
 #include "quirelet/pdf-interpret/glyph_advance.hpp"
 #include "quirelet/pdf-interpret/glyph_list.hpp"
@@ -16,12 +20,28 @@ std::optional<UnicodeText> mapped_text(const std::shared_ptr<const CMap>& map, s
   return text->to_u32string();
 }
 
+// A name the glyph list doesn't know may still be built of names it knows: a variant suffix
+// ("a.sc", "fi.alt") or ligature parts joined by underscores ("f_f_i"). Every part must be known.
+std::optional<UnicodeText> composed_name_text(std::string_view name) {
+  if (name.find_first_of("._") == std::string_view::npos) return std::nullopt;
+  name = name.substr(0, name.find('.'));
+  if (name.empty()) return std::nullopt;
+  UnicodeText text;
+  while (true) {
+    const auto cut = name.find('_');
+    const auto c = glyph_name_to_unicode(name.substr(0, cut));
+    if (!c) return std::nullopt;
+    text.push_back(*c);
+    if (cut == std::string_view::npos) return text;
+    name.remove_prefix(cut + 1);
+  }
+}
+
 // A name gives at most one character, even where the glyph list maps it to a ligature.
 std::optional<UnicodeText> name_text(const std::optional<std::string>& name) {
   if (!name) return std::nullopt;
-  const auto c = glyph_name_to_unicode(*name);
-  if (!c) return std::nullopt;
-  return UnicodeText(1, *c);
+  if (const auto c = glyph_name_to_unicode(*name)) return UnicodeText(1, *c);
+  return composed_name_text(*name);
 }
 
 std::optional<std::string> owned(std::optional<std::string_view> name) {
@@ -57,9 +77,16 @@ std::optional<UnicodeText> truetype_unicode(const TrueTypeFont& font, std::uint3
 }
 
 std::optional<UnicodeText> type0_unicode(const Type0Font& font, std::uint32_t code) {
-  if (!font.to_unicode) return std::nullopt;
-  const std::uint32_t key = font.unicode_from_collection ? type0_cid_for_code(font, code).value_or(0) : code;
-  return mapped_text(font.to_unicode, key);
+  if (font.to_unicode) {
+    const std::uint32_t key = font.unicode_from_collection ? type0_cid_for_code(font, code).value_or(0) : code;
+    auto text = mapped_text(font.to_unicode, key);
+    if (text || !font.program_unicode) return text;
+  }
+  if (!font.program_unicode) return std::nullopt;
+  const std::uint32_t glyph = type0_glyph_for_code(font, code);
+  const std::vector<char32_t>& by_glyph = *font.program_unicode;
+  if (glyph == 0 || glyph >= by_glyph.size() || by_glyph[glyph] == 0) return std::nullopt;
+  return UnicodeText(1, by_glyph[glyph]);
 }
 
 }  // namespace

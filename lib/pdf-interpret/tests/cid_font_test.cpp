@@ -256,9 +256,10 @@ TEST(CidFontLoad, ChoosesTheProgramAndUnicodeMap) {
   const Case cases[] = {
       {"not embedded, Japan1: the collection's UCS2 map", "", "", 1, true, "", true, true},
       {"not embedded, own ToUnicode by name", "", "", 1, true, "/ToUnicode /Adobe-Japan1-UCS2", true, false},
-      {"embedded CFF keeps no Unicode map", "FontFile3", "cff", 1, false, "", false, false},
-      {"OpenType in FontFile3", "FontFile3", "ttf", 0, false, "", false, false},
-      {"bare CFF in FontFile2", "FontFile2", "cff", 1, false, "", false, false},
+      {"embedded CFF: the collection's map too", "FontFile3", "cff", 1, false, "", true, true},
+      {"OpenType in FontFile3", "FontFile3", "ttf", 0, false, "", true, true},
+      {"bare CFF in FontFile2", "FontFile2", "cff", 1, false, "", true, true},
+      {"embedded, own ToUnicode by name", "FontFile3", "cff", 1, false, "/ToUnicode /Adobe-Japan1-UCS2", true, false},
       {"unreadable program: the resolver's", "FontFile2", "junk", 1, true, "", true, true},
   };
   for (const Case& c : cases) {

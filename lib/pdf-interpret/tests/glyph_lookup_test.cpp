@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cff_fixture.hpp"
 #include "cmap_fixture.hpp"
 #include "font_fixture.hpp"
 #include "quirelet/pdf-interpret/font.hpp"
@@ -117,7 +118,10 @@ TEST(Type0GlyphLookup, GivesUnicodeFromTheMapOrTheCollection) {
       {"own map, no entry", "/Encoding /Identity-H /ToUnicode T", 4, std::nullopt},
       {"collection map keyed by CID", "/Encoding /UniJIS-UCS2-H", 0x0041, U"A"},
       {"collection map keyed by CID", "/Encoding /UniJIS-UCS2-H", 0x3042, U"\u3042"},
-      {"no map", "/Encoding /Identity-H /DescendantFonts [<< /FontDescriptor << /FontFile3 P >> >>]", 1, std::nullopt},
+      {"no map: the program's glyph name",
+       "/Encoding /Identity-H /DescendantFonts [<< /FontDescriptor << /FontFile3 P "
+       ">> >>]",
+       helvetica_glyph("zcaron"), U"\u017E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,6 +135,61 @@ TEST(Type0GlyphLookup, GivesUnicodeFromTheMapOrTheCollection) {
     const std::string japan1 = "/DescendantFonts [<< /CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) >> >>]";
     const int number =
         doc.add("<< /Subtype /Type0 /BaseFont /Sample " + extra + (own_descendant ? "" : " " + japan1) + " >>");
+    const RenderFont font = render_font_of(doc.dict(number));
+    ASSERT_EQ(font.font_kind(), FontKind::Type0);
+    EXPECT_EQ(glyph_unicode(font, c.code), c.text);
+  }
+}
+
+// Embedded programs without a ToUnicode entry: the collection's map by CID where the ordering is
+// an Adobe one, else the program's own Unicode map or glyph names by glyph; a ToUnicode entry,
+// where it has the code, still comes first.
+TEST(Type0GlyphLookup, GivesUnicodeOfEmbeddedProgramsWithoutToUnicode) {
+  const std::string cid_keyed = testing::cid_keyed_cff({{34}, {843}, {9000}});
+  const std::string liberation = liberation_text();
+  // The glyphs of "A" and of the fi ligature, found the way a simple TrueType font finds them.
+  FontDocument simple;
+  const int simple_program = simple.add_stream("", liberation);
+  const int simple_font = simple.add("<< /Subtype /TrueType /FontDescriptor << /FontFile2 " + ref(simple_program) +
+                                     " /Flags 32 >> /Encoding << /Differences [1 /fi] >> >>");
+  const RenderFont by_name = render_font_of(simple.dict(simple_font));
+  const std::uint32_t glyph_a = by_name.glyph_for_code('A');
+  const std::uint32_t glyph_fi = by_name.glyph_for_code(1);
+  ASSERT_NE(glyph_a, 0U);
+  ASSERT_NE(glyph_fi, 0U);
+  struct Case {
+    std::string_view name;
+    const std::string* program;
+    std::string_view subtype, ordering, to_unicode;
+    std::uint32_t code;
+    std::optional<std::u32string> text;
+  };
+  const std::string helvetica = helvetica_text();
+  const Case cases[] = {
+      {"CID-keyed CFF, Japan1: the collection by CID", &cid_keyed, "CIDFontType0", "Japan1", "", 34, U"A"},
+      {"CID-keyed CFF, Japan1, kana", &cid_keyed, "CIDFontType0", "Japan1", "", 843, U"\u3042"},
+      {"CID-keyed CFF, Identity: nothing tells", &cid_keyed, "CIDFontType0", "Identity", "", 34, std::nullopt},
+      {"TrueType, Identity: its cmap backwards", &liberation, "CIDFontType2", "Identity", "", glyph_a, U"A"},
+      {"TrueType, ligature glyph", &liberation, "CIDFontType2", "Identity", "", glyph_fi, U"\uFB01"},
+      {"TrueType, .notdef", &liberation, "CIDFontType2", "Identity", "", 0, std::nullopt},
+      {"TrueType, no such glyph", &liberation, "CIDFontType2", "Identity", "", 0xFFFF, std::nullopt},
+      {"TrueType, Japan1: the collection first", &liberation, "CIDFontType2", "Japan1", "", 34, U"A"},
+      {"name-keyed CFF, Identity: glyph names", &helvetica, "CIDFontType0", "Identity", "", helvetica_glyph("zcaron"),
+       U"\u017E"},
+      {"own ToUnicode first", &liberation, "CIDFontType2", "Identity", "/ToUnicode T", 1, U"z"},
+      {"own ToUnicode without the code", &liberation, "CIDFontType2", "Identity", "/ToUnicode T", 4, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FontDocument doc;
+    const int to_unicode = doc.add_stream("", cmap_testing::program(kToUnicode));
+    const int program = doc.add_stream("", *c.program);
+    std::string own = std::string(c.to_unicode);
+    if (!own.empty()) own = "/ToUnicode " + ref(to_unicode);
+    const int number = doc.add("<< /Subtype /Type0 /BaseFont /Sample /Encoding /Identity-H " + own +
+                               " /DescendantFonts [<< /Subtype /" + std::string(c.subtype) +
+                               " /CIDSystemInfo << /Registry (Adobe) /Ordering (" + std::string(c.ordering) +
+                               ") >> /FontDescriptor << /FontFile3 " + ref(program) + " >> >>] >>");
     const RenderFont font = render_font_of(doc.dict(number));
     ASSERT_EQ(font.font_kind(), FontKind::Type0);
     EXPECT_EQ(glyph_unicode(font, c.code), c.text);
@@ -229,7 +288,7 @@ TEST(SimpleGlyphUnicode, NulFromToUnicodeDependsOnTheKind) {
       {type1, 20, std::nullopt},
       {truetype, 0x41, std::u32string(1, U'\0')},
       {truetype, 0x42, U"fi"},
-      {truetype, 0x43, std::nullopt},
+      {truetype, 0x43, U"fi"},
       {truetype, 0x44, U"D"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,9 @@
 // Searching a page's text. Both searches run over a search sequence built afresh on every call:
 // one entry per code point of the characters' texts, with a single U+0020 standing for a word
-// space or a line change, each entry remembering the character it came from.
+// space or a line change, each entry remembering the character it came from. Compatibility
+// forms are folded to what a user types, both in the page's text and in the query, so "defined"
+// finds "de\uFB01ned": the two letters of the ligature both belong to its one character, and a
+// match takes the ligature's whole box, as it takes any character's.
 #include <cstdint>
 
 #include "page_text_unicode.hpp"
@@ -26,16 +29,16 @@ struct SearchSequence {
   }
 };
 
-// The text of `text` as typed (AsIs) or lower-cased. Lower-casing a capital sigma depends on its
-// neighbours, so a page's "ΟΔΟΣ", lowered one character at a time, ends in σ while the same word
-// typed as a query ends in ς; folding both forms to σ lets the one find the other.
-void code_points_of(std::string_view text, Case mode, std::u32string& out) {
+// The text of `text` folded, as typed (AsIs) or lower-cased. Lower-casing a capital sigma depends
+// on its neighbours, so a page's "ΟΔΟΣ", lowered one character at a time, ends in σ while the same
+// word typed as a query ends in ς; folding both forms to σ lets the one find the other.
+void code_points_of(std::string_view text, Case mode, std::u32string& out, std::u32string& folded) {
   if (mode == Case::AsIs) {
-    out.clear();
-    base::for_each_code_point(text, [&](char32_t c) { out.push_back(c); });
+    fold_compatibility_into(text, out);
     return;
   }
-  lower_case_into(text, out);
+  fold_compatibility_into(text, folded);
+  lower_case_into(folded, out);
   for (char32_t& c : out) {
     if (c == kSmallFinalSigma) c = kSmallSigma;
   }
@@ -46,13 +49,14 @@ SearchSequence build_sequence(const PageText& text, Case mode) {
   sequence.code_points.reserve(text.size() + text.size() / 4);
   sequence.owners.reserve(text.size() + text.size() / 4);
   std::u32string scratch;
+  std::u32string folded;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const bool separated = i > 0 && (text.space_before[i] || text.line_ids[i] != text.line_ids[i - 1]);
     // Never at the start and never twice in a row, so a line change reads as one space.
     if (separated && !sequence.code_points.empty() && sequence.code_points.back() != kSpace) {
       sequence.push(kSpace, i);
     }
-    code_points_of(text.chars[i].text, mode, scratch);
+    code_points_of(text.chars[i].text, mode, scratch, folded);
     for (const char32_t c : scratch) sequence.push(is_white_space(c) ? kSpace : c, i);
   }
   return sequence;
@@ -61,7 +65,8 @@ SearchSequence build_sequence(const PageText& text, Case mode) {
 // The query as typed, lower-cased unless the case must match, its words joined by one space.
 std::u32string normalise_query(std::string_view query, Case mode) {
   std::u32string code_points;
-  code_points_of(query, mode, code_points);
+  std::u32string folded;
+  code_points_of(query, mode, code_points, folded);
   std::u32string normalised;
   bool in_gap = false;
   for (const char32_t c : code_points) {

@@ -1,6 +1,7 @@
 #include "page_text_unicode.hpp"
 
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -33,16 +34,54 @@ bool has_visible_content(std::string_view text) noexcept {
   return visible;
 }
 
-void lower_case_into(std::string_view text, std::u32string& out) {
+namespace {
+
+bool has_compatibility_decomposition(char32_t c) noexcept {
+  const auto type = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_DECOMPOSITION_TYPE);
+  return type != U_DT_NONE && type != U_DT_CANONICAL;
+}
+
+void append_folded(char32_t c, std::u32string& out) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status) || nfkc == nullptr) {
+    out.push_back(c);
+    return;
+  }
+  const icu::UnicodeString folded = nfkc->normalize(icu::UnicodeString(static_cast<UChar32>(c)), status);
+  if (U_FAILURE(status) || folded.isEmpty()) {
+    out.push_back(c);
+    return;
+  }
+  for (std::int32_t i = 0; i < folded.length(); i = folded.moveIndex32(i, 1)) {
+    out.push_back(static_cast<char32_t>(folded.char32At(i)));
+  }
+}
+
+}  // namespace
+
+void fold_compatibility_into(std::string_view text, std::u32string& out) {
+  out.clear();
+  // ASCII has no compatibility forms, and most page characters are ASCII.
+  base::for_each_code_point(text, [&](char32_t c) {
+    if (c < 0x80 || !has_compatibility_decomposition(c)) {
+      out.push_back(c);
+    } else {
+      append_folded(c, out);
+    }
+  });
+}
+
+void lower_case_into(std::u32string_view text, std::u32string& out) {
   out.clear();
   // Most characters are one ASCII letter; they need no trip through ICU's strings.
-  if (text.size() == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
-    const char c = text[0];
-    out.push_back(static_cast<char32_t>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
+  if (text.size() == 1 && text[0] < 0x80) {
+    const char32_t c = text[0];
+    out.push_back(c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c);
     return;
   }
   icu::UnicodeString unicode;
-  base::for_each_code_point(text, [&](char32_t c) { unicode.append(static_cast<UChar32>(c)); });
+  for (const char32_t c : text) unicode.append(static_cast<UChar32>(c));
   // The root locale: no Turkish or Lithuanian rules, only the context rule of the final sigma.
   unicode.toLower(icu::Locale::getRoot());
   for (std::int32_t i = 0; i < unicode.length(); i = unicode.moveIndex32(i, 1)) {

@@ -13,6 +13,7 @@ void turn_upright(std::vector<TextChar>& chars, TextDirection direction, float w
       case TextDirection::Downward: c.x0 = y0, c.y0 = w - x1, c.x1 = y1, c.y1 = w - x0; break;
       case TextDirection::Leftward: c.x0 = w - x1, c.y0 = h - y1, c.x1 = w - x0, c.y1 = h - y0; break;
       case TextDirection::Upward: c.x0 = h - y1, c.y0 = x0, c.x1 = h - y0, c.y1 = x1; break;
+      case TextDirection::Mirrored: c.x0 = w - x1, c.x1 = w - x0; break;
     }
   }
 }
@@ -25,6 +26,7 @@ void turn_back(std::vector<TextChar>& chars, TextDirection direction, float w, f
       case TextDirection::Downward: c.x0 = w - y1, c.y0 = x0, c.x1 = w - y0, c.y1 = x1; break;
       case TextDirection::Leftward: c.x0 = w - x1, c.y0 = h - y1, c.x1 = w - x0, c.y1 = h - y0; break;
       case TextDirection::Upward: c.x0 = y0, c.y0 = h - x1, c.x1 = y1, c.y1 = h - x0; break;
+      case TextDirection::Mirrored: c.x0 = w - x1, c.x1 = w - x0; break;
     }
   }
 }

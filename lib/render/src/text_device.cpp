@@ -135,7 +135,14 @@ void TextDevice::draw_glyph(const pdf_interpret::Glyph& glyph, const Matrix& tra
 
   const double width = outline ? outline_advance(*outline) : type3_advance(*type3);
   const bool vertical = outline && outline->kind == pdf_interpret::FontKind::Type0 && !outline->font.is_horizontal();
-  const TextDirection direction = vertical ? text_direction_of(-m[2], -m[3]) : text_direction_of(m[0], m[1]);
+  TextDirection direction = vertical ? text_direction_of(-m[2], -m[3]) : text_direction_of(m[0], m[1]);
+  // Display space has y downwards, so upright and upside-down glyphs have a negative determinant.
+  // Leftward glyphs with a positive one are a mirror image of upright text, whose lines still
+  // follow one another downwards: turned upright as upside-down text is, by half a turn, they
+  // would read from the last line up.
+  if (direction == TextDirection::Leftward && !vertical && m[0] * m[3] - m[1] * m[2] > 0) {
+    direction = TextDirection::Mirrored;
+  }
 
   // The cell's bounding box; any non-finite corner makes the box meaningless.
   double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -155,8 +162,10 @@ void TextDevice::draw_glyph(const pdf_interpret::Glyph& glyph, const Matrix& tra
   // direction upright (slicing across the advance would put them on separate lines).
   std::vector<TextChar>& list = lists_[static_cast<std::size_t>(direction)];
   const double n = static_cast<double>(unicode->size());
-  const bool along_x = direction == TextDirection::Rightward || direction == TextDirection::Leftward;
-  const bool backward = direction == TextDirection::Leftward || direction == TextDirection::Upward;
+  const bool along_x = direction == TextDirection::Rightward || direction == TextDirection::Leftward ||
+                       direction == TextDirection::Mirrored;
+  const bool backward = direction == TextDirection::Leftward || direction == TextDirection::Upward ||
+                        direction == TextDirection::Mirrored;
   const double start = along_x ? x0 : y0;
   const double step = (along_x ? x1 - x0 : y1 - y0) / n;
   for (std::size_t i = 0; i < unicode->size(); ++i) {

@@ -88,6 +88,33 @@ TEST(PageTextFind, CaseIsFoldedUnlessItMustMatch) {
   for (const FindCase& c : cases) check(c);
 }
 
+// Ligatures and the other compatibility forms match the letters a user types, on the page and
+// in the query alike; a match takes the whole character of a ligature (its one glyph box) even
+// when it needs only one of its letters.
+TEST(PageTextFind, CompatibilityFormsMatchTheirLetters) {
+  const FindCase cases[] = {
+      {"fi ligature in a word", lines({"de\uFB01ned"}), "defined", false, false, {{0, 6}}},
+      {"fi ligature, case must match", lines({"de\uFB01ned"}), "defined", true, false, {{0, 6}}},
+      {"fi ligature, capitals typed", lines({"de\uFB01ned"}), "DEFINED", false, false, {{0, 6}}},
+      {"ffi ligature", lines({"o\uFB03ce"}), "office", false, true, {{0, 4}}},
+      {"fl ligature as a whole word", lines({"a \uFB02y"}), "fly", false, true, {{1, 3}}},
+      {"one letter of a ligature takes all of it", lines({"\uFB01x"}), "ix", true, false, {{0, 2}}},
+      {"a ligature typed in the query", lines({"defined"}), "de\uFB01ned", false, false, {{0, 7}}},
+      {"full-width letters", lines({"\uFF21\uFF22\uFF23"}), "abc", false, false, {{0, 3}}},
+      {"long s", lines({"\u017Fun"}), "sun", true, false, {{0, 3}}},
+      {"accented letters stay accented", lines({"caf\u00E9"}), "cafe", false, false, {}},
+      {"no-break space reads as a space", lines({"a\u00A0b"}), "a b", false, false, {{0, 3}}},
+  };
+  for (const FindCase& c : cases) check(c);
+  std::u32string seen;
+  const TextMatcher matcher = [&](std::span<const char32_t> sequence) {
+    seen.assign(sequence.begin(), sequence.end());
+    return std::vector<std::pair<std::size_t, std::size_t>>{{2, 4}};
+  };
+  EXPECT_EQ(match_with(lines({"de\uFB01ned"}), matcher), (Matches{{2, 3}}));
+  EXPECT_EQ(seen, U"defined") << "outside matchers read the folded letters too";
+}
+
 TEST(PageTextFind, WholeWordsEndAtAnythingButLettersAndDigits) {
   const FindCase cases[] = {
       {"full stop", lines({"cat."}), "cat", false, true, {{0, 3}}},

@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(TextDevice, DirectionTable,
                          ::testing::Values(DirectionCase{"Rightward", "1 0 0 1 20 50", TextDirection::Rightward},
                                            DirectionCase{"Downward", "0 -1 1 0 100 80", TextDirection::Downward},
                                            DirectionCase{"Leftward", "-1 0 0 -1 150 50", TextDirection::Leftward},
-                                           DirectionCase{"Upward", "0 1 -1 0 100 20", TextDirection::Upward}),
+                                           DirectionCase{"Upward", "0 1 -1 0 100 20", TextDirection::Upward},
+                                           DirectionCase{"Mirrored", "-1 0 0 1 150 50", TextDirection::Mirrored}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ModeCase {
@@ -259,6 +260,58 @@ TEST(TextDevice, DirectionTieIsHorizontal) {
   EXPECT_EQ(text_direction_of(0.5, -1), TextDirection::Upward);
   EXPECT_EQ(text_direction_of(0, 0), TextDirection::Rightward);
 }
+
+// The page text with a space where the layout put one and a line feed between lines.
+std::string words(const PageText& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i > 0 && text.line_ids[i] != text.line_ids[i - 1]) {
+      out += '\n';
+    } else if (text.space_before[i]) {
+      out += ' ';
+    }
+    out += text.chars[i].text;
+  }
+  return out;
+}
+
+struct MirrorCase {
+  const char* name;
+  const char* content;
+};
+
+class MirrorTable : public ::testing::TestWithParam<MirrorCase> {};
+
+// Pages drawn through a flipped matrix (text or page matrix, left-right or upside down) read as
+// whole words in text order, as on an upright page.
+TEST_P(MirrorTable, WordsStayWhole) {
+  const auto out = extract(GetParam().content);
+  EXPECT_EQ(words(out.text), "At Murphy\nAnother line");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextDevice, MirrorTable,
+    ::testing::Values(
+        MirrorCase{"Upright", "BT /F1 10 Tf 20 70 Td (At Murphy) Tj 0 -20 Td (Another line) Tj ET"},
+        MirrorCase{"PageLeftRight",
+                   "-1 0 0 1 200 0 cm BT /F1 10 Tf 20 70 Td (At Murphy) Tj 0 -20 Td (Another line) Tj ET"},
+        MirrorCase{"TextLeftRight", "BT /F1 10 Tf -1 0 0 1 180 70 Tm (At Murphy) Tj 0 -20 Td (Another line) Tj ET"},
+        MirrorCase{"PageUpsideDown",
+                   "1 0 0 -1 0 100 cm BT /F1 10 Tf 20 30 Td (At Murphy) Tj 0 20 Td (Another line) Tj ET"},
+        MirrorCase{"TopDownPage",
+                   "1 0 0 -1 0 100 cm BT /F1 10 Tf 1 0 0 -1 20 30 Tm (At Murphy) Tj 0 -20 Td "
+                   "(Another line) Tj ET"},
+        MirrorCase{"ScaledTopDownWords",
+                   "0.5 0 0 -0.5 0 100 cm BT /F1 20 Tf 1 0 0 -1 40 60 Tm [(A) 20 (t M) 10 "
+                   "(urphy)] TJ 0 -40 Td [(A)(nother) -300 (line)] TJ ET"},
+        MirrorCase{"TextUpsideDown", "BT /F1 10 Tf 1 0 0 -1 20 70 Tm (At Murphy) Tj 0 20 Td (Another line) Tj ET"},
+        MirrorCase{"PageLeftRightKerned",
+                   "-2 0 0 2 200 0 cm BT /F1 5 Tf 10 35 Td [(A) 30 (t M) 20 (urphy)] TJ 0 -10 Td "
+                   "[(A) -20 (nother) -300 (line)] TJ ET"},
+        MirrorCase{"PageLeftRightGlyphByGlyph",
+                   "-1 0 0 1 200 0 cm BT /F1 10 Tf 20 70 Td (A) Tj (t) Tj ( ) Tj (M) Tj (urphy) Tj ET "
+                   "BT /F1 10 Tf 20 50 Td (A) Tj (nother) Tj ( line) Tj ET"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quirelet::render

@@ -1,7 +1,12 @@
 // redact_mark, redact_apply, redact_clear: putting redaction marks on pages (a rectangle, every
 // match of a text or a pattern, whole pages), applying them for good, or taking them away.
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <set>
+#include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +15,7 @@
 #include "quirelet/automation/records/page_texts.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/redact/annotation_text.hpp"
 #include "quirelet/redact/patterns.hpp"
 #include "quirelet/redact/text_elsewhere.hpp"
 #include "quirelet/render/page_box_quad.hpp"
@@ -25,6 +31,7 @@ constexpr std::string_view kDefaultAuthor = "Vellumor";
 struct MarkTarget {
   std::size_t page = 0;
   std::vector<annot::Quad> quads;
+  bool over_annotation = false;  // covers a free-text annotation whose contents matched
 };
 
 ArgResult<std::size_t> redaction_mark_count(ToolSession& session, const Json& args) {
@@ -47,32 +54,89 @@ bool given(const Json& args, std::string_view key) {
   return value != nullptr && !value->is_null();
 }
 
-// The page's text as one character sequence for the pattern scanners, with the page character
-// each position came from.
-std::pair<std::u32string, std::vector<std::size_t>> pattern_sequence(const render::PageText& text) {
-  std::u32string sequence;
-  std::vector<std::size_t> origin;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool breaks = i > 0 && (text.space_before[i] || text.line_ids[i] != text.line_ids[i - 1]);
-    if (breaks && !sequence.empty() && sequence.back() != U' ') {
-      sequence.push_back(U' ');
-      origin.push_back(i);
-    }
-    base::for_each_code_point(text.chars[i].text, [&](char32_t c) {
-      sequence.push_back(base::is_unicode_white_space(c) ? U' ' : c);
-      origin.push_back(i);
-    });
-  }
-  return {std::move(sequence), std::move(origin)};
-}
-
+// Through the page text's own search sequence, so the scanners read what text search reads
+// (compatibility forms folded) and each match maps back to the characters it came from.
 std::vector<std::pair<std::size_t, std::size_t>> pattern_ranges(const render::PageText& text,
                                                                 redact::RedactionPattern pattern) {
-  const auto [sequence, origin] = pattern_sequence(text);
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  for (const auto& [start, end] : redact::find_pattern_matches(pattern, sequence))
-    ranges.emplace_back(origin[start], origin[end - 1] + 1);
+  const auto matcher = [pattern](std::span<const char32_t> sequence) {
+    return redact::find_pattern_matches(pattern, sequence);
+  };
+  for (const render::TextMatch& match : render::match_with(text, matcher)) ranges.emplace_back(match.start, match.end);
   return ranges;
+}
+
+// The ranges of the find or pattern search in `text`.
+std::vector<std::pair<std::size_t, std::size_t>> search_ranges(const render::PageText& text,
+                                                               std::optional<std::string_view> find,
+                                                               std::optional<redact::RedactionPattern> pattern) {
+  if (pattern) return pattern_ranges(text, *pattern);
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (const render::TextMatch& match : render::find(text, find.value_or(""), false, false))
+    ranges.emplace_back(match.start, match.end);
+  return ranges;
+}
+
+// An annotation's text as page text for the searches: one character per code point, a new line
+// at each line break. The boxes stay empty; a match marks the annotation as a whole.
+render::PageText annotation_text(std::string_view contents) {
+  render::PageText text;
+  std::uint32_t line = 0;
+  base::for_each_code_point(contents, [&](char32_t c) {
+    if (c == U'\n' || c == U'\r') {
+      ++line;
+      return;
+    }
+    render::TextChar ch;
+    base::append_utf8(ch.text, c);
+    text.chars.push_back(std::move(ch));
+    text.line_ids.push_back(line);
+    text.space_before.push_back(false);
+  });
+  return text;
+}
+
+// The quad's extent, as a rectangle of page space.
+redact::Rect quad_extent(const annot::Quad& quad) {
+  redact::Rect box{quad[0], quad[1], quad[0], quad[1]};
+  for (std::size_t k = 2; k < quad.size(); k += 2) {
+    box.x0 = std::min(box.x0, quad[k]);
+    box.x1 = std::max(box.x1, quad[k]);
+    box.y0 = std::min(box.y0, quad[k + 1]);
+    box.y1 = std::max(box.y1, quad[k + 1]);
+  }
+  return box;
+}
+
+bool overlaps(const redact::Rect& a, const redact::Rect& b) noexcept {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Free-text annotations draw their text over the page: the page text holds what a visible
+// appearance shows, but not the text of one without an appearance (or a hidden one), which
+// other readers still show. Their text is searched on its own, and a match that no page-text
+// mark already covers marks the whole annotation's rectangle, under which applying the marks
+// removes the annotation.
+std::vector<MarkTarget> annotation_targets(const engine::DocumentSession& open, const std::vector<std::size_t>& pages,
+                                           std::optional<std::string_view> find,
+                                           std::optional<redact::RedactionPattern> pattern,
+                                           const std::vector<MarkTarget>& text_marks) {
+  std::vector<MarkTarget> targets;
+  if (!open.document) return targets;
+  for (const redact::AnnotationText& annotation : redact::read_free_text_annotations(*open.document)) {
+    if (std::ranges::find(pages, annotation.page_index) == pages.end()) continue;
+    const bool covered = std::ranges::any_of(text_marks, [&](const MarkTarget& mark) {
+      return mark.page == annotation.page_index && std::ranges::any_of(mark.quads, [&](const annot::Quad& quad) {
+               return overlaps(quad_extent(quad), annotation.rect);
+             });
+    });
+    if (covered || search_ranges(annotation_text(annotation.text), find, pattern).empty()) continue;
+    const redact::Rect& r = annotation.rect;
+    targets.push_back({static_cast<std::size_t>(annotation.page_index),
+                       {annot::Quad{r.x0, r.y1, r.x1, r.y1, r.x0, r.y0, r.x1, r.y0}},
+                       true});
+  }
+  return targets;
 }
 
 ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json& args, std::uint64_t document,
@@ -94,20 +158,14 @@ ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json
     const render::PageText& text = *(*texts)[k];
     const auto geometry = comment_page_geometry(open, pages[k]);
     if (!geometry) continue;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    if (pattern) {
-      ranges = pattern_ranges(text, *pattern);
-    } else {
-      for (const render::TextMatch& match : render::find(text, **find, false, false))
-        ranges.emplace_back(match.start, match.end);
-    }
-    for (const auto& [start, end] : ranges) {
+    for (const auto& [start, end] : search_ranges(text, *find, pattern)) {
       MarkTarget target{pages[k], {}};
       for (const render::TextRect& rect : render::selection_rects(text, start, end))
         target.quads.push_back(render::display_rect_to_quad(*geometry, rect));
       if (!target.quads.empty()) targets.push_back(std::move(target));
     }
   }
+  std::ranges::move(annotation_targets(open, pages, *find, pattern, targets), std::back_inserter(targets));
   return targets;
 }
 
@@ -193,6 +251,7 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
 
   std::vector<Op> operations;
   std::set<std::size_t> marked_pages;
+  const auto over_annotations = static_cast<std::size_t>(std::ranges::count_if(targets, &MarkTarget::over_annotation));
   for (MarkTarget& target : targets) {
     annot::NewComment comment;
     comment.interior_color = fill;
@@ -220,6 +279,7 @@ ToolResult handle_redact_mark(ToolSession& session, const Json& args) {
   const auto pending = redaction_mark_count(session, args);
   if (!pending) return std::unexpected(pending.error());
   (*summary)["marked"] = marked;
+  (*summary)["annotations_marked"] = over_annotations;
   (*summary)["pages_marked"] = Json(std::vector<std::size_t>(marked_pages.begin(), marked_pages.end()));
   (*summary)["marks_pending"] = *pending;
   if (warning) {

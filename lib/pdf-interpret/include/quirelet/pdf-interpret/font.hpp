@@ -143,6 +143,9 @@ struct Type0Font {
   std::unordered_map<std::uint32_t, std::array<float, 3>> vertical_metrics;  // w1y, v1x, v1y
   std::shared_ptr<const CMap> to_unicode;
   std::shared_ptr<const CMap> encoding;
+  // Without a ToUnicode entry: the character each glyph of the embedded program stands for by
+  // the program's own Unicode map or glyph names, indexed by glyph id, 0 for none.
+  std::shared_ptr<const std::vector<char32_t>> program_unicode;
   std::array<float, 2> default_vertical{880, -1000};  // vy, w1y
   std::optional<std::uint32_t> flags;
   std::optional<std::string> base_font;

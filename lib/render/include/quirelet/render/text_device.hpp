@@ -22,10 +22,11 @@ enum class TextDirection : std::uint8_t {
   Downward = 1,   // text turned 90 degrees clockwise, and vertical writing
   Leftward = 2,   // upside-down text
   Upward = 3,     // text turned 90 degrees counter-clockwise
+  Mirrored = 4,   // text mirrored left to right: upright glyphs advancing leftward
 };
-inline constexpr std::size_t kTextDirectionCount = 4;
+inline constexpr std::size_t kTextDirectionCount = 5;
 
-// The four lists of TextChar, one per TextDirection, each in content order.
+// The lists of TextChar, one per TextDirection, each in content order.
 using DirectionLists = std::array<std::vector<TextChar>, kTextDirectionCount>;
 
 // The direction of a glyph whose glyph-space advance maps to (dx, dy) in display space: a tie
