@@ -2,11 +2,12 @@
 // The one-shot creator the window shell calls once the window exists.
 #include <memory>
 
-#include "app.hpp"
 #include "launch_options.hpp"
+#include "quirelet/ui/shell/shell.hpp"
 
 namespace quirelet::gui {
 
-[[nodiscard]] std::unique_ptr<App> create_app(const LaunchOptions& options, ui::shell::CreationContext& context);
+[[nodiscard]] std::unique_ptr<ui::shell::Application> create_app(const LaunchOptions& options,
+                                                                 ui::shell::CreationContext& context);
 
 }  // namespace quirelet::gui

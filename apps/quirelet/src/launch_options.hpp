@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "quirelet/ui/app/version.hpp"
+
 namespace quirelet::gui {
 
 struct LaunchOptions {
@@ -29,7 +31,5 @@ enum class RendererChoice { Auto, Gpu, OpenGl };
 // From QUIRELET_RENDERER.
 [[nodiscard]] RendererChoice read_renderer_choice();
 [[nodiscard]] RendererChoice renderer_choice_of(std::string_view value);
-
-inline constexpr std::string_view kVersionLine = "Vellumor 0.1.0";
 
 }  // namespace quirelet::gui

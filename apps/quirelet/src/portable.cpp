@@ -85,4 +85,11 @@ std::optional<std::filesystem::path> settings_folder(const PortableState& portab
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> recovery_folder(const PortableState& portable) {
+  if (portable.data_folder) return *portable.data_folder / "Recovery";
+  const auto data = settings_folder(portable);
+  if (!data) return std::nullopt;
+  return data->parent_path() / "Recovery";
+}
+
 }  // namespace quirelet::gui

@@ -27,5 +27,8 @@ struct PortableState {
 // The portable data folder, or the per-user storage folder of the window program
 // ($XDG_DATA_HOME/Vellumor/data, else ~/.local/share/Vellumor/data); none when neither exists.
 [[nodiscard]] std::optional<std::filesystem::path> settings_folder(const PortableState& portable);
+// "Recovery" in the portable data folder, else in the application's data folder
+// ($XDG_DATA_HOME/Vellumor, else ~/.local/share/Vellumor); none when neither can be found.
+[[nodiscard]] std::optional<std::filesystem::path> recovery_folder(const PortableState& portable);
 
 }  // namespace quirelet::gui

@@ -1,0 +1,308 @@
+#include "app/app.hpp"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cmath>
+
+#include "app/document_shortcuts.hpp"
+#include "banners/document_banner_host.hpp"
+#include "home/home_frames.hpp"
+#include "quirelet/ui/control/control_server.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/svg_textures.hpp"
+#include "quirelet/ui/theme/interface_fonts.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+}  // namespace
+
+App::App(ui::shell::CreationContext& context) : handle_(context.handle) {}
+
+void App::raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) {
+  if (!context.dropped_files().empty()) context.request_repaint();
+  auto taken = take_window_keys(input, pending_close_.has_value(), ImGui::GetIO().WantTextInput);
+  key_actions_.insert(key_actions_.end(), taken.begin(), taken.end());
+}
+
+void App::update(ui::shell::Context& context) {
+  begin_home_frame();
+  // The first frame only settles the window and installs the fonts; drawing starts with the second.
+  if (++frames_ == 1)
+    context.install_fonts(std::make_shared<const ui::shell::FontSet>(ui::theme::interface_fonts(false)));
+  if (frames_ >= 2) drawn_once_ = true;
+  shown_cursor_ = context.shown_cursor();
+  chrome_.window = {context.window_position(), context.window_size(), context.maximised()};
+  open_dropped_files(context.dropped_files());
+  deliver_picker_answers();
+  if (std::exchange(files_.close_window, false)) context.close();
+  // Closing the window with unsaved documents asks about them first.
+  if (context.close_requested() && !close_confirmed_ && first_unsaved_tab()) {
+    context.cancel_close();
+    pending_close_ = PendingClose{CloseKind::Window, 0};
+  }
+  // Escape leaves full screen; it is only looked at, so a dialog or tool still sees it too.
+  if (chrome_.full_screen && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
+      !ImGui::IsMouseDragging(0)) {
+    chrome_.full_screen = false;
+    context.request_full_screen(false);
+  }
+  for (const WindowKeyAction& action : std::exchange(key_actions_, {})) {
+    if (const auto* choice = std::get_if<CloseChoice>(&action)) {
+      if (pending_close_) resolve_pending_close(&context, *choice);
+    } else {
+      (void)dispatch_command(std::get<std::string_view>(action));
+    }
+  }
+  choose_tool_by_key();
+  // The document view's own keys; a dialog or menu that is up keeps them.
+  if (active_tab_ && *active_tab_ < tabs_.size() && !pending_close_ &&
+      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    DocumentTab& tab = tabs_[*active_tab_];
+    // The organizer has its own use for the arrows while it covers the page view.
+    OrganizerTab* organized = organizer_.find(tab.document_id);
+    const engine::DocumentSession* session = engine_.find(tab.document_id);
+    if (session != nullptr) {
+      handle_document_shortcuts(tab, session->inspection.pages.size(),
+                                organized != nullptr && organized->open ? organized : nullptr);
+    }
+  }
+  // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
+  if (control_ && frames_ <= 2) context.request_repaint_after(0.01);
+  if (control_ && frames_ > 2) {
+    control_->run(context, [this](const ui::control::ControlCall& call, ui::shell::Context& frame) {
+      return automation_.handle(call, frame);
+    });
+  }
+}
+
+void App::choose_tool_by_key() {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!active_tab_ || io.WantTextInput || io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper) return;
+  // A dialog, a menu or a paragraph being edited keeps the letters for itself.
+  if (dialogs_.open || content_edit_.paragraph_edit || pending_close_ ||
+      ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
+    return;
+  }
+  if (ImGui::IsKeyPressed(GLFW_KEY_V, false)) set_page_tool({}, {});
+  if (ImGui::IsKeyPressed(GLFW_KEY_H, false)) set_page_tool({ToolFamily::Hand, 0}, {});
+}
+
+std::expected<void, std::string> App::start_control(const std::string& file) {
+  auto calls = std::make_shared<ui::control::ControlCalls>(handle_);
+  auto server = ui::control::start_control_server(calls);
+  if (!server) return std::unexpected(server.error());
+  control_.emplace(calls);
+  return ui::control::write_control_file(file, *server);
+}
+
+nlohmann::json App::state_report() {
+  json documents = json::array();
+  for (std::size_t i = 0; i < tabs_.size(); ++i) {
+    const engine::DocumentSession* session = engine_.find(tabs_[i].document_id);
+    if (session == nullptr) continue;
+    documents.push_back({{"tab", i},
+                         {"doc", session->id},
+                         {"name", session->display_name},
+                         {"path", session->path ? json(session->path->string()) : json(nullptr)},
+                         {"pages", session->inspection.pages.size()},
+                         {"dirty", session->modified},
+                         {"active", active_tab_ == i}});
+  }
+  json active = nullptr;
+  if (const DocumentTab* tab = active_tab()) active = page_view_report(*tab);
+  // Documents, file dialogs and clipboard.
+  json dialog = files_.pending_images ? json("CreateImages") : json(nullptr);
+  json selected = json::array();
+  for (const std::uint64_t page : selected_pages()) selected.push_back(page + 1);
+  json prompt = nullptr;
+  if (files_.password_prompt) {
+    prompt = {{"name", files_.password_prompt->name},
+              {"error", files_.password_prompt->error ? json(*files_.password_prompt->error) : json(nullptr)}};
+  }
+  if (active.is_object()) add_organizer_state(active);
+  // Form filling and layout on the page.
+  if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object()) {
+    active["form"] = form_page_report(*tab);
+    const std::string& banner = tab->banner.message;
+    active["banner"] = banner.empty() ? json(nullptr) : json(banner);
+  }
+  json report{{"active", std::move(active)},
+              {"close_prompt", pending_close_.has_value()},
+              {"dialog", dialog.is_null() ? dialog_report() : std::move(dialog)},
+              {"file_dialog_open", files_.picker_busy->load()},
+              {"password_prompt_details", std::move(prompt)},
+              {"selected_pages", std::move(selected)},
+              {"documents", std::move(documents)},
+              {"home", !active_tab_.has_value()},
+              {"notice", status_.empty() ? json(nullptr) : json(status_)},
+              {"palette_open", chrome_.palette_open},
+              {"password_prompt", files_.password_prompt.has_value()},
+              {"progress", chrome_.job_progress ? json({{"label", chrome_.job_progress->label},
+                                                        {"fraction", chrome_.job_progress->fraction},
+                                                        {"cancellable", chrome_.job_progress->cancellable},
+                                                        {"cancel_requested", chrome_.job_cancel_requested}})
+                                                : json(nullptr)},
+              {"chrome", chrome_report()},
+              // Fill & Sign.
+              {"fill_sign", fill_sign_report()},
+              // The comment tools on the pages.
+              {"comment_tools", comment_tools_report()},
+              {"content_edit", content_edit_report()},
+              // Side panels and the find bar.
+              {"panels", panels_state()},
+              // Measuring on the pages.
+              {"measure", measure_report()},
+              // Stamps, links and crop on the page.
+              {"place_tools", place_tools_report()},
+              // The comments panel and its dialogs.
+              {"comments", comments_report()},
+              // JavaScript dialogs and custom stamps.
+              {"scripts", scripts_report()}};
+  report.update(home_report());
+  add_combine_state(report);
+  // Icon textures made so far: one per icon and pixel size, however many frames drew them.
+  report["icon_textures"] = ui::shell::svg_texture_count();
+  // Forms dialogs.
+  report["field_dialog"] = form_dialog_report();
+  // Redaction dialogs.
+  report["redaction"] = redaction_report();
+  // The optimizer, space audit and PDF/A dialogs and the size optimisation.
+  report["optimize"] = optimize_report();
+  // The header and footer, watermark and background dialogs.
+  report["marks"] = marks_report();
+  // The export and print dialogs and the running export.
+  report.update(output_report());
+  // The accessibility checker and alternate text.
+  report["accessibility"] = accessibility_report();
+  // Text recognition and comparison.
+  report.update(review_report());
+  // The signing screens.
+  report["signing"] = signing_report();
+  return report;
+}
+
+std::expected<void, std::string> App::set_option(const std::string& key, const std::string& value) {
+  if (auto done = set_document_option(key, value)) return *done;
+  if (auto handled = set_organizer_option(key, value)) return *handled;
+  if (auto view = set_view_option(key, value)) return *view;
+  if (auto forms = set_form_dialog_option(key, value)) return *forms;
+  if (auto window = set_window_option(key, value)) return *window;
+  return std::unexpected("unknown option " + key);
+}
+
+void App::draw_close_prompt(ui::shell::Context& context) {
+  if (!pending_close_) return;
+  std::optional<std::size_t> target =
+      pending_close_->kind == CloseKind::Tab ? tab_of(pending_close_->document_id) : first_unsaved_tab();
+  if (!target) {
+    resolve_pending_close(&context, CloseChoice::DontSave);
+    return;
+  }
+  const engine::DocumentSession* session = engine_.find(tabs_[*target].document_id);
+  const std::string name = session != nullptr ? session->display_name : std::string();
+  std::optional<CloseChoice> choice;
+  bool open = true;
+  {
+    const ui::kit::ModalScope modal(ui_, "unsaved_changes", "Unsaved changes", open);
+    ui::kit::label(ui_, "Save changes to \u201c" + name + "\u201d before closing?");
+    ui::kit::label(ui_, "Your changes will be lost if you don't save them.");
+    if (ui::kit::button(ui_, "Save").clicked) choice = CloseChoice::Save;
+    ImGui::SameLine();
+    if (ui::kit::button(ui_, "Cancel").clicked) choice = CloseChoice::Cancel;
+    ImGui::SameLine(0, 24);
+    if (ui::kit::button(ui_, "Don't save").clicked) choice = CloseChoice::DontSave;
+    if (!choice && modal.closed_by() != ui::kit::ModalClose::None) choice = CloseChoice::Cancel;
+  }
+  if (choice) resolve_pending_close(&context, *choice);
+}
+
+void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
+  // Screens that take the whole central area come first.
+  if (draw_organizer_screen(panels, context) || draw_combine_screen(panels, context) ||
+      draw_wizard_screen(panels, context)) {
+    return;
+  }
+
+  if (active_tab_) {
+    const auto view = panels.central("page_view");
+    draw_page_view(context);
+  } else {
+    const auto home = panels.central("home");
+    draw_home(context);
+  }
+}
+
+void App::layout(ui::shell::Context& context) {
+  ui_.begin_frame(context, "Vellumor");
+  if (drawn_once_) {
+    ui::kit::Panels panels(ui_);
+    install_chrome_theme();
+    if (chrome_.full_screen && active_tab_) {
+      draw_full_screen_page(panels, context);
+    } else {
+      draw_frame_chrome(panels, context);
+    }
+    // Windows and dialogs over the page.
+    draw_fill_sign_text_entry();
+    draw_comment_tool_windows();
+    draw_content_editors();
+    draw_home_dialogs(context);
+    draw_dialogs();
+    poll_optimize();
+    poll_export();
+    poll_text_recognition();
+    draw_place_tools();
+    draw_script_windows();
+    apply_comment_dialogs();
+
+    draw_close_prompt(context);
+    draw_password_prompt();
+    draw_create_images_dialog();
+    // The palette and the status notice float over everything.
+    draw_command_palette();
+    draw_job_progress(context);
+    draw_status_notice(context);
+  }
+  ui_.end_frame();
+  end_home_frame(!active_tab_.has_value());
+}
+
+void App::draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context) {
+  const bool dark = theme_is_dark(chrome_.theme);
+  const ImU32 fill = dark ? IM_COL32(25, 25, 28, 255) : IM_COL32(32, 32, 32, 255);
+  const ui::kit::StyleColorGuard background(ImGuiCol_WindowBg, fill);
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  const auto view = panels.central("page_view");
+  draw_page_view(context);
+}
+
+void App::draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context) {
+  {
+    const ui::Palette palette = chrome_palette();
+    const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.canvas));
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 0));
+    const auto top = panels.top("title_bar", 38);
+    draw_tab_bar();
+  }
+  {
+    const ui::Palette palette = chrome_palette();
+    const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, ui::kit::color(palette.surface));
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(10, 0));
+    const auto bar = panels.top("workspace_bar", 48);
+    draw_workspace_bar();
+  }
+  // Side panels.
+  draw_side_panels(panels, context);
+  draw_tools_panel(panels);
+
+  draw_central(panels, context);
+}
+
+}  // namespace quirelet::gui

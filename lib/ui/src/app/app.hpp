@@ -1,0 +1,906 @@
+#pragma once
+// The window program's application object: it owns the widget kit's state and the engine with
+// the open documents, one tab each, draws the tab bar, the page view and the status notice,
+// carries out the commands of the command table and, with --control FILE, answers the control
+// channel.
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/document_files.hpp"
+#include "app/document_tab.hpp"
+#include "app/picked_files.hpp"
+#include "app/window_keys.hpp"
+#include "chrome/chrome_state.hpp"
+#include "combine/action_wizard.hpp"
+#include "combine/combine_screen.hpp"
+#include "combine/combine_status.hpp"
+#include "comments/comment_tools_state.hpp"
+#include "comments/comments_panel_state.hpp"
+#include "dialogs/dialog_state.hpp"
+#include "forms/form_dialogs.hpp"
+#include "forms/form_page_state.hpp"
+#include "forms/scripts_state.hpp"
+#include "home/home_state.hpp"
+#include "on_page/content_edit_state.hpp"
+#include "on_page/format_text_choices.hpp"
+#include "on_page/measure_state.hpp"
+#include "on_page/place_tools_state.hpp"
+#include "page_dialogs/export_area.hpp"
+#include "page_dialogs/optimize_area.hpp"
+#include "page_dialogs/organizer_state.hpp"
+#include "page_dialogs/print_rules.hpp"
+#include "page_view/page_paint.hpp"
+#include "page_view/page_tool.hpp"
+#include "page_view/view_stats.hpp"
+#include "panels/panels_area.hpp"
+#include "quirelet/engine/document_export.hpp"
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/form_data.hpp"
+#include "quirelet/organize/initial_view.hpp"
+#include "quirelet/platform/child_process.hpp"
+#include "quirelet/platform/file_dialog.hpp"
+#include "quirelet/ui/control/control_bridge.hpp"
+#include "quirelet/ui/control/ui_automation.hpp"
+#include "quirelet/ui/kit/access.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/ui.hpp"
+#include "quirelet/ui/settings/settings_record.hpp"
+#include "quirelet/ui/shell/shell.hpp"
+#include "quirelet/ui/theme/palette.hpp"
+#include "review/a11y_area.hpp"
+#include "review/compare_rules.hpp"
+#include "review/ocr_area.hpp"
+#include "review/redaction_rules.hpp"
+#include "signing/fill_sign_state.hpp"
+#include "signing/signing_area.hpp"
+
+namespace quirelet::gui {
+
+// Who in a document asked to open an address.
+enum class AddressRequester : std::uint8_t { Link = 0, Button = 1, Script = 2 };
+
+// The answer to the unsaved-changes question.
+enum class CloseChoice : std::uint8_t { DontSave = 0, Save = 1, Cancel = 2 };
+
+// A close that waits for the unsaved-changes question: one tab, the window, or all tabs.
+enum class CloseKind : std::uint8_t { Tab = 0, Window = 1, AllTabs = 2 };
+struct PendingClose {
+  CloseKind kind = CloseKind::Tab;
+  std::uint64_t document_id = 0;
+};
+
+class App : public ui::shell::Application, public ui::control::AutomationTarget {
+ public:
+  explicit App(ui::shell::CreationContext& context);
+
+  // Files dropped on the window ask for a frame to handle them.
+  void raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) override;
+  void update(ui::shell::Context& context) override;
+  void layout(ui::shell::Context& context) override;
+
+  // The one status notice; a new one replaces the last.
+  void set_status(std::string text) {
+    status_ = std::move(text);
+    chrome_.status_time = 0;
+  }
+  [[nodiscard]] const std::string& status() const noexcept { return status_; }
+  // Starts the control server and publishes its port and token in `file`.
+  [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
+
+  nlohmann::json state_report() override;
+  nlohmann::json command_rows() override;
+  std::expected<void, std::string> run_command(const std::string& id) override;
+  std::expected<void, std::string> set_option(const std::string& key, const std::string& value) override;
+  std::expected<bool, std::string> open_path(const std::string& path) override;
+
+  // Documents (app_documents.cpp).
+  // Opens a PDF, or an image or text file converted to a new unsaved PDF, in a new tab; the
+  // error is the reason.
+  std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
+                                             bool activate);
+  void close_tab(std::size_t index);
+  void request_close_tab(std::size_t index);
+  void request_close_all_tabs();
+  void resolve_pending_close(ui::shell::Context* context, CloseChoice choice);
+  [[nodiscard]] bool tab_has_unsaved_changes(std::size_t index) const;
+  // A full rewrite writes the document whole; otherwise changes are appended as an update.
+  bool save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite = false);
+  // True only when a file was written now: Save as, and a document without a file, ask for a
+  // path first and save from the dialog's answer.
+  bool save_tab(std::size_t index, bool save_as);
+  // Applies one edit to the active document; a failure becomes "{label} failed: {e}" and false.
+  bool apply_edit(const engine::EditOperation& operation);
+  void undo();
+  void redo();
+  // Throws every change of the active document away, back to the bytes it was last saved as.
+  void revert_to_saved();
+
+  // Documents, file dialogs and clipboard (app_documents.cpp, document_*.cpp).
+  // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
+  // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
+  bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
+                           PickerCallback callback);
+  [[nodiscard]] DocumentBinding binding_of_active_tab() const;
+  // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.
+  std::expected<void, std::string> open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
+                                        std::optional<std::string> password, bool activate);
+  // The password prompt's answer: none when cancelled.
+  void submit_open_password(std::optional<std::string> password);
+  // Opens bytes a flow made as a new, unsaved, active tab; the error is the reason.
+  std::expected<void, std::string> open_created_document(std::string name,
+                                                         std::expected<base::SharedBytes, std::string> built);
+  void pick_files_to_convert();
+  void create_blank_pdf();
+  void create_pdf_from_clipboard();
+  void choose_images_for_pdf();
+  // The --create-images start-up path: every file must be readable, else nothing is offered.
+  std::expected<void, std::string> offer_image_files(const std::vector<std::string>& paths);
+  void offer_images_for_pdf(std::vector<engine::ImageFile> files);
+  void create_pdf_from_images(std::vector<engine::ImageFile> files, std::optional<double> dpi);
+  // One new PDF of every chosen PDF, image and text file, in order, opened in the organizer.
+  void pick_files_for_one_pdf();
+  void create_pdf_from_files(std::vector<PickedFile> files);
+  // The active tab's page selection (the organizer's): pages past the end are dropped and the
+  // first chosen becomes the current page.
+  void select_pages(std::vector<std::uint64_t> pages);
+  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const;
+  // Renders `area` (page points) of a page of tab `tab_index` afresh at the zoom on screen and
+  // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
+  std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
+      std::size_t tab_index, std::uint64_t page, const std::array<double, 4>& area,
+      std::optional<float> pixels_per_point);
+  // The open documents that have files, their pages and the active one, for the next start.
+  [[nodiscard]] ui::LastSession session_snapshot() const;
+  // Reopens what `session` remembers (when `reopen` is on), except the files the command line or
+  // a recovery copy will open; only the first document that needs a password asks for it.
+  void restore_last_session(bool reopen, ui::LastSession session, const std::vector<std::string>& command_line_paths,
+                            const std::vector<std::string>& recovered_paths);
+  // The start-up step: reopens the session the settings remembered, leaving out the files of
+  // the command line and of the recovery copies waiting to be offered.
+  void restore_last_session(const std::vector<std::string>& command_line_paths);
+
+ private:
+  void deliver_picker_answers();
+  void read_chosen_images(const std::vector<std::string>& paths);
+  void open_dropped_files(const std::vector<std::string>& paths);
+  void ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close);
+  void draw_password_prompt();
+  void draw_create_images_dialog();
+  // Commands that open, create or save files; false when the id is not one of them.
+  bool run_file_command(std::string_view id);
+  // The options of the active tab's pages; none when `key` is not one of them.
+  std::optional<std::expected<void, std::string>> set_document_option(const std::string& key, const std::string& value);
+  // A tab for a document just opened, with the view defaults of the settings.
+  [[nodiscard]] DocumentTab new_tab(std::uint64_t document_id) const;
+  // The layout, magnification and first page the document asks to be opened with.
+  static void apply_initial_view(DocumentTab& tab, const organize::InitialView& initial, std::uint64_t page_count);
+  // An opened document brings the window into the mode an option chose, else the default mode.
+  void enter_mode_for_opened_document();
+  // The options of the window as a whole (mode, preferences, panels, dialog, tool); none when
+  // `key` is not one of them (window_options.cpp).
+  std::optional<std::expected<void, std::string>> set_window_option(const std::string& key, const std::string& value);
+  std::expected<void, std::string> open_dialog_word(const std::string& word);
+  std::expected<void, std::string> choose_quick_tool(const std::string& word);
+  DocumentFiles files_;
+
+ public:
+  // Commands (command_dispatch.cpp).
+  [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const;
+  // Whether the command gate lets commands of class `kind` act on `document`.
+  [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind, std::optional<std::uint64_t> document) const;
+  // Runs a command as a menu choice does; false when no row has the id or the gate refused it.
+  bool dispatch_command(std::string_view id);
+
+ private:
+  [[nodiscard]] const DocumentTab* active_tab() const;
+  [[nodiscard]] std::optional<std::uint64_t> active_document() const;
+  // The active tab's pages the page commands act on.
+  [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
+  // Carries out a command that passed the gate; false when this build has no action for it.
+  bool run_action(const engine::CommandSpec& command);
+  // The commands of documents, history and pages; false when the id is not one of them.
+  bool run_document_command(const engine::CommandSpec& command);
+  void refuse(const engine::CommandSpec& command);
+  void insert_blank_page();
+  [[nodiscard]] std::optional<std::size_t> tab_of(std::uint64_t document_id) const;
+  [[nodiscard]] std::optional<std::size_t> first_unsaved_tab() const;
+  void continue_close(PendingClose request, ui::shell::Context* context);
+
+  // Each area of the window draws itself from its own files; the central area shows one screen.
+  void draw_central(ui::kit::Panels& panels, ui::shell::Context& context);
+  // The title bar, workspace bar, side and tools panels around the central area, or in full
+  // screen the active document's pages alone.
+  void draw_frame_chrome(ui::kit::Panels& panels, ui::shell::Context& context);
+  void draw_full_screen_page(ui::kit::Panels& panels, ui::shell::Context& context);
+
+  // Title bar, status line, menus, palette, tool rail, side panels and find bar (title_bar.cpp, chrome_*.cpp).
+  // Empty title bar moves the window when dragged and maximises or restores it on a double
+  // click; laid under the row so every button and tab takes the pointer where it lies.
+  void window_drag_area();
+  void draw_tab_bar();
+  void draw_title_bar_actions(const ui::Palette& palette, float row_top);
+  void draw_workspace_bar();
+  void draw_workspace_bar_right(const ui::Palette& palette, float top);
+  void choose_workspace_mode(const WorkspaceModeInfo& mode);
+  void draw_main_menu(const ui::Palette& palette);
+  void draw_command_group(std::string_view group);
+  void draw_view_menu(const ui::Palette& palette);
+  void draw_theme_choices();
+  // The ten side panels in their order; the one shown is marked, a click shows the one chosen.
+  void side_panel_menu();
+  void draw_command_palette();
+  void draw_tools_panel(ui::kit::Panels& panels);
+  void draw_job_progress(ui::shell::Context& context);
+  void draw_status_notice(ui::shell::Context& context);
+  // Runs a command chosen in the chrome through the dispatcher, noted for the state report.
+  void run_chrome_choice(std::string_view id);
+  // As run_chrome_choice, and a tool item without a command row says when it comes.
+  void invoke_chrome_command(std::string_view id);
+  // Opens the built screen of a catalogue item the catalogue still marks as planned; false when
+  // the item has none.
+  bool open_built_catalogue_item(std::string_view id);
+  bool run_chrome_command(const engine::CommandSpec& command);
+  [[nodiscard]] CommandLookup command_lookup() const;
+  [[nodiscard]] ui::Palette chrome_palette() const;
+  void install_chrome_theme();
+  [[nodiscard]] nlohmann::json chrome_report() const;
+  static constexpr double kStatusSeconds = 3.5;
+  ChromeState chrome_;
+
+  // The page view (page_view*.cpp, view_*.cpp, render_pump.cpp).
+ public:
+  // Shows the tab's current find hit: its page becomes current and the view scrolls to it.
+  void show_search_hit(DocumentTab& tab);
+  // Checks an address a document wants opened and keeps it for the user's confirmation.
+  void request_open_address(std::string_view address, AddressRequester who);
+  // Zooms the tab's view so that the drawn content of its current page fills the width.
+  std::expected<void, std::string> fit_visible_content(std::size_t tab);
+  // The tool the pointer works with on the pages, and the id of the command that chose it
+  // (reported by the control channel). Choosing the active tool again goes back to Select.
+  [[nodiscard]] PageTool page_tool() const { return page_tool_; }
+  void set_page_tool(PageTool tool, std::string command_id);
+  void toggle_page_tool(PageTool tool, std::string command_id);
+
+ private:
+  // An address a document asked to open, waiting for the user's answer.
+  struct PendingAddress {
+    std::string address;
+    AddressRequester who = AddressRequester::Link;
+  };
+  // Over a link: its tip, and on a click its action. True while the pointer is over one.
+  bool handle_links(DocumentTab& tab, const engine::DocumentSession& session,
+                    std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
+  void draw_address_prompt();
+  // A secondary click on a page picks the comment under it, if any, and opens the page menu.
+  void open_page_menu(DocumentTab& tab, const engine::DocumentSession& session,
+                      std::span<const std::pair<std::uint64_t, PagePlacement>> pages);
+  void draw_page_menu(DocumentTab& tab, const engine::DocumentSession& session);
+  // The view toolbar of the active tab; its zoom menu returns the command a choice runs.
+  void draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session);
+  std::optional<std::string_view> draw_zoom_menu(DocumentTab& tab);
+  void draw_hover_tip();
+  void open_web_page(const std::string& address);
+  void draw_page_view(ui::shell::Context& context);
+  void pump_render_requests(ui::shell::Context& context);
+  bool run_view_command(const engine::CommandSpec& command);
+  // None when `key` is not an option of the page view.
+  std::optional<std::expected<void, std::string>> set_view_option(const std::string& key, const std::string& value);
+  [[nodiscard]] nlohmann::json page_view_report(const DocumentTab& tab) const;
+  void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
+                        ImDrawList& list);
+  // Renders a rectangle of a page (display points from its top-left) as the last snapshot.
+  std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area(const DocumentTab& tab,
+                                                                                     std::uint64_t page,
+                                                                                     std::array<float, 4> rect);
+  // Every area of on-page tools handles the pointer for its own tool family and paints what it
+  // shows over the pages (page_tool_dispatch.cpp).
+  bool run_page_tool(const PageToolFrame& frame);
+  void paint_page_overlays(const PageToolFrame& frame);
+  // "select", "marquee_zoom", "snapshot" or the id of the command that chose the tool.
+  [[nodiscard]] std::string page_tool_name() const;
+  // The comment tools and the Redact tool on the pages (comment_*.cpp).
+ public:
+  // Adds a file attachment comment carrying the file at `path` at a point of a page.
+  void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
+  // Makes the look of the comment (page, annotation index) the default of the tool that makes
+  // such comments, and says so on the status line; silent when no tool makes it.
+  void make_comment_style_default(std::uint64_t page, std::uint64_t index);
+
+ private:
+  bool run_comment_tool_command(const engine::CommandSpec& command);
+  [[nodiscard]] bool comments_editable(const DocumentTab& tab) const;
+  void follow_comment_document(const DocumentTab& tab);
+  bool comment_escape(const PageToolFrame& frame);
+  bool run_comment_tool(const PageToolFrame& frame);
+  bool run_redact_tool(const PageToolFrame& frame);
+  bool run_area_mark(const PageToolFrame& frame, bool redact);
+  bool run_comment_selection(const PageToolFrame& frame);
+  void note_comment_tip(const PageToolFrame& frame);
+  void paint_comment_overlays(const PageToolFrame& frame);
+  // The page behind a selected signature (signature_backdrop.cpp).
+  void keep_signature_backdrop(const PageToolFrame& frame);
+  // A move or resize of the comment (page, index) from `from` to `to` is about to be applied.
+  void carry_signature_backdrop(std::uint64_t page, std::uint64_t index, const render::Rect4& from,
+                                const render::Rect4& to);
+  void paint_comment_preview(const PageToolFrame& frame, const DrawnPage& page);
+  void ask_attachment_file(std::uint64_t page, annot::Point at);
+  // The composer, the Delete key on the selected comment and the edit the tools made this frame.
+  void draw_comment_tool_windows();
+  void draw_comment_composer(const DocumentTab& tab);
+  // The floating tool rail over the pages, its group and Fill & Sign menus, and the quick
+  // properties of the chosen comment tool it shows (tool_rail.cpp, comment_tool_bar.cpp).
+  void draw_tool_rail(const DocumentTab& tab);
+  // V chooses Select and H the hand while no text field, dialog or menu takes the keys.
+  void choose_tool_by_key();
+  void comment_group_menu(std::size_t group, const ui::Palette& palette);
+  void fill_sign_menu(std::optional<FillSignTool> active, const ui::Palette& palette);
+  void draw_comment_tool_properties(CommentTool tool);
+  void delete_selected_comment_on_key();
+  [[nodiscard]] nlohmann::json comment_tools_report() const;
+  CommentToolsState comment_tools_;
+
+  PageTool page_tool_;
+  std::string page_tool_command_;
+  std::optional<std::array<float, 2>> area_start_;
+  std::optional<render::Pixmap> snapshot_;
+  float last_pixels_per_point_ = 0;
+  ViewStats view_stats_;
+  // The pointer's shape after the last frame, for the state report.
+  ui::shell::CursorShape shown_cursor_ = ui::shell::CursorShape::Default;
+  std::optional<std::chrono::steady_clock::time_point> last_view_frame_;
+  // The frame in which the page view was last drawn: the tool rail floats over it only then.
+  std::uint64_t page_view_drawn_frame_ = 0;
+  std::optional<std::string> hover_tip_;
+  bool focus_page_field_ = false;
+  bool page_field_focused_ = false;
+  std::optional<PendingAddress> pending_address_;
+  std::list<platform::ChildProcess> openers_;
+  std::vector<std::string> opened_addresses_;
+
+  // Measuring on the pages, the measuring page of the tools panel and the CSV export (measure_*.cpp).
+ public:
+  // Arms the measuring tool with `kind` afresh on the active tab.
+  void choose_measure_tool(MeasureToolKind kind);
+  // Asks where to save the active document's measurements as CSV and writes them there.
+  void export_measurements();
+  void save_measurements_file(std::string_view csv, const std::string& path);
+
+ private:
+  bool run_measure_command(const engine::CommandSpec& command);
+  bool run_measure_tool(const PageToolFrame& frame);
+  void paint_measure_overlays(const PageToolFrame& frame);
+  void draw_measure_section();
+  void finish_measure(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind);
+  // The document is loaded and lets comments be added.
+  [[nodiscard]] bool measuring_allowed(const engine::DocumentSession& session) const;
+  [[nodiscard]] nlohmann::json measure_report() const;
+  MeasureStates measure_;
+
+  // Stamps, links and crop on the page (place_tools.cpp, stamp_list.cpp).
+ private:
+  bool run_place_command(const engine::CommandSpec& command);
+  // The pointer for the stamp, crop and link tools; false for other families.
+  bool run_place_tool(const PageToolFrame& frame);
+  void run_stamp_tool(const PageToolFrame& frame);
+  void run_crop_tool(const PageToolFrame& frame);
+  void run_link_tool(const PageToolFrame& frame);
+  std::vector<std::pair<std::uint64_t, ViewRect>> place_link_boxes(const PageToolFrame& frame, const DrawnPage& page);
+  void paint_place_overlays(const PageToolFrame& frame);
+  // After the page view: applies the tools' pending edit and shows the link dialog.
+  void draw_place_tools();
+  // The stamps of the tools panel's stamp page (only for the tool `tool_id` "stamp").
+  void draw_stamp_list(std::string_view tool_id, const ui::Palette& palette);
+  [[nodiscard]] nlohmann::json place_tools_report() const;
+  [[nodiscard]] bool place_allowed(engine::EnablementClass kind) const;
+  // The active document's links, read once per revision.
+  const std::vector<annot::LinkInfo>& place_links(const engine::DocumentSession& session);
+  PlaceToolsState place_;
+
+  // JavaScript dialogs, script effects and custom stamps (script_*.cpp, custom_stamp_*.cpp).
+ public:
+  // Runs the console's input against the active document and adds what came back to the
+  // transcript.
+  void run_console_script();
+  // A push button's JavaScript, run as its Mouse Up script; false when the engine refused it.
+  bool run_button_script(std::uint64_t document, const std::string& field, const std::string& script);
+  // Carries out what a script run on `document` asked of the window.
+  void apply_script_effects(std::uint64_t document, const engine::PendingScriptEffects& effects);
+  // Fills the Create Custom Stamp dialog from a picked file and opens it; a file too large says so.
+  void begin_custom_stamp(std::string file, base::SharedBytes data);
+
+ private:
+  bool run_scripts_command(const engine::CommandSpec& command);
+  // The effects field scripts of earlier edits left in the engine, every frame.
+  void take_engine_script_effects();
+  // After the page view: the effects that arrived and the stamp placed this frame.
+  void draw_script_windows();
+  void draw_js_console_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_document_js_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // The "Custom" section of the stamps list.
+  void draw_custom_stamp_section(const ui::Palette& palette);
+  void pick_custom_stamp_file();
+  bool run_custom_stamp_tool(const PageToolFrame& frame);
+  [[nodiscard]] nlohmann::json scripts_report() const;
+  ScriptsArea scripts_;
+
+  // Form filling and form layout on the page (form_page_*.cpp, form_field_editor.cpp).
+  [[nodiscard]] bool form_page_permitted(engine::EnablementClass kind) const;
+  // The document's state for the form tools, with the edits of the last frame applied and the
+  // fields read again when the document changed.
+  FormPageDocument& form_page_document(DocumentTab& tab, const engine::DocumentSession& session);
+  void paint_form_page(const PageToolFrame& frame);
+  bool run_form_page_tool(const PageToolFrame& frame);
+  bool run_form_fill_pointer(const PageToolFrame& frame, FormPageDocument& doc);
+  void act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, const forms::FormField& field,
+                         const FieldWidgetRef& ref);
+  void commit_field_entry(FormPageDocument& doc);
+  void draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc);
+  bool run_form_layout_pointer(const PageToolFrame& frame, FormPageDocument& doc, bool adding);
+  void finish_layout_drag(const PageToolFrame& frame, FormPageDocument& doc, const DrawnPage& page,
+                          const LayoutDrag& drag, std::array<float, 2> end, bool adding);
+  void add_form_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
+                      const std::array<double, 4>& rect);
+  void press_form_button(const PageToolFrame& frame, FormPageDocument& doc, const PressButton& press);
+  bool run_form_page_command(const engine::CommandSpec& command);
+  [[nodiscard]] nlohmann::json form_page_report(const DocumentTab& tab) const;
+  FormPageState form_page_;
+
+  // Added text boxes and images, and the page's own paragraphs and images edited in place
+  // (content_edit_*.cpp).
+  bool run_content_edit_command(const engine::CommandSpec& command);
+  bool run_content_edit_tool(const PageToolFrame& frame);
+  void paint_content_edit_overlays(const PageToolFrame& frame);
+  // The paragraph editor over the page, then the edit the tools left applied.
+  void draw_content_editors();
+  void draw_paragraph_editor();
+  void commit_paragraph_edit();
+  bool run_added_items_tool(const PageToolFrame& frame);
+  void paint_added_items_overlays(const PageToolFrame& frame);
+  void draw_text_box_editor();
+  // True when the open text box holds a character the standard fonts cannot draw: it stays
+  // open, asks for the keys again and says why.
+  bool text_box_blocks();
+  void commit_text_box();
+  void pick_picture_to_add();
+  // The menu of a page image: turns, flips, a new picture from a file, removal.
+  void draw_image_menu();
+  void pick_replacement_picture(ImageSelection target);
+  [[nodiscard]] nlohmann::json content_edit_report() const;
+  ContentEditing content_edit_;
+  // The Format text panel of the tools panel's edit page (format_text_*.cpp).
+  void draw_format_section(std::string_view tool_id, const ui::Palette& palette);
+  // Applies the paragraph editor's new look at once and goes on editing from the result.
+  void apply_paragraph_format();
+  FormatPanelState format_panel_;
+
+  // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
+ public:
+  // Restores the settings record and lists the recovery copies of an earlier run; once, at start.
+  void start_home(ui::shell::Storage* storage, std::optional<std::filesystem::path> recovery_folder);
+  void save(ui::shell::Storage& storage) override;
+  void on_exit() override;
+  [[nodiscard]] HomeState& home() noexcept { return home_; }
+  // Puts an opened document at the front of the recent files.
+  void note_recent_file(std::uint64_t document_id);
+  // Activates the tab showing `path`, else opens it.
+  void open_or_focus(const std::string& path);
+  bool pin_folder(std::string_view text);
+  void unpin_folder(const std::string& folder);
+  void pick_folder_to_pin();
+  void open_web_page(std::string_view address);
+  // Runs a command of the table, or says when a catalogue-only command becomes usable.
+  void invoke_command(std::string_view id);
+  void recover_documents();
+  void discard_recovered();
+
+ private:
+  void draw_home(ui::shell::Context& context);
+  void draw_support_card();
+  void draw_recommended_tools(const ui::Palette& palette);
+  void draw_folders_section(double now, const ui::Palette& palette);
+  void draw_recent_section(const ui::Palette& palette);
+  // The area's dialogs and its work of every frame (the folder picker's answer, autosave).
+  void draw_home_dialogs(ui::shell::Context& context);
+  void draw_preferences();
+  void draw_zoom_field();
+  void draw_date_pattern_row(ImU32 muted);
+  void draw_date_presets();
+  void draw_date_language();
+  [[nodiscard]] std::optional<std::string> sample_date_language() const;
+  void draw_about();
+  void draw_recovery();
+  bool run_home_command(const engine::CommandSpec& command);
+  void take_picked_folder();
+  void init_recovery(const std::filesystem::path& folder);
+  void keep_recovery_copies(double now);
+  void autosave_recovery_copies();
+  void adopt_recovered_document(const RecoveryMeta& record);
+  [[nodiscard]] nlohmann::json home_report() const;
+  HomeState home_;
+
+  // Dialogs (dialog_*.cpp).
+  void draw_close_prompt(ui::shell::Context& context);
+  // The open dialog in its modal frame, then what it handed back applied.
+  void draw_dialogs();
+  bool run_dialog_command(const engine::CommandSpec& command);
+  [[nodiscard]] nlohmann::json dialog_report() const;
+  void draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed);
+  void draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_page_boxes();
+  void draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void rotate_pages_from_dialog();
+  void draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_redact_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_confirmed_cleanup(ModalDialog confirmed);
+  void draw_shortcuts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // The Document Properties copies follow the open dialog and the active tab's document.
+  void load_properties_drafts();
+  [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
+  // Extract, split, insert and replace pages, and revert (dialog_page_files.cpp).
+  bool run_page_file_command(std::string_view id);
+  void draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void extract_pages();
+  void write_extracted_files(const PendingExtraction& pending, const std::string& folder);
+  // Writes each file into the folder in turn, stopping at the first failure; true when all were.
+  bool write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder);
+  void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void split_document(const SplitRequest& request);
+  void pick_pages_to_insert();
+  void pick_replacement_file();
+  void prepare_replace_pages(std::string name, base::SharedBytes bytes);
+  void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void replace_pages_from_dialog();
+  void open_duplicate_field_dialog(std::string field_name);
+  void draw_duplicate_field_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void duplicate_field_from_dialog();
+  void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Header and footer, watermark and background (page_marks_*.cpp).
+  bool run_page_marks_command(std::string_view id);
+  void draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void pick_mark_file();
+  void apply_marks_dialog();
+  [[nodiscard]] nlohmann::json marks_report() const;
+  DialogState dialogs_;
+  // Redaction dialogs and the whole-document link and form commands (dialog_redaction.cpp,
+  // redaction_*.cpp).
+  bool run_redaction_command(const engine::CommandSpec& command);
+  void draw_redact_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_redact_search_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_redact_props_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // One mark per page of the Mark Page Range choice, as one step.
+  void mark_pages_for_redaction();
+  // One mark per match of the search, as one step; the number of matches marked.
+  std::uint64_t mark_search_for_redaction();
+  void create_links_from_urls();
+  void detect_form_fields();
+  // Applies the typed and waiting field values, then flattens the fields.
+  void flatten_form_fields();
+  [[nodiscard]] nlohmann::json redaction_report() const;
+  RedactionForms redaction_;
+  // The Attachments panel's Save and Open in a new tab (attachments_panel.cpp).
+  void act_on_attachment(const AttachmentAction& action);
+
+  // The optimizer, space audit and PDF/A dialogs and the size optimisation (optimize_*.cpp, pdfa_*.cpp).
+ public:
+  // Optimizes a copy of the active document on a thread of its own and offers to save it as
+  // "{name} (optimized).pdf" (`named_optimized`) or "{name} (reduced).pdf"; one job at a time.
+  void start_optimize(bool named_optimized, const optimize::OptimizeOptions& options,
+                      std::vector<redact::HiddenInfoCategory> discard);
+  // Asks the running optimisation to stop at its next stage; nothing when none runs.
+  void cancel_optimize();
+  // The PDF/A dialog's findings for the active document at the chosen level.
+  void verify_pdfa();
+  // Converts the active document to the chosen level as one undoable edit, then verifies it.
+  void save_as_pdfa();
+
+ private:
+  bool run_optimize_command(const engine::CommandSpec& command);
+  void draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_optimizer_tab(const ui::Palette& palette);
+  void draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Audits the active document's space into `optimize_.space_audit` (empty without a loaded
+  // document); `alone` when no optimizer dialog is there to return to.
+  void take_space_audit(bool alone);
+  void draw_pdfa_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Takes the job's progress or result once a frame and keeps the progress card up to date.
+  void poll_optimize();
+  void finish_optimize(std::uint64_t document, bool named_optimized, OptimizeResult result);
+  void write_optimized_copy(const OptimizedCopy& copy, const std::string& path);
+  [[nodiscard]] nlohmann::json optimize_report() const;
+  OptimizeArea optimize_;
+
+  // The export dialogs and the export job, the single-file exports and the Print dialog
+  // (export_*.cpp, print_*.cpp).
+ public:
+  // Runs an export job on a thread of its own; the status line follows the job started last.
+  void start_export(ExportJob job);
+  void write_export_file(const base::SharedBytes& bytes, const std::string& path);
+  bool write_print_ready_pdf(const base::SharedBytes& pdf, const std::string& path);
+
+ private:
+  bool run_output_command(const engine::CommandSpec& command);
+  void draw_export_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Asks for a folder and hands the export of the dialog's pages to the job.
+  void start_folder_export(ExportKind kind);
+  // Shows the running export's progress, then its final notice once.
+  void poll_export();
+  // Builds the Word, HTML or RTF file at once, then asks where to write it.
+  void export_to_format(engine::ExportFormat format);
+  void open_print_dialog();
+  void draw_print_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // True when the print-ready PDF was written or its save dialog started; false keeps the
+  // dialog open.
+  bool print_from_dialog();
+  bool save_print_ready_pdf(const std::string& name, base::SharedBytes pdf);
+  [[nodiscard]] nlohmann::json output_report() const;
+  ExportArea export_;
+  PrintDialogState print_;
+  // The accessibility checker, its issue list and report, and alternate text (a11y_*.cpp).
+ public:
+  // Checks the active document with the checker options and shows the issue list; without a
+  // document nothing happens.
+  void run_accessibility_check();
+  // Asks where to save the active document's accessibility report, checking it first when its
+  // last check is missing.
+  void save_accessibility_report();
+  // Lists the active document's figures and opens the alternate-text dialog on them.
+  void open_alt_text_dialog();
+
+ private:
+  bool run_a11y_command(const engine::CommandSpec& command);
+  void draw_accessibility_options_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Renders the shown figure's preview when it changed.
+  void refresh_alt_text_preview(AltTextState& state);
+  void save_alt_text();
+  // The issue list's request of this frame.
+  void act_on_accessibility_action(const AccessibilityPanelAction& action);
+  [[nodiscard]] nlohmann::json accessibility_report() const;
+  A11yArea a11y_;
+  // Text recognition of pages and of files, and comparing documents (ocr_*.cpp, compare_*.cpp).
+ public:
+  // Recognises the pages the Recognize Text dialog chose on a thread of its own; the words are
+  // applied to the document as one undoable edit when the run ends. One page run at a time.
+  void start_text_recognition();
+  // Asks for the folder the searchable copies of `files` go to, then starts the batch run.
+  void choose_searchable_folder(std::vector<PickedFile> files);
+  void start_file_recognition(std::vector<PickedFile> files, engine::OcrOptions options, std::filesystem::path folder);
+  // Once a frame: the runs' progress in the status line, and their results once they end.
+  void poll_text_recognition();
+  // Asks the page run to stop before its next page.
+  void cancel_text_recognition();
+  // Compares the chosen older document with the active one and shows the differences on it.
+  void run_comparison();
+
+ private:
+  bool run_review_command(const engine::CommandSpec& command);
+  void pick_files_to_recognize();
+  void draw_recognize_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void finish_page_recognition(const PageRecognitionRun& run, std::vector<engine::PageOcrResult> pages);
+  void draw_compare_files_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void run_compare_action(const CompareAction& action);
+  void paint_compare_highlights(const PageToolFrame& frame);
+  [[nodiscard]] nlohmann::json review_report() const;
+  OcrArea ocr_;
+  CompareArea compare_;
+
+  // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
+ public:
+  // Opens the field properties of `full_name`'s widget `widget` in the active document;
+  // false when the document has no such field.
+  bool open_field_properties(const std::string& full_name, std::size_t widget);
+  // Writes the active document's comments and/or field values to a file the user picks.
+  void export_form_data(bool include_comments, bool include_fields);
+  // Imports a data file the user picks into the active document as one undoable edit.
+  void import_form_data();
+  // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
+  // the link at `link_index` of the page's annotations; false without an active document.
+  bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
+                        std::uint64_t link_index);
+  // Asks for an image file and makes it the icon of the push button `field` of the active
+  // document, as one undoable edit.
+  void pick_button_icon(const std::string& field);
+
+ private:
+  bool run_form_dialog_command(const engine::CommandSpec& command);
+  void draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_field_properties();
+  void draw_link_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_link_properties();
+  void export_form_data_to_file(const FormDataExportRequest& request, const std::string& path);
+  void merge_data_files();
+  void save_merged_spreadsheet(std::vector<engine::NamedBytes> sources);
+  // "field-properties" opens the dialog for a field named so; none for other keys.
+  std::optional<std::expected<void, std::string>> set_form_dialog_option(const std::string& key,
+                                                                         const std::string& value);
+  // "edit:{page}:{index}" or "new:{page}:{x0},{y0},{x1},{y1}", pages counted from 1.
+  std::expected<void, std::string> open_link_from_option(const std::string& value);
+  [[nodiscard]] nlohmann::json form_dialog_report() const;
+  FormDialogs form_dialogs_;
+
+  // Page organizer, combine screen and action wizard (organizer_*.cpp, combine_*.cpp, wizard_*.cpp).
+  // Draws the active tab's page organizer when it is open and carries out what its controls
+  // asked; false when the tab shows its pages instead.
+  bool draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& context);
+  void leave_organizer(DocumentTab& view);
+  [[nodiscard]] bool organizer_edits_allowed() const;
+  bool run_organizer_command(const engine::CommandSpec& command);
+  // The organizer's control options ("organize", "grid-zoom"); none for other keys.
+  std::optional<std::expected<void, std::string>> set_organizer_option(const std::string& key,
+                                                                       const std::string& value);
+  // The selected pages of the active tab in ascending order, or its current page alone.
+  [[nodiscard]] std::vector<std::uint64_t> organizer_target_pages() const;
+  void apply_organizer_requests();
+  void copy_or_cut_pages(bool cut);
+  void paste_pages();
+  void add_organizer_state(nlohmann::json& active) const;
+  OrganizerScreens organizer_;
+  // The combine screen (combine_*.cpp): a view of its own while no document tab is selected.
+  bool draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context& context);
+  [[nodiscard]] bool combine_shown() const;
+  void show_combine_screen();
+  bool run_combine_command(const engine::CommandSpec& command);
+  // Undo and Redo step through the combine list while its screen is on show; none otherwise.
+  [[nodiscard]] std::optional<bool> combine_history_gate(const engine::CommandSpec& command) const;
+  bool run_combine_history(const engine::CommandSpec& command);
+  void add_combine_files(std::vector<AddedFile> files);
+  // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
+  void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
+  void draw_open_documents_menu();
+  void open_unlock_popup();
+  void draw_unlock_popup();
+  void unlock_rows();
+  void start_combining();
+  void add_combine_state(nlohmann::json& report) const;
+  CombineScreen combine_;
+  // The action wizard (action_*.cpp).
+  bool run_wizard_command(const engine::CommandSpec& command);
+  bool draw_wizard_screen(ui::kit::Panels& panels, ui::shell::Context& context);
+  void poll_action_job();
+  void add_wizard_state(nlohmann::json& report) const;
+  ActionWizard wizard_;
+
+ public:
+  // Inserts every page of the files at `paths` into the active document where the organizer
+  // asked (an insert gap), else after its target pages; the file dialog calls it with its answer.
+  void insert_pages_from_files(const std::vector<std::string>& paths);
+  // Adds files, and the PDFs of folders, to the combine list and shows the combine screen; the
+  // file dialog calls it with its answer.
+  void add_combine_paths(const std::vector<std::string>& paths);
+  // Runs the wizard's chosen action over the files at `paths`, writing the results into
+  // `folder`; the file and folder dialogs call it with their answers.
+  void start_action_run(const std::vector<std::string>& paths, const std::string& folder);
+
+ private:
+  // Review panels and screens: comments, forms and signing (review_*.cpp).
+  // Fill & Sign (fill_sign_*.cpp, signature_pad_*.cpp): the tools on the pages, the text typed
+  // on a page, the signature pad and the saved signature and initials (kept in the settings).
+  bool run_fill_sign_command(const engine::CommandSpec& command);
+  bool run_fill_sign_tool(const PageToolFrame& frame);
+  // The text being typed on a page, over the page; the pad forgets its record once closed.
+  void draw_fill_sign_text_entry();
+  void commit_fill_sign_text();
+  // Opens the pad for the signature or the initials, with the saved value when `change`, else
+  // typed from the author name.
+  void open_signature_pad(bool initials, bool change);
+  void draw_signature_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_signature_pad_image(SignaturePad& pad);
+  void save_signature_pad();
+  // The saved signature and initials entries of the Fill & Sign tools; the command chosen.
+  std::optional<std::string> fill_sign_tools_menu(const ui::Palette& palette);
+  void saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette);
+  [[nodiscard]] bool fill_sign_allowed() const;
+  [[nodiscard]] std::optional<std::array<annot::Point, 4>> picture_corners_at(const PageToolFrame& frame,
+                                                                              const DrawnPage& page,
+                                                                              annot::Point at) const;
+  // The texture of a saved value (a picture, or a typed text drawn at 480 x 104), made again only
+  // when the value changed.
+  void* signature_texture(SignaturePreview& slot, const SignatureSource& source);
+  [[nodiscard]] nlohmann::json fill_sign_report() const;
+  FillSignState fill_sign_;
+
+  // Digital signatures: the signing dialog, digital IDs, the certificate viewer, the Signatures
+  // panel's requests and signed versions (signing_*.cpp, digital_id_*.cpp, certificate_viewer*.cpp,
+  // signature_panel*.cpp).
+ public:
+  // Lists the system store's identities after the remembered files and opens the signing dialog.
+  void refresh_digital_ids(const SignRequest& request);
+  // The store as the settings name it now, with the password typed in this run.
+  const platform::CertificateStoreSettings& certificate_store();
+  void draw_certificate_store_row(ImU32 muted);
+  // Signs the pending document into `path`, writes it and continues the document as that file;
+  // the error text (empty when already reported) on failure.
+  std::expected<void, std::string> sign_and_save(const PendingSignature& pending, const std::string& path);
+  // Opens the first `length` bytes of the active document as a new tab.
+  void open_signed_version(std::uint64_t length);
+  // Opens saved revision `n` (from 1) of the active document as a new tab.
+  void open_revision(std::uint64_t n);
+  // Adds the certificate to the engine's trusted list unless it is there; every open document is
+  // checked again either way.
+  void trust_certificate(const sign::Certificate& certificate);
+  // Commits what is still being typed on the active tab's page; false when that failed.
+  bool flush_pending_edits();
+
+ private:
+  bool run_signing_command(const engine::CommandSpec& command);
+  bool run_signature_box_tool(const PageToolFrame& frame);
+  void paint_signature_box(const PageToolFrame& frame);
+  // Draws the signing dialog's step for this frame; true when the dialog is to close.
+  bool show_sign_dialog(const ui::Palette& palette, float width);
+  bool draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width);
+  bool draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width);
+  bool draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width);
+  // The Sign button's work: opens the ID and asks where to save; true once the save dialog shows.
+  bool start_signing(SignDialogState& state);
+  void continue_with_id_file(SignDialogState& state);
+  void save_new_digital_id(SignDialogState& state);
+  void browse_digital_id_file();
+  void draw_certificate_viewer_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void export_certificate(const sign::Certificate& certificate);
+  void act_on_signature_panel(SignaturePanelAction action);
+  [[nodiscard]] nlohmann::json signing_report() const;
+  SigningArea signing_;
+
+  // The comments panel and its dialogs (comments_*.cpp, comment_*.cpp).
+ public:
+  // Opens the properties dialog of a comment of the active document; nothing opens when its
+  // properties can't be read.
+  void open_comment_properties(CommentKey key);
+  // Makes a PDF summary of the active document's comments and opens it in a new tab.
+  void summarize_comments();
+
+ private:
+  // The panel's inputs of this frame, for the side panels to draw it with.
+  CommentsArea* prepare_comments_panel(const DocumentTab& tab);
+  // What the panel's cards, menus and header asked for, carried out after it is drawn.
+  void take_comments_panel_requests(DocumentTab& tab);
+  bool run_comments_command(const engine::CommandSpec& command);
+  void draw_comment_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_summarize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void apply_comment_dialogs();
+  [[nodiscard]] nlohmann::json comments_report() const;
+  CommentsArea comments_;
+
+  // Side panels and the find bar (panels_*.cpp, find_bar.cpp, bookmarks_panel.cpp, ...).
+  void draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context);
+  void draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context);
+  bool run_panels_command(const engine::CommandSpec& command);
+  void apply_bookmark_action(const BookmarkAction& action);
+  void run_thumbnail_page_action(const PageActionRequest& request);
+  [[nodiscard]] nlohmann::json panels_state() const;
+  PanelsArea panels_;
+
+  ui::kit::AccessRegistry registry_;
+  ui::kit::Ui ui_{registry_};
+  std::shared_ptr<ui::shell::UiHandle> handle_;
+  std::uint64_t frames_ = 0;
+  bool drawn_once_ = false;
+  std::string status_;
+  engine::Engine engine_;
+  std::vector<DocumentTab> tabs_;
+  std::optional<std::size_t> active_tab_;
+  std::optional<PendingClose> pending_close_;
+  // Window keys of this frame's input, carried out by the update step.
+  std::vector<WindowKeyAction> key_actions_;
+  bool close_confirmed_ = false;
+  // Present only with --control FILE.
+  std::optional<ui::control::ControlBridge> control_;
+  ui::control::UiAutomation automation_{registry_, *this};
+};
+
+// The name shown for a file: its last path component, or the whole path when it has none.
+[[nodiscard]] std::string display_file_name(const std::string& path);
+
+}  // namespace quirelet::gui

@@ -1,0 +1,393 @@
+// Opening, saving and closing documents, and the edits and history of the active one.
+
+#include "app/app.hpp"
+#include "app/history_labels.hpp"
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/create/image_intake.hpp"
+#include "quirelet/engine/created_documents.hpp"
+#include "quirelet/engine/edit_rules.hpp"
+#include "quirelet/organize/initial_view.hpp"
+#include "quirelet/platform/file_read.hpp"
+#include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+std::expected<std::vector<std::uint8_t>, std::string> read_file_bytes(const std::string& path, std::size_t at_most) {
+  auto bytes = platform::read_file(path, at_most);
+  if (!bytes) return std::unexpected(bytes.error().message());
+  return std::move(*bytes);
+}
+
+std::expected<base::SharedBytes, std::string> read_whole_file(const std::string& path) {
+  auto bytes = read_file_bytes(path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  return base::SharedBytes(std::move(*bytes));
+}
+
+std::string display_file_name(const std::string& path) {
+  const std::filesystem::path file(path);
+  const std::string name = file.filename().string();
+  return name.empty() ? path : name;
+}
+
+std::expected<bool, std::string> App::open_path(const std::string& path) {
+  const std::size_t before = tabs_.size();
+  const std::string name = display_file_name(path);
+  files_.password_prompt.reset();
+  std::optional<std::string> failure;
+  auto bytes = read_whole_file(path);
+  if (!bytes) {
+    failure = "Couldn't read " + name + ": " + bytes.error();
+  } else if (auto opened = open_file(name, path, std::move(*bytes), true); !opened) {
+    failure = "Couldn't open " + name + ": " + opened.error();
+  }
+  if (failure) {
+    set_status(*failure);
+    return std::unexpected(*failure);
+  }
+  if (files_.password_prompt) return true;
+  if (tabs_.size() > before) return false;
+  return std::unexpected("couldn't open " + path);
+}
+
+std::expected<void, std::string> App::open_file(std::string name, std::optional<std::string> path,
+                                                base::SharedBytes bytes, bool activate) {
+  const auto kind = create::classify_input_file(name, bytes.span());
+  if (kind == create::InputKind::Image || kind == create::InputKind::Text) {
+    const std::optional<std::size_t> before = active_tab_;
+    auto converted = engine::convert_file_to_pdf(engine_.clock, name, bytes);
+    std::expected<base::SharedBytes, std::string> built =
+        converted ? std::expected<base::SharedBytes, std::string>(std::move(converted->bytes))
+                  : std::unexpected(converted.error().describe());
+    auto opened = open_created_document(pdf_name_for(name), std::move(built));
+    if (opened && !activate && before) active_tab_ = before;
+    return opened;
+  }
+  // A file of no known kind is handed to the engine like a PDF, which says why it can't open it.
+  return open(std::move(name), std::move(path), std::move(bytes), std::nullopt, activate);
+}
+
+std::expected<void, std::string> App::open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
+                                           std::optional<std::string> password, bool activate) {
+  std::optional<std::filesystem::path> file;
+  if (path) file = *path;
+  auto id = engine::open_session_guarded(engine_, name, std::move(file), bytes, password);
+  if (!id) {
+    const render::InspectErrorKind why = id.error().kind;
+    if (why == render::InspectErrorKind::PasswordRequired || why == render::InspectErrorKind::WrongPassword) {
+      std::optional<std::string> error;
+      if (why == render::InspectErrorKind::WrongPassword) error = "Incorrect password. Try again.";
+      files_.password_prompt =
+          PasswordPrompt{std::move(name), {}, std::move(path), std::move(error), std::move(bytes), activate};
+      return {};
+    }
+    return std::unexpected(id.error().describe());
+  }
+  files_.password_prompt.reset();
+  if (engine_.find(*id) == nullptr) return std::unexpected(std::string("the document could not be opened"));
+  tabs_.push_back(new_tab(*id));
+  if (activate || !active_tab_) active_tab_ = tabs_.size() - 1;
+  DocumentTab& tab = tabs_.back();
+  if (const engine::DocumentSession* session = engine_.find(*id); session != nullptr && session->document) {
+    const organize::InitialView initial = organize::read_initial_view(*session->document);
+    apply_initial_view(tab, initial, session->inspection.pages.size());
+    // The document's page mode picks the side panel it opens with; without one the panel stays.
+    if (active_tab_ == tabs_.size() - 1) {
+      using Mode = organize::InitialPageMode;
+      switch (initial.page_mode) {
+        case Mode::PageOnly: break;
+        case Mode::Outlines: panels_.side_panel = SidePanel::Bookmarks; break;
+        case Mode::Thumbs: panels_.side_panel = SidePanel::Pages; break;
+        case Mode::Attachments: panels_.side_panel = SidePanel::Attachments; break;
+        case Mode::OptionalContent: panels_.side_panel = SidePanel::Layers; break;
+      }
+    }
+  }
+  if (activate) enter_mode_for_opened_document();
+  if (path) note_recent_file(*id);
+  return {};
+}
+
+DocumentTab App::new_tab(std::uint64_t document_id) const {
+  const ui::GuiSettings& settings = home_.settings;
+  DocumentTab tab;
+  tab.document_id = document_id;
+  // The settings and the view number the three layouts alike.
+  tab.view.page_layout = static_cast<PageLayout>(settings.default_layout);
+  switch (settings.default_zoom.kind) {
+    case ui::ZoomSetting::Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
+    case ui::ZoomSetting::Kind::FitPage: tab.view.fit_mode = FitMode::Page; break;
+    case ui::ZoomSetting::Kind::Custom:
+      tab.view.fit_mode = FitMode::Custom;
+      tab.view.zoom = std::clamp(settings.default_zoom.factor, kMinZoom, kMaxZoom);
+      break;
+  }
+  return tab;
+}
+
+void App::apply_initial_view(DocumentTab& tab, const organize::InitialView& initial, std::uint64_t page_count) {
+  using Layout = organize::InitialPageLayout;
+  switch (initial.page_layout) {
+    case Layout::Default: break;
+    case Layout::SinglePage: tab.view.page_layout = PageLayout::Single; break;
+    case Layout::OneColumn: tab.view.page_layout = PageLayout::Continuous; break;
+    case Layout::TwoPageLeft:
+    case Layout::TwoColumnLeft: tab.view.page_layout = PageLayout::TwoUp; break;
+    case Layout::TwoPageRight:
+    case Layout::TwoColumnRight:
+      tab.view.page_layout = PageLayout::TwoUp;
+      tab.view.cover_page = true;
+      break;
+  }
+  using Kind = organize::InitialMagnification::Kind;
+  const ViewRect& c = tab.view.canvas_rect;
+  const std::array<float, 2> centre{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
+  switch (initial.magnification.kind) {
+    case Kind::Default: break;
+    case Kind::ActualSize: tab.set_zoom(1, centre); break;
+    case Kind::FitPage:
+    case Kind::FitVisible: tab.view.fit_mode = FitMode::Page; break;
+    case Kind::FitWidth: tab.view.fit_mode = FitMode::Width; break;
+    case Kind::FitHeight: tab.view.fit_mode = FitMode::Height; break;
+    case Kind::Percent: tab.set_zoom(static_cast<float>(initial.magnification.percent / 100), centre); break;
+  }
+  if (initial.open_page > 0 && initial.open_page < page_count) tab.go_to_page(initial.open_page, page_count);
+}
+
+void App::enter_mode_for_opened_document() {
+  const auto mode = chrome_.launch_mode.value_or(static_cast<WorkspaceMode>(home_.settings.default_mode));
+  if (chrome_.launch_mode) {
+    chrome_.workspace_mode = mode;
+  } else if (mode != chrome_.workspace_mode) {
+    choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
+  }
+}
+
+void App::submit_open_password(std::optional<std::string> password) {
+  std::optional<PasswordPrompt> prompt = std::exchange(files_.password_prompt, std::nullopt);
+  if (!prompt || !password) return;
+  const std::string name = prompt->name;
+  if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
+    set_status("Couldn't open " + name + ": " + opened.error());
+  }
+}
+
+std::expected<void, std::string> App::open_created_document(std::string name,
+                                                            std::expected<base::SharedBytes, std::string> built) {
+  if (!built) return std::unexpected(built.error());
+  auto id = engine::open_session_guarded(engine_, std::move(name), std::nullopt, std::move(*built), std::nullopt);
+  if (!id) return std::unexpected(id.error().describe());
+  engine::DocumentSession* session = engine_.find(*id);
+  if (session == nullptr) return std::unexpected(std::string("the new document could not be opened"));
+  // It exists only in memory until it is saved.
+  session->modified = true;
+  tabs_.push_back(new_tab(*id));
+  active_tab_ = tabs_.size() - 1;
+  return {};
+}
+
+void App::close_tab(std::size_t index) {
+  if (index >= tabs_.size()) return;
+  (void)engine_.close(tabs_[index].document_id);
+  tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
+  if (!active_tab_) return;
+  if (tabs_.empty()) {
+    active_tab_.reset();
+  } else if (*active_tab_ > index || *active_tab_ >= tabs_.size()) {
+    // The tab left of a closed active tab takes its place; later tabs move one to the left.
+    active_tab_ = *active_tab_ == 0 ? 0 : *active_tab_ - 1;
+  }
+}
+
+bool App::tab_has_unsaved_changes(std::size_t index) const {
+  if (index >= tabs_.size()) return false;
+  const engine::DocumentSession* session = engine_.find(tabs_[index].document_id);
+  return session != nullptr && session->modified;
+}
+
+std::optional<std::size_t> App::tab_of(std::uint64_t document_id) const {
+  for (std::size_t i = 0; i < tabs_.size(); ++i) {
+    if (tabs_[i].document_id == document_id) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> App::first_unsaved_tab() const {
+  for (std::size_t i = 0; i < tabs_.size(); ++i) {
+    if (tab_has_unsaved_changes(i)) return i;
+  }
+  return std::nullopt;
+}
+
+void App::request_close_tab(std::size_t index) {
+  if (index >= tabs_.size()) return;
+  if (tab_has_unsaved_changes(index)) {
+    pending_close_ = PendingClose{CloseKind::Tab, tabs_[index].document_id};
+  } else {
+    close_tab(index);
+  }
+}
+
+void App::request_close_all_tabs() {
+  for (std::size_t i = tabs_.size(); i-- > 0;) {
+    if (!tab_has_unsaved_changes(i)) close_tab(i);
+  }
+  if (first_unsaved_tab()) {
+    const std::uint64_t kept = pending_close_ ? pending_close_->document_id : 0;
+    pending_close_ = PendingClose{CloseKind::AllTabs, kept};
+  }
+}
+
+void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice) {
+  const std::optional<PendingClose> request = std::exchange(pending_close_, std::nullopt);
+  if (!request) return;
+  std::optional<std::size_t> target;
+  if (request->kind == CloseKind::Tab) {
+    target = tab_of(request->document_id);
+  } else {
+    target = first_unsaved_tab();
+    if (!target) {
+      if (request->kind == CloseKind::Window) {
+        close_confirmed_ = true;
+        if (context != nullptr) context->close();
+      }
+      return;
+    }
+  }
+  if (request->kind == CloseKind::Window) {
+    if (choice == CloseChoice::Cancel) {
+      home_.last_session.reset();
+    } else if (!home_.last_session) {
+      home_.last_session = session_snapshot();
+    }
+  }
+  if (!target || choice == CloseChoice::Cancel) return;
+  const std::uint64_t document_id = tabs_[*target].document_id;
+  if (choice == CloseChoice::DontSave) {
+    close_tab(*target);
+    continue_close(PendingClose{request->kind, document_id}, context);
+    return;
+  }
+  active_tab_ = *target;
+  commit_fill_sign_text();
+  const engine::DocumentSession* session = engine_.find(document_id);
+  if (session == nullptr) return;
+  if (!session->path) {
+    // A document that was never saved needs a file name first; the close goes on from the
+    // dialog's answer.
+    ask_save_path(document_id, PendingClose{request->kind, document_id});
+    return;
+  }
+  if (!save_document_to(document_id, session->path->string())) return;
+  if (const auto index = tab_of(document_id)) close_tab(*index);
+  continue_close(PendingClose{request->kind, document_id}, context);
+}
+
+// After one document of a close was dealt with: ask about the next changed one, or let the
+// window close when it was the window's close and none is left.
+void App::continue_close(PendingClose request, ui::shell::Context* context) {
+  if (request.kind == CloseKind::Tab || pending_close_) return;
+  if (first_unsaved_tab()) {
+    pending_close_ = request;
+  } else if (request.kind == CloseKind::Window) {
+    close_confirmed_ = true;
+    if (context != nullptr) context->close();
+  }
+}
+
+bool App::save_document_to(std::uint64_t document_id, const std::string& path, bool full_rewrite) {
+  const engine::DocumentSession* session = engine_.find(document_id);
+  if (session == nullptr) {
+    set_status("The document was closed before it could be saved.");
+    return false;
+  }
+  const std::string name = session->display_name;
+  // A new file is written whole; a signed document keeps its signatures valid as an update.
+  auto bytes = full_rewrite ? engine_.save_full_rewrite(document_id) : engine_.document_bytes(document_id);
+  if (!bytes && full_rewrite) bytes = engine_.document_bytes(document_id);
+  if (!bytes) {
+    set_status("Couldn't save " + name + ": " + bytes.error().describe());
+    return false;
+  }
+  const auto span = bytes->span();
+  const std::string_view view = base::text_view(span);
+  if (auto written = ui::shell::write_file_atomically(path, view); !written) {
+    set_status("Couldn't save " + name + ": " + written.error());
+    return false;
+  }
+  if (auto reloaded = engine_.reload_from_bytes(document_id, *bytes, std::filesystem::path(path)); !reloaded) {
+    set_status("Saved, but reopening failed: " + reloaded.error().describe());
+    return false;
+  }
+  set_status("Saved " + display_file_name(path));
+  return true;
+}
+
+bool App::save_tab(std::size_t index, bool save_as) {
+  if (index >= tabs_.size()) return false;
+  // Text still being typed on the page is part of what the user saves.
+  if (active_tab_ == index) commit_fill_sign_text();
+  const engine::DocumentSession* session = engine_.find(tabs_[index].document_id);
+  if (session == nullptr) return false;
+  if (!save_as && session->path) return save_document_to(tabs_[index].document_id, session->path->string());
+  ask_save_path(tabs_[index].document_id, std::nullopt);
+  return false;
+}
+
+void App::ask_save_path(std::uint64_t document_id, std::optional<PendingClose> then_close) {
+  const engine::DocumentSession* session = engine_.find(document_id);
+  if (session == nullptr) return;
+  platform::FileDialogRequest request;
+  request.filters = {{"PDF", {"pdf"}}};
+  request.file_name = proposed_save_name(session->display_name);
+  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                      [document_id, then_close](App& app, std::vector<std::string> paths) {
+                        if (!app.save_document_to(document_id, paths.front(), true) || !then_close) return;
+                        if (const auto index = app.tab_of(document_id)) app.close_tab(*index);
+                        app.continue_close(*then_close, nullptr);
+                        if (app.close_confirmed_) app.files_.close_window = true;
+                      });
+}
+
+bool App::apply_edit(const engine::EditOperation& operation) {
+  const auto id = active_document();
+  if (!id) return false;
+  if (auto applied = engine::apply_session_edit(engine_, *id, operation); !applied) {
+    set_status(engine::edit_operation_label(operation) + " failed: " + applied.error().describe());
+    return false;
+  }
+  return true;
+}
+
+void App::undo() {
+  const auto id = active_document();
+  if (!id) return;
+  if (auto undone = engine_.undo(*id)) {
+    set_status(ui::fill_placeholders(ui::tr("Undid {label}"), {{"label", history_label(*undone)}}));
+  } else {
+    set_status(undone.error().describe());
+  }
+}
+
+void App::redo() {
+  const auto id = active_document();
+  if (!id) return;
+  if (auto redone = engine_.redo(*id)) {
+    set_status(ui::fill_placeholders(ui::tr("Redid {label}"), {{"label", history_label(*redone)}}));
+  } else {
+    set_status(redone.error().describe());
+  }
+}
+
+void App::revert_to_saved() {
+  const auto id = active_document();
+  if (!id) return;
+  if (auto reverted = engine_.revert_to_saved(*id); !reverted) {
+    set_status(reverted.error().describe());
+    return;
+  }
+  set_status("Reverted to the last saved version");
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,91 @@
+// One new PDF made of a mixed set of chosen PDFs, images and text files.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "app/picked_files.hpp"
+#include "quirelet/engine/created_documents.hpp"
+#include "quirelet/engine/new_documents.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr std::size_t kMaxCreateInputs = 1000;
+
+// The bookmark each source gets: its name up to its last dot.
+std::string source_title(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) {
+    if (!out.empty()) out += ", ";
+    out += name;
+  }
+  return out;
+}
+
+}  // namespace
+
+void App::pick_files_for_one_pdf() {
+  platform::FileDialogRequest request;
+  request.filters = pdf_images_and_text_filters();
+  request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
+                      [](App& app, std::vector<std::string> paths) {
+                        if (paths.empty()) return;
+                        auto files = read_picked_files(paths);
+                        if (!files) {
+                          app.set_status(files.error());
+                          return;
+                        }
+                        app.create_pdf_from_files(std::move(*files));
+                      });
+}
+
+void App::create_pdf_from_files(std::vector<PickedFile> files) {
+  const bool over_limit = files.size() > kMaxCreateInputs;
+  if (over_limit) files.resize(kMaxCreateInputs);
+  std::vector<engine::CombineInput> sources;
+  std::vector<std::string> left_out;
+  for (PickedFile& file : files) {
+    // Why a file cannot be used is not shown: the notice names it among those left out.
+    auto converted = engine::convert_file_to_pdf(engine_.clock, file.name, file.bytes);
+    if (!converted) {
+      left_out.push_back(std::move(file.name));
+      continue;
+    }
+    sources.push_back({source_title(file.name), std::move(converted->bytes), std::nullopt});
+  }
+  if (sources.empty()) {
+    set_status(std::string(ui::tr("None of those files can be made into a PDF; use PDFs, images or .txt files")));
+    return;
+  }
+  auto combined = engine::combine_into_new_document(engine_.clock, sources, {});
+  if (!combined) {
+    set_status(ui::fill_placeholders(ui::tr("Couldn't create a PDF: {e}"), {{"e", combined.error().describe()}}));
+    return;
+  }
+  const std::string n = std::to_string(sources.size());
+  std::string message;
+  if (!left_out.empty()) {
+    message = ui::fill_placeholders(ui::tr("Created a PDF from {n} files; left out: {names}"),
+                                    {{"n", n}, {"names", joined(left_out)}});
+  } else if (over_limit) {
+    message = ui::fill_placeholders(ui::tr("Created a PDF from the first {n} files"), {{"n", n}});
+  } else {
+    message = ui::fill_placeholders(ui::tr("Created a PDF from {n} files"), {{"n", n}});
+  }
+  const std::size_t tabs_before = tabs_.size();
+  if (auto opened = open_created_document("Combined.pdf", std::move(*combined)); !opened) {
+    set_status(ui::fill_placeholders(ui::tr("Couldn't open the result: {e}"), {{"e", opened.error()}}));
+    return;
+  }
+  set_status(message);
+  if (tabs_.size() > tabs_before && active_tab_) organizer_.tab(tabs_[*active_tab_].document_id).open = true;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,65 @@
+#include "app/document_files.hpp"
+
+#include <filesystem>
+#include <utility>
+
+namespace quirelet::gui {
+
+bool binding_holds(const DocumentBinding& binding, std::optional<std::uint64_t> active_document,
+                   std::optional<std::uint64_t> current_revision) {
+  if (binding.kind == DocumentBinding::Kind::Unbound) return true;
+  if (active_document != binding.document_id) return false;
+  const std::optional<std::uint64_t> noted =
+      binding.kind == DocumentBinding::Kind::AtRevision ? std::optional(binding.revision) : std::nullopt;
+  return current_revision == noted;
+}
+
+void PickerInbox::push(PickerAnswer answer) {
+  const std::lock_guard lock(mutex_);
+  answers_.push_back(std::move(answer));
+}
+
+std::vector<PickerAnswer> PickerInbox::take_all() {
+  const std::lock_guard lock(mutex_);
+  return std::exchange(answers_, {});
+}
+
+std::string absolute_path_text(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) return path;
+  return absolute.lexically_normal().string();
+}
+
+std::string pdf_name_for(std::string_view file_name) {
+  const std::size_t dot = file_name.rfind('.');
+  return std::string(dot == std::string_view::npos ? file_name : file_name.substr(0, dot)) + ".pdf";
+}
+
+std::string image_document_name(const std::vector<engine::ImageFile>& files) {
+  if (files.size() == 1) return pdf_name_for(files.front().name);
+  return "Images.pdf";
+}
+
+std::string proposed_save_name(std::string_view display_name) {
+  if (display_name.size() >= 4) {
+    std::string tail(display_name.substr(display_name.size() - 4));
+    for (char& c : tail) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (tail == ".pdf") return std::string(display_name);
+  }
+  return std::string(display_name) + ".pdf";
+}
+
+std::optional<double> chosen_image_dpi(const PendingImages& pending) {
+  switch (static_cast<ImageResolution>(pending.resolution)) {
+    case ImageResolution::SeventyTwo: return 72.0;
+    case ImageResolution::Custom: return pending.custom_dpi;
+    case ImageResolution::OwnResolution: break;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quirelet::gui

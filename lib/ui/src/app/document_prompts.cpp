@@ -1,0 +1,102 @@
+// The two modal windows of the documents area: the open-password prompt and the
+// create-from-images dialog. Each takes its state out of the App when it is decided.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/app.hpp"
+#include "quirelet/ui/kit/option_fields.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+// A dialog that sizes itself to its content settles over its first frames; the window draws
+// only on input, so those frames are asked for.
+void settle(ui::kit::Ui& ui) {
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  if (window->Appearing || window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0) ui.context().request_repaint();
+}
+
+}  // namespace
+
+void App::draw_password_prompt() {
+  if (!files_.password_prompt) return;
+  PasswordPrompt& prompt = *files_.password_prompt;
+  bool open = true;
+  bool submit = false;
+  bool cancel = false;
+  {
+    const ui::kit::ModalScope modal(ui_, "password_prompt", "Password required", open);
+    // Labels wrap at the window's edge, so the body's width is set by a spacer.
+    ImGui::Dummy(ImVec2(400, 0));
+    ui::kit::label(ui_, "\u201c" + prompt.name + "\u201d is protected. Enter a password to open it.");
+    ImGui::Dummy(ImVec2(0, 8));
+    ui::kit::TextFieldOptions field;
+    field.hint = "Password";
+    field.password = true;
+    field.request_focus = true;
+    field.width = 400;
+    const ui::kit::Response entry = ui::kit::text_field(ui_, "Password", prompt.password, field);
+    if ((entry.has_focus || entry.drag_stopped) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false)) {
+      submit = true;
+    }
+    if (prompt.error) {
+      ImGui::Dummy(ImVec2(0, 4));
+      ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(209, 59, 59, 255));
+      ui::kit::label(ui_, *prompt.error);
+      ImGui::PopStyleColor();
+    }
+    ImGui::Dummy(ImVec2(0, 12));
+    if (ui::kit::button(ui_, "Cancel").clicked) cancel = true;
+    ImGui::SameLine();
+    if (ui::kit::button(ui_, "Open").clicked) submit = true;
+    settle(ui_);
+  }
+  if (submit) {
+    submit_open_password(std::string(prompt.password));
+  } else if (cancel || !open) {
+    submit_open_password(std::nullopt);
+  }
+}
+
+void App::draw_create_images_dialog() {
+  if (!files_.pending_images) return;
+  PendingImages& pending = *files_.pending_images;
+  bool open = true;
+  bool create = false;
+  {
+    const ui::kit::ModalScope modal(ui_, "create_images", "Create PDF from images", open);
+    ImGui::Dummy(ImVec2(520, 0));
+    ui::kit::label(ui_, "Selected image files: " + std::to_string(pending.files.size()));
+    ImGui::Dummy(ImVec2(0, 8));
+    ui::kit::radio_button(ui_, "Use image resolution", pending.resolution,
+                          static_cast<int>(ImageResolution::OwnResolution));
+    ui::kit::label(ui_, "Use each image's embedded DPI; use 72 DPI when it is absent.");
+    ui::kit::radio_button(ui_, "Use 72 DPI (one point per pixel)", pending.resolution,
+                          static_cast<int>(ImageResolution::SeventyTwo));
+    ui::kit::radio_button(ui_, "Use custom DPI", pending.resolution, static_cast<int>(ImageResolution::Custom));
+    ui::kit::NumberFieldOptions dpi;
+    dpi.min = 1;
+    dpi.max = 1200;
+    dpi.suffix = " DPI";
+    dpi.enabled = pending.resolution == static_cast<int>(ImageResolution::Custom);
+    dpi.width = 160;
+    ui::kit::number_field(ui_, "Custom DPI", pending.custom_dpi, dpi);
+    ui::kit::label(ui_, "DPI sets the printed page size without resampling the image.");
+    ImGui::Dummy(ImVec2(0, 12));
+    if (ui::kit::button(ui_, "Create").clicked) create = true;
+    ImGui::SameLine();
+    if (ui::kit::button(ui_, "Cancel").clicked) open = false;
+    settle(ui_);
+  }
+  if (create) {
+    const std::optional<double> chosen = chosen_image_dpi(pending);
+    std::vector<engine::ImageFile> files = std::move(pending.files);
+    files_.pending_images.reset();
+    create_pdf_from_images(std::move(files), chosen);
+  } else if (!open) {
+    files_.pending_images.reset();
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,123 @@
+#include "app/document_shortcuts.hpp"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace quirelet::gui {
+namespace {
+
+// One line of an arrow key; a page key moves the view's height less one such line.
+constexpr float kArrowScroll = 40;
+
+bool pressed(int key) {
+  return ImGui::IsKeyPressed(static_cast<ImGuiKey>(key), false);
+}
+
+// Plus is typed as Shift+Equals on most keyboards, so the keypad's plus counts as Equals.
+bool plus_pressed() {
+  return pressed(GLFW_KEY_EQUAL) || pressed(GLFW_KEY_KP_ADD);
+}
+
+bool minus_pressed() {
+  return pressed(GLFW_KEY_MINUS) || pressed(GLFW_KEY_KP_SUBTRACT);
+}
+
+bool zero_pressed() {
+  return pressed(GLFW_KEY_0) || pressed(GLFW_KEY_KP_0);
+}
+
+// Zoom in, out and back to the page size of the organizer's page images; a later key of the
+// same frame wins.
+void size_grid(OrganizerTab& grid) {
+  if (plus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale * 1.25F;
+  if (minus_pressed()) grid.thumbnail_scale_request = grid.thumbnail_scale / 1.25F;
+  if (zero_pressed()) grid.thumbnail_scale_request = 1.0F;
+}
+
+void zoom_keys(DocumentTab& tab) {
+  PageViewState& view = tab.view;
+  if (plus_pressed()) tab.step_zoom(true);
+  if (minus_pressed()) tab.step_zoom(false);
+  if (zero_pressed()) {
+    view.fit_mode = FitMode::Page;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+  }
+  if (pressed(GLFW_KEY_1)) tab.set_zoom_centered(1);
+  if (pressed(GLFW_KEY_2)) {
+    view.fit_mode = FitMode::Width;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+  }
+}
+
+// A line or a screen up or down. One page at a time, a line past the page's edge turns to the
+// next page, or to the bottom of the previous one.
+void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
+  PageViewState& view = tab.view;
+  const float screen = std::max(view.viewport_size[1] - kArrowScroll, kArrowScroll);
+  const bool single = view.page_layout == PageLayout::Single;
+  const std::pair<int, float> keys[] = {{GLFW_KEY_DOWN, kArrowScroll},
+                                        {GLFW_KEY_UP, -kArrowScroll},
+                                        {GLFW_KEY_PAGE_DOWN, screen},
+                                        {GLFW_KEY_PAGE_UP, -screen}};
+  for (const auto& [key, amount] : keys) {
+    if (!pressed(key)) continue;
+    if (!single) {
+      view.scroll_delta += amount;
+      continue;
+    }
+    // The page keys already turned the page.
+    if (key == GLFW_KEY_PAGE_DOWN || key == GLFW_KEY_PAGE_UP) continue;
+    const bool edges_known = !view.scroll_request && view.page_edges && view.page_edges->page == tab.current_page;
+    if (edges_known && key == GLFW_KEY_DOWN && view.page_edges->bottom_visible) {
+      tab.step_page(true, page_count);
+      view.page_edges.reset();
+    } else if (edges_known && key == GLFW_KEY_UP && view.page_edges->top_visible) {
+      const std::uint64_t before = tab.current_page;
+      tab.step_page(false, page_count);
+      if (tab.current_page != before) view.scroll_request = ScrollRequest{tab.current_page, 1};
+      view.page_edges.reset();
+    } else {
+      view.scroll_delta += amount;
+    }
+  }
+}
+
+}  // namespace
+
+void handle_document_shortcuts(DocumentTab& tab, std::uint64_t page_count, OrganizerTab* grid) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput || page_count == 0) return;
+  PageViewState& view = tab.view;
+  const bool ctrl = io.KeyCtrl;
+  if (ctrl && io.KeyShift) {
+    // The shifted keys come first: Ctrl+Shift+Plus turns the view and never zooms.
+    if (plus_pressed()) tab.rotate_view(true);
+    if (minus_pressed()) tab.rotate_view(false);
+  } else if (ctrl) {
+    if (grid != nullptr) {
+      size_grid(*grid);
+    } else {
+      zoom_keys(tab);
+    }
+  }
+  if (grid != nullptr) return;
+  if (ctrl && pressed(GLFW_KEY_LEFT_BRACKET)) (void)tab.navigate_history(false, page_count);
+  if (ctrl && pressed(GLFW_KEY_RIGHT_BRACKET)) (void)tab.navigate_history(true, page_count);
+  if (pressed(GLFW_KEY_ESCAPE)) view.selection.reset();
+  if (pressed(GLFW_KEY_HOME)) tab.go_to_page(0, page_count);
+  if (pressed(GLFW_KEY_END)) tab.go_to_page(page_count - 1, page_count);
+  const bool single = view.page_layout == PageLayout::Single;
+  if (pressed(GLFW_KEY_RIGHT) || (pressed(GLFW_KEY_PAGE_DOWN) && (single || ctrl))) tab.step_page(true, page_count);
+  if (pressed(GLFW_KEY_LEFT)) {
+    tab.step_page(false, page_count);
+  } else if (pressed(GLFW_KEY_PAGE_UP) && (single || ctrl)) {
+    tab.step_page(false, page_count);
+  }
+  // With Ctrl held the arrows and page keys only turn pages.
+  if (!ctrl) scroll_keys(tab, page_count);
+}
+
+}  // namespace quirelet::gui

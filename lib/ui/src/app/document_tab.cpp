@@ -1,0 +1,95 @@
+#include "app/document_tab.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "page_view/page_navigation.hpp"
+
+namespace quirelet::gui {
+
+namespace {
+
+// Going back stops at the 200 most recent pages.
+constexpr std::size_t kHistoryLimit = 200;
+
+std::uint64_t last_page(std::uint64_t page_count) {
+  return page_count == 0 ? 0 : page_count - 1;
+}
+
+}  // namespace
+
+void DocumentTab::go_to_page(std::uint64_t page, std::uint64_t page_count) {
+  const std::uint64_t target = std::min(page, last_page(page_count));
+  if (target != current_page) {
+    if (back_history.empty() || back_history.back() != current_page) {
+      if (back_history.size() >= kHistoryLimit) back_history.erase(back_history.begin());
+      back_history.push_back(current_page);
+    }
+    forward_history.clear();
+  }
+  view.scroll_request = ScrollRequest{target, 0};
+  current_page = target;
+  view.page_number_text = std::to_string(target + 1);
+}
+
+bool DocumentTab::navigate_history(bool forward, std::uint64_t page_count) {
+  std::vector<std::uint64_t>& from = forward ? forward_history : back_history;
+  std::vector<std::uint64_t>& to = forward ? back_history : forward_history;
+  if (from.empty()) return false;
+  // The page may be gone since: the document lost pages after it was noted.
+  const std::uint64_t target = std::min(from.back(), last_page(page_count));
+  from.pop_back();
+  to.push_back(current_page);
+  view.scroll_request = ScrollRequest{target, 0};
+  current_page = target;
+  view.page_number_text = std::to_string(target + 1);
+  return true;
+}
+
+void DocumentTab::step_page(bool forward, std::uint64_t page_count) {
+  if (forward) {
+    go_to_page(next_page_target(view.page_layout, view.cover_page, current_page), page_count);
+  } else {
+    go_to_page(previous_page_target(view.page_layout, view.cover_page, current_page), page_count);
+  }
+}
+
+void DocumentTab::set_zoom(float zoom, std::array<float, 2> anchor) {
+  view.zoom = std::isnan(zoom) ? view.zoom : std::clamp(zoom, kMinZoom, kMaxZoom);
+  view.fit_mode = FitMode::Custom;
+  const ViewRect& canvas = view.canvas_rect;
+  const auto hit =
+      std::ranges::find_if(view.laid_out, [&](const LaidOutPage& p) { return p.rect.contains(anchor[0], anchor[1]); });
+  if (hit == view.laid_out.end() || !std::isfinite(canvas.x0)) return;
+  const ViewRect& r = hit->rect;
+  view.scroll_target =
+      ScrollTarget{hit->page, (anchor[0] - r.x0) / std::max(r.width(), 0.001F),
+                   (anchor[1] - r.y0) / std::max(r.height(), 0.001F), anchor[0] - canvas.x0, anchor[1] - canvas.y0};
+}
+
+void DocumentTab::set_zoom_centered(float zoom) {
+  const ViewRect& r = view.canvas_rect;
+  set_zoom(zoom, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
+}
+
+void DocumentTab::step_zoom(bool in) {
+  if (const auto step = zoom_step(view.zoom, in)) set_zoom_centered(*step);
+}
+
+void DocumentTab::rotate_view(bool clockwise) {
+  view.view_rotation = static_cast<std::uint16_t>((view.view_rotation + (clockwise ? 90 : 270)) % 360);
+  view.scroll_request = ScrollRequest{current_page, 0};
+}
+
+void DocumentTab::zoom_to_rect(ViewRect area) {
+  const ViewRect viewport{view.canvas_rect.x0, view.canvas_rect.y0, view.canvas_rect.x0 + view.viewport_size[0],
+                          view.canvas_rect.y0 + view.viewport_size[1]};
+  const auto zoomed = gui::zoom_to_rect(view.laid_out, viewport, view.zoom, area);
+  if (!zoomed) return;
+  view.fit_mode = FitMode::Custom;
+  view.zoom = zoomed->zoom;
+  view.scroll_target = zoomed->target;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,44 @@
+#pragma once
+// One tab of the window: the engine document it shows, the page the view treats as current,
+// the pages it came from and went back from, and the page view's own state (view settings, page
+// images, texts and requests).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "banners/banner_tab_state.hpp"
+#include "page_view/view_state.hpp"
+
+namespace quirelet::gui {
+
+struct DocumentTab {
+  std::uint64_t document_id = 0;
+  std::uint64_t current_page = 0;
+  // Pages "Previous view" returns to and "Next view" goes to again, most recent last.
+  std::vector<std::uint64_t> back_history;
+  std::vector<std::uint64_t> forward_history;
+  PageViewState view;
+  BannerTabState banner;
+
+  // Makes `page` (held to the last page) current, asks the next frame to bring its top into view
+  // and shows its number in the page field. Leaving another page notes that page for going back
+  // and forgets where going back had been.
+  void go_to_page(std::uint64_t page, std::uint64_t page_count);
+  // One step back (or forward) through the pages shown; false when there is nowhere to go.
+  bool navigate_history(bool forward, std::uint64_t page_count);
+  // The next or previous page, or spread in the two-page view.
+  void step_page(bool forward, std::uint64_t page_count);
+  // A custom zoom that keeps the page point under `anchor` (screen points) where it is.
+  void set_zoom(float zoom, std::array<float, 2> anchor);
+  // As set_zoom, anchored at the middle of the page view.
+  void set_zoom_centered(float zoom);
+  // The next zoom step in or out from the zoom on screen; nothing beyond the last step.
+  void step_zoom(bool in);
+  // A quarter turn of the view, keeping the current page in view.
+  void rotate_view(bool clockwise);
+  // Zooms and scrolls so that a screen rectangle fills the view.
+  void zoom_to_rect(ViewRect area);
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,289 @@
+// The options that set the window's state directly, from the command line after the documents
+// are open or from the control channel: the view of the active tab, the panels, the dialog, the
+// current tool and the persisted preferences. Errors are one line of English, lower case.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "app/app.hpp"
+#include "on_page/custom_stamp_rules.hpp"
+#include "on_page/place_geometry.hpp"
+#include "quirelet/engine/date_settings.hpp"
+#include "quirelet/engine/tool_info.hpp"
+#include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/locale.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using Outcome = std::expected<void, std::string>;
+
+Outcome done() {
+  return {};
+}
+
+Outcome fail(std::string text) {
+  return std::unexpected(std::move(text));
+}
+
+std::optional<ui::WorkspaceMode> mode_word(std::string_view word) {
+  for (const WorkspaceModeInfo& mode : kWorkspaceModes) {
+    if (mode.key == word) return static_cast<ui::WorkspaceMode>(mode.mode);
+  }
+  return std::nullopt;
+}
+
+// The languages' codes in table order after "auto", as the refusal lists them.
+std::string language_word_error() {
+  std::string list = "auto";
+  for (const ui::UiLanguage& language : ui::ui_languages()) {
+    list += ", ";
+    list += language.code();
+  }
+  return "language must be one of " + list;
+}
+
+// How a dialog word opens its dialog: most run the command that prepares the dialog's form, as
+// the menus do; the rest open the dialog as it stands.
+struct DialogWord {
+  std::string_view word;
+  std::string_view command;
+  std::optional<ModalDialog> direct;
+};
+
+// clang-format off
+const DialogWord kDialogWords[] = {
+    {"properties", "file.properties", std::nullopt},
+    {"security", "protect.properties", std::nullopt},
+    {"fonts", "", ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Fonts)}},
+    {"advanced", "", ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Advanced)}},
+    {"shortcuts", "help.shortcuts", std::nullopt},
+    {"split", "page.split", std::nullopt},
+    {"number-pages", "page.number", std::nullopt},
+    {"protect", "protect.password", std::nullopt},
+    {"page-boxes", "page.boxes", std::nullopt},
+    {"header-footer", "edit.header_footer", std::nullopt},
+    {"watermark", "edit.watermark", std::nullopt},
+    {"background", "edit.background", std::nullopt},
+    {"export-image", "export.image", std::nullopt},
+    {"export-text", "export.text", std::nullopt},
+    {"export-all-images", "export.all_images", std::nullopt},
+    {"optimize", "optimize.advanced", std::nullopt},
+    {"accessibility-options", "", ModalDialog::of(ModalDialog::Kind::AccessibilityOptions)},
+    {"recognize-text", "ocr.recognize", std::nullopt},
+    {"js-console", "tools.js_console", std::nullopt},
+    {"document-js", "tools.document_js", std::nullopt},
+    {"preferences", "app.preferences", std::nullopt},
+    {"compare-files", "doc.compare", std::nullopt},
+    {"action-wizard", "actions.wizard", std::nullopt},
+    {"pdfa", "standards.pdfa", std::nullopt},
+};
+
+// The tools that a command chooses, by their `quick` words.
+constexpr std::pair<std::string_view, std::string_view> kQuickCommands[] = {
+    {"crop", "page.crop"},         {"link", "edit.link"},           {"redact", "redact.mark"},
+    {"add-text", "edit.text"},     {"edit-text", "edit.edit_text"}, {"snapshot", "edit.snapshot"},
+    {"marquee-zoom", "view.marquee_zoom"}, {"sign", "sign.digital"}, {"certify", "sign.certify"},
+};
+// clang-format on
+
+constexpr std::string_view kFieldKinds[] = {"text",   "checkbox", "radio", "combo",    "list",
+                                            "button", "image",    "date",  "signature"};
+constexpr std::string_view kFillKinds[] = {"text", "check", "cross", "dot", "line", "date", "initials", "signature"};
+
+template <std::size_t N>
+bool listed(const std::string_view (&words)[N], std::string_view word) {
+  return std::ranges::find(words, word) != std::end(words);
+}
+
+}  // namespace
+
+std::optional<std::expected<void, std::string>> App::set_window_option(const std::string& key,
+                                                                       const std::string& value) {
+  ui::GuiSettings& settings = home_.settings;
+  if (key == "mode") {
+    const ui::WorkspaceMode mode = mode_word(value).value_or(ui::WorkspaceMode::All);
+    choose_workspace_mode(kWorkspaceModes[static_cast<std::size_t>(mode)]);
+    chrome_.launch_mode = static_cast<WorkspaceMode>(mode);
+    return done();
+  }
+  if (key == "default-mode") {
+    const auto mode = mode_word(value);
+    if (!mode) return fail("default-mode must be all, read, edit, convert or sign");
+    settings.default_mode = *mode;
+    return done();
+  }
+  if (key == "theme") {
+    const auto choice = std::ranges::find_if(kThemeChoices, [&](const ThemeChoice& c) {
+      std::string lowered(c.key);
+      std::ranges::transform(lowered, lowered.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+      return lowered == value;
+    });
+    if (choice == std::end(kThemeChoices)) return fail("theme must be light, dark, or system");
+    chrome_.theme = choice->preference;
+    return done();
+  }
+  if (key == "language") {
+    const auto word = ui::parse_language_setting(value);
+    if (!word) return fail(language_word_error());
+    settings.language = std::string(*word);
+    ui::set_current_language(ui::language_for_setting(settings.language));
+    return done();
+  }
+  if (key == "author") {
+    settings.author = value;
+    return done();
+  }
+  if (key == "date-format") return engine::set_date_format(engine_, value);
+  if (key == "date-language") {
+    return engine::check_date_locale(engine_, value == "auto" ? std::nullopt : std::optional<std::string>(value));
+  }
+  if (key == "default-layout") {
+    const auto layout = ui::parse_page_layout(value);
+    if (!layout) return fail("default-layout must be continuous, single or two-up");
+    settings.default_layout = *layout;
+    return done();
+  }
+  if (key == "default-zoom") {
+    const auto zoom = ui::parse_zoom_setting(value, settings.default_zoom);
+    if (!zoom) return fail("default-zoom must be fit-width, fit-page or a percentage from 8 to 6400");
+    settings.default_zoom = *zoom;
+    return done();
+  }
+  if (key == "flatten-fill-sign") {
+    if (value != "true" && value != "false") return fail("flatten-fill-sign must be true or false");
+    settings.flatten_fill_sign = value == "true";
+    return done();
+  }
+  if (key == "home") {
+    active_tab_.reset();
+    return done();
+  }
+  if (key == "left") {
+    chrome_.tools_panel_open = value != "closed";
+    return done();
+  }
+  if (key == "tool") {
+    if (engine::find_tool(value) == nullptr) return fail("unknown tool " + value);
+    chrome_.tools_panel_tool = value;
+    chrome_.tools_panel_open = true;
+    return done();
+  }
+  if (key == "tools") {
+    chrome_.tools_collapsed = value != "collapsed";
+    return done();
+  }
+  if (key == "palette") {
+    chrome_.palette_open = true;
+    chrome_.palette_query = value;
+    return done();
+  }
+  if (key == "panel") {
+    if (value == "none") {
+      panels_.side_panel.reset();
+      return done();
+    }
+    // In the order of the side panels' own numbering.
+    constexpr std::string_view kPanelWords[] = {"comments",    "bookmarks",  "pages",         "fields", "layers",
+                                                "attachments", "signatures", "accessibility", "search", "compare"};
+    if (const auto word = std::ranges::find(kPanelWords, value); word != std::end(kPanelWords)) {
+      panels_.side_panel = static_cast<SidePanel>(word - std::begin(kPanelWords));
+      return done();
+    }
+    return fail("unknown panel " + value);
+  }
+  if (key == "dialog") return open_dialog_word(value);
+  if (key == "quick") return choose_quick_tool(value);
+  return std::nullopt;
+}
+
+std::expected<void, std::string> App::open_dialog_word(const std::string& word) {
+  if (word == "none") {
+    dialogs_.open.reset();
+    home_.dialog = HomeDialog::None;
+    return done();
+  }
+  if (word == "sign" || word == "certify") {
+    const DocumentTab* tab = active_tab();
+    SignRequest request;
+    request.page = tab != nullptr ? tab->current_page : 0;
+    request.certify = word == "certify";
+    refresh_digital_ids(request);
+    return done();
+  }
+  if (word == "signature") {
+    open_signature_pad(false, true);
+    return done();
+  }
+  const auto found = std::ranges::find(kDialogWords, word, &DialogWord::word);
+  if (found == std::end(kDialogWords)) {
+    home_.dialog = HomeDialog::About;
+  } else if (found->direct) {
+    dialogs_.open = *found->direct;
+  } else {
+    (void)dispatch_command(found->command);
+  }
+  return done();
+}
+
+std::expected<void, std::string> App::choose_quick_tool(const std::string& word) {
+  // Choosing a tool that is already chosen keeps it: the commands themselves toggle.
+  const auto run = [&](std::string_view id) {
+    if (page_tool_command_ != id) (void)dispatch_command(id);
+    return done();
+  };
+  if (word == "select") {
+    set_page_tool({}, {});
+    return done();
+  }
+  if (const auto* quick =
+          std::ranges::find(kQuickCommands, word, &std::pair<std::string_view, std::string_view>::first);
+      quick != std::end(kQuickCommands)) {
+    return run(quick->second);
+  }
+  const std::string unknown = "unknown tool " + word;
+  std::string_view rest = word;
+  if (rest.starts_with("measure-")) {
+    while (rest.starts_with("measure-")) rest.remove_prefix(8);
+    const auto kind = measure_tool_of_command("measure." + std::string(rest));
+    if (!kind) return fail(unknown);
+    if (page_tool_ != PageTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)}) choose_measure_tool(*kind);
+    return done();
+  }
+  if (rest.starts_with("custom-stamp-")) {
+    const std::string_view digits = rest.substr(13);
+    std::size_t index = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+      return fail("bad stamp " + word);
+    }
+    const std::size_t count = home_.settings.custom_stamps.size();
+    if (index >= count) return fail("there are " + std::to_string(count) + " custom stamps");
+    scripts_.armed_stamp = index;
+    set_page_tool({ToolFamily::Stamp, kCustomStampKind}, custom_stamp_tool_id(index));
+    return done();
+  }
+  if (rest.starts_with("stamp-")) {
+    const auto stamp = parse_stamp_tool_id(rest);
+    if (!stamp) return fail("unknown stamp " + word);
+    place_.stamp = *stamp;
+    set_page_tool({ToolFamily::Stamp, *stamp}, stamp_tool_id(*stamp));
+    return done();
+  }
+  if (rest.starts_with("field-")) {
+    rest.remove_prefix(6);
+    if (!listed(kFieldKinds, rest)) return fail(unknown);
+    return run("form.add." + std::string(rest));
+  }
+  if (rest.starts_with("fill-")) {
+    rest.remove_prefix(5);
+    if (!listed(kFillKinds, rest)) return fail(unknown);
+    return run("sign.fill." + std::string(rest));
+  }
+  const std::string id = "comment." + word;
+  if (!comment_tool_from_command_id(id)) return fail(unknown);
+  return run(id);
+}
+
+}  // namespace quirelet::gui

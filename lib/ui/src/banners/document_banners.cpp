@@ -1,0 +1,135 @@
+#include "banners/document_banners.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "chrome/chrome_widgets.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/menus.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr std::string_view kCommonName = "2.5.4.3";
+constexpr std::string_view kOrganisation = "2.5.4.10";
+
+const std::string* attribute(const sign::DistinguishedName& name, std::string_view oid) {
+  for (const auto& [id, value] : name.attributes) {
+    if (id == oid) return &value;
+  }
+  return nullptr;
+}
+
+// The banner's icon, in line before its message.
+void banner_icon(ui::kit::Ui& ui, std::string_view icon, ui::Rgba colour) {
+  (void)ui::kit::icon(ui, ui::kit::icon_image(icon, 16, colour));
+  ImGui::SameLine();
+}
+
+bool pill(ui::kit::Ui& ui, std::string_view label, bool selected) {
+  const ui::kit::StyleColorGuard face(ImGuiCol_Button, selected ? IM_COL32(27, 99, 224, 60) : IM_COL32(0, 0, 0, 0));
+  return ui::kit::button(ui, label).clicked;
+}
+
+}  // namespace
+
+std::string certified_by(const sign::Certificate& signer) {
+  std::string by = signer.display_name();
+  if (const std::string* organisation = attribute(signer.subject, kOrganisation)) by += ", " + *organisation;
+  by += ", certificate issued by ";
+  const std::string* issuer = attribute(signer.issuer, kCommonName);
+  by += issuer != nullptr ? *issuer : std::string("an unknown issuer");
+  return by + ".";
+}
+
+std::optional<SignatureBanner> signature_banner(std::span<const sign::SignatureReport> reports) {
+  std::vector<const sign::SignatureReport*> signed_reports;
+  for (const sign::SignatureReport& report : reports) {
+    if (report.is_signed) signed_reports.push_back(&report);
+  }
+  if (signed_reports.empty()) return std::nullopt;
+  const auto certification =
+      std::ranges::find_if(signed_reports, [](const sign::SignatureReport* r) { return r->certified; });
+  if (certification != signed_reports.end() && (*certification)->status == sign::SignatureStatus::Valid) {
+    const auto& signer = (*certification)->signer_certificate;
+    return SignatureBanner{
+        "badge-check", {0x14, 0x73, 0xe6, 255}, "Certified by {by}", signer ? certified_by(*signer) : std::string()};
+  }
+  const auto any = [&](sign::SignatureStatus status) {
+    return std::ranges::any_of(signed_reports,
+                               [status](const sign::SignatureReport* r) { return r->status == status; });
+  };
+  if (any(sign::SignatureStatus::Invalid)) {
+    return SignatureBanner{"circle-x", {0xd7, 0x37, 0x3f, 255}, "At least one signature is invalid.", {}};
+  }
+  if (any(sign::SignatureStatus::Unknown)) {
+    return SignatureBanner{"triangle-alert", {0xe6, 0x86, 0x19, 255}, "At least one signature has problems.", {}};
+  }
+  return SignatureBanner{"circle-check", {0x2d, 0x9d, 0x78, 255}, "Signed and all signatures are valid.", {}};
+}
+
+bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const SignatureBanner& banner) {
+  banner_icon(ui, banner.icon, banner.icon_colour);
+  {
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
+    ImGui::SetNextItemWidth(-1);
+    ui::kit::label(ui, ui::fill_placeholders(ui::tr(banner.message), {{"by", banner.by}}));
+  }
+  ImGui::SameLine();
+  const std::string panel(ui::tr("Signature panel"));
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(),
+                                ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(panel.c_str()).x - 20));
+  return ui::kit::button(ui, panel).clicked;
+}
+
+void notice_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view message, std::string_view icon,
+                       NoticeBannerState state, BannerActions& actions, bool has_fields, float right) {
+  // The message's baseline lines up with the buttons' labels.
+  ImGui::AlignTextToFramePadding();
+  banner_icon(ui, icon, palette.accent_alt);
+  {
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
+    ui::kit::label(ui, message);
+  }
+  // The buttons stand at the right edge: their width is known before they are drawn.
+  const std::string highlight(ui::tr(state.highlight_fields ? "Hide field highlights" : "Highlight fields"));
+  const std::string security(ui::tr("Security settings"));
+  const std::string details(ui::tr("Details"));
+  const bool with_details = !actions.show_security_settings && actions.show_details && !has_fields;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const auto button_width = [&](const std::string& text) {
+    return ImGui::CalcTextSize(text.c_str()).x + 2 * style.FramePadding.x + style.ItemSpacing.x;
+  };
+  float buttons = 22;
+  if (actions.show_highlight_toggle) buttons += button_width(highlight);
+  if (actions.show_security_settings) buttons += button_width(security);
+  if (with_details) buttons += button_width(details);
+  ImGui::SameLine();
+  ImGui::SetCursorScreenPos({std::max(ImGui::GetCursorScreenPos().x, right - buttons), ImGui::GetCursorScreenPos().y});
+  if (actions.show_highlight_toggle) {
+    if (pill(ui, highlight, state.highlight_fields)) {
+      state.highlight_fields = !state.highlight_fields;
+      actions.highlight_changed = state.highlight_fields;
+    }
+    ImGui::SameLine();
+  }
+  if (actions.show_security_settings) {
+    actions.security_settings_clicked = pill(ui, security, false);
+    ImGui::SameLine();
+  } else if (with_details) {
+    actions.details_clicked = pill(ui, details, false);
+    ImGui::SameLine();
+  }
+  if (glyph_button(ui, palette, {.id = "banner_dismiss", .icon = "x", .hover = ui::tr("Dismiss"), .size = 22})
+          .clicked) {
+    state.dismissed = true;
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,126 @@
+// The commands the chrome carries out itself (the palette, the theme, read mode) and the one
+// way its menus, buttons and palette rows run a command.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "commands/catalogue_screens.hpp"
+#include "quirelet/engine/tool_info.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/theme_style.hpp"
+
+namespace quirelet::gui {
+
+const ThemeChoice& theme_choice(ThemePreference preference) {
+  for (const ThemeChoice& choice : kThemeChoices) {
+    if (choice.preference == preference) return choice;
+  }
+  return kThemeChoices[2];
+}
+
+CommandLookup App::command_lookup() const {
+  return {[this](const engine::CommandSpec& command) { return engine_.command_title(command, active_document()); },
+          [this](const engine::CommandSpec& command) { return command_enabled(command); }};
+}
+
+void App::run_chrome_choice(std::string_view id) {
+  chrome_.last_command = std::string(id);
+  (void)dispatch_command(id);
+}
+
+void App::invoke_chrome_command(std::string_view id) {
+  if (engine::find_command(id) != nullptr) {
+    run_chrome_choice(id);
+    return;
+  }
+  chrome_.last_command = std::string(id);
+  if (open_built_catalogue_item(id)) return;
+  // A catalogue item without a command of its own says when it comes.
+  for (const engine::ToolInfo& tool : engine::tool_infos()) {
+    for (const engine::ToolGroup& group : tool.groups) {
+      for (const engine::ToolItem& item : group.items) {
+        if (item.command != id) continue;
+        std::string when(ui::tr("is not available yet"));
+        if (item.status.kind == engine::ToolStatus::Kind::Planned && item.status.milestone) {
+          when = ui::fill_placeholders(ui::tr("ships in milestone {m}"), {{"m", *item.status.milestone}});
+        } else if (item.status.kind == engine::ToolStatus::Kind::Optional) {
+          when = ui::tr("needs an AI provider (off by default)");
+        }
+        set_status(std::string(id) + " " + when);
+        return;
+      }
+    }
+  }
+}
+
+bool App::open_built_catalogue_item(std::string_view id) {
+  const auto built = built_catalogue_item(id);
+  if (!built) return false;
+  if (!built->space_audit) {
+    (void)dispatch_command(built->command);
+    return true;
+  }
+  // The audit applies where its optimizer does.
+  const engine::CommandSpec* host = engine::find_command(built->command);
+  if (host != nullptr && !command_enabled(*host)) {
+    refuse(*host);
+    return true;
+  }
+  take_space_audit(true);
+  dialogs_.open = ModalDialog::of(ModalDialog::Kind::AuditSpace);
+  return true;
+}
+
+ui::Palette App::chrome_palette() const {
+  return ui::palette_for(theme_is_dark(chrome_.theme));
+}
+
+void App::install_chrome_theme() {
+  const bool dark = theme_is_dark(chrome_.theme);
+  if (chrome_.installed_dark == dark) return;
+  ui::apply_theme_style(dark);
+  chrome_.installed_dark = dark;
+}
+
+bool App::run_chrome_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  if (id == "view.palette") {
+    chrome_.palette_open = !chrome_.palette_open;
+    chrome_.palette_field_focused = false;
+  } else if (id == "view.theme") {
+    chrome_.theme = theme_is_dark(chrome_.theme) ? ThemePreference::Light : ThemePreference::Dark;
+  } else if (id == "view.theme.system") {
+    chrome_.theme = ThemePreference::System;
+  } else if (id == "view.theme.light") {
+    chrome_.theme = ThemePreference::Light;
+  } else if (id == "view.theme.dark") {
+    chrome_.theme = ThemePreference::Dark;
+  } else if (id == "view.full_screen") {
+    chrome_.full_screen = !chrome_.full_screen;
+    ui_.context().request_full_screen(chrome_.full_screen);
+  } else if (id == "view.read_mode") {
+    chrome_.workspace_mode = chrome_.workspace_mode == WorkspaceMode::Read ? WorkspaceMode::All : WorkspaceMode::Read;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+nlohmann::json App::chrome_report() const {
+  std::string_view mode;
+  for (const WorkspaceModeInfo& info : kWorkspaceModes) {
+    if (info.mode == chrome_.workspace_mode) mode = info.key;
+  }
+  return {
+      {"workspace_mode", mode},
+      {"tools_panel_open", chrome_.tools_panel_open && chrome_.workspace_mode != WorkspaceMode::Read},
+      {"tools_panel_tool", chrome_.tools_panel_tool ? nlohmann::json(*chrome_.tools_panel_tool) : nullptr},
+      {"palette_query", chrome_.palette_query},
+      {"theme", theme_choice(chrome_.theme).key},
+      {"dark", theme_is_dark(chrome_.theme)},
+      {"full_screen", chrome_.full_screen},
+      {"window",
+       {{"position", chrome_.window.position}, {"size", chrome_.window.size}, {"maximised", chrome_.window.maximised}}},
+      {"last_command", chrome_.last_command.empty() ? nlohmann::json(nullptr) : nlohmann::json(chrome_.last_command)}};
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,34 @@
+#include "chrome/chrome_menu_entries.hpp"
+
+#include "app/history_labels.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+std::string command_menu_title(std::string_view id, std::string_view english_title) {
+  // A step to undo or redo names itself; the command's own title would hide which step it is.
+  for (const std::string_view prefix : {std::string_view("Undo "), std::string_view("Redo ")}) {
+    if (english_title.starts_with(prefix) && english_title.size() > prefix.size()) {
+      return translate_command_title(english_title);
+    }
+  }
+  const std::string by_id = ui::tr_command_title(id, "");
+  if (!by_id.empty()) return by_id;
+  return std::string(ui::tr(english_title));
+}
+
+std::string shortcut_text(const engine::CommandSpec& command) {
+  return command.shortcut ? engine::format_shortcut_label(*command.shortcut) : std::string();
+}
+
+std::vector<CommandEntry> command_menu_entries(std::string_view group, const CommandLookup& lookup) {
+  std::vector<CommandEntry> entries;
+  for (const engine::CommandSpec& command : engine::command_table()) {
+    if (!command.group || *command.group != group) continue;
+    entries.push_back({command.id, command_menu_title(command.id, lookup.english_title(command)),
+                       shortcut_text(command), lookup.enabled(command)});
+  }
+  return entries;
+}
+
+}  // namespace quirelet::gui

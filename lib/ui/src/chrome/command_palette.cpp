@@ -1,0 +1,99 @@
+// The command palette: a search field over the commands and tools, up to twelve results; the
+// chosen one runs its command or opens its tool.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "app/app.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::kit::color;
+
+constexpr float kWidth = 560;
+constexpr float kMargin = 12;
+constexpr float kRowHeight = 36;
+
+bool pressed(ImGuiKey key) {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+}
+
+}  // namespace
+
+void App::draw_command_palette() {
+  if (!chrome_.palette_open) return;
+  if (pressed(ImGuiKey_Escape)) {
+    // The typed text stays for the next opening.
+    chrome_.palette_open = false;
+    chrome_.palette_field_focused = false;
+    ImGui::ClearActiveID();
+    return;
+  }
+  const std::vector<PaletteResult> results =
+      build_palette_results(chrome_.palette_query, command_lookup(), engine::tool_infos());
+  const ui::Palette palette = chrome_palette();
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const ImVec2 at(viewport->WorkPos.x + viewport->WorkSize.x / 2 - kWidth / 2 - kMargin, viewport->WorkPos.y + 96);
+  const PaletteResult* chosen = nullptr;
+  {
+    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+    const ui::kit::AreaScope area(ui_, "palette", at, ui::kit::Layer::Foreground);
+    const ui::kit::FrameScope frame(ui_, {.fill = color(palette.window),
+                                          .stroke = color(palette.border),
+                                          .stroke_width = 1,
+                                          .radius = 10,
+                                          .inner_margin = kMargin,
+                                          .shadow = {4, 16, color(palette.shadow)}});
+    ui::kit::TextFieldOptions field{.hint = std::string(ui::tr("Find tools and commands")),
+                                    .request_focus = !chrome_.palette_field_focused,
+                                    .width = kWidth};
+    const ui::kit::Response search = ui::kit::text_field(ui_, "Find tools and commands", chrome_.palette_query, field);
+    chrome_.palette_field_focused = search.has_focus;
+    if (pressed(ImGuiKey_Enter) && !results.empty()) chosen = &results.front();
+    ImGui::Separator();
+    if (results.empty()) {
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text_secondary));
+      ui::kit::label(ui_, ui::tr("No matching tools"));
+    }
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      const PaletteResult& row = results[i];
+      // Disabled rows can be chosen too; the dispatcher then says why the command is refused.
+      const ui::kit::Response r = ui::kit::custom_widget(ui_, {.id = "palette_row" + std::to_string(i),
+                                                               .size = {kWidth, kRowHeight},
+                                                               .label = row.title,
+                                                               .reported_enabled = row.enabled});
+      const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
+      const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
+      if (r.hovered) list->AddRectFilled(min, max, color(palette.hover), 6);
+      const float text_y = (min.y + max.y - ImGui::GetFontSize()) / 2;
+      list->AddRectFilled(ImVec2(min.x + 13, min.y + 14), ImVec2(min.x + 21, min.y + 22), color(palette.icon), 2);
+      list->AddText(ImVec2(min.x + 36, text_y), color(row.enabled ? palette.text : palette.text_weak),
+                    row.title.c_str());
+      const float kind_w = ImGui::CalcTextSize(row.kind.c_str()).x;
+      list->AddText(ImVec2(max.x - 10 - kind_w, text_y), color(palette.text_weak), row.kind.c_str());
+      if (r.clicked) chosen = &row;
+    }
+    ImGui::Dummy(ImVec2(kWidth, 2));
+  }
+  if (chosen == nullptr) return;
+  const PaletteResult target = *chosen;
+  chrome_.palette_open = false;
+  chrome_.palette_field_focused = false;
+  chrome_.palette_query.clear();
+  // The field lets go of its own copy of the text, so the emptied query stays empty.
+  ImGui::ClearActiveID();
+  if (target.tool_id) {
+    chrome_.tools_panel_open = true;
+    chrome_.tools_panel_tool = target.tool_id;
+  }
+  if (target.command_id) invoke_chrome_command(*target.command_id);
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,108 @@
+// The main menu under the Menu button: the command groups File, Edit, Pages, View and Help.
+#include <imgui.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/menus.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+namespace {
+
+struct RecentChoice {
+  std::optional<std::string> path;
+  bool clear = false;
+};
+
+// The files newest first, each with its path as hover text, then the entry that empties the list.
+RecentChoice recent_files_menu(ui::kit::Ui& ui, const std::vector<ui::RecentFile>& recent) {
+  RecentChoice choice;
+  for (std::size_t i = 0; i < recent.size(); ++i) {
+    // Two files of one name in different folders are still two entries.
+    const ui::kit::Response r = ui::kit::menu_entry(ui, recent[i].name, {.id = "recent_file_" + std::to_string(i)});
+    ui::kit::hover_text(ui, r, recent[i].path);
+    if (r.clicked) choice.path = recent[i].path;
+  }
+  ui::kit::menu_separator();
+  if (ui::kit::menu_entry(ui, ui::tr("Clear Recent Files"), {.id = "file.clear_recent"}).clicked) choice.clear = true;
+  return choice;
+}
+
+}  // namespace
+
+void App::draw_main_menu(const ui::Palette& palette) {
+  for (const std::string_view group : {"File", "Edit", "Pages", "View", "Help"}) {
+    // The submenu is titled in the interface language and lists the rows of the English group.
+    const ui::kit::SubmenuScope submenu(ui_, ui::tr(group));
+    if (!submenu.open()) continue;
+    if (group == "View") {
+      draw_view_menu(palette);
+    } else {
+      draw_command_group(group);
+    }
+  }
+}
+
+void App::draw_command_group(std::string_view group) {
+  for (const CommandEntry& entry : command_menu_entries(group, command_lookup())) {
+    if (entry.id == "file.open_recent") {
+      const std::vector<ui::RecentFile>& recent = home_.settings.recent;
+      if (recent.empty()) {
+        (void)ui::kit::menu_entry(ui_, entry.title, {.enabled = false, .id = std::string(entry.id)});
+        continue;
+      }
+      RecentChoice choice;
+      {
+        const ui::kit::SubmenuScope submenu(ui_, entry.title);
+        if (submenu.open()) choice = recent_files_menu(ui_, recent);
+      }
+      // A file already open in a tab is brought forward rather than opened twice.
+      if (choice.path) {
+        chrome_.last_command = std::string(entry.id);
+        open_or_focus(*choice.path);
+      }
+      if (choice.clear) run_chrome_choice("file.clear_recent");
+      continue;
+    }
+    if (ui::kit::menu_entry(ui_, entry.title,
+                            {.enabled = entry.enabled, .shortcut = entry.shortcut, .id = std::string(entry.id)})
+            .clicked) {
+      run_chrome_choice(entry.id);
+    }
+  }
+}
+
+void App::side_panel_menu() {
+  for (std::uint8_t value = 0; value <= static_cast<std::uint8_t>(SidePanel::Compare); ++value) {
+    const auto panel = static_cast<SidePanel>(value);
+    if (!ui::kit::menu_entry(
+             ui_, ui::tr(side_panel_title(panel)),
+             {.selected = panels_.side_panel == panel, .id = "side_panel_menu_" + std::string(side_panel_name(panel))})
+             .clicked) {
+      continue;
+    }
+    // The results panel shows a search: one is started when none is open.
+    if (panel == SidePanel::Search) {
+      (void)dispatch_command("edit.advanced_search");
+      continue;
+    }
+    panels_.side_panel = panel;
+    if (panel == SidePanel::Comments) panels_.comments_panel_closed = false;
+  }
+}
+
+void App::draw_theme_choices() {
+  for (const ThemeChoice& choice : kThemeChoices) {
+    if (ui::kit::menu_entry(ui_, ui::tr(choice.label), {.selected = chrome_.theme == choice.preference}).clicked) {
+      run_chrome_choice(choice.command);
+    }
+  }
+}
+
+}  // namespace quirelet::gui

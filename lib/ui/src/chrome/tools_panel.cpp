@@ -1,0 +1,206 @@
+// The tools panel at the left: the list of all tools of the catalogue, or one tool's page with
+// its commands. A chosen command runs after the panel is drawn.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "chrome/chrome_widgets.hpp"
+#include "commands/catalogue_screens.hpp"
+#include "quirelet/engine/tool_info.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "review/redaction_panel.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using engine::ToolStatus;
+using ui::kit::color;
+
+constexpr std::size_t kCollapsedTools = 14;
+constexpr float kRowHeight = 34;
+
+ui::Rgba accent_of(const engine::ToolInfo& tool) {
+  return {static_cast<std::uint8_t>(tool.accent >> 16), static_cast<std::uint8_t>(tool.accent >> 8),
+          static_cast<std::uint8_t>(tool.accent), 255};
+}
+
+struct Pill {
+  std::string text;
+  ui::Rgba ink;
+  ui::Rgba fill;
+};
+
+// A small rounded label centred 10 points plus half its width in from the row's right edge.
+void paint_pill(ImDrawList* list, const ui::kit::Response& row, const Pill& pill) {
+  const float w = ImGui::CalcTextSize(pill.text.c_str()).x;
+  const float right = static_cast<float>(row.rect.x1);
+  const float middle = static_cast<float>(row.rect.y0 + row.rect.y1) / 2;
+  const float centre = right - 10 - w / 2;
+  list->AddRectFilled(ImVec2(centre - w / 2 - 5, middle - 8), ImVec2(centre + w / 2 + 5, middle + 8), color(pill.fill),
+                      4);
+  list->AddText(ImVec2(centre - w / 2, middle - ImGui::GetFontSize() / 2), color(pill.ink), pill.text.c_str());
+}
+
+// A clickable row with its tinted icon and a title.
+ui::kit::Response tool_row(ui::kit::Ui& ui, const ui::Palette& palette, const std::string& id, const std::string& title,
+                           std::string_view icon, ui::Rgba mark, ui::Rgba ink) {
+  const ui::kit::Response row =
+      ui::kit::custom_widget(ui, {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = title});
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+  const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
+  if (row.hovered) list->AddRectFilled(min, max, color(palette.hover), 6);
+  ui::kit::paint_icon(ui, ImVec2(min.x + 6, min.y + 8), ImVec2(min.x + 24, min.y + 26), icon, 17, mark);
+  list->AddText(ImVec2(min.x + 34, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), title.c_str());
+  return row;
+}
+
+std::string planned_text(const ToolStatus& status) {
+  return std::string(ui::tr("Planned for milestone")) + " " + std::string(status.milestone.value_or(""));
+}
+
+}  // namespace
+
+void App::draw_tools_panel(ui::kit::Panels& panels) {
+  if (!chrome_.tools_panel_open || chrome_.workspace_mode == WorkspaceMode::Read) return;
+  const engine::ToolInfo* tool = nullptr;
+  if (chrome_.tools_panel_tool) {
+    tool = engine::find_tool(*chrome_.tools_panel_tool);
+    // A tool the catalogue does not know returns the panel to the list on the next frame.
+    if (tool == nullptr) {
+      chrome_.tools_panel_tool.reset();
+      return;
+    }
+  }
+  const ui::Palette palette = chrome_palette();
+  const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, color(palette.panel));
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(14, 12));
+  const auto side = panels.side("tools_panel", ui::kit::Side::Left,
+                                {.default_width = 272, .min_width = 272, .max_width = 272, .resizable = false});
+  std::optional<std::string> pending;
+
+  // Header: back (on a tool's page), the title, close at the right.
+  if (tool != nullptr) {
+    if (glyph_button(ui_, palette, {.id = "tools_back", .icon = "chevron-left", .hover = ui::tr("Back"), .size = 24})
+            .clicked) {
+      chrome_.tools_panel_tool.reset();
+      chrome_.workspace_mode = WorkspaceMode::All;
+    }
+    ImGui::SameLine();
+  }
+  const std::string title(ui::tr(tool != nullptr ? tool->title : "All tools"));
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4);
+  ui::kit::label(ui_, title);
+  ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 24);
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() - 4);
+  if (glyph_button(ui_, palette, {.id = "tools_close", .icon = "x", .hover = ui::tr("Close"), .size = 24}).clicked) {
+    chrome_.tools_panel_open = false;
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+
+  const ui::kit::ChildGuard scroll("tools_scroll", ImVec2(0, 0), false, 0);
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  if (tool == nullptr) {
+    const auto tools = engine::tool_infos();
+    const std::size_t shown = chrome_.catalogue_expanded ? tools.size() : std::min(tools.size(), kCollapsedTools);
+    for (std::size_t i = 0; i < shown; ++i) {
+      const engine::ToolInfo& entry = tools[i];
+      const ui::kit::Response row =
+          tool_row(ui_, palette, "tool_" + std::string(entry.id), std::string(ui::tr(entry.title)), entry.icon,
+                   accent_of(entry), palette.text);
+      if (entry.badge) {
+        paint_pill(list, row, {std::string(ui::tr(*entry.badge)), {255, 255, 255, 255}, palette.accent_alt});
+      } else if (entry.status.kind == ToolStatus::Kind::Planned && row.hovered) {
+        const std::string when =
+            std::string(ui::tr("Planned")) + " \u00b7 " + std::string(entry.status.milestone.value_or(""));
+        const float w = ImGui::CalcTextSize(when.c_str()).x;
+        list->AddText(ImVec2(static_cast<float>(row.rect.x1) - 10 - w,
+                             static_cast<float>(row.rect.y0 + row.rect.y1) / 2 - ImGui::GetFontSize() / 2),
+                      color(palette.text_weak), when.c_str());
+      }
+      const std::string hover =
+          entry.status.kind == ToolStatus::Kind::Available ? std::string(ui::tr("Available"))
+          : entry.status.kind == ToolStatus::Kind::Planned
+              ? planned_text(entry.status) + " \u2014 " + std::string(ui::tr("open to see what it will include"))
+              : std::string(ui::tr("Optional: needs an AI provider you configure"));
+      ui::kit::hover_text(ui_, row, hover);
+      if (row.clicked) chrome_.tools_panel_tool = std::string(entry.id);
+    }
+    ImGui::Dummy(ImVec2(0, 4));
+    const std::string more(ui::tr(chrome_.catalogue_expanded ? "View less" : "View more"));
+    const ui::kit::Response toggle =
+        ui::kit::custom_widget(ui_, {.id = "tools_more", .size = ImGui::CalcTextSize(more.c_str()), .label = more});
+    list->AddText(ImVec2(static_cast<float>(toggle.rect.x0), static_cast<float>(toggle.rect.y0)), color(palette.link),
+                  more.c_str());
+    if (toggle.clicked) chrome_.catalogue_expanded = !chrome_.catalogue_expanded;
+    return;
+  }
+
+  if (tool->status.kind == ToolStatus::Kind::Planned) {
+    const ui::kit::FrameScope card(ui_,
+                                   {.fill = color(palette.selection), .radius = 8, .inner_margin = 10, .shadow = {}});
+    ui::kit::label(ui_, planned_text(tool->status));
+  }
+  // The edit, form, stamp and measuring sections of a tool's page come with their screens.
+  if (tool->id == "measure") draw_measure_section();
+  // "Preview" tries the form as people filling it in see it; "Edit fields" lays its fields out.
+  bool put_tool_down = false;
+  if (tool->id == "form" && active_tab_ && *active_tab_ < tabs_.size()) {
+    const bool previewing = !form_page_.documents[tabs_[*active_tab_].document_id].preparing;
+    const ui::kit::Response toggle =
+        ui::kit::pill_button(ui_, ui::tr(previewing ? "Edit fields" : "Preview"), previewing, palette);
+    ui::kit::hover_text(ui_, toggle, ui::tr("Try the form as people filling it in will see it"));
+    if (toggle.clicked) {
+      pending = "form.prepare";
+      // No field tool, nor any other, stays in the hand while the form is tried out.
+      put_tool_down = !previewing;
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+  }
+  draw_format_section(tool->id, palette);
+  for (const engine::ToolGroup& group : tool->groups) {
+    {
+      const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));
+      ui::kit::label(ui_, ui::tr(group.title));
+    }
+    for (const engine::ToolItem& item : group.items) {
+      // The signature and initials are offered by the signing panel's own entries.
+      if (tool->id == "fill_sign" &&
+          (item.command.starts_with("sign.fill.signature") || item.command.starts_with("sign.fill.initials"))) {
+        continue;
+      }
+      const bool ready = catalogue_item_ready(item);
+      const ui::kit::Response row =
+          tool_row(ui_, palette, "item_" + std::string(item.command), std::string(ui::tr(item.label)), item.icon,
+                   ready ? accent_of(*tool) : palette.text_weak, ready ? palette.text : palette.text_secondary);
+      if (ready) {
+        paint_pill(list, row, {std::string(ui::tr("Ready")), {0x1E, 0x7B, 0x43, 255}, {0xDD, 0xF3, 0xE4, 255}});
+      } else if (item.status.kind == ToolStatus::Kind::Planned) {
+        paint_pill(list, row,
+                   {std::string(item.status.milestone.value_or("")), palette.text_secondary, palette.pressed});
+      } else {
+        paint_pill(list, row, {std::string(ui::tr("AI")), palette.text_secondary, palette.pressed});
+      }
+      ui::kit::hover_text(ui_, row, item.command);
+      if (row.clicked) pending = std::string(item.command);
+    }
+  }
+  draw_stamp_list(tool->id, palette);
+  if (tool->id == "fill_sign") {
+    if (auto chosen = fill_sign_tools_menu(palette)) pending = std::move(chosen);
+  }
+  if (tool->id == "redact") {
+    const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+    if (redact_all_button(ui_, palette, session != nullptr && redaction_mark_count(session->inspection) > 0)) {
+      pending = "redact.apply";
+    }
+  }
+  if (pending) invoke_chrome_command(*pending);
+  if (put_tool_down) set_page_tool({}, {});
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,132 @@
+// The workspace bar: the Menu button with the main menu, the five workspace modes and the
+// launcher of the command palette.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "chrome/chrome_widgets.hpp"
+#include "chrome/tab_strip_layout.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/menus.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::kit::color;
+
+constexpr float kBarHeight = 48;
+constexpr float kLauncherWidth = 260;
+constexpr float kLauncherHeight = 32;
+
+float text_width(std::string_view text) {
+  return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+}
+
+// `text` cut to `room` points with "…", and whether it was cut.
+std::pair<std::string, bool> fit_text(std::string_view text, float room) {
+  if (text_width(text) <= room) return {std::string(text), false};
+  for (std::size_t kept = utf8_length(text); kept-- > 0;) {
+    std::string candidate = std::string(utf8_prefix(text, kept)) + "\u2026";
+    if (kept == 0 || text_width(candidate) <= room) return {candidate, true};
+  }
+  return {"\u2026", true};
+}
+
+}  // namespace
+
+void App::draw_workspace_bar() {
+  const ui::Palette palette = chrome_palette();
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 0));
+  const float top = ImGui::GetCursorPosY();
+  const float bar_top = ImGui::GetWindowPos().y;
+
+  ImGui::SetCursorPosY(top + 8);
+  const std::string_view menu_label = ui::tr("Menu");
+  const ui::kit::Response menu_button = glyph_button(ui_, palette,
+                                                     {.id = "menu",
+                                                      .icon = "panel-left",
+                                                      .glyph = menu_label,
+                                                      .hover = menu_label,
+                                                      .size = 32,
+                                                      .width = icon_label_width(menu_label)});
+  if (menu_button.clicked) ui::kit::toggle_popup("main_menu");
+  {
+    // Menus keep the toolkit's own margins and spacing, not the bar's.
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    const ui::kit::StyleVarGuard rows(ImGuiStyleVar_ItemSpacing, ImVec2(8, 6));
+    const ui::kit::PopupScope menu(
+        ui_, "main_menu", 230,
+        ImVec2(static_cast<float>(menu_button.rect.x0), static_cast<float>(menu_button.rect.y1) + 10));
+    if (menu.open()) draw_main_menu(palette);
+  }
+
+  ImGui::SameLine(0, 6);
+  const float divider_x = ImGui::GetCursorScreenPos().x;
+  ImGui::GetWindowDrawList()->AddLine(ImVec2(divider_x, bar_top + 12), ImVec2(divider_x, bar_top + kBarHeight - 12),
+                                      color(palette.separator));
+  ImGui::SameLine(0, 10 + 1);
+  for (const WorkspaceModeInfo& mode : kWorkspaceModes) {
+    ImGui::SameLine();
+    ImGui::SetCursorPosY(top);
+    const std::string label(ui::tr(mode.label));
+    const bool selected = chrome_.workspace_mode == mode.mode;
+    const ui::kit::Response tab = ui::kit::custom_widget(ui_, {.id = std::string("mode_") + std::string(mode.key),
+                                                               .size = {text_width(label) + 28, kBarHeight},
+                                                               .label = label,
+                                                               .selected = selected});
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 min(static_cast<float>(tab.rect.x0), static_cast<float>(tab.rect.y0));
+    const ImVec2 max(static_cast<float>(tab.rect.x1), static_cast<float>(tab.rect.y1));
+    if (tab.hovered && !selected)
+      list->AddRectFilled(ImVec2(min.x, min.y + 8), ImVec2(max.x, max.y - 8), color(palette.hover), 6);
+    if (selected)
+      list->AddRectFilled(ImVec2(min.x + 6, max.y - 3), ImVec2(max.x - 6, max.y), color(palette.accent), 1.5F);
+    const ui::Rgba ink = selected ? palette.text : palette.text_secondary;
+    list->AddText(ImVec2(min.x + 14, (min.y + max.y - ImGui::GetFontSize()) / 2), color(ink), label.c_str());
+    if (tab.clicked) choose_workspace_mode(mode);
+  }
+  draw_workspace_bar_right(palette, top);
+}
+
+void App::choose_workspace_mode(const WorkspaceModeInfo& mode) {
+  chrome_.workspace_mode = mode.mode;
+  chrome_.tools_panel_open = true;
+  if (mode.tool) {
+    chrome_.tools_panel_tool = std::string(*mode.tool);
+  } else {
+    chrome_.tools_panel_tool.reset();
+  }
+}
+
+void App::draw_workspace_bar_right(const ui::Palette& palette, float top) {
+  // The print, save and properties quick actions belong at the right edge, before the launcher.
+  const float right = ImGui::GetWindowContentRegionMax().x;
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX() + 8, right - kLauncherWidth));
+  ImGui::SetCursorPosY(top + (kBarHeight - kLauncherHeight) / 2);
+  const std::string placeholder(ui::tr("Find tools and commands"));
+  const ui::kit::Response box = ui::kit::custom_widget(
+      ui_, {.id = "palette_launcher", .size = {kLauncherWidth, kLauncherHeight}, .label = placeholder});
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 min(static_cast<float>(box.rect.x0), static_cast<float>(box.rect.y0));
+  const ImVec2 max(static_cast<float>(box.rect.x1), static_cast<float>(box.rect.y1));
+  list->AddRectFilled(min, max, color(box.hovered ? palette.hover : palette.field), 16);
+  list->AddRect(min, max, color(palette.border), 16);
+  ui::kit::paint_icon(ui_, ImVec2(min.x + 10, min.y + 8), ImVec2(min.x + 26, min.y + 24), "search", 15,
+                      palette.text_secondary);
+  const std::string hint = "Ctrl+K";
+  const float hint_x = max.x - 12 - text_width(hint);
+  const float text_y = (min.y + max.y - ImGui::GetFontSize()) / 2;
+  list->AddText(ImVec2(hint_x, text_y), color(palette.text_weak), hint.c_str());
+  const float start = min.x + 34;
+  const float end = std::max(min.x, hint_x - 10);
+  const auto [shown, cut] = fit_text(placeholder, std::max(0.0F, end - std::min(start, end)));
+  list->AddText(ImVec2(std::min(start, end), text_y), color(palette.text_weak), shown.c_str());
+  if (cut) ui::kit::hover_text(ui_, box, placeholder);
+  if (box.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput);
+  if (box.clicked) chrome_.palette_open = true;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,80 @@
+#include "combine/action_editor.hpp"
+
+#include <algorithm>
+
+namespace quirelet::gui {
+
+using engine::ActionStepKind;
+
+std::vector<engine::ActionStep> action_step_catalogue() {
+  static constexpr ActionStepKind kOrder[] = {
+      ActionStepKind::RecognizeText, ActionStepKind::ReduceFileSize,   ActionStepKind::RemoveHiddenInformation,
+      ActionStepKind::Sanitize,      ActionStepKind::FlattenComments,  ActionStepKind::FlattenFields,
+      ActionStepKind::AddWatermark,  ActionStepKind::AddHeader,        ActionStepKind::AddFooter,
+      ActionStepKind::SetTitle,      ActionStepKind::DetectFormFields, ActionStepKind::RunJavascript,
+  };
+  std::vector<engine::ActionStep> steps;
+  for (const ActionStepKind kind : kOrder) steps.push_back({kind, {}});
+  return steps;
+}
+
+std::string trimmed_action_name(const std::string& name) {
+  constexpr std::string_view kSpace = " \t\n\r\f\v";
+  const auto first = name.find_first_not_of(kSpace);
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(kSpace) - first + 1);
+}
+
+bool action_name_taken(const std::vector<engine::ActionPreset>& own, const ActionEditor& editor) {
+  const std::string name = trimmed_action_name(editor.action.name);
+  for (const engine::ActionPreset& built_in : engine::builtin_action_presets()) {
+    if (built_in.name == name) return true;
+  }
+  if (editor.editing_name && *editor.editing_name == name) return false;
+  return std::ranges::any_of(own, [&](const engine::ActionPreset& a) { return a.name == name; });
+}
+
+bool action_can_be_saved(const std::vector<engine::ActionPreset>& own, const ActionEditor& editor) {
+  return !trimmed_action_name(editor.action.name).empty() && !editor.action.steps.empty() &&
+         !action_name_taken(own, editor);
+}
+
+std::string save_edited_action(std::vector<engine::ActionPreset>& own, const ActionEditor& editor) {
+  engine::ActionPreset stored = editor.action;
+  stored.name = trimmed_action_name(editor.action.name);
+  stored.built_in = false;
+  const auto previous =
+      editor.editing_name ? std::ranges::find(own, *editor.editing_name, &engine::ActionPreset::name) : own.end();
+  if (previous != own.end()) {
+    *previous = stored;
+  } else {
+    own.push_back(stored);
+  }
+  return stored.name;
+}
+
+std::vector<ui::SavedAction> saved_actions(const std::vector<engine::ActionPreset>& own) {
+  std::vector<ui::SavedAction> out;
+  for (const engine::ActionPreset& action : own) {
+    ui::SavedAction saved{action.name, action.description, {}};
+    for (const engine::ActionStep& step : action.steps) {
+      saved.steps.push_back({step.kind, engine::action_step_takes_text(step.kind) ? step.text : std::string()});
+    }
+    out.push_back(std::move(saved));
+  }
+  return out;
+}
+
+std::vector<engine::ActionPreset> own_actions_from(const std::vector<ui::SavedAction>& saved) {
+  std::vector<engine::ActionPreset> out;
+  for (const ui::SavedAction& action : saved) {
+    engine::ActionPreset own{action.name, action.description, {}, false};
+    for (const ui::SavedStep& step : action.steps) {
+      own.steps.push_back({step.kind, engine::action_step_takes_text(step.kind) ? step.argument : std::string()});
+    }
+    out.push_back(std::move(own));
+  }
+  return out;
+}
+
+}  // namespace quirelet::gui

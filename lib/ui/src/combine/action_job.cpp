@@ -1,0 +1,86 @@
+#include "combine/action_job.hpp"
+
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/platform/thread.hpp"
+#include "quirelet/ui/shell/atomic_file.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+// The result of one file, or why it failed.
+std::expected<base::SharedBytes, std::string> run_on_file(const engine::ActionPreset& action, ActionFile& file) {
+  engine::Engine engine;
+  auto opened = engine::open_session_guarded(engine, file.name, std::nullopt, base::SharedBytes(std::move(file.bytes)),
+                                             std::nullopt);
+  if (!opened) return std::unexpected(opened.error().describe());
+  std::uint64_t id = *opened;
+  for (const engine::ActionStep& step : action.steps) {
+    std::vector<std::string> notices;
+    auto ran = engine::run_action_step(engine, id, step, notices);
+    if (!ran) {
+      return std::unexpected(std::string(engine::action_step_label(step.kind)) + ": " + ran.error().describe());
+    }
+    if (*ran) id = **ran;
+  }
+  const engine::DocumentSession* session = engine.find(id);
+  if (session == nullptr) return std::unexpected(std::string("the document was lost"));
+  // A full rewrite, except for a signed document, which only the incremental save keeps valid.
+  auto bytes = engine.save_full_rewrite(id);
+  if (!bytes) {
+    auto appended = engine.document_bytes(id);
+    if (!appended) return std::unexpected(bytes.error().describe());
+    return std::move(*appended);
+  }
+  return std::move(*bytes);
+}
+
+}  // namespace
+
+std::string run_action_job(const engine::ActionPreset& action, std::vector<ActionFile> files,
+                           const std::filesystem::path& folder, BatchProgress& progress) {
+  std::size_t done = 0;
+  std::string failures;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    {
+      const std::lock_guard lock(progress.mutex);
+      progress.current = i;
+    }
+    ActionFile& file = files[i];
+    const std::string name = file.name;
+    std::optional<std::string> failure;
+    if (auto result = run_on_file(action, file); !result) {
+      failure = result.error();
+    } else {
+      const auto span = result->span();
+      const std::string_view text = base::text_view(span);
+      if (auto written = ui::shell::write_file_atomically(folder / name, text); !written) {
+        failure = written.error();
+      } else {
+        ++done;
+      }
+    }
+    if (failure) failures += (failures.empty() ? "" : "; ") + name + ": " + *failure;
+  }
+  std::string message =
+      action.name + ": " + (done == 1 ? std::string("1 file done") : std::to_string(done) + " files done");
+  if (!failures.empty()) message += "; failed: " + failures;
+  const std::lock_guard lock(progress.mutex);
+  progress.current = progress.total;
+  progress.result = message;
+  return message;
+}
+
+bool launch_action_job(engine::ActionPreset action, std::vector<ActionFile> files, std::filesystem::path folder,
+                       std::shared_ptr<BatchProgress> progress, std::function<void()> wake) {
+  auto thread = platform::Thread::spawn("Quirelet-action", platform::Thread::kDefaultStackSize,
+                                        [action = std::move(action), files = std::move(files),
+                                         folder = std::move(folder), progress, wake = std::move(wake)]() mutable {
+                                          (void)run_action_job(action, std::move(files), folder, *progress);
+                                          wake();
+                                        });
+  if (!thread) return false;
+  thread->detach();
+  return true;
+}
+
+}  // namespace quirelet::gui

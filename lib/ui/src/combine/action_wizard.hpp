@@ -1,0 +1,30 @@
+#pragma once
+// The action wizard's state: whether its screen is on show, the chosen action and the run in
+// progress, if any.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "combine/action_editor.hpp"
+#include "combine/action_job.hpp"
+
+namespace quirelet::gui {
+
+struct ActionWizard {
+  bool open = false;
+  std::string selected = "Prepare for Distribution";
+  std::shared_ptr<BatchProgress> job;
+  // The user's own actions, in the order they were made; the settings keep them.
+  std::vector<engine::ActionPreset> own;
+  std::optional<ActionEditor> editor;
+  std::size_t add_step_choice = 0;
+};
+
+// The built-in actions followed by the user's own.
+[[nodiscard]] std::vector<engine::ActionPreset> action_list(const std::vector<engine::ActionPreset>& own);
+// The first action of the list with that name.
+[[nodiscard]] std::optional<engine::ActionPreset> find_action(const std::vector<engine::ActionPreset>& list,
+                                                              const std::string& name);
+
+}  // namespace quirelet::gui

@@ -1,0 +1,110 @@
+#pragma once
+// The files gathered on the combine screen: the rows in combine order, the selection named by
+// row ids, the column the rows were last sorted by, and the history of list edits (every edit
+// stores the whole list first; at most 100 steps back).
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "combine/combine_order.hpp"
+#include "quirelet/base/shared_bytes.hpp"
+
+namespace quirelet::gui {
+
+// Which password a row still needs before it can be combined.
+enum class CombineLock : std::uint8_t { OpenPassword, PermissionsPassword, None };
+
+struct CombineEntry {
+  std::string name;
+  std::string pages_text;
+  std::vector<std::string> warnings;
+  std::optional<std::string> problem;
+  std::optional<std::string> password;
+  std::optional<std::string> note;
+  base::SharedBytes document;
+  std::uint64_t id = 0;
+  std::uint64_t page_count = 0;
+  // Seconds since 1970 of the file's last change, when known.
+  std::optional<std::int64_t> modified;
+  CombineLock lock = CombineLock::None;
+
+  // The number of pages the row's page text names, or why the text is wrong.
+  [[nodiscard]] std::expected<std::uint64_t, std::string> selected_pages() const;
+  // 0 needs attention (a problem or a bad page text), 1 has warnings, 2 is clean.
+  [[nodiscard]] int attention_rank() const;
+};
+
+struct CombineSort {
+  CombineColumn column = CombineColumn::Name;
+  bool ascending = true;
+  friend bool operator==(const CombineSort&, const CombineSort&) = default;
+};
+
+struct CombineSnapshot {
+  std::vector<CombineEntry> entries;
+  std::set<std::uint64_t> selection;
+  std::optional<CombineSort> sort;
+};
+
+enum class CursorStep : std::uint8_t { Down, Up };
+
+class CombineList {
+ public:
+  static constexpr std::size_t kUndoLimit = 100;
+
+  [[nodiscard]] const std::vector<CombineEntry>& entries() const noexcept { return entries_; }
+  [[nodiscard]] std::vector<CombineEntry>& entries() noexcept { return entries_; }
+  [[nodiscard]] const std::set<std::uint64_t>& selection() const noexcept { return selection_; }
+  [[nodiscard]] const std::optional<CombineSort>& sort() const noexcept { return sort_; }
+  [[nodiscard]] bool can_undo() const noexcept { return !undo_.empty(); }
+  [[nodiscard]] bool can_redo() const noexcept { return !redo_.empty(); }
+  [[nodiscard]] CombineEntry* find(std::uint64_t id);
+
+  // Stores the list as it stands as one undo step (the redo history goes).
+  void record_undo();
+  // Adds rows at the end (one undo step), handing out ids; a sorted list sorts them in.
+  void append(std::vector<CombineEntry> rows);
+  void sort_by(CombineColumn column, bool ascending);
+  // A header click: ascending, or the other way round on a second click of the same column.
+  void sort_by_header(CombineColumn column);
+  void select_row(std::size_t position, bool extend, bool toggle);
+  void select_all();
+  void move_cursor(CursorStep step, bool extend);
+  void move_selected_up();
+  void move_selected_down();
+  void remove_selected();
+  // A row dropped on another: the dragged row (or the selection it belongs to) lands after the
+  // target when dragged down and before it when dragged up.
+  void move_rows(std::size_t dragged, std::size_t target);
+  // False when there was nothing to undo or redo.
+  bool undo();
+  bool redo();
+  // A Pages field gained the focus, and its text changed: one undo step per focused edit, holding
+  // the list from before the focus.
+  void begin_edit() { pending_ = snapshot(); }
+  void end_edit();
+  // Drops the selection's ids that no longer name a row.
+  void prune_selection();
+  void reset() { *this = CombineList(); }
+
+ private:
+  [[nodiscard]] CombineSnapshot snapshot() const;
+  void restore(CombineSnapshot snapshot);
+  [[nodiscard]] std::optional<std::size_t> position_of(std::optional<std::uint64_t> id) const;
+  void select_range(std::size_t from, std::size_t to);
+
+  std::vector<CombineEntry> entries_;
+  std::set<std::uint64_t> selection_;
+  std::optional<std::uint64_t> anchor_;
+  std::optional<std::uint64_t> cursor_;
+  std::optional<CombineSort> sort_;
+  std::vector<CombineSnapshot> undo_;
+  std::vector<CombineSnapshot> redo_;
+  std::optional<CombineSnapshot> pending_;
+  std::uint64_t next_id_ = 0;
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,38 @@
+#pragma once
+// What the combine screen keeps between frames besides its list: whether it is open and on
+// show, the open unlock popup and the row being dragged.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "combine/combine_list.hpp"
+
+namespace quirelet::gui {
+
+// The unlock popup: the rows it works on and what was typed. The password lives only here.
+struct UnlockRequest {
+  std::vector<std::uint64_t> ids;
+  std::string password;
+  std::optional<std::string> error;
+  bool focus_done = false;
+};
+
+struct CombineScreen {
+  CombineList list;
+  bool open = false;
+  bool active = false;
+  std::optional<UnlockRequest> unlock;
+  std::optional<std::size_t> dragged_row;
+
+  void reset() { *this = CombineScreen(); }
+};
+
+// Why the rows can't be combined now, or none: fewer than two rows, or the first row that
+// needs attention.
+[[nodiscard]] std::optional<std::string> combine_blocker(const CombineList& list);
+// "3 files · 12 pages · 1.5 MB".
+[[nodiscard]] std::string combine_summary(const CombineList& list);
+// The bookmark title of a row: its name without a final ".pdf" or ".PDF".
+[[nodiscard]] std::string combine_title(const std::string& name);
+
+}  // namespace quirelet::gui

@@ -1,0 +1,130 @@
+#include "combine/combine_status.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <span>
+
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/cos/document.hpp"
+#include "quirelet/render/inspection.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr std::uint64_t kDecodeLimit = std::uint64_t{1} << 30;
+constexpr std::uint32_t kModify = 0x8;
+constexpr std::uint32_t kAssemble = 0x400;
+constexpr std::size_t kFolderLimit = 1000;
+
+enum class LoadAnswer : std::uint8_t { Opened, NeedsPassword, WrongPassword, NotPermitted, Failed };
+
+LoadAnswer load_answer(const base::SharedBytes& document, const std::optional<std::string>& password,
+                       std::string& message) {
+  auto loaded = cos::load_document(document, base::optional_byte_view(password), kDecodeLimit);
+  if (!loaded) {
+    if (loaded.error().kind == cos::CosErrorKind::PasswordRequired) return LoadAnswer::NeedsPassword;
+    if (loaded.error().kind == cos::CosErrorKind::WrongPassword) return LoadAnswer::WrongPassword;
+    message = loaded.error().describe();
+    return LoadAnswer::Failed;
+  }
+  const auto& security = loaded->security();
+  if (security && security->opened_as_user &&
+      (static_cast<std::uint32_t>(security->dict.p) & (kModify | kAssemble)) == 0) {
+    return LoadAnswer::NotPermitted;
+  }
+  return LoadAnswer::Opened;
+}
+
+}  // namespace
+
+std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status(
+    const base::SharedBytes& document, const std::optional<std::string>& password) {
+  std::string message;
+  const LoadAnswer answer = load_answer(document, password, message);
+  if (answer == LoadAnswer::WrongPassword) return std::unexpected(std::nullopt);
+  const std::string empty;
+  auto inspection = render::inspect_document(document, base::optional_byte_view(password ? password : empty));
+  if (answer == LoadAnswer::Failed && !inspection) return std::unexpected(message);
+  CombineFileStatus status;
+  if (inspection) status.page_count = inspection->pages.size();
+  switch (answer) {
+    case LoadAnswer::NeedsPassword:
+      status.problem = "Password-protected";
+      status.lock = CombineLock::OpenPassword;
+      break;
+    case LoadAnswer::NotPermitted:
+      status.problem = password ? "Opened, but its security settings don't allow combining. Enter the permissions "
+                                  "password."
+                                : "Its security settings don't allow copying pages";
+      status.lock = CombineLock::PermissionsPassword;
+      break;
+    case LoadAnswer::Failed: status.problem = "Can't be read: " + message; break;
+    case LoadAnswer::Opened:
+      if (password) {
+        status.warnings.emplace_back("Unlocked: the combined file won't be password-protected");
+      } else if (inspection && inspection->encrypted) {
+        status.warnings.emplace_back("Protected: the combined file won't keep its security settings");
+      }
+      break;
+    case LoadAnswer::WrongPassword: break;
+  }
+  if (inspection) {
+    const std::size_t kept = std::min<std::size_t>(inspection->warnings.size(), 5);
+    status.warnings.insert(status.warnings.end(), inspection->warnings.begin(),
+                           inspection->warnings.begin() + static_cast<std::ptrdiff_t>(kept));
+  }
+  return status;
+}
+
+void apply_status(CombineEntry& entry, CombineFileStatus status, std::optional<std::string> password) {
+  entry.page_count = status.page_count;
+  entry.problem = std::move(status.problem);
+  entry.lock = status.lock;
+  entry.password = std::move(password);
+  entry.warnings.clear();
+  if (entry.note) entry.warnings.push_back(*entry.note);
+  entry.warnings.insert(entry.warnings.end(), status.warnings.begin(), status.warnings.end());
+}
+
+std::vector<std::filesystem::path> pdfs_in_folder(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(
+           folder, std::filesystem::directory_options::skip_permission_denied, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (!it->is_regular_file(error)) continue;
+    std::string extension = it->path().extension().string();
+    std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (extension == ".pdf") found.push_back(it->path());
+  }
+  std::ranges::stable_sort(found, natural_path_less);
+  if (found.size() > kFolderLimit) found.resize(kFolderLimit);
+  return found;
+}
+
+std::string format_file_size(std::uint64_t bytes) {
+  char text[32];
+  if (bytes < 1024) {
+    std::snprintf(text, sizeof text, "%llu B", static_cast<unsigned long long>(bytes));
+  } else if (bytes < 1024 * 1024) {
+    std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(bytes) / 1024);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+  }
+  return text;
+}
+
+std::string format_utc_minutes(std::int64_t seconds) {
+  const std::chrono::sys_seconds at{std::chrono::seconds(seconds)};
+  const auto day = std::chrono::floor<std::chrono::days>(at);
+  const std::chrono::year_month_day ymd(day);
+  const std::chrono::hh_mm_ss time(at - day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                static_cast<long>(time.hours().count()), static_cast<long>(time.minutes().count()));
+  return text;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,44 @@
+#pragma once
+// What a file handed to the combine list is: whether it opens, how many pages it has, which
+// password it still needs and what the row warns about; the same test runs again when a row is
+// unlocked with a password.
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "combine/combine_list.hpp"
+#include "quirelet/base/shared_bytes.hpp"
+
+namespace quirelet::gui {
+
+struct CombineFileStatus {
+  std::vector<std::string> warnings;
+  std::optional<std::string> problem;
+  std::uint64_t page_count = 0;
+  CombineLock lock = CombineLock::None;
+};
+
+// A refusal carries the reason, or nothing when the password given was wrong.
+[[nodiscard]] std::expected<CombineFileStatus, std::optional<std::string>> combine_file_status(
+    const base::SharedBytes& document, const std::optional<std::string>& password);
+
+void apply_status(CombineEntry& entry, CombineFileStatus status, std::optional<std::string> password);
+
+// One file handed to the list.
+struct AddedFile {
+  std::string name;
+  std::optional<std::string> note;
+  base::SharedBytes document;
+  std::optional<std::int64_t> modified;
+};
+
+// The PDFs of a folder and its subfolders in natural order, at most 1000.
+[[nodiscard]] std::vector<std::filesystem::path> pdfs_in_folder(const std::filesystem::path& folder);
+
+// "12.3 KB"-style sizes and "2024-03-15 09:30" UTC dates of the table.
+[[nodiscard]] std::string format_file_size(std::uint64_t bytes);
+[[nodiscard]] std::string format_utc_minutes(std::int64_t seconds);
+
+}  // namespace quirelet::gui

@@ -1,0 +1,282 @@
+// The combine screen: the toolbar, the table of files with sortable columns, selectable and
+// draggable rows and a page-range field each, the summary and the Combine button, and the
+// unlock popup. Controls only choose the frame's one request; it is carried out after drawing.
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <variant>
+
+#include "app/app.hpp"
+#include "combine/combine_status.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/popup_menu.hpp"
+#include "quirelet/ui/kit/tile.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr ImU32 kRed = IM_COL32(215, 55, 63, 255);
+constexpr ImU32 kOrange = IM_COL32(230, 134, 25, 255);
+constexpr float kRowHeight = 30;
+constexpr float kColumnX[] = {0, 300, 380, 480, 640};  // name, pages, size, modified, warnings
+constexpr float kRangeX = 860;
+constexpr float kRangeWidth = 140;
+
+struct Sort {
+  CombineColumn column;
+};
+struct Click {
+  std::size_t position;
+  bool extend;
+  bool toggle;
+};
+struct Step {
+  CursorStep direction;
+  bool extend;
+};
+struct MoveRow {
+  std::size_t from;
+  std::size_t to;
+};
+enum class Simple : std::uint8_t { MoveUp, MoveDown, Remove, Unlock, Undo, Redo, Combine, Close, SelectAll };
+using Request = std::variant<std::monostate, Sort, Click, Step, MoveRow, Simple>;
+
+ui::kit::WidgetOptions enabled_if(bool enabled, std::string id = {}) {
+  ui::kit::WidgetOptions options;
+  options.enabled = enabled;
+  options.id = std::move(id);
+  return options;
+}
+
+bool any_locked(const CombineList& list, bool selected_only) {
+  for (const CombineEntry& e : list.entries()) {
+    if (e.lock != CombineLock::None && (!selected_only || list.selection().contains(e.id))) return true;
+  }
+  return false;
+}
+
+void draw_toolbar(ui::kit::Ui& ui, const CombineList& list, Request& request) {
+  const bool selected = !list.selection().empty();
+  const std::pair<const char*, std::pair<bool, Simple>> buttons[] = {
+      {"Move up", {selected, Simple::MoveUp}},   {"Move down", {selected, Simple::MoveDown}},
+      {"Remove", {selected, Simple::Remove}},    {"Unlock\u2026", {any_locked(list, false), Simple::Unlock}},
+      {"Undo", {list.can_undo(), Simple::Undo}}, {"Redo", {list.can_redo(), Simple::Redo}},
+      {"Close", {true, Simple::Close}},
+  };
+  bool first = true;
+  for (const auto& [label, action] : buttons) {
+    if (!first) ImGui::SameLine(0, 4);
+    first = false;
+    if (ui::kit::button(ui, label, enabled_if(action.first, std::string("combine_") + label)).clicked) {
+      request = action.second;
+    }
+  }
+}
+
+std::string warnings_text(const CombineEntry& entry) {
+  std::string text;
+  for (const std::string& w : entry.warnings) text += (text.empty() ? "" : "; ") + w;
+  return text;
+}
+
+void draw_table(ui::kit::Ui& ui, CombineList& list, std::optional<std::size_t>& dragged, Request& request) {
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  for (const CombineColumn column : kCombineColumns) {
+    const auto index = static_cast<std::size_t>(column);
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + kColumnX[index], origin.y));
+    const auto header = ui::kit::button(ui, combine_column_title(column), enabled_if(true, "column"));
+    if (header.clicked) request = Sort{column};
+    if (list.sort() && list.sort()->column == column) {
+      // The sorted column shows its direction as a small triangle after its title.
+      ImDrawList& draw = *ImGui::GetWindowDrawList();
+      const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
+      const auto x = static_cast<float>(header.rect.x1) + 6;
+      const float y = static_cast<float>(header.rect.y0 + header.rect.y1) / 2;
+      if (list.sort()->ascending) {
+        draw.AddTriangleFilled(ImVec2(x, y + 4), ImVec2(x + 8, y + 4), ImVec2(x + 4, y - 4), ink);
+      } else {
+        draw.AddTriangleFilled(ImVec2(x, y - 4), ImVec2(x + 8, y - 4), ImVec2(x + 4, y + 4), ink);
+      }
+    }
+  }
+  ImGui::SetCursorScreenPos(ImVec2(origin.x + kRangeX, origin.y));
+  ui::kit::label(ui, "Page range");
+  const float top = origin.y + kRowHeight + 4;
+  const float width = ImGui::GetContentRegionAvail().x;
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const ImGuiIO& io = ImGui::GetIO();
+  std::vector<std::size_t> hovered_rows;
+  for (std::size_t i = 0; i < list.entries().size(); ++i) {
+    CombineEntry& entry = list.entries()[i];
+    const float y = top + static_cast<float>(i) * kRowHeight;
+    const bool selected = list.selection().contains(entry.id);
+    ui::kit::TileOptions options;
+    options.selected = selected;
+    const auto row = ui::kit::tile(ui, "row" + std::to_string(entry.id), entry.name,
+                                   {origin.x, y, origin.x + kRangeX - 8, y + kRowHeight}, options);
+    // The rows follow the window's own colours: striped, the selection in the header colour.
+    if (selected) {
+      draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
+                         ImGui::GetColorU32(ImGuiCol_Header), 4);
+    } else if (i % 2 == 1) {
+      draw.AddRectFilled(ImVec2(origin.x, y), ImVec2(origin.x + width, y + kRowHeight),
+                         ImGui::GetColorU32(ImGuiCol_TableRowBgAlt));
+    }
+    if (row.clicked) request = Click{i, io.KeyShift, io.KeyCtrl || io.KeySuper};
+    if (row.dragged && !dragged) dragged = i;
+    if (io.MousePos.y >= y && io.MousePos.y < y + kRowHeight && io.MousePos.x >= origin.x) {
+      hovered_rows.push_back(i);
+    }
+    const float text_y = y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
+    const ImU32 text = ImGui::GetColorU32(ImGuiCol_Text);
+    const std::string cells[] = {entry.name, std::to_string(entry.page_count), format_file_size(entry.document.size()),
+                                 entry.modified ? format_utc_minutes(*entry.modified) : std::string("\u2014"),
+                                 entry.problem ? *entry.problem : warnings_text(entry)};
+    for (std::size_t c = 0; c < 5; ++c) {
+      const ImU32 ink = c == 4 ? (entry.problem ? kRed : kOrange) : text;
+      const ImVec4 clip(origin.x + kColumnX[c], y, c == 4 ? origin.x + kRangeX - 8 : origin.x + kColumnX[c + 1] - 8,
+                        y + kRowHeight);
+      draw.AddText(nullptr, 0, ImVec2(clip.x + 4, text_y), ink, cells[c].c_str(), nullptr, 0, &clip);
+    }
+    ImGui::SetCursorScreenPos(ImVec2(origin.x + kRangeX, y + 3));
+    ui::kit::TextFieldOptions field;
+    field.hint = "All pages";
+    field.width = kRangeWidth;
+    const auto pages = ui::kit::text_field(ui, "Pages of " + entry.name, entry.pages_text, field);
+    if (ImGui::IsItemActivated()) list.begin_edit();
+    if (pages.changed) list.end_edit();
+  }
+  ImGui::SetCursorScreenPos(ImVec2(origin.x, top + static_cast<float>(list.entries().size()) * kRowHeight + 8));
+  if (dragged && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
+    if (!hovered_rows.empty() && hovered_rows.front() != *dragged) request = MoveRow{*dragged, hovered_rows.front()};
+    dragged.reset();
+  }
+}
+
+}  // namespace
+
+bool App::combine_shown() const {
+  return combine_.open && combine_.active && !active_tab_;
+}
+
+bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
+  if (combine_.open && active_tab_) combine_.active = false;
+  if (!combine_shown()) return false;
+  CombineList& list = combine_.list;
+  list.prune_selection();
+  Request request;
+  const std::optional<std::string> blocker = combine_blocker(list);
+  {
+    const auto central = panels.central("combine");
+    ui::kit::label(ui_, "Combine files");
+    draw_toolbar(ui_, list, request);
+    ImGui::SameLine(0, 12);
+    draw_open_documents_menu();
+    ImGui::Dummy(ImVec2(0, 6));
+    if (list.entries().empty()) {
+      ui::kit::label(ui_, "Add the PDF files to combine; they are joined in the order of this list.");
+    } else {
+      draw_table(ui_, list, combine_.dragged_row, request);
+      ui::kit::label(ui_, combine_summary(list));
+      std::size_t attention = 0;
+      for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
+      if (attention > 0) {
+        const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
+        ui::kit::label(ui_, attention == 1 ? std::string("1 file needs attention")
+                                           : std::to_string(attention) + " files need attention");
+      }
+    }
+    const auto combine = ui::kit::button(ui_, "Combine", enabled_if(!blocker));
+    if (blocker) ui::kit::hover_text(ui_, combine, *blocker);
+    if (combine.clicked && !blocker) request = Simple::Combine;
+    const ImGuiIO& io = ImGui::GetIO();
+    // Keys while no field takes them: Delete removes, the arrows move the cursor (Shift extends),
+    // Ctrl+A selects every row.
+    if (!io.WantTextInput && !combine_.unlock) {
+      if (ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) request = Simple::Remove;
+      if (ImGui::IsKeyPressed(GLFW_KEY_DOWN)) request = Step{CursorStep::Down, io.KeyShift};
+      if (ImGui::IsKeyPressed(GLFW_KEY_UP)) request = Step{CursorStep::Up, io.KeyShift};
+      if ((io.KeyCtrl || io.KeySuper) && ImGui::IsKeyPressed(GLFW_KEY_A, false)) request = Simple::SelectAll;
+    }
+  }
+  draw_unlock_popup();
+  std::visit(
+      [&](const auto& r) {
+        using R = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<R, Sort>) {
+          list.sort_by_header(r.column);
+        } else if constexpr (std::is_same_v<R, Click>) {
+          list.select_row(r.position, r.extend, r.toggle);
+        } else if constexpr (std::is_same_v<R, Step>) {
+          list.move_cursor(r.direction, r.extend);
+        } else if constexpr (std::is_same_v<R, MoveRow>) {
+          list.move_rows(r.from, r.to);
+        } else if constexpr (std::is_same_v<R, Simple>) {
+          switch (r) {
+            case Simple::MoveUp: list.move_selected_up(); break;
+            case Simple::MoveDown: list.move_selected_down(); break;
+            case Simple::Remove: list.remove_selected(); break;
+            case Simple::Unlock: open_unlock_popup(); break;
+            case Simple::Undo: (void)list.undo(); break;
+            case Simple::Redo: (void)list.redo(); break;
+            case Simple::Combine: start_combining(); break;
+            case Simple::Close: combine_.reset(); break;
+            case Simple::SelectAll: list.select_all(); break;
+          }
+        }
+      },
+      request);
+  return true;
+}
+
+void App::draw_open_documents_menu() {
+  std::vector<std::size_t> tabs;
+  for (std::size_t i = 0; i < tabs_.size(); ++i) {
+    if (engine_.find(tabs_[i].document_id) != nullptr) tabs.push_back(i);
+  }
+  const auto pill = ui::kit::button(ui_, "Add open documents", enabled_if(!tabs.empty()));
+  if (tabs.empty()) ui::kit::hover_text(ui_, pill, "No documents are open");
+  if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
+  const ui::kit::PopupMenuScope menu(ui_, "open_documents_menu", "Open documents");
+  if (!menu.open()) return;
+  if (tabs.size() >= 2 && ui::kit::menu_entry(ui_, "All open documents")) add_open_documents_to_combine(tabs);
+  for (const std::size_t tab : tabs) {
+    const engine::DocumentSession* session = engine_.find(tabs_[tab].document_id);
+    const ui::kit::IdGuard id(static_cast<int>(tab));
+    if (ui::kit::menu_entry(ui_, session->display_name)) add_open_documents_to_combine({tab});
+  }
+}
+
+void App::draw_unlock_popup() {
+  if (!combine_.unlock) return;
+  UnlockRequest& unlock = *combine_.unlock;
+  bool open = true;
+  bool submit = false;
+  {
+    const ui::kit::ModalScope modal(ui_, "unlock_files", "Unlock files", open);
+    const std::string what = unlock.ids.size() == 1 && combine_.list.find(unlock.ids.front()) != nullptr
+                                 ? combine_.list.find(unlock.ids.front())->name
+                                 : std::to_string(unlock.ids.size()) + " files";
+    ui::kit::label(ui_, "Enter the password for " + what);
+    ui::kit::TextFieldOptions field;
+    field.password = true;
+    field.request_focus = !unlock.focus_done;
+    unlock.focus_done = true;
+    ui::kit::text_field(ui_, "Password", unlock.password, field);
+    if (unlock.error) {
+      const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
+      ui::kit::label(ui_, *unlock.error);
+    }
+    submit = ui::kit::button(ui_, "Unlock", enabled_if(!unlock.password.empty())).clicked;
+    ImGui::SameLine();
+    if (ui::kit::button(ui_, "Cancel").clicked) open = false;
+  }
+  if (!open) {
+    combine_.unlock.reset();
+    return;
+  }
+  if (submit) unlock_rows();
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,206 @@
+// The one way every command runs: look the row up, check that it applies now, then act.
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.hpp"
+#include "quirelet/ui/control/control_server.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using engine::EditOperation;
+using engine::EnablementClass;
+
+std::string refusal_notice(EnablementClass kind, bool tab_active, std::optional<edit::StampKind> stamp) {
+  if (kind == EnablementClass::CanUndo) return "Nothing to undo";
+  if (kind == EnablementClass::CanRedo) return "Nothing to redo";
+  if (!tab_active) return "Open a document first";
+  switch (kind) {
+    case EnablementClass::PageEditing:
+    case EnablementClass::ContentEditing:
+    case EnablementClass::Commenting: return "The document's security settings don't allow this change";
+    case EnablementClass::FieldsFillable:
+    case EnablementClass::FieldsEditable: return "This document has no form fields you can fill in";
+    case EnablementClass::CommentsPresent: return "This document has no comments to flatten";
+    case EnablementClass::RedactionMarksPresent:
+      return "There are no redaction marks (mark text, areas or pages first)";
+    case EnablementClass::StampPresent: {
+      const edit::StampKind which = stamp.value_or(edit::StampKind::HeaderFooter);
+      const char* word = which == edit::StampKind::Watermark    ? "watermark"
+                         : which == edit::StampKind::Background ? "background"
+                                                                : "header or footer";
+      return std::string("This document has no ") + word + " to change";
+    }
+    case EnablementClass::CoverPageLayout: return "Switch to two-page view first to show the cover page";
+    default: return "Open a document first";
+  }
+}
+
+}  // namespace
+
+const DocumentTab* App::active_tab() const {
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return nullptr;
+  return &tabs_[*active_tab_];
+}
+
+std::optional<std::uint64_t> App::active_document() const {
+  if (const DocumentTab* tab = active_tab()) return tab->document_id;
+  return std::nullopt;
+}
+
+std::vector<std::uint64_t> App::target_pages() const {
+  // The organizer's selection is the tab's page selection.
+  return organizer_target_pages();
+}
+
+bool App::enablement_allowed(EnablementClass kind, std::optional<std::uint64_t> document) const {
+  engine::CommandSpec gate;
+  gate.enablement.kind = kind;
+  return engine_.command_available(gate, document);
+}
+
+bool App::command_enabled(const engine::CommandSpec& command) const {
+  if (const auto combine = combine_history_gate(command)) return *combine;
+  if (!engine_.command_available(command, active_document())) return false;
+  // The cover page shows only in the two-page layout.
+  const DocumentTab* tab = active_tab();
+  return command.enablement.kind != EnablementClass::CoverPageLayout ||
+         (tab != nullptr && tab->view.page_layout == PageLayout::TwoUp);
+}
+
+void App::refuse(const engine::CommandSpec& command) {
+  const EnablementClass kind = command.enablement.kind;
+  const bool tab_active = active_tab_.has_value();
+  if (tab_active && (kind == EnablementClass::FullAccess || kind == EnablementClass::RemovableSecurity)) {
+    // Refused security changes say whether the document is restricted or simply not protected.
+    engine::CommandSpec full_access;
+    full_access.enablement.kind = EnablementClass::FullAccess;
+    set_status(engine_.command_available(full_access, active_document())
+                   ? "This document isn't password-protected"
+                   : "Only the document's owner can change its security (open it with the permissions password)");
+    return;
+  }
+  set_status(refusal_notice(kind, tab_active, command.enablement.stamp));
+}
+
+bool App::dispatch_command(std::string_view id) {
+  const engine::CommandSpec* command = engine::find_command(id);
+  if (command == nullptr) return false;
+  if (!command_enabled(*command)) {
+    refuse(*command);
+    return false;
+  }
+  if (!run_action(*command)) {
+    set_status(std::string(command->label) + " isn't available in this version yet");
+  }
+  return true;
+}
+
+bool App::run_action(const engine::CommandSpec& command) {
+  // Each area carries out its own commands; the first that knows the id acts.
+  // Undo and Redo belong to the combine list while its screen is on show.
+  if (run_combine_history(command)) return true;
+  if (run_document_command(command)) return true;
+  if (run_home_command(command)) return true;
+  // View commands.
+  if (run_chrome_command(command)) return true;
+  if (run_view_command(command)) return true;
+  if (run_measure_command(command)) return true;
+  if (run_comment_tool_command(command)) return true;
+  if (run_form_page_command(command)) return true;
+
+  // Dialog commands.
+  if (run_dialog_command(command)) return true;
+  if (run_redaction_command(command)) return true;
+  if (run_optimize_command(command)) return true;
+  if (run_output_command(command)) return true;
+  if (run_a11y_command(command)) return true;
+  if (run_review_command(command)) return true;
+
+  // Organizer, combine and action wizard commands.
+  if (run_organizer_command(command) || run_combine_command(command) || run_wizard_command(command)) return true;
+
+  // Review commands.
+  if (run_signing_command(command)) return true;
+  if (run_fill_sign_command(command)) return true;
+  if (run_scripts_command(command)) return true;
+
+  // Stamps, links and crop on the page.
+  if (run_place_command(command)) return true;
+  if (run_form_dialog_command(command)) return true;
+  if (run_content_edit_command(command)) return true;
+  if (run_comments_command(command)) return true;
+
+  // Side panel and find bar commands.
+  if (run_panels_command(command)) return true;
+  return false;
+}
+
+bool App::run_document_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  if (id == "file.close") {
+    if (active_tab_) request_close_tab(*active_tab_);
+  } else if (id == "file.close_all") {
+    request_close_all_tabs();
+  } else if (id == "file.save") {
+    if (active_tab_) (void)save_tab(*active_tab_, false);
+  } else if (run_file_command(id)) {
+    return true;
+  } else if (id == "edit.undo") {
+    undo();
+  } else if (id == "edit.redo") {
+    redo();
+  } else if (id == "page.rotate") {
+    apply_edit(EditOperation::RotatePages{target_pages(), 90});
+  } else if (id == "page.rotate_ccw") {
+    apply_edit(EditOperation::RotatePages{target_pages(), -90});
+  } else if (id == "page.delete") {
+    apply_edit(EditOperation::DeletePages{target_pages()});
+  } else if (id == "page.duplicate") {
+    apply_edit(EditOperation::DuplicatePages{target_pages()});
+  } else if (id == "page.insert_blank") {
+    insert_blank_page();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A blank page after the last target page, of that page's size as the view shows it.
+void App::insert_blank_page() {
+  const std::vector<std::uint64_t> pages = target_pages();
+  const auto id = active_document();
+  const engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
+  if (pages.empty() || session == nullptr) return;
+  const std::uint64_t last = pages.back();
+  if (last >= session->inspection.pages.size()) return;
+  const auto& page = session->inspection.pages[last];
+  const engine::PageSize size{std::max(1.0, std::abs(double(page.width))),
+                              std::max(1.0, std::abs(double(page.height)))};
+  apply_edit(EditOperation::InsertBlankPage{last + 1, size});
+}
+
+nlohmann::json App::command_rows() {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const engine::CommandSpec& command : engine::command_table()) {
+    rows.push_back({{"id", command.id},
+                    {"label", command.label},
+                    {"menu", command.group ? nlohmann::json(*command.group) : nlohmann::json(nullptr)},
+                    {"enabled", command_enabled(command)},
+                    {"shortcut", command.shortcut ? nlohmann::json(engine::format_shortcut_label(*command.shortcut))
+                                                  : nlohmann::json(nullptr)}});
+  }
+  return rows;
+}
+
+std::expected<void, std::string> App::run_command(const std::string& id) {
+  const engine::CommandSpec* command = engine::find_command(id);
+  if (command == nullptr) {
+    return std::unexpected("unknown command " + ui::control::debug_quoted(id) + " (see ui.commands)");
+  }
+  if (!command_enabled(*command)) return std::unexpected(id + " is disabled right now");
+  (void)dispatch_command(id);
+  return {};
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,199 @@
+// The composer in which the text of a new note, text box, callout, inserted or replacement text
+// is typed (or a comment's text changed) next to its place on the page; what a posted composer
+// adds; and, after the pages are drawn, the edit the comment tools made this frame.
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "comments/comment_page_geometry.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr float kComposerWidth = 260;
+
+struct ComposerText {
+  const char* title;
+  const char* hint;
+};
+
+ComposerText composer_text(ComposerKind kind) {
+  switch (kind) {
+    case ComposerKind::StickyNote: return {"Sticky note", "Add a comment"};
+    case ComposerKind::TextBox: return {"Text box", "Type text"};
+    case ComposerKind::Callout: return {"Callout", "Type text"};
+    case ComposerKind::InsertedText: return {"Inserted text", "Text to insert"};
+    case ComposerKind::ReplacementText: return {"Replacement text", "Replacement text"};
+    case ComposerKind::EditComment: return {"Edit comment", "Add a comment"};
+  }
+  return {"", ""};
+}
+
+bool blank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<engine::EditOperation> composer_operation(CommentComposer composer, CommentToolsState& state,
+                                                        std::string_view author) {
+  const std::string text = trim_end(composer.text);
+  const CommentToolSettings& settings = state.settings;
+  const std::uint64_t page = composer.page;
+  const annot::Point at = composer.point;
+  switch (composer.kind) {
+    case ComposerKind::StickyNote:
+      return new_comment_operation(page, settings, author, CommentTool::StickyNote,
+                                   annot::StickyNote{annot::NoteIcon::Note, at}, text);
+    case ComposerKind::TextBox: {
+      const engine::PdfRect r = free_text_box_rect(at, text, 12);
+      return new_comment_operation(page, settings, author, CommentTool::TextBox,
+                                   annot::TextBox{12, {r.x0, r.y0}, {r.x1, r.y1}}, text);
+    }
+    case ComposerKind::Callout: {
+      const engine::PdfRect r = free_text_box_rect(at, text, 10);
+      annot::Callout callout;
+      callout.ending = annot::LineEnding::OpenArrow;
+      callout.corner1 = {r.x0, r.y0};
+      callout.corner2 = {r.x1, r.y1};
+      callout.knee = callout_knee(r, composer.tip);
+      callout.tip = composer.tip;
+      callout.font_size = 10;
+      return new_comment_operation(page, settings, author, CommentTool::Callout, std::move(callout), text);
+    }
+    case ComposerKind::InsertedText:
+      return new_comment_operation(page, settings, author, CommentTool::InsertText,
+                                   annot::InsertedText{{at.x - 4, at.y - 8}, {at.x + 4, at.y}}, text);
+    case ComposerKind::ReplacementText: {
+      auto quads = std::exchange(state.replace_selection, std::nullopt);
+      if (!quads) return std::nullopt;
+      const auto look = [&](CommentTool tool) {
+        const CommentStyle style = settings.style_for(tool);
+        return annot::CommentStyle{style.fill, style.colour, style.opacity, style.line_thickness};
+      };
+      return engine::EditOperation::ReplaceTextComment{{look(CommentTool::ReplaceText), look(CommentTool::InsertText),
+                                                        std::move(*quads), text, std::string(author), page}};
+    }
+    case ComposerKind::EditComment: return engine::EditOperation::EditComment{text, page, composer.index};
+  }
+  return std::nullopt;
+}
+
+void App::draw_comment_tool_windows() {
+  CommentToolsState& st = comment_tools_;
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return;
+  if (st.document_id != tab->document_id) {
+    st.pending.reset();
+    follow_comment_document(*tab);
+  }
+  draw_tool_rail(*tab);
+  draw_comment_composer(*tab);
+  delete_selected_comment_on_key();
+  if (auto operation = std::exchange(st.pending, std::nullopt)) {
+    const bool back_to_select = std::exchange(st.return_to_select, false);
+    if (apply_edit(*operation) && back_to_select && !st.settings.keep_tool_selected) set_page_tool({}, {});
+  }
+}
+
+void App::draw_comment_composer(const DocumentTab& tab) {
+  CommentToolsState& st = comment_tools_;
+  if (!st.composer) return;
+  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  if (session == nullptr || st.composer->page >= session->inspection.pages.size()) {
+    st.composer.reset();
+    return;
+  }
+  const auto laid =
+      std::ranges::find_if(tab.view.laid_out, [&](const LaidOutPage& p) { return p.page == st.composer->page; });
+  // Its page scrolled away: the composer waits, undrawn.
+  if (laid == tab.view.laid_out.end()) return;
+  const render::PageInfo& info = session->inspection.pages[st.composer->page];
+  const PagePlacement placement{laid->rect, {info.width, info.height}, tab.view.view_rotation};
+  const ImVec2 anchor = page_point_to_view(placement, info, st.composer->point.x, st.composer->point.y);
+  const ui::Palette palette = chrome_palette();
+  using ui::kit::color;
+  const ComposerText text = composer_text(st.composer->kind);
+  const bool can_post = st.composer->kind == ComposerKind::EditComment || !blank(st.composer->text);
+  bool post = false;
+  bool cancel = false;
+  {
+    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+    const std::string id = "comment-composer-" + std::to_string(tab.document_id);
+    const ui::kit::AreaScope area(ui_, id.c_str(), {anchor.x + 12, anchor.y}, ui::kit::Layer::Foreground);
+    const ui::kit::FrameScope frame(ui_, {.fill = color(palette.window),
+                                          .stroke = color(palette.border),
+                                          .stroke_width = 1,
+                                          .radius = 8,
+                                          .inner_margin = 12,
+                                          .shadow = {4, 16, color(palette.shadow)}});
+    ui::kit::label(ui_, home_.settings.author);
+    ImGui::SameLine();
+    {
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, color(palette.text_secondary));
+      ui::kit::label(ui_, ui::tr(text.title));
+    }
+    ImGui::Dummy({0, 6});
+    ui::kit::TextFieldOptions field{.hint = std::string(ui::tr(text.hint)),
+                                    .multiline = true,
+                                    .request_focus = std::exchange(st.composer->focus_request, false),
+                                    .width = kComposerWidth};
+    (void)ui::kit::text_field(ui_, ui::tr(text.title), st.composer->text, field);
+    ImGui::Dummy({0, 8});
+    const float buttons = 150;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + kComposerWidth - buttons);
+    const ui::kit::StyleVarGuard round(ImGuiStyleVar_FrameRounding, 14.0F);
+    if (ui::kit::button(ui_, ui::tr("Cancel")).clicked) cancel = true;
+    ImGui::SameLine();
+    ui::kit::WidgetOptions post_options;
+    post_options.enabled = can_post;
+    {
+      const ui::kit::StyleColorGuard fill(ImGuiCol_Button, color(palette.accent));
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, IM_COL32_WHITE);
+      if (ui::kit::button(ui_, ui::tr("Post"), post_options).clicked) post = true;
+    }
+  }
+  const ImGuiIO& io = ImGui::GetIO();
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) cancel = true;
+  if (io.KeyCtrl &&
+      (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)) &&
+      can_post) {
+    post = true;
+  }
+  if (cancel) {
+    st.composer.reset();
+    return;
+  }
+  if (!post) return;
+  CommentComposer taken = *std::exchange(st.composer, std::nullopt);
+  const bool edit = taken.kind == ComposerKind::EditComment;
+  if (auto operation = composer_operation(std::move(taken), st, home_.settings.author)) {
+    st.pending = std::move(*operation);
+    st.return_to_select = !edit;
+  }
+}
+
+void App::delete_selected_comment_on_key() {
+  DocumentTab* tab = active_tab_ ? &tabs_[*active_tab_] : nullptr;
+  if (tab == nullptr || !tab->view.selected_comment || page_tool_.family != ToolFamily::Select) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.WantTextInput || ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+    return;
+  if (!ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) return;
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  // A comment that isn't shown is not deleted by a key press aimed at the page.
+  if (session == nullptr || !comments_editable(*tab) || session->render_options.hide_comments) return;
+  const auto [page, index] = *tab->view.selected_comment;
+  const render::CommentSummary* comment = find_comment(session->inspection.annotations, page, index);
+  if (comment == nullptr || comment->locked) return;
+  tab->view.selected_comment.reset();
+  comment_tools_.pending = engine::EditOperation::DeleteComment{page, index};
+}
+
+}  // namespace quirelet::gui

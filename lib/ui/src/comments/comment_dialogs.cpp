@@ -1,0 +1,207 @@
+// The comment properties dialog (look, author and subject, lock, review history) and the
+// "Summarize Options" dialog; their confirming buttons are carried out after the dialogs are
+// drawn (App::apply_comment_dialogs).
+#include <imgui.h>
+
+#include <string>
+
+#include "app/app.hpp"
+#include "comments/comments_text.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/slider.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+void grid_label(ui::kit::Ui& ui, std::string_view text) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  (void)ui::kit::label(ui, tr(text));
+  ImGui::TableNextColumn();
+}
+
+// The ten named colours as swatches; a click picks one. The one within 0.02 per channel of the
+// current colour is drawn selected.
+std::optional<std::array<double, 3>> colour_swatches(ui::kit::Ui& ui, const ui::Palette& palette,
+                                                     const std::optional<std::array<double, 3>>& current) {
+  const std::optional<std::size_t> marked = current ? named_colour_of(*current) : std::nullopt;
+  std::optional<std::array<double, 3>> picked;
+  for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
+    if (i > 0) ImGui::SameLine(0, 6);
+    const NamedColour& named = kNamedColours[i];
+    const bool selected = marked == i;
+    const auto swatch =
+        ui::kit::custom_widget(ui, area(named.name, ImVec2(20, 20), tr(named.name), ui::kit::Role::Button, selected));
+    const auto c = [&](std::size_t k) { return static_cast<int>(std::lround(named.rgb[k] * 255)); };
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 min(static_cast<float>(swatch.rect.x0), static_cast<float>(swatch.rect.y0));
+    const ImVec2 max(static_cast<float>(swatch.rect.x1), static_cast<float>(swatch.rect.y1));
+    list->AddRectFilled(min, max, IM_COL32(c(0), c(1), c(2), 255), 10);
+    if (selected)
+      list->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2), ui::kit::color(palette.accent), 12, 0,
+                    2);
+    ui::kit::hover_text(ui, swatch, tr(named.name));
+    if (swatch.clicked) picked = named.rgb;
+  }
+  return picked;
+}
+
+void appearance_tab(ui::kit::Ui& ui, const ui::Palette& palette, annot::CommentProperties& p) {
+  if (!p.can_restyle) {
+    wrapped_text(ui, tr("This comment's appearance can't be changed yet."), ui::kit::color(palette.text_secondary));
+  }
+  const ui::kit::DisabledGuard disabled(!p.can_restyle);
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 5));
+  if (!ImGui::BeginTable("comment-appearance", 2)) return;
+  ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 100);
+  ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+  if (p.note_icon) {
+    grid_label(ui, "Icon");
+    const std::vector<std::string> names(kNoteIconNames.begin(), kNoteIconNames.end());
+    const auto current = static_cast<std::size_t>(*p.note_icon);
+    std::size_t picked = current;
+    if (ui::kit::choice_box(ui, tr("Icon"), names[current], names, current, picked, 188).changed) {
+      p.note_icon = static_cast<annot::NoteIcon>(picked);
+    }
+  }
+  grid_label(ui, "Colour");
+  if (const auto picked = colour_swatches(ui, palette, p.color)) p.color = *picked;
+  grid_label(ui, "Opacity");
+  double percent = std::clamp(p.opacity * 100, 0.0, 100.0);
+  if (ui::kit::slider(ui, tr("Opacity"), percent, 0, 100, "%.0f%%", 240).changed) p.opacity = percent / 100;
+  if (p.border_width) {
+    grid_label(ui, "Thickness");
+    *p.border_width = snap_thickness(*p.border_width);
+    double width = *p.border_width;
+    if (ui::kit::slider(ui, tr("Thickness"), width, 0.5, 12, "%.1f pt", 240).changed) {
+      *p.border_width = snap_thickness(width);
+    }
+  }
+  if (p.line_endings) {
+    grid_label(ui, "Line ending");
+    std::vector<std::string> labels;
+    for (const std::string_view label : kLineEndingLabels) labels.emplace_back(tr(label));
+    for (std::size_t i = 0; i < p.line_endings->size(); ++i) {
+      if (i > 0) ImGui::SameLine();
+      const ui::kit::IdGuard id(("line-ending" + std::to_string(i)).c_str());
+      const auto current = static_cast<std::size_t>((*p.line_endings)[i]);
+      std::size_t picked = current;
+      const std::string name = std::string(tr(i == 0 ? "Line start" : "Line end"));
+      if (ui::kit::choice_box(ui, name, labels.at(current), labels, current, picked, 188).changed) {
+        (*p.line_endings)[i] = static_cast<annot::LineEnding>(picked);
+      }
+    }
+  }
+  ImGui::EndTable();
+}
+
+void general_tab(ui::kit::Ui& ui, annot::CommentProperties& p) {
+  if (!ImGui::BeginTable("comment-general", 2)) return;
+  ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 100);
+  ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+  grid_label(ui, "Author");
+  (void)ui::kit::text_field(ui, tr("Author"), p.author, field_options({}, 280));
+  grid_label(ui, "Subject");
+  (void)ui::kit::text_field(ui, tr("Subject"), p.subject, field_options({}, 280));
+  grid_label(ui, "Modified");
+  (void)ui::kit::label(ui, p.modified ? render::display_pdf_date(*p.modified) : std::string("—"));
+  ImGui::EndTable();
+}
+
+void history_tab(ui::kit::Ui& ui, const ui::Palette& palette, const std::vector<render::CommentSummary>& comments,
+                 CommentKey key) {
+  const render::CommentSummary* owner = nullptr;
+  for (const render::CommentSummary& c : comments) {
+    if (key_of(c) == key) owner = &c;
+  }
+  std::vector<const render::CommentSummary*> entries;
+  if (owner != nullptr && !owner->in_reply_to) {
+    for (const render::CommentSummary* reply : comment_replies(comments, owner->name)) {
+      if (reply->state) entries.push_back(reply);
+    }
+  }
+  if (entries.empty()) {
+    wrapped_text(ui, tr("No status has been set."), ui::kit::color(palette.text_secondary));
+    return;
+  }
+  for (const render::CommentSummary* e : entries) {
+    (void)ui::kit::label(ui,
+                         std::string(tr(*e->state)) + " — " + e->author.value_or("") + "  " + e->modified.value_or(""));
+  }
+}
+
+}  // namespace
+
+void App::draw_comment_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (!comments_.properties || session == nullptr) {
+    outcome.close = true;
+    return;
+  }
+  CommentPropertiesDialog& dialog = *comments_.properties;
+  {
+    const FontScope heading(ui_, ui::kSemiboldFamily, 18);
+    (void)ui::kit::label(
+        ui_, ui::fill_placeholders(tr("{kind} Properties"), {{"kind", tr(subtype_display_name(dialog.edited.kind))}}));
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  static constexpr std::string_view kTabs[] = {"Appearance", "General", "Review History"};
+  for (std::size_t i = 0; i < std::size(kTabs); ++i) {
+    if (i > 0) ImGui::SameLine();
+    const bool on = static_cast<std::size_t>(dialog.tab) == i;
+    if (ui::kit::selectable_label(ui_, on, tr(kTabs[i]), widget_options(true, "comment-tab" + std::to_string(i)))
+            .clicked) {
+      dialog.tab = static_cast<CommentPropertiesTab>(i);
+    }
+  }
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6));
+  switch (dialog.tab) {
+    case CommentPropertiesTab::Appearance: appearance_tab(ui_, palette, dialog.edited); break;
+    case CommentPropertiesTab::General: general_tab(ui_, dialog.edited); break;
+    case CommentPropertiesTab::ReviewHistory:
+      history_tab(ui_, palette, session->inspection.annotations, dialog.key);
+      break;
+  }
+  ImGui::Dummy(ImVec2(0, 12));
+  (void)ui::kit::check_box(ui_, tr("Locked"), dialog.edited.locked);
+  ImGui::Dummy(ImVec2(0, 8));
+  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+  if (answer.confirmed) comments_.properties_confirmed = true;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+void App::draw_summarize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  {
+    const FontScope heading(ui_, ui::kSemiboldFamily, 18);
+    (void)ui::kit::label(ui_, tr("Summarize Options"));
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  (void)ui::kit::label(ui_, tr("Choose a layout:"));
+  (void)ui::kit::radio_option(ui_, tr("Comments only"), true, palette);
+  ImGui::Dummy(ImVec2(0, 6));
+  (void)ui::kit::label(ui_, tr("Sort comments by:"));
+  ImGui::SameLine();
+  std::vector<std::string> choices;
+  for (std::size_t i = 0; i < 4; ++i) choices.emplace_back(tr(kSortKeyLabels[i]));
+  const auto current = static_cast<std::size_t>(comments_.summary_sort);
+  std::size_t picked = current;
+  if (ui::kit::choice_box(ui_, tr("Sort comments by:"), choices.at(current), choices, current, picked, 160).changed) {
+    comments_.summary_sort = static_cast<CommentSortKey>(picked);
+  }
+  ImGui::Dummy(ImVec2(0, 12));
+  const ConfirmAnswer answer = confirm_row(ui_, tr("Create PDF Comment Summary"), true, width, palette);
+  if (answer.confirmed) comments_.summary_confirmed = true;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+}  // namespace quirelet::gui

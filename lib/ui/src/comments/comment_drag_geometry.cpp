@@ -1,0 +1,92 @@
+#include "comments/comment_drag_geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quirelet::gui {
+
+std::array<HandleSides, 8> comment_handle_sides() {
+  return {{{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}}};
+}
+
+std::array<std::array<float, 2>, 8> comment_handle_points(const ViewRect& box) {
+  const ViewRect g = grown(box, kHandleGrow);
+  const float mx = (g.x0 + g.x1) / 2;
+  const float my = (g.y0 + g.y1) / 2;
+  std::array<std::array<float, 2>, 8> out{};
+  const auto sides = comment_handle_sides();
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i] = {sides[i].x < 0 ? g.x0 : sides[i].x > 0 ? g.x1 : mx, sides[i].y < 0 ? g.y0 : sides[i].y > 0 ? g.y1 : my};
+  }
+  return out;
+}
+
+std::optional<HandleSides> comment_handle_hit(const ViewRect& box, float x, float y) {
+  const auto points = comment_handle_points(box);
+  const auto sides = comment_handle_sides();
+  std::optional<HandleSides> best;
+  float best_distance = kHandleHitRadius;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const float d = std::hypot(x - points[i][0], y - points[i][1]);
+    if (d <= best_distance) {
+      best_distance = d;
+      best = sides[i];
+    }
+  }
+  return best;
+}
+
+ViewRect resized_box(const ViewRect& box, HandleSides sides, float dx, float dy, std::optional<float> aspect) {
+  const bool usable = aspect && std::isfinite(*aspect) && *aspect > 0 && (sides.x != 0 || sides.y != 0);
+  ViewRect r = box;
+  if (usable && (sides.x == 0 || sides.y == 0)) {
+    // An edge handle of a kept-ratio box: the grabbed side sets the size, the opposite edge stays
+    // and the other axis grows about its centre, so a signature never stretches.
+    const float ratio = *aspect;
+    const float along = sides.x != 0 ? box.width() + static_cast<float>(sides.x) * dx
+                                     : ratio * (box.height() + static_cast<float>(sides.y) * dy);
+    const float width = std::max({along, kMinResizeSide, kMinResizeSide * ratio});
+    const float height = width / ratio;
+    if (sides.x != 0) {
+      const float cy = (box.y0 + box.y1) / 2;
+      r = sides.x > 0 ? ViewRect{box.x0, cy - height / 2, box.x0 + width, cy + height / 2}
+                      : ViewRect{box.x1 - width, cy - height / 2, box.x1, cy + height / 2};
+    } else {
+      const float cx = (box.x0 + box.x1) / 2;
+      r = sides.y > 0 ? ViewRect{cx - width / 2, box.y0, cx + width / 2, box.y0 + height}
+                      : ViewRect{cx - width / 2, box.y1 - height, cx + width / 2, box.y1};
+    }
+  } else if (!usable) {
+    if (sides.x > 0) r.x1 += dx;
+    if (sides.x < 0) r.x0 += dx;
+    if (sides.y > 0) r.y1 += dy;
+    if (sides.y < 0) r.y0 += dy;
+  } else {
+    const float ratio = *aspect;
+    const float by_width = box.width() + static_cast<float>(sides.x) * dx;
+    const float by_height = ratio * (box.height() + static_cast<float>(sides.y) * dy);
+    const float width = std::max({by_width, by_height, kMinResizeSide, kMinResizeSide * ratio});
+    const float height = width / ratio;
+    // The corner opposite the handle stays.
+    if (sides.x > 0) {
+      r.x1 = r.x0 + width;
+    } else {
+      r.x0 = r.x1 - width;
+    }
+    if (sides.y > 0) {
+      r.y1 = r.y0 + height;
+    } else {
+      r.y0 = r.y1 - height;
+    }
+  }
+  return {std::min(r.x0, r.x1), std::min(r.y0, r.y1), std::max(r.x0, r.x1), std::max(r.y0, r.y1)};
+}
+
+ViewRect comment_box_now(const ViewRect& box, const CommentDrag& drag, float x, float y) {
+  const float dx = x - drag.press[0];
+  const float dy = y - drag.press[1];
+  if (drag.mode == CommentDrag::Mode::Moving) return {box.x0 + dx, box.y0 + dy, box.x1 + dx, box.y1 + dy};
+  return resized_box(box, drag.sides, dx, dy, drag.aspect);
+}
+
+}  // namespace quirelet::gui

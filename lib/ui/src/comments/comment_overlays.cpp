@@ -1,0 +1,209 @@
+// What the comment tools paint over the pages: the area being marked, the outline of the comment
+// under the pointer, the selected comment's outline and handles (following a move or resize
+// under way) and the comment being drawn.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/app.hpp"
+#include "comments/comment_page_geometry.hpp"
+#include "page_view/page_links.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr ImU32 kAccent = IM_COL32(20, 115, 230, 255);
+constexpr ImU32 kAccentHover = IM_COL32(20, 115, 230, 179);
+
+ImU32 opaque(const annot::RgbColor& c) {
+  const auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  return IM_COL32(byte(c.r), byte(c.g), byte(c.b), 255);
+}
+
+void outline(ImDrawList& list, const ViewRect& r, ImU32 colour, float radius = 0) {
+  list.AddRect({r.x0, r.y0}, {r.x1, r.y1}, colour, radius, 0, 1);
+}
+
+void paint_ellipse(ImDrawList& list, const ViewRect& r, ImU32 colour, float width) {
+  constexpr int kSegments = 48;
+  const float cx = (r.x0 + r.x1) / 2;
+  const float cy = (r.y0 + r.y1) / 2;
+  const float rx = std::max(r.width() / 2 - width / 2, 0.5F);
+  const float ry = std::max(r.height() / 2 - width / 2, 0.5F);
+  for (int i = 0; i < kSegments; ++i) {
+    const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
+    list.PathLineTo({cx + rx * std::cos(a), cy + ry * std::sin(a)});
+  }
+  list.PathStroke(colour, ImDrawFlags_Closed, width);
+}
+
+// The comment's own pixels lifted from the page image at its old box and drawn where the
+// gesture puts it, over the backdrop that shows the page without it once that is drawn.
+void paint_carried_picture(ImDrawList& list, const DrawnPage& page, const PageImage& image, const ViewRect& from,
+                           const ViewRect& to) {
+  void* texture = image.texture.handle();
+  if (texture == nullptr) return;
+  const PagePlacement& placement = page.second;
+  const float width = std::max(placement.display.width, 0.001F);
+  const float height = std::max(placement.display.height, 0.001F);
+  const auto uv = [&](float x, float y) {
+    const auto d = screen_to_display(placement, x, y);
+    return ImVec2(d[0] / width, d[1] / height);
+  };
+  list.PushClipRect({placement.rect.x0, placement.rect.y0}, {placement.rect.x1, placement.rect.y1}, true);
+  list.AddImageQuad(texture, {to.x0, to.y0}, {to.x1, to.y0}, {to.x1, to.y1}, {to.x0, to.y1}, uv(from.x0, from.y0),
+                    uv(from.x1, from.y0), uv(from.x1, from.y1), uv(from.x0, from.y1));
+  list.PopClipRect();
+}
+
+// The page without the carried signature, once it is drawn, over the page's own picture.
+bool paint_backdrop(ImDrawList& list, const DrawnPage& page, const std::optional<SignatureBackdrop>& backdrop) {
+  if (!backdrop || backdrop->page != page.first || !backdrop->texture) return false;
+  const PagePlacement& placement = page.second;
+  list.PushClipRect({placement.rect.x0, placement.rect.y0}, {placement.rect.x1, placement.rect.y1}, true);
+  paint_page_texture(list, placement, backdrop->texture->handle(), {0, 0, 1, 1});
+  list.PopClipRect();
+  return true;
+}
+
+}  // namespace
+
+void App::paint_comment_overlays(const PageToolFrame& frame) {
+  keep_signature_backdrop(frame);
+  const CommentToolsState& st = comment_tools_;
+  // An applied move stays shown until the page's new picture is in, whatever the gesture state.
+  if (st.backdrop && st.backdrop->carried && st.backdrop->document_id == frame.tab.document_id) {
+    const DrawnPage* page = frame.drawn(st.backdrop->page);
+    const auto image = frame.tab.view.page_images.find(st.backdrop->page);
+    if (page != nullptr && image != frame.tab.view.page_images.end() &&
+        paint_backdrop(frame.list, *page, st.backdrop)) {
+      paint_carried_picture(frame.list, *page, image->second, frame.rect_to_view(*page, st.backdrop->carried->from),
+                            frame.rect_to_view(*page, st.backdrop->carried->to));
+    }
+  }
+  if (st.document_id != frame.tab.document_id) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool pointer = ImGui::IsMousePosValid();
+  const ImVec2 mouse = io.MousePos;
+  const PageViewState& view = frame.tab.view;
+  const auto& comments = frame.session.inspection.annotations;
+  const bool editable = comments_editable(frame.tab);
+  // Hidden comments are not on the page, so nothing may outline where they would be.
+  const bool hidden = frame.session.render_options.hide_comments;
+  ImDrawList& list = frame.list;
+  for (const DrawnPage& page : frame.pages) {
+    const render::PageInfo& info = frame.info(page.first);
+    // The area being marked.
+    if (st.area && st.area->first == page.first && pointer) {
+      const auto& a = st.area->second;
+      const ImVec2 lo(std::min(a[0], mouse.x), std::min(a[1], mouse.y));
+      const ImVec2 hi(std::max(a[0], mouse.x), std::max(a[1], mouse.y));
+      list.AddRectFilled(lo, hi, IM_COL32(227, 34, 34, 31));
+      list.AddRect({lo.x + 0.75F, lo.y + 0.75F}, {hi.x - 0.75F, hi.y - 0.75F}, IM_COL32(227, 34, 34, 255), 0, 0, 1.5F);
+    }
+    // The comment under the pointer, unless it is the selected one.
+    if (!hidden && page_tool_.family == ToolFamily::Select && !st.drawing && !st.drag && pointer && frame.hovered &&
+        page.second.rect.contains(mouse.x, mouse.y)) {
+      if (const auto under = comment_at_view_point(comments, page.first, page.second, info, mouse.x, mouse.y)) {
+        const render::CommentSummary& c = comments[*under];
+        const bool selected = view.selected_comment == std::pair{c.page_index, c.annot_index};
+        if (!selected) {
+          for (const ViewRect& r : comment_view_rects(c, page.second, info)) {
+            outline(list, grown(r, kHandleGrow + 0.5F), kAccentHover, 2);
+          }
+        }
+      }
+    }
+    // The selected comment, where a move or resize under way puts it.
+    if (!hidden && view.selected_comment && view.selected_comment->first == page.first) {
+      if (const render::CommentSummary* c = find_comment(comments, page.first, view.selected_comment->second)) {
+        if (is_text_markup(*c) && !c->quad_points.empty()) {
+          for (const ViewRect& r : comment_view_rects(*c, page.second, info))
+            outline(list, grown(r, kHandleGrow), kAccent);
+        } else {
+          ViewRect box = frame.rect_to_view(page, c->rect);
+          if (st.drag && st.drag->page == page.first && st.drag->index == c->annot_index && pointer) {
+            const ViewRect from = box;
+            box = comment_box_now(box, *st.drag, mouse.x, mouse.y);
+            const auto image = view.page_images.find(page.first);
+            if (moves_with_picture(*c) && image != view.page_images.end()) {
+              (void)paint_backdrop(list, page, st.backdrop);
+              paint_carried_picture(list, page, image->second, from, box);
+            }
+          }
+          outline(list, grown(box, kHandleGrow), kAccent);
+          if (editable && annotation_resizes_by_box(*c)) {
+            for (const auto& h : comment_handle_points(box)) {
+              list.AddCircleFilled({h[0], h[1]}, kHandleRadius, IM_COL32_WHITE);
+              list.AddCircle({h[0], h[1]}, kHandleRadius, kAccent, 0, 1);
+            }
+          }
+        }
+      }
+    }
+    if (st.drawing && st.drawing->page == page.first) paint_comment_preview(frame, page);
+  }
+}
+
+void App::paint_comment_preview(const PageToolFrame& frame, const DrawnPage& page) {
+  const CommentDrawing& drawing = *comment_tools_.drawing;
+  const CommentStyle style = comment_tools_.settings.style_for(drawing.tool);
+  const ImU32 colour = opaque(style.colour);
+  const float s = page.second.rect.width() / std::max(frame.info(page.first).width, 1.0F);
+  const float width = std::max(static_cast<float>(style.line_thickness) * s, 1.0F);
+  std::vector<ImVec2> points;
+  points.reserve(drawing.points.size() + 1);
+  for (const annot::Point& p : drawing.points) points.push_back(frame.to_view(page, p.x, p.y));
+  if (points.empty()) return;
+  ImDrawList& list = frame.list;
+  const ImVec2 first = points.front();
+  const ImVec2 last = points.back();
+  const ViewRect box{std::min(first.x, last.x), std::min(first.y, last.y), std::max(first.x, last.x),
+                     std::max(first.y, last.y)};
+  switch (drawing.tool) {
+    case CommentTool::Draw: list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, 0, width); break;
+    case CommentTool::Eraser:
+      list.AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32(129, 129, 129, 89), 0, 12);
+      break;
+    case CommentTool::Line:
+    case CommentTool::Arrow: {
+      list.AddLine(first, last, colour, width);
+      const float length = std::hypot(first.x - last.x, first.y - last.y);
+      if (drawing.tool == CommentTool::Arrow && length > 0) {
+        const float head = s * (6 + 3 * static_cast<float>(style.line_thickness));
+        const float angle = std::atan2(first.y - last.y, first.x - last.x);
+        for (const float turn : {0.52F, -0.52F}) {
+          list.AddLine(last, {last.x + head * std::cos(angle + turn), last.y + head * std::sin(angle + turn)}, colour,
+                       width);
+        }
+      }
+      break;
+    }
+    case CommentTool::Rectangle:
+      list.AddRect({box.x0 + width / 2, box.y0 + width / 2}, {box.x1 - width / 2, box.y1 - width / 2}, colour, 0, 0,
+                   width);
+      break;
+    case CommentTool::Oval: paint_ellipse(list, box, colour, width); break;
+    case CommentTool::Callout: {
+      list.AddLine(first, last, colour, width);
+      list.AddRect({last.x + width / 2, last.y + width / 2},
+                   {last.x + 160 * s - width / 2, last.y + 40 * s - width / 2}, colour, 0, 0, width);
+      break;
+    }
+    case CommentTool::Polygon:
+    case CommentTool::ConnectedLines:
+    case CommentTool::Cloud: {
+      if (ImGui::IsMousePosValid() && frame.hovered) points.push_back(ImGui::GetIO().MousePos);
+      list.AddPolyline(points.data(), static_cast<int>(points.size()), colour, 0, width);
+      if (drawing.tool != CommentTool::ConnectedLines && drawing.points.size() >= 3) {
+        list.AddCircle(first, 5, kAccent, 0, 1);
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,40 @@
+#pragma once
+// The comment tools' questions about what is on a page: the quadrilaterals of the selected
+// text, where a replacement's composer goes, the comment at an index, the screen boxes of a
+// comment, the cursor a handle shows and the tip a comment gives.
+#include <imgui.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "comments/comment_drag_geometry.hpp"
+#include "page_view/page_paint.hpp"
+#include "page_view/view_state.hpp"
+#include "quirelet/annot/annot_types.hpp"
+#include "quirelet/render/inspection.hpp"
+
+namespace quirelet::gui {
+
+// One quadrilateral (PDF user space) per line of the tab's text selection; empty without a
+// selection or without the page's text.
+[[nodiscard]] std::vector<annot::Quad> selection_quads(const PageViewState& view, const render::PageInfo& info);
+
+// Where a replacement's composer goes: the top-right corner of the last line; (0, 0) for none.
+[[nodiscard]] annot::Point replacement_anchor(std::span<const annot::Quad> quads);
+
+// The top-level comment with this annotation index on the page, or null.
+[[nodiscard]] const render::CommentSummary* find_comment(std::span<const render::CommentSummary> comments,
+                                                         std::uint64_t page, std::uint64_t index);
+
+// The comment's boxes on screen: one per line box for text markup with quads, else its rectangle.
+[[nodiscard]] std::vector<ViewRect> comment_view_rects(const render::CommentSummary& comment,
+                                                       const PagePlacement& placement, const render::PageInfo& info);
+
+[[nodiscard]] ImGuiMouseCursor resize_cursor(HandleSides sides);
+
+// The author, or the kind when there is none, then the text on a line of its own.
+[[nodiscard]] std::string comment_tip_text(const render::CommentSummary& comment);
+
+}  // namespace quirelet::gui

@@ -1,0 +1,156 @@
+// The quick properties the tool rail shows under its buttons while a comment tool is chosen:
+// keep the tool after a typed comment, and the colour, opacity and (for drawing tools) line
+// thickness of the next comments the tool makes.
+#include <imgui.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "app/app.hpp"
+#include "comments/comments_logic.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/option_fields.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr float kButton = 32;
+constexpr const char* kColourPopup = "comment_tool_colour";
+constexpr const char* kOpacityPopup = "comment_tool_opacity";
+constexpr const char* kThicknessPopup = "comment_tool_thickness";
+
+ImU32 opaque(const annot::RgbColor& c) {
+  const auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+  return IM_COL32(byte(c.r), byte(c.g), byte(c.b), 255);
+}
+
+ImVec2 centre_of(const ui::kit::Response& r) {
+  return {static_cast<float>(r.rect.x0 + r.rect.x1) / 2, static_cast<float>(r.rect.y0 + r.rect.y1) / 2};
+}
+
+// Opens the pop-up right of the button, level with its top.
+void open_beside(const ui::kit::Response& r, const char* popup) {
+  ImGui::OpenPopup(popup);
+  ImGui::SetNextWindowPos({static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y0)});
+}
+
+}  // namespace
+
+void App::draw_comment_tool_properties(CommentTool tool) {
+  CommentToolSettings& settings = comment_tools_.settings;
+  const CommentStyle style = settings.style_for(tool);
+  const ui::Palette palette = chrome_palette();
+  using ui::kit::color;
+  {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImU32 ink = color(palette.text);
+
+    const char* keep_text = settings.keep_tool_selected ? "Keep tool selected: on" : "Keep tool selected";
+    const ui::kit::Response keep = ui::kit::custom_widget(ui_, {.id = "keep_tool",
+                                                                .size = {kButton, kButton},
+                                                                .label = ui::tr("Keep tool selected"),
+                                                                .selected = settings.keep_tool_selected});
+    if (settings.keep_tool_selected || keep.hovered) {
+      list->AddRectFilled({static_cast<float>(keep.rect.x0), static_cast<float>(keep.rect.y0)},
+                          {static_cast<float>(keep.rect.x1), static_cast<float>(keep.rect.y1)},
+                          color(settings.keep_tool_selected ? palette.accent_tint : palette.hover), 6);
+    }
+    // A pin: a head, a bar and a point.
+    const ImVec2 k = centre_of(keep);
+    list->AddCircleFilled({k.x, k.y - 5}, 4, ink);
+    list->AddLine({k.x - 6, k.y}, {k.x + 6, k.y}, ink, 2);
+    list->AddLine({k.x, k.y}, {k.x, k.y + 8}, ink, 1.5F);
+    ui::kit::hover_text(ui_, keep, ui::tr(keep_text));
+    if (keep.clicked) settings.keep_tool_selected = !settings.keep_tool_selected;
+
+    const ui::kit::Response swatch =
+        ui::kit::custom_widget(ui_, {.id = "tool_colour", .size = {kButton, kButton}, .label = ui::tr("Colour")});
+    list->AddCircleFilled(centre_of(swatch), 9, opaque(style.colour));
+    list->AddCircle(centre_of(swatch), 9, IM_COL32(0, 0, 0, 50), 0, 1);
+    ui::kit::hover_text(ui_, swatch, ui::tr("Colour"));
+    if (swatch.clicked) open_beside(swatch, kColourPopup);
+
+    const ui::kit::Response opacity =
+        ui::kit::custom_widget(ui_, {.id = "tool_opacity", .size = {kButton, kButton}, .label = ui::tr("Opacity")});
+    const ImVec2 o = centre_of(opacity);
+    list->AddCircle(o, 8, ink, 0, 1.5F);
+    list->PathArcTo(o, 8, -std::numbers::pi_v<float> / 2, std::numbers::pi_v<float> / 2);
+    list->PathFillConvex(ink);
+    ui::kit::hover_text(ui_, opacity, ui::tr("Opacity"));
+    if (opacity.clicked) open_beside(opacity, kOpacityPopup);
+
+    if (tool_has_line_thickness(tool)) {
+      const ui::kit::Response thickness = ui::kit::custom_widget(
+          ui_, {.id = "tool_thickness", .size = {kButton, kButton}, .label = ui::tr("Line thickness")});
+      const ImVec2 t = centre_of(thickness);
+      for (int i = 0; i < 3; ++i) {
+        list->AddLine({t.x - 8, t.y - 6 + 6.0F * i}, {t.x + 8, t.y - 6 + 6.0F * i}, ink, 1.0F + i);
+      }
+      ui::kit::hover_text(ui_, thickness, ui::tr("Line thickness"));
+      if (thickness.clicked) open_beside(thickness, kThicknessPopup);
+    }
+
+    const auto popup_scope = [&](const char* label) {
+      ui::kit::AccessNode node;
+      node.id = ImGui::GetID(label);
+      node.role = ui::kit::Role::GenericContainer;
+      node.label = std::string(label);
+      return node;
+    };
+    if (ImGui::BeginPopup(kColourPopup)) {
+      {
+        const ui::kit::ContainerScope scope(ui_, popup_scope("Colours"));
+        for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
+          const annot::RgbColor colour{kNamedColours[i].rgb[0], kNamedColours[i].rgb[1], kNamedColours[i].rgb[2]};
+          if (i % 5 != 0) ImGui::SameLine(0, 6);
+          const ui::kit::Response cell = ui::kit::custom_widget(
+              ui_, {.id = kNamedColours[i].name, .size = {22, 22}, .label = ui::tr(kNamedColours[i].name)});
+          ImDrawList* pop = ImGui::GetWindowDrawList();
+          pop->AddCircleFilled(centre_of(cell), 9, opaque(colour));
+          pop->AddCircle(centre_of(cell), 9, IM_COL32(0, 0, 0, 40), 0, 1);
+          const bool current = std::abs(colour.r - style.colour.r) <= 0.02 &&
+                               std::abs(colour.g - style.colour.g) <= 0.02 &&
+                               std::abs(colour.b - style.colour.b) <= 0.02;
+          if (current || cell.hovered) pop->AddCircle(centre_of(cell), 11, IM_COL32(20, 115, 230, 255), 0, 1.5F);
+          ui::kit::hover_text(ui_, cell, ui::tr(kNamedColours[i].name));
+          if (cell.clicked) {
+            set_tool_colour(settings, tool, colour);
+            ImGui::CloseCurrentPopup();
+          }
+        }
+      }
+      ImGui::EndPopup();
+    }
+    if (ImGui::BeginPopup(kOpacityPopup)) {
+      {
+        const ui::kit::ContainerScope scope(ui_, popup_scope("Opacity"));
+        ui::kit::label(ui_, ui::tr("Opacity"));
+        double percent = std::round(style.opacity * 100);
+        if (ui::kit::number_field(ui_, ui::tr("Opacity"), percent,
+                                  {.min = 10, .max = 100, .suffix = " %", .width = 180})
+                .changed) {
+          set_tool_opacity(settings, tool, std::round(percent / 5) * 5 / 100);
+        }
+      }
+      ImGui::EndPopup();
+    }
+    if (ImGui::BeginPopup(kThicknessPopup)) {
+      {
+        const ui::kit::ContainerScope scope(ui_, popup_scope("Line thickness"));
+        ui::kit::label(ui_, ui::tr("Line thickness"));
+        double width = style.line_thickness;
+        if (ui::kit::number_field(ui_, ui::tr("Line thickness"), width,
+                                  {.min = 0.5, .max = 12, .suffix = " pt", .width = 180})
+                .changed) {
+          set_tool_line_thickness(settings, tool, std::round(width * 2) / 2);
+        }
+      }
+      ImGui::EndPopup();
+    }
+  }
+}
+
+}  // namespace quirelet::gui

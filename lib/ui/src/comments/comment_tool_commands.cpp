@@ -1,0 +1,137 @@
+// The commands that choose a comment tool or the Redact tool, the file a new attachment carries,
+// and what the control channel reports of the comment tools.
+
+#include "app/app.hpp"
+#include "comments/comment_page_geometry.hpp"
+#include "quirelet/annot/summaries.hpp"
+#include "quirelet/ui/text/case_fold.hpp"
+#include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+// Larger files are refused before they are read.
+constexpr std::uintmax_t kMaxAttachmentBytes = 64ULL * 1024 * 1024;
+
+const char* composer_name(ComposerKind kind) {
+  switch (kind) {
+    case ComposerKind::StickyNote: return "sticky_note";
+    case ComposerKind::TextBox: return "text_box";
+    case ComposerKind::Callout: return "callout";
+    case ComposerKind::InsertedText: return "inserted_text";
+    case ComposerKind::ReplacementText: return "replacement_text";
+    case ComposerKind::EditComment: return "edit_comment";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool App::run_comment_tool_command(const engine::CommandSpec& command) {
+  if (command.id == "redact.mark") {
+    comment_tools_.cancel_gestures();
+    set_page_tool({ToolFamily::Redact, 0}, std::string(command.id));
+    return true;
+  }
+  const auto tool = comment_tool_from_command_id(command.id);
+  if (!tool) return false;
+  comment_tools_.cancel_gestures();
+  comment_tools_.settings.remember_group_tool(*tool);
+  set_page_tool({ToolFamily::Comment, static_cast<std::uint8_t>(*tool)}, std::string(command.id));
+  return true;
+}
+
+void App::ask_attachment_file(std::uint64_t page, annot::Point at) {
+  platform::FileDialogRequest request;
+  request.title = "Attach a file";
+  request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), binding_of_active_tab(),
+                      [page, at](App& app, std::vector<std::string> paths) {
+                        if (!paths.empty()) app.add_attachment_comment(page, at, paths.front());
+                      });
+}
+
+void App::add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path) {
+  const auto unreadable = [&](const std::string& why) {
+    set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", why}}));
+  };
+  // One byte past the limit tells a larger file without reading it whole.
+  auto data = read_file_bytes(path, kMaxAttachmentBytes + 1);
+  if (!data) return unreadable(data.error());
+  if (data->size() > kMaxAttachmentBytes) {
+    set_status(display_file_name(path) + " is too large to attach");
+    return;
+  }
+  annot::FileAttachment attachment;
+  attachment.position = at;
+  attachment.file_name = display_file_name(path);
+  attachment.data = std::move(*data);
+  const bool added = apply_edit(new_comment_operation(page, comment_tools_.settings, home_.settings.author,
+                                                      CommentTool::AttachFile, std::move(attachment), {}));
+  if (added && !comment_tools_.settings.keep_tool_selected) set_page_tool({}, {});
+}
+
+void App::make_comment_style_default(std::uint64_t page, std::uint64_t index) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr || !session->document) return;
+  const render::CommentSummary* comment = find_comment(session->inspection.annotations, page, index);
+  if (comment == nullptr) return;
+  const auto tool = comment_tool_for_style(*comment);
+  if (!tool) return;
+  const auto properties = annot::read_comment_properties(*session->document, page, index);
+  if (!properties) return;
+  std::optional<annot::RgbColor> colour;
+  if (properties->color)
+    colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
+  take_comment_style(comment_tools_.settings, *tool, colour, properties->border_width, properties->opacity);
+  std::string name(ui::tr(comment_tool_style_name(*tool)));
+  // German keeps the capitals of its nouns.
+  if (ui::current_language().code() != "de") name = ui::lower_case(name);
+  set_status(ui::fill_placeholders(ui::tr("New {tool} comments will look like this one"), {{"tool", name}}));
+}
+
+nlohmann::json App::comment_tools_report() const {
+  const CommentToolsState& st = comment_tools_;
+  nlohmann::json drawing = nullptr;
+  if (st.drawing) {
+    nlohmann::json points = nlohmann::json::array();
+    for (const annot::Point& p : st.drawing->points) points.push_back({p.x, p.y});
+    drawing = {{"page", st.drawing->page + 1},
+               {"tool", comment_tool_command_id(st.drawing->tool)},
+               {"points", std::move(points)}};
+  }
+  nlohmann::json composer = nullptr;
+  if (st.composer) {
+    composer = {{"kind", composer_name(st.composer->kind)},
+                {"page", st.composer->page + 1},
+                {"point", {st.composer->point.x, st.composer->point.y}},
+                {"text", st.composer->text}};
+  }
+  nlohmann::json selected = nullptr;
+  if (const DocumentTab* tab = active_tab(); tab != nullptr && tab->view.selected_comment) {
+    selected = {{"page", tab->view.selected_comment->first + 1}, {"index", tab->view.selected_comment->second}};
+  }
+  // The page drawn without the selected signature: whether it is in, and whether an applied move
+  // still shows over the page.
+  nlohmann::json backdrop = nullptr;
+  if (st.backdrop) {
+    backdrop = {{"page", st.backdrop->page + 1},
+                {"index", st.backdrop->index},
+                {"ready", st.backdrop->texture.has_value()},
+                {"carried", st.backdrop->carried.has_value()}};
+  }
+  nlohmann::json groups = nlohmann::json::array();
+  for (const CommentTool tool : st.settings.group_tools) groups.push_back(comment_tool_command_id(tool));
+  return {{"drawing", std::move(drawing)},
+          {"backdrop", std::move(backdrop)},
+          {"group_tools", std::move(groups)},
+          {"dragging", st.drag ? nlohmann::json(st.drag->mode == CommentDrag::Mode::Moving ? "move" : "resize")
+                               : nlohmann::json(nullptr)},
+          {"marking_area", st.area.has_value()},
+          {"composer", std::move(composer)},
+          {"selected_comment", std::move(selected)},
+          {"keep_tool_selected", st.settings.keep_tool_selected}};
+}
+
+}  // namespace quirelet::gui

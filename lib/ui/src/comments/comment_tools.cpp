@@ -1,0 +1,388 @@
+// The comment tools on the pages: a click places a note, a text box, inserted text or an
+// attachment; a drag draws, or erases drawings; clicks place the vertices of a polygon, a cloud
+// or connected lines; selected text becomes a text markup (or the text a replacement replaces);
+// with Highlight or the Redact tool a dragged area off the text becomes a mark. With the Select
+// tool a comment is selected by a click, moved by a drag and resized by its handles.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.hpp"
+#include "comments/comment_page_geometry.hpp"
+#include "page_view/page_links.hpp"
+#include "page_view/text_selection.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+float distance(ImVec2 a, ImVec2 b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+ImVec2 clamp_to(const ViewRect& r, ImVec2 p) {
+  return {std::clamp(p.x, r.x0, r.x1), std::clamp(p.y, r.y0, r.y1)};
+}
+
+annot::Point page_point(const PageToolFrame& frame, const DrawnPage& page, ImVec2 p) {
+  const auto q = frame.to_page(page, p.x, p.y);
+  return {q[0], q[1]};
+}
+
+const render::PageText* text_of(const PageViewState& view, std::uint64_t page) {
+  const auto found = view.page_texts.find(page);
+  return found == view.page_texts.end() || !found->second ? nullptr : found->second.get();
+}
+
+// The pointer this frame: released after a press, and whether it moved far enough to be a drag.
+bool released() {
+  return ImGui::GetIO().MouseReleased[0];
+}
+
+}  // namespace
+
+bool App::comments_editable(const DocumentTab& tab) const {
+  return enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
+}
+
+void App::follow_comment_document(const DocumentTab& tab) {
+  CommentToolsState& st = comment_tools_;
+  if (st.document_id == tab.document_id) return;
+  st.cancel_gestures();
+  st.composer.reset();
+  st.replace_selection.reset();
+  st.document_id = tab.document_id;
+}
+
+// Shared by every tool: Escape drops what is being drawn or dragged.
+bool App::comment_escape(const PageToolFrame& frame) {
+  CommentToolsState& st = comment_tools_;
+  follow_comment_document(frame.tab);
+  if ((st.drawing || st.drag || st.area) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    st.cancel_gestures();
+    return true;
+  }
+  return false;
+}
+
+bool App::run_comment_tool(const PageToolFrame& frame) {
+  CommentToolsState& st = comment_tools_;
+  if (comment_escape(frame)) return true;
+  note_comment_tip(frame);
+  if (!comments_editable(frame.tab)) return false;
+  const auto tool = static_cast<CommentTool>(page_tool_.kind);
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 mouse = io.MousePos;
+  const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
+  PageViewState& view = frame.tab.view;
+  if (st.drawing && st.drawing->tool != tool) st.drawing.reset();
+  // Text markup keeps the text cursor that the selection under it asks for.
+  if ((hovered != nullptr || st.drawing) && gesture_of(tool) != GestureKind::Text) {
+    ui_.context().set_cursor(tool == CommentTool::InsertText ? ui::shell::CursorShape::Text
+                                                             : ui::shell::CursorShape::Crosshair);
+  }
+
+  switch (gesture_of(tool)) {
+    case GestureKind::Click: {
+      if (hovered == nullptr || !io.MouseClicked[0]) return true;
+      const annot::Point at = page_point(frame, *hovered, mouse);
+      view.selected_comment.reset();
+      if (tool == CommentTool::AttachFile) {
+        ask_attachment_file(hovered->first, at);
+        return true;
+      }
+      CommentComposer composer;
+      composer.kind = tool == CommentTool::StickyNote ? ComposerKind::StickyNote
+                      : tool == CommentTool::TextBox  ? ComposerKind::TextBox
+                                                      : ComposerKind::InsertedText;
+      composer.page = hovered->first;
+      composer.point = at;
+      st.composer = std::move(composer);
+      return true;
+    }
+    case GestureKind::Drag:
+    case GestureKind::Callout: {
+      if (io.MouseClicked[0] && hovered != nullptr) st.press = std::array<float, 2>{mouse.x, mouse.y};
+      if (st.press && !st.drawing && ImGui::IsMouseDragging(0)) {
+        if (const DrawnPage* pressed = frame.page_at((*st.press)[0], (*st.press)[1])) {
+          st.drawing =
+              CommentDrawing{tool, pressed->first, {page_point(frame, *pressed, {(*st.press)[0], (*st.press)[1]})}};
+          view.selected_comment.reset();
+        }
+        st.press.reset();
+      }
+      if (!io.MouseDown[0]) st.press.reset();
+      if (!st.drawing) return true;
+      const DrawnPage* page = frame.drawn(st.drawing->page);
+      if (page == nullptr) return true;
+      std::vector<annot::Point>& points = st.drawing->points;
+      if (io.MouseDown[0] && ImGui::IsMousePosValid()) {
+        const ImVec2 p = clamp_to(page->second.rect, mouse);
+        const annot::Point q = page_point(frame, *page, p);
+        if (tool == CommentTool::Draw || tool == CommentTool::Eraser) {
+          if (distance(frame.to_view(*page, points.back().x, points.back().y), p) >= 1.5F) points.push_back(q);
+        } else {
+          points.resize(1);
+          points.push_back(q);
+        }
+        return true;
+      }
+      const CommentDrawing done = *std::exchange(st.drawing, std::nullopt);
+      if (tool == CommentTool::Eraser) {
+        const double zoom = page->second.rect.width() / std::max(frame.info(done.page).width, 1.0F);
+        st.pending = eraser_operation(done.page, frame.session.inspection.annotations, done.points, zoom);
+      } else if (tool == CommentTool::Callout) {
+        if (done.points.size() == 2 &&
+            std::hypot(done.points[0].x - done.points[1].x, done.points[0].y - done.points[1].y) >= 8) {
+          CommentComposer composer;
+          composer.kind = ComposerKind::Callout;
+          composer.tip = done.points[0];
+          composer.page = done.page;
+          composer.point = done.points[1];
+          st.composer = std::move(composer);
+        }
+      } else if (auto shape = new_comment_shape(tool, done.points)) {
+        st.pending = new_comment_operation(done.page, st.settings, home_.settings.author, tool, std::move(*shape), {});
+      }
+      return true;
+    }
+    case GestureKind::Vertices: {
+      const bool finish_key = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                              ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+      bool finish = st.drawing && finish_key && !io.WantTextInput;
+      if (hovered != nullptr && io.MouseClicked[0]) {
+        const annot::Point q = page_point(frame, *hovered, mouse);
+        if (!st.drawing || st.drawing->page != hovered->first) {
+          st.drawing = CommentDrawing{tool, hovered->first, {q}};
+          view.selected_comment.reset();
+        } else {
+          const auto& points = st.drawing->points;
+          const ImVec2 first = frame.to_view(*hovered, points.front().x, points.front().y);
+          const ImVec2 last = frame.to_view(*hovered, points.back().x, points.back().y);
+          const bool closes = tool != CommentTool::ConnectedLines && points.size() >= 3 && distance(mouse, first) <= 6;
+          if (closes) {
+            finish = true;
+          } else {
+            if (distance(mouse, last) >= 2) st.drawing->points.push_back(q);
+            finish = io.MouseDoubleClicked[0];
+          }
+        }
+      }
+      if (finish && st.drawing) {
+        const CommentDrawing done = *std::exchange(st.drawing, std::nullopt);
+        if (auto shape = new_comment_shape(tool, done.points)) {
+          st.pending =
+              new_comment_operation(done.page, st.settings, home_.settings.author, tool, std::move(*shape), {});
+        }
+      }
+      return true;
+    }
+    case GestureKind::Text: {
+      if (tool == CommentTool::Highlight && run_area_mark(frame, false)) return true;
+      const bool was_selecting = view.selecting;
+      handle_text_pointer(view, frame.pages, frame.now);
+      const bool done = (was_selecting && !view.selecting) || (released() && view.click_count == 2);
+      if (!done || !view.selection) return true;
+      const std::uint64_t page = view.selection->page;
+      if (page >= frame.session.inspection.pages.size()) return true;
+      auto quads = selection_quads(view, frame.info(page));
+      if (quads.empty()) return true;
+      view.selection.reset();
+      if (tool == CommentTool::ReplaceText) {
+        CommentComposer composer;
+        composer.kind = ComposerKind::ReplacementText;
+        composer.page = page;
+        composer.point = replacement_anchor(quads);
+        st.replace_selection = std::move(quads);
+        st.composer = std::move(composer);
+      } else {
+        st.pending = text_markup_operation(page, st.settings, home_.settings.author, tool, std::move(quads));
+      }
+      return true;
+    }
+  }
+  return true;
+}
+
+bool App::run_redact_tool(const PageToolFrame& frame) {
+  if (comment_escape(frame)) return true;
+  if (!enablement_allowed(engine::EnablementClass::ContentEditing, frame.tab.document_id)) return false;
+  if (run_area_mark(frame, true)) return true;
+  PageViewState& view = frame.tab.view;
+  const bool was_selecting = view.selecting;
+  handle_text_pointer(view, frame.pages, frame.now);
+  const bool done = (was_selecting && !view.selecting) || (released() && view.click_count == 2);
+  if (!done || !view.selection || view.selection->page >= frame.session.inspection.pages.size()) return true;
+  const std::uint64_t page = view.selection->page;
+  auto quads = selection_quads(view, frame.info(page));
+  if (quads.empty()) return true;
+  view.selection.reset();
+  comment_tools_.pending = redaction_mark_operation(redaction_.tool, page, std::move(quads), home_.settings.author);
+  return true;
+}
+
+// A press off the text starts an area; its release marks the area, cut at the page's edges.
+bool App::run_area_mark(const PageToolFrame& frame, bool redact) {
+  CommentToolsState& st = comment_tools_;
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 mouse = io.MousePos;
+  if (!st.area) {
+    const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
+    if (hovered == nullptr || !io.MouseClicked[0]) return false;
+    const render::PageText* text = text_of(frame.tab.view, hovered->first);
+    if (text != nullptr && point_over_text(*text, screen_to_display(hovered->second, mouse.x, mouse.y))) return false;
+    st.area = std::pair{hovered->first, std::array<float, 2>{mouse.x, mouse.y}};
+    return true;
+  }
+  if (io.MouseDown[0]) return true;
+  const auto [page_index, start] = *std::exchange(st.area, std::nullopt);
+  const DrawnPage* page = frame.drawn(page_index);
+  if (page == nullptr) return true;
+  const ImVec2 end = ImGui::IsMousePosValid() ? mouse : ImVec2(start[0], start[1]);
+  const ViewRect& r = page->second.rect;
+  const ViewRect band{std::max(std::min(start[0], end.x), r.x0), std::max(std::min(start[1], end.y), r.y0),
+                      std::min(std::max(start[0], end.x), r.x1), std::min(std::max(start[1], end.y), r.y1)};
+  if (band.width() < 3 || band.height() < 3) return true;
+  const annot::Point a = page_point(frame, *page, {band.x0, band.y0});
+  const annot::Point b = page_point(frame, *page, {band.x1, band.y1});
+  const double x0 = std::min(a.x, b.x);
+  const double x1 = std::max(a.x, b.x);
+  const double y0 = std::min(a.y, b.y);
+  const double y1 = std::max(a.y, b.y);
+  std::vector<annot::Quad> quads{{x0, y1, x1, y1, x0, y0, x1, y0}};
+  st.pending = redact ? redaction_mark_operation(redaction_.tool, page_index, std::move(quads), home_.settings.author)
+                      : text_markup_operation(page_index, st.settings, home_.settings.author, CommentTool::Highlight,
+                                              std::move(quads));
+  return true;
+}
+
+// With the Select tool: the comments of the pages answer the pointer before the text does.
+bool App::run_comment_selection(const PageToolFrame& frame) {
+  CommentToolsState& st = comment_tools_;
+  if (comment_escape(frame)) return true;
+  note_comment_tip(frame);
+  // Hidden comments keep their tips but can't be picked, moved or resized.
+  if (frame.session.render_options.hide_comments) {
+    st.drag.reset();
+    return false;
+  }
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImVec2 mouse = io.MousePos;
+  PageViewState& view = frame.tab.view;
+  const auto& comments = frame.session.inspection.annotations;
+  const bool editable = comments_editable(frame.tab);
+  if (st.drag) {
+    const CommentDrag drag = *st.drag;
+    if (io.MouseDown[0]) {
+      ImGui::SetMouseCursor(drag.mode == CommentDrag::Mode::Moving ? ImGuiMouseCursor_ResizeAll
+                                                                   : resize_cursor(drag.sides));
+      return true;
+    }
+    st.drag.reset();
+    const DrawnPage* page = frame.drawn(drag.page);
+    const render::CommentSummary* comment = find_comment(comments, drag.page, drag.index);
+    if (page == nullptr || comment == nullptr || !ImGui::IsMousePosValid()) return true;
+    const float dx = mouse.x - drag.press[0];
+    const float dy = mouse.y - drag.press[1];
+    if (drag.mode == CommentDrag::Mode::Moving) {
+      if (std::hypot(dx, dy) < kMinMove) return true;
+      const auto a = frame.to_page(*page, drag.press[0], drag.press[1]);
+      const auto b = frame.to_page(*page, mouse.x, mouse.y);
+      st.pending = engine::EditOperation::MoveComment{drag.page, drag.index, {b[0] - a[0], b[1] - a[1]}};
+      const render::Rect4& r = comment->rect;
+      const auto x = static_cast<float>(b[0] - a[0]);
+      const auto y = static_cast<float>(b[1] - a[1]);
+      carry_signature_backdrop(drag.page, drag.index, r, {r[0] + x, r[1] + y, r[2] + x, r[3] + y});
+    } else {
+      const ViewRect box = comment_box_now(frame.rect_to_view(*page, comment->rect), drag, mouse.x, mouse.y);
+      if (box.width() < kMinResizeSide || box.height() < kMinResizeSide) return true;
+      const auto a = frame.to_page(*page, box.x0, box.y0);
+      const auto b = frame.to_page(*page, box.x1, box.y1);
+      st.pending = engine::EditOperation::ResizeComment{
+          {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])},
+          drag.page,
+          drag.index};
+      carry_signature_backdrop(drag.page, drag.index, comment->rect, frame.rect_to_page(*page, box));
+    }
+    return true;
+  }
+  const DrawnPage* hovered = frame.hovered && ImGui::IsMousePosValid() ? frame.page_at(mouse.x, mouse.y) : nullptr;
+  if (hovered == nullptr || view.selecting) return false;
+  // A handle of the selected comment comes before any comment under it.
+  std::optional<HandleSides> handle;
+  std::optional<float> aspect;
+  if (view.selected_comment && view.selected_comment->first == hovered->first && editable) {
+    const render::CommentSummary* selected =
+        find_comment(comments, view.selected_comment->first, view.selected_comment->second);
+    if (selected != nullptr && annotation_resizes_by_box(*selected)) {
+      const ViewRect box = frame.rect_to_view(*hovered, selected->rect);
+      handle = comment_handle_hit(box, mouse.x, mouse.y);
+      // The box as seen already follows both rotations, so its own shape is the one to keep.
+      if (is_picture_comment(*selected) && box.height() > 0) aspect = box.width() / box.height();
+    }
+  }
+  const auto under =
+      comment_at_view_point(comments, hovered->first, hovered->second, frame.info(hovered->first), mouse.x, mouse.y);
+  if (!handle && !under) {
+    if (io.MouseClicked[0]) view.selected_comment.reset();
+    return false;
+  }
+  const render::CommentSummary* hit = under ? &comments[*under] : nullptr;
+  if (handle) {
+    ImGui::SetMouseCursor(resize_cursor(*handle));
+  } else {
+    ImGui::SetMouseCursor(editable && !is_text_markup(*hit) ? ImGuiMouseCursor_ResizeAll : ImGuiMouseCursor_Hand);
+  }
+  if (io.MouseDoubleClicked[0] && hit != nullptr && editable) {
+    view.selected_comment = std::pair{hit->page_index, hit->annot_index};
+    CommentComposer composer;
+    composer.kind = ComposerKind::EditComment;
+    composer.index = hit->annot_index;
+    composer.text = hit->contents.value_or("");
+    composer.page = hit->page_index;
+    composer.point = {std::max(hit->rect[0], hit->rect[2]), std::max(hit->rect[1], hit->rect[3])};
+    st.composer = std::move(composer);
+    st.drag.reset();
+    return true;
+  }
+  // Hovering alone leaves the text its shortcuts.
+  if (!io.MouseClicked[0]) return false;
+  st.drawing.reset();
+  if (handle) {
+    st.drag = CommentDrag{CommentDrag::Mode::Resizing,
+                          view.selected_comment->first,
+                          view.selected_comment->second,
+                          {mouse.x, mouse.y},
+                          *handle,
+                          aspect};
+    return true;
+  }
+  view.selected_comment = std::pair{hit->page_index, hit->annot_index};
+  view.selection.reset();
+  if (editable && !is_text_markup(*hit)) {
+    st.drag =
+        CommentDrag{CommentDrag::Mode::Moving, hit->page_index, hit->annot_index, {mouse.x, mouse.y}, {}, std::nullopt};
+  }
+  return true;
+}
+
+// The tip of the comment under the pointer: its author (or kind) and its text.
+void App::note_comment_tip(const PageToolFrame& frame) {
+  const CommentToolsState& st = comment_tools_;
+  if (hover_tip_ || st.drawing || st.drag || !frame.hovered || !ImGui::IsMousePosValid()) return;
+  if (page_tool_.family == ToolFamily::Comment && (page_tool_.kind == static_cast<std::uint8_t>(CommentTool::Draw) ||
+                                                   page_tool_.kind == static_cast<std::uint8_t>(CommentTool::Eraser))) {
+    return;
+  }
+  const ImVec2 mouse = ImGui::GetIO().MousePos;
+  const DrawnPage* page = frame.page_at(mouse.x, mouse.y);
+  if (page == nullptr) return;
+  for (const render::CommentSummary& c : frame.session.inspection.annotations) {
+    if (c.page_index != page->first || c.in_reply_to || c.subtype == "Popup") continue;
+    if (!frame.rect_to_view(*page, c.rect).contains(mouse.x, mouse.y)) continue;
+    hover_tip_ = comment_tip_text(c);
+    return;
+  }
+}
+
+}  // namespace quirelet::gui

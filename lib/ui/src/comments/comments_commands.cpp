@@ -1,0 +1,183 @@
+// The comments panel's part of the App: its inputs of each frame, the requests its cards and
+// menus leave, its commands (hide all, summarize, flatten), the comment summary, and what
+// ui.state tells about it.
+#include <filesystem>
+
+#include "app/app.hpp"
+#include "panels/target_flash.hpp"
+#include "quirelet/engine/comment_summary.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+json key_json(const std::optional<CommentKey>& key) {
+  if (!key) return nullptr;
+  return {{"page", key->page + 1}, {"index", key->index}};
+}
+
+json filters_json(const CommentFilters& f) {
+  return {{"types", f.hidden_types},
+          {"authors", f.hidden_authors},
+          {"statuses", f.hidden_statuses},
+          {"colours", f.hidden_colours},
+          {"checkmarks", f.hidden_checkmarks}};
+}
+
+// The name's part before its last ".", except names whose only "." leads them, names without
+// one, and "..", which stay whole.
+std::string file_stem(const std::string& name) {
+  const std::string last = std::filesystem::path(name).filename().string();
+  if (last == "..") return last;
+  const auto dot = last.rfind('.');
+  if (dot == std::string::npos || dot == 0) return last;
+  return last.substr(0, dot);
+}
+
+}  // namespace
+
+CommentsArea* App::prepare_comments_panel(const DocumentTab& tab) {
+  std::erase_if(comments_.tabs, [&](const auto& entry) { return engine_.find(entry.first) == nullptr; });
+  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  comments_.can_edit = session != nullptr && session->document &&
+                       enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
+  comments_.comments_hidden = session == nullptr || session->render_options.hide_comments;
+  comments_.author_name = home_.settings.author;
+  comments_.command.reset();
+  comments_.show_on_page.reset();
+  return &comments_;
+}
+
+void App::take_comments_panel_requests(DocumentTab& tab) {
+  CommentsPanelState& state = comments_.tabs[tab.document_id];
+  if (const auto key = std::exchange(comments_.show_on_page, std::nullopt)) {
+    const engine::DocumentSession* session = engine_.find(tab.document_id);
+    if (session != nullptr) {
+      tab.go_to_page(key->page, session->inspection.pages.size());
+      for (const render::CommentSummary& c : session->inspection.annotations) {
+        if (c.page_index == key->page && c.annot_index == key->index) {
+          tab.view.target_flash = TargetFlash{c.page_index, c.rect};
+          break;
+        }
+      }
+    }
+  }
+  if (const auto key = std::exchange(state.properties_request, std::nullopt)) open_comment_properties(*key);
+  if (const auto key = std::exchange(state.make_default_request, std::nullopt)) {
+    make_comment_style_default(key->page, key->index);
+  }
+  if (auto command = std::exchange(comments_.command, std::nullopt)) (void)dispatch_command(*command);
+}
+
+void App::open_comment_properties(CommentKey key) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr || !session->document) return;
+  const auto read = annot::read_comment_properties(*session->document, key.page, key.index);
+  if (!read) return;
+  comments_.properties = CommentPropertiesDialog{*read, *read, key, CommentPropertiesTab::Appearance};
+  comments_.properties_confirmed = false;
+  dialogs_.open = ModalDialog::of(ModalDialog::Kind::CommentProps);
+}
+
+void App::apply_comment_dialogs() {
+  if (std::exchange(comments_.properties_confirmed, false) && comments_.properties) {
+    const CommentPropertiesDialog dialog = std::move(*comments_.properties);
+    comments_.properties.reset();
+    if (auto edit = comment_property_edits(dialog)) (void)apply_edit(*edit);
+  }
+  if (!dialogs_.open || dialogs_.open->kind != ModalDialog::Kind::CommentProps) comments_.properties.reset();
+  if (std::exchange(comments_.summary_confirmed, false)) summarize_comments();
+}
+
+void App::summarize_comments() {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return;
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const std::string stem = session != nullptr ? file_stem(session->display_name) : std::string();
+  const auto order = static_cast<engine::CommentSortOrder>(comments_.summary_sort);
+  auto bytes = engine::summarize_comments(engine_, tab->document_id, order);
+  if (!bytes) {
+    set_status(ui::fill_placeholders(ui::tr("Couldn't summarize comments: {e}"), {{"e", bytes.error().describe()}}));
+    return;
+  }
+  if (auto opened = open_created_document("Summary of comments on " + stem + ".pdf", std::move(*bytes)); !opened) {
+    set_status(ui::fill_placeholders(ui::tr("Couldn't summarize comments: {e}"), {{"e", opened.error()}}));
+    return;
+  }
+  set_status(std::string(ui::tr("Created a comment summary")));
+}
+
+bool App::run_comments_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  DocumentTab* tab = active_tab_ && *active_tab_ < tabs_.size() ? &tabs_[*active_tab_] : nullptr;
+  if (id == "comment.hide_all") {
+    if (tab == nullptr) return true;
+    const engine::DocumentSession* session = engine_.find(tab->document_id);
+    const bool hidden = session == nullptr || session->render_options.hide_comments;
+    if (engine_.set_comments_hidden(tab->document_id, !hidden)) tab->view.invalidate_page_images();
+  } else if (id == "comment.summarize") {
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::SummarizeComments);
+  } else if (id == "comment.flatten") {
+    (void)apply_edit({engine::EditOperation::Flatten{true, false}});
+  } else {
+    return false;
+  }
+  return true;
+}
+
+json App::comments_report() const {
+  const DocumentTab* tab = active_tab();
+  json out = {{"summary_sort", kSortKeyLabels.at(static_cast<std::size_t>(comments_.summary_sort))},
+              {"properties", nullptr},
+              {"panel", nullptr}};
+  if (comments_.properties) {
+    const CommentPropertiesDialog& d = *comments_.properties;
+    static constexpr std::string_view kTabs[] = {"Appearance", "General", "ReviewHistory"};
+    out["properties"] = {{"comment", key_json(d.key)},
+                         {"tab", kTabs[static_cast<std::size_t>(d.tab)]},
+                         {"opacity", d.edited.opacity},
+                         {"border_width", d.edited.border_width ? json(*d.edited.border_width) : json(nullptr)},
+                         {"locked", d.edited.locked},
+                         {"author", d.edited.author},
+                         {"subject", d.edited.subject}};
+  }
+  if (tab == nullptr) return out;
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const auto found = comments_.tabs.find(tab->document_id);
+  if (session == nullptr || found == comments_.tabs.end()) return out;
+  const CommentsPanelState& state = found->second;
+  const auto& all = session->inspection.annotations;
+  auto listed = listed_comments(all, search_query(state.search_text), state.filters);
+  sort_comments(listed, state.sort_key);
+  json cards = json::array();
+  for (const render::CommentSummary* c : listed) {
+    const CommentReview review = review_of(all, *c);
+    json replies = json::array();
+    for (const render::CommentSummary* r : review.shown) replies.push_back(r->contents.value_or(""));
+    cards.push_back({{"page", c->page_index + 1},
+                     {"index", c->annot_index},
+                     {"kind", comment_kind_name(*c)},
+                     {"author", c->author ? json(*c->author) : json(nullptr)},
+                     {"contents", c->contents ? json(*c->contents) : json(nullptr)},
+                     {"status", status_key(review)},
+                     {"marked", review.marked},
+                     {"replies", std::move(replies)}});
+  }
+  const auto& selected = tab->view.selected_comment;
+  out["panel"] = {
+      {"sort", kSortKeyLabels.at(static_cast<std::size_t>(state.sort_key))},
+      {"search", state.search_text ? json(*state.search_text) : json(nullptr)},
+      {"filters", filters_json(state.filters)},
+      {"selected", selected ? key_json(CommentKey{selected->first, selected->second}) : json(nullptr)},
+      {"editing",
+       state.comment_edit ? key_json(CommentKey{state.comment_edit->page, state.comment_edit->index}) : json(nullptr)},
+      {"reply_text", state.reply_text},
+      {"comments_hidden", session->render_options.hide_comments},
+      {"cards", std::move(cards)}};
+  return out;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,297 @@
+// The comments panel's body: the search field, "Add a comment", the empty states and the listed
+// comments as cards under their group headings, each card a click target that selects its
+// comment and shows it on the page.
+#include "comments/comments_panel.hpp"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "comments/comments_text.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/menus.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using Op = engine::EditOperation;
+
+// The card frame is painted behind what the card draws, once the card's size is known.
+class BehindChannel {
+ public:
+  explicit BehindChannel(ImDrawList* list) : list_(list) {
+    list_->ChannelsSplit(2);
+    list_->ChannelsSetCurrent(1);
+  }
+  ~BehindChannel() { list_->ChannelsMerge(); }
+  BehindChannel(const BehindChannel&) = delete;
+  BehindChannel& operator=(const BehindChannel&) = delete;
+  void behind() { list_->ChannelsSetCurrent(0); }
+
+ private:
+  ImDrawList* list_;
+};
+
+std::string card_id(CommentKey key) {
+  return std::to_string(key.page) + "-" + std::to_string(key.index);
+}
+
+// The sticky note's look until the comment tools' style table hands over the tool's own.
+annot::NewComment sticky_note(std::string text, const std::string& author, std::uint64_t page,
+                              std::array<double, 2> at) {
+  annot::NewComment note;
+  note.color = annot::RgbColor{1.0, 0.82, 0.0};
+  note.opacity = 1;
+  note.width = 1;
+  note.contents = std::move(text);
+  note.author = author;
+  note.kind = annot::StickyNote{annot::NoteIcon::Note, {at[0], at[1]}};
+  note.page = page;
+  return note;
+}
+
+void search_field(PanelFrame& frame, CommentsPanelState& state) {
+  if (!state.search_text) return;
+  const bool focus = std::exchange(state.focus_search, false);
+  (void)ui::kit::text_field(frame.ui, ui::tr("Comment search"), *state.search_text,
+                            field_options(ui::tr("Search comments"), ImGui::GetContentRegionAvail().x, focus));
+  ImGui::Dummy(ImVec2(0, 6));
+}
+
+std::optional<Op> add_comment_field(PanelFrame& frame, CommentsPanelState& state, const std::string& author) {
+  std::optional<Op> result;
+  {
+    const ui::kit::StyleVarGuard margin(ImGuiStyleVar_FramePadding, ImVec2(8, 6));
+    (void)ui::kit::text_field(frame.ui, ui::tr("Add a comment"), state.new_comment_text,
+                              field_options(ui::tr("Add a comment"), ImGui::GetContentRegionAvail().x));
+  }
+  const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+  const auto& pages = frame.session.inspection.pages;
+  const std::string text(base::trim_unicode_white_space(state.new_comment_text));
+  if (entered && !text.empty() && !pages.empty()) {
+    const std::uint64_t page = std::min<std::uint64_t>(frame.tab.current_page, pages.size() - 1);
+    result = Op{Op::AddComment{sticky_note(text, author, page, new_note_point(pages[page]))}};
+    state.new_comment_text.clear();
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  return result;
+}
+
+void empty_state(PanelFrame& frame, bool can_edit) {
+  ImGui::Dummy(ImVec2(0, 30));
+  const float avail = ImGui::GetContentRegionAvail().x;
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const ImU32 muted = ui::kit::color(frame.palette.text_weak);
+  // A speech bubble standing for the panel's icon.
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const float cx = at.x + avail / 2;
+  list->AddRect(ImVec2(cx - 16, at.y + 4), ImVec2(cx + 16, at.y + 28), muted, 5, 0, 2);
+  list->AddTriangleFilled(ImVec2(cx - 10, at.y + 27), ImVec2(cx - 2, at.y + 27), ImVec2(cx - 10, at.y + 35), muted);
+  ImGui::Dummy(ImVec2(avail, 36));
+  ImGui::Dummy(ImVec2(0, 8));
+  const auto centred = [&](std::string_view text, ImU32 colour) {
+    const float width = ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    if (width < avail) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) / 2);
+    wrapped_text(frame.ui, text, colour);
+  };
+  centred(ui::tr("No comments yet."), ui::kit::color(frame.palette.text_secondary));
+  if (can_edit) centred(ui::tr("Pick a tool in the quick bar, or type above."), muted);
+}
+
+void group_heading(PanelFrame& frame, const render::CommentSummary& c, const CommentGroup& group, CommentSortKey key) {
+  ImGui::Dummy(ImVec2(0, 6));
+  const ImU32 secondary = ui::kit::color(frame.palette.text_secondary);
+  const auto& comments = frame.session.inspection.annotations;
+  if (key == CommentSortKey::Page) {
+    const auto& pages = frame.session.inspection.pages;
+    const std::string label =
+        c.page_index < pages.size() ? pages[c.page_index].label : std::to_string(c.page_index + 1);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    // A chevron pointing down.
+    const ImVec2 tip(at.x + 7, at.y + 10);
+    ImGui::GetWindowDrawList()->AddTriangleFilled(ImVec2(at.x + 3, at.y + 6), ImVec2(at.x + 11, at.y + 6), tip,
+                                                  secondary);
+    ImGui::Dummy(ImVec2(14, 14));
+    ImGui::SameLine();
+    {
+      const FontScope semibold(frame.ui, ui::kSemiboldFamily, 12.5F);
+      wrapped_text(frame.ui, ui::fill_placeholders(ui::tr("Page {label}"), {{"label", label}}), secondary);
+    }
+    const std::string count = std::to_string(top_level_count(comments, c.page_index));
+    ImGui::SameLine(std::max(0.0F, ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(count.c_str()).x - 4));
+    wrapped_text(frame.ui, count, ui::kit::color(frame.palette.text_weak));
+    ImGui::Dummy(ImVec2(0, 2));
+    return;
+  }
+  const FontScope semibold(frame.ui, ui::kSemiboldFamily, 12.5F);
+  wrapped_text(frame.ui, group.translate ? ui::tr(group.key) : std::string_view(group.key), secondary);
+}
+
+// The card's accessible name: who wrote what.
+std::string card_label(const render::CommentSummary& c) {
+  std::string text = std::string(comment_kind_name(c)) + " by " + c.author.value_or("unknown author");
+  if (c.contents && !c.contents->empty()) text += ": " + *c.contents;
+  return text;
+}
+
+struct CardContext {
+  PanelFrame& frame;
+  CommentsArea& area;
+  CommentsPanelState& state;
+  std::optional<Op>& result;
+};
+
+void draw_card(CardContext& cx, const render::CommentSummary& c) {
+  PanelFrame& frame = cx.frame;
+  const auto& comments = frame.session.inspection.annotations;
+  auto& selection = frame.tab.view.selected_comment;
+  const CommentKey key = key_of(c);
+  const bool selected = selection == std::pair{key.page, key.index};
+  const bool editing =
+      cx.state.comment_edit && cx.state.comment_edit->page == key.page && cx.state.comment_edit->index == key.index;
+  const CommentReview review = review_of(comments, c);
+  const ui::kit::IdGuard scope(card_id(key).c_str());
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID height_key = ImGui::GetID("card-height");
+
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const float width = ImGui::GetContentRegionAvail().x;
+  const std::string label = card_label(c);
+  const std::string tip =
+      ui::fill_placeholders(ui::tr("{kind} — click to show it on the page"), {{"kind", ui::tr(comment_kind_name(c))}});
+  std::optional<ui::kit::Response> click;
+  // An unselected card is one click target: it goes first, so that it has the pointer before
+  // anything drawn on it (the card was as tall on the last frame).
+  if (!selected) {
+    const float height = storage->GetFloat(height_key, 60);
+    click = ui::kit::custom_widget(frame.ui,
+                                   area("card", ImVec2(width, height), label, ui::kit::Role::Button, false, origin));
+  }
+
+  std::optional<Op> pending;
+  ui::kit::Bounds header;
+  bool menu_clicked = false;
+  std::optional<ui::kit::Bounds> anchor;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  {
+    BehindChannel channels(list);
+    ImGui::Dummy(ImVec2(0, 10));
+    ImGui::Indent(10);
+    {
+      const ui::kit::GroupGuard column;
+      ImGui::PushItemWidth(width - 18);
+      ImGui::Dummy(ImVec2(width - 18, 0));
+      CommentCardInput input{.palette = frame.palette,
+                             .comment = c,
+                             .comment_colour = comment_display_colour(
+                                 c.color, {frame.palette.accent.r, frame.palette.accent.g, frame.palette.accent.b}),
+                             .selected = selected,
+                             .can_edit = cx.area.can_edit,
+                             .menu_clicked = false,
+                             .menu_anchor = std::nullopt,
+                             .marked = review.marked,
+                             .pending_edit = pending,
+                             .author_name = cx.area.author_name,
+                             .editing = editing,
+                             .reply_text = cx.state.reply_text,
+                             // Only Reply in the page's menu asks for the selected card to be
+                             // brought into view, and it means to write the reply.
+                             .focus_reply = selected && cx.state.scroll_to_selected,
+                             .comment_edit = cx.state.comment_edit,
+                             .key = key,
+                             .review_status = review.status,
+                             .replies = review.shown};
+      header = comment_card(frame.ui, input);
+      menu_clicked = input.menu_clicked;
+      anchor = input.menu_anchor;
+      ImGui::PopItemWidth();
+    }
+    ImGui::Unindent(10);
+    ImGui::Dummy(ImVec2(0, 10));
+    const float bottom = ImGui::GetCursorScreenPos().y - ImGui::GetStyle().ItemSpacing.y;
+    storage->SetFloat(height_key, bottom - origin.y);
+    channels.behind();
+    const ImVec2 max(origin.x + width, bottom);
+    if (selected) {
+      list->AddRectFilled(origin, max, ui::kit::color(ui::kit::scaled(frame.palette.hover, 0.7F)), 6);
+      list->AddRectFilled(origin, ImVec2(origin.x + 4, bottom), IM_COL32(1, 101, 221, 255), 6,
+                          ImDrawFlags_RoundCornersLeft);
+    }
+    list->AddLine(ImVec2(origin.x + 10, bottom + 2), ImVec2(max.x - 10, bottom + 2),
+                  ui::kit::color(frame.palette.separator), 1);
+  }
+  if (selected) {
+    const ImVec2 keep = ImGui::GetCursorScreenPos();
+    click = ui::kit::custom_widget(
+        frame.ui,
+        area("card", ImVec2(static_cast<float>(header.x1 - header.x0), static_cast<float>(header.y1 - header.y0)),
+             label, ui::kit::Role::Button, true, ImVec2(static_cast<float>(header.x0), static_cast<float>(header.y0))));
+    ImGui::SetCursorScreenPos(keep);
+    if (std::exchange(cx.state.scroll_to_selected, false))
+      ImGui::SetScrollFromPosY(origin.y - ImGui::GetWindowPos().y, 0.5F);
+  }
+  ImGui::Dummy(ImVec2(0, 5));
+
+  if (click) {
+    ui::kit::hover_text(frame.ui, *click, tip);
+    if (click->hovered) frame.ui.context().set_cursor(ui::shell::CursorShape::PointingHand);
+    if (click->clicked && !selected) {
+      selection = std::pair{key.page, key.index};
+      cx.state.reply_text.clear();
+      cx.area.show_on_page = key;
+    }
+    if (click->double_clicked && cx.area.can_edit) {
+      cx.state.comment_edit = CommentEdit{key.page, key.index, c.contents.value_or("")};
+    }
+  }
+
+  // The card's menu, at its "More" button.
+  if (menu_clicked) ui::kit::toggle_popup("card-menu");
+  {
+    const std::optional<ImVec2> at =
+        anchor ? std::optional(ImVec2(static_cast<float>(anchor->x0), static_cast<float>(anchor->y1))) : std::nullopt;
+    const ui::kit::PopupScope menu(frame.ui, "card-menu", 160, at);
+    if (menu.open()) {
+      comment_card_menu(frame.ui, c, review.marked, cx.area.author_name, cx.state, pending, selection);
+    }
+  }
+  if (pending) cx.result = std::move(pending);
+}
+
+}  // namespace
+
+void draw_comments_panel(PanelFrame& frame) {
+  CommentsArea& area = *frame.comments;
+  CommentsPanelState& state = area.tabs[frame.tab.document_id];
+  const auto& comments = frame.session.inspection.annotations;
+  std::optional<Op> result;
+  search_field(frame, state);
+  if (area.can_edit) result = add_comment_field(frame, state, area.author_name);
+  if (comments.empty()) {
+    empty_state(frame, area.can_edit);
+  } else {
+    auto listed = listed_comments(comments, search_query(state.search_text), state.filters);
+    if (listed.empty()) {
+      wrapped_text(frame.ui, ui::tr("No comments match."), ui::kit::color(frame.palette.text_secondary));
+    }
+    sort_comments(listed, state.sort_key);
+    std::optional<CommentGroup> last;
+    CardContext cx{frame, area, state, result};
+    for (const render::CommentSummary* c : listed) {
+      const auto group = comment_group(*c, state.sort_key);
+      if (group && group != last) group_heading(frame, *c, *group, state.sort_key);
+      last = group;
+      draw_card(cx, *c);
+    }
+  }
+  if (result) frame.area.pending_edit = std::move(result);
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,61 @@
+#include "comments/comments_text.hpp"
+
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <string>
+
+#include "quirelet/ui/kit/access.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+
+namespace quirelet::gui {
+
+FontScope::FontScope(ui::kit::Ui& ui, std::string_view family, float size) {
+  if (ImFont* font = ui.context().font(family, size)) {
+    ImGui::PushFont(font);
+    pushed_ = true;
+  }
+}
+
+FontScope::~FontScope() {
+  if (pushed_) ImGui::PopFont();
+}
+
+void truncated_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour, float width) {
+  const ImVec2 size = ImGui::CalcTextSize(text.data(), text.data() + text.size());
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float shown = std::max(1.0F, std::min(width, size.x));
+  const ImVec2 end(at.x + shown, at.y + size.y);
+  ImGui::Dummy(ImVec2(shown, size.y));
+  {
+    const ui::kit::StyleColorGuard tint(ImGuiCol_Text, colour);
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), at, end, end.x, end.x, text.data(), text.data() + text.size(),
+                              &size);
+  }
+  ui::kit::AccessNode node;
+  node.id = ui.next_label_id();
+  node.role = ui::kit::Role::Label;
+  node.label = std::string(text);
+  node.bounds = {at.x, at.y, end.x, end.y};
+  ui.registry().add(std::move(node));
+}
+
+void wrapped_text(ui::kit::Ui& ui, std::string_view text, ImU32 colour, float right) {
+  const ui::kit::StyleColorGuard tint(ImGuiCol_Text, colour);
+  const std::uint64_t id = ui.next_label_id();
+  ImGui::PushTextWrapPos(right > 0 ? right - ImGui::GetWindowPos().x + ImGui::GetScrollX() : 0.0F);
+  if (text.empty()) text = " ";
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+  ImGui::PopTextWrapPos();
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  ui::kit::AccessNode node;
+  node.id = id;
+  node.role = ui::kit::Role::Label;
+  node.label = std::string(text);
+  node.bounds = {min.x, min.y, max.x, max.y};
+  ui.registry().add(std::move(node));
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,107 @@
+// The Remove hidden information, Sanitize document and Apply redactions dialogs; each confirms
+// by handing its own kind to the hub, which applies the edit and tells the result.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(colour));
+  ui::kit::label(ui, text);
+}
+
+void confirm_with(DialogOutcome& outcome, const ConfirmAnswer& answer) {
+  if (answer.confirmed) outcome.confirmed = outcome.shown;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+}  // namespace
+
+void App::draw_remove_hidden_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  tinted(ui_, tr("Select the items to remove from this document."), palette.text_secondary);
+  ImGui::Dummy(ImVec2(0, 8));
+  if (ImGui::BeginTable("hidden-info", 2)) {
+    ImGui::TableSetupColumn("category", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("count", ImGuiTableColumnFlags_WidthFixed, 90);
+    for (HiddenInfoChoice& row : dialogs_.hidden_info) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      ui::kit::WidgetOptions options;
+      options.enabled = row.count > 0;
+      (void)ui::kit::check_box(ui_, tr(redact::hidden_info_category_label(row.category)), row.selected, options);
+      ImGui::TableNextColumn();
+      const std::string count = row.count == 0 ? std::string(tr("None found")) : std::to_string(row.count);
+      ImGui::SetCursorPosX(ImGui::GetCursorPosX() + 90 - ImGui::CalcTextSize(count.c_str()).x);
+      tinted(ui_, count, palette.text_secondary);
+    }
+    ImGui::EndTable();
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  tinted(ui_, tr("Form fields are flattened: their values stay visible. Saving rewrites the whole file."),
+         palette.text_weak);
+  ImGui::Dummy(ImVec2(0, 12));
+  confirm_with(outcome, confirm_row(ui_, tr("Remove"), removal_allowed(dialogs_.hidden_info), width, palette));
+}
+
+void App::draw_sanitize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::label(ui_, tr("Sanitizing removes hidden information from the document: metadata, file attachments, "
+                         "comments, form fields (flattened), hidden text and layers, bookmarks, links, actions and "
+                         "scripts, and private application data."));
+  ImGui::Dummy(ImVec2(0, 4));
+  tinted(ui_, tr("Save the document afterwards; saving rewrites the whole file so nothing removed stays in it."),
+         palette.text_secondary);
+  ImGui::Dummy(ImVec2(0, 12));
+  confirm_with(outcome, confirm_row(ui_, tr("Sanitize"), true, width, palette));
+}
+
+void App::draw_redact_apply_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
+  ui::kit::label(ui_, redaction_question(marks));
+  ImGui::Dummy(ImVec2(0, 4));
+  tinted(ui_,
+         tr("Save the document afterwards: saving rewrites the whole file so no trace of the removed content stays "
+            "in it."),
+         palette.text_secondary);
+  ImGui::Dummy(ImVec2(0, 12));
+  confirm_with(outcome, confirm_row(ui_, tr("Apply"), true, width, palette));
+}
+
+void App::apply_confirmed_cleanup(ModalDialog confirmed) {
+  using Kind = ModalDialog::Kind;
+  switch (confirmed.kind) {
+    case Kind::RemoveHidden:
+      if (apply_edit({engine::EditOperation::RemoveHiddenInformation{removal_categories(dialogs_.hidden_info)}})) {
+        set_status(removal_notice(dialogs_.hidden_info));
+      }
+      return;
+    case Kind::Sanitize:
+      if (apply_edit({engine::EditOperation::SanitizeDocument{}})) {
+        set_status(std::string(tr("Document sanitized. Save to finish: saving rewrites the whole file.")));
+      }
+      return;
+    case Kind::RedactPages: mark_pages_for_redaction(); return;
+    case Kind::RedactSearch: redaction_.search.match_count = mark_search_for_redaction(); return;
+    case Kind::RedactApply: {
+      // Counted before the marks are applied and gone.
+      const DocumentTab* tab = active_tab();
+      const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+      const std::uint64_t marks = session != nullptr ? redaction_mark_count(session->inspection) : 0;
+      if (apply_edit({engine::EditOperation::ApplyRedactions{}})) set_status(redaction_notice(marks));
+      return;
+    }
+    default: return;
+  }
+}
+
+}  // namespace quirelet::gui

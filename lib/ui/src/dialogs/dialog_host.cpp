@@ -1,0 +1,199 @@
+// The dialog outcome hub: draws the open dialog in its modal frame each frame, then applies what
+// the dialog handed back in a fixed order and decides whether it stays open.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using Kind = ModalDialog::Kind;
+
+// The theme the toolkit was set up with: dark when its window background is dark.
+ui::Palette toolkit_palette() {
+  const ImVec4 bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  return ui::palette_for(0.299F * bg.x + 0.587F * bg.y + 0.114F * bg.z < 0.5F);
+}
+
+std::string dialog_title(ModalDialog dialog) {
+  switch (dialog.kind) {
+    case Kind::Protect: return "Protect Using Password";
+    case Kind::NumberPages: return "Number pages";
+    case Kind::Properties: return "Document Properties";
+    case Kind::PageBoxes: return "Set Page Boxes";
+    case Kind::RotatePages: return "Rotate Pages";
+    case Kind::Shortcuts: return "Keyboard shortcuts";
+    case Kind::RemoveHidden: return "Remove hidden information";
+    case Kind::Sanitize: return "Sanitize document";
+    case Kind::RedactApply: return "Apply redactions";
+    case Kind::RedactPages: return "Mark Page Range";
+    case Kind::RedactSearch: return "Find text and redact";
+    case Kind::RedactProps: return "Redaction Tool Properties";
+    case Kind::Extract: return "Extract pages";
+    case Kind::Split: return "Split document";
+    case Kind::ReplacePages: return "Replace Pages";
+    case Kind::DuplicateField: return "Duplicate Field";
+    case Kind::Revert: return "Revert";
+    case Kind::FieldProps: return "Field properties";
+    case Kind::LinkProps: return "Link properties";
+    case Kind::CommentProps: return "Comment properties";
+    case Kind::SummarizeComments: return "Summarize comments";
+    case Kind::JsConsole: return "JavaScript Console";
+    case Kind::DocumentJs: return "Document JavaScripts";
+    case Kind::CreateStamp: return "Create Custom Stamp";
+    case Kind::Optimize: return "PDF Optimizer";
+    case Kind::AuditSpace: return "Space Audit";
+    case Kind::PdfA: return "PDF/A";
+    case Kind::Export: return std::string(export_dialog_title(static_cast<ExportKind>(dialog.payload)));
+    case Kind::Print: return "Print";
+    case Kind::AccessibilityOptions: return "Accessibility Checker Options";
+    case Kind::AltText: return "Set Alternate Text";
+    case Kind::RecognizeText: return "Recognize Text";
+    case Kind::CompareFiles: return "Compare Files";
+    case Kind::Sign: return "Digitally sign";
+    case Kind::CertificateViewer: return "Certificate Viewer";
+    default: return dialog_name(dialog);
+  }
+}
+
+}  // namespace
+
+bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept {
+  return frame_closed || outcome.close || (outcome.command && outcome.command->starts_with("protect."));
+}
+
+void App::draw_dialogs() {
+  load_properties_drafts();
+  if (dialogs_.drawn != dialogs_.open) {
+    dialogs_.drawn = dialogs_.open;
+    dialogs_.drawn_frames = 0;
+    ++dialogs_.generation;
+  }
+  if (!dialogs_.open) return;
+  if (++dialogs_.drawn_frames <= 3) ui_.context().request_repaint();
+  DialogOutcome outcome(*dialogs_.open);
+  const ui::Palette palette = toolkit_palette();
+  bool open = true;
+  {
+    const std::string title = outcome.shown.kind == Kind::Marks ? marks_title(dialogs_.marks)
+                                                                : std::string(ui::tr(dialog_title(outcome.shown)));
+    const ui::kit::ModalScope modal(ui_, "dialog_host", title, open);
+    const float width = dialog_width(outcome.shown.kind);
+    // The content is exactly the kind's width: text wraps at it and rows end at its right edge.
+    ImGui::Dummy(ImVec2(width, 0));
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
+    {
+      const ui::kit::StyleColorGuard frame(ImGuiCol_FrameBg, ui::kit::to_color(palette.field));
+      const ui::kit::StyleColorGuard hovered(ImGuiCol_FrameBgHovered, ui::kit::to_color(palette.hover));
+      // The field outlines and the separators are the two strokes, 1 point wide.
+      const ui::kit::StyleColorGuard border(ImGuiCol_Border, ui::kit::to_color(palette.border));
+      const ui::kit::StyleColorGuard separator(ImGuiCol_Separator, ui::kit::to_color(palette.separator));
+      const ui::kit::StyleVarGuard outline(ImGuiStyleVar_FrameBorderSize, 1.0F);
+      draw_dialog_body(outcome, palette, width);
+    }
+    ImGui::PopTextWrapPos();
+  }
+  apply_dialog_outcome(outcome, !open);
+}
+
+void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  switch (outcome.shown.kind) {
+    case Kind::Protect: draw_protect_dialog(outcome, palette, width); return;
+    case Kind::NumberPages: draw_number_pages_dialog(outcome, palette, width); return;
+    case Kind::Properties: draw_properties_dialog(outcome, palette, width); return;
+    case Kind::PageBoxes: draw_page_boxes_dialog(outcome, palette, width); return;
+    case Kind::RotatePages: draw_rotate_dialog(outcome, palette, width); return;
+    case Kind::Shortcuts: draw_shortcuts_dialog(outcome, palette, width); return;
+    case Kind::RemoveHidden: draw_remove_hidden_dialog(outcome, palette, width); return;
+    case Kind::Sanitize: draw_sanitize_dialog(outcome, palette, width); return;
+    case Kind::RedactApply: draw_redact_apply_dialog(outcome, palette, width); return;
+    case Kind::RedactPages: draw_redact_pages_dialog(outcome, palette, width); return;
+    case Kind::RedactSearch: draw_redact_search_dialog(outcome, palette, width); return;
+    case Kind::RedactProps: draw_redact_props_dialog(outcome, palette, width); return;
+    case Kind::Extract: draw_extract_dialog(outcome, palette, width); return;
+    case Kind::Split: draw_split_dialog(outcome, palette, width); return;
+    case Kind::ReplacePages: draw_replace_pages_dialog(outcome, palette, width); return;
+    case Kind::DuplicateField: draw_duplicate_field_dialog(outcome, palette, width); return;
+    case Kind::Revert: draw_revert_dialog(outcome, palette, width); return;
+    case Kind::Signature: draw_signature_pad_dialog(outcome, palette, width); return;
+    case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
+    case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
+    case Kind::CommentProps: draw_comment_properties_dialog(outcome, palette, width); return;
+    case Kind::SummarizeComments: draw_summarize_dialog(outcome, palette, width); return;
+    case Kind::JsConsole: draw_js_console_dialog(outcome, palette, width); return;
+    case Kind::DocumentJs: draw_document_js_dialog(outcome, palette, width); return;
+    case Kind::CreateStamp: draw_create_stamp_dialog(outcome, palette, width); return;
+    case Kind::Optimize: draw_optimize_dialog(outcome, palette, width); return;
+    case Kind::AuditSpace: draw_audit_space_dialog(outcome, palette, width); return;
+    case Kind::PdfA: draw_pdfa_dialog(outcome, palette, width); return;
+    case Kind::Marks: draw_marks_dialog(outcome, palette, width); return;
+    case Kind::Export: draw_export_dialog(outcome, palette, width); return;
+    case Kind::Print: draw_print_dialog(outcome, palette, width); return;
+    case Kind::AccessibilityOptions: draw_accessibility_options_dialog(outcome, palette, width); return;
+    case Kind::AltText: draw_alt_text_dialog(outcome, palette, width); return;
+    case Kind::RecognizeText: draw_recognize_text_dialog(outcome, palette, width); return;
+    case Kind::CompareFiles: draw_compare_files_dialog(outcome, palette, width); return;
+    case Kind::Sign:
+      if (show_sign_dialog(palette, width)) outcome.close = true;
+      return;
+    case Kind::CertificateViewer: draw_certificate_viewer_dialog(outcome, palette, width); return;
+    default:
+      // Only the kinds above have openers; anything else closes rather than showing nothing.
+      outcome.close = true;
+      return;
+  }
+}
+
+void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
+  if (outcome.protect && apply_edit(dialogs_.protection.to_operation())) {
+    dialogs_.protection.reset();
+    set_status("Password protection will be applied when you save");
+  }
+  if (outcome.rotate) rotate_pages_from_dialog();
+  if (outcome.confirmed) apply_confirmed_cleanup(*outcome.confirmed);
+  if (outcome.page_boxes) apply_page_boxes();
+  if (outcome.field_properties) apply_field_properties();
+  if (outcome.link_properties) apply_link_properties();
+  if (outcome.number_pages && outcome.number_pages_edit) (void)apply_edit(*outcome.number_pages_edit);
+  if (outcome.properties) {
+    if (auto edits = build_properties_edits(); !edits.empty()) {
+      (void)apply_edit({engine::EditOperation::Batch{"Change document properties", std::move(edits)}});
+    }
+  }
+  if (outcome.extract) extract_pages();
+  if (outcome.split) split_document(*outcome.split);
+  if (outcome.replace_pages) replace_pages_from_dialog();
+  if (outcome.duplicate_field) duplicate_field_from_dialog();
+  if (outcome.revert) revert_to_saved();
+  if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
+  if (outcome.marks) apply_marks_dialog();
+  if (outcome.start_export && outcome.shown.kind == Kind::Export) {
+    start_folder_export(static_cast<ExportKind>(outcome.shown.payload));
+  }
+  // A print that could not be made keeps the dialog open with its settings.
+  if (outcome.print && !print_from_dialog()) outcome.close = false;
+  if (outcome.save_alt_text) save_alt_text();
+  if (outcome.recognize) start_text_recognition();
+  if (outcome.compare) run_comparison();
+  if (dialog_closes(outcome, frame_closed)) {
+    // Nothing typed into the signing dialog, its passwords least of all, outlives it.
+    if (outcome.shown.kind == Kind::Sign) signing_.dialog.reset();
+    dialogs_.open.reset();
+    dialogs_.info_draft.reset();
+    dialogs_.view_draft.reset();
+  } else {
+    dialogs_.open = outcome.next;
+  }
+  if (outcome.command) (void)dispatch_command(*outcome.command);
+  // After the close decision: a fix or a report may open a dialog of its own.
+  if (outcome.start_check) {
+    a11y_.skipped_rules.clear();
+    run_accessibility_check();
+  }
+}
+
+}  // namespace quirelet::gui

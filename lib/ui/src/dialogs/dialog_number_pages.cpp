@@ -1,0 +1,79 @@
+// The Number pages dialog: the page range, style, prefix and start number with a preview of the
+// labels; OK hands the page-label edit rebuilt this frame to the hub.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+void App::draw_number_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) {
+    outcome.close = true;
+    return;
+  }
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const std::uint64_t pages = session != nullptr ? std::max<std::size_t>(session->inspection.pages.size(), 1) : 1;
+  PageLabelForm& form = dialogs_.labels;
+  form.clamp(pages);
+  if (ImGui::BeginTable("number-pages", 2)) {
+    ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
+    ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+    const auto row = [this](std::string_view text) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      if (!text.empty()) ui::kit::label(ui_, ui::tr(text));
+      ImGui::TableNextColumn();
+    };
+    row("Pages");
+    (void)ui::kit::number_field(ui_, "From page", form.first_page, 1, pages);
+    ImGui::SameLine();
+    ImGui::TextUnformatted("to");
+    ImGui::SameLine();
+    (void)ui::kit::number_field(ui_, "To page", form.last_page, 1, pages);
+    ImGui::SameLine();
+    ui::kit::label(ui_, ui::fill_placeholders(ui::tr("of {name}"), {{"name", std::to_string(pages)}}));
+    row("Style");
+    std::vector<std::string> styles;
+    std::optional<std::size_t> current;
+    for (std::size_t i = 0; i < kLabelStyleChoices.size(); ++i) {
+      const LabelStyleChoice& choice = kLabelStyleChoices[i];
+      styles.emplace_back(choice.translated ? ui::tr(choice.text) : std::string_view(choice.text));
+      if (choice.style == form.style) current = i;
+    }
+    std::size_t picked = 0;
+    if (ui::kit::choice_box(ui_, ui::tr("Style"), current ? styles[*current] : std::string(), styles, current, picked,
+                            200)
+            .changed) {
+      form.style = kLabelStyleChoices[picked].style;
+    }
+    row("Prefix");
+    ui::kit::TextFieldOptions entry;
+    entry.width = 200;
+    (void)ui::kit::text_field(ui_, "Prefix", form.prefix, entry);
+    row("Start");
+    std::uint64_t start = form.start;
+    (void)ui::kit::number_field(ui_, "Start", start, 1, kLargestLabelStart);
+    form.start = static_cast<std::uint32_t>(start);
+    ImGui::EndTable();
+  }
+  form.keep_order();
+  ImGui::Dummy(ImVec2(0, 8));
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
+    ui::kit::label(ui_, ui::fill_placeholders(ui::tr("Labels: {preview}. Later pages keep their labels."),
+                                              {{"preview", form.preview()}}));
+  }
+  outcome.number_pages_edit = engine::EditOperation{form.to_operation()};
+  ImGui::Dummy(ImVec2(0, 12));
+  const ConfirmAnswer answer = confirm_row(ui_, ui::tr("OK"), true, width, palette);
+  if (answer.confirmed) outcome.number_pages = true;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+}  // namespace quirelet::gui

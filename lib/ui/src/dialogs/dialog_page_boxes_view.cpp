@@ -1,0 +1,153 @@
+// The Set Page Boxes dialog: the box, units, margins and pages of the form, a drawing of the
+// current page with the chosen box, and OK, which has the hub apply the page-box edit.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+constexpr std::array<const char*, 3> kUnits = {"pt", "in", "mm"};
+
+void row_label(ui::kit::Ui& ui, std::string_view text) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ui::kit::label(ui, tr(text));
+  ImGui::TableNextColumn();
+}
+
+void draw_preview(ui::kit::Ui& ui, const organize::PageBoxRects& page, const PageBoxForm& form, std::uint64_t number,
+                  const ui::Palette& palette) {
+  const BoxPreview preview = box_preview(page, form.margins);
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(200, 200));
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const auto left = static_cast<float>(origin.x + (200 - preview.page_width) / 2);
+  const auto top = static_cast<float>(origin.y + (200 - preview.page_height) / 2);
+  const ImVec2 min(left, top);
+  const ImVec2 max(left + static_cast<float>(preview.page_width), top + static_cast<float>(preview.page_height));
+  list->AddRectFilled(min, max, IM_COL32_WHITE);
+  list->AddRect(min, max, ui::kit::to_color(palette.border), 0, 0, 1);
+  if (preview.box) {
+    const auto& inset = *preview.box;
+    list->AddRect(ImVec2(min.x + float(inset[0]), min.y + float(inset[1])),
+                  ImVec2(max.x - float(inset[2]), max.y - float(inset[3])), ui::kit::to_color(palette.accent), 0, 0,
+                  1.5F);
+  }
+  const std::string caption = "Page " + std::to_string(number);
+  const float caption_width = ImGui::CalcTextSize(caption.c_str()).x;
+  ImGui::SetCursorScreenPos(ImVec2((min.x + max.x - caption_width) / 2, max.y + 6));
+  ui::kit::label(ui, caption);
+}
+
+}  // namespace
+
+void App::draw_page_boxes_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr) {
+    outcome.close = true;
+    return;
+  }
+  if (dialogs_.box_records_of != std::pair(session->id, session->revision)) {
+    dialogs_.box_records.clear();
+    if (session->document) {
+      if (auto read = organize::read_page_boxes(*session->document)) dialogs_.box_records = std::move(*read);
+    }
+    dialogs_.box_records_of = std::pair(session->id, session->revision);
+  }
+  PageBoxForm& form = dialogs_.boxes;
+  const std::uint64_t page = tab->current_page;
+  form.load(page, dialogs_.box_records);
+  const std::uint64_t count = session->inspection.pages.size();
+  if (ImGui::BeginChild("page-boxes-body", ImVec2(width, 520))) {
+    if (ImGui::BeginTable("page-boxes-form", 2)) {
+      ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
+      ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+      row_label(ui_, "Box");
+      std::vector<std::string> boxes;
+      std::optional<std::size_t> current;
+      for (std::size_t i = 0; i < kBoxChoices.size(); ++i) {
+        boxes.emplace_back(kBoxChoices[i].first);
+        if (kBoxChoices[i].second == form.kind) current = i;
+      }
+      std::size_t picked = 0;
+      if (ui::kit::choice_box(ui_, tr("Box"), current ? boxes[*current] : std::string(), boxes, current, picked, 160)
+              .changed) {
+        form.kind = kBoxChoices[picked].second;
+      }
+      row_label(ui_, "Units");
+      const std::vector<std::string> units(kUnits.begin(), kUnits.end());
+      picked = form.units;
+      if (ui::kit::choice_box(ui_, tr("Units"), units[std::min<std::size_t>(form.units, 2)], units, form.units, picked,
+                              80)
+              .changed) {
+        form.units = static_cast<std::uint8_t>(picked);
+      }
+      const double unit = points_per_unit(form.units);
+      // Shown top, bottom, left, right; kept left, bottom, right, top.
+      constexpr std::array<std::pair<const char*, std::size_t>, 4> kMargins = {
+          {{"Top", 3}, {"Bottom", 1}, {"Left", 0}, {"Right", 2}}};
+      for (const auto& [name, index] : kMargins) {
+        row_label(ui_, name);
+        double shown = form.margins[index] / unit;
+        if (ui::kit::decimal_field(ui_, tr(name), shown, 0, 14400 / unit, "%.2f").changed) {
+          form.margins[index] = shown * unit;
+        }
+      }
+      row_label(ui_, "");
+      if (ui::kit::button(ui_, tr("Set to zero")).clicked) form.margins = {};
+      row_label(ui_, "Pages");
+      if (ui::kit::radio_option(ui_, tr("All"), form.pages == PageChoice::All, palette).clicked) {
+        form.pages = PageChoice::All;
+      }
+      const std::string current_label =
+          ui::fill_placeholders(tr("Current page ({n})"), {{"n", std::to_string(page + 1)}});
+      if (ui::kit::radio_option(ui_, current_label, form.pages == PageChoice::CurrentPage, palette).clicked) {
+        form.pages = PageChoice::CurrentPage;
+      }
+      if (ui::kit::radio_option(ui_, tr("From"), form.pages == PageChoice::Range, palette).clicked) {
+        form.pages = PageChoice::Range;
+      }
+      ui::kit::WidgetOptions range;
+      range.enabled = form.pages == PageChoice::Range;
+      const std::uint64_t top = std::max<std::uint64_t>(count, 1);
+      (void)ui::kit::number_field(ui_, "From page", form.first_page, 1, top, range);
+      ImGui::SameLine();
+      ImGui::TextUnformatted("to");
+      ImGui::SameLine();
+      (void)ui::kit::number_field(ui_, "To page", form.last_page, 1, top, range);
+      form.last_page = std::max(form.last_page, form.first_page);
+      ImGui::EndTable();
+    }
+    ImGui::Dummy(ImVec2(0, 16));
+    if (page < dialogs_.box_records.size()) {
+      draw_preview(ui_, dialogs_.box_records[page], form, page + 1, palette);
+    }
+  }
+  ImGui::EndChild();
+  ImGui::Dummy(ImVec2(0, 12));
+  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+  if (answer.confirmed) outcome.page_boxes = true;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+void App::apply_page_boxes() {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return;
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
+  (void)apply_edit({dialogs_.boxes.to_operation(count, tab->current_page)});
+  dialogs_.boxes.loaded_kind.reset();
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,295 @@
+// The Document Properties dialog: its tab bar and the Description, Initial View, Security,
+// Fonts and Advanced tabs, drawn as one grid of labels and values; OK hands the differences of
+// the edit copies to the hub.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+using Magnification = organize::InitialMagnification;
+
+constexpr std::array<const char*, 5> kTabLabels = {"Description", "Initial View", "Security", "Fonts", "Advanced"};
+
+struct Grid {
+  ui::kit::Ui& ui;
+  const ui::Palette& palette;
+
+  void label_cell(std::string_view key) const {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    if (!key.empty()) {
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+      ui::kit::label(ui, tr(key));
+    }
+    ImGui::TableNextColumn();
+  }
+  // A label and a value; an empty value is a dash in the weaker colour.
+  void row(std::string_view key, std::string_view value, bool translate_value = false) const {
+    label_cell(key);
+    if (value.empty()) {
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_weak));
+      ui::kit::label(ui, "\u2014");
+    } else {
+      ui::kit::label(ui, translate_value ? tr(value) : value);
+    }
+  }
+  void heading(std::string_view text) const {
+    ImGui::TableNextRow();
+    ImGui::TableNextColumn();
+    ui::kit::label(ui, tr(text));
+  }
+};
+
+std::vector<std::string> translated(std::span<const char* const> texts) {
+  std::vector<std::string> out;
+  for (const char* text : texts) out.emplace_back(tr(text));
+  return out;
+}
+
+std::string optional_or_empty(const std::optional<std::string>& text) {
+  return text.value_or("");
+}
+
+void draw_initial_view_controls(ui::kit::Ui& ui, const Grid& grid, engine::InitialViewSettings& view,
+                                std::uint64_t pages, const ui::Palette& palette) {
+  grid.heading("Layout and Magnification");
+  grid.label_cell("Navigation tab");
+  const auto navigation = static_cast<std::size_t>(view.page_mode);
+  std::size_t picked = navigation;
+  if (ui::kit::choice_box(ui, tr("Navigation tab"), tr(kNavigationShort[navigation]), translated(kNavigationLabels),
+                          navigation, picked, 260)
+          .changed) {
+    view.page_mode = static_cast<organize::InitialPageMode>(picked);
+  }
+  grid.label_cell("Page layout");
+  const auto layout = static_cast<std::size_t>(view.page_layout);
+  picked = layout;
+  const auto layouts = translated(kLayoutLabels);
+  if (ui::kit::choice_box(ui, tr("Page layout"), layouts[layout], layouts, layout, picked, 260).changed) {
+    view.page_layout = static_cast<organize::InitialPageLayout>(picked);
+  }
+  grid.label_cell("Magnification");
+  std::vector<std::string> zooms = translated(kMagnificationLabels);
+  std::optional<std::size_t> marked;
+  std::string closed;
+  if (view.magnification.kind == Magnification::Kind::Percent) {
+    closed = percent_text(view.magnification.percent);
+    for (std::size_t i = 0; i < kMagnificationPercents.size(); ++i) {
+      if (view.magnification.percent == kMagnificationPercents[i]) marked = zooms.size() + i;
+    }
+  } else {
+    marked = static_cast<std::size_t>(view.magnification.kind);
+    closed = zooms[*marked];
+  }
+  for (const int percent : kMagnificationPercents) zooms.push_back(percent_text(percent));
+  picked = 0;
+  if (ui::kit::choice_box(ui, tr("Magnification"), closed, zooms, marked, picked, 260).changed) {
+    if (picked < kMagnificationLabels.size()) {
+      view.magnification = {static_cast<Magnification::Kind>(picked), 0};
+    } else {
+      view.magnification = {Magnification::Kind::Percent,
+                            double(kMagnificationPercents[picked - kMagnificationLabels.size()])};
+    }
+  }
+  grid.label_cell("Open to page");
+  std::uint64_t shown = std::min<std::uint64_t>(view.open_page + 1, std::max<std::uint64_t>(pages, 1));
+  if (ui::kit::number_field(ui, tr("Open to page"), shown, 1, std::max<std::uint64_t>(pages, 1)).changed) {
+    view.open_page = shown - 1;
+  }
+  ImGui::SameLine();
+  ui::kit::label(ui, ui::fill_placeholders(tr("of {pages}"), {{"pages", std::to_string(pages)}}));
+  grid.heading("Window Options");
+  grid.label_cell("");
+  (void)ui::kit::check_box(ui, tr("Resize window to initial page"), view.fit_window);
+  (void)ui::kit::check_box(ui, tr("Center window on screen"), view.center_window);
+  (void)ui::kit::check_box(ui, tr("Open in Full Screen mode"), view.full_screen);
+  ui::kit::label(ui, tr("Show:"));
+  if (ui::kit::radio_option(ui, tr("File Name"), !view.display_doc_title, palette).clicked) {
+    view.display_doc_title = false;
+  }
+  if (ui::kit::radio_option(ui, tr("Document Title"), view.display_doc_title, palette).clicked) {
+    view.display_doc_title = true;
+  }
+  grid.heading("User Interface Options");
+  grid.label_cell("");
+  (void)ui::kit::check_box(ui, tr("Hide menu bar"), view.hide_menubar);
+  (void)ui::kit::check_box(ui, tr("Hide toolbars"), view.hide_toolbar);
+  (void)ui::kit::check_box(ui, tr("Hide window controls"), view.hide_window_ui);
+}
+
+}  // namespace
+
+void App::load_properties_drafts() {
+  if (!dialogs_.open || dialogs_.open->kind != ModalDialog::Kind::Properties) {
+    dialogs_.info_draft.reset();
+    dialogs_.view_draft.reset();
+    return;
+  }
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr || (dialogs_.info_draft && dialogs_.info_draft->document == tab->document_id)) return;
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  if (session == nullptr) return;
+  dialogs_.info_draft = InfoDraft{tab->document_id, current_info_texts(*session)};
+  dialogs_.view_draft = InitialViewDraft{tab->document_id, current_initial_view(*session)};
+}
+
+std::vector<engine::EditOperation> App::build_properties_edits() const {
+  if (!dialogs_.info_draft) return {};
+  const engine::DocumentSession* session = engine_.find(dialogs_.info_draft->document);
+  if (session == nullptr) return {};
+  return properties_edits(current_info_texts(*session), current_initial_view(*session), *dialogs_.info_draft,
+                          dialogs_.view_draft ? &*dialogs_.view_draft : nullptr);
+}
+
+void App::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const auto tab_index = std::min<std::size_t>(outcome.shown.payload, kTabLabels.size() - 1);
+  for (std::size_t i = 0; i < kTabLabels.size(); ++i) {
+    if (i > 0) ImGui::SameLine(0, 14);
+    if (ui::kit::selectable_label(ui_, i == tab_index, tr(kTabLabels[i])).clicked) {
+      outcome.next.payload = static_cast<std::uint8_t>(i);
+    }
+  }
+  ImGui::Separator();
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr) return;
+  const render::DocumentInspection& inspection = session->inspection;
+  const bool may_edit = may_edit_properties(*session);
+  const Grid grid{ui_, palette};
+  {
+    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(9, 4));
+    const ImGuiTableFlags flags = ImGuiTableFlags_ScrollY | ImGuiTableFlags_SizingFixedFit;
+    if (ImGui::BeginTable("properties-grid", 2, flags, ImVec2(width, 460))) {
+      ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 140);
+      ImGui::TableSetupColumn("values", ImGuiTableColumnFlags_WidthStretch);
+      switch (static_cast<PropertiesTab>(tab_index)) {
+        case PropertiesTab::Description: {
+          const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(session->display_name.data()),
+                                       session->display_name.size());
+          grid.row("File", base::utf8_lossy(bytes));
+          const std::array<const std::optional<std::string>*, 4> stored = {&inspection.title, &inspection.author,
+                                                                           &inspection.subject, &inspection.keywords};
+          for (std::size_t i = 0; i < kInfoKeys.size(); ++i) {
+            if (may_edit && dialogs_.info_draft) {
+              grid.label_cell(kInfoKeys[i]);
+              ui::kit::TextFieldOptions entry;
+              entry.width = 420;
+              (void)ui::kit::text_field(ui_, tr(kInfoKeys[i]), dialogs_.info_draft->texts[i], entry);
+            } else {
+              grid.row(kInfoKeys[i], optional_or_empty(*stored[i]));
+            }
+          }
+          grid.row("Application", optional_or_empty(inspection.creator));
+          grid.row("PDF producer", optional_or_empty(inspection.producer));
+          break;
+        }
+        case PropertiesTab::InitialView:
+          if (dialogs_.view_draft) {
+            const ui::kit::DisabledGuard disabled(!may_edit);
+            draw_initial_view_controls(ui_, grid, dialogs_.view_draft->settings, inspection.pages.size(), palette);
+          }
+          break;
+        case PropertiesTab::Security: {
+          for (const auto& [key, value] : security_rows(engine::describe_encryption(*session))) {
+            grid.row(key, value, key != "Encryption");
+          }
+          if (may_change_security(*session)) {
+            grid.label_cell("");
+            const bool protected_now = engine::describe_encryption(*session).has_value();
+            if (!protected_now) {
+              if (ui::kit::button(ui_, tr("Protect using password\u2026")).clicked)
+                outcome.command = "protect.password";
+            } else {
+              if (ui::kit::button(ui_, tr("Change settings\u2026")).clicked) outcome.command = "protect.password";
+              ImGui::SameLine();
+              if (ui::kit::button(ui_, tr("Remove security")).clicked) outcome.command = "protect.remove";
+            }
+          }
+          break;
+        }
+        case PropertiesTab::Fonts:
+          if (inspection.fonts.empty()) grid.row("Fonts", "No fonts are referenced by the pages.", true);
+          for (const render::FontSummary& font : inspection.fonts) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            {
+              const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+              ui::kit::label(ui_, font.name);
+            }
+            ImGui::TableNextColumn();
+            ui::kit::label(ui_, font_description(font));
+          }
+          break;
+        case PropertiesTab::Advanced: {
+          grid.row("PDF version", inspection.pdf_version);
+          grid.row("Location", session->path ? session->path->string() : std::string());
+          grid.row("File size", file_size_text(inspection.file_size));
+          grid.row("Page size", inspection.pages.empty()
+                                    ? std::string()
+                                    : page_size_text(inspection.pages[0].width, inspection.pages[0].height));
+          grid.row("Number of pages", std::to_string(inspection.pages.size()));
+          grid.row("Tagged PDF", inspection.tagged ? "Yes" : "No", true);
+          grid.row("Form fields", std::to_string(inspection.fields.size()));
+          grid.row("Comments", std::to_string(inspection.annotations.size()));
+          grid.row("Layers", std::to_string(inspection.layers.size()));
+          grid.row("Attachments", std::to_string(inspection.attachments.size()));
+          grid.row("JavaScript", inspection.has_javascript ? "Yes" : "No", true);
+          if (dialogs_.view_draft) {
+            const ui::kit::DisabledGuard disabled(!may_edit);
+            engine::InitialViewSettings& view = dialogs_.view_draft->settings;
+            grid.label_cell("Binding");
+            if (ui::kit::radio_option(ui_, tr("Left Edge"), !view.right_to_left, palette).clicked) {
+              view.right_to_left = false;
+            }
+            ImGui::SameLine();
+            if (ui::kit::radio_option(ui_, tr("Right Edge"), view.right_to_left, palette).clicked) {
+              view.right_to_left = true;
+            }
+            grid.label_cell("Language");
+            std::string language = view.lang.value_or("");
+            ui::kit::TextFieldOptions entry;
+            entry.width = 160;
+            entry.hint = tr("e.g. en-US");
+            if (ui::kit::text_field(ui_, tr("Language"), language, entry).changed) {
+              const std::string_view trimmed = base::trim_unicode_white_space(language);
+              view.lang = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
+            }
+          }
+          const std::vector<std::string> none;
+          const std::vector<std::string>& repairs = session->document ? session->document->repair_notes() : none;
+          grid.row("Repairs", repairs.empty() ? std::string("None") : std::to_string(repairs.size()), repairs.empty());
+          if (!repairs.empty()) {
+            grid.label_cell("");
+            if (ui::kit::collapsible_heading(ui_, tr("Repair log"))) {
+              for (const std::string& note : repairs) ui::kit::label(ui_, note);
+            }
+          }
+          break;
+        }
+      }
+      ImGui::EndTable();
+    }
+  }
+  ImGui::Dummy(ImVec2(0, 12));
+  if (build_properties_edits().empty()) {
+    const RowButton close[] = {{tr("Close"), true, true}};
+    if (dialog_button_row(ui_, close, width, palette) == 0) outcome.close = true;
+  } else {
+    const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+    if (answer.confirmed) outcome.properties = true;
+    if (answer.confirmed || answer.cancelled) outcome.close = true;
+  }
+}
+
+}  // namespace quirelet::gui

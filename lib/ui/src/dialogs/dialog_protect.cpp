@@ -1,0 +1,151 @@
+// The Protect Using Password dialog: the mode, the two password fields with the strength rating,
+// the advanced options and the Apply row; the edit is built by the hub from the form.
+#include <imgui.h>
+
+#include <array>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+// Compatibility levels as the list shows them, top to bottom.
+constexpr std::array<std::uint8_t, 4> kLevelOrder = {3, 2, 1, 0};
+constexpr std::array<const char*, 4> kLevelLabels = {
+    "Acrobat 3.0 and later (40-bit RC4)", "Acrobat 5.0 and later (128-bit RC4)", "Acrobat 7.0 and later (128-bit AES)",
+    "Acrobat X and later (256-bit AES)"};
+constexpr std::array<const char*, 3> kPrinting = {"None", "Low Resolution (150 dpi)", "High Resolution"};
+constexpr std::array<const char*, 5> kChanges = {
+    "None", "Inserting, deleting, and rotating pages", "Filling in form fields and signing existing signature fields",
+    "Commenting, filling in form fields, and signing existing signature fields", "Any except extracting pages"};
+
+template <std::size_t N>
+std::vector<std::string> translated(const std::array<const char*, N>& texts) {
+  std::vector<std::string> out;
+  for (const char* text : texts) out.emplace_back(tr(text));
+  return out;
+}
+
+void coloured_label(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(colour));
+  ui::kit::label(ui, text);
+}
+
+// A choice among labels shown in `order` (codes), writing the chosen code.
+void code_combo(ui::kit::Ui& ui, std::string_view name, std::uint8_t& code, std::span<const std::uint8_t> order,
+                std::span<const std::string> labels_by_code) {
+  std::vector<std::string> items;
+  std::optional<std::size_t> current;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    items.push_back(labels_by_code[order[i]]);
+    if (order[i] == code) current = i;
+  }
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, name, labels_by_code[code], items, current, picked, 300).changed) code = order[picked];
+}
+
+ui::kit::TextFieldOptions masked_entry() {
+  ui::kit::TextFieldOptions options;
+  options.password = true;
+  options.width = 290;
+  return options;
+}
+
+ui::kit::WidgetOptions enabled_if(bool enabled) {
+  ui::kit::WidgetOptions options;
+  options.enabled = enabled;
+  return options;
+}
+
+void grid_row(ui::kit::Ui& ui, std::string_view text) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  if (!text.empty()) ui::kit::label(ui, tr(text));
+  ImGui::TableNextColumn();
+}
+
+}  // namespace
+
+void App::draw_protect_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  PasswordProtectionForm& form = dialogs_.protection;
+  ui::kit::label(ui_, tr("Requires user to enter a password for:"));
+  if (ui::kit::radio_option(ui_, tr("Viewing"), form.require_for_viewing, palette).clicked) {
+    form.require_for_viewing = true;
+  }
+  if (ui::kit::radio_option(ui_, tr("Editing"), !form.require_for_viewing, palette).clicked) {
+    form.require_for_viewing = false;
+  }
+  ImGui::Spacing();
+  ui::kit::label(ui_, tr("Type Password"));
+  (void)ui::kit::text_field(ui_, "protect-pw", form.password, masked_entry());
+  if (!form.password.empty()) {
+    const StrengthLook look = strength_look(password_strength(form.password));
+    coloured_label(ui_, ui::fill_placeholders(tr("Strength: {s}"), {{"s", tr(look.word)}}),
+                   {look.r, look.g, look.b, 255});
+  }
+  ui::kit::label(ui_, tr("Re-type Password"));
+  (void)ui::kit::text_field(ui_, "protect-pw2", form.password_again, masked_entry());
+  ImGui::Spacing();
+  const std::string advanced = std::string(tr("Advanced Options")) + (form.advanced_open ? " \u2303" : " \u2304");
+  if (ui::kit::button(ui_, advanced).clicked) {
+    form.advanced_open = !form.advanced_open;
+  }
+  if (form.advanced_open) {
+    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 4));
+    if (ImGui::BeginTable("protect-advanced", 2)) {
+      ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
+      ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+      grid_row(ui_, "Compatibility");
+      const auto levels = translated(kLevelLabels);
+      code_combo(ui_, tr("Compatibility"), form.compatibility, kLevelOrder, levels);
+      grid_row(ui_, "Encrypt");
+      if (ui::kit::radio_option(ui_, tr("All document contents"), form.encrypt_metadata, palette).clicked) {
+        form.encrypt_metadata = true;
+      }
+      if (ui::kit::radio_option(ui_, tr("All document contents except metadata"), !form.encrypt_metadata, palette,
+                                enabled_if(form.compatibility >= 2))
+              .clicked) {
+        form.encrypt_metadata = false;
+      }
+      if (!form.require_for_viewing) {
+        constexpr std::array<std::uint8_t, 3> printing_order = {0, 1, 2};
+        constexpr std::array<std::uint8_t, 5> changes_order = {0, 1, 2, 3, 4};
+        grid_row(ui_, "Printing allowed");
+        code_combo(ui_, tr("Printing allowed"), form.printing, printing_order, translated(kPrinting));
+        grid_row(ui_, "Changes allowed");
+        code_combo(ui_, tr("Changes allowed"), form.changes, changes_order, translated(kChanges));
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TableNextColumn();
+        (void)ui::kit::check_box(ui_, tr("Enable copying of text, images, and other content"), form.allow_copying);
+        (void)ui::kit::check_box(ui_, tr("Enable text access for screen reader devices for the visually impaired"),
+                                 form.allow_screen_readers);
+      }
+      ImGui::EndTable();
+    }
+    keep_metadata_rule(form);
+  }
+  const std::optional<std::string> problem = password_problem(form);
+  if (problem && (!form.password.empty() || !form.password_again.empty())) {
+    coloured_label(ui_, tr(*problem), palette.text_secondary);
+  }
+  coloured_label(
+      ui_,
+      tr(form.require_for_viewing ? "Anyone opening the document will need this password. It's applied when you save."
+                                  : "The document opens without a password; this password is needed to change the "
+                                    "restrictions. It's applied when you save."),
+      palette.text_weak);
+  ImGui::Spacing();
+  const ConfirmAnswer answer = confirm_row(ui_, tr("Apply"), !problem, width, palette);
+  if (answer.confirmed) outcome.protect = true;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+}  // namespace quirelet::gui

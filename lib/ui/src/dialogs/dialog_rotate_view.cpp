@@ -1,0 +1,105 @@
+// The Rotate Pages dialog: direction, pages, parity and orientation; OK has the hub turn the
+// pages the choices pick.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+void row_label(ui::kit::Ui& ui, std::string_view text) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  if (!text.empty()) ui::kit::label(ui, tr(text));
+  ImGui::TableNextColumn();
+}
+
+void byte_choice(ui::kit::Ui& ui, std::string_view name, std::uint8_t& value, std::span<const char* const> labels) {
+  std::vector<std::string> items;
+  for (const char* text : labels) items.emplace_back(tr(text));
+  std::size_t picked = value;
+  if (ui::kit::choice_box(ui, tr(name), items[std::min<std::size_t>(value, items.size() - 1)], items, value, picked,
+                          260)
+          .changed) {
+    value = static_cast<std::uint8_t>(picked);
+  }
+}
+
+}  // namespace
+
+void App::draw_rotate_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr) {
+    outcome.close = true;
+    return;
+  }
+  RotateForm& form = dialogs_.rotation;
+  const std::uint64_t count = std::max<std::size_t>(session->inspection.pages.size(), 1);
+  if (ImGui::BeginTable("rotate-grid", 2)) {
+    ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, 110);
+    ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+    row_label(ui_, "Direction:");
+    std::vector<std::string> directions;
+    std::optional<std::size_t> current;
+    for (std::size_t i = 0; i < kDirections.size(); ++i) {
+      directions.emplace_back(tr(kDirections[i].first));
+      if (kDirections[i].second == form.degrees) current = i;
+    }
+    std::size_t picked = 0;
+    if (ui::kit::choice_box(ui_, tr("Direction:"), current ? directions[*current] : std::string(), directions, current,
+                            picked, 260)
+            .changed) {
+      form.degrees = kDirections[picked].second;
+    }
+    row_label(ui_, "Pages:");
+    if (ui::kit::radio_option(ui_, tr("All"), form.choice == RotateChoice::All, palette).clicked) {
+      form.choice = RotateChoice::All;
+    }
+    if (ui::kit::radio_option(ui_, tr("Selection"), form.choice == RotateChoice::Selection, palette).clicked) {
+      form.choice = RotateChoice::Selection;
+    }
+    if (ui::kit::radio_option(ui_, tr("From"), form.choice == RotateChoice::Range, palette).clicked) {
+      form.choice = RotateChoice::Range;
+    }
+    ui::kit::WidgetOptions range;
+    range.enabled = form.choice == RotateChoice::Range;
+    (void)ui::kit::number_field(ui_, "From page", form.from_page, 1, count, range);
+    ImGui::SameLine();
+    ImGui::TextUnformatted("to");
+    ImGui::SameLine();
+    (void)ui::kit::number_field(ui_, "To page", form.to_page, 1, count, range);
+    row_label(ui_, "Rotate:");
+    byte_choice(ui_, "Rotate:", form.parity, kParities);
+    row_label(ui_, "");
+    byte_choice(ui_, "Orientation", form.orientation, kOrientations);
+    ImGui::EndTable();
+  }
+  form.to_page = std::max(form.to_page, form.from_page);
+  ImGui::Dummy(ImVec2(0, 12));
+  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+  if (answer.confirmed) outcome.rotate = true;
+  if (answer.confirmed || answer.cancelled) outcome.close = true;
+}
+
+void App::rotate_pages_from_dialog() {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr) return;
+  std::vector<std::uint64_t> pages = dialogs_.rotation.pages(session->inspection.pages, target_pages());
+  if (pages.empty()) {
+    set_status("No pages match those choices");
+    return;
+  }
+  (void)apply_edit({engine::EditOperation::RotatePages{std::move(pages), dialogs_.rotation.degrees}});
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,98 @@
+#pragma once
+// What the dialog host keeps for the whole run: the open dialog and the forms of the dialogs
+// whose choices must outlive a frame, and the record one frame's dialog hands to the hub.
+#include <optional>
+#include <string>
+
+#include "dialogs/dialog_cleanup_logic.hpp"
+#include "dialogs/dialog_kinds.hpp"
+#include "dialogs/dialog_page_boxes.hpp"
+#include "dialogs/dialog_page_files.hpp"
+#include "dialogs/dialog_page_labels.hpp"
+#include "dialogs/dialog_password.hpp"
+#include "dialogs/dialog_properties_logic.hpp"
+#include "dialogs/dialog_rotate.hpp"
+#include "forms/field_copies.hpp"
+#include "page_dialogs/page_marks_rules.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+
+namespace quirelet::gui {
+
+struct DialogState {
+  // Empty when no dialog is open; written by openers and by the hub's close decision only.
+  std::optional<ModalDialog> open;
+  // The dialog drawn last and how many frames it has been drawn: a window that just appeared
+  // takes a few frames to fit its contents, and an idle window would not draw them.
+  std::optional<ModalDialog> drawn;
+  int drawn_frames = 0;
+  // Counts the changes of the open dialog, so that a file picked for one dialog is not taken
+  // by another that opened while the picker was up.
+  std::uint64_t generation = 0;
+  PasswordProtectionForm protection;
+  PageLabelForm labels;
+  PageBoxForm boxes;
+  RotateForm rotation;
+  // The rows of the Remove hidden information dialog, counted when it opened.
+  std::vector<HiddenInfoChoice> hidden_info;
+  // The page boxes of the document the page-boxes dialog shows, read once per document revision.
+  std::vector<organize::PageBoxRects> box_records;
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> box_records_of;  // document id, revision
+  // The Document Properties edit copies; present only while that dialog is open.
+  std::optional<InfoDraft> info_draft;
+  std::optional<InitialViewDraft> view_draft;
+  // Extract, split and replace pages.
+  PageFileForms page_files;
+  DuplicateFieldForm duplicate_field;
+  // The header and footer, watermark and background dialogs.
+  MarksDialogState marks;
+};
+
+// One frame's results of the open dialog; nothing in it survives the frame.
+struct DialogOutcome {
+  explicit DialogOutcome(ModalDialog shown_dialog) : shown(shown_dialog), next(shown_dialog) {}
+  ModalDialog shown;
+  ModalDialog next;
+  bool close = false;
+  std::optional<std::string> command;
+  bool protect = false;
+  // The page-label edit confirming would apply, rebuilt every frame.
+  std::optional<engine::EditOperation> number_pages_edit;
+  bool number_pages = false;
+  bool properties = false;
+  bool page_boxes = false;
+  bool rotate = false;
+  bool extract = false;
+  std::optional<SplitRequest> split;
+  bool replace_pages = false;
+  // The Duplicate Field dialog's OK: the field is copied onto the chosen pages.
+  bool duplicate_field = false;
+  bool revert = false;
+  // The field properties were confirmed: their differences are applied.
+  bool field_properties = false;
+  // The link dialog was confirmed: its edit is applied.
+  bool link_properties = false;
+  // The optimizer's OK: the optimisation starts with its options.
+  bool optimize = false;
+  // The page-mark dialog's OK: its stamp is applied.
+  bool marks = false;
+  // The export dialog's "Export": a folder is asked for and the export job starts.
+  bool start_export = false;
+  // The Print dialog's primary button: the print-ready PDF is built and saved.
+  bool print = false;
+  // "Start Checking": the checker runs with the options, skipped rules forgotten.
+  bool start_check = false;
+  // "Save & Close" of the alternate-text dialog: the drafts become one edit.
+  bool save_alt_text = false;
+  // "Recognize text": the page run starts with the dialog's choices.
+  bool recognize = false;
+  // "Compare": the chosen older document is compared with the active one.
+  bool compare = false;
+  // Set by the redaction and clean-up dialogs to their own value when confirmed.
+  std::optional<ModalDialog> confirmed;
+};
+
+// Whether the dialog ends with this frame: asked by its body, by the frame (backdrop or Escape),
+// or by a security command that opens a dialog of its own.
+[[nodiscard]] bool dialog_closes(const DialogOutcome& outcome, bool frame_closed) noexcept;
+
+}  // namespace quirelet::gui

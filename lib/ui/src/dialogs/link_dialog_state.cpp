@@ -1,0 +1,60 @@
+#include "dialogs/link_dialog_state.hpp"
+
+#include "quirelet/base/utf.hpp"
+
+namespace quirelet::gui {
+
+LinkDialogState LinkDialogState::for_link(std::uint64_t page, const std::optional<std::array<double, 4>>& rect,
+                                          const annot::LinkInfo* link) {
+  LinkDialogState state;
+  state.page = page;
+  if (link == nullptr) {
+    state.rect = rect.value_or(std::array<double, 4>{});
+    return state;
+  }
+  state.mode = LinkDialogMode::Edit;
+  state.link_index = link->index;
+  state.rect = link->rect;
+  state.colour = link->style.color;
+  state.width = link->style.width;
+  state.highlight = link->style.highlight;
+  state.visible = link->style.border;
+  state.dashed = link->style.dashed;
+  state.underline = link->style.underline;
+  if (const auto* uri = std::get_if<annot::LinkToUri>(&link->target)) {
+    state.address = uri->uri;
+  } else {
+    state.open_web_page = false;
+    if (const auto* to = std::get_if<annot::LinkToPage>(&link->target)) state.target_page = to->page + 1;
+  }
+  return state;
+}
+
+bool LinkDialogState::valid() const {
+  if (!open_web_page) return true;
+  const std::string_view trimmed = base::trim_unicode_white_space(address);
+  return trimmed.size() > 3 && trimmed != "https://";
+}
+
+engine::EditOperation LinkDialogState::operation() const {
+  annot::LinkTarget target = annot::LinkToPage{target_page == 0 ? 0 : target_page - 1};
+  if (open_web_page) target = annot::LinkToUri{std::string(base::trim_unicode_white_space(address))};
+  const annot::LinkStyle style{colour, width, highlight, visible, dashed, underline};
+  if (mode == LinkDialogMode::Create) {
+    return {engine::EditOperation::AddLink{std::move(target), style, page, {rect[0], rect[1], rect[2], rect[3]}}};
+  }
+  return {engine::EditOperation::SetLinkProperties{std::move(target), std::nullopt, style, page, link_index}};
+}
+
+std::size_t link_line_style(const LinkDialogState& state) noexcept {
+  if (state.dashed) return 1;
+  if (state.underline) return 2;
+  return 0;
+}
+
+void choose_link_line_style(LinkDialogState& state, std::size_t choice) noexcept {
+  state.dashed = choice == 1;
+  state.underline = choice == 2;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,125 @@
+#include "dialogs/page_file_rules.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+#include "quirelet/engine/new_documents.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+std::string document_stem(std::string_view display_name) {
+  if (display_name.ends_with(".pdf") || display_name.ends_with(".PDF")) display_name.remove_suffix(4);
+  return std::string(display_name);
+}
+
+std::string file_name_safe_title(std::string_view title) {
+  constexpr std::string_view kKept = " -_.,()";
+  std::string safe;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(title.data());
+  const auto length = static_cast<std::int32_t>(title.size());
+  for (std::int32_t i = 0; i < length;) {
+    const std::int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    const bool kept = c >= 0 && (u_isalnum(c) || (c < 0x80 && kKept.find(static_cast<char>(c)) != kKept.npos));
+    if (kept) {
+      safe.append(title.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    } else {
+      safe.push_back('_');
+    }
+  }
+  return safe;
+}
+
+std::uint64_t split_byte_limit(double megabytes) noexcept {
+  const double bytes = megabytes * 1048576.0;
+  if (!(bytes > 0)) return 0;
+  if (bytes >= 18446744073709551615.0) return std::numeric_limits<std::uint64_t>::max();
+  return static_cast<std::uint64_t>(bytes);
+}
+
+namespace {
+
+std::string parts_text(std::size_t parts, std::uint64_t pages) {
+  const std::string n = std::to_string(pages);
+  if (parts == 1) return ui::fill_placeholders(ui::tr("Creates 1 file from {n} pages."), {{"n", n}});
+  const std::string f = std::to_string(parts);
+  return ui::fill_placeholders(ui::tr("Creates {f} files from {n} pages."), {{"f", f}, {"n", n}});
+}
+
+}  // namespace
+
+SplitPreview split_preview(const SplitForm& form, std::uint64_t page_count, std::span<const std::uint64_t> selected,
+                           std::span<const TopBookmark> bookmarks) {
+  SplitPreview preview;
+  SplitRequest request;
+  engine::SplitPlan plan;
+  switch (form.mode) {
+    case SplitMode::FileSize:
+      preview.text = ui::fill_placeholders(ui::tr("Each file holds as many of the {n} pages as fit."),
+                                           {{"n", std::to_string(page_count)}});
+      preview.pending = SplitRequest{SplitRequest::MaxBytes{split_byte_limit(form.max_megabytes)}};
+      return preview;
+    case SplitMode::NumberOfPages:
+      request.how = SplitRequest::EveryN{form.pages_per_file};
+      plan = engine::EveryPages{form.pages_per_file};
+      break;
+    case SplitMode::BeforeSelectedPages:
+      request.how = SplitRequest::AtPages{{selected.begin(), selected.end()}};
+      plan = engine::AtPages{{selected.begin(), selected.end()}};
+      break;
+    case SplitMode::TopLevelBookmarks: {
+      request.how = SplitRequest::TopLevelBookmarks{};
+      engine::AtPages starts;
+      for (const auto& [page, title] : bookmarks) starts.starts.push_back(page);
+      plan = std::move(starts);
+      break;
+    }
+  }
+  const std::size_t parts = engine::plan_split_ranges(page_count, plan).size();
+  preview.text = parts_text(parts, page_count);
+  if (parts >= 2) preview.pending = std::move(request);
+  return preview;
+}
+
+std::vector<std::string> split_part_names(std::string_view stem,
+                                          std::span<const std::pair<std::uint64_t, std::uint64_t>> parts,
+                                          std::span<const TopBookmark> bookmarks) {
+  std::vector<std::string> names;
+  std::map<std::string, int> seen;
+  for (const auto& [first, last] : parts) {
+    const auto bookmark = std::ranges::find_if(bookmarks, [&](const TopBookmark& b) { return b.first + 1 == first; });
+    std::string base = std::string(stem);
+    if (bookmark != bookmarks.end()) {
+      base += " - " + file_name_safe_title(bookmark->second);
+    } else if (first == last) {
+      base += " (page " + std::to_string(first) + ")";
+    } else {
+      base += " (pages " + std::to_string(first) + "-" + std::to_string(last) + ")";
+    }
+    const int uses = ++seen[base];
+    names.push_back(uses == 1 ? base + ".pdf" : base + " (" + std::to_string(uses) + ").pdf");
+  }
+  return names;
+}
+
+std::uint64_t last_replacement_start(std::uint64_t count, std::uint64_t replacement_pages) noexcept {
+  return replacement_pages < count ? 1 : replacement_pages - count + 1;
+}
+
+ReplaceRanges clamp_replace_ranges(ReplaceRanges ranges, std::uint64_t pages,
+                                   std::uint64_t replacement_pages) noexcept {
+  const std::uint64_t n = std::max<std::uint64_t>(pages, 1);
+  ranges.to = std::clamp<std::uint64_t>(ranges.to, 1, n);
+  ranges.from = std::clamp<std::uint64_t>(ranges.from, 1, ranges.to);
+  ranges.replacement_from =
+      std::clamp<std::uint64_t>(ranges.replacement_from, 1, last_replacement_start(ranges.count(), replacement_pages));
+  return ranges;
+}
+
+}  // namespace quirelet::gui

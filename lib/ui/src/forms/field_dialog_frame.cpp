@@ -1,0 +1,102 @@
+// The field properties dialog's frame: title, tab strip, lock notice, the selected tab in a
+// scrolling body, "Locked" and OK/Cancel; opening it builds the record, OK applies what changed.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "forms/field_dialog_view.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+void draw_tab_body(const field_dialog::TabContext& tab, FieldDialogState& state, bool& submit, std::string& message) {
+  switch (state.tab) {
+    case FieldPropertiesTab::General: field_dialog::general_tab(tab, state, submit); return;
+    case FieldPropertiesTab::Appearance: field_dialog::appearance_tab(tab, state); return;
+    case FieldPropertiesTab::Position: field_dialog::position_tab(tab, state); return;
+    case FieldPropertiesTab::Options: field_dialog::options_tab(tab, state); return;
+    case FieldPropertiesTab::Format: field_dialog::format_tab(tab, state); return;
+    case FieldPropertiesTab::Validate: field_dialog::validate_tab(tab, state); return;
+    case FieldPropertiesTab::Calculate: field_dialog::calculate_tab(tab, state); return;
+    case FieldPropertiesTab::Actions: field_dialog::actions_tab(tab, state, message); return;
+  }
+}
+
+}  // namespace
+
+bool App::open_field_properties(const std::string& full_name, std::size_t widget) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr || !session->document) return false;
+  const std::vector<forms::FormField> fields = forms::collect_fields(*session->document);
+  const auto found = std::ranges::find(fields, full_name, &forms::FormField::name);
+  if (found == fields.end()) return false;
+  form_dialogs_.field = FieldDialogState::from_field(*session->document, fields, *found, widget);
+  form_dialogs_.action_message.clear();
+  dialogs_.open = ModalDialog::of(ModalDialog::Kind::FieldProps);
+  return true;
+}
+
+void App::draw_field_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  if (!form_dialogs_.field || active_tab() == nullptr) {
+    outcome.close = true;
+    return;
+  }
+  FieldDialogState& state = *form_dialogs_.field;
+  {
+    ImFont* heading = ui_.context().font(ui::kSemiboldFamily, 18);
+    if (heading != nullptr) ImGui::PushFont(heading);
+    ui::kit::label(ui_, tr(field_dialog_title(state.kind)));
+    if (heading != nullptr) ImGui::PopFont();
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  const auto tabs = field_tabs(state.kind);
+  if (std::ranges::find(tabs, state.tab) == tabs.end()) state.tab = FieldPropertiesTab::General;
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    if (i > 0) ImGui::SameLine(0, 6);
+    if (ui::kit::selectable_label(ui_, state.tab == tabs[i], tr(field_tab_label(tabs[i]))).clicked) state.tab = tabs[i];
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  const bool locked = field_body_locked(state);
+  if (locked) {
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::label(ui_, tr("This field is locked. Unlock it to change its properties."));
+  }
+  bool submit = false;
+  {
+    const ui::kit::ChildGuard body("field-properties-body", ImVec2(width, 380), false, 0);
+    const field_dialog::TabContext context{ui_, palette, !locked};
+    draw_tab_body(context, state, submit, form_dialogs_.action_message);
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  (void)ui::kit::check_box(ui_, tr("Locked"), state.locked);
+  ImGui::Dummy(ImVec2(0, 6));
+  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+  if (answer.confirmed || submit) outcome.field_properties = true;
+  if (answer.confirmed || answer.cancelled || submit) outcome.close = true;
+}
+
+void App::apply_field_properties() {
+  if (!form_dialogs_.field) return;
+  const FieldDialogState state = std::move(*form_dialogs_.field);
+  form_dialogs_.field.reset();
+  forms::FieldProperties change = state.changes();
+  if (change.empty()) return;
+  const bool renamed = change.name.has_value();
+  if (!apply_edit({engine::EditOperation::SetFieldProperties{state.full_name, std::move(change)}})) return;
+  if (active_tab_ && *active_tab_ < tabs_.size()) {
+    tabs_[*active_tab_].view.primary_field =
+        FieldWidgetRef{renamed ? state.name_after_change() : state.full_name, state.widget_index};
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,235 @@
+// The General, Appearance and Position tabs of the field properties dialog, and the grid,
+// headings and drop-downs every tab lays out with.
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+#include "forms/field_dialog_view.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/option_fields.hpp"
+#include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui::field_dialog {
+namespace {
+
+using ui::tr;
+
+struct NamedColour {
+  const char* name;
+  forms::RgbColour value;
+};
+// The preset colours of every colour row, in the order they are drawn.
+constexpr std::array<NamedColour, 10> kSwatches = {{
+    {"Black", {0, 0, 0}},
+    {"Gray", {0.5, 0.5, 0.5}},
+    {"White", {1, 1, 1}},
+    {"Red", {1, 0, 0}},
+    {"Orange", {1, 0.5, 0}},
+    {"Yellow", {1, 1, 0}},
+    {"Green", {0, 0.6, 0}},
+    {"Blue", {0, 0, 1}},
+    {"Purple", {0.5, 0, 0.5}},
+    {"Light Blue", {0.6, 0.8, 1}},
+}};
+
+constexpr const char* kFonts[] = {"Helvetica", "Times Roman", "Courier"};
+constexpr const char* kThickness[] = {"Thin", "Medium", "Thick"};
+constexpr const char* kLineStyles[] = {"Solid", "Dashed", "Beveled", "Inset", "Underline"};
+constexpr const char* kRotations[] = {"0\u00B0", "90\u00B0", "180\u00B0", "270\u00B0"};
+
+ImU32 colour_of(const forms::RgbColour& colour) {
+  const auto channel = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
+  return IM_COL32(channel(colour[0]), channel(colour[1]), channel(colour[2]), 255);
+}
+
+// "No color" and the swatches for a colour that may be absent.
+void optional_colour_row(const TabContext& tab, std::string_view row, std::optional<forms::RgbColour>& colour) {
+  bool none = !colour.has_value();
+  if (ui::kit::check_box(tab.ui, tr("No color"), none, tab.options(std::string(row))).changed) {
+    if (none) {
+      colour.reset();
+    } else {
+      colour = forms::RgbColour{0, 0, 0};
+    }
+  }
+  ImGui::SameLine(0, 10);
+  if (const auto picked = colour_swatches(tab, row, colour)) colour = *picked;
+}
+
+}  // namespace
+
+std::optional<forms::RgbColour> colour_swatches(const TabContext& tab, std::string_view row,
+                                                const std::optional<forms::RgbColour>& current) {
+  std::optional<forms::RgbColour> clicked;
+  for (std::size_t i = 0; i < kSwatches.size(); ++i) {
+    if (i > 0) ImGui::SameLine(0, 4);
+    const std::string label = std::string(tr(row)) + " " + std::string(tr(kSwatches[i].name));
+    const ui::kit::Response response = ui::kit::row_button(tab.ui, label, ImVec2(18, 18), false, tab.options());
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 min(static_cast<float>(response.rect.x0), static_cast<float>(response.rect.y0));
+    const ImVec2 max(static_cast<float>(response.rect.x1), static_cast<float>(response.rect.y1));
+    list->AddRectFilled(min, max, colour_of(kSwatches[i].value), 3);
+    const bool marked = current && *current == kSwatches[i].value;
+    list->AddRect(min, max, ui::kit::to_color(marked ? tab.palette.accent : tab.palette.border), 3, 0,
+                  marked ? 2.0F : 1.0F);
+    ui::kit::hover_text(tab.ui, response, tr(kSwatches[i].name));
+    if (response.clicked) clicked = kSwatches[i].value;
+  }
+  return clicked;
+}
+
+Grid::Grid(const char* id, float label_width, float row_gap) {
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(6, row_gap / 2));
+  open_ = ImGui::BeginTable(id, 2, ImGuiTableFlags_SizingFixedFit);
+  if (open_) {
+    ImGui::TableSetupColumn("labels", ImGuiTableColumnFlags_WidthFixed, label_width);
+    ImGui::TableSetupColumn("controls", ImGuiTableColumnFlags_WidthStretch);
+  }
+}
+
+Grid::~Grid() {
+  if (open_) ImGui::EndTable();
+  ImGui::PopStyleVar();
+}
+
+void Grid::row(const TabContext& tab, std::string_view label) const {
+  if (!open_) return;
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
+  if (!label.empty()) ui::kit::label(tab.ui, tr(label));
+  ImGui::TableNextColumn();
+}
+
+void section_heading(const TabContext& tab, std::string_view text) {
+  ImGui::Dummy(ImVec2(0, 4));
+  {
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(tab.palette.text_secondary));
+    ui::kit::label(tab.ui, tr(text));
+  }
+  ImGui::Separator();
+}
+
+void hint(const TabContext& tab, std::string_view text) {
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(tab.palette.text_weak));
+  ui::kit::label(tab.ui, tr(text));
+}
+
+std::optional<std::size_t> pick(const TabContext& tab, std::string_view name, std::string_view preview,
+                                std::span<const char* const> entries, std::optional<std::size_t> marked, float width,
+                                bool translate) {
+  std::vector<std::string> items;
+  for (const char* entry : entries) items.emplace_back(translate ? tr(entry) : std::string_view(entry));
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(tab.ui, tr(name), preview, items, marked, picked, width, tab.options()).changed) {
+    return picked;
+  }
+  return std::nullopt;
+}
+
+void general_tab(const TabContext& tab, FieldDialogState& state, bool& submit) {
+  {
+    const Grid grid("field-general", 90, 10);
+    grid.row(tab, "Name:");
+    ui::kit::TextFieldOptions entry;
+    entry.width = 340;
+    entry.enabled = tab.enabled;
+    (void)ui::kit::text_field(tab.ui, tr("Name:"), state.name, entry);
+    // A single-line box gives up the focus when Enter confirms it.
+    if (ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
+      submit = true;
+    }
+    grid.row(tab, "Tooltip:");
+    (void)ui::kit::text_field(tab.ui, tr("Tooltip:"), state.tooltip, entry);
+  }
+  ImGui::Dummy(ImVec2(0, 12));
+  section_heading(tab, "Common Properties");
+  (void)ui::kit::check_box(tab.ui, tr("Read Only"), state.read_only, tab.options());
+  (void)ui::kit::check_box(tab.ui, tr("Required"), state.required, tab.options());
+}
+
+void appearance_tab(const TabContext& tab, FieldDialogState& state) {
+  {
+    const Grid grid("field-text-style", 110, 10);
+    grid.row(tab, "Font Size:");
+    bool automatic = state.font_size == 0;
+    if (ui::kit::check_box(tab.ui, tr("Auto"), automatic, tab.options()).changed) state.font_size = automatic ? 0 : 12;
+    ImGui::SameLine(0, 10);
+    ImGui::SetNextItemWidth(120);
+    double size = state.font_size;
+    ui::kit::WidgetOptions size_options = tab.options();
+    size_options.enabled = tab.enabled && !automatic;
+    if (!automatic && ui::kit::decimal_field(tab.ui, tr("Font Size:"), size, 2, 100, "%.2f pt", size_options).changed) {
+      state.font_size = size;
+    } else if (automatic) {
+      double shown = 0;
+      (void)ui::kit::decimal_field(tab.ui, tr("Font Size:"), shown, 0, 100, "%.2f pt", size_options);
+    }
+    if (!state.appearance) return;
+    WidgetAppearance& look = *state.appearance;
+    grid.row(tab, "Font:");
+    const std::size_t font = std::min<std::size_t>(look.font, 2);
+    if (const auto chosen = pick(tab, "Font:", kFonts[font], kFonts, font, 200, false)) {
+      look.font = static_cast<std::uint8_t>(*chosen);
+    }
+    grid.row(tab, "Text Color:");
+    if (const auto picked = colour_swatches(tab, "Text Color:", look.text_color)) look.text_color = *picked;
+  }
+  if (!state.appearance) return;
+  WidgetAppearance& look = *state.appearance;
+  section_heading(tab, "Borders and Colors");
+  const Grid grid("field-borders", 110, 8);
+  grid.row(tab, "Border Color:");
+  optional_colour_row(tab, "Border Color:", look.border_color);
+  grid.row(tab, "Fill Color:");
+  optional_colour_row(tab, "Fill Color:", look.fill_color);
+  grid.row(tab, "Line Thickness:");
+  const std::size_t thickness = line_thickness_choice(look.border_width);
+  if (const auto chosen = pick(tab, "Line Thickness:", tr(kThickness[thickness]), kThickness, thickness, 200)) {
+    look.border_width = static_cast<double>(*chosen + 1);
+  }
+  grid.row(tab, "Line Style:");
+  const std::size_t style = std::min<std::size_t>(look.border_style, 4);
+  if (const auto chosen = pick(tab, "Line Style:", tr(kLineStyles[style]), kLineStyles, style, 200)) {
+    look.border_style = static_cast<std::uint8_t>(*chosen);
+  }
+}
+
+void position_tab(const TabContext& tab, FieldDialogState& state) {
+  const auto box = [&](const char* name, double& value, double low) {
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    ui::kit::label(tab.ui, tr(name));
+    ImGui::TableNextColumn();
+    ImGui::SetNextItemWidth(120);
+    (void)ui::kit::decimal_field(tab.ui, tr(name), value, low, 14400, "%.1f pt", tab.options());
+  };
+  {
+    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(6, 5));
+    if (ImGui::BeginTable("field-position", 4, ImGuiTableFlags_SizingFixedFit)) {
+      ImGui::TableNextRow();
+      box("Left:", state.rect[0], -14400);
+      box("Bottom:", state.rect[1], -14400);
+      ImGui::TableNextRow();
+      box("Width:", state.rect[2], 4);
+      box("Height:", state.rect[3], 4);
+      ImGui::EndTable();
+    }
+  }
+  hint(tab, "Points from the page's bottom-left corner.");
+  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(tab.ui, tr("Rotation:"));
+  ImGui::SameLine(0, 12);
+  const std::size_t shown = std::min<std::size_t>(state.rotation / 90, 3);
+  const std::string face = std::to_string(state.rotation) + "\u00B0";
+  if (const auto chosen = pick(tab, "Rotation:", face, kRotations, shown, 120, false)) {
+    choose_rotation(state, *chosen * 90);
+  }
+}
+
+}  // namespace quirelet::gui::field_dialog

@@ -1,0 +1,179 @@
+// The Options tab of the field properties dialog: text options and their flag bits, the
+// on-state and mark of check boxes and radio buttons, and the items of drop-downs and lists.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "forms/field_dialog_view.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui::field_dialog {
+namespace {
+
+using forms::FieldKind;
+using ui::tr;
+
+constexpr const char* kAlignments[] = {"Left", "Center", "Right"};
+constexpr const char* kCheckStyles[] = {"Check", "Circle", "Cross", "Diamond", "Square", "Star"};
+
+void flag_box(const TabContext& tab, std::string_view label, std::uint32_t& flags, std::uint32_t bit, bool inverted) {
+  bool ticked = flag_ticked(flags, bit, inverted);
+  if (ui::kit::check_box(tab.ui, tr(label), ticked, tab.options()).changed)
+    set_flag_ticked(flags, bit, inverted, ticked);
+}
+
+void count_field(const TabContext& tab, std::string_view name, std::uint64_t& value, std::uint64_t low,
+                 std::uint64_t high, bool enabled) {
+  ui::kit::WidgetOptions options = tab.options(std::string(name));
+  options.enabled = tab.enabled && enabled;
+  std::uint64_t shown = std::clamp(value, low, high);
+  ImGui::SetNextItemWidth(90);
+  if (ui::kit::number_field(tab.ui, tr(name), shown, low, high, options).changed) value = shown;
+}
+
+void text_options(const TabContext& tab, FieldDialogState& state) {
+  {
+    const Grid grid("field-text-options", 110, 8);
+    grid.row(tab, "Alignment:");
+    const auto align = static_cast<std::size_t>(std::clamp<std::int64_t>(state.align, 0, 2));
+    if (const auto chosen = pick(tab, "Alignment:", tr(kAlignments[align]), kAlignments, align, 160)) {
+      state.align = static_cast<std::int64_t>(*chosen);
+    }
+    grid.row(tab, "Default Value:");
+    ui::kit::TextFieldOptions entry;
+    entry.width = 260;
+    entry.enabled = tab.enabled;
+    (void)ui::kit::text_field(tab.ui, tr("Default Value:"), state.default_value, entry);
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  (void)ui::kit::check_box(tab.ui, tr("Multi-line"), state.multiline, tab.options());
+  flag_box(tab, "Scroll long text", state.flags, 0x800000, true);
+  flag_box(tab, "Allow Rich Text Formatting", state.flags, 0x2000000, false);
+  (void)ui::kit::check_box(tab.ui, tr("Limit of"), state.limit_length, tab.options());
+  ImGui::SameLine();
+  count_field(tab, "Limit of characters", state.max_length, 0, 10000, state.limit_length);
+  ImGui::SameLine();
+  ui::kit::label(tab.ui, tr("characters"));
+  ImGui::Dummy(ImVec2(0, 6));
+  flag_box(tab, "Password", state.flags, kPasswordFlag, false);
+  flag_box(tab, "Field is used for file selection", state.flags, kFileSelectFlag, false);
+  flag_box(tab, "Check spelling", state.flags, 0x400000, true);
+  flag_box(tab, "Comb of", state.flags, kCombFlag, false);
+  apply_comb_rule(state);
+  ImGui::SameLine();
+  count_field(tab, "Comb of characters", state.max_length, 1, 500, (state.flags & kCombFlag) != 0);
+  ImGui::SameLine();
+  ui::kit::label(tab.ui, tr("characters"));
+}
+
+void check_options(const TabContext& tab, FieldDialogState& state) {
+  const bool radio = state.kind == FieldKind::Radio;
+  ui::kit::label(tab.ui, ui::fill_placeholders(tr("Export Value: {on}"), {{"on", state.export_value}}));
+  bool on = !state.default_value.empty() && state.default_value == state.export_value;
+  if (ui::kit::check_box(tab.ui, tr(radio ? "Button is checked by default" : "Check box is checked by default"), on,
+                         tab.options())
+          .changed) {
+    state.default_value = on ? state.export_value : std::string();
+  }
+  if (state.check_style) {
+    ImGui::AlignTextToFramePadding();
+    const std::string_view row = radio ? "Button Style:" : "Check Box Style:";
+    ui::kit::label(tab.ui, tr(row));
+    ImGui::SameLine(0, 12);
+    const std::size_t style = std::min<std::size_t>(*state.check_style, 5);
+    if (const auto chosen = pick(tab, row, tr(kCheckStyles[style]), kCheckStyles, style, 160)) {
+      state.check_style = static_cast<std::uint8_t>(*chosen);
+    }
+  }
+  if (radio) {
+    flag_box(tab, "Buttons with the same name and value are selected in unison", state.flags, 0x2000000, false);
+  }
+}
+
+void choice_options(const TabContext& tab, FieldDialogState& state) {
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(tab.ui, tr("Item:"));
+  ImGui::SameLine(0, 8);
+  ui::kit::TextFieldOptions entry;
+  entry.width = 240;
+  entry.enabled = tab.enabled;
+  (void)ui::kit::text_field(tab.ui, tr("Item:"), state.new_option, entry);
+  const bool entered =
+      ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                     ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
+  ImGui::SameLine(0, 8);
+  if ((ui::kit::button(tab.ui, tr("Add"), tab.options()).clicked || entered) && add_typed_option(state)) {
+    // The box still being edited would keep showing its own copy of the added item.
+    ImGui::ClearActiveID();
+  }
+  section_heading(tab, "Item List");
+  std::optional<std::size_t> remove;
+  std::optional<std::size_t> raise;
+  {
+    const float height = std::min(140.0F, 28.0F * static_cast<float>(std::max<std::size_t>(state.options.size(), 1)));
+    const ui::kit::ChildGuard list("field-items", ImVec2(0, height), false, 0);
+    for (std::size_t i = 0; i < state.options.size(); ++i) {
+      const ui::kit::IdGuard row(static_cast<int>(i));
+      ImGui::AlignTextToFramePadding();
+      ui::kit::label(tab.ui, state.options[i]);
+      ImGui::SameLine();
+      ImGui::SetCursorPosX(ImGui::GetWindowContentRegionMax().x - (i > 0 ? 110.0F : 60.0F));
+      if (i > 0 && ui::kit::button(tab.ui, tr("Up"), tab.options("up" + std::to_string(i))).clicked) raise = i;
+      if (i > 0) ImGui::SameLine(0, 6);
+      const std::string tip = ui::fill_placeholders(tr("Delete {o}"), {{"o", state.options[i]}});
+      const ui::kit::Response deleted =
+          ui::kit::button(tab.ui, tr("Delete"), tab.options("delete" + std::to_string(i)));
+      ui::kit::hover_text(tab.ui, deleted, tip);
+      if (deleted.clicked) remove = i;
+    }
+  }
+  if (remove) {
+    state.options.erase(state.options.begin() + static_cast<std::ptrdiff_t>(*remove));
+  } else if (raise) {
+    std::swap(state.options[*raise], state.options[*raise - 1]);
+  }
+  if (state.options.empty()) hint(tab, "Add the choices people pick from.");
+  ImGui::Dummy(ImVec2(0, 6));
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(tab.ui, tr("Default:"));
+  ImGui::SameLine(0, 12);
+  std::vector<std::string> entries{std::string(tr("(none)"))};
+  std::optional<std::size_t> marked;
+  if (state.default_value.empty()) marked = 0;
+  for (std::size_t i = 0; i < state.options.size(); ++i) {
+    entries.push_back(state.options[i]);
+    if (!marked && state.options[i] == state.default_value) marked = i + 1;
+  }
+  std::size_t picked = 0;
+  const std::string face = state.default_value.empty() ? std::string(tr("(none)")) : state.default_value;
+  if (ui::kit::choice_box(tab.ui, tr("Default:"), face, entries, marked, picked, 240, tab.options()).changed) {
+    state.default_value = picked == 0 ? std::string() : state.options[picked - 1];
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  flag_box(tab, "Sort items", state.flags, 0x80000, false);
+  if (state.kind == FieldKind::Combo) {
+    flag_box(tab, "Allow user to enter custom text", state.flags, 0x40000, false);
+    flag_box(tab, "Check spelling", state.flags, 0x400000, true);
+  } else {
+    flag_box(tab, "Multiple selection", state.flags, 0x200000, false);
+  }
+  flag_box(tab, "Commit selected value immediately", state.flags, 0x4000000, false);
+}
+
+}  // namespace
+
+void options_tab(const TabContext& tab, FieldDialogState& state) {
+  switch (state.kind) {
+    case FieldKind::Text: text_options(tab, state); return;
+    case FieldKind::CheckBox:
+    case FieldKind::Radio: check_options(tab, state); return;
+    case FieldKind::Combo:
+    case FieldKind::List: choice_options(tab, state); return;
+    default: return;
+  }
+}
+
+}  // namespace quirelet::gui::field_dialog

@@ -1,0 +1,29 @@
+#pragma once
+// What the forms dialogs keep between frames: the field properties record while its dialog is
+// shown, and what an export's file dialog hands back.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "dialogs/link_dialog_state.hpp"
+#include "forms/field_dialog_state.hpp"
+
+namespace quirelet::gui {
+
+// The document an export reads and what it writes of it.
+struct FormDataExportRequest {
+  std::uint64_t document_id = 0;
+  bool include_comments = false;
+  bool include_fields = true;
+};
+
+struct FormDialogs {
+  // Present from the first opening of the field properties; the next opening replaces it.
+  std::optional<FieldDialogState> field;
+  // The failure of the Actions tab's last "Add", shown until an addition succeeds.
+  std::string action_message;
+  // Present while the link dialog is open.
+  std::optional<LinkDialogState> link;
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,227 @@
+// The editor laid over the widget of the field being filled: a text field for text fields, a
+// list of the choices under combo and list boxes. Enter and a click elsewhere commit, Escape
+// drops what was typed, Tab and Shift+Tab commit and move to the next or previous field.
+#include <imgui.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/app.hpp"
+#include "dialogs/date_picker_calendar.hpp"
+#include "forms/form_page_logic.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr ImGuiWindowFlags kEditorFlags =
+    ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoNav;
+
+// Named keys go through the key map.
+bool pressed(ImGuiKey key) {
+  return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+}
+
+// Scales the window's text so that its font is `size` points high.
+void use_font_size(float size) {
+  ImGui::SetWindowFontScale(1);
+  const float base = std::max(ImGui::GetFontSize(), 1.0F);
+  ImGui::SetWindowFontScale(size / base);
+}
+
+CalendarDate local_today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  return {parts.tm_year + 1900, static_cast<std::uint32_t>(parts.tm_mon + 1),
+          static_cast<std::uint32_t>(parts.tm_mday)};
+}
+
+// The calendar under a date field's editor. The month shown is kept in the toolkit's storage
+// under the picker's identity, as months since year 0, and set afresh when an entry opens.
+struct DatePickerAnswer {
+  std::optional<std::string> picked;
+  bool hovered = false;
+};
+
+DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t document_id, ImVec2 at,
+                                   std::string_view text, std::string_view picture, bool opening) {
+  DatePickerAnswer answer;
+  const std::string id = "date-picker-" + std::to_string(document_id);
+  const ui::kit::AreaScope area(ui, id.c_str(), at, ui::kit::Layer::Foreground);
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID key = ImGui::GetID("shown-month");
+  if (opening || storage->GetInt(key, -1) < 0) {
+    const ShownMonth start = opening_month(text, picture, local_today());
+    storage->SetInt(key, start.year * 12 + static_cast<int>(start.month) - 1);
+  }
+  const int encoded = storage->GetInt(key, 0);
+  ShownMonth shown{encoded / 12, static_cast<std::uint32_t>(encoded % 12) + 1};
+  if (ui::kit::icon_button(ui, ui::tr("Previous month"), "chevron-left", 22, false, palette).clicked)
+    shown = previous_month(shown);
+  ImGui::SameLine();
+  const std::string title = std::string(ui::tr(month_name(shown.month))) + " " + std::to_string(shown.year);
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0F, (150 - ImGui::CalcTextSize(title.c_str()).x) / 2));
+  ui::kit::label(ui, title);
+  ImGui::SameLine(190);
+  if (ui::kit::icon_button(ui, ui::tr("Next month"), "chevron-right", 22, false, palette).clicked)
+    shown = next_month(shown);
+  storage->SetInt(key, shown.year * 12 + static_cast<int>(shown.month) - 1);
+
+  const std::optional<CalendarDate> marked = selected_date(text, picture);
+  constexpr const char* kHeads[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+  const std::string grid = "date-grid-" + std::to_string(document_id);
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(2, 1));
+  if (ImGui::BeginTable(grid.c_str(), 7, ImGuiTableFlags_SizingFixedFit)) {
+    for (const char* head : kHeads) {
+      ImGui::TableNextColumn();
+      ImGui::TextUnformatted(std::string(ui::tr(head)).c_str());
+    }
+    for (const std::optional<std::uint32_t>& day : month_cells(shown)) {
+      ImGui::TableNextColumn();
+      if (!day) continue;
+      const bool is_marked =
+          marked && marked->year == shown.year && marked->month == shown.month && marked->day == *day;
+      // Named with its month and year, so that the day is told apart from every other number.
+      const std::string mark = std::to_string(*day);
+      if (ui::kit::mark_button(ui, mark + " " + title, mark, 24, is_marked).clicked) {
+        answer.picked = picked_day_text(shown, *day, picture);
+      }
+    }
+    ImGui::EndTable();
+  }
+  answer.hovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+  return answer;
+}
+
+}  // namespace
+
+void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
+  if (!doc.entry || doc.preparing) return;
+  FieldEntry& entry = *doc.entry;
+  const forms::FormField* field = field_named(doc.fields, entry.name);
+  if (field == nullptr) {
+    doc.entry.reset();
+    return;
+  }
+  if (entry.widget >= field->widgets.size() || !field->widgets[entry.widget].page) return;
+  const DrawnPage* page = frame.drawn(*field->widgets[entry.widget].page);
+  if (page == nullptr) return;
+  const auto& w = field->widgets[entry.widget].rect;
+  const ViewRect r = frame.rect_to_view(
+      *page, {static_cast<float>(w[0]), static_cast<float>(w[1]), static_cast<float>(w[2]), static_cast<float>(w[3])});
+  const ImGuiIO& io = ImGui::GetIO();
+  std::optional<bool> tab;
+  bool close = false;
+  bool commit = false;
+
+  if (field->kind == forms::FieldKind::Text) {
+    // A date field offers its calendar under the editor; a picked day is the value at once.
+    bool over_calendar = false;
+    if (const auto* date = std::get_if<forms::DateFormat>(&field->format)) {
+      const DatePickerAnswer picker = date_picker_popup(ui_, chrome_palette(), frame.tab.document_id, {r.x0, r.y1 + 2},
+                                                        entry.text, date->picture, entry.focus_request);
+      over_calendar = picker.hovered;
+      if (picker.picked) {
+        entry.text = *picker.picked;
+        commit_field_entry(doc);
+        return;
+      }
+    }
+    ImGui::SetNextWindowPos({r.x0, r.y0});
+    ImGui::SetNextWindowSize({std::max(r.width(), 8.0F), std::max(r.height(), 8.0F)});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowMinSize, {1, 1});
+    const std::string id = "##form-editor-" + std::to_string(frame.tab.document_id);
+    ImGui::Begin(id.c_str(), nullptr, kEditorFlags);
+    use_font_size(field_editor_font_size(*field, entry.widget, page->second.rect.width(), page->second.display.width));
+    ui::kit::TextFieldOptions options;
+    options.multiline = (field->flags & 0x1000) != 0;
+    options.password = (field->flags & 0x2000) != 0;
+    options.char_limit = field->max_len ? static_cast<std::size_t>(*field->max_len) : 0;
+    options.request_focus = entry.focus_request;
+    options.width = std::max(r.width(), 8.0F);
+    entry.focus_request = false;
+    const ui::kit::Response response = ui::kit::text_field(ui_, field->name, entry.text, options);
+    ImGui::End();
+    ImGui::PopStyleVar(2);
+    if (pressed(ImGuiKey_Escape)) {
+      close = true;
+    } else if (pressed(ImGuiKey_Tab)) {
+      tab = !io.KeyShift;
+    } else if (!options.multiline && pressed(ImGuiKey_Enter) && entry.had_focus) {
+      commit = true;
+    } else if (entry.had_focus && !response.has_focus && !over_calendar) {
+      commit = true;
+    } else if (!entry.had_focus && !response.has_focus && io.MouseClicked[0] && !over_calendar &&
+               !r.contains(io.MousePos.x, io.MousePos.y)) {
+      // After a press on the calendar the keys are elsewhere: a click outside both is done.
+      commit = true;
+    }
+    entry.had_focus = response.has_focus;
+  } else if (field->kind == forms::FieldKind::Combo || field->kind == forms::FieldKind::List) {
+    const bool multi = field->kind == forms::FieldKind::List && (field->flags & forms::kFlagMultiSelect) != 0;
+    ImGui::SetNextWindowPos({r.x0, r.y1 + 2});
+    ImGui::SetNextWindowSizeConstraints({std::max(r.width(), 160.0F), 0}, {std::max(r.width(), 160.0F), 320});
+    const std::string id = "##form-choices-" + std::to_string(frame.tab.document_id);
+    ImGui::Begin(id.c_str(), nullptr, kEditorFlags | ImGuiWindowFlags_AlwaysAutoResize);
+    if (entry.focus_request) ImGui::SetWindowFocus();
+    entry.focus_request = false;
+    ui::kit::label(ui_, field->name);
+    for (std::size_t i = 0; i < field->options.size(); ++i) {
+      const forms::FieldOption& option = field->options[i];
+      const std::string& shown = option.display_text.empty() ? option.export_value : option.display_text;
+      const auto chosen = std::ranges::find(entry.values, option.export_value);
+      const bool selected = chosen != entry.values.end();
+      ui::kit::WidgetOptions widget_options;
+      widget_options.id = "choice-" + std::to_string(i);
+      if (!ui::kit::selectable_label(ui_, selected, shown, widget_options).clicked) continue;
+      if (!multi) {
+        doc.pending.emplace_back(
+            engine::EditOperation::FillField{field->name, forms::ChoiceValue{{option.export_value}}});
+        close = true;
+      } else if (selected) {
+        entry.values.erase(chosen);
+      } else {
+        entry.values.push_back(option.export_value);
+      }
+    }
+    if (multi && ui::kit::button(ui_, "Done").clicked) commit = true;
+    const bool over_popup = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+    ImGui::End();
+    if (pressed(ImGuiKey_Escape)) {
+      close = true;
+    } else if (pressed(ImGuiKey_Tab)) {
+      tab = !io.KeyShift;
+    } else if (io.MouseClicked[0] && !over_popup && !r.contains(io.MousePos.x, io.MousePos.y)) {
+      commit = true;
+    }
+  } else {
+    close = true;
+  }
+
+  if (close) {
+    doc.entry.reset();
+    return;
+  }
+  if (commit || tab) {
+    const FieldWidgetRef current{entry.name, entry.widget};
+    commit_field_entry(doc);
+    if (!tab) return;
+    if (const auto next = next_fillable(doc.fields, current, *tab)) {
+      const forms::FormField* target = field_named(doc.fields, next->ref.full_name);
+      doc.entry = FieldEntry::for_field(*target, next->ref.widget);
+      frame.tab.view.primary_field = next->ref;
+      if (frame.drawn(next->page) == nullptr) {
+        frame.tab.go_to_page(next->page, frame.session.inspection.pages.size());
+      }
+    }
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,48 @@
+#pragma once
+// What form filling and form layout on the page keep for one document between frames: the
+// fields as the page shows them, the value being typed, form preparation with its selection and
+// drag, and the edits waiting to be applied.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "forms/form_page_logic.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+#include "quirelet/forms/field_model.hpp"
+
+namespace quirelet::gui {
+
+enum class LayoutDragKind : std::uint8_t { NewField = 0, Move = 1, Resize = 2 };
+
+struct LayoutDrag {
+  LayoutDragKind kind = LayoutDragKind::NewField;
+  std::uint64_t page = 0;
+  ResizeHandle handle;
+  std::array<float, 2> start{};
+};
+
+struct FormPageDocument {
+  // The document state the fields were read from.
+  std::uint64_t revision = 0;
+  bool fields_read = false;
+  std::vector<forms::FormField> fields;
+  std::optional<FieldEntry> entry;
+  // Form preparation: widgets outlined, selected, moved, resized and added.
+  bool preparing = false;
+  std::vector<FieldWidgetRef> extra;
+  // A primary press on a page, until it is released or becomes a drag.
+  std::optional<std::pair<std::uint64_t, std::array<float, 2>>> press;
+  std::optional<LayoutDrag> drag;
+  // Fields added since preparation started.
+  std::uint64_t added = 0;
+  // Edits in the order they were made, applied at the start of the next frame.
+  std::vector<engine::EditOperation> pending;
+};
+
+struct FormPageState {
+  std::map<std::uint64_t, FormPageDocument> documents;
+};
+
+}  // namespace quirelet::gui

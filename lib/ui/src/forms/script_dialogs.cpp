@@ -1,0 +1,167 @@
+// The JavaScript console and the Document JavaScripts dialog: the console hands what is typed to
+// the engine's sandboxed script host and keeps the transcript; the scripts dialog lists the
+// document-level scripts and saves or deletes one as an edit of the document.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "comments/comments_text.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "forms/scripts_logic.hpp"
+#include "quirelet/forms/script_storage.hpp"
+#include "quirelet/ui/kit/code_field.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+constexpr float kTranscriptMin = 160;
+constexpr float kTranscriptMax = 220;
+constexpr float kScriptListMax = 120;
+
+void dialog_heading(ui::kit::Ui& ui, std::string_view text) {
+  const FontScope heading(ui, ui::kSemiboldFamily, 18);
+  ui::kit::label(ui, tr(text));
+}
+
+// The transcript: at least 160 points high, growing with the lines up to 220, then scrolling;
+// it follows the newest line while it is scrolled to the end.
+void console_output_area(ui::kit::Ui& ui, const std::vector<std::string>& lines, const ui::Palette& palette,
+                         float width) {
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  const float content = std::max(kTranscriptMin, line * static_cast<float>(lines.size()));
+  const float height = std::min(kTranscriptMax, content);
+  const ui::kit::StyleColorGuard fill(ImGuiCol_ChildBg, ui::kit::color(palette.field));
+  if (ImGui::BeginChild("console-output", ImVec2(width, height), true)) {
+    const bool at_end = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1;
+    if (lines.empty()) {
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
+      ui::kit::label(ui, tr("Output appears here."));
+    } else {
+      const FontScope mono(ui, ui::shell::kMonospaceFamily, ImGui::GetFontSize());
+      for (const std::string& text : lines) ui::kit::label(ui, text);
+    }
+    if (at_end) ImGui::SetScrollHereY(1.0F);
+  }
+  ImGui::EndChild();
+}
+
+}  // namespace
+
+bool App::run_scripts_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  if (id == "tools.js_console") {
+    const DocumentTab* tab = active_tab();
+    const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+    if (session != nullptr && session->document) dialogs_.open = ModalDialog::of(ModalDialog::Kind::JsConsole);
+  } else if (id == "tools.document_js") {
+    scripts_.script_name.clear();
+    scripts_.script_source.clear();
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::DocumentJs);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void App::draw_js_console_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  dialog_heading(ui_, "JavaScript Console");
+  ImGui::Dummy(ImVec2(0, 6));
+  if (engine_.javascript_off) ui::kit::label(ui_, tr("JavaScript is turned off (Preferences ▸ JavaScript)."));
+  console_output_area(ui_, scripts_.console_output, palette, width);
+  ImGui::Dummy(ImVec2(0, 6));
+  bool typed_run = false;
+  {
+    const FontScope mono(ui_, ui::shell::kMonospaceFamily, ImGui::GetFontSize());
+    ui::kit::CodeFieldOptions field;
+    field.width = width;
+    field.rows = 4;
+    field.hint = std::string(tr("JavaScript, e.g. getField(\"total\").value"));
+    field.hint_color = ui::kit::color(palette.text_secondary);
+    const ui::kit::Response input = ui::kit::code_field(ui_, "Console input", scripts_.console_input, field);
+    // The field gives up the keys on Ctrl+Enter; the press of that frame runs the script.
+    const ImGuiIO& io = ImGui::GetIO();
+    typed_run = (input.has_focus || ImGui::IsItemDeactivated()) && (io.KeyCtrl || io.KeySuper) &&
+                ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  const std::array<RowButton, 3> buttons{{{tr("Run"), true}, {tr("Close")}, {tr("Clear")}}};
+  const int chosen = dialog_button_row(ui_, buttons, width, palette);
+  if (chosen == 2) {
+    scripts_.console_output.clear();
+  } else if (chosen == 0 || typed_run) {
+    run_console_script();
+  } else if (chosen == 1) {
+    outcome.close = true;
+  }
+}
+
+void App::draw_document_js_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  dialog_heading(ui_, "Document JavaScripts");
+  ImGui::Dummy(ImVec2(0, 6));
+  ui::kit::label(ui_, tr("Script Name:"));
+  ImGui::SameLine();
+  ui::kit::TextFieldOptions name_field;
+  name_field.width = 240;
+  (void)ui::kit::text_field(ui_, "Script Name:", scripts_.script_name, name_field);
+  ImGui::Dummy(ImVec2(0, 4));
+  std::vector<forms::DocumentScript> scripts;
+  if (const DocumentTab* tab = active_tab()) {
+    if (const engine::DocumentSession* session = engine_.find(tab->document_id); session && session->document)
+      scripts = forms::list_document_scripts(*session->document);
+  }
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  const float list_height =
+      std::min(kScriptListMax, line * static_cast<float>(std::max<std::size_t>(scripts.size(), 1)) +
+                                   2 * ImGui::GetStyle().WindowPadding.y);
+  if (ImGui::BeginChild("document-scripts", ImVec2(width, list_height), false)) {
+    if (scripts.empty()) {
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
+      ui::kit::label(ui_, tr("This document has no document-level scripts."));
+    }
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+      const forms::DocumentScript& script = scripts[i];
+      if (ui::kit::selectable_label(ui_, script.name == scripts_.script_name, script.name,
+                                    {.id = "document-script-" + std::to_string(i)})
+              .clicked) {
+        // A field being typed in would write its own text back over the loaded one.
+        ImGui::ClearActiveID();
+        scripts_.script_name = script.name;
+        scripts_.script_source = script.source;
+      }
+    }
+  }
+  ImGui::EndChild();
+  ImGui::Dummy(ImVec2(0, 6));
+  {
+    const FontScope mono(ui_, ui::shell::kMonospaceFamily, ImGui::GetFontSize());
+    ui::kit::CodeFieldOptions editor;
+    editor.width = width;
+    editor.rows = 8;
+    (void)ui::kit::code_field(ui_, "Script source", scripts_.script_source, editor);
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  const std::array<RowButton, 3> buttons{{{tr("Save"), true}, {tr("Close")}, {tr("Delete")}}};
+  const int chosen = dialog_button_row(ui_, buttons, width, palette);
+  if (chosen == 0) {
+    if (auto edit = save_document_script(scripts_.script_name, scripts_.script_source)) (void)apply_edit(*edit);
+  } else if (chosen == 2) {
+    if (auto edit = delete_document_script(scripts_.script_name, scripts); edit && apply_edit(*edit)) {
+      ImGui::ClearActiveID();
+      scripts_.script_name.clear();
+      scripts_.script_source.clear();
+    }
+  } else if (chosen == 1) {
+    outcome.close = true;
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,34 @@
+#pragma once
+// What the JavaScript dialogs and the custom stamps keep for the whole run: the console's input
+// and transcript, the Document JavaScripts dialog's fields, the stamp being made and the custom
+// stamp the stamp tool places.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "on_page/custom_stamp_rules.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+
+namespace quirelet::gui {
+
+// The stamp tool's kind while it places a custom stamp (the standard stamps are 0 to 21).
+inline constexpr std::uint8_t kCustomStampKind = 255;
+
+struct ScriptsArea {
+  std::string console_input;
+  // Oldest first; kept across documents and openings until "Clear".
+  std::vector<std::string> console_output;
+  std::string script_name;
+  std::string script_source;
+  PendingCustomStamp pending_stamp;
+  // The custom stamp the stamp tool places while its kind is kCustomStampKind.
+  std::size_t armed_stamp = 0;
+  // The row whose context menu is open.
+  std::optional<std::size_t> menu_row;
+  // A stamp placed this frame, applied after the page view is drawn.
+  std::optional<engine::EditOperation> pending_edit;
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,122 @@
+// Recovery copies of unsaved documents: written at most once per interval while a document has
+// changes it has not been copied with, removed once the changes were saved or dropped, and
+// offered back at the next start after a run that ended without removing them.
+#include <unistd.h>
+
+#include <chrono>
+
+#include "app/app.hpp"
+#include "quirelet/base/log.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+std::uint64_t seconds_now() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+  return seconds < 0 ? 0 : static_cast<std::uint64_t>(seconds);
+}
+
+}  // namespace
+
+void App::init_recovery(const std::filesystem::path& folder) {
+  home_.recovery_store.emplace(folder);
+  home_.pending_recovery = home_.recovery_store->list();
+  if (!home_.pending_recovery.empty()) home_.dialog = HomeDialog::Recovery;
+}
+
+void App::keep_recovery_copies(double now) {
+  if (!home_.recovery_store) return;
+  const RecoveryStore& store = *home_.recovery_store;
+  // A copy whose document was saved (no longer modified) or closed has done its job.
+  for (auto it = home_.recovery_keys.begin(); it != home_.recovery_keys.end();) {
+    const engine::DocumentSession* session = engine_.find(it->first);
+    if (session != nullptr && session->modified) {
+      ++it;
+      continue;
+    }
+    store.remove(it->second);
+    home_.copied_revision.erase(it->first);
+    it = home_.recovery_keys.erase(it);
+  }
+  bool waiting = false;
+  for (const engine::DocumentSession& session : engine_.sessions) {
+    const auto copied = home_.copied_revision.find(session.id);
+    waiting =
+        waiting || (session.modified && (copied == home_.copied_revision.end() || copied->second != session.revision));
+  }
+  if (!waiting) return;
+  const double due = home_.last_autosave + home_.autosave_interval;
+  if (now < due) {
+    // The copy must be written even when nothing else asks for a frame.
+    handle_->request_repaint_after(due - now);
+    return;
+  }
+  home_.last_autosave = now;
+  autosave_recovery_copies();
+}
+
+void App::autosave_recovery_copies() {
+  const RecoveryStore& store = *home_.recovery_store;
+  for (const engine::DocumentSession& session : engine_.sessions) {
+    if (!session.modified) continue;
+    auto [copied, fresh] = home_.copied_revision.try_emplace(session.id, session.revision);
+    if (!fresh && copied->second == session.revision) continue;
+    // Taken whether or not the write succeeds: a failed copy is tried after the next change.
+    copied->second = session.revision;
+    auto [key, made] = home_.recovery_keys.try_emplace(session.id);
+    if (made)
+      key->second = std::to_string(seconds_now()) + "-" + std::to_string(::getpid()) + "-" + std::to_string(session.id);
+    auto bytes = engine_.document_bytes(session.id);
+    if (!bytes) {
+      base::log(base::LogLevel::Warn, "Quirelet_ui::recovery", "autosave failed: " + bytes.error().describe());
+      continue;
+    }
+    const RecoveryMeta meta{key->second, session.display_name,
+                            session.path ? std::optional<std::string>(session.path->string()) : std::nullopt,
+                            seconds_now(), session.inspection.encrypted};
+    if (auto written = store.write(meta, bytes->span()); !written) {
+      base::log(base::LogLevel::Warn, "Quirelet_ui::recovery", "autosave failed: " + written.error());
+    }
+  }
+}
+
+void App::recover_documents() {
+  if (!home_.recovery_store) return;
+  const std::vector<RecoveryMeta> records = std::exchange(home_.pending_recovery, {});
+  for (const RecoveryMeta& record : records) {
+    const auto notice = [&](const std::string& error) {
+      set_status(ui::fill_placeholders(ui::tr("Couldn't recover {name}: {e}"), {{"name", record.name}, {"e", error}}));
+    };
+    auto bytes = home_.recovery_store->read_copy(record.key);
+    if (!bytes) {
+      notice(bytes.error());
+      continue;
+    }
+    // Opened as bytes, not from its file: a recovered document is not a recent file.
+    if (auto opened = open_file(record.name, std::nullopt, base::SharedBytes(std::move(*bytes)), true); !opened) {
+      notice(opened.error());
+      continue;
+    }
+    adopt_recovered_document(record);
+  }
+}
+
+void App::adopt_recovered_document(const RecoveryMeta& record) {
+  const auto id = active_document();
+  engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
+  if (session == nullptr) return;
+  if (record.path) session->path = std::filesystem::path(*record.path);
+  session->modified = true;
+  home_.copied_revision[session->id] = session->revision;
+  home_.recovery_keys[session->id] = record.key;
+}
+
+void App::discard_recovered() {
+  for (const RecoveryMeta& record : std::exchange(home_.pending_recovery, {})) {
+    if (home_.recovery_store) home_.recovery_store->remove(record.key);
+  }
+}
+
+}  // namespace quirelet::gui

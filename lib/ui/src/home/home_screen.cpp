@@ -1,0 +1,365 @@
+// The home screen, shown in the central area while no document tab is active: welcome, the
+// support card, recommended tools, the pinned folders' newest PDFs, recent files and the privacy
+// note. Clicks found while a list is drawn are carried out after that list.
+#include <imgui.h>
+
+#include <cstdlib>
+
+#include "app/app.hpp"
+#include "home/home_paint.hpp"
+#include "home/home_recent.hpp"
+#include "home/home_web_pages.hpp"
+#include "quirelet/engine/tool_info.hpp"
+#include "quirelet/ui/kit/area_button.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+constexpr std::string_view kRecommendedTools[] = {"organize", "comment", "form", "edit", "protect"};
+constexpr std::size_t kFolderRowsShown = 8;
+// PDF files are marked in the lists by a red file icon, whatever the theme.
+constexpr ui::Rgba kFileRed{224, 62, 62, 255};
+
+std::string text(std::string_view english) {
+  return std::string(tr(english));
+}
+
+// Starts the next item on this line when `width` more points fit, else on a new line.
+void flow(bool first, float width, float spacing) {
+  if (first) return;
+  const float right = ImGui::GetItemRectMax().x + spacing + width;
+  if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine(0, spacing);
+}
+
+// Up to two lines of `text` wrapped to `width`, the rest cut with "…"; true when cut.
+bool two_lines(std::string_view text, float width, float size, std::string& first, std::string& second) {
+  std::size_t end = 0;
+  std::size_t fits = 0;
+  while (end != std::string_view::npos) {
+    end = text.find(' ', end == 0 ? 0 : end + 1);
+    const std::string_view part = text.substr(0, end);
+    if (text_width(part, size) > width) break;
+    fits = end == std::string_view::npos ? text.size() : end;
+  }
+  first = std::string(text.substr(0, fits));
+  const std::string_view rest = fits < text.size() ? text.substr(fits + 1) : std::string_view();
+  second = fit_line(rest, width, size);
+  return second.size() != rest.size();
+}
+
+// Hover texts keep the toolkit's own colours: the screen's dark text would vanish on the
+// tooltip's dark fill.
+void tip(ui::kit::Ui& ui, const ui::kit::Response& response, std::string_view text) {
+  const ui::kit::StyleColorGuard tooltip_text(ImGuiCol_Text, IM_COL32(255, 255, 255, 255));
+  ui::kit::hover_text(ui, response, text);
+}
+
+struct HomeColours {
+  ImU32 card_fill, card_border, text, muted, subtle, icon, row_hover, small_hover, tile_open, tile_border, use_now,
+      accent;
+};
+
+HomeColours home_colours(const ui::Palette& p) {
+  return {colour(p.window),    colour(p.border),    colour(p.text),  colour(p.text_secondary),
+          colour(p.text_weak), colour(p.icon),      colour(p.hover), colour(p.pressed),
+          colour(p.toolbar),   colour(p.separator), colour(p.link),  colour(p.accent)};
+}
+
+// A card spanning the column: a filled, outlined frame whose content is at least as wide as the
+// space it was given.
+class Card {
+ public:
+  Card(ui::kit::Ui& ui, const HomeColours& c, float margin)
+      : frame_(ui, {c.card_fill, c.card_border, 1, 12, margin, 0, {}}) {
+    ImGui::Dummy(ImVec2(std::max(0.0f, ImGui::GetContentRegionAvail().x - margin), 0));
+  }
+
+ private:
+  ui::kit::FrameScope frame_;
+};
+
+}  // namespace
+
+void App::draw_home(ui::shell::Context& context) {
+  const ui::Palette palette = chrome_palette();
+  const HomeColours c = home_colours(palette);
+  const ui::kit::StyleColorGuard background(ImGuiCol_ChildBg, colour(palette.canvas));
+  const ui::kit::StyleColorGuard body(ImGuiCol_Text, c.text);
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(36, 28));
+  const ui::kit::ChildGuard scroll("home_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+  if (!scroll.visible()) return;
+  sized_label(ui_, tr("Welcome to Vellumor"), 24, c.text);
+  sized_label(ui_, tr("Read, edit, sign and automate PDF documents on your own computer."), 14, c.muted);
+  ImGui::Dummy(ImVec2(0, 14));
+  {
+    const Card card(ui_, c, 14);
+    draw_support_card();
+  }
+  ImGui::Dummy(ImVec2(0, 22));
+  {
+    const Card card(ui_, c, 18);
+    sized_label(ui_, tr("Recommended tools"), 15, c.text);
+    ImGui::Dummy(ImVec2(0, 10));
+    draw_recommended_tools(palette);
+  }
+  ImGui::Dummy(ImVec2(0, 26));
+  draw_folders_section(context.time(), palette);
+  ImGui::Dummy(ImVec2(0, 26));
+  draw_recent_section(palette);
+  ImGui::Dummy(ImVec2(0, 20));
+  sized_label(ui_, tr("Privacy"), 15, c.text);
+  sized_label(ui_,
+              tr("Vellumor runs on this computer. Your documents are not sent anywhere unless you connect a service "
+                 "yourself."),
+              kBodySize, c.muted);
+}
+
+void App::draw_support_card() {
+  const HomeColours c = home_colours(chrome_palette());
+  sized_label(ui_, tr("Vellumor support"), 15, c.text);
+  sized_label(ui_, tr("Help, news and new releases of Vellumor are on its website."), kBodySize, c.muted);
+  ImGui::Dummy(ImVec2(0, 8));
+  std::optional<std::string_view> chosen;
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
+  bool first = true;
+  for (const HelpLink& link : help_links()) {
+    const std::string label = text(first ? std::string_view("Get support") : link.label);
+    flow(first, text_width(label, kBodySize) + 24, 8);
+    ui::kit::Response clicked;
+    if (first) {
+      const ui::kit::StyleColorGuard fill(ImGuiCol_Button, c.accent);
+      const ui::kit::StyleColorGuard label_colour(ImGuiCol_Text, IM_COL32_WHITE);
+      clicked = ui::kit::button(ui_, label);
+    } else {
+      clicked = ui::kit::button(ui_, label);
+    }
+    tip(ui_, clicked, link.address);
+    if (clicked.clicked) chosen = link.id;
+    first = false;
+  }
+  if (chosen) (void)dispatch_command(*chosen);
+}
+
+void App::draw_recommended_tools(const ui::Palette& palette) {
+  const HomeColours c = home_colours(palette);
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(14, 14));
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  bool first = true;
+  for (const std::string_view id : kRecommendedTools) {
+    const engine::ToolInfo* tool = engine::find_tool(id);
+    if (tool == nullptr) continue;
+    const std::string title = text(tool->title);
+    std::string description;
+    if (!tool->groups.empty()) {
+      const auto& items = tool->groups.front().items;
+      for (std::size_t i = 0; i < items.size() && i < 3; ++i) {
+        if (i > 0) description += " \u00B7 ";
+        description += tr(items[i].label);
+      }
+    }
+    flow(first, 190, 14);
+    first = false;
+    const ui::kit::Response tile = ui::kit::area_button(ui_, "tile." + std::string(id), title, ImVec2(190, 104));
+    const ImVec2 min(static_cast<float>(tile.rect.x0), static_cast<float>(tile.rect.y0));
+    const ImVec2 max(min.x + 190, min.y + 104);
+    list->AddRectFilled(min, max, tile.hovered ? c.row_hover : c.card_fill, 10);
+    list->AddRect(min, max, c.tile_border, 10, 0, 1);
+    const ui::Rgba accent{static_cast<std::uint8_t>(tool->accent >> 16), static_cast<std::uint8_t>(tool->accent >> 8),
+                          static_cast<std::uint8_t>(tool->accent), 255};
+    ui::kit::paint_icon(ui_, ImVec2(min.x + 14, min.y + 14), ImVec2(min.x + 36, min.y + 36), tool->icon, 21, accent);
+    const std::string shown_title = fit_line(title, 132, 13.5f);
+    paint_line(list, shown_title, min.x + 44, min.y + 25, 13.5f, c.text);
+    std::string line1;
+    std::string line2;
+    const bool cut = two_lines(description, 162, 11.5f, line1, line2);
+    paint_line(list, line1, min.x + 14, min.y + 46 + 7, 11.5f, c.muted);
+    paint_line(list, line2, min.x + 14, min.y + 46 + 21, 11.5f, c.muted);
+    paint_line(list, tr("Use now"), min.x + 14, max.y - 14, 12, c.use_now);
+    if (cut || shown_title != title) tip(ui_, tile, title + "\n" + description);
+    if (tile.clicked) home_.requested_tool = std::string(id);
+  }
+  flow(first, 170, 14);
+  const std::string open_label = text("Open file");
+  const ui::kit::Response open = ui::kit::area_button(ui_, "tile.open_file", open_label, ImVec2(170, 104));
+  const ImVec2 min(static_cast<float>(open.rect.x0), static_cast<float>(open.rect.y0));
+  const ImVec2 max(min.x + 170, min.y + 104);
+  list->AddRectFilled(min, max, open.hovered ? c.row_hover : c.tile_open, 10);
+  list->AddRect(min, max, c.tile_border, 10, 0, 1);
+  paint_line(list, open_label, min.x + 85 - text_width(open_label, 13) / 2, min.y + 52 + 22, 13, c.text);
+  ui::kit::paint_icon(ui_, ImVec2(min.x + 71, min.y + 22), ImVec2(min.x + 99, min.y + 50), "folder-open", 26,
+                      palette.icon);
+  if (open.clicked) (void)dispatch_command("file.open");
+}
+
+void App::draw_folders_section(double now, const ui::Palette& palette) {
+  const HomeColours c = home_colours(palette);
+  home_.folders.refresh(now, home_.settings.pinned_folders, handle_);
+  bool pin = false;
+  std::optional<std::string> unpin;
+  std::optional<std::string> toggle;
+  std::optional<std::string> open;
+  sized_label(ui_, tr("Folders"), 17, c.text);
+  {
+    const std::string label = text("Pin a folder…");
+    ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - text_width(label, kBodySize) - 16));
+    pin = ui::kit::button(ui_, label).clicked;
+  }
+  ImGui::Dummy(ImVec2(0, 4));
+  if (home_.settings.pinned_folders.empty()) {
+    sized_label(ui_,
+                tr("Pin a folder to list its newest PDFs here, such as where your scanner or a synced cloud drive "
+                   "saves them."),
+                kBodySize, c.muted);
+  }
+  const char* home_folder = std::getenv("HOME");
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  for (const std::string& folder : home_.settings.pinned_folders) {
+    const ui::kit::IdGuard scope(folder.c_str());
+    const std::string name = folder_display_name(folder);
+    ImGui::Dummy(ImVec2(0, 6));
+    sized_label(ui_, name, 14, c.text);
+    ui::kit::Response name_label;
+    name_label.hovered = ImGui::IsItemHovered();
+    tip(ui_, name_label, folder);
+    ImGui::SameLine(0, 4);
+    const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x - 110);
+    const std::string location = folder_location_label(
+        folder, home_folder != nullptr ? std::optional<std::string_view>(home_folder) : std::nullopt);
+    sized_label(ui_, fit_line(location, width, 12), 12, c.subtle);
+    ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - 70));
+    const std::string unpin_name = ui::fill_placeholders(tr("Unpin {folder}"), {{"folder", name}});
+    if (ui::kit::named_button(ui_, text("Unpin"), unpin_name).clicked) unpin = folder;
+
+    const FolderScan* scan = home_.folders.find(folder);
+    const auto note = [&](std::string_view english) {
+      ImGui::Dummy(ImVec2(0, 2));
+      sized_label(ui_, tr(english), kBodySize, c.muted);
+    };
+    if (scan == nullptr) {
+      note("Looking for PDFs…");
+      continue;
+    }
+    if (scan->unavailable) {
+      note("This folder isn't available right now. It may have moved, or its drive or cloud sync is offline.");
+      continue;
+    }
+    if (scan->files.empty()) {
+      note("No PDFs in this folder yet");
+      continue;
+    }
+    const bool expanded = std::ranges::find(home_.expanded_folders, folder) != home_.expanded_folders.end();
+    const std::size_t count = scan->files.size();
+    const std::size_t shown = expanded ? count : std::min(count, kFolderRowsShown);
+    const FileTime clock = file_time_now();
+    for (std::size_t i = 0; i < shown; ++i) {
+      const FolderPdf& file = scan->files[i];
+      const float w = ImGui::GetContentRegionAvail().x;
+      const ui::kit::Response row = ui::kit::area_button(ui_, "pdf:" + file.path, file.name, ImVec2(w, 38));
+      const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+      if (row.hovered) list->AddRectFilled(min, ImVec2(min.x + w, min.y + 38), c.row_hover, 8);
+      ui::kit::paint_icon(ui_, ImVec2(min.x + 32, min.y + 9), ImVec2(min.x + 52, min.y + 29), "file-text", 18,
+                          kFileRed);
+      const std::string size = file_size_label(file.size);
+      const std::string details =
+          file.modified ? relative_time_label(*file.modified, clock) + "  \u00B7  " + size : size;
+      const float details_left = min.x + w - 12 - text_width(details, 12);
+      paint_line(list, details, details_left, min.y + 19, 12, c.muted);
+      paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13),
+                 min.x + 62, min.y + 19, 13, c.text);
+      tip(ui_, row, file.path);
+      if (row.clicked) open = file.path;
+    }
+    const bool more = scan->total > count;
+    if (count > shown || (expanded && (count >= 9 || more))) {
+      ImGui::Dummy(ImVec2(30, 0));
+      ImGui::SameLine();
+      const std::size_t hidden = count - shown;
+      const std::string link =
+          expanded ? text("Show less") : ui::fill_placeholders(tr("Show {n} more"), {{"n", std::to_string(hidden)}});
+      if ((hidden > 0 || count > kFolderRowsShown) && ui::kit::button(ui_, link).clicked) toggle = folder;
+      if (expanded && more) {
+        ImGui::SameLine();
+        sized_label(ui_,
+                    ui::fill_placeholders(tr("The newest {n} of {total} PDFs"),
+                                          {{"n", std::to_string(count)}, {"total", std::to_string(scan->total)}}),
+                    kBodySize, c.subtle);
+      }
+    }
+  }
+  if (pin) pick_folder_to_pin();
+  if (unpin) unpin_folder(*unpin);
+  if (toggle) {
+    if (std::ranges::find(home_.expanded_folders, *toggle) != home_.expanded_folders.end()) {
+      std::erase(home_.expanded_folders, *toggle);
+    } else {
+      home_.expanded_folders.push_back(*toggle);
+    }
+  }
+  if (open) open_or_focus(*open);
+}
+
+void App::draw_recent_section(const ui::Palette& palette) {
+  const HomeColours c = home_colours(palette);
+  std::vector<ui::RecentFile>& recent = home_.settings.recent;
+  std::optional<std::string> open;
+  std::optional<std::string> remove;
+  bool clear = false;
+  sized_label(ui_, tr("Recent"), 17, c.text);
+  if (!recent.empty()) {
+    const std::string label = text("Clear");
+    ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - text_width(label, kBodySize) - 16));
+    const ui::kit::Response button = ui::kit::named_button(ui_, label, tr("Clear Recent Files"));
+    tip(ui_, button, tr("Clear Recent Files"));
+    clear = button.clicked;
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  if (recent.empty()) {
+    sized_label(ui_, tr("Files you open in Vellumor appear here. Drop a PDF anywhere to open it."), kBodySize, c.muted);
+  }
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  for (std::size_t i = 0; i < recent.size(); ++i) {
+    const ui::RecentFile& file = recent[i];
+    const ui::kit::IdGuard scope(static_cast<int>(i));
+    const float w = ImGui::GetContentRegionAvail().x;
+    const ui::kit::Response row =
+        ui::kit::area_button(ui_, "recent:" + file.path, file.name, ImVec2(w, 46), {true, true});
+    const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+    const ImVec2 after = ImGui::GetCursorScreenPos();
+    bool over_remove = false;
+    if (row.hovered) {
+      list->AddRectFilled(min, ImVec2(min.x + w, min.y + 46), c.row_hover, 8);
+      ImGui::SetCursorScreenPos(ImVec2(min.x + w - 26 - 14, min.y + 23 - 14));
+      const std::string name = ui::fill_placeholders(tr("Remove {name} from Recent"), {{"name", file.name}});
+      const ui::kit::Response x = ui::kit::area_button(ui_, "remove:" + file.path, name, ImVec2(28, 28));
+      over_remove = x.hovered;
+      const ImVec2 xmin(static_cast<float>(x.rect.x0), static_cast<float>(x.rect.y0));
+      if (x.hovered) list->AddRectFilled(xmin, ImVec2(xmin.x + 28, xmin.y + 28), c.small_hover, 6);
+      ui::kit::paint_icon(ui_, xmin, ImVec2(xmin.x + 28, xmin.y + 28), "x", 16, palette.icon);
+      tip(ui_, x, tr("Remove from Recent"));
+      if (x.clicked) remove = file.path;
+      ImGui::SetCursorScreenPos(after);
+    }
+    ui::kit::paint_icon(ui_, ImVec2(min.x + 10, min.y + 11), ImVec2(min.x + 34, min.y + 35), "file-text", 22, kFileRed);
+    const std::string details =
+        std::to_string(file.pages) + " " + text("pages") + "  \u00B7  " + file_size_label(file.size);
+    const float details_left = min.x + w - 48 - text_width(details, 12);
+    paint_line(list, details, details_left, min.y + 23, 12, c.muted);
+    const float width = std::max(0.0f, details_left - 16 - (min.x + 46));
+    paint_line(list, fit_line(display_order(file.name), width, 13.5f), min.x + 46, min.y + 15, 13.5f, c.text);
+    paint_line(list, fit_line(display_order(file.path), width, 11), min.x + 46, min.y + 32, 11, c.subtle);
+    if (!over_remove) tip(ui_, row, file.path);
+    if (row.clicked && !remove) open = file.path;
+  }
+  if (open) open_or_focus(*open);
+  if (remove) remove_recent_file(recent, *remove);
+  if (clear) (void)dispatch_command("file.clear_recent");
+}
+
+}  // namespace quirelet::gui

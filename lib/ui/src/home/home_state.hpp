@@ -1,0 +1,69 @@
+#pragma once
+// What the home screen, the preferences and the recovery of unsaved documents keep between
+// frames: the settings record they persist, the pinned folders' scans, the folder picker's
+// answer, the recovery copies of this run and the one dialog of this area that is open.
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "home/home_folder_scans.hpp"
+#include "home/home_recovery_store.hpp"
+#include "quirelet/ui/settings/settings_record.hpp"
+
+namespace quirelet::gui {
+
+enum class HomeDialog : std::uint8_t { None, Preferences, About, Recovery };
+
+// The folder dialog's answer, handed from its thread to the UI thread.
+struct FolderPickerSlot {
+  std::mutex mutex;
+  // Outer: the dialog finished; inner: the folder chosen (none when cancelled).
+  std::optional<std::optional<std::string>> answer;
+};
+
+inline constexpr double kAutosaveSeconds = 60;
+
+// The author of new comments before the settings name one: the first of USER, USERNAME and
+// LOGNAME that is valid text and not blank (kept untrimmed), else "Guest".
+[[nodiscard]] std::string default_author();
+
+struct HomeState {
+  ui::GuiSettings settings;
+  // The session the settings remembered, until start-up has reopened it (once).
+  ui::LastSession session_to_restore;
+  // The documents open when quitting was first answered, so that those the close prompt is
+  // about to close are still reopened next time; none until then, and again after Cancel.
+  std::optional<ui::LastSession> last_session;
+  FolderScans folders;
+  std::vector<std::string> expanded_folders;
+
+  std::shared_ptr<std::atomic<bool>> folder_dialog_open = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<FolderPickerSlot> folder_picker;
+
+  // Where this run keeps its recovery copies and digital IDs, as start-up found it; none when
+  // there is no such folder.
+  std::optional<std::filesystem::path> recovery_folder;
+  std::optional<RecoveryStore> recovery_store;
+  std::vector<RecoveryMeta> pending_recovery;
+  std::map<std::uint64_t, std::string> recovery_keys;
+  // The document revision each document's last copy was taken at.
+  std::map<std::uint64_t, std::uint64_t> copied_revision;
+  double last_autosave = 0;
+  double autosave_interval = kAutosaveSeconds;
+
+  HomeDialog dialog = HomeDialog::None;
+  // The date pattern as typed while it may differ from the engine's.
+  std::optional<std::string> date_pattern_edit;
+  // The custom zoom percentage as typed while its field has the focus.
+  std::optional<std::string> zoom_edit;
+  // The tool whose panel a recommended-tool tile asked for, until the tools panel takes it.
+  std::optional<std::string> requested_tool;
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,210 @@
+// The Add Text tool on the pages: a click on an empty spot opens a text box there, the items the
+// program added are selected with a click, moved by a drag and resized from a corner (pictures
+// keep their proportions), and a double click on a text item opens it for typing again.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr ImU32 kBlue = IM_COL32(20, 115, 230, 255);
+constexpr ImU32 kHoverBlue = IM_COL32(14, 81, 161, 179);
+
+const content::Rect& rect_of(const edit::AddedItemContent& kind) {
+  return std::visit([](const auto& item) -> const content::Rect& { return item.rect; }, kind);
+}
+
+// An added item's rectangle (display space, y up) on screen, and back.
+ViewRect item_rect_on_screen(const PagePlacement& placement, const content::Rect& r) {
+  const double h = placement.display.height;
+  return display_rect_on_screen(
+      placement, {static_cast<float>(std::min(r.x0, r.x1)), static_cast<float>(h - std::max(r.y0, r.y1)),
+                  static_cast<float>(std::max(r.x0, r.x1)), static_cast<float>(h - std::min(r.y0, r.y1))});
+}
+
+content::Rect screen_rect_to_item(const PagePlacement& placement, const ViewRect& rect) {
+  const auto a = screen_to_display(placement, rect.x0, rect.y0);
+  const auto b = screen_to_display(placement, rect.x1, rect.y1);
+  const double h = placement.display.height;
+  return {std::min(a[0], b[0]), h - std::max(a[1], b[1]), std::max(a[0], b[0]), h - std::min(a[1], b[1])};
+}
+
+const std::vector<edit::AddedItem>& items_of(ContentEditing& state, const engine::DocumentSession& session) {
+  if (state.items_revision == session.revision) return state.items;
+  state.items_revision = session.revision;
+  state.items = session.document ? edit::read_added_items(*session.document) : std::vector<edit::AddedItem>{};
+  return state.items;
+}
+
+std::vector<ViewRect> item_rects(const std::vector<const edit::AddedItem*>& items, const PagePlacement& placement) {
+  std::vector<ViewRect> rects;
+  for (const edit::AddedItem* item : items) rects.push_back(item_rect_on_screen(placement, rect_of(item->kind)));
+  return rects;
+}
+
+bool is_picture(const edit::AddedItem& item) {
+  return std::holds_alternative<edit::AddedItemKind::Image>(item.kind);
+}
+
+}  // namespace
+
+bool App::text_box_blocks() {
+  ContentEditing& state = content_edit_;
+  if (!state.text_box) return false;
+  const auto refused = first_unencodable_char(*state.text_box);
+  if (!refused) return false;
+  state.text_box->focus_request = true;
+  state.text_box->show_again = true;
+  set_status(unencodable_char_message(*refused));
+  return true;
+}
+
+void App::commit_text_box() {
+  ContentEditing& state = content_edit_;
+  if (!state.text_box) return;
+  const TextBoxEdit box = *std::exchange(state.text_box, std::nullopt);
+  state.text_box_had_focus = false;
+  if (auto op = text_box_operation(box, state.items)) state.pending = std::move(*op);
+}
+
+void App::paint_added_items_overlays(const PageToolFrame& frame) {
+  ContentEditing& state = content_edit_;
+  state.follow_document(frame.tab.document_id);
+  state.follow_revision(frame.session.revision);
+  state.text_box_screen.reset();
+  state.shown_items.clear();
+  if (page_tool_.family != ToolFamily::AddedItems) return;
+  const ImGuiIO& io = ImGui::GetIO();
+  const auto& all = items_of(state, frame.session);
+  for (const DrawnPage& page : frame.pages) {
+    const PagePlacement& placement = page.second;
+    if (state.text_box && state.text_box->page == page.first) {
+      state.text_box_screen = item_rect_on_screen(placement, state.text_box->format.rect);
+      const float zoom = placement.rect.width() / std::max(placement.display.width, 1.0F);
+      state.text_box_font_pixels = std::clamp(static_cast<float>(state.text_box->format.size) * zoom, 6.0F, 64.0F);
+    }
+    const auto items = page_added_items(all, page.first);
+    const std::vector<ViewRect> rects = item_rects(items, placement);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      state.shown_items.push_back({page.first, i, rects[i]});
+      if (state.text_box && state.text_box->existing && state.text_box->page == page.first &&
+          state.text_box->index == i) {
+        continue;
+      }
+      const bool selected = state.selected_item == std::pair{page.first, i};
+      if (selected) {
+        ViewRect r = rects[i];
+        const auto& g = state.item_gesture;
+        if (g && g->dragging && g->page == page.first && g->position == i) {
+          r = dragged_item_rect(r, g->handle, is_picture(*items[i]), io.MousePos.x - g->press[0],
+                                io.MousePos.y - g->press[1]);
+        }
+        const ViewRect o{r.x0 - 1, r.y0 - 1, r.x1 + 1, r.y1 + 1};
+        frame.list.AddRect({o.x0 - 0.75F, o.y0 - 0.75F}, {o.x1 + 0.75F, o.y1 + 0.75F}, kBlue, 0, 0, 1.5F);
+        for (const float x : {o.x0, o.x1}) {
+          for (const float y : {o.y0, o.y1}) {
+            frame.list.AddCircleFilled({x, y}, 3.5F, IM_COL32_WHITE);
+            frame.list.AddCircle({x, y}, 3.5F, kBlue, 0, 1.5F);
+          }
+        }
+      } else if (ViewRect{rects[i].x0 - 2, rects[i].y0 - 2, rects[i].x1 + 2, rects[i].y1 + 2}.contains(io.MousePos.x,
+                                                                                                       io.MousePos.y)) {
+        frame.list.AddRect({rects[i].x0 - 1.5F, rects[i].y0 - 1.5F}, {rects[i].x1 + 1.5F, rects[i].y1 + 1.5F},
+                           kHoverBlue, 0, 0, 1);
+      }
+    }
+  }
+}
+
+bool App::run_added_items_tool(const PageToolFrame& frame) {
+  ContentEditing& state = content_edit_;
+  const ImGuiIO& io = ImGui::GetIO();
+  const std::array<float, 2> pointer{io.MousePos.x, io.MousePos.y};
+  const auto& all = items_of(state, frame.session);
+  if (io.MouseClicked[0] && frame.hovered) {
+    state.item_gesture.reset();
+    const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
+    if (page == nullptr) return true;
+    const auto items = page_added_items(all, page->first);
+    const std::vector<ViewRect> rects = item_rects(items, page->second);
+    const auto hit = item_at(rects, pointer[0], pointer[1]);
+    // A double click on a text item opens it for typing.
+    if (io.MouseDoubleClicked[0] && hit && !is_picture(*items[*hit])) {
+      if (text_box_blocks()) return true;
+      commit_text_box();
+      const auto& own = std::get<edit::AddedItemKind::Text>(items[*hit]->kind);
+      state.text_box = TextBoxEdit{true, *hit, page->first, own.text, own, true, false};
+      state.text_box_had_focus = false;
+      state.selected_item = std::pair{page->first, *hit};
+      return true;
+    }
+    std::optional<ItemHandle> handle;
+    if (state.selected_item && state.selected_item->first == page->first &&
+        state.selected_item->second < rects.size()) {
+      handle = item_handle_at(rects[state.selected_item->second], pointer[0], pointer[1]);
+    }
+    if (handle) {
+      state.item_gesture = ContentEditing::ItemGesture{page->first, state.selected_item->second, handle, pointer};
+      return true;
+    }
+    if (hit) {
+      state.selected_item = std::pair{page->first, *hit};
+      state.item_gesture = ContentEditing::ItemGesture{page->first, *hit, std::nullopt, pointer};
+      return true;
+    }
+    // An empty spot: the open box is done and a new one opens here.
+    if (text_box_blocks()) return true;
+    commit_text_box();
+    state.selected_item.reset();
+    const auto at = screen_to_display(page->second, pointer[0], pointer[1]);
+    TextBoxEdit box;
+    box.format = format_panel_.new_box_format;
+    box.page = page->first;
+    box.format.rect = new_text_box_rect(at[0], page->second.display.height - at[1], box.format.size);
+    state.text_box = std::move(box);
+    state.text_box_had_focus = false;
+    return true;
+  }
+  if (!state.item_gesture) {
+    const DrawnPage* page = frame.page_at(pointer[0], pointer[1]);
+    if (page != nullptr && frame.hovered) {
+      const auto items = page_added_items(all, page->first);
+      ImGui::SetMouseCursor(item_at(item_rects(items, page->second), pointer[0], pointer[1])
+                                ? ImGuiMouseCursor_ResizeAll
+                                : ImGuiMouseCursor_TextInput);
+    }
+    return true;
+  }
+  ContentEditing::ItemGesture& g = *state.item_gesture;
+  if (io.MouseDown[0]) {
+    if (ImGui::IsMouseDragging(ImGuiMouseButton_Left)) g.dragging = true;
+    return true;
+  }
+  const ContentEditing::ItemGesture done = *std::exchange(state.item_gesture, std::nullopt);
+  const DrawnPage* page = frame.drawn(done.page);
+  const float dx = pointer[0] - done.press[0];
+  const float dy = pointer[1] - done.press[1];
+  if (page == nullptr || !done.dragging || std::hypot(dx, dy) < 1) return true;
+  const auto items = page_added_items(all, done.page);
+  if (done.position >= items.size()) return true;
+  const edit::AddedItem& item = *items[done.position];
+  const ViewRect before = item_rect_on_screen(page->second, rect_of(item.kind));
+  content::Rect moved =
+      screen_rect_to_item(page->second, dragged_item_rect(before, done.handle, is_picture(item), dx, dy));
+  edit::AddedItemContent changed = item.kind;
+  std::visit(
+      [&](auto& own) {
+        // A moved text box keeps its height, whatever the view's rotation does to the rounding.
+        if (!done.handle && !is_picture(item)) moved.y0 = moved.y1 - std::abs(own.rect.y1 - own.rect.y0);
+        own.rect = moved;
+      },
+      changed);
+  state.pending = engine::EditOperation::EditAddedItem{std::move(changed), {done.page, item.stream_id.number}};
+  return true;
+}
+
+}  // namespace quirelet::gui

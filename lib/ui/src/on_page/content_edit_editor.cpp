@@ -1,0 +1,325 @@
+// The paragraph editor over the page, the commands that choose the content tools, the edit
+// waiting in the slot applied after the frame, and what the control channel reads of it all.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "app/app.hpp"
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/engine/image_files.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/popup_menu.hpp"
+#include "quirelet/ui/kit/text_area.hpp"
+#include "quirelet/ui/shell/atomic_file.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+float widest_line(std::string_view text, float scale) {
+  float widest = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    widest = std::max(widest, ImGui::CalcTextSize(line.data(), line.data() + line.size()).x * scale);
+    start = end + 1;
+  }
+  return widest;
+}
+
+ImU32 text_colour(const std::array<double, 3>& rgb) {
+  const auto byte = [](double c) { return static_cast<int>(std::lround(std::clamp(c, 0.0, 1.0) * 255)); };
+  return IM_COL32(byte(rgb[0]), byte(rgb[1]), byte(rgb[2]), 255);
+}
+
+platform::FileDialogRequest picture_request() {
+  platform::FileDialogRequest request;
+  request.title = "Choose an image";
+  request.filters = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
+  return request;
+}
+
+json rect_json(const ViewRect& r) {
+  return json::array({r.x0, r.y0, r.x1, r.y1});
+}
+
+json format_report(const TextBoxFormat& f) {
+  return {{"family", std::string(font_family_choices()[static_cast<std::size_t>(f.family) % 3])},
+          {"size", f.size},
+          {"color", json::array({f.color[0], f.color[1], f.color[2]})},
+          {"bold", f.bold},
+          {"italic", f.italic},
+          {"align", static_cast<int>(f.align)}};
+}
+
+}  // namespace
+
+bool App::run_content_edit_command(const engine::CommandSpec& command) {
+  if (command.id == "edit.edit_text") {
+    toggle_page_tool({ToolFamily::EditContent, 0}, std::string(command.id));
+    return true;
+  }
+  if (command.id == "edit.text") {
+    toggle_page_tool({ToolFamily::AddedItems, 0}, std::string(command.id));
+    return true;
+  }
+  if (command.id == "edit.image") {
+    pick_picture_to_add();
+    return true;
+  }
+  return false;
+}
+
+void App::pick_picture_to_add() {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return;
+  const std::uint64_t page = tab->current_page;
+  request_file_dialog(
+      platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
+      [page](App& app, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        auto file = read_image(paths.front());
+        if (!file) {
+          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          return;
+        }
+        (void)app.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(file->name),
+                                                             base::SharedBytes(std::move(file->bytes)), page});
+      });
+}
+
+void App::commit_paragraph_edit() {
+  ContentEditing& state = content_edit_;
+  if (!state.paragraph_edit) return;
+  const ParagraphEdit edit = *std::exchange(state.paragraph_edit, std::nullopt);
+  if (auto op = paragraph_edit_operation(edit)) state.pending = std::move(*op);
+}
+
+void App::draw_paragraph_editor() {
+  ContentEditing& state = content_edit_;
+  if (!state.paragraph_edit) return;
+  ParagraphEdit& edit = *state.paragraph_edit;
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    state.paragraph_edit.reset();
+    return;
+  }
+  if (page_tool_.family != ToolFamily::EditContent) {
+    commit_paragraph_edit();
+    return;
+  }
+  // The edit stays open, undrawn, while its page is scrolled away.
+  if (!state.editor_box) return;
+  const ViewRect box = *state.editor_box;
+  const float scale = state.editor_font_pixels / std::max(ImGui::GetFontSize(), 1.0F);
+  float width = std::max(box.width(), 120.0F);
+  if (width < state.editor_max_width) {
+    width = std::clamp(widest_line(edit.text, scale) + 8, width, state.editor_max_width);
+  }
+  const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, IM_COL32_WHITE);
+  const ui::kit::StyleColorGuard field(ImGuiCol_FrameBg, IM_COL32_WHITE);
+  const ui::kit::StyleColorGuard border(ImGuiCol_Border, IM_COL32(20, 115, 230, 255));
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, text_colour(edit.format.color));
+  const ui::kit::StyleVarGuard frame(ImGuiStyleVar_WindowBorderSize, 1.5F);
+  const ui::kit::StyleVarGuard corners(ImGuiStyleVar_WindowRounding, 0.0F);
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
+  const ui::kit::AreaScope area(ui_, "paragraph-editor", {box.x0, box.y0}, ui::kit::Layer::Foreground);
+  ImGui::SetWindowFontScale(scale);
+  ui::kit::TextAreaOptions options;
+  options.width = width;
+  options.request_focus = std::exchange(edit.focus_request, false);
+  const ui::kit::Response response = ui::kit::text_area(ui_, "Paragraph text", edit.text, options);
+  ImGui::SetWindowFontScale(1);
+  // Ctrl+Enter, or a click anywhere else, takes the keys from the field: the edit is done.
+  if (state.editor_had_focus && !response.has_focus) {
+    state.editor_had_focus = false;
+    // A press on the Format text panel formats this paragraph: the edit stays open.
+    if (!format_panel_.pointer_over_panel) commit_paragraph_edit();
+    return;
+  }
+  state.editor_had_focus = response.has_focus;
+}
+
+void App::draw_text_box_editor() {
+  ContentEditing& state = content_edit_;
+  if (!state.text_box) return;
+  TextBoxEdit& box = *state.text_box;
+  if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    state.text_box.reset();
+    state.text_box_had_focus = false;
+    return;
+  }
+  if (page_tool_.family != ToolFamily::AddedItems) {
+    if (!text_box_blocks()) commit_text_box();
+    return;
+  }
+  if (!state.text_box_screen) return;
+  const ViewRect r = *state.text_box_screen;
+  const float scale = state.text_box_font_pixels / std::max(ImGui::GetFontSize(), 1.0F);
+  const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, IM_COL32(255, 255, 255, 230));
+  const ui::kit::StyleColorGuard field(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+  const ui::kit::StyleColorGuard border(ImGuiCol_Border, IM_COL32(20, 115, 230, 255));
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, text_colour(box.format.color));
+  const ui::kit::StyleVarGuard frame(ImGuiStyleVar_WindowBorderSize, 1.0F);
+  const ui::kit::StyleVarGuard corners(ImGuiStyleVar_WindowRounding, 0.0F);
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  const ui::kit::AreaScope area(ui_, "text-box-editor", {r.x0, r.y0}, ui::kit::Layer::Foreground);
+  ImGui::SetWindowFontScale(scale);
+  ui::kit::TextAreaOptions options;
+  options.width = std::max(r.width(), 40.0F);
+  options.request_focus = std::exchange(box.focus_request, false);
+  const ui::kit::Response response = ui::kit::text_area(ui_, "Text box", box.text, options);
+  ImGui::SetWindowFontScale(1);
+  if (std::exchange(box.show_again, false)) ImGui::SetWindowFocus();
+  if (state.text_box_had_focus && !response.has_focus) {
+    state.text_box_had_focus = false;
+    // A new box stays open while its look is chosen on the Format text panel.
+    if (format_panel_.pointer_over_panel && !box.existing) return;
+    if (!text_box_blocks()) commit_text_box();
+    return;
+  }
+  state.text_box_had_focus = response.has_focus;
+}
+
+void App::draw_image_menu() {
+  ContentEditing& state = content_edit_;
+  constexpr std::string_view kMenu = "image_context_menu";
+  if (std::exchange(state.image_menu_request, false)) ui::kit::open_popup_menu(kMenu);
+  const ui::kit::PopupMenuScope menu(ui_, kMenu, "Image menu");
+  if (!menu.open() || !state.image_menu_target) return;
+  const ImageSelection target = *state.image_menu_target;
+  const auto act = [&](engine::ImageAction action) {
+    state.pending = engine::EditOperation::ImageOperation{std::move(action), target.page, target.index};
+  };
+  using Action = engine::ImageAction;
+  if (ui::kit::menu_entry(ui_, "Rotate Clockwise")) act({Action::Rotate{1}});
+  if (ui::kit::menu_entry(ui_, "Rotate Counterclockwise")) act({Action::Rotate{3}});
+  if (ui::kit::menu_entry(ui_, "Flip Horizontal")) act({Action::Flip{true}});
+  if (ui::kit::menu_entry(ui_, "Flip Vertical")) act({Action::Flip{false}});
+  // Grouped artwork (a form) can be turned, flipped and deleted, never replaced or saved.
+  bool picture = false;
+  if (const auto page = state.pages.find(target.page);
+      page != state.pages.end() && target.index < page->second.images.size()) {
+    picture = page->second.images[target.index].kind == edit::PlacementKind::Image;
+  }
+  if (ui::kit::menu_entry(ui_, "Replace Image\u2026", picture)) pick_replacement_picture(target);
+  if (ui::kit::menu_entry(ui_, "Save Image As\u2026", picture)) {
+    // Written as stored for JPEG pictures, as PNG otherwise; the document does not change.
+    const std::uint64_t document_id = state.document_id;
+    platform::FileDialogRequest request;
+    request.title = "Save Image As";
+    request.file_name = "image";
+    request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), binding_of_active_tab(),
+                        [document_id, target](App& app, std::vector<std::string> paths) {
+                          if (paths.empty()) return;
+                          const engine::DocumentSession* session = app.engine_.find(document_id);
+                          if (session == nullptr) return;
+                          auto exported = engine::export_page_image(*session, target.page, target.index);
+                          if (!exported) {
+                            app.set_status("Couldn't save the image: " + exported.error());
+                            return;
+                          }
+                          std::filesystem::path path(paths.front());
+                          if (!path.has_extension()) path += "." + std::string(exported->extension);
+                          const std::string_view bytes = base::text_view(exported->data);
+                          if (auto written = ui::shell::write_file_atomically(path, bytes); !written) {
+                            app.set_status("Couldn't save the image: " + written.error());
+                            return;
+                          }
+                          app.set_status("Saved " + path.filename().string());
+                        });
+  }
+  if (ui::kit::menu_entry(ui_, "Delete")) {
+    act({Action::Delete{}});
+    state.selected_image.reset();
+  }
+}
+
+void App::pick_replacement_picture(ImageSelection target) {
+  request_file_dialog(
+      platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
+      [target](App& app, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        auto file = read_image(paths.front());
+        if (!file) {
+          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          return;
+        }
+        (void)app.apply_edit(engine::EditOperation::ImageOperation{
+            {engine::ImageAction::Replace{std::move(file->name), base::SharedBytes(std::move(file->bytes))}},
+            target.page,
+            target.index});
+      });
+}
+
+void App::draw_content_editors() {
+  ContentEditing& state = content_edit_;
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr || tab->document_id != state.document_id) {
+    state.paragraph_edit.reset();
+    state.text_box.reset();
+    state.pending.reset();
+    return;
+  }
+  draw_paragraph_editor();
+  draw_text_box_editor();
+  draw_image_menu();
+  if (state.pending) {
+    const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
+    // What this area opened after its own change still points at the right things.
+    if (apply_edit(operation)) {
+      if (const engine::DocumentSession* session = engine_.find(state.document_id)) {
+        state.seen_revision = session->revision;
+      }
+    }
+  }
+}
+
+json App::content_edit_report() const {
+  const ContentEditing& state = content_edit_;
+  json images = json::array();
+  for (const auto& shown : state.shown_images) {
+    images.push_back({{"page", shown.page + 1}, {"index", shown.index}, {"rect", rect_json(shown.rect)}});
+  }
+  json paragraphs = json::array();
+  for (const auto& shown : state.shown_paragraphs) {
+    paragraphs.push_back({{"page", shown.page + 1}, {"index", shown.index}, {"rect", rect_json(shown.rect)}});
+  }
+  json editor = nullptr;
+  if (state.paragraph_edit) {
+    editor = {{"page", state.paragraph_edit->page + 1},
+              {"paragraph", state.paragraph_edit->paragraph},
+              {"text", state.paragraph_edit->text},
+              {"font_pixels", state.editor_font_pixels},
+              {"format", format_report(paragraph_panel_format(*state.paragraph_edit))}};
+  }
+  json items = json::array();
+  for (const auto& shown : state.shown_items) {
+    items.push_back({{"page", shown.page + 1}, {"index", shown.index}, {"rect", rect_json(shown.rect)}});
+  }
+  json text_box = nullptr;
+  if (state.text_box) {
+    text_box = {{"page", state.text_box->page + 1},
+                {"existing", state.text_box->existing},
+                {"text", state.text_box->text},
+                {"rect", json::array({state.text_box->format.rect.x0, state.text_box->format.rect.y0,
+                                      state.text_box->format.rect.x1, state.text_box->format.rect.y1})}};
+  }
+  json selected_item = nullptr;
+  if (state.selected_item) {
+    selected_item = {{"page", state.selected_item->first + 1}, {"index", state.selected_item->second}};
+  }
+  json selected = nullptr;
+  if (state.selected_image) {
+    selected = {{"page", state.selected_image->page + 1}, {"index", state.selected_image->index}};
+  }
+  return {{"added_items", std::move(items)},       {"selected_item", std::move(selected_item)},
+          {"text_box", std::move(text_box)},       {"images", std::move(images)},
+          {"paragraphs", std::move(paragraphs)},   {"paragraph_editor", std::move(editor)},
+          {"selected_image", std::move(selected)}, {"new_box_format", format_report(format_panel_.new_box_format)}};
+}
+
+}  // namespace quirelet::gui

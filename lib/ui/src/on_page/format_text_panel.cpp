@@ -1,0 +1,224 @@
+// The Format text panel of the tools panel's edit page: family and size, bold, italic and
+// alignment, colour, and for a paragraph being edited its underline, line spacing, character
+// spacing and horizontal scale. What it answers is applied at once.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "chrome/chrome_widgets.hpp"
+#include "forms/field_dialog_view.hpp"
+#include "on_page/format_text_choices.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using field_dialog::TabContext;
+
+bool style_button(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, std::string_view icon,
+                  std::string_view hover, bool selected, float size) {
+  return glyph_button(ui, palette, {.id = id, .icon = icon, .hover = hover, .size = size, .selected = selected})
+      .clicked;
+}
+
+// The family and size combo boxes.
+void font_choice_row(const TabContext& tab, TextBoxFormat& working) {
+  const auto families = font_family_choices();
+  const std::size_t family = std::min<std::size_t>(static_cast<std::size_t>(working.family), families.size() - 1);
+  std::vector<std::string> family_items(families.begin(), families.end());
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(tab.ui, "Font family", families[family], family_items, family, picked, 110,
+                          tab.options("format-family"))
+          .changed) {
+    working.family = static_cast<edit::StandardFamily>(picked);
+  }
+  ImGui::SameLine();
+  std::vector<std::string> sizes;
+  for (const double size : font_size_choices()) sizes.push_back(font_size_label(size));
+  if (ui::kit::choice_box(tab.ui, "Font size", font_size_label(working.size), sizes, listed_font_size(working.size),
+                          picked, 70, tab.options("format-size"))
+          .changed) {
+    working.size = font_size_choices()[picked];
+  }
+}
+
+// Bold, italic and the four alignments.
+void text_style_row(const TabContext& tab, TextBoxFormat& working) {
+  if (style_button(tab.ui, tab.palette, "format-bold", "bold", ui::tr("Bold"), working.bold, 26)) {
+    working.bold = !working.bold;
+  }
+  ImGui::SameLine(0, 2);
+  if (style_button(tab.ui, tab.palette, "format-italic", "italic", ui::tr("Italic"), working.italic, 26)) {
+    working.italic = !working.italic;
+  }
+  ImGui::SameLine(0, 6);
+  ImGui::TextDisabled("|");
+  struct Choice {
+    const char* id;
+    const char* icon;
+    const char* hover;
+    edit::TextAlign align;
+  };
+  constexpr Choice kAlignments[] = {{"format-align-left", "align-left", "Align left", edit::TextAlign::Left},
+                                    {"format-align-center", "align-center", "Centre", edit::TextAlign::Center},
+                                    {"format-align-right", "align-right", "Align right", edit::TextAlign::Right},
+                                    {"format-align-justify", "align-justify", "Justify", edit::TextAlign::Justify}};
+  for (const Choice& choice : kAlignments) {
+    ImGui::SameLine(0, 2);
+    const bool selected = working.align == choice.align;
+    if (style_button(tab.ui, tab.palette, choice.id, choice.icon, ui::tr(choice.hover), selected, 26)) {
+      working.align = choice.align;
+    }
+  }
+}
+
+// The panel: a changed copy of `shown`, or nothing when the user changed nothing this frame.
+std::optional<TextBoxFormat> format_text_panel(const TabContext& tab, ui::Rgba note_colour,
+                                               const TextBoxFormat& shown) {
+  TextBoxFormat working = shown;
+  field_dialog::section_heading(tab, "Format text");
+  font_choice_row(tab, working);
+  text_style_row(tab, working);
+  if (auto colour = field_dialog::colour_swatches(tab, "Text colour", working.color)) working.color = *colour;
+  {
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(note_colour));
+    ui::kit::label(tab.ui, ui::tr("Standard fonts; text outside Windows-1252 isn't supported yet."));
+  }
+  return format_answer(shown, working);
+}
+
+// Underline, line spacing, character spacing and horizontal scale of a paragraph; true when one
+// of them is to be applied now (a drag applies when it ends).
+bool paragraph_rows(const TabContext& tab, TextFormat& format) {
+  bool apply = false;
+  if (style_button(tab.ui, tab.palette, "format-underline", "underline", ui::tr("Underline"), format.underline, 26)) {
+    format.underline = !format.underline;
+    apply = true;
+  }
+  ImGui::SameLine();
+  const std::string closed =
+      format.line_spacing == 0 ? std::string(ui::tr("Line spacing")) : line_spacing_label(format.line_spacing);
+  std::vector<std::string> spacings;
+  std::optional<std::size_t> marked;
+  for (const double spacing : line_spacing_choices()) {
+    if (spacing == format.line_spacing) marked = spacings.size();
+    spacings.push_back(line_spacing_label(spacing));
+  }
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(tab.ui, ui::tr("Line spacing"), closed, spacings, marked, picked, 110,
+                          tab.options("format-line-spacing"))
+          .changed) {
+    format.line_spacing = line_spacing_choices()[picked];
+    apply = true;
+  }
+  const auto number_row = [&](const char* name, double& value, double low, double high, const char* shown) {
+    ui::kit::label(tab.ui, ui::tr(name));
+    ImGui::SameLine(130);
+    ImGui::SetNextItemWidth(110);
+    const ui::kit::Response r = ui::kit::decimal_field(tab.ui, ui::tr(name), value, low, high, shown, tab.options());
+    const bool dragging = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+    if ((r.changed && !dragging) || ImGui::IsItemDeactivatedAfterEdit()) apply = true;
+  };
+  number_row("Character spacing", format.char_spacing, -5, 50, "%.1f pt");
+  format.char_spacing = held_char_spacing(format.char_spacing);
+  number_row("Horizontal scale", format.horizontal_scale, 10, 400, "%.0f %%");
+  format.horizontal_scale = held_horizontal_scale(format.horizontal_scale);
+  return apply;
+}
+
+}  // namespace
+
+void App::draw_format_section(std::string_view tool_id, const ui::Palette& palette) {
+  format_panel_.pointer_over_panel = false;
+  if (tool_id != "edit") return;
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr) return;
+  ContentEditing& state = content_edit_;
+  const TabContext context{ui_, palette, true};
+  const ui::Rgba note = palette.text_weak;
+  const ui::kit::IdGuard scope("format-text");
+  if (page_tool_.family == ToolFamily::EditContent && state.paragraph_edit && state.document_id == tab->document_id) {
+    ParagraphEdit& edit = *state.paragraph_edit;
+    bool apply = false;
+    if (auto answer = format_text_panel(context, note, paragraph_panel_format(edit))) {
+      take_panel_format(edit, *answer);
+      apply = true;
+    }
+    apply = paragraph_rows(context, edit.format) || apply;
+    if (apply) apply_paragraph_format();
+  } else if (page_tool_.family == ToolFamily::AddedItems && state.document_id == tab->document_id) {
+    // The panel is drawn before the pages: after an edit of the last frame it reads the items first.
+    if (state.items_revision != session->revision && session->document) {
+      state.items = edit::read_added_items(*session->document);
+      state.items_revision = session->revision;
+    }
+    const auto& items = state.items;
+    const edit::AddedItemKind::Text* selected = nullptr;
+    if (state.selected_item) {
+      const auto on_page = page_added_items(items, state.selected_item->first);
+      if (state.selected_item->second < on_page.size()) {
+        selected = std::get_if<edit::AddedItemKind::Text>(&on_page[state.selected_item->second]->kind);
+      }
+    }
+    if (selected != nullptr) {
+      if (auto answer = format_text_panel(context, note, *selected)) {
+        if (auto op =
+                text_box_format_operation(items, state.selected_item->first, state.selected_item->second, *answer)) {
+          if (apply_edit(*op)) format_panel_.new_box_format = new_box_format_from(*answer);
+        }
+      }
+    } else {
+      ui::kit::label(ui_, ui::tr("Click on the page to add text; each click starts a new box, and \u2713 finishes. "
+                                 "Drag items to move them, drag a corner to resize, double-click text to edit it."));
+      if (auto answer = format_text_panel(context, note, format_panel_.new_box_format)) {
+        format_panel_.new_box_format = new_box_format_from(*answer);
+        // The box being typed takes the look it will be written with.
+        if (state.text_box && !state.text_box->existing) {
+          const content::Rect box = state.text_box->format.rect;
+          state.text_box->format = format_panel_.new_box_format;
+          state.text_box->format.rect = box;
+          state.text_box->focus_request = true;
+        }
+      }
+    }
+  }
+  // A press on the panel, or one of its lists open (which takes the keys), must not close the
+  // editor whose look is being chosen.
+  format_panel_.pointer_over_panel = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) ||
+                                     ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
+
+void App::apply_paragraph_format() {
+  ContentEditing& state = content_edit_;
+  if (!state.paragraph_edit) return;
+  ParagraphEdit& edit = *state.paragraph_edit;
+  const auto op = paragraph_edit_operation(edit);
+  if (!op) return;
+  if (!apply_edit(*op)) {
+    edit.format = edit.initial_format;
+    return;
+  }
+  const engine::DocumentSession* session = engine_.find(state.document_id);
+  if (session == nullptr || !session->document) {
+    state.paragraph_edit.reset();
+    return;
+  }
+  // The edit goes on from what the document now holds: the new text and look, and the box the
+  // paragraph takes after being laid out again.
+  state.seen_revision = session->revision;
+  edit.initial_text = edit.text;
+  edit.initial_format = edit.format;
+  edit.focus_request = true;
+  if (auto paragraphs = edit::list_page_paragraphs(*session->document, edit.page);
+      paragraphs && edit.paragraph < paragraphs->size()) {
+    const auto& b = (*paragraphs)[edit.paragraph].bbox;
+    edit.bounds = {static_cast<float>(b[0]), static_cast<float>(b[1]), static_cast<float>(b[2]),
+                   static_cast<float>(b[3])};
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,209 @@
+// The measuring page of the tools panel: the measuring kind, how to measure, the reading of the
+// measurement being placed or chosen, the label and snapping settings, the drawing scale of the
+// current page (typed, or calibrated from two points) written as a measurement viewport, the
+// saved measurements and their export. What was chosen is carried out after drawing.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "on_page/measure_session.hpp"
+#include "on_page/measure_state.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+constexpr ImU32 kNoticeColour = IM_COL32(190, 50, 50, 255);
+constexpr ImU32 kUnsupportedColour = IM_COL32(190, 120, 30, 255);
+constexpr float kListHeight = 140;
+
+void coloured_label(ui::kit::Ui& ui, ImU32 colour, std::string_view text) {
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, colour);
+  (void)ui::kit::label(ui, text);
+}
+
+// A short text with the next widget on its right.
+void inline_label(ui::kit::Ui& ui, std::string_view text) {
+  ImGui::AlignTextToFramePadding();
+  (void)ui::kit::label(ui, text);
+  ImGui::SameLine();
+}
+
+std::string word(std::string_view english) {
+  return std::string(tr(english));
+}
+
+struct Choices {
+  std::optional<MeasureToolKind> kind;
+  bool apply_scale = false;
+  bool export_csv = false;
+  const measure::MeasurementRecord* saved = nullptr;
+};
+
+}  // namespace
+
+void App::draw_measure_section() {
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) {
+    (void)ui::kit::label(ui_, tr("Open a PDF to measure it."));
+    return;
+  }
+  DocumentTab& tab = tabs_[*active_tab_];
+  MeasureState& state = measure_.of(tab.document_id);
+  Choices choices;
+  const bool measuring = page_tool_.family == ToolFamily::Measure;
+  const std::pair<MeasureToolKind, const char*> kinds[] = {{MeasureToolKind::Distance, "Distance"},
+                                                           {MeasureToolKind::Perimeter, "Perimeter"},
+                                                           {MeasureToolKind::Area, "Area"}};
+  for (std::size_t i = 0; i < std::size(kinds); ++i) {
+    if (i > 0) ImGui::SameLine();
+    const bool current = measuring && page_tool_.kind == static_cast<std::uint8_t>(kinds[i].first);
+    if (ui::kit::selectable_label(ui_, current, tr(kinds[i].second), {.id = "measure_kind_" + std::to_string(i)})
+            .clicked) {
+      choices.kind = kinds[i].first;
+    }
+  }
+  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  if (session == nullptr) return;
+  const std::uint64_t page = tab.current_page;
+  const bool page_known = page < session->inspection.pages.size();
+  refresh_saved_measurements(state, *session);
+  if (state.scale_cache_page != page) {
+    state.scale_cache_page = page;
+    if (const auto fields = scale_fields_of_page(*session, page)) {
+      state.page_distance = fields->page_distance;
+      state.real_distance = fields->real_distance;
+      state.unit = fields->unit;
+      state.decimals = fields->decimals;
+    }
+  }
+
+  (void)ui::kit::label(ui_, tr("Click vertices. Enter or double-click finishes a perimeter or area. Click the first "
+                               "point to close an area."));
+  (void)ui::kit::label(ui_, tr("Shift constrains to 45 degrees. Backspace removes a vertex. Escape cancels."));
+  ImGui::Separator();
+
+  (void)ui::kit::label(ui_, tr("Measurement information"));
+  if (state.live) {
+    const auto lines = measurement_info_lines(*state.live, tr("Angle"));
+    {
+      ImFont* bold = ui_.context().font("semibold", ImGui::GetFontSize());
+      const bool pushed = bold != nullptr;
+      if (pushed) ImGui::PushFont(bold);
+      (void)ui::kit::label(ui_, lines[0]);
+      if (pushed) ImGui::PopFont();
+    }
+    (void)ui::kit::label(ui_, lines[1]);
+    (void)ui::kit::label(ui_, lines[2]);
+    if (state.scale) (void)ui::kit::label(ui_, state.scale->ratio);
+  } else {
+    (void)ui::kit::label(ui_, tr("Click the first point to begin."));
+  }
+  inline_label(ui_, tr("Label"));
+  (void)ui::kit::text_field(ui_, tr("Label"), state.label, {.hint = word("Label"), .char_limit = 128, .width = 130});
+  ImGui::Separator();
+
+  (void)ui::kit::check_box(ui_, tr("Snap to drawing"), state.snap_to_drawing);
+  if (state.snap_to_drawing) {
+    (void)ui::kit::check_box(ui_, tr("Endpoints"), state.snap.endpoints);
+    ImGui::SameLine();
+    (void)ui::kit::check_box(ui_, tr("Midpoints"), state.snap.midpoints);
+    (void)ui::kit::check_box(ui_, tr("Intersections"), state.snap.intersections);
+    ImGui::SameLine();
+    (void)ui::kit::check_box(ui_, tr("Paths"), state.snap.paths);
+    const std::string sensitivity = word("Sensitivity") + " %.0f";
+    (void)ui::kit::decimal_field(ui_, tr("Sensitivity"), state.sensitivity, 1, 20, sensitivity.c_str());
+  }
+  ImGui::Separator();
+
+  (void)ui::kit::label(ui_, tr("Drawing scale"));
+  {
+    const ui::kit::StyleVarGuard gap(ImGuiStyleVar_ItemSpacing, ImVec2(6, 4));
+    ImGui::SetNextItemWidth(100);
+    (void)ui::kit::decimal_field(ui_, "Page length", state.page_distance, 1e-6, 1e9, "pt %.6g");
+    ImGui::SameLine();
+    ImGui::TextUnformatted("=");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(100);
+    (void)ui::kit::decimal_field(ui_, "Real length", state.real_distance, 1e-6, 1e12, "%.6g");
+    inline_label(ui_, tr("Unit"));
+    (void)ui::kit::text_field(ui_, tr("Unit"), state.unit, {.hint = word("Unit"), .char_limit = 12, .width = 64});
+    ImGui::SameLine();
+    const std::string decimals = word("Decimals") + " %.0f";
+    ImGui::SetNextItemWidth(110);
+    (void)ui::kit::decimal_field(ui_, tr("Decimals"), state.decimals, 0, 6, decimals.c_str());
+  }
+  if (ui::kit::button(ui_, tr("Calibrate from two points")).clicked) choices.kind = MeasureToolKind::Calibrate;
+  (void)ui::kit::check_box(ui_, tr("Entire page"), state.entire_page);
+  if (!state.entire_page) {
+    (void)ui::kit::label(ui_, tr("Viewport rectangle in page points (x, y, width, height)"));
+    const char* names[] = {"X", "Y", "Width", "Height"};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::string format = word(names[i]) + ": %.2f";
+      (void)ui::kit::decimal_field(ui_, tr(names[i]), state.viewport[i], 0, 1e9, format.c_str());
+    }
+  }
+  inline_label(ui_, tr("Viewport"));
+  (void)ui::kit::text_field(ui_, tr("Viewport"), state.viewport_name,
+                            {.hint = word("Viewport"), .char_limit = 128, .width = 130});
+  if (ui::kit::button(ui_, tr("Apply scale"), {.enabled = measuring_allowed(*session), .id = {}}).clicked) {
+    choices.apply_scale = true;
+  }
+  if (state.notice) coloured_label(ui_, kNoticeColour, *state.notice);
+  ImGui::Separator();
+
+  if (state.saved) {
+    if (const auto* error = std::get_if<std::string>(&state.saved->list)) {
+      coloured_label(ui_, kNoticeColour, *error);
+    } else {
+      const auto& list = std::get<measure::MeasurementList>(state.saved->list);
+      (void)ui::kit::label(ui_, word("Saved measurements") + ": " + std::to_string(list.measurements.size()));
+      if (!list.skipped.empty()) {
+        const ui::kit::StyleColorGuard ink(ImGuiCol_Text, kUnsupportedColour);
+        const ui::kit::Response count =
+            ui::kit::label(ui_, word("Unsupported measurements") + ": " + std::to_string(list.skipped.size()));
+        ui::kit::hover_text(ui_, count, unsupported_lines(list, tr("Page")));
+      }
+      if (!list.measurements.empty()) {
+        const float row = ImGui::GetFrameHeightWithSpacing();
+        const float height = std::min(kListHeight, row * static_cast<float>(list.measurements.size()) + 4);
+        const ui::kit::ChildGuard rows("measurement-list", ImVec2(0, height), false, 0);
+        for (std::size_t i = 0; i < list.measurements.size(); ++i) {
+          const measure::MeasurementRecord& record = list.measurements[i];
+          if (ui::kit::selectable_label(ui_, false, saved_measurement_row(record, tr("Page")),
+                                        {.id = "measurement_" + std::to_string(i)})
+                  .clicked) {
+            choices.saved = &record;
+          }
+        }
+      }
+    }
+  }
+  if (ui::kit::button(ui_, tr("Export measurements as CSV")).clicked) choices.export_csv = true;
+
+  if (choices.apply_scale && page_known) {
+    auto op = scale_operation(*session, page, state);
+    if (op) {
+      (void)apply_edit(std::move(*op));
+    } else {
+      state.notice = std::move(op.error());
+    }
+  }
+  if (choices.saved != nullptr) {
+    const measure::MeasurementRecord record = *choices.saved;
+    tab.go_to_page(record.page, session->inspection.pages.size());
+    tab.view.selected_comment = std::pair{record.page, record.index};
+    state.live = record.reading;
+    state.scale = record.scale;
+    set_page_tool({}, {});
+  }
+  if (choices.kind) choose_measure_tool(*choices.kind);
+  if (choices.export_csv) export_measurements();
+}
+
+}  // namespace quirelet::gui

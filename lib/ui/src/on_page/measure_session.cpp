@@ -1,0 +1,101 @@
+#include "on_page/measure_session.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "quirelet/engine/measurements.hpp"
+#include "quirelet/engine/page_words.hpp"
+#include "quirelet/measure/scale.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr const char* kUnreadable = "the document can't be read";
+
+// The smaller of two coordinates, a NaN giving way to the other.
+double lower(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return std::min(a, b);
+}
+double upper(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return std::max(a, b);
+}
+
+}  // namespace
+
+std::optional<ScaleFields> scale_fields_of_page(const engine::DocumentSession& session, std::uint64_t page) {
+  const auto origin = engine::transform_page_point(session, page, {0, 0});
+  const auto inch = engine::transform_page_point(session, page, {72, 0});
+  if (!origin || !inch) return std::nullopt;
+  const auto scale = engine::viewport_scale_at(session, page, *origin);
+  if (!scale) return std::nullopt;
+  const measure::Point points[] = {*origin, *inch};
+  const auto reading = measure::compute_measurement(measure::MeasureKind::Distance, points, *scale);
+  if (!reading) return std::nullopt;
+  return ScaleFields{72, reading->value, scale->unit, scale->precision};
+}
+
+std::expected<engine::EditOperation::SetMeasurementScale, std::string> scale_operation(
+    const engine::DocumentSession& session, std::uint64_t page, const MeasureState& state) {
+  if (page >= session.inspection.pages.size()) return std::unexpected(std::string("measurement page does not exist"));
+  const auto p0 = engine::transform_page_point(session, page, {0, 0});
+  if (!p0) return std::unexpected(p0.error());
+  const auto p1 = engine::transform_page_point(session, page, {1, 0});
+  if (!p1) return std::unexpected(p1.error());
+  const auto decimals = static_cast<std::uint8_t>(std::clamp(std::round(state.decimals), 0.0, 6.0));
+  auto scale = measure::calibrate_scale(*p0, *p1, state.real_distance / state.page_distance, state.unit, decimals);
+  if (!scale) return std::unexpected(scale.error().describe());
+
+  const render::PageInfo& info = session.inspection.pages[page];
+  std::array<double, 4> corners{0, 0, info.width, info.height};
+  if (!state.entire_page) {
+    const auto& [x, y, w, h] = state.viewport;
+    corners = {x, y, x + w, y + h};
+  }
+  const render::PageGeometry geometry = render::page_geometry(info);
+  const auto a = engine::display_to_user(static_cast<float>(corners[0]), static_cast<float>(corners[1]), geometry);
+  const auto b = engine::display_to_user(static_cast<float>(corners[2]), static_cast<float>(corners[3]), geometry);
+  engine::EditOperation::SetMeasurementScale op;
+  op.name = state.viewport_name;
+  op.scale = std::move(*scale);
+  op.page = page;
+  op.bounds = {lower(a.first, b.first), lower(a.second, b.second), upper(a.first, b.first), upper(a.second, b.second)};
+  return op;
+}
+
+std::expected<double, std::string> calibrated_page_distance(const engine::DocumentSession& session, std::uint64_t page,
+                                                            const MeasureCalibration& calibration) {
+  const auto a = engine::inverse_transform_page_point(session, page, calibration.first);
+  if (!a) return std::unexpected(a.error());
+  const auto b = engine::inverse_transform_page_point(session, page, calibration.second);
+  if (!b) return std::unexpected(b.error());
+  return std::hypot(b->x - a->x, b->y - a->y);
+}
+
+void refresh_saved_measurements(MeasureState& state, const engine::DocumentSession& session) {
+  if (state.saved && state.saved->revision == session.revision) return;
+  if (!session.document) {
+    state.saved = SavedMeasurements{session.revision, std::string(kUnreadable)};
+    return;
+  }
+  state.saved = SavedMeasurements{session.revision, measure::list_measurements(*session.document)};
+}
+
+const SnapCache& snap_cache_for(MeasureState& state, const engine::DocumentSession& session, std::uint64_t page) {
+  if (!state.snap_cache || state.snap_cache->page != page || state.snap_cache->revision != session.revision) {
+    auto geometry = engine::snap_geometry(session, page);
+    SnapCache cache{page, session.revision, std::string()};
+    if (geometry) {
+      cache.geometry = std::move(*geometry);
+    } else {
+      cache.geometry = std::move(geometry.error());
+    }
+    state.snap_cache = std::move(cache);
+  }
+  return *state.snap_cache;
+}
+
+}  // namespace quirelet::gui

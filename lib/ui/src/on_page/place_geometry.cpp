@@ -1,0 +1,151 @@
+#include "on_page/place_geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "page_view/page_tool.hpp"
+#include "quirelet/annot/builders.hpp"
+#include "quirelet/annot/values.hpp"
+#include "quirelet/engine/page_words.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr annot::RgbColor kGreen{0.13, 0.55, 0.13};
+constexpr annot::RgbColor kRed{0.8, 0.1, 0.1};
+constexpr annot::RgbColor kBlue{0.1, 0.3, 0.7};
+constexpr annot::RgbColor kOrange{0.85, 0.35, 0.05};
+
+using enum StampCategory;
+
+constexpr std::array<StandardStamp, kStandardStampCount> kStamps{{
+    {"APPROVED", StandardBusiness, kGreen},
+    {"COMPLETED", StandardBusiness, kGreen},
+    {"CONFIDENTIAL", StandardBusiness, kRed},
+    {"DRAFT", StandardBusiness, kBlue},
+    {"FINAL", StandardBusiness, kGreen},
+    {"FOR COMMENT", StandardBusiness, kBlue},
+    {"FOR PUBLIC RELEASE", StandardBusiness, kBlue},
+    {"INFORMATION ONLY", StandardBusiness, kBlue},
+    {"NOT APPROVED", StandardBusiness, kRed},
+    {"NOT FOR PUBLIC RELEASE", StandardBusiness, kRed},
+    {"PRELIMINARY RESULTS", StandardBusiness, kBlue},
+    {"VOID", StandardBusiness, kRed},
+    {"ACCEPTED", SignHere, kGreen},
+    {"INITIAL HERE", SignHere, kOrange},
+    {"REJECTED", SignHere, kRed},
+    {"SIGN HERE", SignHere, kOrange},
+    {"WITNESS", SignHere, kOrange},
+    {"APPROVED", Dynamic, kGreen},
+    {"CONFIDENTIAL", Dynamic, kRed},
+    {"RECEIVED", Dynamic, kGreen},
+    {"REVIEWED", Dynamic, kGreen},
+    {"REVISED", Dynamic, kBlue},
+}};
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::ranges::transform(out, out.begin(), lower);
+  return out;
+}
+
+}  // namespace
+
+const StandardStamp& standard_stamp(std::uint8_t index) noexcept {
+  return kStamps[std::min<std::size_t>(index, kStamps.size() - 1)];
+}
+
+std::string stamp_tool_id(std::uint8_t index) {
+  std::string_view name = annot::stamp_name(std::min<std::size_t>(index, kStandardStampCount - 1));
+  if (name.starts_with("QZ")) name.remove_prefix(2);
+  return "stamp-" + lowered(name);
+}
+
+std::optional<std::uint8_t> parse_stamp_tool_id(std::string_view id) {
+  const std::string wanted = lowered(id);
+  for (std::uint8_t i = 0; i < kStandardStampCount; ++i) {
+    if (stamp_tool_id(i) == wanted) return i;
+  }
+  return std::nullopt;
+}
+
+engine::PdfRect standard_stamp_rect(const PagePlacement& placement, const render::PageInfo& info, std::uint8_t index,
+                                    float x, float y) {
+  const auto [width, height] = annot::stamp_default_size(std::min<std::uint8_t>(index, kStandardStampCount - 1));
+  const auto centre = screen_to_display(placement, x, y);
+  const render::PageGeometry geometry = render::page_geometry(info);
+  const auto a = engine::display_to_user(static_cast<float>(centre[0] - width / 2),
+                                         static_cast<float>(centre[1] - height / 2), geometry);
+  const auto b = engine::display_to_user(static_cast<float>(centre[0] + width / 2),
+                                         static_cast<float>(centre[1] + height / 2), geometry);
+  return {std::min(a.first, b.first), std::min(a.second, b.second), std::max(a.first, b.first),
+          std::max(a.second, b.second)};
+}
+
+ViewRect clamped_drag_rect(const ViewRect& page, std::array<float, 2> start, std::array<float, 2> pointer) {
+  const float px = std::isnan(pointer[0]) ? start[0] : std::clamp(pointer[0], page.x0, page.x1);
+  const float py = std::isnan(pointer[1]) ? start[1] : std::clamp(pointer[1], page.y0, page.y1);
+  return {std::min(start[0], px), std::min(start[1], py), std::max(start[0], px), std::max(start[1], py)};
+}
+
+std::optional<engine::PdfRect> drag_to_page_rect(const PagePlacement& placement, const render::PageInfo& info,
+                                                 const ViewRect& drag, float min_size) {
+  if (!(drag.width() >= min_size && drag.height() >= min_size)) return std::nullopt;
+  const auto a = view_point_to_page(placement, info, drag.x0, drag.y0);
+  const auto b = view_point_to_page(placement, info, drag.x1, drag.y1);
+  return engine::PdfRect{std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[0], b[0]), std::max(a[1], b[1])};
+}
+
+std::optional<std::size_t> box_at(std::span<const ViewRect> boxes, float x, float y, float slack) {
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const ViewRect& b = boxes[i];
+    if (ViewRect{b.x0 - slack, b.y0 - slack, b.x1 + slack, b.y1 + slack}.contains(x, y)) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<LinkGrip> link_grip_at(const ViewRect& box, float x, float y, float slack) {
+  const auto near = [&](float cx, float cy) {
+    return std::abs(x - cx) <= kLinkCornerReach && std::abs(y - cy) <= kLinkCornerReach;
+  };
+  if (near(box.x0, box.y0)) return LinkGrip::TopLeft;
+  if (near(box.x1, box.y0)) return LinkGrip::TopRight;
+  if (near(box.x0, box.y1)) return LinkGrip::BottomLeft;
+  if (near(box.x1, box.y1)) return LinkGrip::BottomRight;
+  if (ViewRect{box.x0 - slack, box.y0 - slack, box.x1 + slack, box.y1 + slack}.contains(x, y)) return LinkGrip::Body;
+  return std::nullopt;
+}
+
+ViewRect dragged_link_box(const ViewRect& box, LinkGrip grip, float dx, float dy, const ViewRect& page) {
+  if (grip == LinkGrip::Body) {
+    // The shift that keeps the whole box on the page, as far as it fits.
+    const float sx = std::clamp(dx, page.x0 - box.x0, std::max(page.x1 - box.x1, page.x0 - box.x0));
+    const float sy = std::clamp(dy, page.y0 - box.y0, std::max(page.y1 - box.y1, page.y0 - box.y0));
+    return {box.x0 + sx, box.y0 + sy, box.x1 + sx, box.y1 + sy};
+  }
+  const bool left = grip == LinkGrip::TopLeft || grip == LinkGrip::BottomLeft;
+  const bool top = grip == LinkGrip::TopLeft || grip == LinkGrip::TopRight;
+  const float moved_x = std::clamp((left ? box.x0 : box.x1) + dx, page.x0, page.x1);
+  const float moved_y = std::clamp((top ? box.y0 : box.y1) + dy, page.y0, page.y1);
+  const float fixed_x = left ? box.x1 : box.x0;
+  const float fixed_y = top ? box.y1 : box.y0;
+  return {std::min(moved_x, fixed_x), std::min(moved_y, fixed_y), std::max(moved_x, fixed_x),
+          std::max(moved_y, fixed_y)};
+}
+
+LinkClickOutcome resolve_link_click(const std::optional<LinkClick>& last, double now, std::uint64_t page,
+                                    std::optional<std::uint64_t> hit, bool double_click) {
+  if (!hit) return {std::nullopt, false, LinkClick{now, page, std::nullopt}};
+  const LinkClick here{now, page, hit};
+  if (double_click) return {hit, true, here};
+  const bool again =
+      last && last->link && last->page == page && *last->link == *hit && now - last->time < kLinkDoubleClickSeconds;
+  if (again) return {hit, true, std::nullopt};
+  return {hit, false, here};
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,95 @@
+// The stamps list of the tools panel's stamp page: the built-in stamps in three sections, each
+// row a drawn preview in the stamp's colour; a click arms the stamp tool with that stamp.
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+#include "app/app.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr float kRowHeight = 38;
+
+ImU32 stamp_colour(const StandardStamp& stamp, float alpha) {
+  const auto byte = [](double f) { return static_cast<int>(std::clamp(f, 0.0, 1.0) * 255); };
+  return IM_COL32(byte(stamp.color.r), byte(stamp.color.g), byte(stamp.color.b), static_cast<int>(alpha * 255));
+}
+
+void centred_text(ImDrawList& list, float size, ImVec2 centre, ImU32 colour, const char* text) {
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text);
+  list.AddText(font, size, {centre.x - extent.x / 2, centre.y - extent.y / 2}, colour, text);
+}
+
+// The preview box: 8 points in, 5 down, 28 high, at most 200 wide.
+void paint_preview(ImDrawList& list, const StandardStamp& stamp, const ui::kit::Response& row) {
+  const float left = static_cast<float>(row.rect.x0) + 8;
+  const float top = static_cast<float>(row.rect.y0) + 5;
+  const float width = std::min(static_cast<float>(row.rect.x1 - row.rect.x0) - 16, 200.0F);
+  const float bottom = top + 28;
+  const float right = left + width;
+  const float middle = (top + bottom) / 2;
+  const std::string label(stamp.label);
+  if (stamp.category == StampCategory::SignHere) {
+    const float d = 0.45F * 28;
+    const std::array<ImVec2, 5> tag{ImVec2{left, middle}, ImVec2{left + d, top}, ImVec2{right, top},
+                                    ImVec2{right, bottom}, ImVec2{left + d, bottom}};
+    list.AddConvexPolyFilled(tag.data(), static_cast<int>(tag.size()), stamp_colour(stamp, 1));
+    centred_text(list, 11, {(left + right) / 2 + d / 2, middle}, IM_COL32_WHITE, label.c_str());
+    return;
+  }
+  list.AddRectFilled({left, top}, {right, bottom}, stamp_colour(stamp, 0.1F), 5);
+  list.AddRect({left, top}, {right, bottom}, stamp_colour(stamp, 1), 5, 0, 1.5F);
+  const bool dynamic = stamp.category == StampCategory::Dynamic;
+  centred_text(list, 11, {(left + right) / 2, dynamic ? middle - 4 : middle}, stamp_colour(stamp, 1), label.c_str());
+  if (dynamic)
+    centred_text(list, 7.5F, {(left + right) / 2, bottom - 6}, stamp_colour(stamp, 1), "By name at time, date");
+}
+
+}  // namespace
+
+void App::draw_stamp_list(std::string_view tool_id, const ui::Palette& palette) {
+  if (tool_id != "stamp") return;
+  ui::kit::label(ui_, ui::tr("Choose a stamp, then click on the page to place it."));
+  constexpr std::array<std::pair<StampCategory, const char*>, 3> kSections{
+      {{StampCategory::Dynamic, "Dynamic"},
+       {StampCategory::SignHere, "Sign Here"},
+       {StampCategory::StandardBusiness, "Standard Business"}}};
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  for (const auto& [category, heading] : kSections) {
+    {
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
+      ui::kit::label(ui_, ui::tr(heading));
+    }
+    for (std::uint8_t i = 0; i < kStandardStampCount; ++i) {
+      const StandardStamp& stamp = standard_stamp(i);
+      if (stamp.category != category) continue;
+      const bool armed = page_tool_ == PageTool{ToolFamily::Stamp, i};
+      const std::string id = "stamp_" + std::to_string(i);
+      const ui::kit::Response row = ui::kit::custom_widget(
+          ui_,
+          {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = stamp.label, .selected = armed});
+      const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+      const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
+      if (armed) {
+        list.AddRectFilled(min, max, ui::kit::color(palette.accent_tint), 6);
+      } else if (row.hovered) {
+        list.AddRectFilled(min, max, ui::kit::color(palette.hover), 6);
+      }
+      paint_preview(list, stamp, row);
+      if (row.clicked) {
+        place_.stamp = i;
+        set_page_tool({ToolFamily::Stamp, i}, stamp_tool_id(i));
+      }
+    }
+  }
+  draw_custom_stamp_section(palette);
+}
+
+}  // namespace quirelet::gui

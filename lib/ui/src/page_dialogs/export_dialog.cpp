@@ -1,0 +1,233 @@
+// The export dialog of page images, page text and placed images, the folder it asks for, the
+// export job it starts and the status line that follows the job; and the single-file exports to
+// Word, HTML and RTF.
+#include <imgui.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/app.hpp"
+#include "comments/comments_text.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/engine/document_export.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/slider.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::fill_placeholders;
+using ui::tr;
+
+constexpr float kLabelColumn = 190;
+
+void grid_label(ui::kit::Ui& ui, std::string_view text) {
+  ImGui::AlignTextToFramePadding();
+  (void)ui::kit::label(ui, tr(text));
+  ImGui::SameLine(kLabelColumn);
+}
+
+void muted_note(ui::kit::Ui& ui, std::string_view text, const ui::Palette& palette) {
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+  (void)ui::kit::label(ui, text);
+}
+
+void resolution_row(ui::kit::Ui& ui, double& resolution) {
+  grid_label(ui, "Resolution");
+  std::vector<std::string> items;
+  for (const double dpi : kExportResolutions) items.push_back(resolution_text(dpi));
+  const auto at = std::ranges::find(kExportResolutions, resolution);
+  const std::optional<std::size_t> marked =
+      at == kExportResolutions.end() ? std::nullopt : std::optional<std::size_t>(at - kExportResolutions.begin());
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, "Resolution", resolution_text(resolution), items, marked, picked, 200).changed) {
+    resolution = kExportResolutions[picked];
+  }
+}
+
+void export_format_rows(ui::kit::Ui& ui, ExportImageFormat& format) {
+  grid_label(ui, "Format");
+  static constexpr ExportImageKind kKinds[] = {ExportImageKind::Png, ExportImageKind::Jpeg, ExportImageKind::Tiff};
+  std::vector<std::string> items;
+  for (const ExportImageKind kind : kKinds) items.emplace_back(image_format_name(kind));
+  const auto current = static_cast<std::size_t>(format.kind);
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, "Format", items[current], items, current, picked, 200).changed) {
+    format = choose_image_format(format, kKinds[picked]);
+  }
+  if (format.kind != ExportImageKind::Jpeg) return;
+  grid_label(ui, "Quality");
+  double quality = format.quality;
+  if (ui::kit::slider(ui, "Quality", quality, kLowestJpegQuality, kHighestJpegQuality, "%.0f", 200).changed) {
+    format.quality = static_cast<std::uint8_t>(
+        std::clamp(std::lround(quality), long{kLowestJpegQuality}, long{kHighestJpegQuality}));
+  }
+}
+
+void minimum_size_row(ui::kit::Ui& ui, std::uint32_t& min_size) {
+  grid_label(ui, "Exclude images smaller than");
+  std::vector<std::string> items;
+  for (const std::uint32_t size : kExportMinimumSizes) items.push_back(minimum_size_text(size));
+  const auto at = std::ranges::find(kExportMinimumSizes, min_size);
+  const std::optional<std::size_t> marked =
+      at == kExportMinimumSizes.end() ? std::nullopt : std::optional<std::size_t>(at - kExportMinimumSizes.begin());
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, "Exclude images smaller than", minimum_size_text(min_size), items, marked, picked, 160)
+          .changed) {
+    min_size = kExportMinimumSizes[picked];
+  }
+}
+
+std::string_view extension_of(engine::ExportFormat format) {
+  return engine::export_format_name(format);
+}
+
+}  // namespace
+
+void App::draw_export_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ExportSettings& settings = export_.settings;
+  const auto kind = static_cast<ExportKind>(outcome.shown.payload);
+  const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+  const std::uint64_t page_count = session != nullptr ? session->inspection.pages.size() : 0;
+  switch (kind) {
+    case ExportKind::Image:
+      resolution_row(ui_, settings.resolution);
+      export_format_rows(ui_, settings.format);
+      muted_note(ui_,
+                 fill_placeholders(tr("One {f} file per page, named after the document."),
+                                   {{"f", std::string(image_format_name(settings.format.kind))}}),
+                 palette);
+      break;
+    case ExportKind::AllImages:
+      minimum_size_row(ui_, settings.min_image_size);
+      muted_note(ui_,
+                 tr("Each image once, named after the document and page. JPEG images are saved unchanged; others as "
+                    "PNG."),
+                 palette);
+      break;
+    case ExportKind::Text:
+      muted_note(ui_, tr("Plain text in reading order; pages are separated by form feeds."), palette);
+      break;
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  {
+    const FontScope heading(ui_, ui::kSemiboldFamily, 12.5F);
+    (void)ui::kit::label(ui_, tr("Pages"));
+  }
+  draw_page_range_chooser(ui_, settings.pages, page_count, palette);
+  ImGui::Dummy(ImVec2(0, 12));
+  const bool any = !settings.pages.pages(page_count).empty();
+  const ConfirmAnswer answer = confirm_row(ui_, tr("Export"), any, width, palette);
+  outcome.start_export = answer.confirmed;
+  outcome.close = answer.confirmed || answer.cancelled;
+}
+
+void App::start_folder_export(ExportKind kind) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr) return;
+  const ExportSettings& settings = export_.settings;
+  ExportJob job;
+  job.kind = kind;
+  job.stem = export_stem(session->display_name);
+  job.pages = settings.pages.pages(session->inspection.pages.size());
+  if (job.pages.empty()) return;
+  job.source = session->render_source;
+  job.render_options = session->render_options;
+  job.password = session->reload_password;
+  job.resolution = settings.resolution;
+  job.format = settings.format;
+  job.min_image_size = settings.min_image_size;
+  job.progress = std::make_shared<ExportProgress>(job.pages.size());
+  platform::FileDialogRequest request;
+  request.title = std::string(tr("Choose a folder for the exported files"));
+  request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                      [job = std::move(job)](App& app, std::vector<std::string> folders) mutable {
+                        job.folder = folders.front();
+                        app.start_export(std::move(job));
+                      });
+}
+
+void App::start_export(ExportJob job) {
+  std::shared_ptr<ExportProgress> progress = job.progress;
+  const std::string folder = job.folder.string();
+  const std::shared_ptr<ui::shell::UiHandle> handle = handle_;
+  if (auto launched = launch_export_job(std::move(job), [handle] { handle->request_repaint(); }); !launched) {
+    // Nothing was written: the notice says why instead of a progress that never moves.
+    progress->finish(export_final_notice(export_stopped_notice(launched.error()), folder));
+  }
+  // A newer export takes over the status line; the older one still finishes its files.
+  export_.progress = std::move(progress);
+  poll_export();
+}
+
+void App::poll_export() {
+  if (!export_.progress) return;
+  const ExportProgress::Snapshot now = export_.progress->snapshot();
+  if (now.message) {
+    export_.progress.reset();
+    set_status(*now.message);
+    return;
+  }
+  if (auto running = export_running_notice(now.done, now.total)) set_status(std::move(*running));
+  handle_->request_repaint_after(0.05);
+}
+
+void App::export_to_format(engine::ExportFormat format) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr) return;
+  const std::string extension(extension_of(format));
+  std::string upper = extension;
+  std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  // The bytes are made before the question, so a cancelled dialog only discards them.
+  base::SharedBytes bytes(engine::export_document(*session, format));
+  platform::FileDialogRequest request;
+  request.title = std::string(tr("Export"));
+  request.filters = {{upper, {extension}}};
+  request.file_name = export_stem(session->display_name) + "." + extension;
+  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                      [bytes = std::move(bytes)](App& app, std::vector<std::string> paths) {
+                        app.write_export_file(bytes, paths.front());
+                      });
+}
+
+void App::write_export_file(const base::SharedBytes& bytes, const std::string& path) {
+  const auto span = bytes.span();
+  const std::string_view view = base::text_view(span);
+  if (auto written = ui::shell::write_file_atomically(path, view); !written) {
+    set_status(fill_placeholders(tr("Couldn't write {name}: {e}"), {{"name", path}, {"e", written.error()}}));
+    return;
+  }
+  set_status(fill_placeholders(tr("Exported to {path}"), {{"path", path}}));
+}
+
+bool App::run_output_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  if (id == "export.image") {
+    dialogs_.open = ModalDialog{ModalDialog::Kind::Export, std::uint8_t(ExportKind::Image)};
+  } else if (id == "export.text") {
+    dialogs_.open = ModalDialog{ModalDialog::Kind::Export, std::uint8_t(ExportKind::Text)};
+  } else if (id == "export.all_images") {
+    dialogs_.open = ModalDialog{ModalDialog::Kind::Export, std::uint8_t(ExportKind::AllImages)};
+  } else if (id == "export.docx") {
+    export_to_format(engine::ExportFormat::Docx);
+  } else if (id == "export.html") {
+    export_to_format(engine::ExportFormat::Html);
+  } else if (id == "export.rtf") {
+    export_to_format(engine::ExportFormat::Rtf);
+  } else if (id == "print.dialog") {
+    open_print_dialog();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace quirelet::gui

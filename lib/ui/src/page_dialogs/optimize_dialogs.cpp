@@ -1,0 +1,210 @@
+// The PDF Optimizer dialog (its four tabs of options and its own bottom row) and the Space Audit
+// dialog it leads to and back from; OK hands the options to the optimisation job.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(colour));
+  ui::kit::label(ui, text);
+}
+
+// One segmented choice per tab, the shown one selected.
+void optimizer_tab_bar(ui::kit::Ui& ui, OptimizerTab& tab) {
+  for (std::size_t i = 0; i < kOptimizerTabLabels.size(); ++i) {
+    if (i > 0) ImGui::SameLine(0, 14);
+    const bool selected = static_cast<std::size_t>(tab) == i;
+    if (ui::kit::selectable_label(ui, selected, tr(kOptimizerTabLabels[i])).clicked) {
+      tab = static_cast<OptimizerTab>(i);
+    }
+  }
+}
+
+void image_downsampling_row(ui::kit::Ui& ui, std::string_view id, optimize::ImageSettings& settings) {
+  const std::string key(id);
+  (void)ui::kit::check_box(ui, tr("Bicubic downsampling to"), settings.downsample, {true, key + "-downsample"});
+  const ui::kit::WidgetOptions fields{settings.downsample, {}};
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(90);
+  (void)ui::kit::decimal_field(ui, key + "-ppi", settings.ppi, 9, 2400, "%.0f ppi", fields);
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("for images above"));
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(90);
+  (void)ui::kit::decimal_field(ui, key + "-above", settings.above_ppi, 9, 2400, "%.0f ppi", fields);
+}
+
+void image_compression_row(ui::kit::Ui& ui, std::string_view id, optimize::ImageSettings& settings) {
+  const std::string key(id);
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("Compression"));
+  ImGui::SameLine();
+  std::vector<std::string> items;
+  std::optional<std::size_t> marked;
+  for (std::size_t i = 0; i < kCompressionChoices.size(); ++i) {
+    const std::string_view text = compression_label(kCompressionChoices[i]);
+    // "JPEG" is a format's name and stays as it is.
+    items.emplace_back(kCompressionChoices[i] == optimize::ImageCompression::Jpeg ? text : tr(text));
+    if (kCompressionChoices[i] == settings.compression) marked = i;
+  }
+  std::size_t picked = 0;
+  const std::string shown = marked ? items[*marked] : items.front();
+  if (ui::kit::choice_box(ui, key + "-compression", shown, items, marked, picked, 150).changed) {
+    choose_compression(settings, kCompressionChoices[picked]);
+  }
+  if (settings.compression != optimize::ImageCompression::Jpeg) return;
+  ImGui::SameLine(0, 16);
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("Quality"));
+  ImGui::SameLine();
+  std::vector<std::string> levels;
+  for (const QualityLevel& level : kQualityLevels) levels.emplace_back(tr(level.label));
+  const std::size_t current = nearest_quality_level(settings.quality);
+  if (ui::kit::choice_box(ui, key + "-quality", levels[current], levels, current, picked, 120).changed) {
+    settings.quality = kQualityLevels[picked].value;
+  }
+}
+
+void image_class_settings(ui::kit::Ui& ui, std::string_view id, std::string_view heading,
+                          optimize::ImageSettings& settings) {
+  ui::kit::label(ui, tr(heading));
+  image_downsampling_row(ui, id, settings);
+  keep_threshold_above_target(settings);
+  image_compression_row(ui, id, settings);
+  ImGui::Dummy(ImVec2(0, 8));
+}
+
+void discard_category_checkbox(ui::kit::Ui& ui, std::vector<redact::HiddenInfoCategory>& discard,
+                               const DiscardBox& box) {
+  bool checked = is_discarded(discard, box.category);
+  if (ui::kit::check_box(ui, tr(box.label), checked).changed) set_discarded(discard, box.category, checked);
+}
+
+}  // namespace
+
+void App::draw_optimizer_tab(const ui::Palette& palette) {
+  OptimizerDialog& dialog = optimize_.optimizer;
+  optimize::OptimizeOptions& options = dialog.options;
+  switch (dialog.tab) {
+    case OptimizerTab::Images:
+      image_class_settings(ui_, "color", "Color Images", options.color);
+      image_class_settings(ui_, "gray", "Grayscale Images", options.gray);
+      tinted(ui_, tr("Each image is measured where pages draw it; an image is replaced only if the result is smaller."),
+             palette.text_secondary);
+      return;
+    case OptimizerTab::DiscardObjects:
+      discard_category_checkbox(ui_, dialog.discard, kDiscardObjectBoxes[0]);
+      (void)ui::kit::check_box(ui_, tr("Discard alternate images"), options.discard_alternate_images);
+      (void)ui::kit::check_box(ui_, tr("Discard embedded page thumbnails"), options.discard_thumbnails);
+      (void)ui::kit::check_box(ui_, tr("Discard document tags"), options.discard_tags);
+      (void)ui::kit::check_box(ui_, tr("Discard embedded print settings"), options.discard_print_settings);
+      for (std::size_t i = 1; i < kDiscardObjectBoxes.size(); ++i) {
+        discard_category_checkbox(ui_, dialog.discard, kDiscardObjectBoxes[i]);
+      }
+      return;
+    case OptimizerTab::DiscardUserData:
+      for (const DiscardBox& box : kDiscardUserDataBoxes) discard_category_checkbox(ui_, dialog.discard, box);
+      return;
+    case OptimizerTab::CleanUp: {
+      (void)ui::kit::check_box(ui_, tr("Use Flate to encode streams that are not encoded"), options.flate_unencoded);
+      (void)ui::kit::check_box(ui_, tr("Remove invalid links and bookmarks"), options.remove_invalid_links);
+      (void)ui::kit::check_box(ui_, tr("Remove unreferenced named destinations"), options.remove_unreferenced_dests);
+      // The writer always does these two; the boxes only say so.
+      bool always = true;
+      (void)ui::kit::check_box(ui_, tr("Compress document structure (object streams)"), always, {false, {}});
+      always = true;
+      (void)ui::kit::check_box(ui_, tr("Remove unused objects and merge identical ones"), always, {false, {}});
+      return;
+    }
+  }
+}
+
+void App::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  OptimizerDialog& dialog = optimize_.optimizer;
+  optimizer_tab_bar(ui_, dialog.tab);
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6));
+  draw_optimizer_tab(palette);
+  ImGui::Dummy(ImVec2(0, 12));
+  const float row_top = ImGui::GetCursorPosY();
+  if (ui::kit::pill_button(ui_, tr("Audit space usage\u2026"), false, palette).clicked) dialog.audit_requested = true;
+  ImGui::SetCursorPosY(row_top);
+  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+  outcome.optimize = answer.confirmed;
+  outcome.close = answer.confirmed || answer.cancelled;
+  if (!dialog.audit_requested) return;
+  dialog.audit_requested = false;
+  take_space_audit(false);
+  outcome.next = ModalDialog::of(ModalDialog::Kind::AuditSpace);
+}
+
+void App::take_space_audit(bool alone) {
+  optimize_.space_audit.clear();
+  optimize_.space_audit_alone = alone;
+  if (const auto id = active_document()) {
+    const engine::DocumentSession* session = engine_.find(*id);
+    if (session != nullptr && session->document) {
+      optimize_.space_audit = optimize::audit_space(*session->document, session->file_bytes.size());
+    }
+  }
+}
+
+void App::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ImGui::Dummy(ImVec2(0, 2));
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 2));
+  if (ImGui::BeginTable("space-audit", 3)) {
+    ImGui::TableSetupColumn("description", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("bytes", ImGuiTableColumnFlags_WidthFixed, 110);
+    ImGui::TableSetupColumn("percentage", ImGuiTableColumnFlags_WidthFixed, 90);
+    // The numbers stand right-aligned in their columns.
+    const auto cells = [&](const AuditLine& line, bool weak) {
+      ImGui::TableNextRow();
+      ImGui::TableNextColumn();
+      if (weak) {
+        tinted(ui_, line.label, palette.text_secondary);
+      } else {
+        ui::kit::label(ui_, line.label);
+      }
+      for (const std::string* text : {&line.bytes, &line.percent}) {
+        ImGui::TableNextColumn();
+        ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x -
+                             ImGui::CalcTextSize(text->c_str()).x);
+        if (weak) {
+          tinted(ui_, *text, palette.text_secondary);
+        } else {
+          ui::kit::label(ui_, *text);
+        }
+      }
+    };
+    cells({std::string(tr("Description")), std::string(tr("Bytes")), std::string(tr("Percentage"))}, true);
+    for (AuditLine& line : audit_lines(optimize_.space_audit)) {
+      line.label = tr(line.label);
+      cells(line, false);
+    }
+    AuditLine total = audit_total_line(optimize_.space_audit);
+    total.label = tr(total.label);
+    cells(total, false);
+    ImGui::EndTable();
+  }
+  ImGui::Dummy(ImVec2(0, 12));
+  const RowButton ok[] = {{tr("OK"), true, true}};
+  if (dialog_button_row(ui_, ok, width, palette) != 0) return;
+  if (optimize_.space_audit_alone) {
+    outcome.close = true;
+  } else {
+    outcome.next = ModalDialog::of(ModalDialog::Kind::Optimize);
+  }
+}
+
+}  // namespace quirelet::gui

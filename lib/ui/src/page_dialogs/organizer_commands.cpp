@@ -1,0 +1,234 @@
+// The organizer's commands and options, the requests its controls leave, and the page clipboard.
+#include <charconv>
+#include <cmath>
+
+#include "app/app.hpp"
+#include "app/document_options.hpp"
+#include "quirelet/create/image_intake.hpp"
+#include "quirelet/engine/created_documents.hpp"
+
+namespace quirelet::gui {
+
+using engine::EditOperation;
+
+namespace {
+
+// The session's revision, which every applied edit raises.
+std::optional<std::uint64_t> revision_of(const engine::Engine& engine, std::uint64_t id) {
+  const engine::DocumentSession* session = engine.find(id);
+  return session != nullptr ? std::optional(session->revision) : std::nullopt;
+}
+
+}  // namespace
+
+bool App::run_organizer_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  if (id == "page.organize") {
+    if (!active_tab_ || *active_tab_ >= tabs_.size()) return true;
+    OrganizerTab& tab = organizer_.tab(tabs_[*active_tab_].document_id);
+    tab.open = !tab.open;
+    if (!tab.open) leave_organizer(tabs_[*active_tab_]);
+  } else if (id == "page.copy" || id == "page.cut") {
+    copy_or_cut_pages(id == "page.cut");
+  } else if (id == "page.paste") {
+    paste_pages();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::expected<void, std::string>> App::set_organizer_option(const std::string& key,
+                                                                          const std::string& value) {
+  if (key == "combine-add") {
+    add_combine_paths({value});
+    return std::expected<void, std::string>{};
+  }
+  if (key == "action-run") {
+    // The answers of the file dialog and the folder dialog: {"files": [...], "folder": "..."}.
+    const auto answer = nlohmann::json::parse(value, nullptr, false);
+    if (!answer.is_object() || !answer.contains("files") || !answer["files"].is_array() || !answer.contains("folder") ||
+        !answer["folder"].is_string()) {
+      return std::unexpected("action-run needs {\"files\": [paths], \"folder\": path}");
+    }
+    std::vector<std::string> files;
+    for (const auto& file : answer["files"]) {
+      if (file.is_string()) files.push_back(file.get<std::string>());
+    }
+    start_action_run(files, answer["folder"].get<std::string>());
+    return std::expected<void, std::string>{};
+  }
+  if (key != "organize" && key != "grid-zoom") return std::nullopt;
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected("`" + key + "` needs an open document");
+  DocumentTab& view = tabs_[*active_tab_];
+  OrganizerTab& tab = organizer_.tab(view.document_id);
+  if (key == "organize") {
+    tab.open = value != "off";
+    if (!tab.open) leave_organizer(view);
+    return std::expected<void, std::string>{};
+  }
+  const auto factor = parse_percentage(value);
+  if (!factor) return std::unexpected(factor.error());
+  if (!std::isfinite(*factor) || *factor < 0.5F || *factor > 3.0F) {
+    return std::unexpected(std::string("grid-zoom must be between 50 and 300"));
+  }
+  tab.thumbnail_scale = *factor;
+  return std::expected<void, std::string>{};
+}
+
+std::vector<std::uint64_t> App::organizer_target_pages() const {
+  const DocumentTab* view = active_tab();
+  if (view == nullptr) return {};
+  const OrganizerTab* tab = organizer_.find(view->document_id);
+  return pages_to_act_on(tab != nullptr ? tab->selection.pages : PageSet{}, view->current_page);
+}
+
+void App::select_pages(std::vector<std::uint64_t> pages) {
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
+  DocumentTab& view = tabs_[*active_tab_];
+  const engine::DocumentSession* session = engine_.find(view.document_id);
+  const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
+  std::erase_if(pages, [count](std::uint64_t page) { return page >= count; });
+  // Choosing pages is no visit to them: the page history stays as it was.
+  if (!pages.empty()) {
+    view.current_page = *std::ranges::min_element(pages);
+    view.view.scroll_request = ScrollRequest{view.current_page, 0};
+  }
+  PageSelection& selection = organizer_.tab(view.document_id).selection;
+  selection.pages = PageSet(pages.begin(), pages.end());
+  selection.anchor = pages.empty() ? std::nullopt : std::optional<std::uint64_t>(view.current_page);
+}
+
+std::vector<std::uint64_t> App::selected_pages() const {
+  const DocumentTab* view = active_tab();
+  const OrganizerTab* tab = view != nullptr ? organizer_.find(view->document_id) : nullptr;
+  if (tab == nullptr) return {};
+  return {tab->selection.pages.begin(), tab->selection.pages.end()};
+}
+
+void App::apply_organizer_requests() {
+  const auto id = active_document();
+  if (!id) return;
+  OrganizerTab& tab = organizer_.tab(*id);
+  if (auto operation = std::exchange(tab.pending_operation, std::nullopt)) {
+    const auto before = revision_of(engine_, *id);
+    apply_edit(*operation);
+    // Deleted pages leave no selection behind: the pages now at their places are others.
+    if (std::holds_alternative<EditOperation::DeletePages>(operation->kind) && revision_of(engine_, *id) != before) {
+      tab.selection.pages.clear();
+    }
+  }
+  const auto request = std::exchange(tab.page_action_request, std::nullopt);
+  if (!request) return;
+  switch (request->kind) {
+    case PageAction::InsertFromFile:
+      tab.insert_position.reset();
+      (void)dispatch_command("page.insert");
+      break;
+    case PageAction::InsertFromFileAt:
+      tab.insert_position = request->index;
+      (void)dispatch_command("page.insert");
+      break;
+    case PageAction::Save: (void)dispatch_command("file.save"); break;
+    case PageAction::Extract: (void)dispatch_command("page.extract"); break;
+    case PageAction::Split: (void)dispatch_command("page.split"); break;
+    case PageAction::CopyOrCut: copy_or_cut_pages(request->cut); break;
+    case PageAction::Paste: paste_pages(); break;
+  }
+}
+
+void App::copy_or_cut_pages(bool cut) {
+  const auto id = active_document();
+  const engine::DocumentSession* session = id ? engine_.find(*id) : nullptr;
+  if (session == nullptr) return;
+  const std::vector<std::uint64_t> pages = organizer_target_pages();
+  if (pages.empty()) return;
+  if (cut && pages.size() >= session->inspection.pages.size()) {
+    set_status("A document needs at least one page: copy instead");
+    return;
+  }
+  // The pages as they stand now, unsaved edits included, and before a cut deletes them.
+  auto bytes = engine_.document_bytes(*id);
+  if (!bytes) {
+    set_status("Couldn't copy the pages: " + bytes.error().describe());
+    return;
+  }
+  organizer_.clipboard = PageClipboard{session->display_name, pages, std::move(*bytes)};
+  if (cut) {
+    const auto before = revision_of(engine_, *id);
+    apply_edit(EditOperation::DeletePages{pages});
+    if (revision_of(engine_, *id) == before) return;
+    organizer_.tab(*id).selection.pages.clear();
+  }
+  set_status((cut ? "Cut " : "Copied ") + page_count_text(pages.size()));
+}
+
+void App::paste_pages() {
+  const auto id = active_document();
+  if (!id) return;
+  if (!organizer_.clipboard) {
+    set_status("Copy or cut pages first");
+    return;
+  }
+  const std::vector<std::uint64_t> targets = organizer_target_pages();
+  if (targets.empty()) return;
+  const PageClipboard& clip = *organizer_.clipboard;
+  const std::uint64_t position = targets.back() + 1;
+  const auto before = revision_of(engine_, *id);
+  apply_edit(EditOperation::InsertPagesFromFile{clip.source_name, clip.source_pages, clip.source_bytes, position});
+  if (revision_of(engine_, *id) == before) return;
+  PageSet& selected = organizer_.tab(*id).selection.pages;
+  selected.clear();
+  for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) selected.insert(p);
+}
+
+void App::insert_pages_from_files(const std::vector<std::string>& paths) {
+  const auto id = active_document();
+  if (!id || paths.empty()) return;
+  OrganizerTab& tab = organizer_.tab(*id);
+  const std::vector<std::uint64_t> targets = organizer_target_pages();
+  std::uint64_t position = tab.insert_position.value_or(targets.empty() ? 0 : targets.back() + 1);
+  tab.insert_position.reset();
+  PageSet inserted;
+  for (const std::string& path : paths) {
+    auto read = read_whole_file(path);
+    if (!read) {
+      set_status("Couldn't read " + display_file_name(path));
+      return;
+    }
+    base::SharedBytes pdf = std::move(*read);
+    // Pictures and text files go in as the pages they convert to.
+    const auto kind = create::classify_input_file(display_file_name(path), pdf.span());
+    if (kind == create::InputKind::Image || kind == create::InputKind::Text) {
+      auto converted = engine::convert_file_to_pdf(engine_.clock, display_file_name(path), pdf);
+      if (!converted) {
+        set_status("Couldn't use " + display_file_name(path) + ": " + converted.error().describe());
+        return;
+      }
+      pdf = std::move(converted->bytes);
+    }
+    const std::size_t before = engine_.find(*id)->inspection.pages.size();
+    apply_edit(EditOperation::InsertPagesFromFile{display_file_name(path), std::nullopt, std::move(pdf), position});
+    const std::size_t after = engine_.find(*id)->inspection.pages.size();
+    if (after == before) return;
+    for (std::uint64_t p = position; p < position + (after - before); ++p) inserted.insert(p);
+    position += after - before;
+  }
+  tab.selection.pages = std::move(inserted);
+}
+
+void App::add_organizer_state(nlohmann::json& active) const {
+  const DocumentTab* view = active_tab();
+  if (view == nullptr) return;
+  const OrganizerTab* tab = organizer_.find(view->document_id);
+  nlohmann::json selected = nlohmann::json::array();
+  if (tab != nullptr) {
+    for (const std::uint64_t page : tab->selection.pages) selected.push_back(page + 1);
+  }
+  active["organize"] = tab != nullptr && tab->open;
+  active["grid_zoom"] = tab != nullptr ? static_cast<double>(tab->thumbnail_scale) : 1.0;
+  active["selected_pages"] = std::move(selected);
+  active["grid_images_pending"] = tab != nullptr && tab->open && tab->images_pending;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,138 @@
+#include "page_dialogs/organizer_logic.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quirelet::gui {
+
+void select_page_with_modifiers(PageSelection& selection, std::uint64_t page, std::uint64_t page_count,
+                                std::uint64_t current_page, SelectModifiers modifiers, bool seed) {
+  if (page >= page_count) return;
+  if (modifiers.shift) {
+    const std::uint64_t anchor = selection.anchor.value_or(current_page);
+    selection.pages.clear();
+    for (std::uint64_t p = std::min(anchor, page); p <= std::max(anchor, page); ++p) selection.pages.insert(p);
+    return;
+  }
+  if (modifiers.command) {
+    if (seed && selection.pages.empty() && page != current_page) selection.pages.insert(current_page);
+    if (!selection.pages.erase(page)) selection.pages.insert(page);
+  } else {
+    selection.pages = {page};
+  }
+  selection.anchor = page;
+}
+
+std::vector<std::uint64_t> pages_to_act_on(const PageSet& selected, std::uint64_t current_page) {
+  if (selected.empty()) return {current_page};
+  return {selected.begin(), selected.end()};
+}
+
+float apply_thumbnail_scale(float current, float requested) {
+  if (!std::isfinite(requested)) return current;
+  return std::clamp(requested, kMinThumbnailScale, kMaxThumbnailScale);
+}
+
+std::string thumbnail_scale_label(float scale) {
+  return std::to_string(static_cast<long>(std::lround(static_cast<double>(scale) * 100))) + "%";
+}
+
+std::array<float, 2> organizer_cell_size(float scale) {
+  return {146 * scale + 44, 194 * scale + 56};
+}
+
+GridShape grid_shape(float width, std::uint64_t page_count, std::array<float, 2> cell_size) {
+  GridShape shape;
+  const float fit = std::floor((width - 40) / cell_size[0]);
+  shape.columns = fit >= 1 && std::isfinite(fit) ? static_cast<std::size_t>(fit) : 1;
+  shape.rows = static_cast<std::size_t>((page_count + shape.columns - 1) / shape.columns);
+  shape.left_offset = (width - static_cast<float>(shape.columns) * cell_size[0]) / 2;
+  return shape;
+}
+
+namespace {
+
+// Float to count, saturating: negative and NaN give 0.
+std::size_t saturate(float value) {
+  if (!(value > 0)) return 0;
+  if (value >= static_cast<float>(std::numeric_limits<std::size_t>::max()))
+    return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(value);
+}
+
+}  // namespace
+
+std::array<std::size_t, 2> grid_rows_in_view(float visible_top, float visible_bottom, float cell_height,
+                                             std::size_t rows) {
+  const std::size_t above = saturate(std::floor((visible_top - 20) / cell_height));
+  const std::size_t first = above > 0 ? above - 1 : 0;
+  const std::size_t below = saturate(std::ceil((visible_bottom - 20) / cell_height));
+  const std::size_t end = std::min(below == std::numeric_limits<std::size_t>::max() ? below : below + 1, rows);
+  return {std::min(first, end), end};
+}
+
+GridCell paper_rect(const GridCell& cell, float page_width, float page_height) {
+  const float box_w = std::max(cell.x1 - cell.x0 - 44, 1.0F);
+  const float box_h = std::max(cell.y1 - cell.y0 - 56, 1.0F);
+  const float w = std::max(page_width, 1.0F);
+  const float h = std::max(page_height, 1.0F);
+  const float k = std::min(box_w / w, box_h / h);
+  const float paper_w = w * k;
+  const float paper_h = h * k;
+  const float centre = (cell.x0 + cell.x1) / 2;
+  return {cell.page, centre - paper_w / 2, cell.y0 + 16, centre + paper_w / 2, cell.y0 + 16 + paper_h};
+}
+
+std::optional<std::uint64_t> organizer_drop_index(std::span<const GridCell> cells, float x, float y) {
+  const GridCell* nearest = nullptr;
+  double best = std::numeric_limits<double>::infinity();
+  for (const GridCell& cell : cells) {
+    if (cell.x0 > cell.x1 || cell.y0 > cell.y1) continue;
+    const double dx = std::max({static_cast<double>(cell.x0 - x), 0.0, static_cast<double>(x - cell.x1)});
+    const double dy = std::max({static_cast<double>(cell.y0 - y), 0.0, static_cast<double>(y - cell.y1)});
+    const double distance = dx * dx + dy * dy;
+    if (distance < best) {
+      best = distance;
+      nearest = &cell;
+    }
+  }
+  if (nearest == nullptr) return std::nullopt;
+  return x < (nearest->x0 + nearest->x1) / 2 ? nearest->page : nearest->page + 1;
+}
+
+std::optional<engine::EditOperation::MovePages> drop_move(std::span<const std::uint64_t> dragged, std::uint64_t index) {
+  if (dragged.empty()) return std::nullopt;
+  const auto below =
+      static_cast<std::uint64_t>(std::ranges::count_if(dragged, [&](std::uint64_t p) { return p < index; }));
+  const std::uint64_t destination = index - below;
+  bool consecutive = true;
+  for (std::size_t i = 1; i < dragged.size(); ++i) consecutive = consecutive && dragged[i] == dragged[i - 1] + 1;
+  if (consecutive && destination == dragged.front()) return std::nullopt;
+  return engine::EditOperation::MovePages{{dragged.begin(), dragged.end()}, destination};
+}
+
+PageSet pages_matching(std::span<const render::PageInfo> pages, PageFilter filter) {
+  PageSet out;
+  if (filter == PageFilter::None) return out;
+  for (std::uint64_t i = 0; i < pages.size(); ++i) {
+    const bool landscape = pages[i].width > pages[i].height;
+    const bool keep = filter == PageFilter::All || (filter == PageFilter::Odd && i % 2 == 0) ||
+                      (filter == PageFilter::Even && i % 2 == 1) || (filter == PageFilter::Landscape && landscape) ||
+                      (filter == PageFilter::Portrait && !landscape);
+    if (keep) out.insert(i);
+  }
+  return out;
+}
+
+std::string page_count_text(std::size_t count) {
+  return count == 1 ? std::string("1 page") : std::to_string(count) + " pages";
+}
+
+std::string organizer_status(std::size_t selected, std::uint64_t current_page, std::uint64_t page_count) {
+  if (selected == 1) return "1 page selected";
+  if (selected > 1) return std::to_string(selected) + " pages selected";
+  return "Page " + std::to_string(current_page + 1) + " of " + std::to_string(page_count);
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,67 @@
+#pragma once
+// What the page organizer keeps: per document its mode flag, thumbnail size, selection, the
+// pages being dragged, the one edit and the one page action its controls asked for this frame,
+// and its page images; and, for the whole window, the page clipboard.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "page_dialogs/organizer_logic.hpp"
+#include "page_dialogs/organizer_thumbnails.hpp"
+#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+
+namespace quirelet::gui {
+
+// The page actions an organizer control hands to the application, run after the frame's drawing.
+enum class PageAction : std::uint8_t { InsertFromFile, InsertFromFileAt, Save, Extract, Split, CopyOrCut, Paste };
+struct PageActionRequest {
+  PageAction kind = PageAction::Save;
+  std::uint64_t index = 0;  // InsertFromFileAt
+  bool cut = false;         // CopyOrCut
+};
+
+struct OrganizerTab {
+  bool open = false;
+  float thumbnail_scale = 1;
+  std::optional<float> thumbnail_scale_request;
+  PageSelection selection;
+  // Present from the start of a page drag until its drop.
+  std::optional<std::vector<std::uint64_t>> dragged_pages;
+  std::optional<engine::EditOperation> pending_operation;
+  std::optional<PageActionRequest> page_action_request;
+  // Where pages chosen in the insert dialog go; set by an insert gap.
+  std::optional<std::uint64_t> insert_position;
+  ThumbnailStore thumbnails;
+  // Page images of the grid are still being drawn.
+  bool images_pending = false;
+  // The cells laid out on the last frame.
+  std::vector<GridCell> cells;
+};
+
+// Copied or cut pages: the source document's bytes at the moment of the copy, so a paste yields
+// the pages as they were whatever happened to the source since.
+struct PageClipboard {
+  std::string source_name;
+  std::vector<std::uint64_t> source_pages;
+  base::SharedBytes source_bytes;
+};
+
+struct OrganizerScreens {
+  std::map<std::uint64_t, OrganizerTab> tabs;  // by document id
+  std::optional<PageClipboard> clipboard;
+
+  [[nodiscard]] OrganizerTab& tab(std::uint64_t document_id) { return tabs[document_id]; }
+  [[nodiscard]] const OrganizerTab* find(std::uint64_t document_id) const {
+    const auto it = tabs.find(document_id);
+    return it == tabs.end() ? nullptr : &it->second;
+  }
+  [[nodiscard]] OrganizerTab* find(std::uint64_t document_id) {
+    const auto it = tabs.find(document_id);
+    return it == tabs.end() ? nullptr : &it->second;
+  }
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,392 @@
+// The page organizer screen of a document tab: the bar with the selection status, the toolbar
+// and the size controls, and the grid of page thumbnails with click, Shift and Ctrl selection,
+// drag-and-drop moving, insert gaps and the page menu. Controls only leave requests in the
+// organizer's state; they are carried out once the screen has been drawn.
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/popup_menu.hpp"
+#include "quirelet/ui/kit/tile.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/theme/palette.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using engine::EditOperation;
+
+ImU32 colour(ui::Rgba c) {
+  return IM_COL32(c.r, c.g, c.b, c.a);
+}
+
+struct BarInputs {
+  OrganizerTab& tab;
+  std::uint64_t current_page = 0;
+  std::span<const render::PageInfo> pages;
+  bool edits_allowed = false;
+  bool document_modified = false;
+  std::vector<std::uint64_t> targets;
+};
+
+ui::kit::WidgetOptions enabled_if(bool enabled) {
+  ui::kit::WidgetOptions options;
+  options.enabled = enabled;
+  return options;
+}
+
+ui::kit::WidgetOptions with_id(std::string id) {
+  ui::kit::WidgetOptions options;
+  options.id = std::move(id);
+  return options;
+}
+
+ui::kit::TileOptions tile_options(bool enabled, bool draggable, std::optional<bool> selected) {
+  ui::kit::TileOptions options;
+  options.enabled = enabled;
+  options.draggable = draggable;
+  options.selected = selected;
+  return options;
+}
+
+void store(OrganizerTab& tab, EditOperation operation) {
+  tab.pending_operation = std::move(operation);
+}
+void store(OrganizerTab& tab, PageActionRequest request) {
+  tab.page_action_request = request;
+}
+
+// A toolbar button beside the previous one, or at the start of the next row when it would not fit.
+bool toolbar_button(ui::kit::Ui& ui, std::string_view label, bool enabled, bool first = false) {
+  const float width =
+      ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + 2 * ImGui::GetStyle().FramePadding.x;
+  const float after = ImGui::GetItemRectMax().x + 4 + width;
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  if (!first && after <= right) ImGui::SameLine(0, 4);
+  return ui::kit::button(ui, label, enabled_if(enabled)).clicked;
+}
+
+void draw_select_menu(ui::kit::Ui& ui, BarInputs& in) {
+  const ui::kit::PopupMenuScope menu(ui, "select_pages_menu", "Select pages");
+  if (!menu.open()) return;
+  static constexpr std::pair<const char*, PageFilter> kEntries[] = {
+      {"All pages", PageFilter::All},           {"Odd pages", PageFilter::Odd},
+      {"Even pages", PageFilter::Even},         {"Landscape pages", PageFilter::Landscape},
+      {"Portrait pages", PageFilter::Portrait}, {"None", PageFilter::None},
+  };
+  for (const auto& [label, filter] : kEntries) {
+    if (ui::kit::menu_entry(ui, label)) in.tab.selection.pages = pages_matching(in.pages, filter);
+  }
+}
+
+void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
+  const bool on = in.edits_allowed;
+  const std::uint64_t count = in.pages.size();
+  const std::uint64_t first = in.targets.front();
+  const std::uint64_t last = in.targets.back();
+  const EditOperation::RotatePages ccw{in.targets, -90};
+  if (toolbar_button(ui, "Rotate counterclockwise", on, true)) store(in.tab, ccw);
+  if (toolbar_button(ui, "Rotate clockwise", on)) store(in.tab, EditOperation::RotatePages{in.targets, 90});
+  if (toolbar_button(ui, "Delete pages (Delete)", on && in.targets.size() < count)) {
+    store(in.tab, EditOperation::DeletePages{in.targets});
+  }
+  if (toolbar_button(ui, "Insert a blank page after the selection", on) && last < count) {
+    // The new page takes the unrotated size of the last target page.
+    const render::Rect4& box = in.pages[last].page_box;
+    const engine::PageSize size{std::max(1.0, std::abs(double(box[2]) - double(box[0]))),
+                                std::max(1.0, std::abs(double(box[3]) - double(box[1])))};
+    store(in.tab, EditOperation::InsertBlankPage{last + 1, size});
+  }
+  if (toolbar_button(ui, "Insert pages from a file\u2026", on))
+    store(in.tab, PageActionRequest{PageAction::InsertFromFile});
+  if (toolbar_button(ui, "Extract pages to a new document", on)) store(in.tab, PageActionRequest{PageAction::Extract});
+  if (toolbar_button(ui, "Split into files\u2026", on)) store(in.tab, PageActionRequest{PageAction::Split});
+  if (toolbar_button(ui, "Select pages", on)) ui::kit::open_popup_menu("select_pages_menu");
+  draw_select_menu(ui, in);
+  ImGui::SameLine(0, 8);
+  if (toolbar_button(ui, "Move earlier", on && first > 0)) {
+    store(in.tab, EditOperation::MovePages{in.targets, first - 1});
+  }
+  if (toolbar_button(ui, "Move later", on && last + 1 < count)) {
+    store(in.tab, EditOperation::MovePages{in.targets, first + 1});
+  }
+}
+
+// The size controls, "Save pages" and "Close", at the right end of the bar.
+void draw_header(ui::kit::Ui& ui, BarInputs& in) {
+  OrganizerTab& tab = in.tab;
+  const std::string percent = thumbnail_scale_label(tab.thumbnail_scale);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float width = 8;
+  for (const std::string_view text :
+       {std::string_view("Smaller pages"), std::string_view(percent), std::string_view("Larger pages"),
+        std::string_view("Save pages"), std::string_view("Close")}) {
+    width += ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * style.FramePadding.x + 4;
+  }
+  const float right = ImGui::GetWindowContentRegionMax().x;
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - width));
+  const auto smaller = ui::kit::button(ui, "Smaller pages", enabled_if(tab.thumbnail_scale > kMinThumbnailScale));
+  ui::kit::hover_text(ui, smaller, "Smaller pages");
+  if (smaller.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale / 1.25F;
+  ImGui::SameLine(0, 4);
+  const auto reset = ui::kit::button(ui, percent, with_id("grid_size"));
+  ui::kit::hover_text(ui, reset, "Reset page size");
+  if (reset.clicked) tab.thumbnail_scale_request = 1.0F;
+  ImGui::SameLine(0, 4);
+  const auto larger = ui::kit::button(ui, "Larger pages", enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
+  ui::kit::hover_text(ui, larger, "Larger pages");
+  if (larger.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale * 1.25F;
+  ImGui::SameLine(0, 8);
+  const auto save = ui::kit::button(ui, "Save pages", enabled_if(in.document_modified));
+  ui::kit::hover_text(ui, save, in.document_modified ? "Save these pages as one PDF" : "No changes to save");
+  if (save.clicked) store(tab, PageActionRequest{PageAction::Save});
+  ImGui::SameLine(0, 4);
+  const auto close = ui::kit::button(ui, "Close", with_id("organizer_close"));
+  ui::kit::hover_text(ui, close, "Back to the document");
+  if (close.clicked) tab.open = false;
+}
+
+void draw_bar(ui::kit::Ui& ui, BarInputs& in) {
+  // The buttons carry their names as text, so the toolbar takes a second row of its own.
+  ui::kit::label(ui, organizer_status(in.tab.selection.pages.size(), in.current_page, in.pages.size()));
+  draw_header(ui, in);
+  draw_toolbar(ui, in);
+}
+
+// The keys of the organizer: Delete or Backspace deletes the target pages, Escape clears the
+// selection, and the clipboard keys copy, cut and paste pages.
+void take_keys(BarInputs& in) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!in.edits_allowed || io.WantTextInput) return;
+  const bool ctrl = io.KeyCtrl || io.KeySuper;
+  const bool plain = !ctrl && !io.KeyShift && !io.KeyAlt;
+  if (ctrl && (ImGui::IsKeyPressed(GLFW_KEY_C, false) || ImGui::IsKeyPressed(GLFW_KEY_X, false))) {
+    store(in.tab, PageActionRequest{PageAction::CopyOrCut, 0, ImGui::IsKeyPressed(GLFW_KEY_X, false)});
+  }
+  if (ctrl && ImGui::IsKeyPressed(GLFW_KEY_V, false)) store(in.tab, PageActionRequest{PageAction::Paste});
+  if (plain && (ImGui::IsKeyPressed(GLFW_KEY_DELETE, false) || ImGui::IsKeyPressed(GLFW_KEY_BACKSPACE, false)) &&
+      in.targets.size() < in.pages.size()) {
+    store(in.tab, EditOperation::DeletePages{in.targets});
+  }
+  if (plain && ImGui::IsKeyPressed(GLFW_KEY_ESCAPE, false)) in.tab.selection.pages.clear();
+}
+
+struct GridOutcome {
+  std::optional<std::uint64_t> page_to_open;
+  bool waiting = false;
+};
+
+void paint_cell(ImDrawList& draw, const GridCell& cell, const GridCell& paper, const PageTexture* image,
+                const std::string& label, bool filled, bool selected, bool hovered) {
+  const ui::Palette palette = ui::light_palette();
+  const ImVec2 bg0(cell.x0 + 6, cell.y0 + 6);
+  const ImVec2 bg1(cell.x1 - 6, cell.y1 - 6);
+  if (filled) {
+    draw.AddRectFilled(bg0, bg1, colour(palette.accent_tint), 8);
+  } else if (hovered) {
+    draw.AddRectFilled(bg0, bg1, colour(palette.hover), 8);
+  }
+  if (selected)
+    draw.AddRect(ImVec2(bg0.x + 0.75F, bg0.y + 0.75F), ImVec2(bg1.x - 0.75F, bg1.y - 0.75F), colour(palette.accent), 8,
+                 0, 1.5F);
+  const ImVec2 p0(paper.x0, paper.y0);
+  const ImVec2 p1(paper.x1, paper.y1);
+  draw.AddRectFilled(ImVec2(p0.x, p0.y + 1.5F), ImVec2(p1.x, p1.y + 1.5F), colour(palette.shadow), 1);
+  draw.AddRectFilled(p0, p1, IM_COL32_WHITE);
+  if (image != nullptr) draw.AddImage(image->handle(), p0, p1);
+  draw.AddRect(ImVec2(p0.x - 1, p0.y - 1), ImVec2(p1.x + 1, p1.y + 1), colour(palette.border));
+  const ImVec2 text = ImGui::CalcTextSize(label.c_str());
+  draw.AddText(ImVec2((cell.x0 + cell.x1 - text.x) / 2, paper.y1 + 16 - text.y / 2), colour(palette.text_secondary),
+               label.c_str());
+}
+
+// One round button with a plus sign between two pages; true when clicked.
+bool insert_gap_button(ui::kit::Ui& ui, std::uint64_t index, float x, float y, float gap_height,
+                       const std::string& tooltip) {
+  const ui::Palette palette = ui::light_palette();
+  const auto r = ui::kit::tile(ui, "org-gap" + std::to_string(index), tooltip, {x - 11, y - 11, x + 11, y + 11},
+                               tile_options(true, false, std::nullopt));
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const ImVec2 c(x, y);
+  const ImU32 plus = r.hovered ? IM_COL32_WHITE : colour(palette.text_secondary);
+  if (r.hovered) {
+    draw.AddLine(ImVec2(x, y - gap_height / 2), ImVec2(x, y + gap_height / 2), colour(palette.accent), 3);
+    draw.AddCircleFilled(c, 9, colour(palette.accent));
+    ImGui::SetTooltip("%s", tooltip.c_str());
+  } else {
+    draw.AddCircleFilled(c, 9, colour(palette.panel));
+    draw.AddCircle(c, 9, colour(palette.border));
+  }
+  draw.AddLine(ImVec2(x - 4, y), ImVec2(x + 4, y), plus, 1.5F);
+  draw.AddLine(ImVec2(x, y - 4), ImVec2(x, y + 4), plus, 1.5F);
+  return r.clicked;
+}
+
+void page_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
+  const ui::kit::PopupMenuScope menu(ui, "organizer_page_menu", "Page menu");
+  if (!menu.open()) return;
+  if (ui::kit::menu_entry(ui, "Cut", edits_allowed)) store(tab, PageActionRequest{PageAction::CopyOrCut, 0, true});
+  if (ui::kit::menu_entry(ui, "Copy")) store(tab, PageActionRequest{PageAction::CopyOrCut, 0, false});
+  if (ui::kit::menu_entry(ui, "Paste after", edits_allowed)) store(tab, PageActionRequest{PageAction::Paste});
+}
+
+GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_page, float ppp) {
+  GridOutcome out;
+  OrganizerTab& tab = in.tab;
+  tab.cells.clear();
+  const std::uint64_t count = in.pages.size();
+  const auto cell_size = organizer_cell_size(tab.thumbnail_scale);
+  ImGui::Dummy(ImVec2(0, 20));
+  const float width = ImGui::GetContentRegionAvail().x;
+  const GridShape shape = grid_shape(width, count, cell_size);
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const float content_top = ImGui::GetCursorPosY();
+  ImGui::Dummy(ImVec2(width, static_cast<float>(shape.rows) * cell_size[1]));
+  const float scroll = ImGui::GetScrollY();
+  const auto rows = grid_rows_in_view(scroll, scroll + ImGui::GetWindowHeight(), cell_size[1], shape.rows);
+  (void)content_top;
+  for (std::size_t r = rows[0]; r < rows[1]; ++r) {
+    for (std::size_t c = 0; c < shape.columns; ++c) {
+      const std::uint64_t page = r * shape.columns + c;
+      if (page >= count) break;
+      const float x0 = origin.x + shape.left_offset + static_cast<float>(c) * cell_size[0];
+      const float y0 = origin.y + static_cast<float>(r) * cell_size[1];
+      tab.cells.push_back({page, x0, y0, x0 + cell_size[0], y0 + cell_size[1]});
+    }
+  }
+  const ImGuiIO& io = ImGui::GetIO();
+  // Gaps go first so that they win the pointer over the cells they overlap.
+  if (in.edits_allowed && !tab.dragged_pages) {
+    const float gap_height = cell_size[1] - 56;
+    for (const GridCell& cell : tab.cells) {
+      const float y = cell.y0 + 16 + gap_height / 2;
+      if (insert_gap_button(ui, cell.page, cell.x0, y, gap_height,
+                            "Insert a file before page " + in.pages[cell.page].label)) {
+        store(tab, PageActionRequest{PageAction::InsertFromFileAt, cell.page});
+      }
+      if (cell.page + 1 == count && insert_gap_button(ui, count, cell.x1, y, gap_height, "Insert a file at the end")) {
+        store(tab, PageActionRequest{PageAction::InsertFromFileAt, count});
+      }
+    }
+  }
+  const ImVec2 clip0 = ImGui::GetWindowPos();
+  const ImVec2 clip1(clip0.x + ImGui::GetWindowWidth(), clip0.y + ImGui::GetWindowHeight());
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  for (const GridCell& cell : tab.cells) {
+    const render::PageInfo& info = in.pages[cell.page];
+    const bool selected = tab.selection.pages.contains(cell.page);
+    const auto response =
+        ui::kit::tile(ui, "cell" + std::to_string(cell.page), "Page " + info.label,
+                      {cell.x0, cell.y0, cell.x1, cell.y1}, tile_options(true, in.edits_allowed, selected));
+    const bool visible = cell.x1 > clip0.x && cell.x0 < clip1.x && cell.y1 > clip0.y && cell.y0 < clip1.y;
+    const GridCell paper = paper_rect(cell, info.width, info.height);
+    if (visible) tab.thumbnails.want(cell.page, (paper.x1 - paper.x0) * ppp, info.width);
+    if (response.clicked || response.double_clicked) {
+      select_page_with_modifiers(tab.selection, cell.page, count, current_page,
+                                 {io.KeyShift, io.KeyCtrl || io.KeySuper}, false);
+      current_page = cell.page;
+      if (response.double_clicked) out.page_to_open = cell.page;
+    }
+    if (response.dragged && in.edits_allowed && !tab.dragged_pages) {
+      if (!selected) tab.selection = {{cell.page}, cell.page};
+      tab.dragged_pages = std::vector<std::uint64_t>(tab.selection.pages.begin(), tab.selection.pages.end());
+    }
+    if (response.secondary_clicked) {
+      if (!selected) {
+        tab.selection.pages = {cell.page};
+        current_page = cell.page;
+      }
+      ui::kit::open_popup_menu("organizer_page_menu");
+    }
+    const bool filled =
+        tab.selection.pages.contains(cell.page) || (tab.selection.pages.empty() && cell.page == current_page);
+    paint_cell(draw, cell, paper, tab.thumbnails.image(cell.page), info.label, filled,
+               tab.selection.pages.contains(cell.page), response.hovered);
+  }
+  page_menu(ui, tab, in.edits_allowed);
+  if (tab.dragged_pages && !tab.cells.empty()) {
+    const ui::Palette palette = ui::light_palette();
+    const ImVec2 pointer = io.MousePos;
+    if (const auto index = organizer_drop_index(tab.cells, pointer.x, pointer.y)) {
+      const auto at = std::ranges::find_if(tab.cells, [&](const GridCell& cell) { return cell.page == *index; });
+      const GridCell& cell = at != tab.cells.end() ? *at : tab.cells.back();
+      const float x = at != tab.cells.end() ? cell.x0 + 3 : cell.x1 - 3;
+      ImDrawList& front = *ImGui::GetForegroundDrawList();
+      front.AddLine(ImVec2(x, cell.y0 + 10), ImVec2(x, cell.y1 - 10), colour(palette.accent), 3);
+      front.AddText(ImVec2(pointer.x + 14, pointer.y + 14), colour(palette.link),
+                    page_count_text(tab.dragged_pages->size()).c_str());
+    }
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
+      const std::vector<std::uint64_t> dragged = *std::exchange(tab.dragged_pages, std::nullopt);
+      const auto index = organizer_drop_index(tab.cells, pointer.x, pointer.y);
+      if (const auto move = index ? drop_move(dragged, *index) : std::nullopt) {
+        tab.selection.pages.clear();
+        for (std::uint64_t p = move->target; p < move->target + dragged.size(); ++p) tab.selection.pages.insert(p);
+        store(tab, EditOperation{*move});
+      }
+    }
+  } else if (tab.dragged_pages && ImGui::IsMouseReleased(ImGuiMouseButton_Left)) {
+    tab.dragged_pages.reset();
+  }
+  return out;
+}
+
+}  // namespace
+
+bool App::organizer_edits_allowed() const {
+  engine::CommandSpec assembling;
+  assembling.enablement.kind = engine::EnablementClass::PageEditing;
+  return engine_.command_available(assembling, active_document());
+}
+
+bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& context) {
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return false;
+  DocumentTab& view = tabs_[*active_tab_];
+  OrganizerTab& tab = organizer_.tab(view.document_id);
+  if (!tab.open) return false;
+  engine::DocumentSession* session = engine_.find(view.document_id);
+  if (session == nullptr || session->inspection.pages.empty()) return false;
+  const std::uint64_t count = session->inspection.pages.size();
+  if (auto request = std::exchange(tab.thumbnail_scale_request, std::nullopt)) {
+    tab.thumbnail_scale = apply_thumbnail_scale(tab.thumbnail_scale, *request);
+  }
+  // Pages that an edit took away leave the selection.
+  std::erase_if(tab.selection.pages, [&](std::uint64_t page) { return page >= count; });
+  view.current_page = std::min(view.current_page, count - 1);
+  tab.thumbnails.begin_frame(session->revision);
+  BarInputs in{tab,
+               view.current_page,
+               session->inspection.pages,
+               organizer_edits_allowed(),
+               session->modified,
+               pages_to_act_on(tab.selection.pages, view.current_page)};
+  GridOutcome outcome;
+  {
+    const auto central = panels.central("organizer");
+    draw_bar(ui_, in);
+    take_keys(in);
+    const ui::kit::ChildGuard grid("organizer_grid", ImVec2(0, 0), false, 0);
+    outcome = draw_grid(ui_, in, view.current_page, context.pixels_per_point());
+  }
+  tab.images_pending = tab.thumbnails.pump(*session);
+  if (tab.images_pending) context.request_repaint_after(0.02);
+  if (outcome.page_to_open) {
+    tab.open = false;
+    view.go_to_page(*outcome.page_to_open, count);
+  }
+  if (!tab.open) leave_organizer(view);
+  apply_organizer_requests();
+  return true;
+}
+
+void App::leave_organizer(DocumentTab& view) {
+  // The grid took the render service's queue and results: the page view asks for its pages again.
+  view.view.invalidate_page_images();
+  organizer_.tab(view.document_id).thumbnails.forget_requests();
+}
+
+}  // namespace quirelet::gui

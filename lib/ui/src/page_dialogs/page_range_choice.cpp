@@ -1,0 +1,56 @@
+#include "page_dialogs/page_range_choice.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+std::vector<std::uint64_t> PageRangeChoice::pages(std::uint64_t page_count) const {
+  const std::uint64_t lo = all_pages ? 1 : std::max<std::uint64_t>(from, 1);
+  const std::uint64_t hi = all_pages ? page_count : std::min(to, page_count);
+  std::vector<std::uint64_t> chosen;
+  if (hi < lo) return chosen;
+  for (std::uint64_t n = lo; n <= hi; ++n) {
+    const bool even = n % 2 == 0;
+    if (subset == PageRangeSubset::All || (subset == PageRangeSubset::Even) == even) chosen.push_back(n - 1);
+  }
+  return chosen;
+}
+
+void draw_page_range_chooser(ui::kit::Ui& ui, PageRangeChoice& choice, std::uint64_t page_count,
+                             const ui::Palette& palette) {
+  using ui::tr;
+  const std::uint64_t last = std::max<std::uint64_t>(page_count, 1);
+  if (ui::kit::radio_option(ui, tr("All pages"), choice.all_pages, palette).clicked) choice.all_pages = true;
+  if (ui::kit::radio_option(ui, tr("Pages from"), !choice.all_pages, palette).clicked) choice.all_pages = false;
+  ui::kit::WidgetOptions range;
+  range.enabled = !choice.all_pages;
+  choice.from = std::clamp<std::uint64_t>(choice.from, 1, last);
+  (void)ui::kit::number_field(ui, tr("Pages from"), choice.from, 1, last, range);
+  ImGui::SameLine();
+  ui::kit::label(ui, tr("to"));
+  ImGui::SameLine();
+  if (choice.from == 1 && choice.to == 1) choice.to = last;
+  choice.to = std::clamp<std::uint64_t>(choice.to, 1, last);
+  (void)ui::kit::number_field(ui, tr("to"), choice.to, 1, last, range);
+  ImGui::SameLine();
+  ui::kit::label(ui, tr("Subset"));
+  ImGui::SameLine();
+  static constexpr std::array<const char*, 3> kSubsets = {"All pages in range", "Even pages only", "Odd pages only"};
+  std::vector<std::string> items;
+  for (const char* text : kSubsets) items.emplace_back(tr(text));
+  const auto current = static_cast<std::size_t>(choice.subset);
+  std::size_t picked = current;
+  if (ui::kit::choice_box(ui, tr("Subset"), items[current], items, current, picked, 170).changed) {
+    choice.subset = static_cast<PageRangeSubset>(picked);
+  }
+}
+
+}  // namespace quirelet::gui

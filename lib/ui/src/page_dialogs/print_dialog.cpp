@@ -1,0 +1,399 @@
+// The Print dialog: the printer and copies grid, the pages to print, page sizing and handling,
+// comments and forms, and the preview; its primary button builds the print-ready PDF.
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+#include "app/app.hpp"
+#include "comments/comments_text.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "page_dialogs/print_preview.hpp"
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/print/print_options.hpp"
+#include "quirelet/print/printer.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::fill_placeholders;
+using ui::tr;
+
+constexpr float kSettingsWidth = 470;
+constexpr float kGridLabel = 110;
+
+void section_heading(ui::kit::Ui& ui, std::string_view text) {
+  const FontScope heading(ui, ui::kSemiboldFamily, 13);
+  (void)ui::kit::label(ui, tr(text));
+}
+
+void grid_label(ui::kit::Ui& ui, std::string_view text) {
+  ImGui::AlignTextToFramePadding();
+  (void)ui::kit::label(ui, tr(text));
+  ImGui::SameLine(kGridLabel);
+}
+
+void inline_label(ui::kit::Ui& ui, std::string_view text) {
+  ImGui::AlignTextToFramePadding();
+  (void)ui::kit::label(ui, tr(text));
+  ImGui::SameLine();
+}
+
+// A combo box over translated labels whose value is the label's position; a value past the end
+// shows the last label.
+template <class Value>
+void choice_list(ui::kit::Ui& ui, std::string_view name, Value& value, std::span<const std::string_view> labels,
+                 float width) {
+  std::vector<std::string> items;
+  for (const std::string_view label : labels) items.emplace_back(tr(label));
+  const std::size_t current = std::min<std::size_t>(static_cast<std::size_t>(value), items.size() - 1);
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, name, items[current], items, current, picked, width).changed) {
+    value = static_cast<Value>(picked);
+  }
+}
+
+bool radio(ui::kit::Ui& ui, std::string_view label, bool selected, const ui::Palette& palette) {
+  return ui::kit::radio_option(ui, tr(label), selected, palette).clicked;
+}
+
+void printer_grid(ui::kit::Ui& ui, PrintDialogState& state) {
+  grid_label(ui, "Printer:");
+  const std::optional<std::string> before = state.printer;
+  std::vector<std::string> items;
+  for (const PrinterEntry& entry : state.printers) {
+    items.push_back(entry.is_default ? fill_placeholders(tr("{name} (default)"), {{"name", entry.name}}) : entry.name);
+  }
+  items.emplace_back(tr("Save as PDF"));
+  std::optional<std::size_t> marked = state.printers.size();
+  for (std::size_t i = 0; i < state.printers.size(); ++i) {
+    if (state.printer == state.printers[i].name) marked = i;
+  }
+  std::size_t picked = 0;
+  const std::string shown = state.printer ? *state.printer : std::string(tr("Save as PDF"));
+  if (ui::kit::choice_box(ui, "Printer:", shown, items, marked, picked, 260).changed) {
+    state.printer = picked < state.printers.size() ? std::optional(state.printers[picked].name) : std::nullopt;
+  }
+  ImGui::SameLine();
+  ui::kit::WidgetOptions properties;
+  properties.enabled = state.printer.has_value();
+  const ui::kit::Response pressed = ui::kit::button(ui, tr("Properties\u2026"), properties);
+  ui::kit::hover_text(ui, pressed,
+                      tr("Opens the printer driver's preferences. They are saved for every print from this computer; "
+                         "the copies, two-sided, grayscale and paper chosen here still apply."));
+  if (pressed.clicked && state.printer) {
+    // This program has no printer back-end: nothing can show a driver's preferences here.
+    state.preferences_error = "the printer's preferences could not be opened: no printer is installed";
+  }
+  if (state.printer != before) {
+    state.show_printer_options = false;
+    state.preferences_error.reset();
+  }
+
+  grid_label(ui, "Copies:");
+  std::uint64_t copies = std::clamp<std::uint64_t>(state.copies, 1, kHighestCopies);
+  (void)ui::kit::number_field(ui, "Copies:", copies, 1, kHighestCopies);
+  state.copies = copies;
+  ImGui::SameLine();
+  (void)ui::kit::check_box(ui, tr("Collate"), state.collate);
+  ImGui::SameLine();
+  (void)ui::kit::check_box(ui, tr("Print in grayscale"), state.grayscale);
+
+  grid_label(ui, "Two-sided:");
+  static constexpr std::string_view kTwoSided[] = {"Off", "Flip on long edge", "Flip on short edge"};
+  choice_list(ui, "Two-sided:", state.two_sided, kTwoSided, 160);
+
+  grid_label(ui, "Paper:");
+  std::vector<std::string> papers;
+  for (const print::PaperSize& paper : print::paper_sizes) papers.emplace_back(paper.name);
+  const std::size_t paper = std::min(state.paper, papers.size() - 1);
+  std::size_t picked_paper = 0;
+  if (ui::kit::choice_box(ui, "Paper:", papers[paper], papers, paper, picked_paper, 160).changed) {
+    state.paper = picked_paper;
+  }
+}
+
+void pages_section(ui::kit::Ui& ui, PrintDialogState& state, std::uint64_t page_count, const ui::Palette& palette) {
+  section_heading(ui, "Pages to Print");
+  static constexpr std::array<std::pair<std::string_view, PrintPageChoice>, 3> kChoices = {
+      {{"All", PrintPageChoice::All}, {"Current page", PrintPageChoice::Current}, {"Pages", PrintPageChoice::Range}}};
+  for (const auto& [label, choice] : kChoices) {
+    if (radio(ui, label, state.page_choice == choice, palette)) state.page_choice = choice;
+  }
+  ImGui::SameLine();
+  ui::kit::TextFieldOptions range;
+  range.hint = "1-" + std::to_string(page_count);
+  range.enabled = state.page_choice == PrintPageChoice::Range;
+  range.width = 110;
+  (void)ui::kit::text_field(ui, "Pages to print", state.range_text, range);
+  if (!state.selected_pages.empty()) {
+    const std::string label =
+        std::string(tr("Selected pages")) + " (" + std::to_string(state.selected_pages.size()) + ")";
+    if (ui::kit::radio_option(ui, label, state.page_choice == PrintPageChoice::Selected, palette).clicked) {
+      state.page_choice = PrintPageChoice::Selected;
+    }
+  }
+  inline_label(ui, "More options:");
+  static constexpr std::string_view kSubsets[] = {"All pages in range", "Odd pages only", "Even pages only"};
+  choice_list(ui, "More options:", state.subset, kSubsets, 150);
+  ImGui::SameLine();
+  (void)ui::kit::check_box(ui, tr("Reverse pages"), state.reverse);
+}
+
+void size_rows(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& palette) {
+  static constexpr std::array<std::pair<std::string_view, SizeMode>, 3> kSizes = {
+      {{"Fit", SizeMode::Fit}, {"Actual size", SizeMode::Actual}, {"Shrink oversized pages", SizeMode::Shrink}}};
+  for (const auto& [label, mode] : kSizes) {
+    if (radio(ui, label, state.size_mode == mode, palette) && state.size_mode != mode) state.size_mode = mode;
+  }
+  if (radio(ui, "Custom scale:", state.size_mode == SizeMode::Custom, palette)) state.size_mode = SizeMode::Custom;
+  ImGui::SameLine();
+  ui::kit::WidgetOptions custom;
+  custom.enabled = state.size_mode == SizeMode::Custom;
+  state.custom_scale = std::clamp(state.custom_scale, kLowestCustomScale, kHighestCustomScale);
+  (void)ui::kit::decimal_field(ui, "Custom scale:", state.custom_scale, kLowestCustomScale, kHighestCustomScale,
+                               "%.0f %%", custom);
+}
+
+void poster_rows(ui::kit::Ui& ui, PrintDialogState& state) {
+  inline_label(ui, "Tile scale:");
+  state.tile_scale = std::clamp(state.tile_scale, kLowestTileScale, kHighestTileScale);
+  (void)ui::kit::decimal_field(ui, "Tile scale:", state.tile_scale, kLowestTileScale, kHighestTileScale, "%.0f %%");
+  ImGui::SameLine();
+  inline_label(ui, "Overlap:");
+  state.overlap = std::clamp(state.overlap, 0.0, kHighestOverlap);
+  (void)ui::kit::decimal_field(ui, "Overlap:", state.overlap, 0, kHighestOverlap, "%.0f pt");
+  ImGui::SameLine();
+  (void)ui::kit::check_box(ui, tr("Cut marks"), state.cut_marks);
+}
+
+void multiple_rows(ui::kit::Ui& ui, PrintDialogState& state) {
+  inline_label(ui, "Pages per sheet:");
+  static constexpr std::array<std::uint64_t, 5> kCounts = {2, 4, 6, 9, 16};
+  std::vector<std::string> counts;
+  for (const std::uint64_t n : kCounts) counts.push_back(std::to_string(n));
+  const auto at = std::ranges::find(kCounts, state.per_sheet);
+  const std::optional<std::size_t> marked =
+      at == kCounts.end() ? std::nullopt : std::optional<std::size_t>(at - kCounts.begin());
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, "Pages per sheet:", marked ? counts[*marked] : std::string(), counts, marked, picked, 60)
+          .changed) {
+    state.per_sheet = kCounts[picked];
+  }
+  ImGui::SameLine();
+  inline_label(ui, "Page order:");
+  static constexpr std::string_view kOrders[] = {"Horizontal", "Horizontal reversed", "Vertical", "Vertical reversed",
+                                                 "Cut and stack"};
+  choice_list(ui, "Page order:", state.order, kOrders, 150);
+  (void)ui::kit::check_box(ui, tr("Print page border"), state.border);
+  ImGui::SameLine();
+  (void)ui::kit::check_box(ui, tr("Auto-rotate pages"), state.auto_rotate);
+  if (state.order >= 4) {
+    (void)ui::kit::label(ui, tr("Print single-sided. Keep the sheets in order, cut at the marks, then stack the piles "
+                                "left to right, top to bottom."));
+  }
+}
+
+void booklet_rows(ui::kit::Ui& ui, PrintDialogState& state) {
+  inline_label(ui, "Booklet subset:");
+  static constexpr std::string_view kSubsets[] = {"Both sides", "Front side only", "Back side only"};
+  choice_list(ui, "Booklet subset:", state.booklet_subset, kSubsets, 130);
+  ImGui::SameLine();
+  inline_label(ui, "Binding:");
+  static constexpr std::string_view kBindings[] = {"Left", "Right"};
+  choice_list(ui, "Binding:", state.binding, kBindings, 80);
+}
+
+void sizing_section(ui::kit::Ui& ui, PrintDialogState& state, const ui::Palette& palette) {
+  section_heading(ui, "Page Sizing & Handling");
+  static constexpr std::array<std::pair<std::string_view, PrintMode>, 4> kModes = {{{"Size", PrintMode::Size},
+                                                                                    {"Poster", PrintMode::Poster},
+                                                                                    {"Multiple", PrintMode::Multiple},
+                                                                                    {"Booklet", PrintMode::Booklet}}};
+  for (std::size_t i = 0; i < kModes.size(); ++i) {
+    if (i > 0) ImGui::SameLine();
+    const auto& [label, mode] = kModes[i];
+    ui::kit::WidgetOptions options;
+    options.id = "print-mode-" + std::string(label);
+    // Every click, also on the chosen mode, starts the preview again at the first sheet.
+    if (ui::kit::selectable_label(ui, state.mode == mode, tr(label), options).clicked) {
+      state.mode = mode;
+      state.preview_sheet = 0;
+    }
+  }
+  ImGui::Dummy(ImVec2(0, 4));
+  switch (state.mode) {
+    case PrintMode::Size: size_rows(ui, state, palette); break;
+    case PrintMode::Poster: poster_rows(ui, state); break;
+    case PrintMode::Multiple: multiple_rows(ui, state); break;
+    case PrintMode::Booklet: booklet_rows(ui, state); break;
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  inline_label(ui, "Orientation:");
+  static constexpr std::string_view kOrientations[] = {"Auto portrait/landscape", "Portrait", "Landscape"};
+  for (std::size_t i = 0; i < std::size(kOrientations); ++i) {
+    if (radio(ui, kOrientations[i], state.orientation == i, palette)) state.orientation = static_cast<std::uint8_t>(i);
+  }
+}
+
+void comments_section(ui::kit::Ui& ui, PrintDialogState& state) {
+  section_heading(ui, "Comments & Forms");
+  static constexpr std::string_view kChoices[] = {"Document", "Document and markups", "Document and stamps",
+                                                  "Form fields only"};
+  choice_list(ui, "Comments & Forms", state.comments_forms, kChoices, 220);
+}
+
+std::vector<std::string> page_labels(const engine::DocumentSession& session) {
+  std::vector<std::string> labels;
+  for (const render::PageInfo& page : session.inspection.pages) labels.push_back(page.label);
+  return labels;
+}
+
+}  // namespace
+
+void App::open_print_dialog() {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return;
+  print_ = reopen_print_state(std::move(print_), selected_pages(), tab->current_page);
+  dialogs_.open = ModalDialog::of(ModalDialog::Kind::Print);
+}
+
+void App::draw_print_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) {
+    outcome.close = true;
+    return;
+  }
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  if (session == nullptr) return;
+  PrintDialogState& state = print_;
+  print::PageSizes sizes;
+  for (const render::PageInfo& page : session->inspection.pages) sizes.emplace_back(page.width, page.height);
+  const auto options = to_print_options(state, sizes.size(), page_labels(*session));
+  std::vector<print::PrintSheet> sheets;
+  if (options) {
+    // A layout that cannot be made shows as no sheets; its message is for the printing itself.
+    if (auto laid_out = print::compute_print_layout(sizes, *options)) sheets = std::move(*laid_out);
+  }
+  state.preview_sheet = clamp_preview_sheet(state.preview_sheet, sheets.size());
+
+  ImGui::BeginGroup();
+  ImGui::Dummy(ImVec2(kSettingsWidth, 0));
+  printer_grid(ui_, state);
+  if (state.preferences_error) {
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    (void)ui::kit::label(
+        ui_, fill_placeholders(tr("Couldn't open the printer's preferences: {e}"), {{"e", *state.preferences_error}}));
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  pages_section(ui_, state, sizes.size(), palette);
+  ImGui::Dummy(ImVec2(0, 6));
+  sizing_section(ui_, state, palette);
+  ImGui::Dummy(ImVec2(0, 6));
+  comments_section(ui_, state);
+  ImGui::EndGroup();
+  ImGui::SameLine(0, 12);
+  ImGui::BeginGroup();
+  // Thumbnails are asked for on every frame, for the pages of the shown sheet only.
+  DocumentTab& view = tabs_[*active_tab_];
+  const std::uint64_t page_count = sizes.size();
+  const ThumbnailLookup thumbnail = [&view, page_count](std::uint64_t page) -> void* {
+    view.view.request_thumbnail(page, true, page_count);
+    const auto found = view.view.thumbnails.find(page);
+    return found != view.view.thumbnails.end() ? found->second.texture.handle() : nullptr;
+  };
+  print_preview(ui_, palette, options, sheets, state.grayscale, state.preview_sheet, sizes, thumbnail);
+  ImGui::EndGroup();
+
+  ImGui::Dummy(ImVec2(0, 12));
+  const std::string primary(tr(state.printer ? "Print" : "Save as PDF"));
+  const ConfirmAnswer answer = confirm_row(ui_, primary, options.has_value() && !sheets.empty(), width, palette);
+  outcome.print = answer.confirmed;
+  outcome.close = answer.confirmed || answer.cancelled;
+}
+
+bool App::print_from_dialog() {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr) return false;
+  const auto options = to_print_options(print_, session->inspection.pages.size(), page_labels(*session));
+  if (!options) {
+    set_status(options.error());
+    return false;
+  }
+  const std::string name = session->display_name;
+  auto pdf = engine_.build_print_file(session->id, *options);
+  if (!pdf) {
+    set_status(pdf.error().describe());
+    return false;
+  }
+  if (print_.printer) {
+    print::PrintJob job;
+    job.printer = print_.printer;
+    job.copies = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(print_.copies, 1, kHighestCopies));
+    job.collate = print_.collate;
+    job.duplex = static_cast<print::Duplex>(std::min<std::uint8_t>(print_.two_sided, 2));
+    job.grayscale = print_.grayscale;
+    job.title = name;
+    job.options.assign(print_.driver_options.begin(), print_.driver_options.end());
+    if (auto sent = print::print_to_printer(pdf->span(), job); !sent) {
+      set_status(sent.error().fmt());
+      return false;
+    }
+    return true;
+  }
+  return save_print_ready_pdf(name, std::move(*pdf));
+}
+
+bool App::save_print_ready_pdf(const std::string& name, base::SharedBytes pdf) {
+  if (files_.picker_busy->load()) {
+    set_status(std::string(tr("Another file dialog is still open. Finish with it first.")));
+    return false;
+  }
+  platform::FileDialogRequest request;
+  request.filters = {{"PDF", {"pdf"}}};
+  request.file_name = print_file_name(name);
+  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                      [pdf = std::move(pdf)](App& app, std::vector<std::string> paths) {
+                        (void)app.write_print_ready_pdf(pdf, paths.front());
+                      });
+  // The slot stays taken from a started dialog until its answer is delivered on a later frame.
+  return files_.picker_busy->load();
+}
+
+bool App::write_print_ready_pdf(const base::SharedBytes& pdf, const std::string& path) {
+  const auto span = pdf.span();
+  const std::string_view view = base::text_view(span);
+  if (auto written = ui::shell::write_file_atomically(path, view); !written) {
+    set_status(fill_placeholders(tr("Could not save: {e}"), {{"e", written.error()}}));
+    return false;
+  }
+  set_status(fill_placeholders(tr("Saved the print-ready PDF to {path}"), {{"path", path}}));
+  return true;
+}
+
+nlohmann::json App::output_report() const {
+  const PrintDialogState& print = print_;
+  return {{"export",
+           {{"resolution", export_.settings.resolution},
+            {"format", std::string(image_format_name(export_.settings.format.kind))},
+            {"quality", export_.settings.format.quality},
+            {"min_image_size", export_.settings.min_image_size},
+            {"running", export_.progress != nullptr}}},
+          {"print",
+           {{"page_choice", static_cast<int>(print.page_choice)},
+            {"selected_pages", print.selected_pages},
+            {"current_page", print.current_page + 1},
+            {"mode", static_cast<int>(print.mode)},
+            {"preview_sheet", print.preview_sheet + 1},
+            {"printer", print.printer ? nlohmann::json(*print.printer) : nlohmann::json(nullptr)}}}};
+}
+
+}  // namespace quirelet::gui

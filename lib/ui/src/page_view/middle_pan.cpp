@@ -1,0 +1,28 @@
+#include "page_view/middle_pan.hpp"
+
+#include <cmath>
+
+namespace quirelet::gui {
+
+std::array<float, 2> pan_with_middle_button(MiddlePanState& state, const PanInput& input) {
+  const bool usable = input.pointer && std::isfinite((*input.pointer)[0]) && std::isfinite((*input.pointer)[1]);
+  const bool press = input.press && std::isfinite((*input.press)[0]) && std::isfinite((*input.press)[1]);
+  state.busy = press || input.released || state.active || input.down;
+  if (!input.window_focused) {
+    state.active = false;
+    state.last = {0, 0};
+    return {0, 0};
+  }
+  if (press && !state.active && !input.keyboard_taken && input.press_on_view) {
+    state.active = true;
+    state.last = *input.press;
+  }
+  if (!state.active || !usable) return {0, 0};
+  state.active = input.down;
+  std::array<float, 2> delta{(*input.pointer)[0] - state.last[0], (*input.pointer)[1] - state.last[1]};
+  state.last = *input.pointer;
+  if (!std::isfinite(delta[0]) || !std::isfinite(delta[1])) return {0, 0};
+  return delta;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,24 @@
+#pragma once
+// Moving the content by dragging with the middle mouse button.
+#include <array>
+#include <optional>
+
+#include "page_view/view_state.hpp"
+
+namespace quirelet::gui {
+
+// The frame's middle-button input as the toolkit reports it.
+struct PanInput {
+  std::optional<std::array<float, 2>> press;  // where the button went down this frame
+  bool released = false;
+  bool down = false;
+  std::optional<std::array<float, 2>> pointer;
+  bool window_focused = true;
+  bool keyboard_taken = false;  // a text field holds the keyboard
+  bool press_on_view = false;   // the press landed inside the view, on its own layer
+};
+
+// Keeps the pan state and returns how far the content follows the pointer this frame.
+[[nodiscard]] std::array<float, 2> pan_with_middle_button(MiddlePanState& state, const PanInput& input);
+
+}  // namespace quirelet::gui

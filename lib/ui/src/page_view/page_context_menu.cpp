@@ -1,0 +1,182 @@
+// The page's right-click menu: in form preparation, lining up, duplicating and deleting the
+// selected fields and their properties; for a comment under the pointer, its text, reply, status,
+// colour, checkmark, properties and deletion; anywhere else, a sticky note at the clicked point
+// and the Comments panel.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "comments/comment_tool_logic.hpp"
+#include "comments/comments_panel.hpp"
+#include "forms/field_arrangement.hpp"
+#include "forms/field_copies.hpp"
+#include "page_view/page_links.hpp"
+#include "quirelet/engine/page_words.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/menus.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr const char* kMenuId = "page_context_menu";
+
+struct ArrangeEntry {
+  const char* label;
+  FieldArrangement arrangement;
+};
+struct ArrangeMenu {
+  const char* title;
+  std::span<const ArrangeEntry> entries;
+};
+constexpr ArrangeEntry kAlign[] = {{"Left", FieldArrangement::AlignLeft},
+                                   {"Right", FieldArrangement::AlignRight},
+                                   {"Top", FieldArrangement::AlignTop},
+                                   {"Bottom", FieldArrangement::AlignBottom},
+                                   {"Center vertically", FieldArrangement::CenterVertically},
+                                   {"Center horizontally", FieldArrangement::CenterHorizontally}};
+constexpr ArrangeEntry kDistribute[] = {{"Horizontally", FieldArrangement::DistributeHorizontally},
+                                        {"Vertically", FieldArrangement::DistributeVertically}};
+constexpr ArrangeEntry kSameSize[] = {{"Height", FieldArrangement::SameHeight},
+                                      {"Width", FieldArrangement::SameWidth},
+                                      {"Both", FieldArrangement::SameSize}};
+constexpr ArrangeMenu kArrangeMenus[] = {
+    {"Align", kAlign}, {"Distribute", kDistribute}, {"Set Fields to Same Size", kSameSize}};
+
+// One entry; a click closes the menu.
+bool page_menu_item(ui::kit::Ui& ui, std::string_view label, bool enabled) {
+  ui::kit::WidgetOptions options;
+  options.enabled = enabled;
+  const bool clicked = ui::kit::selectable_label(ui, false, label, options).clicked;
+  if (clicked) ImGui::CloseCurrentPopup();
+  return clicked;
+}
+
+}  // namespace
+
+void App::open_page_menu(DocumentTab& tab, const engine::DocumentSession& session,
+                         std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!io.MouseClicked[1] || !ImGui::IsWindowHovered()) return;
+  const auto& info = session.inspection;
+  const auto page =
+      std::ranges::find_if(pages, [&](const auto& e) { return e.second.rect.contains(io.MousePos.x, io.MousePos.y); });
+  if (page == pages.end() || page->first >= info.pages.size()) return;
+  PageViewState& view = tab.view;
+  view.selected_comment.reset();
+  if (const auto hit = comment_at_view_point(info.annotations, page->first, page->second, info.pages[page->first],
+                                             io.MousePos.x, io.MousePos.y)) {
+    view.selected_comment = std::pair{info.annotations[*hit].page_index, info.annotations[*hit].annot_index};
+  }
+  view.context_target = std::pair{page->first, screen_to_display(page->second, io.MousePos.x, io.MousePos.y)};
+  ImGui::OpenPopup(kMenuId);
+}
+
+void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& session) {
+  if (!ImGui::BeginPopup(kMenuId)) return;
+  // Applied once the menu is drawn: an edit rebuilds the comment list the entries point into.
+  std::optional<engine::EditOperation> pending;
+  ui::kit::AccessNode node;
+  node.id = ImGui::GetID("page_menu");
+  node.role = ui::kit::Role::GenericContainer;
+  node.label = "Page menu";
+  {
+    const ui::kit::ContainerScope container(ui_, std::move(node));
+    const auto item = [&](std::string_view label, bool enabled) { return page_menu_item(ui_, label, enabled); };
+    PageViewState& view = tab.view;
+    const render::CommentSummary* comment = nullptr;
+    if (view.selected_comment) {
+      for (const render::CommentSummary& c : session.inspection.annotations) {
+        if (c.page_index == view.selected_comment->first && c.annot_index == view.selected_comment->second &&
+            !c.in_reply_to) {
+          comment = &c;
+          break;
+        }
+      }
+    }
+    const auto preparing = form_page_.documents.find(tab.document_id);
+    if (preparing != form_page_.documents.end() && preparing->second.preparing && view.primary_field) {
+      // Form preparation: the selected widgets lined up with the one that leads the selection.
+      FormPageDocument& doc = preparing->second;
+      const bool changeable = form_page_permitted(engine::EnablementClass::ContentEditing);
+      if (!doc.extra.empty()) {
+        for (const ArrangeMenu& menu : kArrangeMenus) {
+          const ui::kit::SubmenuScope submenu(ui_, ui::tr(menu.title));
+          if (!submenu.open()) continue;
+          for (const ArrangeEntry& entry : menu.entries) {
+            if (!item(ui::tr(entry.label), changeable)) continue;
+            if (auto op = arrange_fields(doc.fields, *view.primary_field, doc.extra, entry.arrangement)) {
+              doc.pending.push_back(std::move(*op));
+            }
+          }
+        }
+        ImGui::Separator();
+      }
+      if (item(ui::tr("Properties\u2026"), true)) (void)dispatch_command("form.field.properties");
+      if (item(ui::tr("Duplicate\u2026"), changeable)) open_duplicate_field_dialog(view.primary_field->full_name);
+      ImGui::Separator();
+      if (item(ui::tr(doc.extra.empty() ? "Delete" : "Delete selected fields"), changeable)) {
+        if (auto op = take_field_selection(view.primary_field, doc.extra)) doc.pending.push_back(std::move(*op));
+      }
+    } else if (comment != nullptr) {
+      const render::CommentSummary& c = *comment;
+      const bool editable = comments_editable(tab);
+      const std::string& author = home_.settings.author;
+      const std::uint64_t page = c.page_index;
+      const std::uint64_t index = c.annot_index;
+      if (item(ui::tr("Edit text\u2026"), editable)) {
+        CommentComposer composer;
+        composer.kind = ComposerKind::EditComment;
+        composer.index = index;
+        composer.text = c.contents.value_or("");
+        composer.page = page;
+        composer.point = {c.rect[2], c.rect[3]};
+        follow_comment_document(tab);
+        comment_tools_.composer = std::move(composer);
+      }
+      if (item(ui::tr("Reply"), editable)) {
+        // The Comments panel shows the selected comment's reply field; it scrolls to it and the
+        // keyboard goes there.
+        comments_.tabs[tab.document_id].scroll_to_selected = true;
+        (void)dispatch_command("comment.list");
+      }
+      comment_status_menu(ui_, c, author, editable, pending);
+      comment_colour_menu(ui_, c, editable, pending);
+      const bool marked = review_of(session.inspection.annotations, c).marked;
+      if (item(ui::tr(marked ? "Remove checkmark" : "Mark with checkmark"), editable)) {
+        pending = engine::EditOperation::SetCheckmark{author, page, index, !marked};
+      }
+      if (item(ui::tr("Copy text"), true)) ImGui::SetClipboardText(c.contents.value_or("").c_str());
+      ImGui::Separator();
+      if (item(ui::tr("Delete"), editable && !c.locked)) {
+        view.selected_comment.reset();
+        pending = engine::EditOperation::DeleteComment{page, index};
+      }
+      if (item(ui::tr("Properties\u2026"), editable)) open_comment_properties({page, index});
+      // It changes the tool, not the document, so the permissions do not hold it back.
+      if (item(ui::tr("Make Current Properties Default"), comment_tool_for_style(c).has_value())) {
+        make_comment_style_default(page, index);
+      }
+    } else {
+      if (view.context_target && item(ui::tr("Add a sticky note here"),
+                                      enablement_allowed(engine::EnablementClass::Commenting, tab.document_id))) {
+        CommentComposer composer;
+        composer.kind = ComposerKind::StickyNote;
+        const auto& [page, at] = *view.context_target;
+        composer.page = page;
+        if (page < session.inspection.pages.size()) {
+          const auto [x, y] =
+              engine::display_to_user(at[0], at[1], render::page_geometry(session.inspection.pages[page]));
+          composer.point = {x, y};
+          follow_comment_document(tab);
+          comment_tools_.composer = std::move(composer);
+        }
+      }
+      if (item(ui::tr("Comments panel"), true)) (void)dispatch_command("comment.list");
+    }
+  }
+  ImGui::EndPopup();
+  if (pending) (void)apply_edit(*pending);
+}
+
+}  // namespace quirelet::gui

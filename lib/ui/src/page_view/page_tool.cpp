@@ -1,0 +1,68 @@
+#include "page_view/page_tool.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "page_view/page_links.hpp"
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/engine/page_words.hpp"
+
+namespace quirelet::gui {
+
+std::array<double, 2> view_point_to_page(const PagePlacement& placement, const render::PageInfo& info, float x,
+                                         float y) {
+  const auto display = screen_to_display(placement, x, y);
+  const auto [ux, uy] = engine::display_to_user(display[0], display[1], render::page_geometry(info));
+  return {ux, uy};
+}
+
+ImVec2 page_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x, double y) {
+  const auto& box = info.page_box;
+  const double bw = std::max(static_cast<double>(box[2] - box[0]), 1.0);
+  const double bh = std::max(static_cast<double>(box[3] - box[1]), 1.0);
+  const auto on_page =
+      rotate_fraction(info.rotation, static_cast<float>((x - box[0]) / bw), static_cast<float>((box[3] - y) / bh));
+  const auto in_view = rotate_fraction(placement.rotation, on_page[0], on_page[1]);
+  const ViewRect& r = placement.rect;
+  return {r.x0 + in_view[0] * r.width(), r.y0 + in_view[1] * r.height()};
+}
+
+render::Rect4 view_rect_to_page(const PagePlacement& placement, const render::PageInfo& info, const ViewRect& rect) {
+  const auto a = view_point_to_page(placement, info, rect.x0, rect.y0);
+  const auto b = view_point_to_page(placement, info, rect.x1, rect.y1);
+  return {static_cast<float>(std::min(a[0], b[0])), static_cast<float>(std::min(a[1], b[1])),
+          static_cast<float>(std::max(a[0], b[0])), static_cast<float>(std::max(a[1], b[1]))};
+}
+
+const DrawnPage* PageToolFrame::page_at(float x, float y) const {
+  const auto found = std::ranges::find_if(pages, [&](const DrawnPage& p) { return p.second.rect.contains(x, y); });
+  return found == pages.end() ? nullptr : &*found;
+}
+
+const DrawnPage* PageToolFrame::drawn(std::uint64_t page) const {
+  const auto found = std::ranges::find_if(pages, [&](const DrawnPage& p) { return p.first == page; });
+  return found == pages.end() ? nullptr : &*found;
+}
+
+const render::PageInfo& PageToolFrame::info(std::uint64_t page) const {
+  return session.inspection.pages.at(page);
+}
+
+std::array<double, 2> PageToolFrame::to_page(const DrawnPage& page, float x, float y) const {
+  return view_point_to_page(page.second, info(page.first), x, y);
+}
+
+ImVec2 PageToolFrame::to_view(const DrawnPage& page, double x, double y) const {
+  return page_point_to_view(page.second, info(page.first), x, y);
+}
+
+ViewRect PageToolFrame::rect_to_view(const DrawnPage& page, const render::Rect4& rect) const {
+  const render::PageInfo& i = info(page.first);
+  return page_rect_to_view_rect(page.second, i.page_box, i.rotation, rect);
+}
+
+render::Rect4 PageToolFrame::rect_to_page(const DrawnPage& page, const ViewRect& rect) const {
+  return view_rect_to_page(page.second, info(page.first), rect);
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,87 @@
+#pragma once
+// The tools that work on the pages with the pointer. The page view hands every frame's pointer
+// over the pages to the area that owns the active tool; each area owns one family of tools and
+// numbers the kinds inside it itself (the comment tools, the Fill & Sign items, the field kinds...).
+#include <imgui.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "page_view/page_paint.hpp"
+#include "quirelet/render/inspection.hpp"
+
+namespace quirelet::engine {
+struct DocumentSession;
+}
+
+namespace quirelet::gui {
+
+struct DocumentTab;
+
+enum class ToolFamily : std::uint8_t {
+  Select = 0,    // text selection, links and the page menu
+  ViewArea,      // marquee zoom (kind 0) and snapshot (kind 1)
+  Comment,       // the comment tools
+  Stamp,         // placing stamps
+  FillSign,      // Fill & Sign items, signatures and initials
+  SignatureBox,  // the rectangle of a new digital signature
+  Link,          // selecting and drawing links
+  Measure,       // distance, perimeter and area
+  Crop,          // the crop rectangle
+  Redact,        // redaction marks from areas and text
+  FormLayout,    // selecting, moving and adding form fields
+  AddedItems,    // text boxes and images the program adds
+  EditContent,   // the page's own paragraphs and images
+  Hand,          // moving the pages with the primary button
+};
+
+// The kinds of the view's own area tools.
+inline constexpr std::uint8_t kMarqueeZoomKind = 0;
+inline constexpr std::uint8_t kSnapshotKind = 1;
+
+struct PageTool {
+  ToolFamily family = ToolFamily::Select;
+  std::uint8_t kind = 0;
+  friend bool operator==(const PageTool&, const PageTool&) = default;
+};
+
+// One drawn page: its index and where it is on screen.
+using DrawnPage = std::pair<std::uint64_t, PagePlacement>;
+
+// A screen point of the page drawn at `placement` in the page's PDF user space, through the
+// view's and the page's rotations and the page box; the inverse of `page_point_to_view`.
+[[nodiscard]] std::array<double, 2> view_point_to_page(const PagePlacement& placement, const render::PageInfo& info,
+                                                       float x, float y);
+// A point of the page's PDF user space on screen.
+[[nodiscard]] ImVec2 page_point_to_view(const PagePlacement& placement, const render::PageInfo& info, double x,
+                                        double y);
+// A screen rectangle as a rectangle of the page's user space, corners ordered.
+[[nodiscard]] render::Rect4 view_rect_to_page(const PagePlacement& placement, const render::PageInfo& info,
+                                              const ViewRect& rect);
+
+// What a tool sees of one frame of the page view. Tools act only through the session's edit
+// dispatcher (`App::apply_edit`) and the tab's own state.
+struct PageToolFrame {
+  DocumentTab& tab;
+  const engine::DocumentSession& session;
+  std::span<const DrawnPage> pages;
+  ImDrawList& list;
+  double now = 0;
+  // True while the pointer is over the page area's own layer (no menu or pop-up over it).
+  bool hovered = false;
+
+  // The drawn page under a screen point, or null.
+  [[nodiscard]] const DrawnPage* page_at(float x, float y) const;
+  // The drawn page with this index, or null when it is not drawn this frame.
+  [[nodiscard]] const DrawnPage* drawn(std::uint64_t page) const;
+  [[nodiscard]] const render::PageInfo& info(std::uint64_t page) const;
+  [[nodiscard]] std::array<double, 2> to_page(const DrawnPage& page, float x, float y) const;
+  [[nodiscard]] ImVec2 to_view(const DrawnPage& page, double x, double y) const;
+  [[nodiscard]] ViewRect rect_to_view(const DrawnPage& page, const render::Rect4& rect) const;
+  [[nodiscard]] render::Rect4 rect_to_page(const DrawnPage& page, const ViewRect& rect) const;
+};
+
+}  // namespace quirelet::gui

@@ -1,0 +1,72 @@
+// The page view's pointer goes to the area that owns the active tool; the overlays of every area
+// are painted over the pages in the order below (later ones on top).
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "panels/view_target_flash.hpp"
+
+namespace quirelet::gui {
+
+void App::set_page_tool(PageTool tool, std::string command_id) {
+  page_tool_ = tool;
+  page_tool_command_ =
+      tool.family == ToolFamily::Select || tool.family == ToolFamily::Hand ? std::string() : std::move(command_id);
+}
+
+void App::toggle_page_tool(PageTool tool, std::string command_id) {
+  set_page_tool(page_tool_ == tool ? PageTool{} : tool, std::move(command_id));
+}
+
+std::string App::page_tool_name() const {
+  switch (page_tool_.family) {
+    case ToolFamily::Select: return "select";
+    case ToolFamily::Hand: return "hand";
+    case ToolFamily::ViewArea: return page_tool_.kind == kSnapshotKind ? "snapshot" : "marquee_zoom";
+    default: return page_tool_command_;
+  }
+}
+
+bool App::run_page_tool(const PageToolFrame& frame) {
+  // Escape puts any tool down.
+  if (page_tool_.family != ToolFamily::Select && frame.hovered &&
+      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    set_page_tool({}, {});
+  }
+  // The hand only moves the pages (the page view pans with it), so nothing else sees the pointer.
+  if (page_tool_.family == ToolFamily::Hand) return true;
+  // Each area of on-page tools adds one line here.
+  if (page_tool_.family == ToolFamily::FillSign) return run_fill_sign_tool(frame);
+  if (page_tool_.family == ToolFamily::SignatureBox) return run_signature_box_tool(frame);
+  if ((page_tool_.family == ToolFamily::Select || page_tool_.family == ToolFamily::FormLayout) &&
+      run_form_page_tool(frame))
+    return true;
+  if (page_tool_.family == ToolFamily::ViewArea) {
+    handle_area_drag(frame.tab, frame.pages, frame.list);
+    return true;
+  }
+  if (page_tool_.family == ToolFamily::Measure) return run_measure_tool(frame);
+  if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return run_custom_stamp_tool(frame);
+  if (run_place_tool(frame)) return true;
+  if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
+  if (page_tool_.family == ToolFamily::Redact) return run_redact_tool(frame);
+  if (page_tool_.family == ToolFamily::Select && run_comment_selection(frame)) return true;
+  if (page_tool_.family == ToolFamily::EditContent) return run_content_edit_tool(frame);
+  if (page_tool_.family == ToolFamily::AddedItems) return run_added_items_tool(frame);
+  return false;
+}
+
+void App::paint_page_overlays(const PageToolFrame& frame) {
+  // Each area of on-page tools adds one line here.
+  paint_measure_overlays(frame);
+  paint_place_overlays(frame);
+  paint_comment_overlays(frame);
+  paint_form_page(frame);
+  paint_content_edit_overlays(frame);
+  paint_added_items_overlays(frame);
+  paint_signature_box(frame);
+  // Last, over everything the tools drew.
+  paint_compare_highlights(frame);
+  paint_target_flash(frame, ui_.context());
+}
+
+}  // namespace quirelet::gui

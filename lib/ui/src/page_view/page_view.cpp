@@ -1,0 +1,392 @@
+// The page view: the active tab's pages laid out in a scroll area, drawn from the textures the
+// render service's results became, with placeholders while they are on their way, error panels
+// for pages that failed and tiles at high zoom; it writes down what it wants rendered next.
+#include <GL/gl.h>
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+#include "app/app.hpp"
+#include "banners/document_banner_host.hpp"
+#include "page_view/middle_pan.hpp"
+#include "page_view/page_paint.hpp"
+#include "page_view/page_text_keeping.hpp"
+#include "page_view/text_selection.hpp"
+#include "panels/search_hits.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr float kNearMargin = 400;
+constexpr double kSlowRenderSeconds = 6.0;
+constexpr float kToolbarStrip = 230;
+
+std::uint32_t max_texture_side() {
+  GLint side = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+  return side > 0 ? static_cast<std::uint32_t>(side) : 4096;
+}
+
+std::vector<PageExtent> page_extents(const engine::DocumentSession& session) {
+  std::vector<PageExtent> out;
+  out.reserve(session.inspection.pages.size());
+  for (const auto& page : session.inspection.pages) out.push_back({page.width, page.height});
+  return out;
+}
+
+// A change of the document (an edit, undo, a reload) makes every cached image stale.
+void follow_document(DocumentTab& tab, const engine::DocumentSession& session) {
+  PageViewState& view = tab.view;
+  if (view.seen_revision != session.revision || view.seen_service != session.render.get()) {
+    view.invalidate_page_images();
+    view.seen_revision = session.revision;
+    view.seen_service = session.render.get();
+  }
+  const std::size_t count = session.inspection.pages.size();
+  if (count > 0 && tab.current_page >= count) tab.current_page = count - 1;
+}
+
+render::RenderRequest wish(std::uint64_t page, std::uint64_t key, float scale) {
+  render::RenderRequest request;
+  request.page = page;
+  request.zoom_key = key;
+  request.scale = scale;
+  return request;
+}
+
+struct FrameInput {
+  float ppp = 1;
+  float render_scale = 1;
+  std::uint64_t key = 0;
+  std::uint32_t max_texture = 4096;
+  double now = 0;
+  ImU32 shadow = IM_COL32(0, 0, 0, 60);
+  ImU32 outline = IM_COL32(0, 0, 0, 90);
+  ImU32 placeholder = IM_COL32(120, 120, 120, 255);
+};
+
+// The tiles of one visible page: stale ones from the farthest resolution to the closest, then
+// the current ones, which are also wished for.
+// True when every current tile was there to draw.
+bool paint_tiles(ImDrawList& list, PageViewState& view, std::uint64_t page, const PagePlacement& placement,
+                 PageExtent display, const ViewRect& visible, const FrameInput& in,
+                 std::vector<render::RenderRequest>& wishes) {
+  std::vector<std::pair<double, const std::pair<const TileKey, PageTexture>*>> stale;
+  for (const auto& entry : view.tiles) {
+    if (entry.first.page != page || entry.first.zoom_key == in.key) continue;
+    stale.emplace_back(std::abs(std::log(key_scale(entry.first.zoom_key) / in.render_scale)), &entry);
+  }
+  std::ranges::sort(stale, [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [far, entry] : stale) {
+    const double s = key_scale(entry->first.zoom_key);
+    const float ws = static_cast<float>(pixel_side(std::max(display.width, 1.0F), s));
+    const float hs = static_cast<float>(pixel_side(std::max(display.height, 1.0F), s));
+    const float x = static_cast<float>(entry->first.column * kTileSide);
+    const float y = static_cast<float>(entry->first.row * kTileSide);
+    paint_page_texture(list, placement, entry->second.handle(),
+                       {x / ws, y / hs, (x + static_cast<float>(entry->second.width())) / ws,
+                        (y + static_cast<float>(entry->second.height())) / hs});
+  }
+  const ViewRect& r = placement.rect;
+  const auto a =
+      unrotate_fraction(placement.rotation, (visible.x0 - r.x0) / r.width(), (visible.y0 - r.y0) / r.height());
+  const auto b =
+      unrotate_fraction(placement.rotation, (visible.x1 - r.x0) / r.width(), (visible.y1 - r.y0) / r.height());
+  const float w = static_cast<float>(pixel_side(std::max(display.width, 1.0F), in.render_scale));
+  const float h = static_cast<float>(pixel_side(std::max(display.height, 1.0F), in.render_scale));
+  // Current tiles go pixel for pixel on the page's own pixel grid, so neighbours share edges.
+  PagePlacement grid = placement;
+  const bool quarter = placement.rotation % 180 == 90;
+  grid.rect.x1 = grid.rect.x0 + (quarter ? h : w) / in.ppp;
+  grid.rect.y1 = grid.rect.y0 + (quarter ? w : h) / in.ppp;
+  bool all = true;
+  for (const TileWish& t : tiles_for_span(display, in.render_scale, a[0], a[1], b[0], b[1])) {
+    render::RenderRequest request = wish(page, in.key, in.render_scale);
+    request.mode = render::RenderMode::Tile;
+    request.tile = t.tile;
+    wishes.push_back(request);
+    const auto found = view.tiles.find(TileKey{page, in.key, t.column, t.row});
+    if (found == view.tiles.end()) {
+      all = false;
+      continue;
+    }
+    const float x = static_cast<float>(t.tile.x);
+    const float y = static_cast<float>(t.tile.y);
+    paint_page_texture(
+        list, grid, found->second.handle(),
+        {x / w, y / h, (x + static_cast<float>(t.tile.width)) / w, (y + static_cast<float>(t.tile.height)) / h});
+  }
+  return all;
+}
+
+void paint_error(ImDrawList& list, const ViewRect& r, const std::string& error) {
+  list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32(251, 244, 244, 255));
+  const ImVec2 centre((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  // A warning triangle above the message.
+  const ImVec2 tip(centre.x, centre.y - 26 - 11);
+  list.AddTriangleFilled(tip, {centre.x - 12, centre.y - 26 + 10}, {centre.x + 12, centre.y - 26 + 10},
+                         IM_COL32(200, 58, 58, 255));
+  const std::string text = "This page couldn't be displayed.\n" + error;
+  const float wrap = std::max(r.width() - 40, 80.0F);
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 size = font->CalcTextSizeA(12.5F, FLT_MAX, wrap, text.c_str());
+  list.AddText(font, 12.5F, {centre.x - size.x / 2, centre.y}, IM_COL32(106, 42, 42, 255), text.c_str(), nullptr, wrap);
+}
+
+void paint_placeholder(ImDrawList& list, const ViewRect& r, double waited, ImU32 colour) {
+  const char* text =
+      waited > kSlowRenderSeconds ? "Still rendering \u2014 this page is unusually complex\u2026" : "Rendering\u2026";
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 size = font->CalcTextSizeA(12, FLT_MAX, 0, text);
+  list.AddText(font, 12, {(r.x0 + r.x1 - size.x) / 2, (r.y0 + r.y1 - size.y) / 2}, colour, text);
+}
+
+// The content follows the pointer while the middle button drags it, and the primary button too
+// while the hand is the tool.
+void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand) {
+  const bool middle = io.MouseClicked[2] || io.MouseDown[2] || io.MouseReleased[2];
+  const int b = hand && !middle ? 0 : 2;
+  PanInput input;
+  if (io.MouseClicked[b]) input.press = std::array<float, 2>{io.MouseClickedPos[b].x, io.MouseClickedPos[b].y};
+  input.released = io.MouseReleased[b];
+  input.down = io.MouseDown[b];
+  if (ImGui::IsMousePosValid()) input.pointer = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
+  input.keyboard_taken = io.WantTextInput;
+  input.press_on_view = input.press && ImGui::IsWindowHovered() &&
+                        window->InnerRect.Contains(ImVec2((*input.press)[0], (*input.press)[1]));
+  const auto delta = pan_with_middle_button(view.pan_state, input);
+  if (delta[0] != 0) ImGui::SetScrollX(window->Scroll.x - delta[0]);
+  if (delta[1] != 0) ImGui::SetScrollY(window->Scroll.y - delta[1]);
+  if (view.pan_state.active || (hand && ImGui::IsWindowHovered())) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+}
+
+}  // namespace
+
+void App::draw_page_view(ui::shell::Context& context) {
+  const auto started = std::chrono::steady_clock::now();
+  if (last_view_frame_) {
+    view_stats_.record_interval(std::chrono::duration<double, std::milli>(started - *last_view_frame_).count());
+  }
+  last_view_frame_ = started;
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
+  DocumentTab& tab = tabs_[*active_tab_];
+  engine::DocumentSession* session = engine_.find(tab.document_id);
+  if (session == nullptr || session->inspection.pages.empty()) return;
+  page_view_drawn_frame_ = frames_;
+  follow_document(tab, *session);
+  {
+    const BannerEffects banner =
+        draw_document_banner(ui_, chrome_palette(), tab.banner, home_.settings.highlight_fields, *session);
+    if (banner.signature_panel) dispatch_command("sign.panel");
+    if (banner.properties) dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(*banner.properties)};
+  }
+  PageViewState& view = tab.view;
+  const std::vector<PageExtent> extents = page_extents(*session);
+  const ImGuiIO& io = ImGui::GetIO();
+
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  // Until the side-panel rail holds the view toolbar, the toolbar keeps a strip on the right.
+  const ImVec2 whole = ImGui::GetContentRegionAvail();
+  const ImVec2 avail(std::max(whole.x - kToolbarStrip, 1.0F), whole.y);
+  const ViewRect canvas{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
+  LayoutInput input{extents,          view.page_layout,      view.cover_page,      view.view_rotation,
+                    tab.current_page, view.viewport_size[0], view.viewport_size[1]};
+  view.zoom = fit_zoom(view.fit_mode, view.zoom, input);
+  // Ctrl and the wheel zoom around the pointer.
+  if (io.KeyCtrl && io.MouseWheel != 0 && canvas.contains(io.MousePos.x, io.MousePos.y)) {
+    tab.set_zoom(view.zoom * std::pow(1.1F, io.MouseWheel), {io.MousePos.x, io.MousePos.y});
+  }
+  view.canvas_rect = canvas;
+  PageLayoutResult layout = lay_out_pages(input, view.zoom);
+  // One page at a time: a wheel turn beyond a page that fits the view turns the page.
+  if (view.page_layout == PageLayout::Single && io.MouseWheel != 0 && !layout.candidates.empty()) {
+    const bool fits = layout.content_height <= view.viewport_size[1] + 1;
+    const bool allowed = fits && !view.pan_state.busy && canvas.contains(io.MousePos.x, io.MousePos.y);
+    const float delta = io.KeyCtrl || io.KeyShift || io.KeySuper ? 0 : io.MouseWheel;
+    if (const auto turn =
+            wheel_page_flip(view.wheel_flip, WheelUnit::Lines, delta, WheelPhase::Move, context.time(), allowed)) {
+      const std::uint64_t before = tab.current_page;
+      const std::uint64_t target = *turn == FlipDirection::Forward ? before + 1 : (before == 0 ? 0 : before - 1);
+      tab.go_to_page(target, extents.size());
+      if (tab.current_page != before) {
+        input.current_page = tab.current_page;
+        layout = lay_out_pages(input, view.zoom);
+      }
+    }
+  }
+  ScrollOffsets offsets = resolve_scroll(
+      layout, {view.scroll_initialised, view.scroll_target, view.scroll_request, view.destination_target},
+      view.viewport_size[0], view.viewport_size[1]);
+  // The keys' scrolling moves on from wherever this frame stands.
+  if (const float delta = std::exchange(view.scroll_delta, 0.0F); delta != 0) {
+    const float content_max = std::max(layout.content_height - view.viewport_size[1], 0.0F);
+    offsets.y = std::clamp(offsets.y.value_or(view.scroll_y) + delta, 0.0F, content_max);
+  }
+  view.scroll_initialised = true;
+  if (!offsets.keep_request) view.scroll_request.reset();
+  view.scroll_target.reset();
+  view.destination_target.reset();
+
+  FrameInput in;
+  in.ppp = context.pixels_per_point();
+  last_pixels_per_point_ = in.ppp;
+  in.render_scale = in.ppp * view.zoom * kPointsPerPdfPoint;
+  in.key = zoom_key(in.render_scale);
+  in.max_texture = max_texture_side();
+  in.now = context.time();
+
+  const std::string area_id = "pages-" + std::to_string(tab.document_id);
+  ImGui::SetNextWindowContentSize({layout.content_width, layout.content_height});
+  // Navigation takes effect in this very frame, so the current page follows what is drawn.
+  if (offsets.x || offsets.y) ImGui::SetNextWindowScroll({offsets.x.value_or(-1), offsets.y.value_or(-1)});
+  ImGui::BeginChild(area_id.c_str(), avail, false, ImGuiWindowFlags_HorizontalScrollbar);
+  ui::kit::AccessNode node;
+  node.id = ImGui::GetID("pages");
+  node.role = ui::kit::Role::GenericContainer;
+  node.label = "Pages";
+  node.bounds = ui::kit::Bounds{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
+  const ui::kit::ContainerScope container(ui_, std::move(node));
+  ImGuiWindow* window = ImGui::GetCurrentWindow();
+  follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand);
+  const ImRect inner = window->InnerRect;
+  view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
+  const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};
+  const ImVec2 content_origin(window->Pos.x - window->Scroll.x, window->Pos.y - window->Scroll.y - layout.top);
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+
+  std::vector<render::RenderRequest> wishes;
+  std::vector<std::uint64_t> shown;
+  std::vector<std::pair<std::uint64_t, PagePlacement>> placements;
+  view.laid_out.clear();
+  view.visible_rects.clear();
+  std::uint64_t candidate = tab.current_page;
+  float best_visible = -1;
+  float current_height = INFINITY;
+  float current_visible = -1;
+  const ViewRect near{viewport.x0 - kNearMargin, viewport.y0 - kNearMargin, viewport.x1 + kNearMargin,
+                      viewport.y1 + kNearMargin};
+  for (const std::uint64_t page : layout.candidates) {
+    const ViewRect& laid = layout.rects[page];
+    const float x0 = std::round((content_origin.x + laid.x0) * in.ppp) / in.ppp;
+    const float y0 = std::round((content_origin.y + laid.y0) * in.ppp) / in.ppp;
+    const ViewRect r{x0, y0, x0 + laid.width(), y0 + laid.height()};
+    if (!r.intersects(near)) continue;
+    view.laid_out.push_back({page, r});
+    const bool visible = r.intersects(viewport);
+    if (visible) {
+      shown.push_back(page);
+      view.visible_rects.push_back({page, r, false});
+    }
+    const float visible_height = std::min(r.y1, viewport.y1) - std::max(r.y0, viewport.y0);
+    if (page == tab.current_page) {
+      current_height = r.height();
+      current_visible = visible_height;
+    }
+    if (visible_height > best_visible + 0.5F) {
+      candidate = page;
+      best_visible = visible_height;
+    }
+    list.AddRectFilled({r.x0 + 1, r.y0 + 3}, {r.x1 + 2, r.y1 + 5}, in.shadow);
+    list.AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, IM_COL32_WHITE);
+    const PagePlacement placement{r, extents[page], view.view_rotation};
+    placements.emplace_back(page, placement);
+    if (const auto error = view.render_errors.find(page); error != view.render_errors.end()) {
+      paint_error(list, r, error->second);
+    } else {
+      const PageExtent display{std::max(extents[page].width, 1.0F), std::max(extents[page].height, 1.0F)};
+      const PageCover cover = page_cover(display, in.render_scale, in.key, in.max_texture);
+      const auto image = view.page_images.find(page);
+      if (cover.tiled && image != view.page_images.end() && image->second.zoom_key != kStaleKey &&
+          key_scale(image->second.zoom_key) >= cover.base_scale) {
+        wishes.push_back(wish(page, image->second.zoom_key, static_cast<float>(key_scale(image->second.zoom_key))));
+      } else {
+        wishes.push_back(wish(page, cover.base_key, cover.base_scale));
+      }
+      if (image != view.page_images.end()) {
+        const bool exact = !cover.tiled && image->second.zoom_key == cover.base_key;
+        if (visible) view.visible_rects.back().complete = exact;
+        paint_page_texture(list, exact ? native_placement(placement, image->second.texture, in.ppp) : placement,
+                           image->second.texture.handle(), {0, 0, 1, 1});
+      } else {
+        const double since = view.render_wait_since.try_emplace(page, in.now).first->second;
+        paint_placeholder(list, r, in.now - since, in.placeholder);
+      }
+      if (cover.tiled && visible) {
+        const ViewRect seen{std::max(r.x0, viewport.x0), std::max(r.y0, viewport.y0), std::min(r.x1, viewport.x1),
+                            std::min(r.y1, viewport.y1)};
+        const bool all_tiles = paint_tiles(list, view, page, placement, display, seen, in, wishes);
+        view.visible_rects.back().complete = all_tiles && image != view.page_images.end();
+      }
+    }
+    list.AddRect({r.x0 - 0.5F, r.y0 - 0.5F}, {r.x1 + 0.5F, r.y1 + 0.5F}, in.outline, 0, 0, 0.5F);
+    paint_text_marks(list, view, page, placement);
+  }
+  const PageToolFrame tool_frame{tab, *session, placements, list, in.now, ImGui::IsWindowHovered()};
+  paint_page_overlays(tool_frame);
+  hover_tip_.reset();
+  const bool over_link = !view.pan_state.busy && handle_links(tab, *session, placements);
+  // Over a link only text selection gives way; every other tool still gets the pointer.
+  if (!view.pan_state.busy && (!over_link || page_tool_.family != ToolFamily::Select) && !run_page_tool(tool_frame)) {
+    handle_text_pointer(view, placements, in.now);
+  }
+  view.page_edges.reset();
+  if (view.page_layout == PageLayout::Single) {
+    for (const LaidOutPage& laid : view.laid_out) {
+      if (laid.page != tab.current_page) continue;
+      view.page_edges = PageEdges{laid.page, laid.rect.y0 >= viewport.y0 - 0.5F, laid.rect.y1 <= viewport.y1 + 0.5F};
+    }
+  }
+  if (!view.pan_state.busy) open_page_menu(tab, *session, placements);
+  draw_page_menu(tab, *session);
+  view.scroll_y = window->Scroll.y;
+  view.scroll_max_y = window->ScrollMax.y;
+  ImGui::EndChild();
+
+  // A page asked for but not scrolled to yet stays the current one meanwhile.
+  if (view.page_layout != PageLayout::Single && !shown.empty() && !view.scroll_request) {
+    const bool keeps = current_visible >= best_visible - 0.5F || current_visible >= current_height - 0.5F;
+    if (!keeps) tab.current_page = candidate;
+  }
+  view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
+  if (!page_field_focused_) view.page_number_text = std::to_string(tab.current_page + 1);
+  ImGui::SetCursorScreenPos({canvas.x1 + 8, canvas.y0 + 8});
+  ImGui::BeginGroup();
+  draw_view_toolbar(tab, *session);
+  ImGui::EndGroup();
+
+  order_wishes(wishes, shown, tab.current_page);
+  std::vector<TileKey> cached;
+  cached.reserve(view.tiles.size());
+  for (const auto& [key, texture] : view.tiles) cached.push_back(key);
+  for (const TileKey& key : tiles_to_release(cached, wishes, tab.current_page, in.key, in.render_scale)) {
+    view.tiles.erase(key);
+  }
+  append_text_requests(wishes, {shown, extents.size(), tab.current_page, false,
+                                view.search.open ? std::string_view(view.search.query) : std::string_view(),
+                                [&view](std::uint64_t page) {
+                                  return !view.page_texts.contains(page) && !view.failed_texts.contains(page);
+                                }});
+  std::vector<std::uint64_t> texts;
+  texts.reserve(view.page_texts.size());
+  for (const auto& [page, text] : view.page_texts) texts.push_back(page);
+  for (const std::uint64_t page : page_texts_to_release(
+           {texts, shown, tab.current_page,
+            view.selection ? std::optional<std::uint64_t>(view.selection->page) : std::nullopt, view.search.open})) {
+    view.page_texts.erase(page);
+  }
+  view.wanted_requests = std::move(wishes);
+  view.visible_pages = std::move(shown);
+  pump_render_requests(context);
+  draw_hover_tip();
+  draw_address_prompt();
+  view_stats_.record_frame(
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+}
+
+}  // namespace quirelet::gui

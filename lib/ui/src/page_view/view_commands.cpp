@@ -1,0 +1,272 @@
+// The page view's commands (page display, fit modes, fitting the visible content, the rectangle
+// tools), its control-channel options and its part of the state report.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "app/app.hpp"
+#include "app/document_options.hpp"
+#include "home/home_frames.hpp"
+#include "page_view/text_selection.hpp"
+#include "panels/search_hits.hpp"
+#include "panels/target_flash.hpp"
+#include "quirelet/render/page_text_queries.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+std::string_view cursor_name(ui::shell::CursorShape shape) {
+  using enum ui::shell::CursorShape;
+  switch (shape) {
+    case Default: return "default";
+    case Text: return "text";
+    case PointingHand: return "pointing_hand";
+    case Grab: return "grab";
+    case Grabbing: return "grabbing";
+    case Crosshair: return "crosshair";
+    case Move: return "move";
+    case ResizeHorizontal: return "resize_horizontal";
+    case ResizeVertical: return "resize_vertical";
+    case ResizeNeSw: return "resize_ne_sw";
+    case ResizeNwSe: return "resize_nw_se";
+    case NotAllowed: return "not_allowed";
+  }
+  return "default";
+}
+
+using nlohmann::json;
+
+const char* fit_name(FitMode mode) {
+  switch (mode) {
+    case FitMode::Width: return "Width";
+    case FitMode::Page: return "Page";
+    case FitMode::Height: return "Height";
+    case FitMode::Custom: return "Custom";
+  }
+  return "Custom";
+}
+
+const char* layout_name(PageLayout layout) {
+  switch (layout) {
+    case PageLayout::Continuous: return "Continuous";
+    case PageLayout::TwoUp: return "TwoUp";
+    case PageLayout::Single: return "Single";
+  }
+  return "Continuous";
+}
+
+std::uint64_t texture_bytes(const PageTexture& texture) {
+  return std::uint64_t{4} * texture.width() * texture.height();
+}
+std::uint64_t texture_bytes(const PageImage& image) {
+  return texture_bytes(image.texture);
+}
+// The caches' sizes as their budgets count them: four bytes a pixel.
+template <class Cache>
+std::uint64_t texture_bytes(const Cache& cache) {
+  std::uint64_t total = 0;
+  for (const auto& entry : cache) total += texture_bytes(entry.second);
+  return total;
+}
+
+json rect_json(const ViewRect& r) {
+  json out = json::array();
+  for (float v : {r.x0, r.y0, r.x1, r.y1})
+    out.push_back(std::isfinite(v) ? json(static_cast<double>(v)) : json(nullptr));
+  return out;
+}
+
+}  // namespace
+
+bool App::run_view_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return false;
+  DocumentTab& tab = tabs_[*active_tab_];
+  PageViewState& view = tab.view;
+  const auto relayout = [&](PageLayout layout) {
+    view.page_layout = layout;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+  };
+  if (id == "view.layout.continuous") {
+    relayout(PageLayout::Continuous);
+  } else if (id == "view.layout.single") {
+    relayout(PageLayout::Single);
+  } else if (id == "view.layout.two_up") {
+    relayout(PageLayout::TwoUp);
+  } else if (id == "view.layout.cover") {
+    view.cover_page = !view.cover_page;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+  } else if (id == "view.fit_width_scrolling") {
+    view.fit_mode = FitMode::Width;
+    relayout(PageLayout::Continuous);
+  } else if (id == "view.fit_one_page") {
+    view.fit_mode = FitMode::Page;
+    relayout(PageLayout::Single);
+  } else if (id == "view.fit_visible") {
+    if (auto fitted = fit_visible_content(*active_tab_); !fitted) {
+      set_status("Couldn't fit the visible content: " + fitted.error());
+    }
+  } else if (id == "view.focus_page_input") {
+    focus_page_field_ = true;
+  } else if (id == "view.marquee_zoom") {
+    toggle_page_tool({ToolFamily::ViewArea, kMarqueeZoomKind}, "view.marquee_zoom");
+  } else if (id == "edit.snapshot") {
+    toggle_page_tool({ToolFamily::ViewArea, kSnapshotKind}, "edit.snapshot");
+    if (page_tool_.family == ToolFamily::ViewArea) set_status("Drag a rectangle around the area to copy");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::expected<void, std::string>> App::set_view_option(const std::string& key, const std::string& value) {
+  if (key == "frame_stats") {
+    view_stats_.clear_frames();
+    reset_home_frames();
+    return std::expected<void, std::string>{};
+  }
+  if (key != "zoom" && key != "page" && key != "rotate" && key != "find") return std::nullopt;
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return std::unexpected("`" + key + "` needs an open document");
+  DocumentTab& tab = tabs_[*active_tab_];
+  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  const std::uint64_t count = session != nullptr ? session->inspection.pages.size() : 0;
+  if (key == "find") {
+    tab.view.search = SearchState{!value.empty(), value, false, false};
+    tab.view.search_hits.clear();
+    tab.view.current_hit.reset();
+    // In page order, so that the first hit from the current page on becomes current.
+    std::vector<std::uint64_t> pages;
+    for (const auto& [page, text] : tab.view.page_texts) pages.push_back(page);
+    std::ranges::sort(pages);
+    for (std::uint64_t page : pages) {
+      if (refresh_page_search_hits(tab.view, tab.view.search, page, tab.current_page)) show_search_hit(tab);
+    }
+    return std::expected<void, std::string>{};
+  }
+  if (key == "zoom") {
+    const auto factor = parse_percentage(value);
+    if (!factor) return std::unexpected(factor.error());
+    tab.set_zoom_centered(*factor);
+  } else if (key == "page") {
+    const auto page = parse_page_number(value);
+    if (!page) return std::unexpected(page.error());
+    tab.go_to_page(*page, count);
+  } else {
+    const auto degrees = parse_view_rotation(value);
+    if (!degrees) return std::unexpected(degrees.error());
+    tab.view.view_rotation = *degrees;
+    tab.view.scroll_request = ScrollRequest{tab.current_page, 0};
+  }
+  return std::expected<void, std::string>{};
+}
+
+void App::show_search_hit(DocumentTab& tab) {
+  PageViewState& view = tab.view;
+  if (!view.current_hit || *view.current_hit >= view.search_hits.size()) return;
+  const SearchHit& hit = view.search_hits[*view.current_hit];
+  tab.current_page = hit.page;
+  float fraction = 0;
+  if (const auto text = view.page_texts.find(hit.page);
+      text != view.page_texts.end() && text->second && hit.start < text->second->size()) {
+    const engine::DocumentSession* session = engine_.find(tab.document_id);
+    if (session != nullptr && hit.page < session->inspection.pages.size()) {
+      const float height = std::max(session->inspection.pages[hit.page].height, 1.0F);
+      fraction = text->second->chars[hit.start].y0 / height;
+    }
+  }
+  view.destination_target =
+      DestinationTarget{std::nullopt, DestinationAxis{fraction, view.viewport_size[1] / 3}, hit.page};
+}
+
+nlohmann::json App::page_view_report(const DocumentTab& tab) const {
+  const PageViewState& view = tab.view;
+  const std::optional<TargetFlash>& flash = view.target_flash;
+  json errors = json::array();
+  for (const auto& [page, error] : view.render_errors) errors.push_back({{"page", page + 1}, {"error", error}});
+  // Pages on screen are those drawn from an image of the document as it is now.
+  json on_screen = json::array();
+  json visible = json::array();
+  for (const auto& shown : view.visible_rects) {
+    const auto image = view.page_images.find(shown.page);
+    const bool drawn = image != view.page_images.end() && image->second.zoom_key != kStaleKey;
+    visible.push_back(
+        {{"page", shown.page + 1}, {"rect", rect_json(shown.rect)}, {"drawn", drawn}, {"complete", shown.complete}});
+    if (drawn) on_screen.push_back({{"page", shown.page + 1}, {"rect", rect_json(shown.rect)}});
+  }
+  json scheduled = json::array();
+  for (const ViewStats::Schedule& schedule : view_stats_.schedules()) {
+    json requests = json::array();
+    for (const render::RenderRequest& r : schedule.requests) {
+      requests.push_back({{"page", r.page + 1},
+                          {"kind", r.text                               ? "text"
+                                   : r.mode == render::RenderMode::Tile ? "tile"
+                                                                        : "page"}});
+    }
+    scheduled.push_back({{"number", schedule.number}, {"requests", std::move(requests)}});
+  }
+  const ViewRect viewport{view.canvas_rect.x0, view.canvas_rect.y0, view.canvas_rect.x0 + view.viewport_size[0],
+                          view.canvas_rect.y0 + view.viewport_size[1]};
+  json hits = json::array();
+  for (const SearchHit& hit : view.search_hits) {
+    json rects = json::array();
+    if (const auto text = view.page_texts.find(hit.page); text != view.page_texts.end() && text->second) {
+      for (const render::TextRect& r : render::selection_rects(*text->second, hit.start, hit.end)) {
+        rects.push_back({r[0], r[1], r[2], r[3]});
+      }
+    }
+    hits.push_back({{"page", hit.page + 1}, {"start", hit.start}, {"end", hit.end}, {"rects", std::move(rects)}});
+  }
+  const auto selected = selection_text(view);
+  json layers = json::array();
+  if (const engine::DocumentSession* session = engine_.find(tab.document_id)) {
+    for (const render::LayerState& layer : session->inspection.layers) {
+      layers.push_back({{"name", layer.name}, {"visible", layer.visible}});
+    }
+  }
+  return {
+      {"doc", tab.document_id},
+      {"layers", std::move(layers)},
+      {"page", tab.current_page + 1},
+      {"zoom_percent", std::round(static_cast<double>(view.zoom) * 100)},
+      {"fit", fit_name(view.fit_mode)},
+      {"layout", layout_name(view.page_layout)},
+      {"cover_page", view.cover_page},
+      {"rotation", view.view_rotation},
+      {"viewport", rect_json(viewport)},
+      {"page_errors", std::move(errors)},
+      {"pages_on_screen", std::move(on_screen)},
+      {"pages_visible", std::move(visible)},
+      {"scroll", {{"y", view.scroll_y}, {"max_y", view.scroll_max_y}}},
+      {"scheduled", std::move(scheduled)},
+      {"cache",
+       {{"page_images", view.page_images.size()},
+        {"tiles", view.tiles.size()},
+        {"texts", view.page_texts.size()},
+        {"thumbnails", view.thumbnails.size()},
+        {"page_image_bytes", texture_bytes(view.page_images)},
+        {"tile_bytes", texture_bytes(view.tiles)},
+        {"thumbnail_bytes", texture_bytes(view.thumbnails)}}},
+      {"selection", selected ? json({{"page", view.selection->page + 1}, {"text", *selected}}) : json(nullptr)},
+      {"find_hits", std::move(hits)},
+      {"current_hit", view.current_hit ? json(*view.current_hit) : json(nullptr)},
+      {"target_flash", flash ? json({{"page", flash->page + 1}, {"rect", flash->rect}, {"started", flash->start != 0}})
+                             : json(nullptr)},
+      {"tool", page_tool_name()},
+      {"cursor", cursor_name(shown_cursor_)},
+      {"snapshot", snapshot_ ? json({snapshot_->width, snapshot_->height}) : json(nullptr)},
+      {"frames",
+       {{"count", view_stats_.frames()},
+        {"p50_ms", view_stats_.frame_percentile(50)},
+        {"p95_ms", view_stats_.frame_percentile(95)},
+        {"p99_ms", view_stats_.frame_percentile(99)},
+        {"max_ms", view_stats_.frame_percentile(100)},
+        {"interval_p50_ms", view_stats_.interval_percentile(50)},
+        {"interval_p95_ms", view_stats_.interval_percentile(95)},
+        {"interval_p99_ms", view_stats_.interval_percentile(99)}}},
+      {"resident_bytes", resident_bytes()},
+      {"hover_tip", hover_tip_ ? json(*hover_tip_) : json(nullptr)},
+      {"pending_address", pending_address_ ? json(pending_address_->address) : json(nullptr)},
+      {"opened_addresses", opened_addresses_}};
+}
+
+}  // namespace quirelet::gui

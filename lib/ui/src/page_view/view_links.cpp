@@ -1,0 +1,166 @@
+// Following links from the page: the tip over a link, going to its page, addresses that open
+// only after the engine's address check and the user's confirmation, layers switched, and other
+// actions carried out as push buttons' are.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "forms/scripts_logic.hpp"
+#include "page_view/link_action_logic.hpp"
+#include "page_view/page_links.hpp"
+#include "quirelet/engine/link_address.hpp"
+#include "quirelet/engine/script_host.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+const char* requester_text(AddressRequester who) {
+  switch (who) {
+    case AddressRequester::Link: return "A link";
+    case AddressRequester::Button: return "A button";
+    case AddressRequester::Script: return "A script";
+  }
+  return "A link";
+}
+
+bool starts_with_mailto(std::string_view address) {
+  constexpr std::string_view kMailto = "mailto:";
+  if (address.size() < kMailto.size()) return false;
+  for (std::size_t i = 0; i < kMailto.size(); ++i) {
+    const char c = address[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kMailto[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
+                       std::span<const std::pair<std::uint64_t, PagePlacement>> pages) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (!ImGui::IsMousePosValid() || !ImGui::IsWindowHovered()) return false;
+  const auto& info = session.inspection;
+  const render::LinkSummary* hit = nullptr;
+  for (const auto& [page, placement] : pages) {
+    if (!placement.rect.contains(io.MousePos.x, io.MousePos.y) || page >= info.pages.size()) continue;
+    for (const render::LinkSummary& link : info.links) {
+      if (link.page_index != page) continue;
+      const ViewRect r =
+          page_rect_to_view_rect(placement, info.pages[page].page_box, info.pages[page].rotation, link.rect);
+      if (r.contains(io.MousePos.x, io.MousePos.y)) hit = &link;
+    }
+  }
+  if (hit == nullptr) return false;
+  ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  hover_tip_ = link_tip(hit->target, info.pages);
+  const bool clicked =
+      io.MouseReleased[0] && io.MouseDragMaxDistanceSqr[0] < io.MouseDragThreshold * io.MouseDragThreshold;
+  if (!clicked || page_tool_.family != ToolFamily::Select) return true;
+  if (const auto* go = std::get_if<render::Destination>(&hit->target)) {
+    tab.go_to_page(go->page_index, info.pages.size());
+  } else if (const auto* uri = std::get_if<render::LinkUri>(&hit->target)) {
+    request_open_address(uri->uri, AddressRequester::Link);
+  } else if (const auto* other = std::get_if<render::LinkAction>(&hit->target)) {
+    std::optional<std::string> file;
+    const std::optional<forms::ActivationAction> action =
+        session.document ? read_link_action(*session.document, place_links(session), *hit, other->type, file)
+                         : std::nullopt;
+    if (!action) {
+      set_status(unfollowed_link_notice(other->type, file));
+    } else if (const auto* script = std::get_if<forms::JavaScriptAction>(&*action)) {
+      // Run as a console script is: a link is no field, so no field is the event's target.
+      const auto outcome = engine::run_document_javascript(engine_, tab.document_id, script->script, std::nullopt);
+      if (outcome) {
+        apply_script_effects(tab.document_id, effects_of_run(*outcome, true));
+      } else {
+        set_status("A link: " + outcome.error().describe());
+      }
+    } else {
+      // Every other kind is carried out as a push button's action would be.
+      const PageToolFrame frame{tab, session, pages, *ImGui::GetWindowDrawList(), ImGui::GetTime(), true};
+      press_form_button(frame, form_page_document(tab, session), PressButton{"A link", *action});
+    }
+  } else if (const auto* layers = std::get_if<render::SetOcgState>(&hit->target)) {
+    switch_layers(engine_, tab, layer_changes(*layers), layers->preserve_radio_groups);
+  }
+  return true;
+}
+
+void App::request_open_address(std::string_view address, AddressRequester who) {
+  auto checked = engine::check_link_address(address);
+  if (!checked) {
+    const auto& kind = checked.error().kind();
+    const bool mail_trick = std::holds_alternative<engine::LinkAddressError::AttachesFile>(kind) ||
+                            std::holds_alternative<engine::LinkAddressError::EncodedInstructions>(kind);
+    std::string notice =
+        std::string(requester_text(who)) +
+        " in this document tried to open an address Vellumor won't open: " + checked.error().describe() + ".";
+    if (!mail_trick) notice += " Only web (http, https) and email (mailto) links open from documents.";
+    set_status(std::move(notice));
+    return;
+  }
+  if (!pending_address_) pending_address_ = PendingAddress{std::move(*checked), who};
+}
+
+void App::draw_address_prompt() {
+  for (auto it = openers_.begin(); it != openers_.end();) {
+    const auto ended = it->poll();
+    it = !ended || ended->has_value() ? openers_.erase(it) : std::next(it);
+  }
+  if (!pending_address_) return;
+  const PendingAddress& pending = *pending_address_;
+  const bool email = starts_with_mailto(pending.address);
+  enum class Decision : std::uint8_t { None, Cancel, Open } decision = Decision::None;
+  bool open = true;
+  {
+    const ui::kit::ModalScope modal(ui_, "open_address", email ? "Write this email?" : "Open this web page?", open);
+    ui::kit::label(ui_, std::string(requester_text(pending.who)) +
+                            (email ? " in this document wants to open your email app with this address:"
+                                   : " in this document wants to open this address in your browser:"));
+    if (!email) {
+      if (const auto host = engine::analyse_link_host(pending.address)) {
+        ui::kit::label(ui_, host->host);
+        if (host->mixed_scripts) {
+          ui::kit::label(
+              ui_,
+              "This web address mixes letters from different alphabets, a common way to imitate another site's name.");
+        } else if (host->internationalized) {
+          ui::kit::label(ui_,
+                         "This web address uses letters from another alphabet, which can look like familiar ones.");
+        }
+      }
+    }
+    ui::kit::label(ui_, pending.address);
+    ui::kit::label(ui_,
+                   "Only continue if you trust this document. An address can carry information from the document, "
+                   "such as what you typed into its form.");
+    if (ui::kit::button(ui_, "Cancel").clicked) decision = Decision::Cancel;
+    ImGui::SameLine();
+    if (ui::kit::button(ui_, email ? "Open email app" : "Open link").clicked) decision = Decision::Open;
+    if (decision == Decision::None && modal.closed_by() != ui::kit::ModalClose::None) decision = Decision::Cancel;
+  }
+  if (decision == Decision::None) return;
+  const PendingAddress taken = *std::exchange(pending_address_, std::nullopt);
+  if (decision == Decision::Open) open_web_page(taken.address);
+}
+
+void App::open_web_page(const std::string& address) {
+  // The address is one word of the opener's command line: nothing in it is read by a shell.
+  auto opener = platform::ChildProcess::start("/usr/bin/xdg-open", {address});
+  if (!opener) {
+    set_status("Couldn't open " + address + ": " + opener.error().message());
+    return;
+  }
+  opened_addresses_.push_back(address);
+  openers_.push_back(std::move(*opener));
+}
+
+void App::draw_hover_tip() {
+  if (!hover_tip_ || hover_tip_->empty()) return;
+  const ImVec2 at(ImGui::GetIO().MousePos.x + 14, ImGui::GetIO().MousePos.y + 16);
+  const ui::kit::AreaScope area(ui_, "page_hover_tip", at, ui::kit::Layer::Tooltip);
+  ui::kit::label(ui_, *hover_tip_);
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,159 @@
+#pragma once
+// Everything the page view of one tab keeps between frames: the view (zoom, fit, layout,
+// rotation, scroll requests), the page images, tiles and page texts received from the render
+// service, the requests handed to it, and the text selection.
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "page_view/page_layout.hpp"
+#include "page_view/page_texture.hpp"
+#include "page_view/page_wishes.hpp"
+#include "page_view/wheel_flip.hpp"
+#include "panels/target_flash.hpp"
+#include "quirelet/render/page_text.hpp"
+#include "quirelet/render/render_request.hpp"
+
+namespace quirelet::render {
+class RenderService;
+}
+
+namespace quirelet::gui {
+
+struct PageImage {
+  PageTexture texture;
+  std::uint64_t zoom_key = 0;
+};
+
+// A middle-button drag that moves the content.
+struct MiddlePanState {
+  bool active = false;
+  std::array<float, 2> last{};
+  bool busy = false;
+};
+
+// Characters of one page from `anchor` to `focus` (either order), indices into its page text.
+struct TextSelection {
+  std::uint64_t page = 0;
+  std::size_t anchor = 0;
+  std::size_t focus = 0;
+};
+
+// A find hit: characters [start, end) of a page's text.
+struct SearchHit {
+  std::uint64_t page = 0;
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// The find bar's search as the view sees it: the hits follow the query on every page whose
+// text is cached.
+struct SearchState {
+  bool open = false;
+  std::string query;
+  bool match_case = false;
+  bool whole_word = false;
+};
+
+// Whether the last frame showed the top and the bottom edge of a page.
+struct PageEdges {
+  std::uint64_t page = 0;
+  bool top_visible = false;
+  bool bottom_visible = false;
+};
+
+// One widget of a form field: the field's full name and the widget's index among its widgets.
+struct FieldWidgetRef {
+  std::string full_name;
+  std::size_t widget = 0;
+  friend bool operator==(const FieldWidgetRef&, const FieldWidgetRef&) = default;
+};
+
+struct PageViewState {
+  float zoom = 1;
+  FitMode fit_mode = FitMode::Width;
+  PageLayout page_layout = PageLayout::Continuous;
+  bool cover_page = false;
+  std::uint16_t view_rotation = 0;
+  std::array<float, 2> viewport_size{800, 600};
+  ViewRect canvas_rect{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+  std::optional<ScrollRequest> scroll_request;
+  std::optional<ScrollTarget> scroll_target;
+  std::optional<DestinationTarget> destination_target;
+  std::optional<TargetFlash> target_flash;
+  bool scroll_initialised = false;
+  std::uint64_t shown_page = 0;
+  // The pages drawn in the last frame, on screen, in layout order.
+  std::vector<LaidOutPage> laid_out;
+  // The visible pages of the last frame: where each was and whether its image or every tile it
+  // needs at this zoom was there.
+  struct VisiblePage {
+    std::uint64_t page = 0;
+    ViewRect rect;
+    bool complete = false;
+  };
+  std::vector<VisiblePage> visible_rects;
+  float scroll_y = 0;
+  float scroll_max_y = 0;
+  // A vertical scroll the keys asked for (points), taken by the next frame.
+  float scroll_delta = 0;
+  // One page at a time: the edges of the current page in the last frame, so that a line key
+  // past an edge turns the page.
+  std::optional<PageEdges> page_edges;
+
+  std::map<std::uint64_t, PageImage> page_images;
+  std::unordered_map<TileKey, PageTexture, TileKeyHash> tiles;
+  // Thumbnails other views asked for this frame (page, on screen), at most 256, and those held.
+  std::unordered_map<std::uint64_t, bool> thumbnail_demand;
+  std::map<std::uint64_t, PageImage> thumbnails;
+  std::unordered_set<std::uint64_t> stale_thumbnails;
+  std::map<std::uint64_t, std::string> render_errors;
+  std::map<std::uint64_t, double> render_wait_since;
+  std::unordered_map<std::uint64_t, render::SharedPageText> page_texts;
+  std::unordered_set<std::uint64_t> failed_texts;
+  std::vector<render::RenderRequest> wanted_requests;
+  std::vector<std::uint64_t> visible_pages;
+  std::vector<render::RenderRequest> scheduled_requests;
+  // The document state the caches were filled from; a change makes every image stale.
+  std::uint64_t seen_revision = 0;
+  const render::RenderService* seen_service = nullptr;
+
+  // The view toolbar's page field: the current page's number unless the user is typing there.
+  std::string page_number_text = "1";
+  MiddlePanState pan_state;
+  WheelFlipState wheel_flip;
+  // The comment a secondary click picked (page, annotation index) and where on which page it
+  // was (display points).
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> selected_comment;
+  std::optional<std::pair<std::uint64_t, std::array<float, 2>>> context_target;
+  // The form field widget the page works on: the primary selection while fields are laid out,
+  // the field being filled otherwise. The field properties open for it.
+  std::optional<FieldWidgetRef> primary_field;
+  std::optional<TextSelection> selection;
+  SearchState search;
+  std::vector<SearchHit> search_hits;
+  std::optional<std::size_t> current_hit;
+  // Clicks counted for double and triple clicks on text.
+  std::uint32_t click_count = 0;
+  double last_click_time = -1;
+  std::array<float, 2> last_click_at{};
+  // A primary press on a page that may become a selection drag.
+  std::optional<std::array<float, 2>> press_origin;
+  bool selecting = false;
+
+  // A view's wish for the thumbnail of `page` in this frame.
+  void request_thumbnail(std::uint64_t page, bool visible, std::uint64_t page_count);
+  // Marks every image stale and forgets what was asked: the document changed.
+  void invalidate_page_images();
+  // Gives up every texture and request (the tab is no longer shown).
+  void release_textures();
+};
+
+}  // namespace quirelet::gui

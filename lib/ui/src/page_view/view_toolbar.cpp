@@ -1,0 +1,137 @@
+// The view toolbar: zoom steps, the page display and zoom menu, view rotation, the fit toggle,
+// page buttons and the page field that takes a page number or a page label.
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cmath>
+
+#include "app/app.hpp"
+#include "chrome/view_menu.hpp"
+#include "page_view/page_navigation.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr const char* kZoomMenu = "zoom_menu";
+
+const char* layout_label(PageLayout layout) {
+  switch (layout) {
+    case PageLayout::Continuous: return "Continuous scrolling";
+    case PageLayout::TwoUp: return "Two-page view";
+    case PageLayout::Single: return "Single page";
+  }
+  return "Continuous scrolling";
+}
+
+const char* layout_icon(PageLayout layout) {
+  switch (layout) {
+    case PageLayout::Continuous: return "arrow-up-down";
+    case PageLayout::TwoUp: return "columns-2";
+    case PageLayout::Single: return "file-text";
+  }
+  return "arrow-up-down";
+}
+
+}  // namespace
+
+std::optional<std::string_view> App::draw_zoom_menu(DocumentTab& tab) {
+  std::optional<std::string_view> chosen;
+  PageViewState& view = tab.view;
+  const auto entry = [&](std::string_view label, bool selected = false) {
+    return ui::kit::selectable_label(ui_, selected, ui::tr(label)).clicked;
+  };
+  if (entry("Fit to width scrolling")) chosen = "view.fit_width_scrolling";
+  if (entry("Fit one full page")) chosen = "view.fit_one_page";
+  ImGui::Separator();
+  if (entry("Actual size")) {
+    tab.set_zoom_centered(1);
+    ImGui::CloseCurrentPopup();
+  }
+  if (entry("Zoom to page level")) {
+    view.fit_mode = FitMode::Page;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+    ImGui::CloseCurrentPopup();
+  }
+  if (entry("Fit visible")) chosen = "view.fit_visible";
+  ImGui::Separator();
+  if (const auto layout = page_display_section(ui_, tab, chrome_palette().text_weak)) chosen = layout;
+  ImGui::Separator();
+  if (entry("Read mode")) chosen = "view.read_mode";
+  if (entry("Full screen mode")) chosen = "view.full_screen";
+  if (chosen) ImGui::CloseCurrentPopup();
+  return chosen;
+}
+
+void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& session) {
+  PageViewState& view = tab.view;
+  const std::uint64_t count = session.inspection.pages.size();
+  std::optional<std::string_view> command;
+  const ui::Palette palette = chrome_palette();
+  // Icon buttons keep their short names; the hover text may add the shortcut.
+  const auto icon_button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
+    const ui::kit::Response r = ui::kit::icon_button(ui_, name, icon, size, false, palette);
+    ui::kit::hover_text(ui_, r, ui::tr(hover));
+    return r;
+  };
+  const auto button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
+    return icon_button(name, icon, size, hover).clicked;
+  };
+  {
+    const ui::kit::ContainerScope group(ui_, [&] {
+      ui::kit::AccessNode node;
+      node.id = ImGui::GetID("view_toolbar");
+      node.role = ui::kit::Role::GenericContainer;
+      node.label = "View toolbar";
+      return node;
+    }());
+    // The page field keeps what is typed while it has the keyboard; Enter goes there.
+    ui::kit::TextFieldOptions field;
+    field.width = 48;
+    field.request_focus = std::exchange(focus_page_field_, false);
+    const ui::kit::Response typed = ui::kit::text_field(ui_, "Current page", view.page_number_text, field);
+    ui::kit::hover_text(ui_, typed,
+                        ui::tr("Current page \u2014 type a page number or label (such as iv) and press Enter"));
+    // Enter ends the field's editing in the frame it is pressed: losing the keyboard then counts.
+    const bool left_field = page_field_focused_ && !typed.has_focus;
+    if ((left_field || typed.has_focus) && ImGui::IsKeyPressed(GLFW_KEY_ENTER, false)) {
+      std::vector<std::string> labels;
+      labels.reserve(count);
+      for (const auto& page : session.inspection.pages) labels.push_back(page.label);
+      if (const auto target = typed_page_target(view.page_number_text, labels, count)) {
+        tab.go_to_page(*target, count);
+      }
+      view.page_number_text = std::to_string(tab.current_page + 1);
+      ImGui::SetWindowFocus(nullptr);
+    }
+    page_field_focused_ = typed.has_focus;
+    ui::kit::label(ui_, std::to_string(count));
+    if (button("Previous page", "chevron-up", 30, "Previous page")) tab.step_page(false, count);
+    if (button("Next page", "chevron-down", 30, "Next page")) tab.step_page(true, count);
+    ui::kit::label(ui_, std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%");
+    if (button("Toggle fit page / fit width", view.fit_mode == FitMode::Width ? "maximize" : "maximize-2", 32,
+               "Toggle fit page / fit width")) {
+      view.fit_mode = view.fit_mode == FitMode::Width ? FitMode::Page : FitMode::Width;
+      view.scroll_request = ScrollRequest{tab.current_page, 0};
+    }
+    if (button("Rotate view clockwise", "rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
+      tab.rotate_view(true);
+    }
+    const std::string display_hover =
+        ui::fill_placeholders(ui::tr("Page display: {layout}"), {{"layout", ui::tr(layout_label(view.page_layout))}});
+    const ui::kit::Response display = icon_button("Page display", layout_icon(view.page_layout), 32, display_hover);
+    if (display.clicked) ImGui::OpenPopup(kZoomMenu);
+    if (ImGui::BeginPopup(kZoomMenu)) {
+      command = draw_zoom_menu(tab);
+      ImGui::EndPopup();
+    }
+    if (button("Zoom in", "zoom-in", 32, "Zoom in (\u2318+)")) tab.step_zoom(true);
+    if (button("Zoom out", "zoom-out", 32, "Zoom out (\u2318\u2212)")) tab.step_zoom(false);
+  }
+  if (command) (void)dispatch_command(*command);
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,100 @@
+// The Attachments panel: one row per attached file with its name, size, page and description,
+// a button that saves the file and, for a PDF, one that opens it in a new tab.
+#include <imgui.h>
+
+#include <cmath>
+
+#include "app/app.hpp"
+#include "panels/panels_draw.hpp"
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+void draw_attachment_list(PanelFrame& frame) {
+  const auto& attachments = frame.session.inspection.attachments;
+  if (attachments.empty()) return empty_state(frame, "paperclip", "This document has no attachments.");
+  const float width = ImGui::GetContentRegionAvail().x;
+  for (std::size_t i = 0; i < attachments.size(); ++i) {
+    const render::AttachmentSummary& a = attachments[i];
+    const ui::kit::IdGuard id(static_cast<int>(i));
+    ImGui::Dummy(ImVec2(0, 6));
+    const float top = ImGui::GetCursorPosY();
+    const float left = ImGui::GetCursorPosX() + 4;
+    ImGui::SetCursorPosX(left);
+    {
+      const ui::kit::StyleColorGuard strong(ImGuiCol_Text, colour(frame.palette.text));
+      ImGui::TextUnformatted("@");
+    }
+    ImGui::SameLine(left + 22);
+    const float text_width = std::max(40.0F, width - 22 - 70 - 8);
+    {
+      // The name and the detail line end 70 points before the row's right edge.
+      ImGui::BeginGroup();
+      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + text_width);
+      ui::kit::label(frame.ui, a.name);
+      {
+        const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_weak));
+        ui::kit::label(frame.ui, attachment_detail_line(a, frame.session.inspection.pages));
+      }
+      ImGui::PopTextWrapPos();
+      ImGui::EndGroup();
+    }
+    const float bottom = ImGui::GetCursorPosY();
+    // Right to left: save at the right edge, open beside it.
+    ImGui::SetCursorPos(ImVec2(left + width - 8 - 28, top));
+    if (ui::kit::icon_button(frame.ui, ui::tr("Save attachment…"), "file-down", 28, false, frame.palette).clicked) {
+      frame.area.attachment_action = AttachmentAction{i, AttachmentActionKind::Save};
+    }
+    if (attachment_opens_in_tab(a.name)) {
+      ImGui::SetCursorPos(ImVec2(left + width - 8 - 28 - 4 - 28, top));
+      if (ui::kit::icon_button(frame.ui, ui::tr("Open in a new tab"), "external-link", 28, false, frame.palette)
+              .clicked) {
+        frame.area.attachment_action = AttachmentAction{i, AttachmentActionKind::OpenInNewTab};
+      }
+    }
+    ImGui::SetCursorPosY(std::max(bottom, top + 28.0F) + 6);
+  }
+}
+
+void App::act_on_attachment(const AttachmentAction& action) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr || action.index >= session->inspection.attachments.size()) return;
+  const render::AttachmentSummary& attachment = session->inspection.attachments[action.index];
+  const std::optional<std::span<const std::uint8_t>> password = base::optional_byte_view(session->reload_password);
+  auto bytes = render::extract_attachment(session->file_bytes.span(), password, attachment);
+  if (!bytes) {
+    set_status(
+        ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", attachment.name}, {"e", bytes.error()}}));
+    return;
+  }
+  if (action.kind == AttachmentActionKind::OpenInNewTab) {
+    const std::string name = attachment.name;
+    if (auto opened = open(name, std::nullopt, base::SharedBytes(std::move(*bytes)), std::nullopt, true); !opened) {
+      set_status(ui::fill_placeholders(ui::tr("Couldn't open {name}: {e}"), {{"name", name}, {"e", opened.error()}}));
+    }
+    return;
+  }
+  platform::FileDialogRequest request;
+  request.title = std::string(ui::tr("Save attachment…"));
+  request.file_name = attachment.name;
+  // The answer is bound to no document: the copy is written whatever is shown by then.
+  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                      [data = std::move(*bytes)](App& app, std::vector<std::string> paths) {
+                        if (paths.empty()) return;
+                        const std::string_view view = base::text_view(data);
+                        if (auto written = ui::shell::write_file_atomically(paths.front(), view); !written) {
+                          app.set_status(ui::fill_placeholders(ui::tr("Couldn't save: {e}"), {{"e", written.error()}}));
+                          return;
+                        }
+                        app.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", paths.front()}}));
+                      });
+}
+
+}  // namespace quirelet::gui

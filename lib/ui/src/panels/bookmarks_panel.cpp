@@ -1,0 +1,187 @@
+// The Bookmarks panel: the outline as an indented tree that follows its items' pages, filters by
+// the search text, renames in place and changes the outline through each row's menu.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "panels/panels_draw.hpp"
+#include "panels/target_flash.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+// Outlines from outside can nest without end; rows deeper than this are not drawn.
+constexpr std::size_t kDeepest = 64;
+constexpr float kRowHeight = 28;
+
+struct TreeContext {
+  PanelFrame& frame;
+  const BookmarkMatchSet& visible;
+  bool filtering = false;
+  bool editable = false;
+};
+
+std::string path_id(const BookmarkPath& path) {
+  std::string id = "bm";
+  for (const std::uint64_t i : path) id += "." + std::to_string(i);
+  return id;
+}
+
+void row_menu(TreeContext& tree, const BookmarkPath& path, std::uint64_t siblings) {
+  ui::kit::Ui& ui = tree.frame.ui;
+  const BookmarkMenuRules rules = bookmark_menu_rules(path.back(), siblings, path.size());
+  const std::string current = std::to_string(tree.frame.tab.current_page + 1);
+  struct Entry {
+    std::string label;
+    bool enabled;
+    BookmarkAction action;
+  };
+  const Entry entries[] = {
+      {std::string(ui::tr("Rename")), true, bookmark_action::StartRename{path}},
+      {ui::fill_placeholders(ui::tr("Set to current page ({n})"), {{"n", current}}), true,
+       bookmark_action::SetToCurrentPage{path}},
+      {std::string(ui::tr("Move up")), rules.move_up, bookmark_action::MoveUp{path}},
+      {std::string(ui::tr("Move down")), rules.move_down, bookmark_action::MoveDown{path}},
+      {std::string(ui::tr("Indent")), rules.indent, bookmark_action::Indent{path}},
+      {std::string(ui::tr("Outdent")), rules.outdent, bookmark_action::Outdent{path}},
+      {std::string(ui::tr("Delete")), true, bookmark_action::Delete{path}},
+  };
+  for (std::size_t i = 0; i < std::size(entries); ++i) {
+    if (i == 2 || i == 6) ImGui::Separator();
+    if (ui::kit::selectable_label(ui, false, entries[i].label, {.enabled = entries[i].enabled, .id = {}}).clicked) {
+      tree.frame.area.bookmark_action = entries[i].action;
+      ImGui::CloseCurrentPopup();
+    }
+  }
+}
+
+void rename_row(TreeContext& tree, const render::OutlineItem& item, const BookmarkPath& path, float indent) {
+  BookmarkRename& rename = *tree.frame.area.rename;
+  ImGui::SetCursorPosX(ImGui::GetCursorPosX() + indent + 20);
+  const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+  const auto field = ui::kit::text_field(
+      tree.frame.ui, ui::tr("Bookmark title"), rename.text,
+      {.hint = {}, .request_focus = !rename.focused, .width = std::max(40.0F, ImGui::GetContentRegionAvail().x - 8)});
+  if (field.has_focus) rename.focused = true;
+  if (escape && rename.focused) {
+    tree.frame.area.rename.reset();
+    return;
+  }
+  if (rename.focused && !field.has_focus) {
+    const std::string text(base::trim_unicode_white_space(rename.text));
+    tree.frame.area.rename.reset();
+    if (!text.empty() && text != item.title) tree.frame.area.bookmark_action = bookmark_action::Rename{path, text};
+  }
+}
+
+void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& path, std::uint64_t siblings) {
+  if (tree.filtering && !tree.visible.contains(path)) return;
+  PanelFrame& frame = tree.frame;
+  const std::string id = path_id(path);
+  const ui::kit::IdGuard scope(id.c_str());
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID open_key = ImGui::GetID("open");
+  const bool default_open = path.size() == 1 || item.open;
+  if (frame.area.expand_levels) storage->SetBool(open_key, path.size() - 1 < *frame.area.expand_levels);
+  bool open = tree.filtering || storage->GetBool(open_key, default_open) ||
+              (frame.area.selected_bookmark && tree.visible.contains(path) && path != *frame.area.selected_bookmark);
+  const float indent = static_cast<float>(path.size() - 1) * 16;
+  const bool renaming = frame.area.rename && frame.area.rename->path == path;
+  if (renaming) {
+    rename_row(tree, item, path, indent);
+  } else {
+    const float left = ImGui::GetCursorPosX();
+    if (!item.children.empty() && !tree.filtering) {
+      ImGui::SetCursorPosX(left + indent);
+      const auto chevron =
+          ui::kit::icon_button(frame.ui, ui::tr(open ? "Collapse" : "Expand"), open ? "chevron-down" : "chevron-right",
+                               16, false, frame.palette, {.id = id});
+      if (chevron.clicked) storage->SetBool(open_key, !open);
+      ImGui::SameLine(0, 4);
+    } else {
+      ImGui::SetCursorPosX(left + indent + 20);
+    }
+    const float width = std::max(60.0F, ImGui::GetContentRegionAvail().x);
+    const bool selected = frame.area.selected_bookmark == path;
+    const auto row = ui::kit::row_button(frame.ui, item.title, ImVec2(width, kRowHeight), selected, {.id = id});
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+    const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
+    if (row.hovered || selected) {
+      list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 6);
+    }
+    const float text_y = min.y + (kRowHeight - ImGui::GetTextLineHeight()) / 2;
+    std::string label;
+    if (item.destination && item.destination->page_index < frame.session.inspection.pages.size()) {
+      label = fit_page_label(frame.session.inspection.pages[item.destination->page_index].label, 72,
+                             [](std::string_view t) { return ImGui::CalcTextSize(t.data(), t.data() + t.size()).x; });
+    }
+    const float label_width = label.empty() ? 0 : ImGui::CalcTextSize(label.c_str()).x;
+    {
+      const ImVec4 clip(min.x, min.y, max.x - label_width - 12, max.y);
+      list->AddText(nullptr, 0, ImVec2(min.x + 4, text_y), colour(frame.palette.text), item.title.c_str(), nullptr, 0,
+                    &clip);
+    }
+    if (!label.empty())
+      list->AddText(ImVec2(max.x - label_width - 4, text_y), colour(frame.palette.text_weak), label.c_str());
+    if (row.clicked && item.destination) {
+      frame.area.selected_bookmark = path;
+      frame.area.show_page = PageRequest{item.destination->page_index};
+      // Only a destination that frames an area has one to outline.
+      if (const auto* fit = std::get_if<render::DestFitR>(&item.destination->view)) {
+        frame.tab.view.target_flash = TargetFlash{item.destination->page_index,
+                                                  {std::min(fit->left, fit->right), std::min(fit->bottom, fit->top),
+                                                   std::max(fit->left, fit->right), std::max(fit->bottom, fit->top)}};
+      }
+    }
+    if (tree.editable) {
+      if (row.double_clicked) frame.area.bookmark_action = bookmark_action::StartRename{path};
+      if (row.secondary_clicked) ImGui::OpenPopup("row_menu");
+      if (ImGui::BeginPopup("row_menu")) {
+        row_menu(tree, path, siblings);
+        ImGui::EndPopup();
+      }
+    }
+  }
+  if (!open || path.size() >= kDeepest) return;
+  for (std::size_t c = 0; c < item.children.size(); ++c) {
+    path.push_back(c);
+    draw_row(tree, item.children[c], path, item.children.size());
+    path.pop_back();
+  }
+}
+
+}  // namespace
+
+void draw_bookmarks(PanelFrame& frame) {
+  const auto& outline = frame.session.inspection.outline;
+  if (outline.empty()) return empty_state(frame, "bookmark", "This document has no bookmarks.");
+  const std::string query = bookmark_query(frame.area.bookmark_search);
+  BookmarkMatchSet visible = bookmark_matches(outline, query, frame.area.selected_bookmark);
+  if (!query.empty() && visible.empty()) {
+    ui::kit::label(frame.ui, ui::tr("No matches."));
+    return;
+  }
+  // The row being renamed stays shown while filtering.
+  if (frame.area.rename && !query.empty()) {
+    const BookmarkPath& renamed = frame.area.rename->path;
+    for (std::size_t n = 1; n <= renamed.size(); ++n) {
+      visible.insert(BookmarkPath(renamed.begin(), renamed.begin() + static_cast<std::ptrdiff_t>(n)));
+    }
+  }
+  TreeContext tree{frame, visible, !query.empty(),
+                   frame.session.document.has_value() && !frame.session.read_only_reason.has_value()};
+  BookmarkPath path;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    path.assign(1, i);
+    draw_row(tree, outline[i], path, outline.size());
+  }
+}
+
+}  // namespace quirelet::gui

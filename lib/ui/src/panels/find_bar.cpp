@@ -1,0 +1,172 @@
+// The find bar over the page view and the Search panel: both edit the document's one find state
+// and show how far the search has got.
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include <cmath>
+
+#include "panels/panel_rows.hpp"
+#include "panels/panels_draw.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr std::size_t kMostResults = 2000;
+
+void options_menu(PanelFrame& frame, FindState& find) {
+  const bool whole = find.whole_words;
+  const bool match_case = find.case_sensitive;
+  ui::kit::check_box(frame.ui, ui::tr("Whole words only"), find.whole_words);
+  ui::kit::check_box(frame.ui, ui::tr("Case-sensitive"), find.case_sensitive);
+  // A changed option makes the query differ from the one searched, so the search starts over.
+  if (whole != find.whole_words || match_case != find.case_sensitive) find.searched_query.clear();
+}
+
+void step_keys(PanelFrame& frame) {
+  const ImGuiIO& io = ImGui::GetIO();
+  if (io.KeyCtrl && ImGui::IsKeyPressed(GLFW_KEY_G, false)) {
+    frame.area.find_step = io.KeyShift ? FindStep::Previous : FindStep::Next;
+  }
+}
+
+// One result: the match on a highlight between its context, on one line cut at the panel's edge.
+ui::kit::Response draw_snippet(PanelFrame& frame, const SearchSnippet& snippet, bool selected) {
+  const float width = ImGui::GetContentRegionAvail().x;
+  const float height = ImGui::GetTextLineHeight() + 8;
+  const std::string label = snippet.before + snippet.match + snippet.after;
+  const auto row = ui::kit::row_button(frame.ui, label, ImVec2(width, height), selected, {.id = "result"});
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+  const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
+  if (selected || row.hovered) {
+    list->AddRectFilled(min, max, colour(selected ? frame.palette.selection : frame.palette.hover), 4);
+  }
+  const ImVec4 clip(min.x, min.y, max.x, max.y);
+  ImVec2 at(min.x + 4, min.y + 4);
+  const ImU32 text = colour(frame.palette.text);
+  list->AddText(nullptr, 0, at, text, snippet.before.c_str(), nullptr, 0, &clip);
+  at.x += ImGui::CalcTextSize(snippet.before.c_str()).x;
+  const float match_width = ImGui::CalcTextSize(snippet.match.c_str()).x;
+  list->AddRectFilled(ImVec2(at.x - 1, min.y + 2), ImVec2(at.x + match_width + 1, max.y - 2),
+                      IM_COL32(255, 216, 0, 90));
+  list->AddText(nullptr, 0, at, text, snippet.match.c_str(), nullptr, 0, &clip);
+  at.x += match_width;
+  list->AddText(nullptr, 0, at, text, snippet.after.c_str(), nullptr, 0, &clip);
+  return row;
+}
+
+}  // namespace
+
+void draw_find_bar(PanelFrame& frame) {
+  FindState& find = *frame.doc.find;
+  step_keys(frame);
+  // Over the top right corner of the page view, once it has been laid out.
+  const ViewRect& canvas = frame.tab.view.canvas_rect;
+  const bool laid_out = std::isfinite(canvas.x1) && std::isfinite(canvas.y0);
+  const ImGuiViewport* window = ImGui::GetMainViewport();
+  const float right = laid_out ? canvas.x1 : window->WorkPos.x + window->WorkSize.x;
+  const float top = laid_out ? canvas.y0 : window->WorkPos.y;
+  const ImVec2 at(right - 18 - frame.area.find_bar_width, top + 12);
+  const ui::kit::StyleColorGuard fill(ImGuiCol_WindowBg, colour(frame.palette.window));
+  const ui::kit::StyleColorGuard stroke(ImGuiCol_Border, colour(frame.palette.border));
+  const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(10, 6));
+  const ui::kit::StyleVarGuard rounding(ImGuiStyleVar_WindowRounding, 10.0F);
+  const ui::kit::StyleVarGuard border(ImGuiStyleVar_WindowBorderSize, 1.0F);
+  const ui::kit::AreaScope area(frame.ui, "find_bar", at, ui::kit::Layer::Foreground);
+  const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+  const bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
+  const auto field = ui::kit::text_field(frame.ui, ui::tr("Find text"), find.query,
+                                         {.hint = std::string(ui::tr("Find text")),
+                                          .request_focus = std::exchange(find.focus_request, false),
+                                          .width = 220});
+  if (field.drag_stopped && enter) {
+    frame.area.find_step = ImGui::GetIO().KeyShift ? FindStep::Previous : FindStep::Next;
+    find.focus_request = true;
+  }
+  // Escape closes the bar from its field, and from anywhere while nothing else would take it.
+  const bool free_escape =
+      !ImGui::IsAnyItemActive() && !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId) && !ImGui::GetIO().WantTextInput;
+  if (escape && (field.has_focus || field.drag_stopped || free_escape)) frame.area.find_close = true;
+  ImGui::SameLine();
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_secondary));
+    const std::string status =
+        find_status_text(find, frame.doc.texts.searched(), frame.session.inspection.pages.size());
+    ui::kit::label(frame.ui, status.empty() ? std::string(" ") : status);
+  }
+  ImGui::SameLine();
+  const auto previous =
+      ui::kit::icon_button(frame.ui, ui::tr("Previous (⇧⌘G)"), "chevron-up", 26, false, frame.palette);
+  ui::kit::hover_text(frame.ui, previous, ui::tr("Previous (⇧⌘G)"));
+  if (previous.clicked) frame.area.find_step = FindStep::Previous;
+  ImGui::SameLine();
+  const auto next = ui::kit::icon_button(frame.ui, ui::tr("Next (⌘G)"), "chevron-down", 26, false, frame.palette);
+  ui::kit::hover_text(frame.ui, next, ui::tr("Next (⌘G)"));
+  if (next.clicked) frame.area.find_step = FindStep::Next;
+  ImGui::SameLine();
+  const auto options = ui::kit::icon_button(frame.ui, ui::tr("Find options"), "settings-2", 26, false, frame.palette);
+  ui::kit::hover_text(frame.ui, options, ui::tr("Find options"));
+  if (options.clicked) ImGui::OpenPopup("find_options");
+  if (ImGui::BeginPopup("find_options")) {
+    options_menu(frame, find);
+    ImGui::EndPopup();
+  }
+  ImGui::SameLine();
+  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close (Esc)"), "x", 26, false, frame.palette);
+  ui::kit::hover_text(frame.ui, close, ui::tr("Close (Esc)"));
+  if (close.clicked) frame.area.find_close = true;
+  frame.area.find_bar_width = ImGui::GetWindowWidth();
+}
+
+void draw_search_results(PanelFrame& frame) {
+  if (!frame.doc.find) return;
+  FindState& find = *frame.doc.find;
+  find.in_side_panel = true;
+  step_keys(frame);
+  {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_secondary));
+    ui::kit::label(frame.ui, ui::tr("What word or phrase would you like to search for?"));
+  }
+  ui::kit::text_field(frame.ui, ui::tr("Search"), find.query,
+                      {.hint = std::string(ui::tr("Search")),
+                       .request_focus = std::exchange(find.focus_request, false),
+                       .width = ImGui::GetContentRegionAvail().x});
+  options_menu(frame, find);
+  refresh_find(frame);
+  ImGui::Dummy(ImVec2(0, 6));
+  const std::uint64_t pages = frame.session.inspection.pages.size();
+  ui::kit::label(frame.ui, search_summary(find.query, find.matches.size(), frame.doc.texts.searched(), pages));
+  if (trimmed_query(find.query).empty()) return;
+  ImGui::Dummy(ImVec2(0, 4));
+  std::optional<std::uint64_t> clicked;
+  std::optional<std::uint64_t> heading_page;
+  for (std::size_t i = 0; i < find.matches.size() && i < kMostResults; ++i) {
+    const FindMatch& match = find.matches[i];
+    if (heading_page != match.page) {
+      heading_page = match.page;
+      ImGui::Dummy(ImVec2(0, 4));
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_weak));
+      ui::kit::label(frame.ui,
+                     ui::fill_placeholders(ui::tr("Page {label}"), {{"label", std::to_string(match.page + 1)}}));
+    }
+    const auto text = frame.doc.texts.texts.find(match.page);
+    if (text == frame.doc.texts.texts.end() || !text->second) continue;
+    const SearchSnippet snippet = search_snippet(*text->second, match.first, match.end);
+    const ui::kit::IdGuard id(static_cast<int>(i));
+    const auto row = draw_snippet(frame, snippet, find.current == i);
+    ui::kit::hover_text(frame.ui, row, ui::tr("Go to this result"));
+    if (row.clicked) clicked = i;
+  }
+  if (clicked && *clicked < find.matches.size()) {
+    find.current = *clicked;
+    show_current_match(frame);
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,196 @@
+// The Pages panel: one thumbnail per page, drawn only for the rows on screen, with selection,
+// dragging to move pages, the drop line while dragging, and the page menu of a right click.
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "panels/page_drag.hpp"
+#include "panels/panels_draw.hpp"
+#include "quirelet/ui/kit/popup_menu.hpp"
+#include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr float kCaptionGap = 4;
+constexpr float kRowGap = 4;
+// Thumbnails kept around the rows on screen; farther ones give their textures back.
+constexpr std::uint64_t kKeptAround = 48;
+
+struct RowLayout {
+  std::vector<float> tops;     // per page, from the list's top, plus the total height at the end
+  std::vector<float> heights;  // of each page's image
+};
+
+RowLayout lay_out_rows(const std::vector<render::PageInfo>& pages, float thumb_width, float caption) {
+  RowLayout layout;
+  layout.tops.reserve(pages.size() + 1);
+  layout.heights.reserve(pages.size());
+  float y = 0;
+  for (const render::PageInfo& page : pages) {
+    const float aspect = page.width > 0 && page.height > 0 ? page.height / page.width : 1.4142F;
+    const float height = std::clamp(std::round(thumb_width * aspect), 8.0F, thumb_width * 4);
+    layout.tops.push_back(y);
+    layout.heights.push_back(height);
+    y += height + kCaptionGap + caption + kRowGap;
+  }
+  layout.tops.push_back(y);
+  return layout;
+}
+
+void handle_escape(PanelFrame& frame) {
+  PageSelection& selection = frame.pages;
+  if (selection.pages.empty() || ImGui::IsAnyItemActive() || ImGui::GetIO().WantTextInput) return;
+  if (!ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)) return;
+  if (!ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) return;
+  selection.pages.clear();
+  const std::uint64_t pages = frame.session.inspection.pages.size();
+  selection.anchor = frame.tab.current_page < pages ? std::optional(frame.tab.current_page) : std::nullopt;
+}
+
+// The drop line, the count beside the pointer and the auto-scroll of a drag in progress, and the
+// move once the pointer is let go.
+void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, float left, float thumb_width) {
+  PanelDocument& doc = frame.doc;
+  if (!doc.dragged) return;
+  const bool released = ImGui::IsMouseReleased(ImGuiMouseButton_Left);
+  if (!released && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    doc.dragged.reset();
+    return;
+  }
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  if (!ImGui::IsMousePosValid(&pointer)) {
+    if (released) doc.dragged.reset();
+    return;
+  }
+  std::vector<float> centres(layout.heights.size());
+  for (std::size_t i = 0; i < centres.size(); ++i) centres[i] = list_top + layout.tops[i] + layout.heights[i] / 2;
+  const std::uint64_t insertion = drop_insertion_index(centres, pointer.y);
+  const std::size_t count = centres.size();
+  const float line_y = insertion < count ? list_top + layout.tops[insertion] - 3
+                                         : list_top + layout.tops[count - 1] + layout.heights[count - 1] + 20;
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddLine(ImVec2(left, line_y), ImVec2(left + thumb_width, line_y), colour(frame.palette.accent), 3);
+  const std::string label = ui::plural(ui::current_language(), doc.dragged->size(), "1 page", "{n} pages");
+  ImGui::GetForegroundDrawList()->AddText(ImVec2(pointer.x + 14, pointer.y + 14), colour(frame.palette.accent_alt),
+                                          label.c_str());
+  const float top = ImGui::GetWindowPos().y;
+  const float bottom = top + ImGui::GetWindowHeight();
+  if (pointer.y < top + 40) ImGui::SetScrollY(std::max(0.0F, ImGui::GetScrollY() - 10));
+  if (pointer.y > bottom - 40) ImGui::SetScrollY(std::min(ImGui::GetScrollMaxY(), ImGui::GetScrollY() + 10));
+  if (!released) return;
+  const auto drop = plan_page_drop(*std::exchange(doc.dragged, std::nullopt), insertion, frame.tab.current_page);
+  if (!drop) return;
+  frame.pages.pages = PageSet(drop->selection.begin(), drop->selection.end());
+  frame.pages.anchor = drop->selection.front();
+  frame.area.pending_edit = engine::EditOperation::MovePages{drop->pages, drop->destination};
+  frame.area.show_page = PageRequest{drop->current_page};
+}
+
+constexpr const char* kPageMenu = "thumbnail_page_menu";
+
+// The menu acts on the page right-clicked, or on the selection that holds it.
+void open_page_menu(PanelFrame& frame, std::uint64_t page) {
+  PageSelection& selection = frame.pages;
+  const bool targeted = selection.pages.empty() ? page == frame.tab.current_page : selection.pages.contains(page);
+  if (!targeted && page < frame.session.inspection.pages.size()) {
+    selection.pages = PageSet{page};
+    selection.anchor = page;
+    frame.area.show_page = PageRequest{page};
+  }
+  ui::kit::open_popup_menu(kPageMenu);
+}
+
+void draw_page_menu(PanelFrame& frame) {
+  const ui::kit::PopupMenuScope menu(frame.ui, kPageMenu, ui::tr("Page menu"));
+  if (!menu.open()) return;
+  const auto ask = [&](PageActionRequest request) { frame.area.page_action = request; };
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Extract pages"))) ask({PageAction::Extract});
+  ImGui::Separator();
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Cut"), frame.page_edits_allowed)) ask({PageAction::CopyOrCut, 0, true});
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Copy"))) ask({PageAction::CopyOrCut, 0, false});
+  if (ui::kit::menu_entry(frame.ui, ui::tr("Paste after"), frame.page_edits_allowed)) ask({PageAction::Paste});
+}
+
+}  // namespace
+
+std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
+  PanelDocument& doc = frame.doc;
+  const auto& pages = frame.session.inspection.pages;
+  std::vector<render::RenderRequest> wanted;
+  if (pages.empty()) return wanted;
+  handle_escape(frame);
+  const float avail = ImGui::GetContentRegionAvail().x;
+  const float thumb_width = std::floor(std::min(avail - 40, 150.0F));
+  if (thumb_width < 16) return wanted;
+  const float caption = ImGui::GetTextLineHeight();
+  const RowLayout layout = lay_out_rows(pages, thumb_width, caption);
+  const float list_origin = ImGui::GetCursorPosY();
+  const float list_top = ImGui::GetCursorScreenPos().y;
+  const float left = ImGui::GetCursorScreenPos().x + (avail - thumb_width) / 2;
+  const float scroll = ImGui::GetScrollY();
+  const float view_height = ImGui::GetWindowHeight();
+  const float from = scroll - list_origin;
+  const auto first_row = static_cast<std::size_t>(
+      std::max<std::ptrdiff_t>(0, std::ranges::upper_bound(layout.tops, from) - layout.tops.begin() - 1));
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  std::size_t row = std::min(first_row, pages.size() - 1);
+  const std::size_t first = row;
+  for (; row < pages.size() && layout.tops[row] < from + view_height; ++row) {
+    const std::uint64_t page = row;
+    ImGui::SetCursorPosY(list_origin + layout.tops[row]);
+    ImGui::SetCursorScreenPos(ImVec2(left, ImGui::GetCursorScreenPos().y));
+    const float height = layout.heights[row];
+    const bool selected = frame.pages.pages.contains(page);
+    const std::string caption_text = ui::fill_placeholders(ui::tr("Page {label}"), {{"label", pages[row].label}});
+    const auto cell = ui::kit::row_button(frame.ui, caption_text, ImVec2(thumb_width, height), selected,
+                                          {.id = "thumb" + std::to_string(page)});
+    const ImVec2 min(left, static_cast<float>(cell.rect.y0));
+    const ImVec2 max(left + thumb_width, min.y + height);
+    const float scale = thumb_width * frame.pixels_per_point / std::max(pages[row].width, 1.0F);
+    const auto cached = doc.thumbnails.find(page);
+    if (cached != doc.thumbnails.end() && cached->second.texture) {
+      list->AddImage(cached->second.texture->handle(), min, max);
+    } else {
+      list->AddRectFilled(min, max, colour(frame.palette.surface));
+    }
+    if (cached == doc.thumbnails.end() || (cached->second.scale != scale && !cached->second.failed)) {
+      render::RenderRequest request;
+      request.page = page;
+      request.zoom_key = doc.revision;
+      request.scale = scale;
+      wanted.push_back(request);
+    }
+    const bool current = frame.tab.current_page == page;
+    list->AddRect(min, max, colour(selected || current ? frame.palette.accent : frame.palette.border), 2, 0,
+                  selected ? 3.0F : 1.0F);
+    const float caption_width = ImGui::CalcTextSize(caption_text.c_str()).x;
+    list->AddText(ImVec2(left + (thumb_width - caption_width) / 2, max.y + kCaptionGap),
+                  colour(frame.palette.text_secondary), caption_text.c_str());
+    if (cell.clicked && !doc.dragged) {
+      const ImGuiIO& io = ImGui::GetIO();
+      select_page_with_modifiers(frame.pages, page, pages.size(), frame.tab.current_page, {io.KeyShift, io.KeyCtrl},
+                                 false);
+      if (!io.KeyCtrl && !io.KeyShift) frame.area.show_page = PageRequest{page};
+    }
+    if (cell.dragged && !doc.dragged && frame.page_edits_allowed) {
+      doc.dragged = selected ? std::vector<std::uint64_t>(frame.pages.pages.begin(), frame.pages.pages.end())
+                             : std::vector<std::uint64_t>{page};
+    }
+    if (cell.secondary_clicked) open_page_menu(frame, page);
+  }
+  draw_page_menu(frame);
+  doc.visible_thumbnails = std::pair<std::uint64_t, std::uint64_t>{first, row == first ? first : row - 1};
+  // The whole list's height, so the scroll bar spans every page.
+  ImGui::SetCursorPosY(list_origin + layout.tops.back());
+  ImGui::Dummy(ImVec2(avail, 1));
+  follow_drag(frame, layout, list_top, left, thumb_width);
+  const std::uint64_t keep_from = first - std::min<std::uint64_t>(first, kKeptAround);
+  const std::uint64_t keep_to = row + kKeptAround;
+  std::erase_if(doc.thumbnails, [&](const auto& t) { return t.first < keep_from || t.first > keep_to; });
+  return wanted;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,76 @@
+#pragma once
+// The drawing pieces of the side panels and the find bar, each given one frame's view of the
+// active document. They only draw and leave what the user asked for in the area's request
+// slots; App::draw_side_panels applies the slots after drawing.
+#include <imgui.h>
+
+#include "app/document_tab.hpp"
+#include "comments/comments_panel_state.hpp"
+#include "page_dialogs/organizer_logic.hpp"
+#include "panels/panels_area.hpp"
+#include "quirelet/ui/kit/ui.hpp"
+#include "quirelet/ui/theme/palette.hpp"
+#include "review/a11y_area.hpp"
+#include "review/compare_rules.hpp"
+
+namespace quirelet::gui {
+
+struct PanelFrame {
+  ui::kit::Ui& ui;
+  PanelsArea& area;
+  PanelDocument& doc;
+  DocumentTab& tab;
+  engine::DocumentSession& session;
+  // The document's page selection, shared with the page organizer: the pages that printing,
+  // exporting and the page commands act on.
+  PageSelection& pages;
+  ui::Palette palette;
+  float pixels_per_point = 1;
+  // The document's security lets its pages change: thumbnails can be dragged, cut and pasted.
+  bool page_edits_allowed = true;
+  // The comments panel's state, inputs and results; none draws the plain list.
+  CommentsArea* comments = nullptr;
+  // The accessibility checker's state; none draws nothing in its panel.
+  A11yArea* accessibility = nullptr;
+  // The comparison's results and the slot for what the Compare panel asks; none shows a hint.
+  CompareArea* compare = nullptr;
+};
+
+[[nodiscard]] inline ImU32 colour(ui::Rgba c) {
+  return IM_COL32(c.r, c.g, c.b, c.a);
+}
+
+// Keeps the panel document in step with the session: a new document state drops thumbnails,
+// texts and fields, and starts a new render service over the new bytes.
+void sync_panel_document(PanelDocument& doc, const engine::DocumentSession& session);
+// Hands the wanted thumbnail and text jobs to the panels' render service and takes what has
+// finished; true while jobs are outstanding.
+bool pump_panel_jobs(PanelFrame& frame, std::vector<render::RenderRequest> thumbnails);
+
+void draw_side_rail(PanelFrame& frame, bool show_accessibility);
+// The open panel's header and body; returns the thumbnail jobs wanted for the rows on screen.
+[[nodiscard]] std::vector<render::RenderRequest> draw_panel_host(PanelFrame& frame);
+void draw_panel_body(PanelFrame& frame, SidePanel panel);
+// The page thumbnails; returns the thumbnail jobs wanted for the rows on screen.
+[[nodiscard]] std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame);
+void draw_bookmarks(PanelFrame& frame);
+void draw_fields(PanelFrame& frame);
+// The Attachments panel; a button clicked leaves its action in the area.
+void draw_attachment_list(PanelFrame& frame);
+void draw_search_results(PanelFrame& frame);
+// The Signatures panel; a request leaves its action in the area.
+void draw_signatures(PanelFrame& frame);
+// The floating find bar over the page view's right-top corner.
+void draw_find_bar(PanelFrame& frame);
+
+// Opens the document's find state when it is closed (everything empty) and asks for the focus.
+void open_find(PanelDocument& doc);
+// Searches again when the query or the options changed since the last search.
+void refresh_find(PanelFrame& frame);
+// Makes the current match's page the tab's current page.
+void show_current_match(PanelFrame& frame);
+
+// The muted icon and the label that name an empty panel.
+void empty_state(PanelFrame& frame, std::string_view icon, std::string_view message);
+
+}  // namespace quirelet::gui

@@ -1,0 +1,190 @@
+// The side panels' frame: the rail at the window's right edge, the resizable host beside it,
+// the find bar over the page, and the requests of the panels applied after they are drawn.
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "panels/panels_draw.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr float kRailWidth = 48;
+
+ui::kit::PanelScope styled_side(ui::kit::Panels& panels, const char* id, const ui::kit::SidePanelOptions& options,
+                                ImU32 fill) {
+  const ui::kit::StyleColorGuard background(ImGuiCol_WindowBg, fill);
+  return panels.side(id, ui::kit::Side::Right, options);
+}
+
+// The palette's colours for the toolkit's own widgets inside the panels and the find bar.
+class PanelColours {
+ public:
+  explicit PanelColours(const ui::Palette& p)
+      : text_(ImGuiCol_Text, colour(p.text)),
+        disabled_(ImGuiCol_TextDisabled, colour(p.text_weak)),
+        field_(ImGuiCol_FrameBg, colour(p.field)),
+        hovered_(ImGuiCol_ButtonHovered, colour(p.hover)),
+        pressed_(ImGuiCol_ButtonActive, colour(p.accent_tint)),
+        header_(ImGuiCol_Header, colour(p.selection)),
+        header_hovered_(ImGuiCol_HeaderHovered, colour(p.hover)),
+        header_active_(ImGuiCol_HeaderActive, colour(p.pressed)),
+        popup_(ImGuiCol_PopupBg, colour(p.window)),
+        check_(ImGuiCol_CheckMark, colour(p.accent)),
+        border_(ImGuiCol_Border, colour(p.border)),
+        separator_(ImGuiCol_Separator, colour(p.separator)),
+        frame_border_(ImGuiStyleVar_FrameBorderSize, 1.0F) {}
+
+ private:
+  ui::kit::StyleColorGuard text_, disabled_, field_, hovered_, pressed_, header_, header_hovered_, header_active_,
+      popup_, check_, border_, separator_;
+  ui::kit::StyleVarGuard frame_border_;
+};
+
+constexpr std::size_t kTimedFrames = 240;
+
+// Whether the toolkit's style is a dark one: the panels take the palette of the theme that was
+// installed into it, so they match the rest of the window.
+bool style_is_dark() {
+  const ImVec4 c = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+  return 0.2126F * c.x + 0.7152F * c.y + 0.0722F * c.z < 0.5F;
+}
+
+void keep_recent(std::vector<float>& list, float value) {
+  if (list.size() >= kTimedFrames) list.erase(list.begin());
+  list.push_back(value);
+}
+
+float milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<float, std::milli>(d).count();
+}
+
+}  // namespace
+
+void App::draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context) {
+  const auto started = std::chrono::steady_clock::now();
+  const bool timed = panels_.side_panel == SidePanel::Pages;
+  if (timed && panels_.last_frame) keep_recent(panels_.frame_ms, milliseconds(started - *panels_.last_frame));
+  panels_.last_frame = timed ? std::optional(started) : std::nullopt;
+  draw_panels_frame(panels, context);
+  if (timed) keep_recent(panels_.panel_ms, milliseconds(std::chrono::steady_clock::now() - started));
+}
+
+void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context) {
+  std::erase_if(panels_.documents, [&](const auto& entry) { return engine_.find(entry.first) == nullptr; });
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
+  DocumentTab& tab = tabs_[*active_tab_];
+  engine::DocumentSession* session = engine_.find(tab.document_id);
+  if (session == nullptr) return;
+  PanelDocument& doc = panels_.documents[tab.document_id];
+  sync_panel_document(doc, *session);
+  PageSelection& pages = organizer_.tab(tab.document_id).selection;
+  // Pages a new document state no longer has leave the selection.
+  const std::uint64_t page_count = session->inspection.pages.size();
+  pages.pages.erase(pages.pages.lower_bound(page_count), pages.pages.end());
+  if (pages.anchor && *pages.anchor >= page_count) pages.anchor.reset();
+  PanelFrame frame{
+      ui_, panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
+  frame.page_edits_allowed = organizer_edits_allowed();
+  frame.comments = prepare_comments_panel(tab);
+  frame.accessibility = &a11y_;
+  a11y_.action.reset();
+  frame.compare = &compare_;
+  compare_.action.reset();
+  panels_.bookmark_action.reset();
+  panels_.pending_edit.reset();
+  panels_.show_page.reset();
+  panels_.layer_change.reset();
+  panels_.attachment_action.reset();
+  panels_.signature_action.reset();
+  panels_.find_step.reset();
+  panels_.expand_levels.reset();
+  panels_.find_close = false;
+  // The Search panel shows the find state; without one it has nothing to show.
+  if (panels_.side_panel == SidePanel::Search && !doc.find) panels_.side_panel.reset();
+  if (doc.find && panels_.side_panel != SidePanel::Search) doc.find->in_side_panel = false;
+
+  std::vector<render::RenderRequest> thumbnails;
+  const PanelColours colours(frame.palette);
+  {
+    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(7, 8));
+    const auto rail =
+        styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
+    draw_side_rail(frame, a11y_.check.has_value());
+  }
+  // Read mode leaves the document alone between the rail and the page.
+  if (panels_.side_panel && chrome_.workspace_mode != WorkspaceMode::Read) {
+    const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(13, 12));
+    const auto host = styled_side(panels, "right_panel", {330, 260, 520, true}, colour(frame.palette.panel));
+    thumbnails = draw_panel_host(frame);
+  }
+  if (doc.find && !doc.find->in_side_panel) draw_find_bar(frame);
+
+  // What the panels asked for this frame.
+  if (panels_.find_close) {
+    doc.find.reset();
+    if (panels_.side_panel == SidePanel::Search) panels_.side_panel.reset();
+  }
+  refresh_find(frame);
+  if (panels_.find_step && doc.find && step_find(*doc.find, *panels_.find_step)) show_current_match(frame);
+  if (panels_.layer_change) {
+    (void)engine_.set_layer_visible(tab.document_id, panels_.layer_change->first, panels_.layer_change->second);
+  }
+  // Opening an attachment adds a tab, so it waits until this tab is no longer used.
+  const std::optional<AttachmentAction> attachment = std::exchange(panels_.attachment_action, std::nullopt);
+  std::optional<SignaturePanelAction> signature = std::exchange(panels_.signature_action, std::nullopt);
+  if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
+  take_comments_panel_requests(tab);
+  if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
+  if (auto action = std::exchange(panels_.page_action, std::nullopt)) run_thumbnail_page_action(*action);
+  if (auto action = std::exchange(panels_.bookmark_action, std::nullopt)) apply_bookmark_action(*action);
+
+  // The session may have changed above; the jobs go to the state now current.
+  session = engine_.find(tab.document_id);
+  if (session == nullptr) return;
+  sync_panel_document(doc, *session);
+  PanelFrame after{ui_, panels_, doc, tab, *session, pages, frame.palette, frame.pixels_per_point};
+  if (pump_panel_jobs(after, std::move(thumbnails))) context.request_repaint_after(0.03);
+  if (attachment) act_on_attachment(*attachment);
+  // A check or a fix changes the document and the panels; it waits until they are done with.
+  if (auto action = std::exchange(a11y_.action, std::nullopt)) act_on_accessibility_action(*action);
+  // A report opens a tab of its own, so it too waits until this tab is no longer used.
+  if (auto action = std::exchange(compare_.action, std::nullopt)) run_compare_action(*action);
+  if (signature) act_on_signature_panel(std::move(*signature));
+}
+
+void App::run_thumbnail_page_action(const PageActionRequest& request) {
+  const auto id = active_document();
+  if (!id) return;
+  // The panel's selection is the organizer's, so its handlers act on the pages picked here and
+  // the panel shows what they leave selected (the pasted pages, none after a cut).
+  organizer_.tab(*id).page_action_request = request;
+  apply_organizer_requests();
+}
+
+void App::apply_bookmark_action(const BookmarkAction& action) {
+  const DocumentTab* tab = active_tab();
+  const engine::DocumentSession* session = tab ? engine_.find(tab->document_id) : nullptr;
+  if (session == nullptr) return;
+  const auto& outline = session->inspection.outline;
+  if (const auto* start = std::get_if<bookmark_action::StartRename>(&action)) {
+    const render::OutlineItem* item = outline_item(outline, start->path);
+    panels_.rename = BookmarkRename{start->path, item ? item->title : std::string()};
+    return;
+  }
+  const auto edit = bookmark_edit(action, outline.size(), tab->current_page);
+  if (!edit) return;
+  const std::uint64_t revision = session->revision;
+  apply_edit(*edit);
+  session = engine_.find(tab->document_id);
+  if (std::holds_alternative<bookmark_action::New>(action) && session != nullptr && session->revision != revision) {
+    // The new item is the last of the top level; its title is edited at once.
+    panels_.rename = BookmarkRename{{session->inspection.outline.size() - 1}, "Untitled"};
+    panels_.side_panel = SidePanel::Bookmarks;
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,230 @@
+// The side-panel rail, the host's header row and the bodies of the panels that are short lists.
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "comments/comments_panel.hpp"
+#include "panels/panel_rows.hpp"
+#include "panels/panels_draw.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "review/a11y_panel.hpp"
+#include "review/compare_panel.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr float kRailButton = 34;
+
+bool has_content(const PanelFrame& frame, SidePanel panel) {
+  const render::DocumentInspection& inspection = frame.session.inspection;
+  switch (panel) {
+    case SidePanel::Comments: return !inspection.annotations.empty();
+    case SidePanel::Bookmarks: return !inspection.outline.empty();
+    case SidePanel::Fields: return !inspection.fields.empty();
+    case SidePanel::Layers: return !inspection.layers.empty();
+    case SidePanel::Attachments: return !inspection.attachments.empty();
+    case SidePanel::Signatures:
+      return std::ranges::any_of(*frame.session.features.signatures,
+                                 [](const sign::SignatureReport& r) { return r.is_signed; });
+    default: return false;
+  }
+}
+
+std::size_t signed_count(const PanelFrame& frame) {
+  return static_cast<std::size_t>(std::ranges::count_if(*frame.session.features.signatures,
+                                                        [](const sign::SignatureReport& r) { return r.is_signed; }));
+}
+
+std::optional<std::size_t> header_count(const PanelFrame& frame, SidePanel panel) {
+  const render::DocumentInspection& inspection = frame.session.inspection;
+  switch (panel) {
+    case SidePanel::Comments:
+      return static_cast<std::size_t>(std::ranges::count_if(
+          inspection.annotations, [](const render::CommentSummary& c) { return !c.in_reply_to.has_value(); }));
+    case SidePanel::Pages: return inspection.pages.size();
+    case SidePanel::Fields: return inspection.fields.size();
+    case SidePanel::Layers: return inspection.layers.size();
+    case SidePanel::Attachments: return inspection.attachments.size();
+    case SidePanel::Signatures: return signed_count(frame);
+    default: return std::nullopt;
+  }
+}
+
+void draw_header(PanelFrame& frame, SidePanel panel) {
+  ui::kit::label(frame.ui, ui::tr(side_panel_title(panel)));
+  if (const auto count = header_count(frame, panel)) {
+    ImGui::SameLine();
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_weak));
+    ui::kit::label(frame.ui, std::to_string(*count));
+  }
+  if (panel == SidePanel::Pages && frame.pages.pages.size() >= 2) {
+    ImGui::SameLine();
+    const ui::kit::StyleColorGuard accent(ImGuiCol_Text, colour(frame.palette.accent_alt));
+    ui::kit::label(frame.ui, ui::fill_placeholders(ui::tr("{n} pages selected"),
+                                                   {{"n", std::to_string(frame.pages.pages.size())}}));
+  }
+  const bool editable = frame.session.document.has_value() && frame.session.read_only_reason == std::nullopt;
+  float right = ImGui::GetWindowContentRegionMax().x - 26;
+  if (panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty()) {
+    ImGui::SameLine(right - 60);
+    const auto options =
+        ui::kit::icon_button(frame.ui, ui::tr("Bookmark options"), "ellipsis", 26, false, frame.palette);
+    ui::kit::hover_text(frame.ui, options, ui::tr("Bookmark options"));
+    if (options.clicked) ImGui::OpenPopup("bookmark_options");
+    if (ImGui::BeginPopup("bookmark_options")) {
+      constexpr auto kAll = std::numeric_limits<std::uint64_t>::max();
+      const std::pair<std::string_view, std::uint64_t> choices[] = {
+          {"Expand all bookmarks", kAll}, {"Expand top-level bookmarks", 1}, {"Collapse all bookmarks", 0}};
+      for (const auto& [text, levels] : choices) {
+        if (ui::kit::selectable_label(frame.ui, false, ui::tr(text)).clicked) {
+          frame.area.expand_levels = levels;
+          ImGui::CloseCurrentPopup();
+        }
+      }
+      ImGui::EndPopup();
+    }
+  }
+  if (panel == SidePanel::Bookmarks && editable) {
+    ImGui::SameLine(right - 30);
+    const auto added =
+        ui::kit::icon_button(frame.ui, ui::tr("New bookmark (⌘B)"), "bookmark-plus", 26, false, frame.palette);
+    ui::kit::hover_text(frame.ui, added, ui::tr("New bookmark (⌘B)"));
+    if (added.clicked) frame.area.bookmark_action = bookmark_action::New{};
+  }
+  if (panel == SidePanel::Comments) draw_comments_header(frame, right);
+  ImGui::SameLine(right);
+  const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", 26, false, frame.palette);
+  ui::kit::hover_text(frame.ui, close, ui::tr("Close panel"));
+  if (close.clicked) frame.area.side_panel.reset();
+  ImGui::Dummy(ImVec2(0, 6));
+}
+
+void draw_comments(PanelFrame& frame) {
+  if (frame.comments != nullptr) draw_comments_panel(frame);
+}
+
+void draw_layers(PanelFrame& frame) {
+  const auto& layers = frame.session.inspection.layers;
+  if (layers.empty()) return empty_state(frame, "layers", "This document has no layers.");
+  const float width = ImGui::GetContentRegionAvail().x;
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const render::LayerState& layer = layers[i];
+    const ui::kit::IdGuard id(static_cast<int>(i));
+    const auto row = ui::kit::row_button(frame.ui, layer.name, ImVec2(width, 32), layer.visible,
+                                         {.id = "layer" + std::to_string(i)});
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+    if (row.hovered) list->AddRectFilled(min, ImVec2(min.x + width, min.y + 32), colour(frame.palette.hover), 6);
+    ui::kit::paint_icon(frame.ui, ImVec2(min.x + 4, min.y + 7), ImVec2(min.x + 22, min.y + 25),
+                        layer.visible ? "eye" : "eye-off", 16, frame.palette.icon);
+    const float text_height = ImGui::GetTextLineHeight();
+    list->AddText(ImVec2(min.x + 32, min.y + (32 - text_height) / 2),
+                  colour(layer.visible ? frame.palette.text : frame.palette.text_weak), layer.name.c_str());
+    ui::kit::hover_text(frame.ui, row, ui::tr(layer.visible ? "Hide layer" : "Show layer"));
+    if (row.clicked) frame.area.layer_change = std::pair{i, !layer.visible};
+  }
+}
+
+}  // namespace
+
+void empty_state(PanelFrame& frame, std::string_view icon, std::string_view message) {
+  ImGui::Dummy(ImVec2(0, 40));
+  constexpr float kIcon = 36;
+  const float room = ImGui::GetContentRegionAvail().x;
+  if (kIcon < room) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (room - kIcon) / 2);
+  (void)ui::kit::icon(frame.ui, ui::kit::icon_image(icon, kIcon, frame.palette.text_weak));
+  ImGui::Dummy(ImVec2(0, 8));
+  const ui::kit::StyleColorGuard text(ImGuiCol_Text, colour(frame.palette.text_secondary));
+  const std::string_view shown = ui::tr(message);
+  const float width = ImGui::CalcTextSize(shown.data(), shown.data() + shown.size()).x;
+  const float avail = ImGui::GetContentRegionAvail().x;
+  if (width < avail) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) / 2);
+  ui::kit::label(frame.ui, shown);
+}
+
+void draw_side_rail(PanelFrame& frame, bool show_accessibility) {
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
+  for (const RailEntry& entry : rail_entries()) {
+    if (entry.panel == SidePanel::AccessibilityChecker && !show_accessibility) continue;
+    const bool selected = frame.area.side_panel == entry.panel;
+    const std::string_view hover = ui::tr(entry.hover);
+    const auto button = ui::kit::icon_button(frame.ui, hover, entry.icon, kRailButton, selected, frame.palette,
+                                             {.id = std::string(entry.icon)});
+    ui::kit::hover_text(frame.ui, button, hover);
+    if (!selected && has_content(frame, entry.panel)) {
+      ImGui::GetWindowDrawList()->AddCircleFilled(
+          ImVec2(static_cast<float>(button.rect.x1) - 8, static_cast<float>(button.rect.y0) + 8), 3,
+          colour(frame.palette.accent));
+    }
+    if (!button.clicked) continue;
+    if (selected) {
+      frame.area.side_panel.reset();
+      if (entry.panel == SidePanel::Comments) frame.area.comments_panel_closed = true;
+    } else {
+      frame.area.side_panel = entry.panel;
+      if (entry.panel == SidePanel::Comments) frame.area.comments_panel_closed = false;
+    }
+  }
+}
+
+std::vector<render::RenderRequest> draw_panel_host(PanelFrame& frame) {
+  const SidePanel panel = *frame.area.side_panel;
+  draw_header(frame, panel);
+  const bool bookmark_search = panel == SidePanel::Bookmarks && !frame.session.inspection.outline.empty();
+  if (bookmark_search) {
+    ui::kit::text_field(frame.ui, ui::tr("Search bookmarks"), frame.area.bookmark_search,
+                        {.hint = std::string(ui::tr("Search")), .width = ImGui::GetContentRegionAvail().x - 32});
+    ImGui::SameLine();
+    const auto clear =
+        ui::kit::icon_button(frame.ui, ui::tr("Clear"), "x", 26, false, frame.palette, {.id = "bookmark_clear"});
+    ui::kit::hover_text(frame.ui, clear, ui::tr("Clear"));
+    if (clear.clicked) {
+      // A field being edited keeps its own copy of the text; it lets go of it first.
+      ImGui::ClearActiveID();
+      frame.area.bookmark_search.clear();
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+  }
+  std::vector<render::RenderRequest> wanted;
+  const ui::kit::ChildGuard scroll("panel_scroll", ImVec2(0, 0), false, 0);
+  switch (panel) {
+    case SidePanel::Pages: wanted = draw_thumbnails(frame); break;
+    default: draw_panel_body(frame, panel); break;
+  }
+  return wanted;
+}
+
+void draw_panel_body(PanelFrame& frame, SidePanel panel) {
+  switch (panel) {
+    case SidePanel::Comments: draw_comments(frame); break;
+    case SidePanel::Bookmarks: draw_bookmarks(frame); break;
+    case SidePanel::Pages: break;
+    case SidePanel::Fields: draw_fields(frame); break;
+    case SidePanel::Layers: draw_layers(frame); break;
+    case SidePanel::Attachments: draw_attachment_list(frame); break;
+    case SidePanel::Signatures: draw_signatures(frame); break;
+    case SidePanel::AccessibilityChecker:
+      if (frame.accessibility != nullptr) {
+        draw_accessibility_panel(frame.ui, frame.palette, *frame.accessibility, frame.session.id);
+      }
+      break;
+    case SidePanel::Search: draw_search_results(frame); break;
+    case SidePanel::Compare:
+      if (frame.compare != nullptr) {
+        draw_compare_panel(frame, *frame.compare);
+      } else {
+        ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files… in All tools."));
+      }
+      break;
+  }
+}
+
+}  // namespace quirelet::gui

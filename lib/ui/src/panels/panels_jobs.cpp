@@ -1,0 +1,118 @@
+// The panels' page jobs: thumbnails of the rows on screen first, then the page texts the search
+// still needs, all drawn and extracted on the render service's worker threads.
+#include <algorithm>
+
+#include "panels/panels_draw.hpp"
+#include "panels/target_flash.hpp"
+#include "quirelet/forms/collect_fields.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+// Text jobs handed to the workers at once; more are asked for as these come back.
+constexpr std::size_t kTextJobsAtOnce = 8;
+// Finished jobs taken per frame, so a burst of results never stalls one frame.
+constexpr int kResultsPerFrame = 24;
+constexpr std::uint32_t kPanelWorkers = 2;
+
+void take_result(PanelFrame& frame, render::RenderResult result) {
+  PanelDocument& doc = frame.doc;
+  const std::uint64_t page = result.request.page;
+  if (result.request.text) {
+    doc.asked_texts.erase(page);
+    if (result.error || !result.text) {
+      doc.texts.failed.insert(page);
+      return;
+    }
+    doc.texts.texts[page] = result.text;
+    if (doc.find) {
+      if (search_page_text(*doc.find, page, *result.text, frame.tab.current_page)) show_current_match(frame);
+    }
+    return;
+  }
+  Thumbnail& thumb = doc.thumbnails[page];
+  thumb.scale = result.request.scale;
+  if (result.error || result.width == 0 || result.height == 0) {
+    thumb.failed = true;
+    thumb.texture.reset();
+    return;
+  }
+  thumb.failed = false;
+  thumb.texture.emplace(result.pixels, result.width, result.height);
+}
+
+}  // namespace
+
+void sync_panel_document(PanelDocument& doc, const engine::DocumentSession& session) {
+  if (doc.service && doc.revision == session.revision && doc.source == session.render.get()) return;
+  doc.revision = session.revision;
+  doc.source = session.render.get();
+  doc.service = render::create_render_state(session.render_source, kPanelWorkers, session.render_options, false);
+  doc.thumbnails.clear();
+  doc.texts = {};
+  doc.asked_texts.clear();
+  doc.scheduled.clear();
+  doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
+  doc.dragged.reset();
+  // The matches belong to the old text; the search runs again over the new one.
+  if (doc.find) doc.find->searched_query.clear();
+}
+
+bool pump_panel_jobs(PanelFrame& frame, std::vector<render::RenderRequest> wanted) {
+  PanelDocument& doc = frame.doc;
+  if (!doc.service) return false;
+  const std::uint64_t pages = frame.session.inspection.pages.size();
+  if (doc.find && !trimmed_query(doc.find->searched_query).empty()) {
+    const std::size_t room = kTextJobsAtOnce - std::min(kTextJobsAtOnce, doc.asked_texts.size());
+    for (const std::uint64_t page : pages_to_search(doc.texts, doc.asked_texts, frame.tab.current_page, pages, room)) {
+      doc.asked_texts.insert(page);
+    }
+    for (const std::uint64_t page : doc.asked_texts) {
+      render::RenderRequest request;
+      request.page = page;
+      request.zoom_key = doc.revision;
+      request.text = true;
+      wanted.push_back(request);
+    }
+  } else {
+    doc.asked_texts.clear();
+  }
+  if (wanted != doc.scheduled) {
+    doc.scheduled = wanted;
+    doc.service->schedule(std::move(wanted));
+  }
+  for (int i = 0; i < kResultsPerFrame; ++i) {
+    auto result = doc.service->next_result();
+    if (!result) break;
+    take_result(frame, std::move(*result));
+  }
+  return !doc.scheduled.empty();
+}
+
+void open_find(PanelDocument& doc) {
+  if (!doc.find) doc.find.emplace();
+  doc.find->focus_request = true;
+}
+
+void refresh_find(PanelFrame& frame) {
+  FindState* find = frame.doc.find ? &*frame.doc.find : nullptr;
+  if (find == nullptr || find->query == find->searched_query) return;
+  if (restart_find(*find, frame.doc.texts, frame.tab.current_page)) show_current_match(frame);
+}
+
+void show_current_match(PanelFrame& frame) {
+  const FindState* find = frame.doc.find ? &*frame.doc.find : nullptr;
+  if (find == nullptr || !find->current || *find->current >= find->matches.size()) return;
+  // The page view brings the match's page into view; the match's place on it is the page
+  // view's to show.
+  const FindMatch& match = find->matches[*find->current];
+  const auto& pages = frame.session.inspection.pages;
+  frame.tab.go_to_page(match.page, pages.size());
+  const auto text = frame.doc.texts.texts.find(match.page);
+  if (text == frame.doc.texts.texts.end() || !text->second || match.page >= pages.size()) return;
+  const std::vector<render::TextRect> lines = render::selection_rects(*text->second, match.first, match.end);
+  if (const auto box = page_box_of_text(render::page_geometry(pages[match.page]), lines))
+    frame.tab.view.target_flash = TargetFlash{match.page, *box};
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,233 @@
+// The accessibility checker options dialog, which edits the options in place and asks for a
+// check, and the alternate-text dialog, which keeps drafts until "Save & Close".
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "comments/comments_text.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/render/render_document.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/multiline_field.hpp"
+#include "quirelet/ui/kit/rows.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using a11y::AccessibilityRule;
+using a11y::RuleCategory;
+using ui::tr;
+
+constexpr float kPreviewWidth = 380;
+constexpr float kPreviewHeight = 220;
+
+void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(colour));
+  ui::kit::label(ui, text);
+}
+
+ui::kit::FrameStyle group_style(const ui::Palette& palette, float margin) {
+  ui::kit::FrameStyle style;
+  style.fill = ui::kit::to_color(palette.hover);
+  style.radius = 6;
+  style.inner_margin = margin;
+  return style;
+}
+
+// A heading over a framed group, then the space before the next section.
+template <typename Body>
+void section(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view heading, float width, Body body) {
+  {
+    const FontScope semibold(ui, ui::kSemiboldFamily, 13);
+    ui::kit::label(ui, heading);
+  }
+  {
+    const ui::kit::FrameScope frame(ui, group_style(palette, 10));
+    ImGui::Dummy(ImVec2(width - 20, 0));
+    body();
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+}
+
+void page_range_row(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions& options, std::uint64_t pages) {
+  if (ui::kit::radio_option(ui, tr("All pages in document"), options.all_pages, palette).clicked) {
+    options.all_pages = true;
+  }
+  // The toolkit's radio rows are 220 points wide: two of them and the page fields would not fit
+  // the dialog's width on one line, so the range stands under the whole-document choice.
+  if (ui::kit::radio_option(ui, tr("Pages from"), !options.all_pages, palette).clicked) options.all_pages = false;
+  const ui::kit::WidgetOptions fields{!options.all_pages, {}};
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(60);
+  (void)ui::kit::number_field(ui, "a11y-first-page", options.first_page, 1, pages, fields);
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("to"));
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(60);
+  (void)ui::kit::number_field(ui, "a11y-last-page", options.last_page, 1, pages, fields);
+}
+
+void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOptions& options) {
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("Category:"));
+  ImGui::SameLine();
+  std::vector<std::string> items;
+  for (std::uint8_t c = 0; c < a11y::kCategoryCount; ++c) {
+    items.emplace_back(tr(a11y::category_title(static_cast<RuleCategory>(c))));
+  }
+  const auto current = static_cast<std::size_t>(options.category);
+  std::size_t picked = current;
+  if (ui::kit::choice_box(ui, "a11y-category", items[current], items, current, picked, 260).changed) {
+    options.category = static_cast<RuleCategory>(picked);
+  }
+  ImGui::Dummy(ImVec2(0, 4));
+  for (const std::uint8_t rule : category_rules(options.category)) {
+    bool on = options.rules.contains(rule);
+    if (ui::kit::check_box(ui, tr(a11y::rule_description(static_cast<AccessibilityRule>(rule))), on).changed) {
+      if (on) {
+        options.rules.insert(rule);
+      } else {
+        options.rules.erase(rule);
+      }
+    }
+  }
+  ImGui::Dummy(ImVec2(0, 4));
+  if (ui::kit::pill_button(ui, tr("Select All"), false, palette).clicked) {
+    set_category_rules(options, options.category, true);
+  }
+  ImGui::SameLine();
+  if (ui::kit::pill_button(ui, tr("Clear All"), false, palette).clicked) {
+    set_category_rules(options, options.category, false);
+  }
+}
+
+}  // namespace
+
+void App::draw_accessibility_options_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+  const std::uint64_t pages = std::max<std::uint64_t>(session != nullptr ? session->inspection.pages.size() : 1, 1);
+  CheckerOptions& options = a11y_.options;
+  clamp_page_range(options, pages);
+  section(ui_, palette, tr("Report Options"), width,
+          [&] { (void)ui::kit::check_box(ui_, tr("Create accessibility report"), options.create_report); });
+  section(ui_, palette, tr("Page Range"), width, [&] { page_range_row(ui_, palette, options, pages); });
+  const std::string heading = ui::fill_placeholders(tr("Checking Options ({on} of 32 in all categories)"),
+                                                    {{"on", std::to_string(options.rules.size())}});
+  section(ui_, palette, heading, width, [&] { checking_options(ui_, palette, options); });
+  (void)ui::kit::check_box(ui_, tr("Show this dialog when the Checker starts"), options.show_on_start);
+  ImGui::Dummy(ImVec2(0, 10));
+  const ConfirmAnswer answer = confirm_row(ui_, tr("Start Checking"), true, width, palette);
+  outcome.start_check = answer.confirmed;
+  outcome.close = answer.confirmed || answer.cancelled;
+}
+
+void App::refresh_alt_text_preview(AltTextState& state) {
+  if (state.preview && state.preview_figure == state.current) return;
+  const engine::DocumentSession* session = engine_.find(state.document);
+  if (session == nullptr) return;
+  state.preview.reset();
+  state.preview_figure = state.current;
+  std::vector<render::PageGeometry> pages;
+  for (const render::PageInfo& page : session->inspection.pages) pages.push_back(render::page_geometry(page));
+  const auto tile = figure_preview_tile(state.figures[state.current], pages);
+  if (!tile || session->render_source.size() == 0) return;
+  render::RenderRequest request;
+  request.page = *state.figures[state.current].page_index;
+  request.mode = render::RenderMode::Tile;
+  request.tile = tile->tile;
+  request.scale = tile->scale;
+  auto document = render::RenderDocument::open(session->render_source, session->render_options);
+  const render::RenderResult result = document.run_job(request);
+  if (result.error || result.width == 0 || result.height == 0) return;
+  state.preview.emplace(result.pixels, result.width, result.height);
+}
+
+void App::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  // The figures belong to the document they were listed from; without it the dialog has nothing.
+  if (a11y_.alt_text && active_document() != a11y_.alt_text->document) {
+    outcome.close = true;
+    return;
+  }
+  if (!a11y_.alt_text || a11y_.alt_text->figures.empty()) {
+    tinted(ui_, tr("This document has no tagged figures."), palette.text_secondary);
+    ImGui::Dummy(ImVec2(0, 10));
+    const RowButton close[] = {{tr("Close"), true, true}};
+    if (dialog_button_row(ui_, close, width, palette) == 0) outcome.close = true;
+    return;
+  }
+  AltTextState& state = *a11y_.alt_text;
+  const std::size_t count = state.figures.size();
+  state.current = std::min(state.current, count - 1);
+  refresh_alt_text_preview(state);
+  const a11y::FigureInfo& figure = state.figures[state.current];
+  std::string page;
+  if (figure.page_index) {
+    page = ui::fill_placeholders(tr(" on page {p}"), {{"p", std::to_string(*figure.page_index + 1)}});
+  }
+  tinted(
+      ui_,
+      ui::fill_placeholders(tr("Figure {i} of {n}{page}"),
+                            {{"i", std::to_string(state.current + 1)}, {"n", std::to_string(count)}, {"page", page}}),
+      palette.text_secondary);
+  ImGui::Dummy(ImVec2(0, 6));
+  {
+    const ui::kit::FrameScope frame(ui_, group_style(palette, 8));
+    const ImVec2 min = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(kPreviewWidth, kPreviewHeight));
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    if (state.preview) {
+      const auto w = static_cast<float>(state.preview->width());
+      const auto h = static_cast<float>(state.preview->height());
+      const float s = std::min({kPreviewWidth / w, kPreviewHeight / h, 2.0F});
+      const ImVec2 at(min.x + (kPreviewWidth - w * s) / 2, min.y + (kPreviewHeight - h * s) / 2);
+      list->AddImage(state.preview->handle(), at, ImVec2(at.x + w * s, at.y + h * s));
+    } else {
+      const std::string_view none = tr("No preview");
+      const ImVec2 size = ImGui::CalcTextSize(none.data(), none.data() + none.size());
+      list->AddText(ImVec2(min.x + (kPreviewWidth - size.x) / 2, min.y + (kPreviewHeight - size.y) / 2),
+                    ui::kit::to_color(palette.text_secondary), none.data(), none.data() + none.size());
+    }
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  bool decorative = state.decorative[state.current] != 0;
+  {
+    // A field of its own per figure: the toolkit keeps the text being typed under the field's
+    // id, and one shared id would carry it over to the next figure.
+    const ui::kit::IdGuard figure_id(static_cast<int>(state.current));
+    const ui::kit::DisabledGuard disabled(decorative);
+    ui::kit::label(ui_, tr("Alternate text"));
+    (void)ui::kit::multiline_field(
+        ui_, tr("Alternate text"), state.drafts[state.current],
+        {.hint = std::string(tr("Describe the figure")), .enabled = !decorative, .width = kPreviewWidth}, 3);
+  }
+  if (ui::kit::check_box(ui_, tr("Decorative figure"), decorative).changed) {
+    state.decorative[state.current] = decorative ? 1 : 0;
+  }
+  ImGui::Dummy(ImVec2(0, 10));
+  const float row_top = ImGui::GetCursorPosY();
+  const std::string_view previous_text = tr("Previous figure");
+  const auto previous =
+      ui::kit::icon_button(ui_, previous_text, "chevron-left", 28, false, palette, {state.current > 0, {}});
+  ui::kit::hover_text(ui_, previous, previous_text);
+  if (previous.clicked && state.current > 0) --state.current;
+  ImGui::SameLine();
+  const std::string_view next_text = tr("Next figure");
+  const bool has_next = state.current + 1 < count;
+  const auto next = ui::kit::icon_button(ui_, next_text, "chevron-right", 28, false, palette, {has_next, {}});
+  ui::kit::hover_text(ui_, next, next_text);
+  if (next.clicked && has_next) ++state.current;
+  ImGui::SetCursorPosY(row_top);
+  const ConfirmAnswer answer = confirm_row(ui_, tr("Save & Close"), true, width, palette);
+  outcome.save_alt_text = answer.confirmed;
+  outcome.close = answer.confirmed || answer.cancelled;
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,55 @@
+#include "review/compare_panel.hpp"
+
+#include <imgui.h>
+
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+ui::kit::Response difference_card(PanelFrame& frame, const compare::TextChange& change, std::size_t index,
+                                  bool selected) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(4, 34));
+  ImGui::GetWindowDrawList()->AddRectFilled(at, ImVec2(at.x + 4, at.y + 34), colour(change_colour(change.kind)), 2);
+  ImGui::SameLine(0, 8);
+  ImGui::BeginGroup();
+  {
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, colour(frame.palette.text_secondary));
+    ui::kit::label(frame.ui, change_heading(change));
+  }
+  const ui::kit::Response text = ui::kit::selectable_label(frame.ui, selected, change_row_text(change),
+                                                           {true, "compare-change-" + std::to_string(index)});
+  ImGui::EndGroup();
+  return text;
+}
+
+void draw_compare_panel(PanelFrame& frame, CompareArea& area) {
+  if (!area.results || area.results->new_document != frame.tab.document_id) {
+    ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files\u2026 in All tools."));
+    return;
+  }
+  const CompareResults& results = *area.results;
+  if (results.report.changes.empty()) {
+    ui::kit::label(frame.ui, ui::tr("No differences in the text."));
+    return;
+  }
+  if (ui::kit::button(frame.ui, ui::tr("Mark as comments")).clicked) {
+    area.action = CompareAction{CompareAction::Kind::MarkAsComments, 0};
+  }
+  ImGui::SameLine();
+  if (ui::kit::button(frame.ui, ui::tr("Report\u2026")).clicked)
+    area.action = CompareAction{CompareAction::Kind::Report, 0};
+  ImGui::SameLine();
+  if (ui::kit::button(frame.ui, ui::tr("Clear")).clicked) area.action = CompareAction{CompareAction::Kind::Clear, 0};
+  ImGui::Separator();
+  const std::size_t rows = std::min(results.report.changes.size(), kCompareRowLimit);
+  for (std::size_t i = 0; i < rows; ++i) {
+    if (difference_card(frame, results.report.changes[i], i, results.selected == i).clicked) {
+      area.action = CompareAction{CompareAction::Kind::Select, i};
+    }
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,358 @@
+// The Recognize Text dialog and the two recognition runs: the pages of the active document, whose
+// words come back as one undoable edit, and a batch of picked files written as searchable copies
+// into a chosen folder. Both report through the status line; the page run can be cancelled from
+// the progress card.
+#include <imgui.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "app/app.hpp"
+#include "comments/comments_text.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ocr/recognizer.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+constexpr std::string_view kAlreadyHasText = "the page already contains text";
+
+// A semibold heading over a framed group with a 10-point margin.
+class Section {
+ public:
+  Section(ui::kit::Ui& ui, std::string_view id, std::string_view heading, float width, float height) {
+    {
+      const FontScope semibold(ui, ui::kSemiboldFamily, 13);
+      ui::kit::label(ui, tr(heading));
+    }
+    padding_.emplace(ImGuiStyleVar_WindowPadding, ImVec2(10, 10));
+    child_.emplace(std::string(id).c_str(), ImVec2(width, height), true,
+                   ImGuiWindowFlags_AlwaysUseWindowPadding | ImGuiWindowFlags_NoScrollbar);
+  }
+  Section(const Section&) = delete;
+  Section& operator=(const Section&) = delete;
+  ~Section() {
+    child_.reset();
+    padding_.reset();
+    ImGui::Dummy(ImVec2(0, 8));
+  }
+
+ private:
+  std::optional<ui::kit::StyleVarGuard> padding_;
+  std::optional<ui::kit::ChildGuard> child_;
+};
+
+void page_choice_rows(ui::kit::Ui& ui, OcrOptions& options, std::uint64_t page_count, const ui::Palette& palette) {
+  if (ui::kit::radio_option(ui, tr("All pages"), options.page_choice == OcrPageChoice::AllPages, palette).clicked) {
+    options.page_choice = OcrPageChoice::AllPages;
+  }
+  if (ui::kit::radio_option(ui, tr("Current page"), options.page_choice == OcrPageChoice::CurrentPage, palette)
+          .clicked) {
+    options.page_choice = OcrPageChoice::CurrentPage;
+  }
+  ui::kit::WidgetOptions narrow;
+  narrow.id = "ocr-range";
+  ImGui::SetNextItemWidth(80);
+  if (ui::kit::radio_option(ui, tr("From"), options.page_choice == OcrPageChoice::Range, palette, narrow).clicked) {
+    options.page_choice = OcrPageChoice::Range;
+  }
+  ui::kit::WidgetOptions range;
+  range.enabled = options.page_choice == OcrPageChoice::Range;
+  const std::uint64_t top = std::max<std::uint64_t>(page_count, 1);
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(70);
+  (void)ui::kit::number_field(ui, tr("First page"), options.first_page, 1, top, range);
+  ImGui::SameLine();
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("to"));
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(70);
+  (void)ui::kit::number_field(ui, tr("Last page"), options.last_page, 1, top, range);
+}
+
+void settings_row_label(ui::kit::Ui& ui, std::string_view text) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr(text));
+  ImGui::TableNextColumn();
+}
+
+void ocr_settings_rows(ui::kit::Ui& ui, std::string& language, std::uint32_t& resolution) {
+  if (!ImGui::BeginTable("ocr-settings", 2)) return;
+  std::size_t picked = 0;
+  settings_row_label(ui, "Document language");
+  // The language's own name, the same in every interface language.
+  const std::vector<std::string> languages = {"English"};
+  const std::optional<std::size_t> english = language == "en" ? std::optional<std::size_t>(0) : std::nullopt;
+  if (ui::kit::choice_box(ui, tr("Document language"), "English", languages, english, picked, 220).changed) {
+    language = "en";
+  }
+  settings_row_label(ui, "Output");
+  const std::vector<std::string> outputs = {std::string(tr("Searchable Image (Exact)"))};
+  const auto output = ui::kit::choice_box(ui, tr("Output"), outputs.front(), outputs, 0, picked, 220);
+  ui::kit::hover_text(ui, output, tr("Adds invisible text over each word; the page image is not changed"));
+  settings_row_label(ui, "Downsample to");
+  std::vector<std::string> resolutions;
+  std::optional<std::size_t> current;
+  for (std::size_t i = 0; i < kOcrResolutions.size(); ++i) {
+    resolutions.push_back(resolution_label(kOcrResolutions[i]));
+    if (kOcrResolutions[i] == resolution) current = i;
+  }
+  if (ui::kit::choice_box(ui, tr("Downsample to"), resolution_label(resolution), resolutions, current, picked, 220)
+          .changed) {
+    resolution = kOcrResolutions[picked];
+  }
+  ImGui::EndTable();
+}
+
+}  // namespace
+
+bool App::run_review_command(const engine::CommandSpec& command) {
+  const std::string_view id = command.id;
+  if (id == "ocr.recognize") {
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::RecognizeText);
+  } else if (id == "ocr.recognize_batch") {
+    pick_files_to_recognize();
+  } else if (id == "doc.compare") {
+    dialogs_.open = ModalDialog::of(ModalDialog::Kind::CompareFiles);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void App::draw_recognize_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  OcrOptions& options = ocr_.options;
+  // Asked every frame, so models put in place while the dialog is open count at once.
+  ocr_.models_found = ocr::locate_ocr_models().has_value();
+  const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+  const std::uint64_t page_count =
+      session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
+  clamp_ocr_range(options, page_count);
+  {
+    const Section pages(ui_, "ocr-pages", "Pages", width, 112);
+    page_choice_rows(ui_, options, page_count, palette);
+  }
+  {
+    const Section settings(ui_, "ocr-settings-group", "Settings", width, 100);
+    ocr_settings_rows(ui_, options.language, options.resolution);
+  }
+  if (!ocr_.models_found) {
+    {
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+      ui::kit::label(ui_, tr("Text recognition isn't installed: its model files are missing. Reinstall Vellumor, or "
+                             "set QUIRELET_MODELS to the folder that holds them."));
+    }
+    ImGui::Dummy(ImVec2(0, 6));
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  const ConfirmAnswer answer = confirm_row(ui_, tr("Recognize text"), ocr_.models_found, width, palette);
+  if (answer.confirmed) {
+    outcome.recognize = true;
+    outcome.close = true;
+  }
+  if (answer.cancelled) outcome.close = true;
+}
+
+void App::start_text_recognition() {
+  const DocumentTab* tab = active_tab();
+  if (tab == nullptr) return;
+  if (ocr_.page_run) {
+    set_status(std::string(tr("Text recognition is already running")));
+    return;
+  }
+  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  if (session == nullptr) return;
+  if (session->read_only_reason) {
+    set_status(*session->read_only_reason);
+    return;
+  }
+  auto job = engine::prepare_ocr_job(engine_, tab->document_id, ocr_page_list(ocr_.options, tab->current_page),
+                                     recognition_options(ocr_.options));
+  if (!job) return;
+  auto progress = std::make_shared<RecognitionProgress>();
+  progress->total = job->selected.size();
+  const std::shared_ptr<ui::shell::UiHandle> handle = handle_;
+  if (auto launched = launch_ocr_pages_job(std::move(*job), progress, [handle] { handle->request_repaint(); });
+      !launched) {
+    // Nothing runs, so nothing stays registered.
+    set_status(ui::fill_placeholders(tr("Couldn't start text recognition: {e}"), {{"e", launched.error()}}));
+    return;
+  }
+  ocr_.page_run = PageRecognitionRun{std::move(progress), tab->document_id};
+  ocr_.page_progress_shown.clear();
+  poll_text_recognition();
+}
+
+void App::cancel_text_recognition() {
+  if (!ocr_.page_run) return;
+  const std::lock_guard lock(ocr_.page_run->progress->mutex);
+  ocr_.page_run->progress->cancel = true;
+}
+
+void App::pick_files_to_recognize() {
+  platform::FileDialogRequest request;
+  request.title = std::string(tr("Recognize text in multiple files"));
+  request.filters = {{"PDF", {"pdf"}}};
+  request_file_dialog(
+      platform::FileDialogKind::OpenFiles, std::move(request), {}, [](App& app, std::vector<std::string> paths) {
+        if (paths.empty()) return;
+        std::vector<PickedFile> files;
+        for (const std::string& path : paths) {
+          auto bytes = read_whole_file(path);
+          if (!bytes) {
+            app.set_status(
+                ui::fill_placeholders(tr("Couldn't read {path}: {e}"), {{"path", path}, {"e", bytes.error()}}));
+            return;
+          }
+          const std::filesystem::path as_given(path);
+          std::string name = as_given.has_filename() ? as_given.filename().string() : "file.pdf";
+          files.push_back({std::move(name), std::move(*bytes)});
+        }
+        app.choose_searchable_folder(std::move(files));
+      });
+}
+
+void App::choose_searchable_folder(std::vector<PickedFile> files) {
+  if (ocr_.file_run) {
+    set_status(std::string(tr("Text recognition is already running")));
+    return;
+  }
+  engine::OcrOptions options = recognition_options(ocr_.options);
+  platform::FileDialogRequest request;
+  request.title = std::string(tr("Choose a folder for the searchable files"));
+  request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                      [files = std::move(files), options](App& app, std::vector<std::string> paths) mutable {
+                        if (paths.empty()) return;
+                        app.start_file_recognition(std::move(files), std::move(options), paths.front());
+                      });
+}
+
+void App::start_file_recognition(std::vector<PickedFile> files, engine::OcrOptions options,
+                                 std::filesystem::path folder) {
+  if (ocr_.file_run) {
+    set_status(std::string(tr("Text recognition is already running")));
+    return;
+  }
+  auto progress = std::make_shared<OcrFilesProgress>();
+  progress->total = files.size();
+  OcrBatchJob job{std::move(files), std::move(options), std::move(folder), &ui::current_language()};
+  const std::shared_ptr<ui::shell::UiHandle> handle = handle_;
+  if (auto launched = launch_ocr_files_job(std::move(job), progress, [handle] { handle->request_repaint(); });
+      !launched) {
+    set_status(ui::fill_placeholders(tr("Couldn't start text recognition: {e}"), {{"e", launched.error()}}));
+    return;
+  }
+  ocr_.file_run = std::move(progress);
+  ocr_.file_progress_shown.clear();
+  poll_text_recognition();
+}
+
+void App::poll_text_recognition() {
+  const auto show_progress = [this](std::string& shown, std::string text) {
+    // The same text again would restart the notice's clock on every frame.
+    if (text != shown) {
+      shown = text;
+      set_status(std::move(text));
+    }
+    handle_->request_repaint_after(0.2);
+  };
+  if (ocr_.file_run) {
+    std::optional<std::string> notice;
+    bool broken = false;
+    std::uint64_t current = 0;
+    std::uint64_t total = 0;
+    {
+      const std::lock_guard lock(ocr_.file_run->mutex);
+      notice = ocr_.file_run->notice;
+      broken = ocr_.file_run->broken;
+      current = ocr_.file_run->current;
+      total = ocr_.file_run->total;
+    }
+    if (broken) {
+      ocr_.file_run.reset();
+    } else if (notice) {
+      ocr_.file_run.reset();
+      set_status(std::move(*notice));
+    } else {
+      show_progress(ocr_.file_progress_shown, recognition_progress_text(true, current, total));
+    }
+  }
+  if (!ocr_.page_run) return;
+  // The progress card's Cancel belongs to the optimizer while that runs.
+  const bool owns_card = !optimize_.job;
+  if (owns_card && chrome_.job_cancel_requested) {
+    chrome_.job_cancel_requested = false;
+    cancel_text_recognition();
+  }
+  RecognitionProgress& progress = *ocr_.page_run->progress;
+  RecognitionState state = RecognitionState::Running;
+  std::vector<engine::PageOcrResult> pages;
+  std::string error;
+  bool broken = false;
+  bool cancelling = false;
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+  {
+    const std::lock_guard lock(progress.mutex);
+    state = progress.state;
+    broken = progress.broken;
+    cancelling = progress.cancel;
+    done = progress.done;
+    total = progress.total;
+    if (state == RecognitionState::Done) pages = std::move(progress.pages);
+    error = progress.error;
+  }
+  if (state == RecognitionState::Running && !broken) {
+    show_progress(ocr_.page_progress_shown, recognition_progress_text(false, done, total));
+    if (owns_card) {
+      const float fraction = total == 0 ? 0.0F : static_cast<float>(done) / static_cast<float>(total);
+      chrome_.job_progress =
+          JobProgress{cancelling ? std::string(tr("Cancelling\u2026")) : recognition_progress_text(false, done, total),
+                      fraction, !cancelling};
+    }
+    return;
+  }
+  const PageRecognitionRun run = *std::exchange(ocr_.page_run, std::nullopt);
+  if (owns_card) {
+    chrome_.job_progress.reset();
+    chrome_.job_cancel_requested = false;
+  }
+  if (broken) return;
+  if (state == RecognitionState::Failed) {
+    set_status(std::move(error));
+    return;
+  }
+  finish_page_recognition(run, std::move(pages));
+}
+
+void App::finish_page_recognition(const PageRecognitionRun& run, std::vector<engine::PageOcrResult> pages) {
+  const auto applied = engine::apply_ocr_results(engine_, run.document, pages);
+  if (!applied) {
+    set_status(applied.error().describe());
+    return;
+  }
+  std::uint64_t recognized = 0;
+  std::uint64_t noted = 0;
+  for (const engine::PageOcrResult& page : pages) {
+    if (!page.error) {
+      ++recognized;
+    } else if (*page.error == kAlreadyHasText) {
+      ++noted;
+    }
+  }
+  set_status(page_run_summary(*applied, recognized, noted));
+}
+
+}  // namespace quirelet::gui

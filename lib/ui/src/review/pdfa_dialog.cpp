@@ -1,0 +1,103 @@
+// The PDF/A dialog: what the document declares, the level to check against, the findings of the
+// last verification, and "Save as PDF/A", which converts the document as one undoable edit.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+void tinted(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
+  const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(colour));
+  ui::kit::label(ui, text);
+}
+
+void pdfa_level_row(ui::kit::Ui& ui, PdfAState& state) {
+  ImGui::AlignTextToFramePadding();
+  ui::kit::label(ui, tr("Conformance level:"));
+  ImGui::SameLine();
+  const std::vector<std::string> items = {pdfa_level_label(PdfALevel::A2b), pdfa_level_label(PdfALevel::A3b)};
+  const auto current = static_cast<std::size_t>(state.level);
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, "pdfa-level", items[current], items, current, picked, 140).changed) {
+    choose_pdfa_level(state, static_cast<PdfALevel>(picked));
+  }
+}
+
+}  // namespace
+
+void App::verify_pdfa() {
+  const auto id = active_document();
+  if (!id) return;
+  const engine::DocumentSession* session = engine_.find(*id);
+  if (session == nullptr) {
+    optimize_.pdfa.findings.reset();
+    return;
+  }
+  if (!session->document) {
+    // A document open for display only cannot be checked; say so rather than show a verdict.
+    optimize_.pdfa.findings.reset();
+    set_status(std::string(tr("This document is open for viewing only, so it can't be verified.")));
+    return;
+  }
+  optimize_.pdfa.findings = preflight::verify_pdfa(*session->document, optimize_.pdfa.level == PdfALevel::A3b);
+}
+
+void App::save_as_pdfa() {
+  if (!apply_edit({engine::EditOperation::ConvertToPdfA{static_cast<std::uint8_t>(optimize_.pdfa.level)}})) return;
+  verify_pdfa();
+  set_status(pdfa_conversion_notice(optimize_.pdfa));
+}
+
+void App::draw_pdfa_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  PdfAState& state = optimize_.pdfa;
+  preflight::ConformanceIds ids;
+  if (const auto id = active_document()) {
+    const engine::DocumentSession* session = engine_.find(*id);
+    if (session != nullptr && session->document) ids = preflight::read_conformance_ids(*session->document);
+  }
+  const std::optional<std::string> declared = declared_conformance(ids);
+  const std::string shown = declared ? *declared : std::string(tr("none"));
+  ui::kit::label(ui_, ui::fill_placeholders(tr("Declared conformance: {shown}"), {{"shown", shown}}));
+  if (const auto intents = output_intent_list(ids)) {
+    tinted(ui_, ui::fill_placeholders(tr("Output intent: {list}"), {{"list", *intents}}), palette.text_secondary);
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  pdfa_level_row(ui_, state);
+  ImGui::Dummy(ImVec2(0, 6));
+  {
+    const ui::kit::StyleColorGuard fill(ImGuiCol_ChildBg, ui::kit::to_color(palette.hover));
+    const ui::kit::StyleVarGuard margin(ImGuiStyleVar_WindowPadding, ImVec2(8, 8));
+    const ui::kit::ChildGuard area("pdfa-findings", ImVec2(width, 136), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+    if (!state.findings) {
+      tinted(ui_, tr("Verify to see what the document needs."), palette.text_secondary);
+    } else if (state.findings->empty()) {
+      const std::string level = pdfa_level_label(state.level);
+      ui::kit::label(
+          ui_, ui::fill_placeholders(tr("No problems found: the document conforms to {level}."), {{"level", level}}));
+    } else {
+      for (const preflight::PdfaFinding& finding : *state.findings) {
+        ui::kit::label(ui_, finding_first_line(finding));
+        tinted(ui_, finding_second_line(finding), palette.text_secondary);
+      }
+    }
+  }
+  ImGui::Dummy(ImVec2(0, 10));
+  const RowButton buttons[] = {
+      {tr("Save as PDF/A"), true, true}, {tr("Verify"), false, true}, {tr("Close"), false, true}};
+  switch (dialog_button_row(ui_, buttons, width, palette)) {
+    case 0: save_as_pdfa(); break;
+    case 1: verify_pdfa(); break;
+    case 2: outcome.close = true; break;
+    default: break;
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,40 @@
+#include "review/redaction_search.hpp"
+
+#include <memory>
+#include <string>
+
+#include "quirelet/render/inspection.hpp"
+#include "quirelet/render/page_text_queries.hpp"
+#include "quirelet/render/render_document.hpp"
+
+namespace quirelet::gui {
+
+std::vector<RedactionTarget> find_redaction_targets(const engine::DocumentSession& session,
+                                                    const RedactSearchForm& form) {
+  std::vector<RedactionTarget> targets;
+  // A blank query finds nothing, so no page needs reading.
+  if (!form.use_patterns && form.query.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return targets;
+  render::RenderOpenOptions options;
+  if (session.reload_password) options.password = std::make_shared<const std::string>(*session.reload_password);
+  render::RenderDocument opened = render::RenderDocument::open(session.file_bytes, options);
+  const auto& pages = session.inspection.pages;
+  for (std::size_t index = 0; index < pages.size(); ++index) {
+    render::RenderRequest request;
+    request.page = index;
+    request.scale = 1.0F;
+    request.text = true;
+    const render::RenderResult result = opened.run_job(request);
+    if (result.error || !result.text || result.text->empty()) continue;
+    const render::PageGeometry geometry = render::page_geometry(pages[index]);
+    for (const auto& [start, end] : redaction_matches(*result.text, form)) {
+      RedactionTarget target{index, {}};
+      for (const render::TextRect& rect : render::selection_rects(*result.text, start, end)) {
+        target.quads.push_back(render::display_rect_to_quad(geometry, rect));
+      }
+      if (!target.quads.empty()) targets.push_back(std::move(target));
+    }
+  }
+  return targets;
+}
+
+}  // namespace quirelet::gui

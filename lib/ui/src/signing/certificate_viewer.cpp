@@ -1,0 +1,134 @@
+// The certificate viewer: the chain from its top down to the signer's certificate, and for the
+// chosen one its summary, its fields and whether it is trusted, with trusting and exporting it
+// handed back to the dialog host.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "signing/signing_widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+constexpr float kChainWidth = 200;
+constexpr float kDetailsWidth = 440;
+
+void certificate_chain_list(ui::kit::Ui& ui, CertificateViewerState& state) {
+  const std::size_t count = state.certificates.size();
+  for (std::size_t position = 0; position < count; ++position) {
+    const std::size_t index = count - 1 - position;
+    const ui::kit::IdGuard id(static_cast<int>(index));
+    ImGui::Indent(static_cast<float>(position) * 12 + 0.001F);
+    if (ui::kit::selectable_label(ui, index == state.selected, state.certificates[index].display_name(),
+                                  {true, "chain_" + std::to_string(index)})
+            .clicked) {
+      state.selected = index;
+    }
+    ImGui::Unindent(static_cast<float>(position) * 12 + 0.001F);
+  }
+}
+
+void certificate_field_grid(ui::kit::Ui& ui, std::string_view grid, const CertificateRows& rows,
+                            const ui::Palette& palette) {
+  const ui::kit::IdGuard id(std::string(grid).c_str());
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(12, 5));
+  const float values = ImGui::GetCursorPosX() + 130;
+  for (const auto& [label, value] : rows) {
+    {
+      const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+      ui::kit::label(ui, ui::tr_ctx(ui::current_language(), "certificate", label));
+    }
+    ImGui::SameLine(values);
+    ui::kit::label(ui, value);
+  }
+}
+
+CertificateViewerOutcome certificate_details(ui::kit::Ui& ui, CertificateViewerState& state,
+                                             std::span<const sign::Certificate> trusted, const ui::Palette& palette) {
+  CertificateViewerOutcome outcome;
+  if (state.certificates.empty()) return outcome;
+  const sign::Certificate& shown = state.certificates[state.selected];
+  constexpr std::pair<std::string_view, CertificateTab> kTabs[] = {
+      {"Summary", CertificateTab::Summary}, {"Details", CertificateTab::Details}, {"Trust", CertificateTab::Trust}};
+  bool first = true;
+  for (const auto& [label, tab] : kTabs) {
+    if (!first) ImGui::SameLine();
+    first = false;
+    if (ui::kit::pill_button(ui, tr(label), state.tab == tab, palette, {true, std::string("tab_") + std::string(label)})
+            .clicked) {
+      state.tab = tab;
+    }
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  switch (state.tab) {
+    case CertificateTab::Summary:
+      certificate_field_grid(ui, "summary", certificate_summary_rows(shown), palette);
+      break;
+    case CertificateTab::Details:
+      certificate_field_grid(ui, "details", certificate_details_rows(shown), palette);
+      break;
+    case CertificateTab::Trust: {
+      const TrustCase trust = certificate_trust_case(state.certificates, state.selected, trusted);
+      if (trust == TrustCase::Trusted) {
+        ui::kit::label(ui, tr("This certificate is in your list of trusted certificates."));
+        break;
+      }
+      ui::kit::label(ui,
+                     tr(trust == TrustCase::TrustedAbove
+                            ? "This certificate is trusted through a certificate above it in the chain."
+                            : "This certificate is not trusted. Signatures made with it show an unknown identity."));
+      ImGui::Dummy(ImVec2(0, 8));
+      if (ui::kit::pill_button(ui, tr("Add to Trusted Certificates"), false, palette).clicked) {
+        outcome = {CertificateViewerOutcome::Kind::AddToTrusted, shown.clone()};
+      }
+      break;
+    }
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  if (ui::kit::pill_button(ui, tr("Export…"), false, palette).clicked) {
+    outcome = {CertificateViewerOutcome::Kind::ExportCertificate, shown.clone()};
+  }
+  return outcome;
+}
+
+}  // namespace
+
+void App::draw_certificate_viewer_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  if (!signing_.viewer) {
+    outcome.close = true;
+    return;
+  }
+  CertificateViewerState& state = *signing_.viewer;
+  const std::vector<sign::Certificate> trusted = engine_.trusted_certificates();
+  dialog_heading(ui_, "Certificate Viewer");
+  muted_text(ui_, tr("This dialog shows the details of a certificate and its chain."), palette);
+  ImGui::Dummy(ImVec2(0, 8));
+  state.selected = state.certificates.empty() ? 0 : std::min(state.selected, state.certificates.size() - 1);
+  CertificateViewerOutcome asked;
+  {
+    const ui::kit::ChildGuard chain("certificate_chain", ImVec2(kChainWidth, 320), false, 0);
+    certificate_chain_list(ui_, state);
+  }
+  ImGui::SameLine(0, 16);
+  {
+    const ui::kit::ChildGuard details("certificate_details", ImVec2(kDetailsWidth, 320), false, 0);
+    const ui::kit::StyleVarGuard wrap(ImGuiStyleVar_ItemSpacing, ImGui::GetStyle().ItemSpacing);
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDetailsWidth - 8);
+    asked = certificate_details(ui_, state, trusted, palette);
+    ImGui::PopTextWrapPos();
+  }
+  ImGui::Dummy(ImVec2(0, 10));
+  const RowButton buttons[] = {{tr("OK"), true, true}};
+  if (dialog_button_row(ui_, buttons, width, palette) == 0) outcome.close = true;
+  if (!asked.certificate) return;
+  if (asked.kind == CertificateViewerOutcome::Kind::AddToTrusted) trust_certificate(*asked.certificate);
+  if (asked.kind == CertificateViewerOutcome::Kind::ExportCertificate) export_certificate(*asked.certificate);
+}
+
+}  // namespace quirelet::gui

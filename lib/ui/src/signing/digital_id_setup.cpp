@@ -1,0 +1,177 @@
+// The signing dialog's Configure step: use a digital ID from a PKCS #12 or PEM file, or make a
+// new self-signed one saved to a password-protected file in the "Digital IDs" folder. Either
+// way one entry joins the list and becomes the selection; no key or password is kept.
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/sign/pkcs12.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "signing/digital_id_rules.hpp"
+#include "signing/signing_widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+void new_id_form(ui::kit::Ui& ui, DigitalIdSetup& setup) {
+  const std::pair<std::string_view, std::string*> texts[] = {{"Name", &setup.name},
+                                                             {"Organizational Unit", &setup.organizational_unit},
+                                                             {"Organization Name", &setup.organization},
+                                                             {"Email Address", &setup.email}};
+  for (const auto& [label, text] : texts) {
+    form_label(ui, tr(label));
+    (void)ui::kit::text_field(ui, tr(label), *text, field_options(260));
+  }
+  form_label(ui, tr("Country/Region"));
+  (void)ui::kit::text_field(ui, tr("Country/Region"), setup.country, field_options(60, false, "US", 2));
+  form_label(ui, tr("Key Algorithm"));
+  // The key kinds are technical names and stay in English.
+  std::vector<std::string> kinds;
+  for (const NewIdKeyKind& kind : kNewIdKeyKinds) kinds.emplace_back(kind.label);
+  const std::size_t current = std::min(setup.key_kind, kinds.size() - 1);
+  std::size_t picked = 0;
+  if (ui::kit::choice_box(ui, tr("Key Algorithm"), kinds[current], kinds, current, picked, 200).changed) {
+    setup.key_kind = picked;
+  }
+  form_label(ui, tr("Password"));
+  (void)ui::kit::text_field(ui, tr("Password"), setup.password, field_options(200, true));
+  form_label(ui, tr("Confirm Password"));
+  (void)ui::kit::text_field(ui, tr("Confirm Password"), setup.confirm_password, field_options(200, true));
+}
+
+// Returns whether "Browse…" was clicked.
+bool id_file_form(ui::kit::Ui& ui, DigitalIdSetup& setup) {
+  form_label(ui, tr("File (.p12, .pfx)"));
+  (void)ui::kit::text_field(ui, tr("File (.p12, .pfx)"), setup.file_path, field_options(220));
+  ImGui::SameLine();
+  const bool browse = ui::kit::button(ui, tr("Browse…")).clicked;
+  form_label(ui, tr("Password"));
+  (void)ui::kit::text_field(ui, tr("Password"), setup.file_password, field_options(200, true));
+  return browse;
+}
+
+// The common end of a successful Continue or Save: the new entry selected, the form as new.
+void finish_setup(SignDialogState& state, std::size_t index) {
+  state.selected_id = index;
+  state.step = SignDialogStep::ChooseId;
+  state.error.reset();
+  state.setup = DigitalIdSetup{};
+}
+
+}  // namespace
+
+bool App::draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width) {
+  DigitalIdSetup& setup = state.setup;
+  dialog_heading(ui_, "Configure a Digital ID for Signing");
+  if (ui::kit::radio_option(ui_, tr("Use a Digital ID from a file"), !setup.create_new, palette).clicked) {
+    setup.create_new = false;
+  }
+  if (ui::kit::radio_option(ui_, tr("Create a new Digital ID (self-signed, saved to a password-protected file)"),
+                            setup.create_new, palette)
+          .clicked) {
+    setup.create_new = true;
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  bool browse = false;
+  {
+    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(12, 8));
+    if (setup.create_new) {
+      new_id_form(ui_, setup);
+    } else {
+      browse = id_file_form(ui_, setup);
+    }
+  }
+  if (setup.create_new) {
+    muted_text(ui_, tr("Valid for 5 years, for digital signatures. Self-signed IDs are usually not trusted by others."),
+               palette);
+  }
+  ImGui::Dummy(ImVec2(0, 6));
+  signing_error_line(ui_, state.error);
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  bool back = false;
+  if (!home_.settings.digital_ids.empty()) back = ui::kit::pill_button(ui_, tr("Back"), false, palette).clicked;
+  ImGui::SetCursorScreenPos(row);
+  const RowButton buttons[] = {{tr(setup.create_new ? "Save" : "Continue"), true, true}, {tr("Cancel"), false, true}};
+  const int clicked = dialog_button_row(ui_, buttons, width, palette);
+  if (back) {
+    state.step = SignDialogStep::ChooseId;
+    state.error.reset();
+  }
+  if (clicked == 0) {
+    if (setup.create_new) {
+      save_new_digital_id(state);
+    } else {
+      continue_with_id_file(state);
+    }
+  }
+  if (browse) browse_digital_id_file();
+  return clicked == 1;
+}
+
+void App::continue_with_id_file(SignDialogState& state) {
+  const std::string path = state.setup.file_path;
+  const auto bytes = read_file_bytes(path);
+  if (!bytes) {
+    state.error = path_error_text(path, bytes.error());
+    return;
+  }
+  auto id = sign::read_digital_id(*bytes, state.setup.file_password);
+  if (!id) {
+    state.error = digital_id_error_text(id.error());
+    return;
+  }
+  const std::size_t index = remember_digital_id(home_.settings.digital_ids, path, id->certificate);
+  finish_setup(state, index);
+}
+
+void App::save_new_digital_id(SignDialogState& state) {
+  const DigitalIdSetup setup = state.setup;
+  if (auto refused = new_id_form_error(setup)) {
+    state.error = std::move(*refused);
+    return;
+  }
+  auto made = make_new_digital_id(setup, engine_.now_seconds());
+  if (!made) {
+    state.error = made.error();
+    return;
+  }
+  const auto folder = digital_ids_folder(home_.recovery_folder);
+  if (!folder) {
+    state.error = "There is no folder to save the digital ID in.";
+    return;
+  }
+  std::error_code created;
+  std::filesystem::create_directories(*folder, created);
+  if (created) {
+    state.error = created.message();
+    return;
+  }
+  const std::string stem = file_stem_from_name(base::trim_unicode_white_space(setup.name));
+  auto written = write_new_digital_id_file(*folder, stem, made->file);
+  if (!written) {
+    state.error = written.error();
+    return;
+  }
+  const std::size_t index = remember_digital_id(home_.settings.digital_ids, written->string(), made->certificate);
+  finish_setup(state, index);
+}
+
+void App::browse_digital_id_file() {
+  platform::FileDialogRequest request;
+  request.filters = {{"Digital ID", {"p12", "pfx"}}};
+  const std::uint64_t opening = signing_.openings;
+  (void)request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
+                            [opening](App& app, std::vector<std::string> paths) {
+                              // An answer for a dialog closed or opened anew meanwhile is dropped.
+                              if (paths.empty() || !app.signing_.dialog || app.signing_.openings != opening) return;
+                              app.signing_.dialog->setup.file_path = paths.front();
+                            });
+}
+
+}  // namespace quirelet::gui

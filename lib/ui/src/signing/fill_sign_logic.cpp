@@ -1,0 +1,271 @@
+// Every Fill & Sign item is a comment by the settings' author. Marks, lines and texts stay
+// upright in page space; signatures turn with the page so that they read upright on screen.
+#include "signing/fill_sign_logic.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "quirelet/base/byte_views.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/engine/signature_images.hpp"
+#include "quirelet/engine/typed_signatures.hpp"
+#include "quirelet/fonts/glyph_outline.hpp"
+#include "quirelet/fonts/standard_fonts.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using engine::EditOperation;
+
+constexpr std::array<std::string_view, 8> kToolIds = {
+    "sign.fill.text", "sign.fill.check", "sign.fill.cross",     "sign.fill.dot",
+    "sign.fill.line", "sign.fill.date",  "sign.fill.signature", "sign.fill.initials",
+};
+
+constexpr double kPadUnit = 150;
+constexpr double kTextSize = 10;
+
+EditOperation black_comment(std::uint64_t page, annot::NewCommentKind kind, double width, std::string contents,
+                            std::string author) {
+  annot::NewComment comment;
+  comment.color = {0, 0, 0};
+  comment.opacity = 1;
+  comment.width = width;
+  comment.contents = std::move(contents);
+  comment.author = std::move(author);
+  comment.kind = std::move(kind);
+  comment.page = page;
+  return EditOperation(EditOperation::AddComment{std::move(comment)});
+}
+
+// The offset (dx, dy) as the page turned by `rotation` shows it upright.
+annot::Point turned(double dx, double dy, std::uint32_t rotation) {
+  switch (rotation % 360) {
+    case 90: return {-dy, dx};
+    case 180: return {-dx, -dy};
+    case 270: return {dy, -dx};
+    default: return {dx, dy};
+  }
+}
+
+// Lines of `text` (split at line feeds) wrapped at word boundaries to `width` at 10 points.
+std::size_t wrapped_line_count(std::string_view text, double width) {
+  std::size_t lines = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+    std::string current;
+    std::size_t count = 1;
+    std::size_t word_start = 0;
+    while (word_start <= line.size()) {
+      const std::size_t space = line.find(' ', word_start);
+      const std::string_view word = line.substr(word_start, space == line.npos ? line.npos : space - word_start);
+      const std::string candidate = current.empty() ? std::string(word) : current + " " + std::string(word);
+      if (!current.empty() && fonts::standard_font_text_width(candidate, kTextSize) > width) {
+        ++count;
+        current = std::string(word);
+      } else {
+        current = candidate;
+      }
+      if (space == line.npos) break;
+      word_start = space + 1;
+    }
+    lines += count;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return std::max<std::size_t>(lines, 1);
+}
+
+engine::SignatureImage engine_image(const ui::SignatureImage& image) {
+  return {image.png, image.rgba, image.width, image.height};
+}
+
+}  // namespace
+
+std::optional<FillSignTool> fill_sign_tool_from_id(std::string_view id) noexcept {
+  for (std::size_t i = 0; i < kToolIds.size(); ++i) {
+    if (kToolIds[i] == id) return static_cast<FillSignTool>(i);
+  }
+  return std::nullopt;
+}
+
+std::string_view fill_sign_tool_id(FillSignTool tool) noexcept {
+  return kToolIds[static_cast<std::size_t>(tool) % kToolIds.size()];
+}
+
+bool same_source(const SignatureSource& a, const SignatureSource& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* drawn = std::get_if<ui::DrawnMark>(&a)) return drawn->strokes == std::get<ui::DrawnMark>(b).strokes;
+  if (const auto* typed = std::get_if<ui::TypedMark>(&a)) return typed->text == std::get<ui::TypedMark>(b).text;
+  const auto& x = std::get<ui::ImageMark>(a).image;
+  const auto& y = std::get<ui::ImageMark>(b).image;
+  return x.rgba.data() == y.rgba.data() && x.width == y.width && x.height == y.height;
+}
+
+std::optional<SignatureSource> SavedSignature::source() const {
+  if (has_image) {
+    if (!image) return std::nullopt;
+    return SignatureSource(ui::ImageMark{*image});
+  }
+  if (drawn) return SignatureSource(ui::DrawnMark{strokes});
+  return SignatureSource(ui::TypedMark{std::string(base::trim_unicode_white_space(text))});
+}
+
+SavedSignature typed_signature(bool initials, std::string_view name) {
+  SavedSignature record;
+  record.initials = initials;
+  if (!initials) {
+    record.text = std::string(base::trim_unicode_white_space(name));
+    return record;
+  }
+  const std::span<const std::uint8_t> bytes = base::byte_view(name);
+  std::size_t pos = 0;
+  bool in_word = false;
+  while (pos < bytes.size()) {
+    const char32_t c = base::next_code_point(bytes, pos);
+    const bool space = base::is_unicode_white_space(c);
+    if (!space && !in_word) base::append_utf8(record.text, c);
+    in_word = !space;
+  }
+  return record;
+}
+
+SavedSignature signature_record(const SignatureSource& source, bool initials) {
+  SavedSignature record;
+  record.initials = initials;
+  if (const auto* drawn = std::get_if<ui::DrawnMark>(&source)) {
+    record.strokes = drawn->strokes;
+    record.drawn = true;
+  } else if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
+    record.text = typed->text;
+  } else if (const auto* image = std::get_if<ui::ImageMark>(&source)) {
+    record.image = image->image;
+    record.has_image = true;
+  }
+  return record;
+}
+
+annot::Box fill_text_box(annot::Point anchor, std::string_view text) {
+  double widest = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    widest = std::max(widest, fonts::standard_font_text_width(
+                                  text.substr(start, end == text.npos ? text.npos : end - start), kTextSize));
+    if (end == text.npos) break;
+    start = end + 1;
+  }
+  const double width = std::clamp(widest + 8, 40.0, 300.0);
+  const double height = 12.0 * static_cast<double>(wrapped_line_count(text, width - 4)) + 6;
+  return {anchor.x, anchor.y - height, anchor.x + width, anchor.y};
+}
+
+EditOperation new_text_box_operation(std::uint64_t page, annot::Point anchor, std::string_view text,
+                                     std::string author) {
+  const annot::Box box = fill_text_box(anchor, text);
+  return black_comment(page, annot::Typewriter{kTextSize, {box.x0, box.y0}, {box.x1, box.y1}}, 0, std::string(text),
+                       std::move(author));
+}
+
+EditOperation mark_operation(std::uint64_t page, annot::Point at, std::uint8_t shape, std::string author) {
+  const double half_width = shape == 3 ? 18 : 6;
+  const double half_height = shape == 3 ? 2 : 6;
+  return black_comment(
+      page, annot::Mark{shape, {at.x - half_width, at.y - half_height}, {at.x + half_width, at.y + half_height}}, 1.5,
+      {}, std::move(author));
+}
+
+std::optional<std::vector<annot::Stroke>> place_drawn_strokes(const std::vector<ui::SignatureStroke>& strokes,
+                                                              annot::Point at, std::uint32_t rotation) {
+  float y_min = std::numeric_limits<float>::max();
+  float y_max = std::numeric_limits<float>::lowest();
+  for (const ui::SignatureStroke& stroke : strokes) {
+    for (const ui::SignaturePoint& point : stroke) {
+      if (!std::isfinite(point[1])) continue;
+      y_min = std::min(y_min, point[1]);
+      y_max = std::max(y_max, point[1]);
+    }
+  }
+  if (y_min > y_max) return std::nullopt;
+  const double height = std::max(static_cast<double>(y_max) - y_min, 0.05) * kPadUnit;
+  std::vector<annot::Stroke> placed;
+  for (const ui::SignatureStroke& stroke : strokes) {
+    annot::Stroke out;
+    for (const ui::SignaturePoint& point : stroke) {
+      if (!std::isfinite(point[0]) || !std::isfinite(point[1])) continue;
+      const annot::Point offset = turned(point[0] * kPadUnit, (point[1] - y_min) * kPadUnit - height / 2, rotation);
+      out.push_back({at.x + offset.x, at.y + offset.y});
+    }
+    if (!out.empty()) placed.push_back(std::move(out));
+  }
+  if (placed.empty()) return std::nullopt;
+  return placed;
+}
+
+std::optional<double> typed_signature_height(std::string_view text, bool initials) {
+  const fonts::SignatureOutline outline = fonts::draw_signature_text_outlines(text);
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double min_x = kInf, min_y = kInf, max_x = -kInf, max_y = -kInf;
+  bool any = false;
+  for (const fonts::Contour& contour : outline.contours) {
+    for (const fonts::OutlinePoint& point : contour) {
+      if (std::isnan(point.x) || std::isnan(point.y)) continue;
+      min_x = std::min(min_x, point.x);
+      max_x = std::max(max_x, point.x);
+      min_y = std::min(min_y, point.y);
+      max_y = std::max(max_y, point.y);
+      any = true;
+    }
+  }
+  if (!any) return std::nullopt;
+  const double cap = initials ? 24 : 32;
+  return std::min(std::max(max_y - min_y, 0.1) * kPadUnit / std::max(max_x - min_x, 0.01), cap);
+}
+
+std::optional<EditOperation> place_signature_operation(std::uint64_t page, const render::PageInfo& info,
+                                                       annot::Point at, const SignatureSource& source, bool initials,
+                                                       std::string author) {
+  if (!std::isfinite(at.x) || !std::isfinite(at.y)) return std::nullopt;
+  if (const auto* drawn = std::get_if<ui::DrawnMark>(&source)) {
+    auto strokes = place_drawn_strokes(drawn->strokes, at, info.rotation);
+    if (!strokes) return std::nullopt;
+    return black_comment(page, annot::InkSignature{std::move(*strokes)}, 1.5, {}, std::move(author));
+  }
+  if (const auto* typed = std::get_if<ui::TypedMark>(&source)) {
+    const auto height = typed_signature_height(typed->text, initials);
+    if (!height) return std::nullopt;
+    auto placed = engine::typed_signature_comment(typed->text, at, *height, info.rotation);
+    if (!placed) return std::nullopt;
+    return black_comment(page, std::move(*placed), 0, {}, std::move(author));
+  }
+  const auto& image = std::get<ui::ImageMark>(source).image;
+  return engine::signature_stamp_operation(engine_image(image), page, info, at.x, at.y, initials, std::move(author));
+}
+
+std::optional<std::array<annot::Point, 4>> image_signature_corners(std::uint32_t width, std::uint32_t height,
+                                                                   annot::Point at, std::uint32_t rotation,
+                                                                   bool initials) {
+  const double scale = std::min(150.0 / width, (initials ? 24.0 : 32.0) / height);
+  const double w = width * scale;
+  const double h = height * scale;
+  if (!std::isfinite(w) || !std::isfinite(h) || !std::isfinite(at.x) || !std::isfinite(at.y)) return std::nullopt;
+  std::array<annot::Point, 4> corners;
+  const std::array<std::array<double, 2>, 4> offsets = {{{0, h / 2}, {w, h / 2}, {w, -h / 2}, {0, -h / 2}}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const annot::Point d = turned(offsets[i][0], offsets[i][1], rotation);
+    corners[i] = {at.x + d.x, at.y + d.y};
+  }
+  return corners;
+}
+
+FillTextFieldSize fill_text_field_size(std::size_t text_bytes, float zoom) noexcept {
+  const float font = std::max(10 * zoom, 8.0F);
+  const float width = static_cast<float>(std::max<std::size_t>(text_bytes, 8)) * 10 * 0.6F * zoom;
+  return {font, std::clamp(width, 60.0F, 600.0F)};
+}
+
+}  // namespace quirelet::gui

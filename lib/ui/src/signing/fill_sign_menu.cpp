@@ -1,0 +1,122 @@
+// The saved signature and initials entries of the Fill & Sign tools: a button that adds one while
+// nothing is saved, else a preview that places it, with change and remove beside it.
+#include <imgui.h>
+
+#include <cmath>
+
+#include "app/app.hpp"
+#include "quirelet/ui/kit/area_button.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+// The strokes fitted and centred in `inner`, y turned over.
+void paint_drawn_preview(ImDrawList& list, const std::vector<ui::SignatureStroke>& strokes, ImVec2 min, ImVec2 max) {
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const auto& stroke : strokes) {
+    for (const auto& p : stroke) {
+      if (!std::isfinite(p[0]) || !std::isfinite(p[1])) continue;
+      x0 = std::min(x0, p[0]);
+      x1 = std::max(x1, p[0]);
+      y0 = std::min(y0, p[1]);
+      y1 = std::max(y1, p[1]);
+    }
+  }
+  if (x0 > x1) return;
+  const float s = std::min((max.x - min.x) / std::max(x1 - x0, 0.01F), (max.y - min.y) / std::max(y1 - y0, 0.01F));
+  const ImVec2 centre((min.x + max.x) / 2, (min.y + max.y) / 2);
+  const float cx = (x0 + x1) / 2;
+  const float cy = (y0 + y1) / 2;
+  for (const auto& stroke : strokes) {
+    std::vector<ImVec2> points;
+    for (const auto& p : stroke) {
+      if (std::isfinite(p[0]) && std::isfinite(p[1]))
+        points.push_back({centre.x + s * (p[0] - cx), centre.y + s * (cy - p[1])});
+    }
+    list.AddPolyline(points.data(), static_cast<int>(points.size()), IM_COL32_BLACK, 0, 1.5F);
+  }
+}
+
+// A texture of `width` x `height` pixels fitted and centred in the area.
+void paint_fitted(ImDrawList& list, void* texture, float width, float height, ImVec2 min, ImVec2 max) {
+  if (texture == nullptr || width <= 0 || height <= 0) return;
+  const float s = std::min((max.x - min.x) / width, (max.y - min.y) / height);
+  const ImVec2 centre((min.x + max.x) / 2, (min.y + max.y) / 2);
+  list.AddImage(texture, {centre.x - width * s / 2, centre.y - height * s / 2},
+                {centre.x + width * s / 2, centre.y + height * s / 2});
+}
+
+}  // namespace
+
+std::optional<std::string> App::fill_sign_tools_menu(const ui::Palette& palette) {
+  {
+    const ui::kit::StyleColorGuard heading(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
+    ui::kit::label(ui_, ui::tr("Sign yourself"));
+  }
+  std::optional<std::string> chosen;
+  for (const bool initials : {false, true}) {
+    const auto& saved = initials ? home_.settings.initials : home_.settings.signature;
+    if (saved) {
+      saved_signature_row(initials, chosen, palette);
+      continue;
+    }
+    const std::string what(ui::tr(initials ? "initials" : "signature"));
+    if (ui::kit::button(ui_, ui::fill_placeholders(ui::tr("Add {what}"), {{"what", what}})).clicked && !chosen) {
+      chosen = initials ? "sign.fill.initials" : "sign.fill.signature";
+    }
+  }
+  return chosen;
+}
+
+void App::saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette) {
+  const auto& saved = initials ? home_.settings.initials : home_.settings.signature;
+  if (!saved) return;
+  const std::string_view word = initials ? "initials" : "signature";
+  const std::string what(ui::tr(word));
+  // The change and remove buttons keep their room beside the preview.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float buttons =
+      ImGui::CalcTextSize("Edit").x + ImGui::CalcTextSize("X").x + 4 * style.FramePadding.x + 3 * style.ItemSpacing.x;
+  const float width = std::max(ImGui::GetContentRegionAvail().x - std::max(buttons, 68.0F), 100.0F);
+  const std::string id = "saved_" + std::string(word);
+  const ui::kit::Response area =
+      ui::kit::area_button(ui_, id, ui::fill_placeholders(ui::tr("Use {what}"), {{"what", what}}), {width, 52});
+  ui::kit::hover_text(ui_, area, ui::fill_placeholders(ui::tr("Place saved {what}"), {{"what", what}}));
+  if (area.clicked && !chosen) chosen = initials ? "sign.fill.initials" : "sign.fill.signature";
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const ImVec2 min(static_cast<float>(area.rect.x0), static_cast<float>(area.rect.y0));
+  const ImVec2 max(static_cast<float>(area.rect.x1), static_cast<float>(area.rect.y1));
+  list.AddRectFilled(min, max, IM_COL32_WHITE, 4);
+  list.AddRect(min, max, ui::kit::color(area.hovered ? palette.accent : palette.border), 4);
+  const ImVec2 inner_min(min.x + 8, min.y + 8);
+  const ImVec2 inner_max(max.x - 8, max.y - 8);
+  SignaturePreview& slot = initials ? fill_sign_.initials_preview : fill_sign_.signature_preview;
+  if (const auto* drawn = std::get_if<ui::DrawnMark>(&*saved)) {
+    paint_drawn_preview(list, drawn->strokes, inner_min, inner_max);
+  } else if (const auto* image = std::get_if<ui::ImageMark>(&*saved)) {
+    paint_fitted(list, signature_texture(slot, *saved), static_cast<float>(image->image.width),
+                 static_cast<float>(image->image.height), inner_min, inner_max);
+  } else {
+    paint_fitted(list, signature_texture(slot, *saved), 480, 104, inner_min, inner_max);
+  }
+  ImGui::SameLine();
+  if (ui::kit::named_button(ui_, "Edit", ui::fill_placeholders(ui::tr("Change {what}"), {{"what", what}}),
+                            {true, id + "_change"})
+          .clicked &&
+      !chosen) {
+    chosen = initials ? "sign.fill.initials.change" : "sign.fill.signature.change";
+  }
+  ImGui::SameLine();
+  if (ui::kit::named_button(ui_, "X", ui::fill_placeholders(ui::tr("Remove saved {what}"), {{"what", what}}),
+                            {true, id + "_remove"})
+          .clicked &&
+      !chosen) {
+    chosen = initials ? "sign.fill.initials.remove" : "sign.fill.signature.remove";
+  }
+}
+
+}  // namespace quirelet::gui

@@ -1,0 +1,86 @@
+#include "signing/signature_panel_rules.hpp"
+
+#include <cctype>
+
+namespace quirelet::gui {
+
+std::string signature_time_text(std::string_view pdf_date) {
+  if (pdf_date.starts_with("D:")) pdf_date.remove_prefix(2);
+  std::size_t digits = 0;
+  while (digits < pdf_date.size() && digits < 14 && std::isdigit(static_cast<unsigned char>(pdf_date[digits]))) {
+    ++digits;
+  }
+  const auto part = [&](std::size_t from, std::size_t length) {
+    return from + length <= digits ? std::string(pdf_date.substr(from, length)) : std::string("00");
+  };
+  std::string text =
+      part(0, 4) + "." + part(4, 2) + "." + part(6, 2) + " " + part(8, 2) + ":" + part(10, 2) + ":" + part(12, 2);
+  const std::string_view zone = pdf_date.substr(digits);
+  if (!zone.empty()) text += " " + std::string(zone);
+  return text;
+}
+
+std::string_view signature_status_heading(sign::SignatureStatus status) noexcept {
+  switch (status) {
+    case sign::SignatureStatus::Valid: return "Signature is valid:";
+    case sign::SignatureStatus::Invalid: return "Signature is INVALID:";
+    case sign::SignatureStatus::Unknown: break;
+  }
+  return "Signature validity is UNKNOWN:";
+}
+
+std::vector<std::pair<std::string_view, std::string>> signature_detail_lines(const sign::SignatureReport& report) {
+  std::vector<std::pair<std::string_view, std::string>> lines;
+  if (report.reason) lines.emplace_back("Reason", *report.reason);
+  if (report.location) lines.emplace_back("Location", *report.location);
+  if (report.modification_text) lines.emplace_back("Signing time", signature_time_text(*report.modification_text));
+  if (report.algorithm_text) lines.emplace_back("Algorithm", *report.algorithm_text);
+  if (const auto& signer = report.signer_certificate) {
+    lines.emplace_back("Signer", signer->subject.format());
+    lines.emplace_back("Issued by", signer->issuer.format());
+    lines.emplace_back("Valid", signer->not_before.to_text() + " to " + signer->not_after.to_text());
+  }
+  return lines;
+}
+
+std::optional<sign::Certificate> certificate_to_trust(const sign::SignatureReport& report) {
+  if (report.status != sign::SignatureStatus::Unknown) return std::nullopt;
+  if (!report.certificate_chain.empty()) return report.certificate_chain.back().clone();
+  if (report.signer_certificate) return report.signer_certificate->clone();
+  return std::nullopt;
+}
+
+std::vector<sign::Certificate> certificates_to_show(const sign::SignatureReport& report) {
+  std::vector<sign::Certificate> list;
+  if (!report.signer_certificate) return list;
+  list.push_back(report.signer_certificate->clone());
+  for (const sign::Certificate& certificate : report.certificate_chain) {
+    if (certificate.der != report.signer_certificate->der) list.push_back(certificate.clone());
+  }
+  return list;
+}
+
+std::vector<SignatureMenuEntry> signature_menu_entries(const sign::SignatureReport& report) {
+  std::vector<SignatureMenuEntry> entries;
+  if (!report.is_signed) return entries;
+  if (auto trusted = certificate_to_trust(report)) {
+    entries.push_back({"Add to trusted certificates", signature_action::AddToTrusted{std::move(*trusted)}});
+  }
+  entries.push_back({"View signed version", signature_action::OpenSignedVersion{report.signed_end}});
+  if (report.signer_certificate) {
+    entries.push_back({"Show certificate…", signature_action::ShowCertificates{certificates_to_show(report)}});
+    entries.push_back({"Export certificate…", signature_action::ExportCertificate{report.signer_certificate->clone()}});
+  }
+  return entries;
+}
+
+std::string pdf_name_stem(std::string_view name) {
+  while (name.ends_with(".pdf")) name.remove_suffix(4);
+  return std::string(name);
+}
+
+std::string signed_version_name(std::string_view name) {
+  return pdf_name_stem(name) + " (signed version).pdf";
+}
+
+}  // namespace quirelet::gui

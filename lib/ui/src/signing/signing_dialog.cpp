@@ -1,0 +1,310 @@
+// The signing dialog's choose and signing steps: the list of digital IDs, the "Sign as" screen
+// with its appearance preview and options, and Sign, which opens the chosen ID and asks where the
+// signed file goes. Writing it is sign_and_save's (signing_save.cpp).
+#include <imgui.h>
+
+#include "app/app.hpp"
+#include "comments/comments_text.hpp"
+#include "dialogs/dialog_buttons.hpp"
+#include "quirelet/base/utf.hpp"
+#include "quirelet/sign/windows_store.hpp"
+#include "quirelet/ui/kit/area_button.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+#include "signing/digital_id_rules.hpp"
+#include "signing/signing_widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using ui::tr;
+
+constexpr float kRowHeight = 52;
+constexpr float kListHeight = 220;
+constexpr float kPreviewHeight = 96;
+
+// The row's badge: a ring with a check mark in the accent colour.
+void paint_badge(ImDrawList& list, ImVec2 corner, ImU32 tint) {
+  const ImVec2 centre(corner.x + 10, corner.y + 10);
+  list.AddCircle(centre, 9, tint, 0, 1.6F);
+  list.AddLine(ImVec2(centre.x - 4.5F, centre.y), ImVec2(centre.x - 1, centre.y + 3.5F), tint, 1.8F);
+  list.AddLine(ImVec2(centre.x - 1, centre.y + 3.5F), ImVec2(centre.x + 5, centre.y - 3.5F), tint, 1.8F);
+}
+
+void digital_id_list(ui::kit::Ui& ui, const std::vector<DigitalIdEntry>& ids, SignDialogState& state,
+                     const ui::Palette& palette) {
+  if (ids.empty()) {
+    const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
+    ui::kit::label(ui, tr("No digital IDs yet."));
+    return;
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const DigitalIdEntry& entry = ids[i];
+    const bool selected = state.selected_id == i;
+    const float width = ImGui::GetContentRegionAvail().x;
+    const ImVec2 top = ImGui::GetCursorScreenPos();
+    const auto row = ui::kit::area_button(ui, "digital_id_" + std::to_string(i), entry.name, ImVec2(width, kRowHeight));
+    ImDrawList& list = *ImGui::GetWindowDrawList();
+    const ImVec2 bottom(top.x + width, top.y + kRowHeight);
+    if (selected) {
+      list.AddRectFilled(top, bottom, ui::kit::to_color(palette.selection), 6);
+    } else if (row.hovered) {
+      list.AddRectFilled(top, bottom, ui::kit::to_color(palette.hover), 6);
+    }
+    paint_badge(list, ImVec2(top.x + 10, top.y + 15), ui::kit::to_color(palette.accent));
+    {
+      const FontScope name(ui, ui::kSemiboldFamily, 13);
+      list.AddText(ImVec2(top.x + 40, top.y + 9), ui::kit::to_color(palette.text), entry.name.c_str());
+    }
+    {
+      const FontScope detail(ui, ui::kInterFont, 11.5F);
+      const std::string line = digital_id_detail_line(entry);
+      list.AddText(ImVec2(top.x + 40, top.y + 28), ui::kit::to_color(palette.text_secondary), line.c_str());
+    }
+    if (row.clicked || row.double_clicked) state.selected_id = i;
+    if (row.double_clicked) {
+      state.step = SignDialogStep::SignAs;
+      state.error.reset();
+    }
+  }
+}
+
+void appearance_checkboxes(ui::kit::Ui& ui, SignDialogState& state) {
+  const std::pair<std::string_view, bool*> boxes[] = {{"Name", &state.show_name},
+                                                      {"Date", &state.show_date},
+                                                      {"Reason", &state.show_reason},
+                                                      {"Location", &state.show_location},
+                                                      {"Distinguished name", &state.show_dn},
+                                                      {"Labels", &state.show_labels}};
+  bool first = true;
+  for (const auto& [label, value] : boxes) {
+    if (!first) ImGui::SameLine();
+    first = false;
+    (void)ui::kit::check_box(ui, tr(label), *value);
+  }
+}
+
+// Text laid out at `size` points wrapped to `wrap`, drawn with its top at `y`.
+void preview_text(ImDrawList& list, ImFont* font, float size, ImU32 colour, ImVec2 at, float wrap,
+                  const std::string& text) {
+  list.AddText(font, size, at, colour, text.c_str(), nullptr, wrap);
+}
+
+float preview_text_height(ImFont* font, float size, float wrap, const std::string& text) {
+  return font->CalcTextSizeA(size, FLT_MAX, wrap, text.c_str()).y;
+}
+
+// Imitates the widget the signing code draws; its texts are the signing code's, not translated.
+void appearance_preview(ui::kit::Ui& ui, const SignDialogState& state, std::string_view name,
+                        const ui::Palette& palette) {
+  const float width = ImGui::GetContentRegionAvail().x;
+  const ImVec2 top = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(width, kPreviewHeight));
+  ImDrawList& list = *ImGui::GetWindowDrawList();
+  const ImVec2 bottom(top.x + width, top.y + kPreviewHeight);
+  list.AddRectFilled(top, bottom, palette.dark ? IM_COL32(244, 244, 244, 255) : IM_COL32(255, 255, 255, 255), 4);
+  list.AddRect(top, bottom, ui::kit::to_color(palette.border), 4, 0, 1);
+  const ImVec2 inner_min(top.x + 10, top.y + 10);
+  const ImVec2 inner_max(bottom.x - 10, bottom.y - 10);
+  const float inner_width = inner_max.x - inner_min.x;
+  const float middle = (inner_min.y + inner_max.y) / 2;
+  ImFont* font = ImGui::GetFont();
+  float column = inner_min.x;
+  if (state.show_name) {
+    const std::string shown(name);
+    const float wrap = inner_width / 2 - 6;
+    const float height = preview_text_height(font, 22, wrap, shown);
+    preview_text(list, font, 22, IM_COL32(0, 0, 0, 255), ImVec2(inner_min.x, middle - height / 2), wrap, shown);
+    column = (inner_min.x + inner_max.x) / 2 + 6;
+  }
+  std::string details;
+  for (const std::string& line : preview_detail_lines(state, name)) {
+    if (!details.empty()) details += '\n';
+    details += line;
+  }
+  if (details.empty()) return;
+  const float wrap = inner_max.x - column;
+  const float height = preview_text_height(font, 11, wrap, details);
+  preview_text(list, font, 11, IM_COL32(32, 32, 32, 255), ImVec2(column, middle - height / 2), wrap, details);
+  (void)ui;
+}
+
+// Returns whether the frame asks to sign.
+bool sign_options_section(ui::kit::Ui& ui, SignDialogState& state, const DigitalIdEntry& entry,
+                          const ui::Palette& palette) {
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(12, 8));
+  if (state.certify) {
+    form_label(ui, tr("Permitted actions after certifying"));
+    std::vector<std::string> items;
+    for (const std::string_view label : kCertifyLevelLabels) items.emplace_back(tr(label));
+    const std::size_t current = state.certify_level == 1 ? 0 : state.certify_level == 3 ? 2 : 1;
+    std::size_t picked = 0;
+    if (ui::kit::choice_box(ui, tr("Permitted actions after certifying"), items[current], items, current, picked, 300)
+            .changed) {
+      state.certify_level = static_cast<std::uint8_t>(picked + 1);
+    }
+  }
+  form_label(ui, tr("Reason"));
+  (void)ui::kit::text_field(ui, tr("Reason"), state.reason, field_options(260, false, std::string(tr("Optional"))));
+  form_label(ui, tr("Location"));
+  (void)ui::kit::text_field(ui, tr("Location"), state.location, field_options(260, false, std::string(tr("Optional"))));
+  if (is_windows_store_path(entry.path) || is_keychain_path(entry.path)) {
+    muted_text(ui,
+               tr(is_windows_store_path(entry.path)
+                      ? "The key is in the Windows certificate store, which may ask to allow Vellumor to use it."
+                      : "The key is in the macOS Keychain, which may ask to allow Vellumor to use it."),
+               palette);
+    return false;
+  }
+  form_label(ui, tr("Digital ID password"));
+  (void)ui::kit::text_field(ui, tr("Digital ID password"), state.password, field_options(200, true));
+  return ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false));
+}
+
+// The ID named by the entry, opened; the error's text when it can't be.
+std::expected<sign::DigitalId, std::string> open_digital_id(const DigitalIdEntry& entry, std::string_view password,
+                                                            const platform::CertificateStoreSettings& store) {
+  if (is_keychain_path(entry.path)) {
+    return std::unexpected(entry.path + ": Keychain identities are only available on macOS");
+  }
+  if (is_windows_store_path(entry.path)) {
+    auto found = sign::find_windows_store_id(store, entry.path);
+    if (!found) return std::unexpected(found.error().describe());
+    return std::move(*found);
+  }
+  const auto bytes = read_file_bytes(entry.path);
+  if (!bytes) return std::unexpected(path_error_text(entry.path, bytes.error()));
+  auto id = sign::read_digital_id(*bytes, password);
+  if (!id) return std::unexpected(digital_id_error_text(id.error()));
+  return std::move(*id);
+}
+
+}  // namespace
+
+bool App::show_sign_dialog(const ui::Palette& palette, float width) {
+  if (!signing_.dialog) return true;
+  SignDialogState& state = *signing_.dialog;
+  switch (state.step) {
+    case SignDialogStep::ChooseId: return draw_choose_id_step(state, palette, width);
+    case SignDialogStep::Configure: return draw_configure_step(state, palette, width);
+    case SignDialogStep::SignAs: return draw_sign_as_step(state, palette, width);
+  }
+  return true;
+}
+
+bool App::draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width) {
+  dialog_heading(ui_, "Sign with a Digital ID");
+  ui::kit::label(ui_, tr("Choose the digital ID that you want to use for signing:"));
+  ImGui::Dummy(ImVec2(0, 6));
+  const std::vector<DigitalIdEntry> ids = home_.settings.digital_ids;
+  const float rows = ids.empty() ? ImGui::GetTextLineHeightWithSpacing() : kRowHeight * static_cast<float>(ids.size());
+  {
+    const ui::kit::ChildGuard scroll("digital_ids", ImVec2(width, std::min(kListHeight, rows + 4)), false, 0);
+    digital_id_list(ui_, ids, state, palette);
+  }
+  ImGui::Dummy(ImVec2(0, 10));
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  const bool configure = ui::kit::pill_button(ui_, tr("Configure New Digital ID"), false, palette).clicked;
+  ImGui::SetCursorScreenPos(row);
+  const RowButton buttons[] = {{tr("Continue"), true, state.selected_id.has_value()}, {tr("Cancel"), false, true}};
+  const int clicked = dialog_button_row(ui_, buttons, width, palette);
+  if (configure) {
+    state.step = SignDialogStep::Configure;
+    state.error.reset();
+  }
+  if (clicked == 0 && state.selected_id) {
+    state.step = SignDialogStep::SignAs;
+    state.error.reset();
+  }
+  return clicked == 1;
+}
+
+bool App::draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width) {
+  const std::vector<DigitalIdEntry>& ids = home_.settings.digital_ids;
+  if (!state.selected_id || *state.selected_id >= ids.size()) {
+    state.step = SignDialogStep::ChooseId;
+    return false;
+  }
+  const DigitalIdEntry entry = ids[*state.selected_id];
+  const std::string verb(tr(state.certify ? "Certify" : "Sign"));
+  {
+    const std::string title = ui::fill_placeholders(tr("{verb} as \"{name}\""), {{"verb", verb}, {"name", entry.name}});
+    const FontScope heading(ui_, ui::kSemiboldFamily, 18);
+    ui::kit::label(ui_, title);
+  }
+  ImGui::Dummy(ImVec2(0, 4));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 8));
+  if (signature_is_visible(state)) {
+    {
+      const FontScope section(ui_, ui::kSemiboldFamily, 12.5F);
+      ui::kit::label(ui_, tr("Appearance"));
+    }
+    appearance_preview(ui_, state, entry.name, palette);
+    appearance_checkboxes(ui_, state);
+    ImGui::Dummy(ImVec2(0, 6));
+  } else {
+    muted_text(ui_, tr("The signature will be invisible."), palette);
+  }
+  bool sign = sign_options_section(ui_, state, entry, palette);
+  ImGui::Dummy(ImVec2(0, 6));
+  signing_error_line(ui_, state.error);
+  const ImVec2 row = ImGui::GetCursorScreenPos();
+  const bool back = ui::kit::pill_button(ui_, tr("Back"), false, palette).clicked;
+  ImGui::SetCursorScreenPos(row);
+  const RowButton buttons[] = {{tr("Sign"), true, true}, {tr("Cancel"), false, true}};
+  const int clicked = dialog_button_row(ui_, buttons, width, palette);
+  if (back) {
+    state.step = SignDialogStep::ChooseId;
+    state.error.reset();
+    return false;
+  }
+  if (clicked == 1) return true;
+  sign = sign || clicked == 0;
+  return sign && start_signing(state);
+}
+
+bool App::start_signing(SignDialogState& state) {
+  if (!flush_pending_edits()) {
+    state.error = std::string();
+    return false;
+  }
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) {
+    state.error = "no document";
+    return false;
+  }
+  const std::vector<DigitalIdEntry>& ids = home_.settings.digital_ids;
+  if (!state.selected_id || *state.selected_id >= ids.size()) {
+    state.error = "Choose a digital ID.";
+    return false;
+  }
+  auto id = open_digital_id(ids[*state.selected_id], state.password, certificate_store());
+  if (!id) {
+    state.error = id.error();
+    return false;
+  }
+  const std::uint64_t document = tabs_[*active_tab_].document_id;
+  const engine::DocumentSession* session = engine_.find(document);
+  platform::FileDialogRequest request;
+  request.filters = {{"PDF", {"pdf"}}};
+  request.file_name = signed_file_name(session != nullptr ? session->display_name : std::string());
+  // The key lives only until the file is written or the attempt ends.
+  auto pending =
+      std::make_shared<PendingSignature>(PendingSignature{sign_options_from(state), std::move(*id), document});
+  const bool shown = request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request),
+                                         binding_of_active_tab(), [pending](App& app, std::vector<std::string> paths) {
+                                           if (paths.empty()) return;
+                                           auto signed_file = app.sign_and_save(*pending, paths.front());
+                                           if (!signed_file && !signed_file.error().empty()) {
+                                             app.set_status(signed_file.error());
+                                           }
+                                         });
+  if (!shown) state.error = std::string();
+  return shown;
+}
+
+}  // namespace quirelet::gui

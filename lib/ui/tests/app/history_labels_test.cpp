@@ -1,0 +1,70 @@
+// History labels and the undo menu's titles in a translated interface: a label the catalog knows
+// is translated whole, a label naming a field, file or key keeps that name inside the translated
+// words, anything else stays English; the undo and redo titles carry the label.
+#include "app/history_labels.hpp"
+
+#include <gtest/gtest.h>
+
+#include "quirelet/ui/text/language.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+// Switches the thread's interface language for one test and back to English afterwards.
+class InLanguage {
+ public:
+  explicit InLanguage(std::string_view code) {
+    const ui::UiLanguage* language = ui::UiLanguage::find(code);
+    EXPECT_NE(language, nullptr) << code;
+    ui::set_current_language(language != nullptr ? *language : ui::english());
+  }
+  InLanguage(const InLanguage&) = delete;
+  InLanguage& operator=(const InLanguage&) = delete;
+  ~InLanguage() { ui::set_current_language(ui::english()); }
+};
+
+TEST(HistoryLabels, TranslatedWholeOrAroundTheDocumentsOwnWord) {
+  const InLanguage german("de");
+  struct Case {
+    const char* label;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Rotate page", "Seite drehen"},
+      {"Fill in Customer.Name", "Customer.Name ausfüllen"},
+      {"Insert pages from Fill in.pdf", "Seiten aus Fill in.pdf einfügen"},
+      {"Change Title", "Title ändern"},
+      // Nothing after the form's words: no name to put in, so the label stays.
+      {"Fill in ", "Fill in "},
+      // The words must begin the label.
+      {"Refill in Name", "Refill in Name"},
+      {"Run JavaScript", "Run JavaScript"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(history_label(c.label), c.shown) << c.label;
+}
+
+TEST(HistoryLabels, UndoAndRedoTitlesCarryTheTranslatedLabel) {
+  struct Case {
+    const char* language;
+    const char* title;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"de", "Undo Fill in Name", "Rückgängig: Name ausfüllen"},
+      {"de", "Redo Rotate page", "Wiederholen: Seite drehen"},
+      {"de", "Undo Run JavaScript", "Rückgängig: Run JavaScript"},
+      {"de", "Undo", "Rückgängig"},
+      // Without a template the translated verb stands before the label.
+      {"ja", "Undo Rotate page", "元に戻す ページを回転"},
+      {"en", "Undo Fill in Name", "Undo Fill in Name"},
+      {"en", "Undo ", "Undo "},
+  };
+  for (const Case& c : cases) {
+    const InLanguage language(c.language);
+    EXPECT_EQ(translate_command_title(c.title), c.shown) << c.language << ": " << c.title;
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::gui

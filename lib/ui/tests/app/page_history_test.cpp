@@ -1,0 +1,97 @@
+// The pages a tab has shown: going to pages notes where the view came from, and stepping back
+// and forward through those notes lands on pages of the document as it is now.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/document_tab.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using Pages = std::vector<std::uint64_t>;
+
+// One move of a tab and what it leaves behind.
+struct Move {
+  enum Kind { Go, Back, Forward } kind;
+  std::uint64_t page = 0;  // Go only
+  std::uint64_t current;
+  Pages back;
+  Pages forward;
+  bool stepped = true;  // Back and Forward only
+};
+
+TEST(PageHistory, GoingBackAndForwardRetracesThePagesShown) {
+  const std::uint64_t count = 10;
+  const Move moves[] = {
+      {Move::Go, 4, 4, {0}, {}, true},
+      // The same page again is no visit: nothing is noted.
+      {Move::Go, 4, 4, {0}, {}, true},
+      {Move::Go, 7, 7, {0, 4}, {}, true},
+      // A page past the end is the last page.
+      {Move::Go, 99, 9, {0, 4, 7}, {}, true},
+      {Move::Back, 0, 7, {0, 4}, {9}, true},
+      {Move::Back, 0, 4, {0}, {9, 7}, true},
+      {Move::Forward, 0, 7, {0, 4}, {9}, true},
+      {Move::Back, 0, 4, {0}, {9, 7}, true},
+      {Move::Back, 0, 0, {}, {9, 7, 4}, true},
+      {Move::Back, 0, 0, {}, {9, 7, 4}, false},
+      // A visit of its own forgets the way forward.
+      {Move::Go, 2, 2, {0}, {}, true},
+      {Move::Forward, 0, 2, {0}, {}, false},
+  };
+  DocumentTab tab;
+  for (const Move& move : moves) {
+    SCOPED_TRACE(std::to_string(move.kind) + " " + std::to_string(move.page));
+    if (move.kind == Move::Go) {
+      tab.go_to_page(move.page, count);
+    } else {
+      EXPECT_EQ(tab.navigate_history(move.kind == Move::Forward, count), move.stepped);
+    }
+    EXPECT_EQ(tab.current_page, move.current);
+    EXPECT_EQ(tab.back_history, move.back);
+    EXPECT_EQ(tab.forward_history, move.forward);
+    // The page field and the view follow every step.
+    EXPECT_EQ(tab.view.page_number_text, std::to_string(move.current + 1));
+    ASSERT_TRUE(tab.view.scroll_request.has_value());
+    EXPECT_EQ(tab.view.scroll_request->page, move.current);
+    EXPECT_EQ(tab.view.scroll_request->fraction, 0.0F);
+  }
+}
+
+TEST(PageHistory, ANotedPageTheDocumentNoLongerHasLandsOnItsLastPage) {
+  DocumentTab tab;
+  tab.go_to_page(8, 10);
+  tab.go_to_page(2, 10);
+  // The document lost pages since: only four are left.
+  ASSERT_TRUE(tab.navigate_history(false, 4));
+  EXPECT_EQ(tab.current_page, 3u);
+  EXPECT_EQ(tab.view.page_number_text, "4");
+  EXPECT_EQ(tab.forward_history, Pages{2});
+  // Without pages at all the view is on the first place.
+  ASSERT_TRUE(tab.navigate_history(false, 0));
+  EXPECT_EQ(tab.current_page, 0u);
+  EXPECT_EQ(tab.view.page_number_text, "1");
+}
+
+TEST(PageHistory, GoingBackKeepsTheTwoHundredMostRecentPages) {
+  DocumentTab tab;
+  const std::uint64_t count = 1000;
+  for (std::uint64_t page = 1; page <= 201; ++page) tab.go_to_page(page, count);
+  ASSERT_EQ(tab.back_history.size(), 200u);
+  // Page 0 was the first left and is the one dropped.
+  EXPECT_EQ(tab.back_history.front(), 1u);
+  EXPECT_EQ(tab.back_history.back(), 200u);
+  // Stepping has no such limit: going all the way back fills the way forward with all 200.
+  while (tab.navigate_history(false, count)) {
+  }
+  EXPECT_EQ(tab.current_page, 1u);
+  EXPECT_EQ(tab.forward_history.size(), 200u);
+  EXPECT_TRUE(tab.back_history.empty());
+}
+
+}  // namespace
+}  // namespace quirelet::gui

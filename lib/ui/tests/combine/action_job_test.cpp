@@ -1,0 +1,74 @@
+// Each built-in action run over a folder of files by the action job: results written under the
+// files' own names, checked by qpdf and MuPDF, and a file that can't be read reported by
+// name while the others are done.
+#include "combine/action_job.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "combine/action_wizard.hpp"
+#include "quirelet/testing/testing.hpp"
+#include "window_harness.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+std::vector<std::uint8_t> two_pages(const std::string& word) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < 2; ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add_stream("", "BT /F1 20 Tf 40 300 Td (" + word + " " + std::to_string(i + 1) + ") Tj ET\n");
+  }
+  return testing::byte_vector(pdf.build("/Root 1 0 R"));
+}
+
+// MuPDF's text of every page; it keeps a diagonal watermark's words whole.
+std::string text_of(const std::filesystem::path& file) {
+  return testing::run_program({"/usr/bin/mutool", "draw", "-F", "txt", file.string()}).output;
+}
+
+TEST(ActionJob, EveryBuiltInActionWritesCheckedResultsAndNamesTheFilesThatFailed) {
+  struct Expect {
+    std::string action;
+    std::string text_in_results;  // empty: only that the words of the pages remain
+  };
+  const std::vector<Expect> cases = {
+      {"Prepare for Distribution", ""}, {"Add Page Numbers", "Page 2 of 2"}, {"Mark as Confidential", "CONFIDENTIAL"},
+      {"Sanitize Documents", ""},       {"Optimize Scanned Documents", ""},
+  };
+  const auto list = action_list({});
+  ASSERT_EQ(list.size(), cases.size());
+  for (const Expect& c : cases) {
+    SCOPED_TRACE(c.action);
+    const auto action = find_action(list, c.action);
+    ASSERT_TRUE(action.has_value());
+    ui::testing::ScratchFolder out;
+    BatchProgress progress;
+    progress.total = 3;
+    std::vector<ActionFile> files = {
+        {"first.pdf", two_pages("Alpha")}, {"broken.pdf", {'n', 'o', 't'}}, {"second.pdf", two_pages("Beta")}};
+    const std::string message = run_action_job(*action, std::move(files), out.path(), progress);
+    EXPECT_TRUE(message.starts_with(c.action + ": 2 files done; failed: broken.pdf: ")) << message;
+    EXPECT_EQ(progress.result, message);
+    EXPECT_EQ(progress.current, 3u);
+    EXPECT_FALSE(std::filesystem::exists(out.path() / "broken.pdf"));
+    for (const auto& [name, word] : {std::pair{"first.pdf", "Alpha"}, std::pair{"second.pdf", "Beta"}}) {
+      const auto result = out.path() / name;
+      ASSERT_TRUE(std::filesystem::exists(result)) << name;
+      EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", result.string()}).exit_code, 0) << name;
+      const std::string text = text_of(result);
+      EXPECT_NE(text.find(word), std::string::npos) << text;
+      if (!c.text_in_results.empty()) {
+        EXPECT_NE(text.find(c.text_in_results), std::string::npos) << text;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quirelet::gui

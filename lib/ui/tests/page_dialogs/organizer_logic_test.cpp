@@ -1,0 +1,183 @@
+// The organizer's decisions without a window: selection with Shift and Ctrl, thumbnail size
+// steps, the grid's shape and rows, where a drop lands and what it moves, the page filters and
+// the bar's texts.
+#include "page_dialogs/organizer_logic.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace quirelet::gui {
+namespace {
+
+struct Click {
+  std::uint64_t page;
+  SelectModifiers modifiers;
+};
+
+struct SelectionCase {
+  const char* name;
+  PageSet before;
+  std::optional<std::uint64_t> anchor;
+  std::uint64_t current;
+  bool seed;
+  std::vector<Click> clicks;
+  PageSet after;
+  std::optional<std::uint64_t> anchor_after;
+};
+
+constexpr SelectModifiers kPlain{};
+constexpr SelectModifiers kShift{true, false};
+constexpr SelectModifiers kCtrl{false, true};
+
+TEST(OrganizerSelection, ClicksWithModifiersFollowTheFileListRule) {
+  const std::vector<SelectionCase> cases = {
+      {"shift without anchor ranges from the current page",
+       {},
+       std::nullopt,
+       2,
+       false,
+       {{5, kShift}},
+       {2, 3, 4, 5},
+       std::nullopt},
+      {"shift on the anchor itself", {}, 4, 0, false, {{4, kShift}}, {4}, 4},
+      {"shift after ctrl ranges from the ctrl page even when it was removed",
+       {1, 3},
+       1,
+       0,
+       false,
+       {{3, kCtrl}, {6, kShift}},
+       {3, 4, 5, 6},
+       3},
+      {"successive shift clicks extend from one anchor", {}, 3, 0, false, {{5, kShift}, {1, kShift}}, {1, 2, 3}, 3},
+      {"plain click on a selected page of many keeps it alone", {1, 2, 3}, 1, 0, false, {{2, kPlain}}, {2}, 2},
+      {"ctrl on the only selected page empties the selection", {4}, 4, 0, false, {{4, kCtrl}}, {}, 4},
+      {"seeded ctrl adds the current page first", {}, std::nullopt, 4, true, {{7, kCtrl}}, {4, 7}, 7},
+      {"seeded ctrl on the current page selects it alone", {}, std::nullopt, 4, true, {{4, kCtrl}}, {4}, 4},
+      {"the grid does not seed", {}, std::nullopt, 4, false, {{7, kCtrl}}, {7}, 7},
+      {"a page at the page count changes nothing", {2}, 2, 0, false, {{10, kPlain}, {10, kShift}}, {2}, 2},
+      {"shift with ctrl held still ranges", {}, 1, 0, false, {{3, {true, true}}}, {1, 2, 3}, 1},
+  };
+  for (const SelectionCase& c : cases) {
+    PageSelection selection{c.before, c.anchor};
+    for (const Click& click : c.clicks) {
+      select_page_with_modifiers(selection, click.page, 10, c.current, click.modifiers, c.seed);
+    }
+    EXPECT_EQ(selection.pages, c.after) << c.name;
+    EXPECT_EQ(selection.anchor, c.anchor_after) << c.name;
+  }
+  EXPECT_EQ(pages_to_act_on({}, 3), std::vector<std::uint64_t>{3});
+  EXPECT_EQ(pages_to_act_on({5, 1}, 3), (std::vector<std::uint64_t>{1, 5}));
+}
+
+TEST(OrganizerThumbnails, SizeStepsStopAtTheBoundsAndIgnoreNonNumbers) {
+  std::vector<std::string> up;
+  float scale = 1;
+  for (int i = 0; i < 6; ++i) {
+    up.push_back(thumbnail_scale_label(scale));
+    scale = apply_thumbnail_scale(scale, scale * 1.25F);
+  }
+  EXPECT_EQ(up, (std::vector<std::string>{"100%", "125%", "156%", "195%", "244%", "300%"}));
+  std::vector<std::string> down;
+  scale = 1;
+  for (int i = 0; i < 5; ++i) {
+    down.push_back(thumbnail_scale_label(scale));
+    scale = apply_thumbnail_scale(scale, scale / 1.25F);
+  }
+  EXPECT_EQ(down, (std::vector<std::string>{"100%", "80%", "64%", "51%", "50%"}));
+  EXPECT_EQ(apply_thumbnail_scale(1.5F, std::numeric_limits<float>::quiet_NaN()), 1.5F);
+  EXPECT_EQ(apply_thumbnail_scale(1.5F, std::numeric_limits<float>::infinity()), 1.5F);
+  EXPECT_EQ(apply_thumbnail_scale(2.0F, 4.0F), 3.0F);
+}
+
+TEST(OrganizerGrid, ShapeRowsAndPaperFollowTheCellSize) {
+  const auto cell = organizer_cell_size(1);
+  EXPECT_EQ(cell, (std::array<float, 2>{190, 250}));
+  // Narrower than a cell and its margin: still one column.
+  EXPECT_EQ(grid_shape(100, 3, cell).columns, 1u);
+  EXPECT_EQ(grid_shape(100, 3, cell).rows, 3u);
+  const GridShape wide = grid_shape(1000, 11, cell);
+  EXPECT_EQ(wide.columns, 5u);
+  EXPECT_EQ(wide.rows, 3u);
+  EXPECT_FLOAT_EQ(wide.left_offset, (1000 - 5 * 190) / 2.0F);
+  EXPECT_EQ(grid_shape(1000, 0, cell).rows, 0u);
+
+  EXPECT_EQ(grid_rows_in_view(0, 600, 250, 100), (std::array<std::size_t, 2>{0, 4}));
+  EXPECT_EQ(grid_rows_in_view(2520, 3120, 250, 100), (std::array<std::size_t, 2>{9, 14}));
+  EXPECT_EQ(grid_rows_in_view(2520, 3120, 250, 12), (std::array<std::size_t, 2>{9, 12}));
+
+  // A page of the box's proportions fills the box; a wider one keeps the box's width.
+  const GridCell box{0, 0, 0, 190, 250};
+  const GridCell same = paper_rect(box, 146, 194);
+  EXPECT_FLOAT_EQ(same.x1 - same.x0, 146);
+  EXPECT_FLOAT_EQ(same.y1 - same.y0, 194);
+  EXPECT_FLOAT_EQ(same.y0, 16);
+  const GridCell landscape = paper_rect(box, 300, 200);
+  EXPECT_FLOAT_EQ(landscape.x1 - landscape.x0, 146);
+  EXPECT_FLOAT_EQ((landscape.x0 + landscape.x1) / 2, 95);
+}
+
+TEST(OrganizerGrid, DropsLandAtTheNearestCellAndMoveOnlyWhenSomethingChanges) {
+  const std::vector<GridCell> cells = {{0, 0, 0, 100, 100}, {1, 100, 0, 200, 100}, {2, 0, 100, 100, 200}};
+  EXPECT_EQ(organizer_drop_index({}, 5, 5), std::nullopt);
+  EXPECT_EQ(organizer_drop_index(cells, 10, 50), 0u);
+  EXPECT_EQ(organizer_drop_index(cells, 90, 50), 1u);
+  // As near the cell above as the cell to the left: page 1 decides, and its centre counts as right.
+  EXPECT_EQ(organizer_drop_index(cells, 150, 150), 2u);
+  EXPECT_EQ(organizer_drop_index(cells, 500, 50), 2u);   // right of the last cell of a row
+  EXPECT_EQ(organizer_drop_index(cells, 60, 1000), 3u);  // far below the last page: after it
+  // Equally near two cells: the earlier one decides.
+  EXPECT_EQ(organizer_drop_index(cells, 100, -10), 1u);
+
+  struct MoveCase {
+    std::vector<std::uint64_t> dragged;
+    std::uint64_t index;
+    std::optional<std::uint64_t> target;
+  };
+  const std::vector<MoveCase> moves = {
+      {{1, 2}, 5, 3},
+      {{1, 2}, 1, std::nullopt},
+      {{1, 2}, 2, std::nullopt},
+      {{1, 2}, 3, std::nullopt},
+      {{1, 3}, 2, 1},
+      {{1, 3}, 1, 1},
+      {{0}, 3, 2},
+      {{4}, 0, 0},
+      {{}, 2, std::nullopt},
+  };
+  for (const MoveCase& m : moves) {
+    const auto move = drop_move(m.dragged, m.index);
+    ASSERT_EQ(move.has_value(), m.target.has_value()) << m.index;
+    if (move) {
+      EXPECT_EQ(move->target, *m.target);
+      EXPECT_EQ(move->pages, m.dragged);
+    }
+  }
+}
+
+TEST(OrganizerFilters, PagesAreChosenByParityAndDisplayedOrientation) {
+  std::vector<render::PageInfo> pages(5);
+  pages[0].width = 612, pages[0].height = 792;
+  pages[1].width = 792, pages[1].height = 612;  // a portrait page turned a quarter
+  pages[2].width = 500, pages[2].height = 500;
+  pages[3].width = 612, pages[3].height = 792;
+  pages[4].width = 900, pages[4].height = 300;
+  EXPECT_EQ(pages_matching(pages, PageFilter::All), (PageSet{0, 1, 2, 3, 4}));
+  EXPECT_EQ(pages_matching(pages, PageFilter::Odd), (PageSet{0, 2, 4}));
+  EXPECT_EQ(pages_matching(pages, PageFilter::Even), (PageSet{1, 3}));
+  EXPECT_EQ(pages_matching(pages, PageFilter::Landscape), (PageSet{1, 4}));
+  EXPECT_EQ(pages_matching(pages, PageFilter::Portrait), (PageSet{0, 2, 3}));
+  EXPECT_EQ(pages_matching(pages, PageFilter::None), PageSet{});
+}
+
+TEST(OrganizerTexts, StatusAndCountsAreWrittenPlainly) {
+  EXPECT_EQ(organizer_status(0, 0, 12), "Page 1 of 12");
+  EXPECT_EQ(organizer_status(1, 0, 12), "1 page selected");
+  EXPECT_EQ(organizer_status(3, 0, 12), "3 pages selected");
+  EXPECT_EQ(page_count_text(1), "1 page");
+  EXPECT_EQ(page_count_text(1000), "1000 pages");
+}
+
+}  // namespace
+}  // namespace quirelet::gui
