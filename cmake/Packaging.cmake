@@ -10,8 +10,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Vellumor reads, draws, edits, fills, signs, redacts and checks PDF files. The package holds the window program "
     "Vellumor, the command-line program Vellumor-cli with its manual page and bash completion, and the text "
     "recognition models.")
-set(CPACK_PACKAGE_CONTACT "Vellumor <https://vellumor.app>")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://vellumor.app)
+# The package format needs a maintainer; the project publishes no address of its own yet.
+set(CPACK_PACKAGE_CONTACT "Vellumor developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
