@@ -7,7 +7,6 @@
 #include <span>
 
 #include "quirelet/content/content.hpp"
-#include "quirelet/pagetree/page_tree.hpp"
 
 namespace quirelet::redact {
 namespace {
@@ -91,12 +90,9 @@ std::optional<AnnotationText> read_free_text(const cos::CosDocument& document, c
 
 std::vector<AnnotationText> read_free_text_annotations(const cos::CosDocument& document) {
   std::vector<AnnotationText> found;
-  const std::vector<pagetree::PageEntry> pages = pagetree::flatten_page_tree(document);
-  for (std::size_t index = 0; index < pages.size(); ++index) {
-    for (const cos::CosObject& item : page_annotation_items(document, pages[index].dict)) {
-      if (auto text = read_free_text(document, item, index)) found.push_back(std::move(*text));
-    }
-  }
+  for_each_page_annotation(document, [&](std::size_t index, const cos::CosObject& item) {
+    if (auto text = read_free_text(document, item, index)) found.push_back(std::move(*text));
+  });
   return found;
 }
 

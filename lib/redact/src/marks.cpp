@@ -181,14 +181,19 @@ cos::CosArray page_annotation_items(const cos::CosDocument& document, const cos:
   return *held->as_array();
 }
 
-std::vector<RedactionArea> read_redaction_areas(const cos::CosDocument& document) {
-  std::vector<RedactionArea> areas;
+void for_each_page_annotation(const cos::CosDocument& document,
+                              const std::function<void(std::size_t page_index, const cos::CosObject& item)>& visit) {
   const std::vector<pagetree::PageEntry> pages = pagetree::flatten_page_tree(document);
   for (std::size_t index = 0; index < pages.size(); ++index) {
-    for (const cos::CosObject& item : page_annotation_items(document, pages[index].dict)) {
-      if (auto area = read_mark(document, item, index)) areas.push_back(std::move(*area));
-    }
+    for (const cos::CosObject& item : page_annotation_items(document, pages[index].dict)) visit(index, item);
   }
+}
+
+std::vector<RedactionArea> read_redaction_areas(const cos::CosDocument& document) {
+  std::vector<RedactionArea> areas;
+  for_each_page_annotation(document, [&](std::size_t index, const cos::CosObject& item) {
+    if (auto area = read_mark(document, item, index)) areas.push_back(std::move(*area));
+  });
   return areas;
 }
 

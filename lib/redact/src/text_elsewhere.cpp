@@ -99,8 +99,8 @@ class Finder {
           if (in_string(&(*items)[k])) return true;
           continue;
         }
-        const cos::ObjectRef spec = resolve(&(*items)[k]);
-        const cos::CosDictionary* dict = spec ? spec->dictionary_of() : nullptr;
+        const cos::ObjectRef file_spec = resolve(&(*items)[k]);
+        const cos::CosDictionary* dict = file_spec ? file_spec->dictionary_of() : nullptr;
         if (dict != nullptr &&
             (in_string(dict->get("UF")) || in_string(dict->get("F")) || in_string(dict->get("Desc"))))
           return true;

@@ -3,6 +3,7 @@
 // them away again without applying them.
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct RedactionArea {
 
 // The items of the page's /Annots array, unresolved; empty when there is none.
 [[nodiscard]] cos::CosArray page_annotation_items(const cos::CosDocument& document, const cos::CosDictionary& page);
+// Every page's annotation items in page order, each given with its page's index.
+void for_each_page_annotation(const cos::CosDocument& document,
+                              const std::function<void(std::size_t page_index, const cos::CosObject& item)>& visit);
 
 // The font size, colour and font of a mark's /DA string.
 struct DefaultAppearance {
