@@ -158,7 +158,7 @@ nlohmann::json App::state_report() {
               // Side panels and the find bar.
               {"panels", panels_state()},
               // Measuring on the pages.
-              {"measure", measure_report()},
+              {"measure", measure_.report()},
               // Stamps, links and crop on the page.
               {"place_tools", place_tools_report()},
               // The comments panel and its dialogs.

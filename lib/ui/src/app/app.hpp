@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/area_context.hpp"
 #include "app/document_files.hpp"
 #include "app/document_tab.hpp"
 #include "app/picked_files.hpp"
@@ -29,7 +30,7 @@
 #include "home/home_state.hpp"
 #include "on_page/content_edit_state.hpp"
 #include "on_page/format_text_choices.hpp"
-#include "on_page/measure_state.hpp"
+#include "on_page/measure_area.hpp"
 #include "on_page/place_tools_state.hpp"
 #include "page_dialogs/export_area.hpp"
 #include "page_dialogs/optimize_area.hpp"
@@ -75,9 +76,14 @@ struct PendingClose {
   std::uint64_t document_id = 0;
 };
 
-class App : public ui::shell::Application, public ui::control::AutomationTarget {
+class App : public ui::shell::Application, public ui::control::AutomationTarget, private AreaContext {
  public:
   explicit App(ui::shell::CreationContext& context);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+  App(App&&) = delete;
+  App& operator=(App&&) = delete;
+  ~App() override = default;
 
   // Files dropped on the window ask for a frame to handle them.
   void raw_input_hook(ui::shell::Context& context, ui::shell::InputBatch& input) override;
@@ -85,7 +91,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   void layout(ui::shell::Context& context) override;
 
   // The one status notice; a new one replaces the last.
-  void set_status(std::string text) {
+  void set_status(std::string text) override {
     status_ = std::move(text);
     chrome_.status_time = 0;
   }
@@ -115,7 +121,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // path first and save from the dialog's answer.
   bool save_tab(std::size_t index, bool save_as);
   // Applies one edit to the active document; a failure becomes "{label} failed: {e}" and false.
-  bool apply_edit(const engine::EditOperation& operation);
+  bool apply_edit(const engine::EditOperation& operation) override;
   void undo();
   void redo();
   // Throws every change of the active document away, back to the bytes it was last saved as.
@@ -125,8 +131,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
   // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
   bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request, DocumentBinding binding,
-                           PickerCallback callback);
-  [[nodiscard]] DocumentBinding binding_of_active_tab() const;
+                           PickerCallback callback) override;
+  [[nodiscard]] DocumentBinding binding_of_active_tab() const override;
   // Opens PDF bytes; a document that needs a password parks a prompt instead and succeeds.
   std::expected<void, std::string> open(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
                                         std::optional<std::string> password, bool activate);
@@ -193,12 +199,20 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   // Commands (command_dispatch.cpp).
   [[nodiscard]] bool command_enabled(const engine::CommandSpec& command) const;
   // Whether the command gate lets commands of class `kind` act on `document`.
-  [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind, std::optional<std::uint64_t> document) const;
+  [[nodiscard]] bool enablement_allowed(engine::EnablementClass kind,
+                                        std::optional<std::uint64_t> document) const override;
   // Runs a command as a menu choice does; false when no row has the id or the gate refused it.
-  bool dispatch_command(std::string_view id);
+  bool dispatch_command(std::string_view id) override;
 
  private:
-  [[nodiscard]] const DocumentTab* active_tab() const;
+  [[nodiscard]] const DocumentTab* active_tab() const override;
+  [[nodiscard]] DocumentTab* active_tab() override;
+  [[nodiscard]] engine::Engine& engine() override { return engine_; }
+  [[nodiscard]] const engine::Engine& engine() const override { return engine_; }
+  [[nodiscard]] ui::kit::Ui& ui() override { return ui_; }
+  [[nodiscard]] ui::Palette palette() const override { return chrome_palette(); }
+  [[nodiscard]] const ui::GuiSettings& settings() const override { return home_.settings; }
+  void show_tools_page(std::string_view tool_id) override;
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
   // The active tab's pages the page commands act on.
   [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
@@ -263,8 +277,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::expected<void, std::string> fit_visible_content(std::size_t tab);
   // The tool the pointer works with on the pages, and the id of the command that chose it
   // (reported by the control channel). Choosing the active tool again goes back to Select.
-  [[nodiscard]] PageTool page_tool() const { return page_tool_; }
-  void set_page_tool(PageTool tool, std::string command_id);
+  [[nodiscard]] PageTool page_tool() const override { return page_tool_; }
+  void set_page_tool(PageTool tool, std::string command_id) override;
   void toggle_page_tool(PageTool tool, std::string command_id);
 
  private:
@@ -363,24 +377,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget 
   std::list<platform::ChildProcess> openers_;
   std::vector<std::string> opened_addresses_;
 
-  // Measuring on the pages, the measuring page of the tools panel and the CSV export (measure_*.cpp).
- public:
-  // Arms the measuring tool with `kind` afresh on the active tab.
-  void choose_measure_tool(MeasureToolKind kind);
-  // Asks where to save the active document's measurements as CSV and writes them there.
-  void export_measurements();
-  void save_measurements_file(std::string_view csv, const std::string& path);
-
- private:
-  bool run_measure_command(const engine::CommandSpec& command);
-  bool run_measure_tool(const PageToolFrame& frame);
-  void paint_measure_overlays(const PageToolFrame& frame);
-  void draw_measure_section();
-  void finish_measure(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind);
-  // The document is loaded and lets comments be added.
-  [[nodiscard]] bool measuring_allowed(const engine::DocumentSession& session) const;
-  [[nodiscard]] nlohmann::json measure_report() const;
-  MeasureStates measure_;
+  // Measuring on the pages (measure_*.cpp).
+  MeasureArea measure_{*this};
 
   // Stamps, links and crop on the page (place_tools.cpp, stamp_list.cpp).
  private:

@@ -248,7 +248,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
     while (rest.starts_with("measure-")) rest.remove_prefix(8);
     const auto kind = measure_tool_of_command("measure." + std::string(rest));
     if (!kind) return fail(unknown);
-    if (page_tool_ != PageTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)}) choose_measure_tool(*kind);
+    if (page_tool_ != PageTool{ToolFamily::Measure, static_cast<std::uint8_t>(*kind)}) measure_.choose_tool(*kind);
     return done();
   }
   if (rest.starts_with("custom-stamp-")) {

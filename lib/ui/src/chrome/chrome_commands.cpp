@@ -70,6 +70,11 @@ bool App::open_built_catalogue_item(std::string_view id) {
   return true;
 }
 
+void App::show_tools_page(std::string_view tool_id) {
+  chrome_.tools_panel_open = true;
+  chrome_.tools_panel_tool = std::string(tool_id);
+}
+
 ui::Palette App::chrome_palette() const {
   return ui::palette_for(theme_is_dark(chrome_.theme));
 }

@@ -146,7 +146,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
     ui::kit::label(ui_, planned_text(tool->status));
   }
   // The edit, form, stamp and measuring sections of a tool's page come with their screens.
-  if (tool->id == "measure") draw_measure_section();
+  if (tool->id == "measure") measure_.draw_section();
   // "Preview" tries the form as people filling it in see it; "Edit fields" lays its fields out.
   bool put_tool_down = false;
   if (tool->id == "form" && active_tab_ && *active_tab_ < tabs_.size()) {

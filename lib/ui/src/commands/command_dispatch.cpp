@@ -43,6 +43,11 @@ const DocumentTab* App::active_tab() const {
   return &tabs_[*active_tab_];
 }
 
+DocumentTab* App::active_tab() {
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return nullptr;
+  return &tabs_[*active_tab_];
+}
+
 std::optional<std::uint64_t> App::active_document() const {
   if (const DocumentTab* tab = active_tab()) return tab->document_id;
   return std::nullopt;
@@ -105,7 +110,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // View commands.
   if (run_chrome_command(command)) return true;
   if (run_view_command(command)) return true;
-  if (run_measure_command(command)) return true;
+  if (measure_.run_command(command)) return true;
   if (run_comment_tool_command(command)) return true;
   if (run_form_page_command(command)) return true;
 

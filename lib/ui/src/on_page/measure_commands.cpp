@@ -1,7 +1,7 @@
 // The measuring commands: each shows the measuring page of the tools panel; the distance,
 // perimeter, area and calibration ones also arm the measuring tool afresh, and the export writes
 // the document's measurements as CSV where the save dialog says.
-#include "app/app.hpp"
+#include "on_page/measure_area.hpp"
 #include "on_page/measure_state.hpp"
 #include "quirelet/measure/csv.hpp"
 #include "quirelet/measure/records.hpp"
@@ -10,70 +10,68 @@
 
 namespace quirelet::gui {
 
-bool App::run_measure_command(const engine::CommandSpec& command) {
+bool MeasureArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (!id.starts_with("measure.")) return false;
-  chrome_.tools_panel_open = true;
-  chrome_.tools_panel_tool = std::string("measure");
-  if (const auto kind = measure_tool_of_command(id); kind && active_tab()) {
-    choose_measure_tool(*kind);
+  app_.show_tools_page("measure");
+  if (const auto kind = measure_tool_of_command(id); kind && app_.active_tab()) {
+    choose_tool(*kind);
   } else if (id == "measure.export") {
     export_measurements();
   }
   return true;
 }
 
-void App::choose_measure_tool(MeasureToolKind kind) {
-  const DocumentTab* tab = active_tab();
+void MeasureArea::choose_tool(MeasureToolKind kind) {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
-  MeasureState& state = measure_.of(tab->document_id);
+  MeasureState& state = states_.of(tab->document_id);
   state.reset();
   state.last_kind = kind;
-  set_page_tool({ToolFamily::Measure, static_cast<std::uint8_t>(kind)}, std::string(measure_tool_command(kind)));
+  app_.set_page_tool({ToolFamily::Measure, static_cast<std::uint8_t>(kind)}, std::string(measure_tool_command(kind)));
 }
 
-void App::export_measurements() {
-  const DocumentTab* tab = active_tab();
+void MeasureArea::export_measurements() {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   if (session == nullptr) {
-    set_status("no such document");
+    app_.set_status("no such document");
     return;
   }
   if (!session->document) {
-    set_status("the document can't be read");
+    app_.set_status("the document can't be read");
     return;
   }
   const measure::MeasurementList list = measure::list_measurements(*session->document);
   std::string csv = measure::export_measurements_csv(list.measurements);
   if (!list.skipped.empty()) {
     const std::string n = std::to_string(list.skipped.size());
-    set_status(
+    app_.set_status(
         ui::fill_placeholders(ui::tr("{n} measurements use an unsupported format and are left out."), {{"n", n}}));
   }
   platform::FileDialogRequest request;
   request.title = std::string(ui::tr("Export measurements as CSV"));
   request.filters = {{"CSV", {"csv"}}};
   request.file_name = "measurements.csv";
-  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                      [csv = std::move(csv)](App& app, std::vector<std::string> paths) {
-                        app.save_measurements_file(csv, paths.front());
-                      });
+  app_.request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(request), {},
+      [this, csv = std::move(csv)](App&, std::vector<std::string> paths) { save_file(csv, paths.front()); });
 }
 
-void App::save_measurements_file(std::string_view csv, const std::string& path) {
+void MeasureArea::save_file(std::string_view csv, const std::string& path) {
   if (auto written = ui::shell::write_file_atomically(path, csv); !written) {
-    set_status(written.error());
+    app_.set_status(written.error());
     return;
   }
-  set_status(std::string(ui::tr("Saved measurements.")));
+  app_.set_status(std::string(ui::tr("Saved measurements.")));
 }
 
-nlohmann::json App::measure_report() const {
-  const DocumentTab* tab = active_tab();
+nlohmann::json MeasureArea::report() const {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return nullptr;
-  const auto found = measure_.by_document.find(tab->document_id);
-  if (found == measure_.by_document.end()) return nullptr;
+  const auto found = states_.by_document.find(tab->document_id);
+  if (found == states_.by_document.end()) return nullptr;
   const MeasureState& state = found->second;
   nlohmann::json points = nlohmann::json::array();
   for (const measure::Point& p : state.points) points.push_back({p.x, p.y});

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
+#include "on_page/measure_area.hpp"
 #include "on_page/measure_session.hpp"
 #include "on_page/measure_state.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -48,27 +48,30 @@ struct Choices {
 
 }  // namespace
 
-void App::draw_measure_section() {
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) {
-    (void)ui::kit::label(ui_, tr("Open a PDF to measure it."));
+void MeasureArea::draw_section() {
+  ui::kit::Ui& kit_ui = app_.ui();
+  DocumentTab* active = app_.active_tab();
+  if (active == nullptr) {
+    (void)ui::kit::label(kit_ui, tr("Open a PDF to measure it."));
     return;
   }
-  DocumentTab& tab = tabs_[*active_tab_];
-  MeasureState& state = measure_.of(tab.document_id);
+  DocumentTab& tab = *active;
+  MeasureState& state = states_.of(tab.document_id);
   Choices choices;
-  const bool measuring = page_tool_.family == ToolFamily::Measure;
+  const PageTool tool = app_.page_tool();
+  const bool measuring = tool.family == ToolFamily::Measure;
   const std::pair<MeasureToolKind, const char*> kinds[] = {{MeasureToolKind::Distance, "Distance"},
                                                            {MeasureToolKind::Perimeter, "Perimeter"},
                                                            {MeasureToolKind::Area, "Area"}};
   for (std::size_t i = 0; i < std::size(kinds); ++i) {
     if (i > 0) ImGui::SameLine();
-    const bool current = measuring && page_tool_.kind == static_cast<std::uint8_t>(kinds[i].first);
-    if (ui::kit::selectable_label(ui_, current, tr(kinds[i].second), {.id = "measure_kind_" + std::to_string(i)})
+    const bool current = measuring && tool.kind == static_cast<std::uint8_t>(kinds[i].first);
+    if (ui::kit::selectable_label(kit_ui, current, tr(kinds[i].second), {.id = "measure_kind_" + std::to_string(i)})
             .clicked) {
       choices.kind = kinds[i].first;
     }
   }
-  const engine::DocumentSession* session = engine_.find(tab.document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab.document_id);
   if (session == nullptr) return;
   const std::uint64_t page = tab.current_page;
   const bool page_known = page < session->inspection.pages.size();
@@ -83,91 +86,91 @@ void App::draw_measure_section() {
     }
   }
 
-  (void)ui::kit::label(ui_, tr("Click vertices. Enter or double-click finishes a perimeter or area. Click the first "
-                               "point to close an area."));
-  (void)ui::kit::label(ui_, tr("Shift constrains to 45 degrees. Backspace removes a vertex. Escape cancels."));
+  (void)ui::kit::label(kit_ui, tr("Click vertices. Enter or double-click finishes a perimeter or area. Click the first "
+                                  "point to close an area."));
+  (void)ui::kit::label(kit_ui, tr("Shift constrains to 45 degrees. Backspace removes a vertex. Escape cancels."));
   ImGui::Separator();
 
-  (void)ui::kit::label(ui_, tr("Measurement information"));
+  (void)ui::kit::label(kit_ui, tr("Measurement information"));
   if (state.live) {
     const auto lines = measurement_info_lines(*state.live, tr("Angle"));
     {
-      ImFont* bold = ui_.context().font("semibold", ImGui::GetFontSize());
+      ImFont* bold = kit_ui.context().font("semibold", ImGui::GetFontSize());
       const bool pushed = bold != nullptr;
       if (pushed) ImGui::PushFont(bold);
-      (void)ui::kit::label(ui_, lines[0]);
+      (void)ui::kit::label(kit_ui, lines[0]);
       if (pushed) ImGui::PopFont();
     }
-    (void)ui::kit::label(ui_, lines[1]);
-    (void)ui::kit::label(ui_, lines[2]);
-    if (state.scale) (void)ui::kit::label(ui_, state.scale->ratio);
+    (void)ui::kit::label(kit_ui, lines[1]);
+    (void)ui::kit::label(kit_ui, lines[2]);
+    if (state.scale) (void)ui::kit::label(kit_ui, state.scale->ratio);
   } else {
-    (void)ui::kit::label(ui_, tr("Click the first point to begin."));
+    (void)ui::kit::label(kit_ui, tr("Click the first point to begin."));
   }
-  inline_label(ui_, tr("Label"));
-  (void)ui::kit::text_field(ui_, tr("Label"), state.label, {.hint = word("Label"), .char_limit = 128, .width = 130});
+  inline_label(kit_ui, tr("Label"));
+  (void)ui::kit::text_field(kit_ui, tr("Label"), state.label, {.hint = word("Label"), .char_limit = 128, .width = 130});
   ImGui::Separator();
 
-  (void)ui::kit::check_box(ui_, tr("Snap to drawing"), state.snap_to_drawing);
+  (void)ui::kit::check_box(kit_ui, tr("Snap to drawing"), state.snap_to_drawing);
   if (state.snap_to_drawing) {
-    (void)ui::kit::check_box(ui_, tr("Endpoints"), state.snap.endpoints);
+    (void)ui::kit::check_box(kit_ui, tr("Endpoints"), state.snap.endpoints);
     ImGui::SameLine();
-    (void)ui::kit::check_box(ui_, tr("Midpoints"), state.snap.midpoints);
-    (void)ui::kit::check_box(ui_, tr("Intersections"), state.snap.intersections);
+    (void)ui::kit::check_box(kit_ui, tr("Midpoints"), state.snap.midpoints);
+    (void)ui::kit::check_box(kit_ui, tr("Intersections"), state.snap.intersections);
     ImGui::SameLine();
-    (void)ui::kit::check_box(ui_, tr("Paths"), state.snap.paths);
+    (void)ui::kit::check_box(kit_ui, tr("Paths"), state.snap.paths);
     const std::string sensitivity = word("Sensitivity") + " %.0f";
-    (void)ui::kit::decimal_field(ui_, tr("Sensitivity"), state.sensitivity, 1, 20, sensitivity.c_str());
+    (void)ui::kit::decimal_field(kit_ui, tr("Sensitivity"), state.sensitivity, 1, 20, sensitivity.c_str());
   }
   ImGui::Separator();
 
-  (void)ui::kit::label(ui_, tr("Drawing scale"));
+  (void)ui::kit::label(kit_ui, tr("Drawing scale"));
   {
     const ui::kit::StyleVarGuard gap(ImGuiStyleVar_ItemSpacing, ImVec2(6, 4));
     ImGui::SetNextItemWidth(100);
-    (void)ui::kit::decimal_field(ui_, "Page length", state.page_distance, 1e-6, 1e9, "pt %.6g");
+    (void)ui::kit::decimal_field(kit_ui, "Page length", state.page_distance, 1e-6, 1e9, "pt %.6g");
     ImGui::SameLine();
     ImGui::TextUnformatted("=");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(100);
-    (void)ui::kit::decimal_field(ui_, "Real length", state.real_distance, 1e-6, 1e12, "%.6g");
-    inline_label(ui_, tr("Unit"));
-    (void)ui::kit::text_field(ui_, tr("Unit"), state.unit, {.hint = word("Unit"), .char_limit = 12, .width = 64});
+    (void)ui::kit::decimal_field(kit_ui, "Real length", state.real_distance, 1e-6, 1e12, "%.6g");
+    inline_label(kit_ui, tr("Unit"));
+    (void)ui::kit::text_field(kit_ui, tr("Unit"), state.unit, {.hint = word("Unit"), .char_limit = 12, .width = 64});
     ImGui::SameLine();
     const std::string decimals = word("Decimals") + " %.0f";
     ImGui::SetNextItemWidth(110);
-    (void)ui::kit::decimal_field(ui_, tr("Decimals"), state.decimals, 0, 6, decimals.c_str());
+    (void)ui::kit::decimal_field(kit_ui, tr("Decimals"), state.decimals, 0, 6, decimals.c_str());
   }
-  if (ui::kit::button(ui_, tr("Calibrate from two points")).clicked) choices.kind = MeasureToolKind::Calibrate;
-  (void)ui::kit::check_box(ui_, tr("Entire page"), state.entire_page);
+  if (ui::kit::button(kit_ui, tr("Calibrate from two points")).clicked) choices.kind = MeasureToolKind::Calibrate;
+  (void)ui::kit::check_box(kit_ui, tr("Entire page"), state.entire_page);
   if (!state.entire_page) {
-    (void)ui::kit::label(ui_, tr("Viewport rectangle in page points (x, y, width, height)"));
+    (void)ui::kit::label(kit_ui, tr("Viewport rectangle in page points (x, y, width, height)"));
     const char* names[] = {"X", "Y", "Width", "Height"};
     for (std::size_t i = 0; i < 4; ++i) {
       const std::string format = word(names[i]) + ": %.2f";
-      (void)ui::kit::decimal_field(ui_, tr(names[i]), state.viewport[i], 0, 1e9, format.c_str());
+      (void)ui::kit::decimal_field(kit_ui, tr(names[i]), state.viewport[i], 0, 1e9, format.c_str());
     }
   }
-  inline_label(ui_, tr("Viewport"));
-  (void)ui::kit::text_field(ui_, tr("Viewport"), state.viewport_name,
+  inline_label(kit_ui, tr("Viewport"));
+  (void)ui::kit::text_field(kit_ui, tr("Viewport"), state.viewport_name,
                             {.hint = word("Viewport"), .char_limit = 128, .width = 130});
-  if (ui::kit::button(ui_, tr("Apply scale"), {.enabled = measuring_allowed(*session), .id = {}}).clicked) {
+  if (ui::kit::button(kit_ui, tr("Apply scale"), {.enabled = allowed(*session), .id = {}}).clicked) {
     choices.apply_scale = true;
   }
-  if (state.notice) coloured_label(ui_, kNoticeColour, *state.notice);
+  if (state.notice) coloured_label(kit_ui, kNoticeColour, *state.notice);
   ImGui::Separator();
 
   if (state.saved) {
     if (const auto* error = std::get_if<std::string>(&state.saved->list)) {
-      coloured_label(ui_, kNoticeColour, *error);
+      coloured_label(kit_ui, kNoticeColour, *error);
     } else {
       const auto& list = std::get<measure::MeasurementList>(state.saved->list);
-      (void)ui::kit::label(ui_, word("Saved measurements") + ": " + std::to_string(list.measurements.size()));
+      (void)ui::kit::label(kit_ui, word("Saved measurements") + ": " + std::to_string(list.measurements.size()));
       if (!list.skipped.empty()) {
         const ui::kit::StyleColorGuard ink(ImGuiCol_Text, kUnsupportedColour);
         const ui::kit::Response count =
-            ui::kit::label(ui_, word("Unsupported measurements") + ": " + std::to_string(list.skipped.size()));
-        ui::kit::hover_text(ui_, count, unsupported_lines(list, tr("Page")));
+            ui::kit::label(kit_ui, word("Unsupported measurements") + ": " + std::to_string(list.skipped.size()));
+        ui::kit::hover_text(kit_ui, count, unsupported_lines(list, tr("Page")));
       }
       if (!list.measurements.empty()) {
         const float row = ImGui::GetFrameHeightWithSpacing();
@@ -175,7 +178,7 @@ void App::draw_measure_section() {
         const ui::kit::ChildGuard rows("measurement-list", ImVec2(0, height), false, 0);
         for (std::size_t i = 0; i < list.measurements.size(); ++i) {
           const measure::MeasurementRecord& record = list.measurements[i];
-          if (ui::kit::selectable_label(ui_, false, saved_measurement_row(record, tr("Page")),
+          if (ui::kit::selectable_label(kit_ui, false, saved_measurement_row(record, tr("Page")),
                                         {.id = "measurement_" + std::to_string(i)})
                   .clicked) {
             choices.saved = &record;
@@ -184,12 +187,12 @@ void App::draw_measure_section() {
       }
     }
   }
-  if (ui::kit::button(ui_, tr("Export measurements as CSV")).clicked) choices.export_csv = true;
+  if (ui::kit::button(kit_ui, tr("Export measurements as CSV")).clicked) choices.export_csv = true;
 
   if (choices.apply_scale && page_known) {
     auto op = scale_operation(*session, page, state);
     if (op) {
-      (void)apply_edit(std::move(*op));
+      (void)app_.apply_edit(std::move(*op));
     } else {
       state.notice = std::move(op.error());
     }
@@ -200,9 +203,9 @@ void App::draw_measure_section() {
     tab.view.selected_comment = std::pair{record.page, record.index};
     state.live = record.reading;
     state.scale = record.scale;
-    set_page_tool({}, {});
+    app_.set_page_tool({}, {});
   }
-  if (choices.kind) choose_measure_tool(*choices.kind);
+  if (choices.kind) choose_tool(*choices.kind);
   if (choices.export_csv) export_measurements();
 }
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/app.hpp"
+#include "on_page/measure_area.hpp"
 #include "on_page/measure_session.hpp"
 #include "on_page/measure_state.hpp"
 #include "quirelet/engine/measurements.hpp"
@@ -109,29 +109,30 @@ void paint_measurement(const PageToolFrame& frame, const MeasureState& state, Me
 
 }  // namespace
 
-bool App::measuring_allowed(const engine::DocumentSession& session) const {
-  return session.document.has_value() && enablement_allowed(engine::EnablementClass::Commenting, session.id);
+bool MeasureArea::allowed(const engine::DocumentSession& session) const {
+  return session.document.has_value() && app_.enablement_allowed(engine::EnablementClass::Commenting, session.id);
 }
 
-void App::paint_measure_overlays(const PageToolFrame& frame) {
+void MeasureArea::paint_overlays(const PageToolFrame& frame) {
   // A closed document takes its measuring state, and the snapping geometry held in it, along.
-  std::erase_if(measure_.by_document, [this](const auto& entry) { return engine_.find(entry.first) == nullptr; });
-  MeasureState& state = measure_.of(frame.tab.document_id);
-  if (page_tool_.family != ToolFamily::Measure) {
+  std::erase_if(states_.by_document, [this](const auto& entry) { return app_.engine().find(entry.first) == nullptr; });
+  MeasureState& state = states_.of(frame.tab.document_id);
+  const PageTool tool = app_.page_tool();
+  if (tool.family != ToolFamily::Measure) {
     // Putting the tool down abandons what was being placed.
     if (!state.points.empty()) state.reset();
     state.pointer.reset();
     return;
   }
-  if (!measuring_allowed(frame.session)) return;
-  const auto kind = static_cast<MeasureToolKind>(page_tool_.kind);
+  if (!allowed(frame.session)) return;
+  const auto kind = static_cast<MeasureToolKind>(tool.kind);
   if (state.last_kind != kind) {
     state.reset();
     state.last_kind = kind;
   }
   if (!ImGui::GetIO().WantTextInput && key_pressed(ImGuiKey_Escape)) state.reset();
   state.pointer = pointer_on_pages(state, frame);
-  if (state.pointer) ui_.context().set_cursor(ui::shell::CursorShape::Crosshair);
+  if (state.pointer) app_.ui().context().set_cursor(ui::shell::CursorShape::Crosshair);
   if (state.page && !state.points.empty() && state.scale) {
     const std::vector<measure::Point> preview = preview_points(state);
     if (auto reading = measure::compute_measurement(measured_kind(kind), preview, *state.scale)) {
@@ -140,13 +141,13 @@ void App::paint_measure_overlays(const PageToolFrame& frame) {
       state.notice = reading.error().describe();
     }
   }
-  paint_measurement(frame, state, kind, ui_.context().font("semibold", 12));
+  paint_measurement(frame, state, kind, app_.ui().context().font("semibold", 12));
 }
 
-bool App::run_measure_tool(const PageToolFrame& frame) {
-  if (!measuring_allowed(frame.session)) return true;
-  MeasureState& state = measure_.of(frame.tab.document_id);
-  const auto kind = static_cast<MeasureToolKind>(page_tool_.kind);
+bool MeasureArea::run_tool(const PageToolFrame& frame) {
+  if (!allowed(frame.session)) return true;
+  MeasureState& state = states_.of(frame.tab.document_id);
+  const auto kind = static_cast<MeasureToolKind>(app_.page_tool().kind);
   const ImGuiIO& io = ImGui::GetIO();
   if (io.MouseClicked[0] && state.pointer) {
     const MeasurePointer pointer = *state.pointer;
@@ -173,21 +174,21 @@ bool App::run_measure_tool(const PageToolFrame& frame) {
       }
     }
     if (placed && place_measure_point(state, kind, pointer.point, near_first) == MeasureClick::Finish) {
-      finish_measure(frame.session, state, kind);
+      finish(frame.session, state, kind);
     }
   }
   const bool keys = !io.WantTextInput;
   const bool has_points = state.page && !state.points.empty();
   const bool closes = kind == MeasureToolKind::Perimeter || kind == MeasureToolKind::Area;
   if (has_points && closes && ((io.MouseDoubleClicked[0] && state.pointer) || (keys && key_pressed(ImGuiKey_Enter)))) {
-    finish_measure(frame.session, state, kind);
+    finish(frame.session, state, kind);
   }
   if (keys && key_pressed(ImGuiKey_Backspace) && state.page && !state.points.empty()) state.points.pop_back();
   return true;
 }
 
-void App::finish_measure(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind) {
-  MeasureFinish outcome = finish_measurement(state, kind, home_.settings.author);
+void MeasureArea::finish(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind) {
+  MeasureFinish outcome = finish_measurement(state, kind, app_.settings().author);
   if (const auto* needs = std::get_if<MeasureNeedsPoints>(&outcome)) {
     state.notice = needs_points_notice(needs->count);
   } else if (const auto* calibration = std::get_if<MeasureCalibration>(&outcome)) {
@@ -197,7 +198,7 @@ void App::finish_measure(const engine::DocumentSession& session, MeasureState& s
     state.reset();
   } else if (auto* add = std::get_if<engine::EditOperation::AddMeasurement>(&outcome)) {
     state.reset();
-    (void)apply_edit(std::move(*add));
+    (void)app_.apply_edit(std::move(*add));
   }
 }
 

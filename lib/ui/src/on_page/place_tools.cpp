@@ -62,8 +62,7 @@ bool App::run_place_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "comment.stamp") {
     set_page_tool({ToolFamily::Stamp, place_.stamp}, stamp_tool_id(place_.stamp));
-    chrome_.tools_panel_open = true;
-    chrome_.tools_panel_tool = "stamp";
+    show_tools_page("stamp");
     set_status("Choose a stamp, then click on the page to place it.");
   } else if (id == "edit.link") {
     toggle_page_tool({ToolFamily::Link, kLinkKind}, "edit.link");

@@ -44,7 +44,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
     return true;
   }
-  if (page_tool_.family == ToolFamily::Measure) return run_measure_tool(frame);
+  if (page_tool_.family == ToolFamily::Measure) return measure_.run_tool(frame);
   if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return run_custom_stamp_tool(frame);
   if (run_place_tool(frame)) return true;
   if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
@@ -57,7 +57,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
 
 void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
-  paint_measure_overlays(frame);
+  measure_.paint_overlays(frame);
   paint_place_overlays(frame);
   paint_comment_overlays(frame);
   paint_form_page(frame);

@@ -1,0 +1,71 @@
+#pragma once
+// What an area of the window (a panel, an on-page tool, a dialog's flow) may ask of the
+// application: the engine and the active document, the status line, the file dialogs, one edit
+// at a time, the pointer's tool and the command dispatcher. The application implements it; an
+// area holds a reference to it and never sees the application's other state, so what an area
+// can touch is written here and nowhere else.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/document_files.hpp"
+#include "app/document_tab.hpp"
+#include "page_view/page_tool.hpp"
+#include "quirelet/engine/command_table.hpp"
+#include "quirelet/engine/edit_operation.hpp"
+#include "quirelet/engine/engine.hpp"
+#include "quirelet/platform/file_dialog.hpp"
+#include "quirelet/ui/kit/ui.hpp"
+#include "quirelet/ui/settings/settings_record.hpp"
+#include "quirelet/ui/theme/palette.hpp"
+
+namespace quirelet::gui {
+
+class AreaContext {
+ public:
+  AreaContext() = default;
+  AreaContext(const AreaContext&) = delete;
+  AreaContext& operator=(const AreaContext&) = delete;
+  AreaContext(AreaContext&&) = delete;
+  AreaContext& operator=(AreaContext&&) = delete;
+
+  [[nodiscard]] virtual engine::Engine& engine() = 0;
+  [[nodiscard]] virtual const engine::Engine& engine() const = 0;
+  [[nodiscard]] virtual ui::kit::Ui& ui() = 0;
+  // The colours of the theme on show.
+  [[nodiscard]] virtual ui::Palette palette() const = 0;
+  // The record the preferences persist (author name, units, defaults of the tools).
+  [[nodiscard]] virtual const ui::GuiSettings& settings() const = 0;
+
+  // The tab on show; none on the home and combine screens.
+  [[nodiscard]] virtual DocumentTab* active_tab() = 0;
+  [[nodiscard]] virtual const DocumentTab* active_tab() const = 0;
+
+  // The one status notice; a new one replaces the last.
+  virtual void set_status(std::string text) = 0;
+  // Shows a file dialog on a thread of its own; its answer reaches `callback` on a later frame
+  // when `binding` still holds. One dialog at a time: false when none could be shown (said why).
+  virtual bool request_file_dialog(platform::FileDialogKind kind, platform::FileDialogRequest request,
+                                   DocumentBinding binding, PickerCallback callback) = 0;
+  [[nodiscard]] virtual DocumentBinding binding_of_active_tab() const = 0;
+
+  // Applies one edit to the active document; a failure becomes "{label} failed: {e}" and false.
+  virtual bool apply_edit(const engine::EditOperation& operation) = 0;
+  // Whether the command gate lets commands of class `kind` act on `document`.
+  [[nodiscard]] virtual bool enablement_allowed(engine::EnablementClass kind,
+                                                std::optional<std::uint64_t> document) const = 0;
+  // Runs a command as a menu choice does; false when no row has the id or the gate refused it.
+  virtual bool dispatch_command(std::string_view id) = 0;
+
+  // The tool the pointer works with on the pages and the command that chose it.
+  [[nodiscard]] virtual PageTool page_tool() const = 0;
+  virtual void set_page_tool(PageTool tool, std::string command_id) = 0;
+  // Opens the tools panel on the page of tool `tool_id` ("measure", "edit", "stamp" …).
+  virtual void show_tools_page(std::string_view tool_id) = 0;
+
+ protected:
+  ~AreaContext() = default;
+};
+
+}  // namespace quirelet::gui

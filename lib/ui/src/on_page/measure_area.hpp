@@ -1,0 +1,42 @@
+#pragma once
+// Measuring on the pages: the measuring commands, the tool that places vertices, the overlays it
+// paints, the measuring page of the tools panel and the CSV export. It keeps one measuring state
+// per open document and reaches the rest of the window through its context only.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "app/area_context.hpp"
+#include "on_page/measure_state.hpp"
+#include "page_view/page_tool.hpp"
+
+namespace quirelet::gui {
+
+class MeasureArea {
+ public:
+  explicit MeasureArea(AreaContext& app) : app_(app) {}
+
+  // The "measure.*" commands; false when the id is not one of them.
+  bool run_command(const engine::CommandSpec& command);
+  // Arms the measuring tool with `kind` afresh on the active tab.
+  void choose_tool(MeasureToolKind kind);
+  // Asks where to save the active document's measurements as CSV and writes them there.
+  void export_measurements();
+  // The pointer on the pages while the measuring tool is chosen.
+  bool run_tool(const PageToolFrame& frame);
+  void paint_overlays(const PageToolFrame& frame);
+  // The measuring page of the tools panel.
+  void draw_section();
+  [[nodiscard]] nlohmann::json report() const;
+
+ private:
+  void save_file(std::string_view csv, const std::string& path);
+  void finish(const engine::DocumentSession& session, MeasureState& state, MeasureToolKind kind);
+  // The document is loaded and lets comments be added.
+  [[nodiscard]] bool allowed(const engine::DocumentSession& session) const;
+
+  AreaContext& app_;
+  MeasureStates states_;
+};
+
+}  // namespace quirelet::gui
