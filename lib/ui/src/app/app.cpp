@@ -162,7 +162,7 @@ nlohmann::json App::state_report() {
               // Stamps, links and crop on the page.
               {"place_tools", place_tools_report()},
               // The comments panel and its dialogs.
-              {"comments", comments_report()},
+              {"comments", comments_.report()},
               // JavaScript dialogs and custom stamps.
               {"scripts", scripts_report()}};
   report.update(home_report());
@@ -260,7 +260,7 @@ void App::layout(ui::shell::Context& context) {
     poll_text_recognition();
     draw_place_tools();
     draw_script_windows();
-    apply_comment_dialogs();
+    comments_.apply_dialogs();
 
     draw_close_prompt(context);
     draw_password_prompt();

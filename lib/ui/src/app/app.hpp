@@ -22,7 +22,7 @@
 #include "combine/combine_screen.hpp"
 #include "combine/combine_status.hpp"
 #include "comments/comment_tools_state.hpp"
-#include "comments/comments_panel_state.hpp"
+#include "comments/comments_area.hpp"
 #include "dialogs/dialog_state.hpp"
 #include "forms/form_dialogs.hpp"
 #include "forms/form_page_state.hpp"
@@ -140,7 +140,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void submit_open_password(std::optional<std::string> password);
   // Opens bytes a flow made as a new, unsaved, active tab; the error is the reason.
   std::expected<void, std::string> open_created_document(std::string name,
-                                                         std::expected<base::SharedBytes, std::string> built);
+                                                         std::expected<base::SharedBytes, std::string> built) override;
   void pick_files_to_convert();
   void create_blank_pdf();
   void create_pdf_from_clipboard();
@@ -213,6 +213,10 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] ui::Palette palette() const override { return chrome_palette(); }
   [[nodiscard]] const ui::GuiSettings& settings() const override { return home_.settings; }
   void show_tools_page(std::string_view tool_id) override;
+  void open_dialog(ModalDialog dialog) override { dialogs_.open = dialog; }
+  [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
+    return dialogs_.open && dialogs_.open->kind == kind;
+  }
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
   // The active tab's pages the page commands act on.
   [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
@@ -324,7 +328,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void add_attachment_comment(std::uint64_t page, annot::Point at, const std::string& path);
   // Makes the look of the comment (page, annotation index) the default of the tool that makes
   // such comments, and says so on the status line; silent when no tool makes it.
-  void make_comment_style_default(std::uint64_t page, std::uint64_t index);
+  void make_comment_style_default(std::uint64_t page, std::uint64_t index) override;
 
  private:
   bool run_comment_tool_command(const engine::CommandSpec& command);
@@ -851,25 +855,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] nlohmann::json signing_report() const;
   SigningArea signing_;
 
-  // The comments panel and its dialogs (comments_*.cpp, comment_*.cpp).
- public:
-  // Opens the properties dialog of a comment of the active document; nothing opens when its
-  // properties can't be read.
-  void open_comment_properties(CommentKey key);
-  // Makes a PDF summary of the active document's comments and opens it in a new tab.
-  void summarize_comments();
-
- private:
-  // The panel's inputs of this frame, for the side panels to draw it with.
-  CommentsArea* prepare_comments_panel(const DocumentTab& tab);
-  // What the panel's cards, menus and header asked for, carried out after it is drawn.
-  void take_comments_panel_requests(DocumentTab& tab);
-  bool run_comments_command(const engine::CommandSpec& command);
-  void draw_comment_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_summarize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void apply_comment_dialogs();
-  [[nodiscard]] nlohmann::json comments_report() const;
-  CommentsArea comments_;
+  // The comments panel and its dialogs (comments_commands.cpp, comment_dialogs.cpp).
+  CommentsPanelArea comments_{*this};
 
   // Side panels and the find bar (panels_*.cpp, find_bar.cpp, bookmarks_panel.cpp, ...).
   void draw_side_panels(ui::kit::Panels& panels, ui::shell::Context& context);

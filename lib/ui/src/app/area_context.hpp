@@ -5,13 +5,16 @@
 // area holds a reference to it and never sees the application's other state, so what an area
 // can touch is written here and nowhere else.
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/document_files.hpp"
 #include "app/document_tab.hpp"
+#include "dialogs/dialog_kinds.hpp"
 #include "page_view/page_tool.hpp"
+#include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/command_table.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 #include "quirelet/engine/engine.hpp"
@@ -63,6 +66,18 @@ class AreaContext {
   virtual void set_page_tool(PageTool tool, std::string command_id) = 0;
   // Opens the tools panel on the page of tool `tool_id` ("measure", "edit", "stamp" …).
   virtual void show_tools_page(std::string_view tool_id) = 0;
+
+  // The dialog host shows one modal dialog at a time; opening one replaces the one shown.
+  virtual void open_dialog(ModalDialog dialog) = 0;
+  [[nodiscard]] virtual bool dialog_is_open(ModalDialog::Kind kind) const = 0;
+  // Opens bytes a flow made as a new, unsaved, active tab; the error is the reason.
+  virtual std::expected<void, std::string> open_created_document(
+      std::string name, std::expected<base::SharedBytes, std::string> built) = 0;
+
+  // -- review panels --
+  // Makes the look of the comment (page, annotation index) the default of the tool that makes
+  // such comments, and says so on the status line; silent when no tool makes it.
+  virtual void make_comment_style_default(std::uint64_t page, std::uint64_t index) = 0;
 
  protected:
   ~AreaContext() = default;

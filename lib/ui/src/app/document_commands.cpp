@@ -126,7 +126,7 @@ std::optional<std::expected<void, std::string>> App::set_document_option(const s
     const auto position = parse_comment_position(value);
     if (!position) return std::unexpected(position.error());
     view.selected_comment = *position;
-    comments_.tabs[tab.document_id].scroll_to_selected = true;
+    comments_.scroll_to_selected(tab.document_id);
   }
   return std::expected<void, std::string>();
 }

@@ -1,11 +1,11 @@
 // The comment properties dialog (look, author and subject, lock, review history) and the
 // "Summarize Options" dialog; their confirming buttons are carried out after the dialogs are
-// drawn (App::apply_comment_dialogs).
+// drawn (CommentsPanelArea::apply_dialogs).
 #include <imgui.h>
 
 #include <string>
 
-#include "app/app.hpp"
+#include "comments/comments_area.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -140,25 +140,26 @@ void history_tab(ui::kit::Ui& ui, const ui::Palette& palette, const std::vector<
 
 }  // namespace
 
-void App::draw_comment_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
-  if (!comments_.properties || session == nullptr) {
+void CommentsPanelArea::draw_properties_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& kit_ui = app_.ui();
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
+  if (!state_.properties || session == nullptr) {
     outcome.close = true;
     return;
   }
-  CommentPropertiesDialog& dialog = *comments_.properties;
+  CommentPropertiesDialog& dialog = *state_.properties;
   {
-    const FontScope heading(ui_, ui::kSemiboldFamily, 18);
-    (void)ui::kit::label(
-        ui_, ui::fill_placeholders(tr("{kind} Properties"), {{"kind", tr(subtype_display_name(dialog.edited.kind))}}));
+    const FontScope heading(kit_ui, ui::kSemiboldFamily, 18);
+    (void)ui::kit::label(kit_ui, ui::fill_placeholders(tr("{kind} Properties"),
+                                                       {{"kind", tr(subtype_display_name(dialog.edited.kind))}}));
   }
   ImGui::Dummy(ImVec2(0, 6));
   static constexpr std::string_view kTabs[] = {"Appearance", "General", "Review History"};
   for (std::size_t i = 0; i < std::size(kTabs); ++i) {
     if (i > 0) ImGui::SameLine();
     const bool on = static_cast<std::size_t>(dialog.tab) == i;
-    if (ui::kit::selectable_label(ui_, on, tr(kTabs[i]), widget_options(true, "comment-tab" + std::to_string(i)))
+    if (ui::kit::selectable_label(kit_ui, on, tr(kTabs[i]), widget_options(true, "comment-tab" + std::to_string(i)))
             .clicked) {
       dialog.tab = static_cast<CommentPropertiesTab>(i);
     }
@@ -166,41 +167,43 @@ void App::draw_comment_properties_dialog(DialogOutcome& outcome, const ui::Palet
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
   switch (dialog.tab) {
-    case CommentPropertiesTab::Appearance: appearance_tab(ui_, palette, dialog.edited); break;
-    case CommentPropertiesTab::General: general_tab(ui_, dialog.edited); break;
+    case CommentPropertiesTab::Appearance: appearance_tab(kit_ui, palette, dialog.edited); break;
+    case CommentPropertiesTab::General: general_tab(kit_ui, dialog.edited); break;
     case CommentPropertiesTab::ReviewHistory:
-      history_tab(ui_, palette, session->inspection.annotations, dialog.key);
+      history_tab(kit_ui, palette, session->inspection.annotations, dialog.key);
       break;
   }
   ImGui::Dummy(ImVec2(0, 12));
-  (void)ui::kit::check_box(ui_, tr("Locked"), dialog.edited.locked);
+  (void)ui::kit::check_box(kit_ui, tr("Locked"), dialog.edited.locked);
   ImGui::Dummy(ImVec2(0, 8));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
-  if (answer.confirmed) comments_.properties_confirmed = true;
+  const ConfirmAnswer answer = confirm_row(kit_ui, tr("OK"), true, width, palette);
+  if (answer.confirmed) state_.properties_confirmed = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 
-void App::draw_summarize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void CommentsPanelArea::draw_summarize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& kit_ui = app_.ui();
   {
-    const FontScope heading(ui_, ui::kSemiboldFamily, 18);
-    (void)ui::kit::label(ui_, tr("Summarize Options"));
+    const FontScope heading(kit_ui, ui::kSemiboldFamily, 18);
+    (void)ui::kit::label(kit_ui, tr("Summarize Options"));
   }
   ImGui::Dummy(ImVec2(0, 8));
-  (void)ui::kit::label(ui_, tr("Choose a layout:"));
-  (void)ui::kit::radio_option(ui_, tr("Comments only"), true, palette);
+  (void)ui::kit::label(kit_ui, tr("Choose a layout:"));
+  (void)ui::kit::radio_option(kit_ui, tr("Comments only"), true, palette);
   ImGui::Dummy(ImVec2(0, 6));
-  (void)ui::kit::label(ui_, tr("Sort comments by:"));
+  (void)ui::kit::label(kit_ui, tr("Sort comments by:"));
   ImGui::SameLine();
   std::vector<std::string> choices;
   for (std::size_t i = 0; i < 4; ++i) choices.emplace_back(tr(kSortKeyLabels[i]));
-  const auto current = static_cast<std::size_t>(comments_.summary_sort);
+  const auto current = static_cast<std::size_t>(state_.summary_sort);
   std::size_t picked = current;
-  if (ui::kit::choice_box(ui_, tr("Sort comments by:"), choices.at(current), choices, current, picked, 160).changed) {
-    comments_.summary_sort = static_cast<CommentSortKey>(picked);
+  if (ui::kit::choice_box(kit_ui, tr("Sort comments by:"), choices.at(current), choices, current, picked, 160)
+          .changed) {
+    state_.summary_sort = static_cast<CommentSortKey>(picked);
   }
   ImGui::Dummy(ImVec2(0, 12));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("Create PDF Comment Summary"), true, width, palette);
-  if (answer.confirmed) comments_.summary_confirmed = true;
+  const ConfirmAnswer answer = confirm_row(kit_ui, tr("Create PDF Comment Summary"), true, width, palette);
+  if (answer.confirmed) state_.summary_confirmed = true;
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }
 

@@ -1,9 +1,9 @@
-// The comments panel's part of the App: its inputs of each frame, the requests its cards and
+// The comments panel's area: its inputs of each frame, the requests its cards and
 // menus leave, its commands (hide all, summarize, flatten), the comment summary, and what
 // ui.state tells about it.
 #include <filesystem>
 
-#include "app/app.hpp"
+#include "comments/comments_area.hpp"
 #include "panels/target_flash.hpp"
 #include "quirelet/engine/comment_summary.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -38,22 +38,22 @@ std::string file_stem(const std::string& name) {
 
 }  // namespace
 
-CommentsArea* App::prepare_comments_panel(const DocumentTab& tab) {
-  std::erase_if(comments_.tabs, [&](const auto& entry) { return engine_.find(entry.first) == nullptr; });
-  const engine::DocumentSession* session = engine_.find(tab.document_id);
-  comments_.can_edit = session != nullptr && session->document &&
-                       enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
-  comments_.comments_hidden = session == nullptr || session->render_options.hide_comments;
-  comments_.author_name = home_.settings.author;
-  comments_.command.reset();
-  comments_.show_on_page.reset();
-  return &comments_;
+CommentsArea* CommentsPanelArea::prepare(const DocumentTab& tab) {
+  std::erase_if(state_.tabs, [&](const auto& entry) { return app_.engine().find(entry.first) == nullptr; });
+  const engine::DocumentSession* session = app_.engine().find(tab.document_id);
+  state_.can_edit = session != nullptr && session->document &&
+                    app_.enablement_allowed(engine::EnablementClass::Commenting, tab.document_id);
+  state_.comments_hidden = session == nullptr || session->render_options.hide_comments;
+  state_.author_name = app_.settings().author;
+  state_.command.reset();
+  state_.show_on_page.reset();
+  return &state_;
 }
 
-void App::take_comments_panel_requests(DocumentTab& tab) {
-  CommentsPanelState& state = comments_.tabs[tab.document_id];
-  if (const auto key = std::exchange(comments_.show_on_page, std::nullopt)) {
-    const engine::DocumentSession* session = engine_.find(tab.document_id);
+void CommentsPanelArea::take_requests(DocumentTab& tab) {
+  CommentsPanelState& state = state_.tabs[tab.document_id];
+  if (const auto key = std::exchange(state_.show_on_page, std::nullopt)) {
+    const engine::DocumentSession* session = app_.engine().find(tab.document_id);
     if (session != nullptr) {
       tab.go_to_page(key->page, session->inspection.pages.size());
       for (const render::CommentSummary& c : session->inspection.annotations) {
@@ -64,77 +64,78 @@ void App::take_comments_panel_requests(DocumentTab& tab) {
       }
     }
   }
-  if (const auto key = std::exchange(state.properties_request, std::nullopt)) open_comment_properties(*key);
+  if (const auto key = std::exchange(state.properties_request, std::nullopt)) open_properties(*key);
   if (const auto key = std::exchange(state.make_default_request, std::nullopt)) {
-    make_comment_style_default(key->page, key->index);
+    app_.make_comment_style_default(key->page, key->index);
   }
-  if (auto command = std::exchange(comments_.command, std::nullopt)) (void)dispatch_command(*command);
+  if (auto command = std::exchange(state_.command, std::nullopt)) (void)app_.dispatch_command(*command);
 }
 
-void App::open_comment_properties(CommentKey key) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void CommentsPanelArea::open_properties(CommentKey key) {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr || !session->document) return;
   const auto read = annot::read_comment_properties(*session->document, key.page, key.index);
   if (!read) return;
-  comments_.properties = CommentPropertiesDialog{*read, *read, key, CommentPropertiesTab::Appearance};
-  comments_.properties_confirmed = false;
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::CommentProps);
+  state_.properties = CommentPropertiesDialog{*read, *read, key, CommentPropertiesTab::Appearance};
+  state_.properties_confirmed = false;
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CommentProps));
 }
 
-void App::apply_comment_dialogs() {
-  if (std::exchange(comments_.properties_confirmed, false) && comments_.properties) {
-    const CommentPropertiesDialog dialog = std::move(*comments_.properties);
-    comments_.properties.reset();
-    if (auto edit = comment_property_edits(dialog)) (void)apply_edit(*edit);
+void CommentsPanelArea::apply_dialogs() {
+  if (std::exchange(state_.properties_confirmed, false) && state_.properties) {
+    const CommentPropertiesDialog dialog = std::move(*state_.properties);
+    state_.properties.reset();
+    if (auto edit = comment_property_edits(dialog)) (void)app_.apply_edit(*edit);
   }
-  if (!dialogs_.open || dialogs_.open->kind != ModalDialog::Kind::CommentProps) comments_.properties.reset();
-  if (std::exchange(comments_.summary_confirmed, false)) summarize_comments();
+  if (!app_.dialog_is_open(ModalDialog::Kind::CommentProps)) state_.properties.reset();
+  if (std::exchange(state_.summary_confirmed, false)) summarize();
 }
 
-void App::summarize_comments() {
-  const DocumentTab* tab = active_tab();
+void CommentsPanelArea::summarize() {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   const std::string stem = session != nullptr ? file_stem(session->display_name) : std::string();
-  const auto order = static_cast<engine::CommentSortOrder>(comments_.summary_sort);
-  auto bytes = engine::summarize_comments(engine_, tab->document_id, order);
+  const auto order = static_cast<engine::CommentSortOrder>(state_.summary_sort);
+  auto bytes = engine::summarize_comments(app_.engine(), tab->document_id, order);
   if (!bytes) {
-    set_status(ui::fill_placeholders(ui::tr("Couldn't summarize comments: {e}"), {{"e", bytes.error().describe()}}));
+    app_.set_status(
+        ui::fill_placeholders(ui::tr("Couldn't summarize comments: {e}"), {{"e", bytes.error().describe()}}));
     return;
   }
-  if (auto opened = open_created_document("Summary of comments on " + stem + ".pdf", std::move(*bytes)); !opened) {
-    set_status(ui::fill_placeholders(ui::tr("Couldn't summarize comments: {e}"), {{"e", opened.error()}}));
+  if (auto opened = app_.open_created_document("Summary of comments on " + stem + ".pdf", std::move(*bytes)); !opened) {
+    app_.set_status(ui::fill_placeholders(ui::tr("Couldn't summarize comments: {e}"), {{"e", opened.error()}}));
     return;
   }
-  set_status(std::string(ui::tr("Created a comment summary")));
+  app_.set_status(std::string(ui::tr("Created a comment summary")));
 }
 
-bool App::run_comments_command(const engine::CommandSpec& command) {
+bool CommentsPanelArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
-  DocumentTab* tab = active_tab_ && *active_tab_ < tabs_.size() ? &tabs_[*active_tab_] : nullptr;
+  DocumentTab* tab = app_.active_tab();
   if (id == "comment.hide_all") {
     if (tab == nullptr) return true;
-    const engine::DocumentSession* session = engine_.find(tab->document_id);
+    const engine::DocumentSession* session = app_.engine().find(tab->document_id);
     const bool hidden = session == nullptr || session->render_options.hide_comments;
-    if (engine_.set_comments_hidden(tab->document_id, !hidden)) tab->view.invalidate_page_images();
+    if (app_.engine().set_comments_hidden(tab->document_id, !hidden)) tab->view.invalidate_page_images();
   } else if (id == "comment.summarize") {
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::SummarizeComments);
+    app_.open_dialog(ModalDialog::of(ModalDialog::Kind::SummarizeComments));
   } else if (id == "comment.flatten") {
-    (void)apply_edit({engine::EditOperation::Flatten{true, false}});
+    (void)app_.apply_edit({engine::EditOperation::Flatten{true, false}});
   } else {
     return false;
   }
   return true;
 }
 
-json App::comments_report() const {
-  const DocumentTab* tab = active_tab();
-  json out = {{"summary_sort", kSortKeyLabels.at(static_cast<std::size_t>(comments_.summary_sort))},
+json CommentsPanelArea::report() const {
+  const DocumentTab* tab = app_.active_tab();
+  json out = {{"summary_sort", kSortKeyLabels.at(static_cast<std::size_t>(state_.summary_sort))},
               {"properties", nullptr},
               {"panel", nullptr}};
-  if (comments_.properties) {
-    const CommentPropertiesDialog& d = *comments_.properties;
+  if (state_.properties) {
+    const CommentPropertiesDialog& d = *state_.properties;
     static constexpr std::string_view kTabs[] = {"Appearance", "General", "ReviewHistory"};
     out["properties"] = {{"comment", key_json(d.key)},
                          {"tab", kTabs[static_cast<std::size_t>(d.tab)]},
@@ -145,9 +146,9 @@ json App::comments_report() const {
                          {"subject", d.edited.subject}};
   }
   if (tab == nullptr) return out;
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
-  const auto found = comments_.tabs.find(tab->document_id);
-  if (session == nullptr || found == comments_.tabs.end()) return out;
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
+  const auto found = state_.tabs.find(tab->document_id);
+  if (session == nullptr || found == state_.tabs.end()) return out;
   const CommentsPanelState& state = found->second;
   const auto& all = session->inspection.annotations;
   auto listed = listed_comments(all, search_query(state.search_text), state.filters);

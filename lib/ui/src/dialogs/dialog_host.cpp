@@ -122,8 +122,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Signature: draw_signature_pad_dialog(outcome, palette, width); return;
     case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
     case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
-    case Kind::CommentProps: draw_comment_properties_dialog(outcome, palette, width); return;
-    case Kind::SummarizeComments: draw_summarize_dialog(outcome, palette, width); return;
+    case Kind::CommentProps: comments_.draw_properties_dialog(outcome, palette, width); return;
+    case Kind::SummarizeComments: comments_.draw_summarize_dialog(outcome, palette, width); return;
     case Kind::JsConsole: draw_js_console_dialog(outcome, palette, width); return;
     case Kind::DocumentJs: draw_document_js_dialog(outcome, palette, width); return;
     case Kind::CreateStamp: draw_create_stamp_dialog(outcome, palette, width); return;

@@ -137,7 +137,7 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
       if (item(ui::tr("Reply"), editable)) {
         // The Comments panel shows the selected comment's reply field; it scrolls to it and the
         // keyboard goes there.
-        comments_.tabs[tab.document_id].scroll_to_selected = true;
+        comments_.scroll_to_selected(tab.document_id);
         (void)dispatch_command("comment.list");
       }
       comment_status_menu(ui_, c, author, editable, pending);
@@ -152,7 +152,7 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
         view.selected_comment.reset();
         pending = engine::EditOperation::DeleteComment{page, index};
       }
-      if (item(ui::tr("Properties\u2026"), editable)) open_comment_properties({page, index});
+      if (item(ui::tr("Properties\u2026"), editable)) comments_.open_properties({page, index});
       // It changes the tool, not the document, so the permissions do not hold it back.
       if (item(ui::tr("Make Current Properties Default"), comment_tool_for_style(c).has_value())) {
         make_comment_style_default(page, index);

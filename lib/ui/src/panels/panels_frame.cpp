@@ -89,7 +89,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   PanelFrame frame{
       ui_, panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   frame.page_edits_allowed = organizer_edits_allowed();
-  frame.comments = prepare_comments_panel(tab);
+  frame.comments = comments_.prepare(tab);
   frame.accessibility = &a11y_;
   a11y_.action.reset();
   frame.compare = &compare_;
@@ -137,7 +137,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   const std::optional<AttachmentAction> attachment = std::exchange(panels_.attachment_action, std::nullopt);
   std::optional<SignaturePanelAction> signature = std::exchange(panels_.signature_action, std::nullopt);
   if (panels_.show_page) tab.go_to_page(panels_.show_page->page, session->inspection.pages.size());
-  take_comments_panel_requests(tab);
+  comments_.take_requests(tab);
   if (auto edit = std::exchange(panels_.pending_edit, std::nullopt)) apply_edit(*edit);
   if (auto action = std::exchange(panels_.page_action, std::nullopt)) run_thumbnail_page_action(*action);
   if (auto action = std::exchange(panels_.bookmark_action, std::nullopt)) apply_bookmark_action(*action);
