@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <variant>
+#include <vector>
 
 #include "quirelet/pdf-interpret/colour_conversion.hpp"
 #include "quirelet/pdf-interpret/colour_convert.hpp"
@@ -51,6 +53,55 @@ RgbaColor color_to_rgba8(const ColorSpace& space, std::span<const float> compone
   const float a = none_colorants(space) ? 0.0F : static_cast<float>(unit_to_byte(alpha)) / 255.0F;
   return {static_cast<float>(rgb[0]) / 255.0F, static_cast<float>(rgb[1]) / 255.0F, static_cast<float>(rgb[2]) / 255.0F,
           a};
+}
+
+void colors_to_rgba8(const ColorSpace& space, std::span<const float> components, std::span<RgbaColor> out) {
+  const ColorSpace& underlying = space.without_pattern();
+  const std::size_t n = underlying.component_count();
+  if (n == 0 || components.size() != n * out.size()) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const std::size_t from = std::min(i * n, components.size());
+      out[i] = color_to_rgba8(space, components.subspan(from, std::min(n, components.size() - from)), 1.0F);
+    }
+    return;
+  }
+  const auto one_by_one = [&] {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = color_to_rgba8(space, components.subspan(i * n, n), 1.0F);
+  };
+  if (!has_byte_path(underlying.kind())) {
+    one_by_one();
+    return;
+  }
+  // Neighbouring colours of a smooth run mostly share their bytes: each run of equal bytes is
+  // converted once.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(n * out.size());
+  std::vector<std::size_t> run_of(out.size());
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::size_t start = bytes.size();
+    for (std::size_t c = 0; c < n; ++c) bytes.push_back(unit_to_byte(components[i * n + c]));
+    if (runs > 0 && std::equal(bytes.begin() + std::ptrdiff_t(start - n), bytes.begin() + std::ptrdiff_t(start),
+                               bytes.begin() + std::ptrdiff_t(start))) {
+      bytes.resize(start);
+    } else {
+      ++runs;
+    }
+    run_of[i] = runs - 1;
+  }
+  std::vector<std::uint8_t> rgb(3 * runs);
+  // A refused run leaves each colour to its own conversion, whose fallbacks may differ per
+  // colour.
+  if (!underlying.convert_bytes_to_rgb8(bytes, rgb)) {
+    one_by_one();
+    return;
+  }
+  const float a = none_colorants(space) ? 0.0F : 1.0F;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::size_t r = 3 * run_of[i];
+    out[i] = {static_cast<float>(rgb[r]) / 255.0F, static_cast<float>(rgb[r + 1]) / 255.0F,
+              static_cast<float>(rgb[r + 2]) / 255.0F, a};
+  }
 }
 
 RgbaColor apply_transfer_functions(RgbaColor color, std::span<const SharedFunction> functions) {

@@ -19,6 +19,10 @@ using RgbaColor = std::array<float, 4>;
 // space whose colorants all are (the space itself, not followed through Pattern); otherwise the
 // alpha rounded to 8 bits.
 [[nodiscard]] RgbaColor color_to_rgba8(const ColorSpace& space, std::span<const float> components, float alpha);
+// A run of colours, `components` holding out.size() colours of the space's component count each,
+// with opacity 1: colour for colour what color_to_rgba8 gives, through one conversion call for
+// the whole run where the space converts runs.
+void colors_to_rgba8(const ColorSpace& space, std::span<const float> components, std::span<RgbaColor> out);
 
 // The graphics state's transfer: one function for red, green and blue, or four of which the
 // first three serve red, green and blue (any other count changes nothing). A channel keeps its
