@@ -1,9 +1,10 @@
 #pragma once
-// Function-based shadings drawn from a lattice of exact samples: the function and the colour
-// conversion behind each sample cost far more than mixing four neighbours, and such functions
-// are mostly smooth over a few device pixels. Cells where the mix strays from the exact colour
-// (a steep bend, the domain's edge, a failed evaluation) are sampled pixel by pixel, and so is
-// every pixel of a function that can step (a calculator or a stitching function).
+// Function-based shadings drawn from a lattice of exact function values: the function costs far
+// more than mixing the outputs of four neighbours, and such functions are mostly smooth over a
+// few device pixels. Cells where the mix strays from the exact values (a steep bend, the
+// domain's edge, a failed evaluation) are evaluated pixel by pixel, and so is every pixel of a
+// function that can step (a calculator or a stitching function). The colour conversion then
+// takes each image row in one call.
 #include <cstddef>
 #include <cstdint>
 
