@@ -192,7 +192,7 @@ class FunctionImage {
       }
     }
     colors_.resize(pixels_.size());
-    pdf_interpret::colors_to_rgba8(space_, components_, colors_);
+    pdf_interpret::colors_to_rgba8(space_, components_, colors_, &memo_);
     std::uint32_t* row = row_at(j);
     for (std::size_t p = 0; p < pixels_.size(); ++p) row[pixels_[p]] = shading_sample_pixel(shading_, colors_[p]);
   }
@@ -210,6 +210,7 @@ class FunctionImage {
   std::vector<float> components_;
   std::vector<int> pixels_;
   std::vector<RgbaColor> colors_;
+  pdf_interpret::ColorMemo memo_;
   std::size_t mixed_ = 0;
 };
 

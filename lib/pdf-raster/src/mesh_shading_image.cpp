@@ -19,6 +19,7 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
   std::vector<float> components;
   std::vector<int> painted;
   std::vector<pdf_interpret::RgbaColor> colors;
+  pdf_interpret::ColorMemo memo;
   for (int j = 0; j < height; ++j) {
     auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);
     components.clear();
@@ -51,7 +52,7 @@ void fill_mesh_shading(const pdf_interpret::EncodedShading& shading, const pdf_i
       painted.push_back(i);
     }
     colors.resize(painted.size());
-    pdf_interpret::colors_to_rgba8(space, components, colors);
+    pdf_interpret::colors_to_rgba8(space, components, colors, &memo);
     for (std::size_t k = 0; k < painted.size(); ++k) row[painted[k]] = shading_sample_pixel(shading, colors[k]);
   }
 }
