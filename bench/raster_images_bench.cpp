@@ -2,6 +2,9 @@
 // 1-bit image mask as scanners and OCR tools emit them, an 8-bit grey image and a 1-bit grey
 // soft mask on a grid of its own. Their cost follows the samples read, not a full-size 8-bit
 // copy of them. Separation and DeviceN images cost about one tint transform per distinct colour.
+// A huge CMYK JPEG and a large JPEG 2000 image on a small square decode at a reduced scale or
+// resolution level, so their cost and memory follow the size shown; processor time is the
+// whole process's, beside wall time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "first_page_render.hpp"
+#include "image_codec_fixtures.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace {
@@ -16,16 +20,16 @@ namespace {
 using namespace quirelet;
 
 // One image XObject (object 5, with object 6, the stream of `second` entries, as its soft mask
-// or tint transform) drawn over a 288 x 288 point square.
+// or tint transform) drawn over a `side` x `side` point square.
 std::string image_page_pdf(const std::string& image_entries, const std::string& samples, const std::string& second = {},
-                           const std::string& second_data = {}) {
+                           const std::string& second_data = {}, int side = 288) {
   testing::PdfBuilder pdf;
   pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
   pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
   pdf.add(
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /Im0 5 0 R >> "
       ">> >>");
-  pdf.add_stream("", "0 0 1 rg q 288 0 0 288 100 200 cm /Im0 Do Q");
+  pdf.add_stream("", "0 0 1 rg q " + std::to_string(side) + " 0 0 " + std::to_string(side) + " 100 200 cm /Im0 Do Q");
   pdf.add_stream("/Type /XObject /Subtype /Image " + image_entries, samples);
   if (!second.empty()) pdf.add_stream(second, second_data);
   return pdf.build("/Root 1 0 R");
@@ -81,5 +85,31 @@ void BM_SeparationImageWithTintTransform(benchmark::State& state) {
                                "{ dup 0.9 mul exch dup 0.4 mul exch 0.1 mul 0 }"));
 }
 BENCHMARK(BM_SeparationImageWithTintTransform)->Unit(benchmark::kMillisecond);
+
+void BM_HugeCmykJpegDrawnSmall(benchmark::State& state) {
+  static const std::string file = [] {
+    pdf_syntax::fixtures::JpegSpec spec;
+    spec.width = spec.height = 5000;
+    spec.components = 4;
+    spec.in_space = spec.file_space = JCS_CMYK;
+    spec.quality = 85;
+    const auto coded = pdf_syntax::fixtures::encode_jpeg(pdf_syntax::fixtures::gradient_samples(5000, 5000, 4), spec);
+    return image_page_pdf("/Width 5000 /Height 5000 /ColorSpace /DeviceCMYK /BitsPerComponent 8 /Filter /DCTDecode",
+                          std::string(coded.begin(), coded.end()), {}, {}, 64);
+  }();
+  render(state, file);
+}
+BENCHMARK(BM_HugeCmykJpegDrawnSmall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_LargeJpxDrawnSmall(benchmark::State& state) {
+  static const std::string file = [] {
+    const auto coded = pdf_syntax::fixtures::encode_jpx(pdf_syntax::fixtures::gradient_samples(2048, 2048, 3), 2048,
+                                                        2048, 3, 8, false, false);
+    return image_page_pdf("/Width 2048 /Height 2048 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /JPXDecode",
+                          std::string(coded.begin(), coded.end()), {}, {}, 64);
+  }();
+  render(state, file);
+}
+BENCHMARK(BM_LargeJpxDrawnSmall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -1,9 +1,9 @@
 // The page rasteriser drawing one image XObject built from the input: the first eight bytes
-// choose its size (bytes 0 and 2), sample depth, kind (grey, RGB, indexed or an image mask), a
-// soft mask of its own or another size, and the size it is drawn at; the rest are its samples,
-// short or long. Large images drawn small go through the averaging decode; whatever the bytes,
-// no crash. Sides stay within 256 samples and the image is drawn at most 16 pixels wide, so
-// that the averaging decode still has work to do and a fixed count of inputs runs in a short,
+// choose its size (bytes 0 and 2), sample depth, kind (grey, RGB, indexed or an image mask),
+// JPEG coding of the samples and of the mask (byte 5 bits 2 and 3), a soft mask of its own or
+// another size, and the size it is drawn at; the rest are its samples, short or long. Large images drawn small go
+// through the averaging decode; whatever the bytes, no crash. Sides stay within 256 samples and the image is drawn at
+// most 16 pixels wide, so that the averaging decode still has work to do and a fixed count of inputs runs in a short,
 // steady time (the resampling and the colour conversion of the whole grid cost the most).
 #include <array>
 #include <cstddef>
@@ -41,10 +41,16 @@ std::string build_file(const std::uint8_t* data, std::size_t size) {
   if (kind == 1) image += " /ColorSpace /DeviceRGB /BitsPerComponent " + std::to_string(bits);
   if (kind == 2) image += " /ColorSpace [/Indexed /DeviceRGB 3 <FF000000FF000000FF808080>] /BitsPerComponent 2";
   if (kind == 3) image += " /ImageMask true" + std::string(data[6] & 8 ? " /Decode [1 0]" : "");
+  // Grey and RGB samples may be JPEG data, decoded at a reduced scale when drawn small; so may
+  // the soft mask, which keeps the full scale.
+  const bool jpeg = kind < 2 && (data[5] & 4) != 0;
+  if (jpeg) image += " /Filter /DCTDecode";
   if (kind != 3 && (data[6] & 1)) image += " /SMask 6 0 R";
   // The soft mask: the image's own size, or half of it (drawn through the staged path).
   const std::uint32_t mask_width = data[6] & 2 ? width : (width + 1) / 2;
-  const std::string mask = "/Type /XObject /Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent 1 /Width " +
+  const bool jpeg_mask = jpeg && (data[5] & 8) != 0;
+  const std::string mask = "/Type /XObject /Subtype /Image /ColorSpace /DeviceGray /BitsPerComponent " +
+                           std::string(jpeg_mask ? "8 /Filter /DCTDecode" : "1") + " /Width " +
                            std::to_string(mask_width) + " /Height " + std::to_string(height);
   const std::string content =
       "1 0 0 rg q " + std::to_string(side) + " 0 0 " + std::to_string(side) + " 3 5 cm /Im0 Do Q";

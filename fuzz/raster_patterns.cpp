@@ -1,5 +1,6 @@
 // The page rasteriser over arbitrary content bytes, on a small page whose resources offer
-// shadings of several types, a coloured tiling pattern that paints itself, an uncoloured one
+// shadings of several types (function-based ones drawn from their lattice of exact values,
+// meshes through the flat pixel store), a coloured tiling pattern that paints itself, an uncoloured one
 // and a shading pattern. Whatever the bytes, the page is drawn without a crash and every
 // layer the patterns open on their cell devices is closed before the cell is used.
 #include <cstddef>
@@ -22,7 +23,7 @@ const char* const kObjects[] = {
     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 64 64] /Contents 4 0 R /Resources "
     "<< /Pattern << /P1 5 0 R /P2 6 0 R /P3 << /PatternType 2 /Matrix [2 0 0 2 0 0] /Shading 7 0 R >> >> "
-    "/Shading << /S1 7 0 R /S2 8 0 R /S3 9 0 R >> /ColorSpace << /CS0 [/Pattern /DeviceRGB] >> "
+    "/Shading << /S1 7 0 R /S2 8 0 R /S3 9 0 R /S4 10 0 R /S5 12 0 R >> /ColorSpace << /CS0 [/Pattern /DeviceRGB] >> "
     "/ExtGState << /G << /ca 0.5 /BM /Multiply >> >> >> >>",
     nullptr,
     "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 8 8] /XStep 8 /YStep 8 "
@@ -37,6 +38,13 @@ const char* const kObjects[] = {
     "stream\n00 00 00 FF 00 00 00 FF 00 00 FF 00 00 00 FF 00 00 FF>\nendstream",
     "<< /ShadingType 1 /ColorSpace /DeviceGray /Domain [0 1 0 1] /Matrix [64 0 0 64 0 0] "
     "/Function << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [1] /N 1 >> >>",
+    "<< /ShadingType 1 /ColorSpace /DeviceCMYK /Domain [0 1 0 1] /Matrix [48 0 0 48 8 8] /Function 11 0 R >>",
+    "<< /FunctionType 0 /Domain [0 1 0 1] /Range [0 1 0 1 0 1 0 1] /Size [2 2] /BitsPerSample 8 "
+    "/Filter /ASCIIHexDecode /Length 33 >>\n"
+    "stream\n00FF4080FF0040208040FF00204080FF>\nendstream",
+    "<< /ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 /BitsPerFlag 8 "
+    "/Decode [0 64 0 64 0 1 0 1 0 1] /Filter /ASCIIHexDecode /Length 75 >>\n"
+    "stream\n000F0F0F5F0FAF0FEF5FEFAFEFEFEFEFAFEF5FEF0FAF0F5F0FFF000000FF000000FFFFFF00>\nendstream",
 };
 
 std::string build_file(const std::uint8_t* data, std::size_t size) {

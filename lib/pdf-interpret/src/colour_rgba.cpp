@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <variant>
+#include <vector>
 
 #include "quirelet/pdf-interpret/colour_conversion.hpp"
 #include "quirelet/pdf-interpret/colour_convert.hpp"
@@ -51,6 +53,80 @@ RgbaColor color_to_rgba8(const ColorSpace& space, std::span<const float> compone
   const float a = none_colorants(space) ? 0.0F : static_cast<float>(unit_to_byte(alpha)) / 255.0F;
   return {static_cast<float>(rgb[0]) / 255.0F, static_cast<float>(rgb[1]) / 255.0F, static_cast<float>(rgb[2]) / 255.0F,
           a};
+}
+
+void colors_to_rgba8(const ColorSpace& space, std::span<const float> components, std::span<RgbaColor> out,
+                     ColorMemo* memo) {
+  const ColorSpace& underlying = space.without_pattern();
+  const std::size_t n = underlying.component_count();
+  if (n == 0 || components.size() != n * out.size()) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      const std::size_t from = std::min(i * n, components.size());
+      out[i] = color_to_rgba8(space, components.subspan(from, std::min(n, components.size() - from)), 1.0F);
+    }
+    return;
+  }
+  const auto one_by_one = [&] {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = color_to_rgba8(space, components.subspan(i * n, n), 1.0F);
+  };
+  if (!has_byte_path(underlying.kind())) {
+    one_by_one();
+    return;
+  }
+  const float a = none_colorants(space) ? 0.0F : 1.0F;
+  const auto rgba = [a](const std::uint8_t* rgb) {
+    return RgbaColor{static_cast<float>(rgb[0]) / 255.0F, static_cast<float>(rgb[1]) / 255.0F,
+                     static_cast<float>(rgb[2]) / 255.0F, a};
+  };
+  if (memo != nullptr && n <= 4) {
+    if (memo->rgb.size() >= ColorMemo::kMaxColors) memo->rgb.clear();
+    std::vector<std::uint32_t> keys(out.size());
+    std::vector<std::uint32_t> fresh_keys;
+    std::vector<std::uint8_t> fresh;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      std::uint32_t key = 0;
+      for (std::size_t c = 0; c < n; ++c) key = (key << 8) | unit_to_byte(components[i * n + c]);
+      keys[i] = key;
+      if (!memo->rgb.try_emplace(key).second) continue;
+      fresh_keys.push_back(key);
+      for (std::size_t c = 0; c < n; ++c) fresh.push_back(unit_to_byte(components[i * n + c]));
+    }
+    std::vector<std::uint8_t> rgb(3 * fresh_keys.size());
+    if (!fresh_keys.empty() && !underlying.convert_bytes_to_rgb8(fresh, rgb)) {
+      for (const std::uint32_t key : fresh_keys) memo->rgb.erase(key);
+      one_by_one();
+      return;
+    }
+    for (std::size_t k = 0; k < fresh_keys.size(); ++k)
+      std::copy_n(rgb.begin() + std::ptrdiff_t(3 * k), 3, memo->rgb[fresh_keys[k]].begin());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = rgba(memo->rgb[keys[i]].data());
+    return;
+  }
+  // Neighbouring colours of a smooth run mostly share their bytes: each run of equal bytes is
+  // converted once.
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(n * out.size());
+  std::vector<std::size_t> run_of(out.size());
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const std::size_t start = bytes.size();
+    for (std::size_t c = 0; c < n; ++c) bytes.push_back(unit_to_byte(components[i * n + c]));
+    if (runs > 0 && std::equal(bytes.begin() + std::ptrdiff_t(start - n), bytes.begin() + std::ptrdiff_t(start),
+                               bytes.begin() + std::ptrdiff_t(start))) {
+      bytes.resize(start);
+    } else {
+      ++runs;
+    }
+    run_of[i] = runs - 1;
+  }
+  std::vector<std::uint8_t> rgb(3 * runs);
+  // A refused run leaves each colour to its own conversion, whose fallbacks may differ per
+  // colour.
+  if (!underlying.convert_bytes_to_rgb8(bytes, rgb)) {
+    one_by_one();
+    return;
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = rgba(rgb.data() + 3 * run_of[i]);
 }
 
 RgbaColor apply_transfer_functions(RgbaColor color, std::span<const SharedFunction> functions) {

@@ -10,10 +10,12 @@ namespace {
 
 constexpr float kFlat = 0.000001F;
 
-std::optional<RgbaColor> evaluate(const ShadingFunction* function, const ColorComponents& inputs,
+std::optional<RgbaColor> evaluate(const ShadingFunction* function, std::span<const float> inputs,
                                   const ColorSpace& space) {
-  if (function == nullptr) return color_to_rgba8(space, inputs.items(), 1.0F);
-  const std::optional<ColorComponents> outputs = function->evaluate(inputs);
+  if (function == nullptr) return color_to_rgba8(space, inputs, 1.0F);
+  ColorComponents values;
+  for (const float v : inputs) values.push_back(v);
+  const std::optional<ColorComponents> outputs = function->evaluate(values);
   if (!outputs) return std::nullopt;
   return color_to_rgba8(space, outputs->items(), 1.0F);
 }
@@ -59,16 +61,16 @@ std::optional<RgbaColor> sample_shading(const EncodedShading& shading, Point poi
   if (std::holds_alternative<encoded::Empty>(shading.kind)) return RgbaColor{0, 0, 0, 0};
   if (const auto* mesh = std::get_if<encoded::Mesh>(&shading.kind)) {
     const auto clamp = [](double v) { return static_cast<std::uint32_t>(v >= 0 ? std::min(v, 65535.0) : 0.0); };
-    const auto found = mesh->pixels.pixels.find(ShadingPixelMap::key(clamp(point.x), clamp(point.y)));
-    if (found == mesh->pixels.pixels.end()) return background;
-    return evaluate(mesh->function.get(), found->second, color_space);
+    const auto found = mesh->pixels.find(clamp(point.x), clamp(point.y));
+    if (!found) return background;
+    return evaluate(mesh->function.get(), *found, color_space);
   }
   if (const auto* fb = std::get_if<encoded::FunctionBased>(&shading.kind)) {
     const auto& d = fb->domain;
     if (!(point.x >= d[0] && point.x < d[2] && point.y >= d[1] && point.y < d[3])) return background;
     ColorComponents inputs = one(static_cast<float>(point.x));
     inputs.push_back(static_cast<float>(point.y));
-    return evaluate(fb->function.get(), inputs, color_space);
+    return evaluate(fb->function.get(), inputs.items(), color_space);
   }
   const auto& g = std::get<encoded::Gradient>(shading.kind);
   const std::optional<float> s = gradient_position(g, point);
@@ -92,7 +94,7 @@ std::optional<float> gradient_position(const encoded::Gradient& g, Point point) 
 }
 
 std::optional<RgbaColor> gradient_color(const encoded::Gradient& g, float s, const ColorSpace& color_space) {
-  return evaluate(g.function.get(), one(g.domain[0] + s * (g.domain[1] - g.domain[0])), color_space);
+  return evaluate(g.function.get(), one(g.domain[0] + s * (g.domain[1] - g.domain[0])).items(), color_space);
 }
 
 }  // namespace quirelet::pdf_interpret

@@ -45,17 +45,21 @@ ColorComponents corner_mix(const std::array<ColorComponents, 4>& colors, double 
 template <typename Patch, typename Surface, typename Color>
 void tessellate(const Patch& patch, std::vector<ShadingTriangle>& triangles, Surface surface, Color color) {
   std::array<std::array<Point, kGrid>, kGrid> grid{};
+  std::array<std::array<ColorComponents, kGrid>, kGrid> colors;
   const auto param = [](std::size_t i) { return static_cast<double>(i) / static_cast<double>(kGrid - 1); };
-  for (std::size_t i = 0; i < kGrid; ++i)
-    for (std::size_t j = 0; j < kGrid; ++j) grid[i][j] = surface(patch, param(i), param(j));
-  const auto vertex = [&](std::size_t i, std::size_t j) {
-    return MeshVertex{grid[i][j], color(patch, param(i), param(j)), 0};
-  };
+  for (std::size_t i = 0; i < kGrid; ++i) {
+    for (std::size_t j = 0; j < kGrid; ++j) {
+      grid[i][j] = surface(patch, param(i), param(j));
+      colors[i][j] = color(patch, param(i), param(j));
+    }
+  }
+  const auto vertex = [&](std::size_t i, std::size_t j) { return MeshVertex{grid[i][j], colors[i][j], 0}; };
   const auto add = [&](MeshVertex a, MeshVertex b, MeshVertex c) {
     const Point o = scaled(sum(sum(a.point, b.point), c.point), kThird);
     for (MeshVertex* v : {&a, &b, &c}) v->point = sum(scaled(sum(v->point, scaled(o, -1)), kSpread), o);
     triangles.push_back({std::move(a), std::move(b), std::move(c)});
   };
+  triangles.reserve(triangles.size() + 2 * (kGrid - 1) * (kGrid - 1));
   for (std::size_t i = 0; i + 1 < kGrid; ++i) {
     for (std::size_t j = 0; j + 1 < kGrid; ++j) {
       add(vertex(i, j), vertex(i + 1, j), vertex(i, j + 1));

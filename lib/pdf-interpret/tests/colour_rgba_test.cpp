@@ -130,5 +130,31 @@ TEST(ApplyTransferFunctions, OneForAllOrFourForEach) {
   EXPECT_EQ(apply_transfer_functions(colour, TransferFunctions{half}), (RgbaColor{0.1F, 0.2F, 0.5F, 0.6F}));
 }
 
+// A run converted at once, with runs of equal colours and colours met again in a later run,
+// gives colour for colour what converting each on its own gives, with and without a memo.
+TEST(ColorsToRgba8, ARunIsEachColourConvertedOnItsOwn) {
+  const char* const spaces[] = {"/DeviceGray", "/DeviceRGB", "/DeviceCMYK", "[/Lab << /WhitePoint [0.95 1 1.09] >>]",
+                                "[/Separation /None /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [0 0.5 "
+                                "0] /N 1 >>]"};
+  for (const char* text : spaces) {
+    SCOPED_TRACE(text);
+    const SharedColorSpace space = space_of(text);
+    const std::size_t n = space->component_count();
+    std::vector<float> components;
+    for (std::size_t i = 0; i < 40; ++i)
+      for (std::size_t c = 0; c < n; ++c) components.push_back(static_cast<float>((i / 3 * 7 + c * 5) % 11) / 10.0F);
+    ColorMemo memo;
+    for (ColorMemo* m : {static_cast<ColorMemo*>(nullptr), &memo, &memo}) {
+      std::vector<RgbaColor> out(40);
+      colors_to_rgba8(*space, components, out, m);
+      for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::vector<float> one(components.begin() + std::ptrdiff_t(i * n),
+                                     components.begin() + std::ptrdiff_t((i + 1) * n));
+        EXPECT_EQ(bytes_of(out[i]), rgba(space, one)) << "colour " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quirelet::pdf_interpret

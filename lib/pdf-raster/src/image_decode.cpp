@@ -58,10 +58,19 @@ std::optional<std::vector<float>> read_decode(const pdf_syntax::SyntaxDict& dict
   return values;
 }
 
+// The fewest samples a codec should deliver for an image shown at `hint`: twice the shown size,
+// as for the averaging while unpacking; none when the size shown is unknown.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> codec_target(DecodeHint hint) noexcept {
+  if (hint.width == 0 || hint.height == 0) return std::nullopt;
+  const auto twice = [](std::uint32_t v) { return v > 0x7FFFFFFFU ? 0xFFFFFFFFU : 2 * v; };
+  return std::pair{twice(hint.width), twice(hint.height)};
+}
+
 // The samples of an image or mask; with a hint, box-averaged while they are unpacked when
-// `reducible` (the samples may be averaged before they are interpreted).
+// `reducible` (the samples may be averaged before they are interpreted), and decoded by a JPEG
+// or JPEG 2000 codec at a reduced scale first when `codec_reducible` too.
 std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_t components, std::uint8_t bits,
-                                         DecodeHint hint, bool reducible) {
+                                         DecodeHint hint, bool reducible, bool codec_reducible) {
   if (static_cast<std::uint64_t>(image.width) * image.height > kMaxImageArea) return std::nullopt;
   pdf_syntax::ImageDecodeParams params;
   params.width = image.width;
@@ -69,6 +78,7 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
   params.bits_per_component = bits;
   params.components = static_cast<std::uint8_t>(std::min<std::uint32_t>(components, 255));
   params.is_indexed = image.color_space && image.color_space->kind() == pdf_interpret::ColorSpaceKind::Indexed;
+  if (reducible && codec_reducible) params.target_size = codec_target(hint);
   auto result = pdf_syntax::decode_filter_chain(image.stream, params, pdf_syntax::kNoDecodeLimit);
   if (!result) return std::nullopt;
   RawSamples raw;
@@ -101,8 +111,10 @@ std::optional<RawSamples> decode_samples(const ImageXObject& image, std::uint32_
   raw.bytes = unpack_samples(result->data.bytes(), raw.width, raw.height, raw.components, raw.bits, reduction);
   const std::uint32_t width = reduced_side(raw.width, reduction.x);
   const std::uint32_t height = reduced_side(raw.height, reduction.y);
-  raw.scale_x = grid_scale(raw.width, width);
-  raw.scale_y = grid_scale(raw.height, height);
+  // A codec that delivered fewer samples than the image declares decoded it at a reduced scale:
+  // the delivered grid still spans the whole image.
+  raw.scale_x = grid_scale(std::max(raw.width, image.width), width);
+  raw.scale_y = grid_scale(std::max(raw.height, image.height), height);
   raw.width = width;
   raw.height = height;
   return raw;
@@ -172,7 +184,9 @@ std::optional<AlphaPixels> grey_alpha(const pdf_syntax::SyntaxStream& stream, co
   const auto header = pdf_interpret::load_mask_header(stream, parent);
   if (!header) return std::nullopt;
   const std::uint8_t bits = stencil ? 1 : read_bits(stream.dict, 8);
-  auto raw = decode_samples(*header, 1, bits, hint, true);
+  // A mask is averaged only while it is unpacked, never by its codec's reduced scale, whose
+  // smoothing of edges would show in what the mask lets through.
+  auto raw = decode_samples(*header, 1, bits, hint, true, false);
   if (!raw) return std::nullopt;
   AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, header->interpolate, raw->scale_x, raw->scale_y};
   const auto decode = read_decode(stream.dict);
@@ -259,7 +273,10 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, Decode
   // images are averaged once they are RGB.
   const bool indexed = image.color_space && image.color_space->kind() == pdf_interpret::ColorSpaceKind::Indexed;
   const bool reducible = !ranges && !indexed;
-  auto raw = decode_samples(image, components, read_bits(dict, 8), hint, reducible);
+  // A Matte needs the colour on the mask's own grid, which the codec's scale would leave.
+  const auto smask = dict.get_stream("SMask");
+  const bool matte = smask && smask->dict.get_array("Matte");
+  auto raw = decode_samples(image, components, read_bits(dict, 8), hint, reducible, !matte);
   if (!raw) return std::nullopt;
   const auto space = effective_space(image, *raw);
   if (!space) return std::nullopt;
@@ -289,8 +306,8 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, Decode
       *rgb = unpack_samples(*rgb, width, height, channels, 8, reduction);
       if (key_alpha) key_alpha->samples = unpack_samples(key_alpha->samples, width, height, 1, 8, reduction);
       if (raw->codec_alpha) *raw->codec_alpha = unpack_samples(*raw->codec_alpha, width, height, 1, 8, reduction);
-      scale_x = grid_scale(width, reduced_side(width, reduction.x));
-      scale_y = grid_scale(height, reduced_side(height, reduction.y));
+      scale_x *= grid_scale(width, reduced_side(width, reduction.x));
+      scale_y *= grid_scale(height, reduced_side(height, reduction.y));
       width = reduced_side(width, reduction.x);
       height = reduced_side(height, reduction.y);
       if (key_alpha) {
@@ -305,7 +322,6 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, Decode
   }
   DecodedImage out;
   out.color = ImagePixels{std::move(*rgb), width, height, channels, image.interpolate, scale_x, scale_y};
-  const auto smask = dict.get_stream("SMask");
   if (smask) {
     if (auto alpha = matte_alpha(*smask, image, *space, out.color, hint)) {
       out.alpha = std::move(alpha);
@@ -327,7 +343,7 @@ std::optional<DecodedImage> load_image_xobject(const ImageXObject& image, Decode
 
 std::optional<AlphaPixels> load_image_mask(const ImageXObject& image, DecodeHint hint) {
   if (!image.image_mask) return std::nullopt;
-  auto raw = decode_samples(image, 1, 1, hint, true);
+  auto raw = decode_samples(image, 1, 1, hint, true, false);
   if (!raw) return std::nullopt;
   AlphaPixels alpha{std::move(raw->bytes), raw->width, raw->height, image.interpolate, raw->scale_x, raw->scale_y};
   alpha.samples.resize(static_cast<std::size_t>(alpha.width) * alpha.height, 255);

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "function_shading_grid.hpp"
 #include "gradient_table.hpp"
+#include "mesh_shading_image.hpp"
 #include "pattern_paint.hpp"
 #include "quirelet/pdf-interpret/shading_encode.hpp"
 #include "render_context.hpp"
@@ -15,7 +17,6 @@ namespace quirelet::pdf_raster {
 namespace {
 
 using pdf_interpret::Point;
-using pdf_interpret::RgbaColor;
 
 // The device box the draw can touch: the path's box (grown by the stroke for a stroke) cut to
 // the target, its far corner raised to the near one where it fell below.
@@ -35,20 +36,6 @@ Rect drawn_box(const RenderContext& context, const Path& path, bool stroke) {
   const double x0 = clamp(box.x0, w);
   const double y0 = clamp(box.y0, h);
   return {x0, y0, std::max(clamp(box.x1, w), x0), std::max(clamp(box.y1, h), y0)};
-}
-
-// One premultiplied pixel of a sample, in Cairo's native ARGB32 layout.
-std::uint32_t sample_pixel(const pdf_interpret::EncodedShading& shading, const RgbaColor& sample) {
-  const float alpha = sample[3] * shading.alpha;
-  const RgbaColor color = pdf_interpret::apply_transfer_functions(sample, shading.transfer);
-  return pack_premultiplied({color[0] * alpha, color[1] * alpha, color[2] * alpha, alpha});
-}
-
-// The pixel of the shading at a point of its parameter space; transparent for a point without
-// colour.
-std::uint32_t shaded_pixel(const pdf_interpret::EncodedShading& shading, Point point) {
-  const auto sample = pdf_interpret::sample_shading(shading, point, shading.background, *shading.color_space);
-  return sample ? sample_pixel(shading, *sample) : 0;
 }
 
 // The device length (in pixels) of the part of a gradient's axis that the box shows, with that
@@ -99,17 +86,24 @@ std::optional<GradientTable> gradient_table(const pdf_interpret::EncodedShading&
   return GradientTable::make(shading, span.low, span.high, entries);
 }
 
-// Fills the image: gradients through their table, everything else sample by sample. An axial
+// Fills the image: gradients through their table, function-based shadings from their lattice,
+// meshes a row of stored colours at a time. An axial
 // gradient whose position does not change down the columns gives the same row again, and one
 // whose position does not change along the rows gives rows of one colour; both are filled from
 // one computed row or pixel. True when some pixel is not opaque.
 bool fill_shading_image(const pdf_interpret::EncodedShading& shading, const Rect& box, int width, int height,
                         unsigned char* data, std::size_t stride) {
+  if (std::holds_alternative<pdf_interpret::encoded::FunctionBased>(shading.kind))
+    return fill_function_shading(shading, box, width, height, data, stride).translucent;
+  if (std::holds_alternative<pdf_interpret::encoded::Mesh>(shading.kind)) {
+    fill_mesh_shading(shading, box, width, height, data, stride);
+    return shading_image_translucent(data, stride, width, height);
+  }
   const Matrix& m = shading.to_shading;
   const std::optional<GradientTable> table = gradient_table(shading, box, width, height);
   const auto* gradient = std::get_if<pdf_interpret::encoded::Gradient>(&shading.kind);
   const bool axial = gradient != nullptr && !gradient->radial;
-  const std::uint32_t background = sample_pixel(shading, shading.background);
+  const std::uint32_t background = shading_sample_pixel(shading, shading.background);
   const auto pixel_at = [&](int i, int j) {
     const Point point = pdf_interpret::transform_point(m, Point{box.x0 + i + 0.5, box.y0 + j + 0.5});
     if (table) {
@@ -117,7 +111,7 @@ bool fill_shading_image(const pdf_interpret::EncodedShading& shading, const Rect
       if (!s) return background;
       if (const auto pixel = table->pixel(*s)) return *pixel;
     }
-    return shaded_pixel(shading, point);
+    return shading_pixel_at(shading, point);
   };
   const auto row_at = [&](int j) {
     return reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);

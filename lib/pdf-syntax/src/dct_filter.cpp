@@ -36,6 +36,23 @@ unsigned scale_for(const JpegHeader& header, std::size_t size) noexcept {
   return scale;
 }
 
+// The largest libjpeg scale (1, 2, 4 or 8) whose output still has at least the caller's target
+// size along both axes: a frame shown much smaller than it is decodes for a fraction of the
+// work and memory, the scaled inverse transform doing the averaging. 1 without a target.
+unsigned target_scale(const JpegHeader& header, const ImageDecodeParams& image) noexcept {
+  if (!image.target_size || image.target_size->first == 0 || image.target_size->second == 0) return 1;
+  unsigned scale = 1;
+  while (scale < kMaxScale) {
+    const unsigned next = scale * 2;
+    if ((header.width + next - 1) / next < image.target_size->first ||
+        (header.height + next - 1) / next < image.target_size->second) {
+      break;
+    }
+    scale = next;
+  }
+  return scale;
+}
+
 std::uint32_t read_be16(std::span<const std::uint8_t> data, std::size_t at) noexcept {
   return (std::uint32_t{data[at]} << 8) | data[at + 1];
 }
@@ -152,7 +169,8 @@ std::expected<ImageFilterOutput, FilterError> decode_dct_filter(std::span<const 
   if (!choice) return std::unexpected(FilterError::Image);
 
   JpegPixels pixels;
-  if (!decoder->decode(choice->space, kMaxScans, pixels, scale_for(header, data.size()))) {
+  const unsigned scale = std::max(scale_for(header, data.size()), target_scale(header, image));
+  if (!decoder->decode(choice->space, kMaxScans, pixels, scale)) {
     return std::unexpected(FilterError::Image);
   }
   if (choice->space == JCS_YCCK) ycck_to_cmyk(pixels.samples);

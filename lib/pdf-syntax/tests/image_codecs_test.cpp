@@ -380,6 +380,37 @@ TEST(JpxFilter, PacksToTheImageDepthAndReportsRawCodestreams) {
   EXPECT_EQ(eight->data.bytes()[1], 17);  // 1 of 15 scaled to 255
 }
 
+// A target size picks the smallest of libjpeg's scales 1/2, 1/4 and 1/8 that still gives at
+// least that many samples each way; the delivered size says which.
+TEST(DctFilter, TargetSizeDecodesAReducedScale) {
+  const Bytes samples = fixtures::gradient_samples(203, 120, 3);
+  const Bytes jpeg = fixtures::encode_jpeg(samples, jpeg_spec(203, 120, 3, JCS_RGB, JCS_YCbCr));
+  struct Case {
+    const char* name;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> target;
+    std::uint32_t width, height;
+  };
+  const Case cases[] = {
+      {"no target", std::nullopt, 203, 120},
+      {"larger than the image", std::pair{400U, 400U}, 203, 120},
+      {"just over half", std::pair{103U, 60U}, 203, 120},
+      {"half", std::pair{102U, 60U}, 102, 60},
+      {"a quarter, held by the height", std::pair{10U, 30U}, 51, 30},
+      {"an eighth at most", std::pair{1U, 1U}, 26, 15},
+      {"an unknown side", std::pair{0U, 10U}, 203, 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImageDecodeParams image = image_of(203, 120, 8, 3);
+    image.target_size = c.target;
+    const auto result = decode("/Filter /DCTDecode", jpeg, image);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->image->width, c.width);
+    EXPECT_EQ(result->image->height, c.height);
+    EXPECT_EQ(result->data.bytes().size(), std::size_t{c.width} * c.height * 3);
+  }
+}
+
 TEST(JpxFilter, TargetSizeDecodesAReducedResolution) {
   const Bytes rgb = fixtures::gradient_samples(64, 64, 3);
   ImageDecodeParams image;

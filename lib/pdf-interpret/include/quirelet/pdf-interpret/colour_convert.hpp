@@ -2,7 +2,9 @@
 // One colour with an opacity turned into the RGBA floats that paints and shading samples carry,
 // and the graphics state's transfer functions applied to such a colour.
 #include <array>
+#include <cstdint>
 #include <span>
+#include <unordered_map>
 
 #include "quirelet/pdf-interpret/colour_space.hpp"
 #include "quirelet/pdf-interpret/graphics_state_params.hpp"
@@ -19,6 +21,19 @@ using RgbaColor = std::array<float, 4>;
 // space whose colorants all are (the space itself, not followed through Pattern); otherwise the
 // alpha rounded to 8 bits.
 [[nodiscard]] RgbaColor color_to_rgba8(const ColorSpace& space, std::span<const float> components, float alpha);
+// Colours of one space already converted by colors_to_rgba8, by their component bytes, for a
+// caller that converts many runs of that space (spaces of at most four components; the colours
+// of others are not kept). Forgets everything once it holds kMaxColors.
+struct ColorMemo {
+  static constexpr std::size_t kMaxColors = std::size_t{1} << 16;
+  std::unordered_map<std::uint32_t, std::array<std::uint8_t, 3>> rgb;
+};
+
+// A run of colours, `components` holding out.size() colours of the space's component count each,
+// with opacity 1: colour for colour what color_to_rgba8 gives, through one conversion call for
+// the distinct colours of the run (not yet in `memo`, when given) where the space converts runs.
+void colors_to_rgba8(const ColorSpace& space, std::span<const float> components, std::span<RgbaColor> out,
+                     ColorMemo* memo = nullptr);
 
 // The graphics state's transfer: one function for red, green and blue, or four of which the
 // first three serve red, green and blue (any other count changes nothing). A channel keeps its

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -14,16 +14,37 @@
 
 namespace quirelet::pdf_interpret {
 
-struct ShadingPixelMap {
-  // Keys pack x in the high and y in the low 16 bits.
-  std::unordered_map<std::uint32_t, ColorComponents> pixels;
+// The interpolated colour components of the pixels a mesh covers, in one flat array of whole
+// rows of the area's pixel rectangle, a row taking its room when a triangle first reaches it (a
+// mesh covers most of what it is painted over, and a table of small vectors costs several times
+// the colours it holds). Pixels are named by their integer corner, each coordinate clamped to
+// 0..65535.
+class ShadingPixelMap {
+ public:
   Point min;
   Point max;
   std::uint64_t visits_left = 0;
 
   // An empty map over `area`, with 8 pixel tests allowed per pixel of it.
   [[nodiscard]] static ShadingPixelMap over(const Rect& area);
-  [[nodiscard]] static std::uint32_t key(std::uint32_t x, std::uint32_t y) noexcept { return (x << 16) | y; }
+
+  // The components stored for pixel (x, y); none when the mesh does not cover it.
+  [[nodiscard]] std::optional<std::span<const float>> find(std::uint32_t x, std::uint32_t y) const noexcept;
+  // Room for `count` components at pixel (x, y), which from now on counts as covered; empty
+  // when the pixel lies outside the map's rectangle. The storage is made on first use.
+  [[nodiscard]] std::span<float> store(std::uint32_t x, std::uint32_t y, std::size_t count);
+  [[nodiscard]] bool empty() const noexcept { return stored_ == 0; }
+
+ private:
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  void widen(std::size_t count);
+
+  std::uint32_t x0_ = 0, y0_ = 0, columns_ = 0;
+  std::size_t stride_ = 0;  // components per pixel; the most any stored colour had
+  std::size_t stored_ = 0;
+  std::vector<std::size_t> row_start_;  // per row: its first pixel's index, kNoRow before use
+  std::vector<float> values_;           // stride_ per pixel
+  std::vector<std::uint16_t> counts_;   // per pixel: 1 + components stored; 0: not covered
 };
 
 namespace encoded {
@@ -77,6 +98,10 @@ struct EncodedShading {
                                                const Matrix& transform);
 // The barycentric mix at `p` of the colours of a device-space triangle.
 [[nodiscard]] ColorComponents interpolate_triangle_color(const ShadingTriangle& triangle, Point p);
+// The same mix for the triangle's points `a`, `b`, `c` (device space) and its vertex colours,
+// written to `out`, which holds a's component count.
+void interpolate_triangle_color(const ShadingTriangle& triangle, Point a, Point b, Point c, Point p,
+                                std::span<float> out) noexcept;
 
 // Appends the 722 triangles of a 20 x 20 grid over the patch surface.
 void tessellate_coons_patch(const CoonsPatch& patch, std::vector<ShadingTriangle>& triangles);

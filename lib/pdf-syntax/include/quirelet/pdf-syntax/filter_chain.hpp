@@ -27,7 +27,10 @@ enum class FilterKind : std::uint8_t { ASCIIHex, ASCII85, LZW, Flate, RunLength,
 // What an image caller tells the chain about the image it expects; everyone else leaves it
 // as constructed.
 struct ImageDecodeParams {
-  std::optional<std::pair<std::uint32_t, std::uint32_t>> target_size;  // for the JPEG 2000 decoder only
+  // The fewest samples wanted along each axis: the JPEG 2000 decoder may then decode a lower
+  // resolution level and the JPEG decoder a reduced scale (1/2, 1/4, 1/8) no smaller than it;
+  // the result's ImageInfo gives the size delivered.
+  std::optional<std::pair<std::uint32_t, std::uint32_t>> target_size;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::optional<std::uint8_t> bits_per_component;

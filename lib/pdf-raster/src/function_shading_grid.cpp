@@ -1,0 +1,256 @@
+// A function-based shading's image mixed from exact function values at the corners of 8 x 8
+// pixel cells. Each cell is trusted only when the exact values at its edge midpoints and centre
+// agree with the mix; the values lie on a lattice of half a cell. The mix is of the function's
+// outputs, before the colour conversion, so the conversion's rounding never adds to the mix's
+// error, and each image row's colours go through the conversion in one call.
+#include "function_shading_grid.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "gradient_table.hpp"
+
+namespace quirelet::pdf_raster {
+
+namespace {
+
+using pdf_interpret::Point;
+using pdf_interpret::RgbaColor;
+
+// The lattice positions along one side of `size` pixels: cell corners every kShadingCell
+// pixels (the last on the last pixel) with the midpoint of each cell between them.
+std::vector<int> lattice_positions(int size) {
+  const int cells = std::max(1, (size - 1 + kShadingCell - 1) / kShadingCell);
+  std::vector<int> at;
+  at.reserve(static_cast<std::size_t>(2 * cells + 1));
+  for (int k = 0; k <= cells; ++k) {
+    const int corner = std::min(k * kShadingCell, size - 1);
+    if (k > 0) at.push_back((at.back() + corner) / 2);
+    at.push_back(corner);
+  }
+  return at;
+}
+
+// The fraction of the way from `from` to `to` at `at`; 0 for a cell one pixel wide.
+float fraction(int at, int from, int to) noexcept {
+  return to == from ? 0.0F : static_cast<float>(at - from) / static_cast<float>(to - from);
+}
+
+// Whether the shading's function is continuous by its kind: sampled and exponential functions
+// are; a calculator's comparisons and a stitching function's bounds may step anywhere, even
+// between every value the lattice would check.
+bool continuous(const pdf_interpret::ShadingFunction& function) {
+  const auto one = [](const pdf_interpret::SharedFunction& f) {
+    return f && (std::holds_alternative<pdf_interpret::SampledFunction>(f->kind()) ||
+                 std::holds_alternative<pdf_interpret::ExponentialFunction>(f->kind()));
+  };
+  if (const auto* single = std::get_if<pdf_interpret::SharedFunction>(&function.functions)) return one(*single);
+  return std::ranges::all_of(std::get<pdf_interpret::ShadingFunction::PerComponent>(function.functions).items(), one);
+}
+
+class FunctionImage {
+ public:
+  FunctionImage(const pdf_interpret::EncodedShading& shading, const pdf_interpret::encoded::FunctionBased& kind,
+                const pdf_interpret::Rect& box, int width, int height, unsigned char* data, std::size_t stride)
+      : shading_(shading),
+        kind_(kind),
+        space_(*shading.color_space),
+        n_(space_.without_pattern().component_count()),
+        box_(box),
+        width_(width),
+        height_(height),
+        data_(data),
+        stride_(stride),
+        background_(shading_sample_pixel(shading, shading.background)) {}
+
+  // The number of pixels mixed.
+  std::size_t fill(bool mixable) {
+    if (!mixable || n_ == 0 || width_ < 2 * kShadingCell || height_ < 2 * kShadingCell) {
+      const std::vector<char> none(1, 0);
+      for (int j = 0; j < height_; ++j) fill_row(j, {}, {}, 0, 0, none);
+      return 0;
+    }
+    columns_ = lattice_positions(width_);
+    const std::vector<int> rows = lattice_positions(height_);
+    const std::size_t cells = columns_.size() / 2;
+    std::vector<float> top, middle, bottom;
+    std::vector<char> smooth(cells);
+    lattice_row(rows[0], top);
+    for (std::size_t r = 0; r < rows.size() / 2; ++r) {
+      lattice_row(rows[2 * r + 1], middle);
+      lattice_row(rows[2 * r + 2], bottom);
+      const float fy = fraction(rows[2 * r + 1], rows[2 * r], rows[2 * r + 2]);
+      for (std::size_t k = 0; k < cells; ++k) smooth[k] = cell_is_smooth(top, middle, bottom, k, fy) ? 1 : 0;
+      const int end = r + 1 == rows.size() / 2 ? height_ : rows[2 * r + 2];
+      for (int j = rows[2 * r]; j < end; ++j)
+        fill_row(j, top, bottom, fraction(j, rows[2 * r], rows[2 * r + 2]), cells, smooth);
+      std::swap(top, bottom);
+    }
+    return mixed_;
+  }
+
+ private:
+  static constexpr float kUnset = std::numeric_limits<float>::quiet_NaN();
+
+  std::uint32_t* row_at(int j) const noexcept {
+    return reinterpret_cast<std::uint32_t*>(data_ + static_cast<std::size_t>(j) * stride_);
+  }
+
+  // The function's outputs at pixel (i, j), appended to `out` when they are n_ values; otherwise
+  // the pixel itself is set as sample_shading answers there.
+  bool exact(int i, int j, std::vector<float>& out) {
+    const Point p = pdf_interpret::transform_point(shading_.to_shading, Point{box_.x0 + i + 0.5, box_.y0 + j + 0.5});
+    const auto& d = kind_.domain;
+    std::uint32_t* row = row_at(j);
+    if (!(p.x >= d[0] && p.x < d[2] && p.y >= d[1] && p.y < d[3])) {
+      row[i] = background_;
+      return false;
+    }
+    pdf_interpret::ColorComponents inputs;
+    inputs.push_back(static_cast<float>(p.x));
+    inputs.push_back(static_cast<float>(p.y));
+    const std::optional<pdf_interpret::ColorComponents> outputs = kind_.function->evaluate(inputs);
+    if (!outputs) {
+      row[i] = 0;
+      return false;
+    }
+    if (outputs->size() != n_) {
+      row[i] = shading_sample_pixel(shading_, pdf_interpret::color_to_rgba8(space_, outputs->items(), 1.0F));
+      return false;
+    }
+    out.insert(out.end(), outputs->items().begin(), outputs->items().end());
+    return true;
+  }
+
+  // The values at every lattice column of image row `j`: n_ per column, the first NaN where the
+  // column has none to mix (outside the domain, no colour, another count of outputs).
+  void lattice_row(int j, std::vector<float>& out) {
+    out.assign(columns_.size() * n_, kUnset);
+    std::vector<float> one;
+    for (std::size_t k = 0; k < columns_.size(); ++k) {
+      one.clear();
+      const std::uint32_t kept = row_at(j)[columns_[k]];
+      if (exact(columns_[k], j, one)) std::copy(one.begin(), one.end(), out.begin() + std::ptrdiff_t(k * n_));
+      row_at(j)[columns_[k]] = kept;
+    }
+  }
+
+  bool cell_is_smooth(const std::vector<float>& top, const std::vector<float>& middle, const std::vector<float>& bottom,
+                      std::size_t k, float fy) const {
+    const auto at = [&](const std::vector<float>& row, std::size_t column, std::size_t c) {
+      return row[column * n_ + c];
+    };
+    for (const auto* row : {&top, &middle, &bottom})
+      for (std::size_t column = 2 * k; column <= 2 * k + 2; ++column)
+        if (std::isnan(at(*row, column, 0))) return false;
+    const float fx = fraction(columns_[2 * k + 1], columns_[2 * k], columns_[2 * k + 2]);
+    const auto near = [](float mixed, float exact) { return std::abs(mixed - exact) <= kShadingCellTolerance; };
+    for (std::size_t c = 0; c < n_; ++c) {
+      const float c00 = at(top, 2 * k, c), c10 = at(top, 2 * k + 2, c);
+      const float c01 = at(bottom, 2 * k, c), c11 = at(bottom, 2 * k + 2, c);
+      const float up = c00 + fx * (c10 - c00);
+      const float down = c01 + fx * (c11 - c01);
+      if (!near(up, at(top, 2 * k + 1, c)) || !near(down, at(bottom, 2 * k + 1, c)) ||
+          !near(c00 + fy * (c01 - c00), at(middle, 2 * k, c)) ||
+          !near(c10 + fy * (c11 - c10), at(middle, 2 * k + 2, c)) ||
+          !near(up + fy * (down - up), at(middle, 2 * k + 1, c)))
+        return false;
+    }
+    return true;
+  }
+
+  // Image row `j`: smooth cells mixed from the lattice rows above and below at `fy`, every
+  // other pixel exact; then every mixed or exact colour converted in one call.
+  void fill_row(int j, const std::vector<float>& top, const std::vector<float>& bottom, float fy, std::size_t cells,
+                const std::vector<char>& smooth) {
+    components_.clear();
+    pixels_.clear();
+    const auto exact_run = [&](int from, int to) {
+      for (int i = from; i < to; ++i)
+        if (exact(i, j, components_)) pixels_.push_back(i);
+    };
+    if (cells == 0) exact_run(0, width_);
+    for (std::size_t k = 0; k < cells; ++k) {
+      const int x0 = columns_[2 * k], x1 = columns_[2 * k + 2];
+      const int end = k + 1 == cells ? width_ : x1;
+      if (smooth[k] == 0) {
+        exact_run(x0, end);
+        continue;
+      }
+      for (int i = x0; i < end; ++i) {
+        const float fx = fraction(i, x0, x1);
+        for (std::size_t c = 0; c < n_; ++c) {
+          const float left = top[2 * k * n_ + c] + fy * (bottom[2 * k * n_ + c] - top[2 * k * n_ + c]);
+          const float right =
+              top[(2 * k + 2) * n_ + c] + fy * (bottom[(2 * k + 2) * n_ + c] - top[(2 * k + 2) * n_ + c]);
+          components_.push_back(left + fx * (right - left));
+        }
+        pixels_.push_back(i);
+        ++mixed_;
+      }
+    }
+    colors_.resize(pixels_.size());
+    pdf_interpret::colors_to_rgba8(space_, components_, colors_, &memo_);
+    std::uint32_t* row = row_at(j);
+    for (std::size_t p = 0; p < pixels_.size(); ++p) row[pixels_[p]] = shading_sample_pixel(shading_, colors_[p]);
+  }
+
+  const pdf_interpret::EncodedShading& shading_;
+  const pdf_interpret::encoded::FunctionBased& kind_;
+  const pdf_interpret::ColorSpace& space_;
+  std::size_t n_;
+  pdf_interpret::Rect box_;
+  int width_, height_;
+  unsigned char* data_;
+  std::size_t stride_;
+  std::uint32_t background_;
+  std::vector<int> columns_;
+  std::vector<float> components_;
+  std::vector<int> pixels_;
+  std::vector<RgbaColor> colors_;
+  pdf_interpret::ColorMemo memo_;
+  std::size_t mixed_ = 0;
+};
+
+}  // namespace
+
+std::uint32_t shading_sample_pixel(const pdf_interpret::EncodedShading& shading, const RgbaColor& sample) {
+  const float alpha = sample[3] * shading.alpha;
+  const RgbaColor color = pdf_interpret::apply_transfer_functions(sample, shading.transfer);
+  return pack_premultiplied({color[0] * alpha, color[1] * alpha, color[2] * alpha, alpha});
+}
+
+std::uint32_t shading_pixel_at(const pdf_interpret::EncodedShading& shading, Point point) {
+  const auto sample = pdf_interpret::sample_shading(shading, point, shading.background, *shading.color_space);
+  return sample ? shading_sample_pixel(shading, *sample) : 0;
+}
+
+FunctionShadingFill fill_function_shading(const pdf_interpret::EncodedShading& shading, const pdf_interpret::Rect& box,
+                                          int width, int height, unsigned char* data, std::size_t stride) {
+  FunctionShadingFill result;
+  const auto* kind = std::get_if<pdf_interpret::encoded::FunctionBased>(&shading.kind);
+  if (kind == nullptr || !kind->function || !shading.color_space) {
+    for (int j = 0; j < height; ++j) {
+      auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);
+      for (int i = 0; i < width; ++i)
+        row[i] = shading_pixel_at(
+            shading, pdf_interpret::transform_point(shading.to_shading, Point{box.x0 + i + 0.5, box.y0 + j + 0.5}));
+    }
+  } else {
+    result.mixed = FunctionImage(shading, *kind, box, width, height, data, stride).fill(continuous(*kind->function));
+  }
+  result.translucent = shading_image_translucent(data, stride, width, height);
+  return result;
+}
+
+bool shading_image_translucent(const unsigned char* data, std::size_t stride, int width, int height) noexcept {
+  for (int j = 0; j < height; ++j) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(j) * stride);
+    if (std::any_of(row, row + width, [](std::uint32_t p) { return (p >> 24) != 0xFF; })) return true;
+  }
+  return false;
+}
+
+}  // namespace quirelet::pdf_raster
