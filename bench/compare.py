@@ -2,9 +2,13 @@
 """Whole-command comparisons with peer tools on the corpus, in one run.
 
 For every task, each job (a file, or one page of a file) is processed by our command and by each
-peer's, alternating A B C A B C ... for several runs; the median wall time and the median peak
-memory (the child's maximum resident set size from wait4) are kept per job. One table is printed
-and the figures are written as JSON under BUILD_DIR/compare/, so that runs can be compared.
+peer's, alternating the sides for several rounds (A B C, then C B A, ...: no side always runs
+first or last); per job the median wall time, the median processor time (user + system of the
+child and its children, from wait4) and the median peak memory (the child's maximum resident set
+size) are kept. Every side states the threads it draws or reads with, and the table gives the
+processor-time ratio beside the wall-time ratio, so that a side using more processors is not
+mistaken for a faster one. One table is printed and the figures are written as JSON under
+BUILD_DIR/compare/, so that runs can be compared.
 
     bench/compare.py BUILD_DIR [--corpus DIR] [--runs N] [--pages-per-doc N] [--large-pages N]
                      [--tasks WORD...] [--out FILE.json]
@@ -56,6 +60,13 @@ The tasks and the files they run on, chosen so that one run of the whole table f
                               FILE` printing every page, against `pdftotext FILE out.txt` and `mutool
                               draw -q -F txt -o out.txt FILE`. Target: summed wall time <= 0.67x
                               pdftotext's and <= 1.0x mutool's.
+Besides the development tools, the product's own commands are timed in the same rounds:
+`Vellumor-cli edit FILE --out x.pdf --full` beside quirelet-save, `Vellumor-cli info` beside
+quirelet-inspect (it lists no fonts, so it does less than pdfinfo + pdffonts), and `Vellumor-cli run
+--script` opening the file and calling `page_render` (PNG, 150 dpi) beside `Vellumor-cli render`.
+mutool draws with `-c rgb`, the pixels ours draws (ours adds alpha). The "threads" column says what
+each side works with: "1+png" draws on one thread and compresses PNG on several, "1-4" reads a long
+document's text with up to four workers; judge those rows by "cpu x".
 Page counts come from the corpus's manifest.tsv, or from `Vellumor-cli info` for a file it has
 none for. A failed run (the exit status says so) is timed like the others and its job named under
 "failed" in the JSON; "median_ratio_both_succeeded" is the median ratio over the other jobs. --tasks keeps the tasks whose name contains one of the words given: e.g.
@@ -86,8 +97,15 @@ from typing import NamedTuple, Optional
 GNU_TIME = Path("/usr/bin/time").exists()
 
 
+class Sample(NamedTuple):
+    """One run of one side: wall seconds, processor seconds (user + system), peak resident kB."""
+    seconds: float
+    cpu: float
+    peak: int
+
+
 def measure(command, scratch: Path):
-    """Wall seconds, peak resident kilobytes and exit status of one run of `command`."""
+    """A Sample and the exit status of one run of `command`."""
     report = scratch.parent / (scratch.name + ".peak")
     if GNU_TIME:
         command = ["/usr/bin/time", "-q", "-f", "%M", "-o", str(report)] + list(command)
@@ -97,13 +115,15 @@ def measure(command, scratch: Path):
     seconds = time.monotonic() - start
     child.returncode = os.waitstatus_to_exitcode(status)
     peak = usage.ru_maxrss
+    # GNU time waits for the command, so the rusage of time covers the command's processor time.
+    cpu = usage.ru_utime + usage.ru_stime
     if GNU_TIME:
         lines = report.read_text().split() if report.exists() else []
         peak = int(lines[-1]) if lines and lines[-1].isdigit() else peak
         report.unlink(missing_ok=True)
     for output in scratch.iterdir():  # a file's pages as PAM are hundreds of megabytes
         output.unlink()
-    return seconds, peak, child.returncode
+    return Sample(seconds, cpu, peak), child.returncode
 
 
 class Job(NamedTuple):
@@ -119,12 +139,13 @@ class Job(NamedTuple):
 class Side:
     """One way of doing a task: a name, the program it needs and how to call it on a job."""
 
-    def __init__(self, name, program, arguments, ok_codes=(0,), needs=()):
+    def __init__(self, name, program, arguments, ok_codes=(0,), needs=(), threads="1"):
         self.name = name
         self.program = program
         self.arguments = arguments  # (job, scratch) -> argument list
         self.ok_codes = ok_codes
         self.needs = needs  # further programs the command runs
+        self.threads = threads  # the threads it works with, as the table states them
 
     def available(self):
         programs = [self.program] + list(self.needs)
@@ -181,6 +202,15 @@ def middle_pages(count: int, wanted: int):
     return first, first + wanted - 1
 
 
+def page_render_script(job: Job, scratch: Path):
+    """Arguments of `Vellumor-cli run` drawing the job's page with the product's own page_render
+    tool (PNG at 150 dpi). The script lies beside the scratch folder, which is emptied after every run."""
+    script = scratch.parent / (scratch.name + ".page_render.json")
+    script.write_text(json.dumps([{"tool": "doc_open", "args": {"path": job.file.name}},
+                                  {"tool": "page_render", "args": {"doc": 1, "page": job.page or 1, "dpi": 150}}]))
+    return ["run", "--script", str(script), "--root", str(job.file.parent)]
+
+
 def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
     large = pdfs(corpus / "large")
     cli = build / "apps" / "quirelet-cli" / "Vellumor-cli"
@@ -210,8 +240,9 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
                           lambda j, s: ["--dpi", "150", "--format", "pam", "--pages", f"{j.page}-{j.last}",
                                         "--out", "/dev/null", str(j.file)])],
             "peers": [
-                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-F", "pam", "-o", "/dev/null",
-                                                                   str(j.file), f"{j.page}-{j.last}"]),
+                # RGB, as ours draws (ours adds an alpha byte to each pixel).
+                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-c", "rgb", "-F", "pam", "-o",
+                                                                   "/dev/null", str(j.file), f"{j.page}-{j.last}"]),
                 # Without an output name pdftoppm writes PPM to standard output, which is discarded.
                 Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-f", str(j.page), "-l", str(j.last),
                                                                   str(j.file)]),
@@ -222,14 +253,18 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
         {
             "task": "load + full save",
             "jobs": lambda: whole(large),
-            "ours": [Side("ours", str(build / "tools" / "quirelet-save"), lambda j, s: [str(j.file), str(s / "ours.pdf")])],
+            "ours": [Side("ours", str(build / "tools" / "quirelet-save"), lambda j, s: [str(j.file), str(s / "ours.pdf")]),
+                     # The product's own command, which also opens the file as a session (inspection, scripts).
+                     Side("edit --full", str(cli), lambda j, s: ["edit", str(j.file), "--out", str(s / "cli.pdf"), "--full"])],
             # qpdf exits with 3 when it wrote the file but had warnings.
             "peers": [Side("qpdf", which("qpdf"), lambda j, s: [str(j.file), str(s / "qpdf.pdf")], ok_codes=(0, 3))],
         },
         {
             "task": "inspect (info, fonts, outline...)",
             "jobs": lambda: whole(large),
-            "ours": [Side("ours", str(build / "tools" / "quirelet-inspect"), lambda j, s: [str(j.file)])],
+            "ours": [Side("ours", str(build / "tools" / "quirelet-inspect"), lambda j, s: [str(j.file)]),
+                     # The product's summary: it lists no fonts, so it does less than the peer pair.
+                     Side("cli info", str(cli), lambda j, s: ["info", str(j.file)])],
             # The file name reaches the two programs as an argument, never as shell text.
             "peers": [Side("pdfinfo + pdffonts", "/bin/sh",
                            lambda j, s: ["-c", 'pdfinfo "$1" >/dev/null && pdffonts "$1" >/dev/null', "sh", str(j.file)],
@@ -243,9 +278,11 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
             "target": {"time": 1.5, "memory": 2.0},
             "jobs": lambda: whole(pdfs(corpus / "render"), per_page=True),
             "ours": [Side("ours (png)", str(build / "tools" / "quirelet-render"),
-                          lambda j, s: ["--dpi", "150", "--out", str(s / "ours-%d.png"), str(j.file)])],
+                          lambda j, s: ["--dpi", "150", "--out", str(s / "ours-%d.png"), str(j.file)],
+                          threads="1+png")],
             "peers": [
-                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-o", str(s / "mu-%d.png"), str(j.file)]),
+                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-c", "rgb", "-o",
+                                                                   str(s / "mu-%d.png"), str(j.file)]),
                 Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-png", str(j.file), str(s / "pp")]),
             ],
         },
@@ -255,10 +292,12 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
             "target": {"time": 1.5},
             "jobs": lambda: [Job(f, n, 1) for f in large for n in spread(pages(f), pages_per_doc)],
             "ours": [Side("ours", str(cli), lambda j, s: ["render", str(j.file), "--page", str(j.page), "--dpi", "150",
-                                                          "--out", str(s / "x.png")])],
+                                                          "--out", str(s / "x.png")], threads="1+png"),
+                     # The same page through the product's automation: open the file, then page_render.
+                     Side("run page_render", str(cli), page_render_script, threads="1+png")],
             "peers": [
-                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-o", str(s / "x.png"),
-                                                                   str(j.file), str(j.page)]),
+                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-c", "rgb", "-o",
+                                                                   str(s / "x.png"), str(j.file), str(j.page)]),
                 Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-png", "-f", str(j.page), "-l", str(j.page),
                                                                   str(j.file), str(s / "pp")]),
             ],
@@ -272,8 +311,8 @@ def tasks(build: Path, corpus: Path, pages_per_doc: int, large_pages: int):
             "ours": [Side("ours (pam)", str(cli), lambda j, s: ["render", str(j.file), "--page", str(j.page), "--dpi",
                                                                 "150", "--out", str(s / "x.pam")])],
             "peers": [
-                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-F", "pam", "-o",
-                                                                   str(s / "x.pam"), str(j.file), str(j.page)]),
+                Side("mutool draw", which("mutool"), lambda j, s: ["draw", "-q", "-r", "150", "-c", "rgb", "-F", "pam",
+                                                                   "-o", str(s / "x.pam"), str(j.file), str(j.page)]),
                 # With a prefix pdftoppm writes one PPM file per page.
                 Side("pdftoppm", which("pdftoppm"), lambda j, s: ["-r", "150", "-f", str(j.page), "-l", str(j.page),
                                                                   str(j.file), str(s / "pp")]),
@@ -290,7 +329,8 @@ def whole_document_text(cli: Path, jobs, which):
         "task": "text of every page",
         "jobs": jobs,
         "total_targets": {"pdftotext": 0.67, "mutool draw -F txt": 1.0},
-        "ours": [Side("ours", str(cli), lambda j, s: ["text", str(j.file)])],
+        # Long documents are read by up to four workers: the processor-time ratio is the fair one.
+        "ours": [Side("ours", str(cli), lambda j, s: ["text", str(j.file)], threads="1-4")],
         "peers": [
             Side("pdftotext", which("pdftotext"), lambda j, s: [str(j.file), str(s / "pt.txt")]),
             Side("mutool draw -F txt", which("mutool"), lambda j, s: ["draw", "-q", "-F", "txt", "-o", str(s / "mu.txt"), str(j.file)]),
@@ -323,21 +363,31 @@ def drop_from_page_cache(programs):
             os.close(descriptor)
 
 
+def round_order(sides, round_number: int):
+    """The sides in the order of one round: forwards, then backwards, in turn."""
+    return list(sides) if round_number % 2 == 0 else list(reversed(sides))
+
+
+def median_sample(samples):
+    return Sample(statistics.median(s.seconds for s in samples), statistics.median(s.cpu for s in samples),
+                  statistics.median(s.peak for s in samples))
+
+
 def run_task(sides, jobs, runs: int, scratch: Path):
-    """Per side: the median (seconds, peak kB) of every job, in the order of `jobs`, and the failed runs."""
-    figures = {side.name: {"medians": [], "failed": []} for side in sides}
+    """Per side: the median Sample of every job, in the order of `jobs`, and the failed runs."""
+    figures = {side.name: {"medians": [], "failed": [], "threads": side.threads} for side in sides}
     drop_from_page_cache(os.path.realpath(side.program) for side in sides)
     for job in jobs:
         samples = {side.name: [] for side in sides}
-        for _ in range(runs):
-            for side in sides:  # alternated, so drift in the machine's load hits every side alike
-                seconds, peak, code = measure(side.command(job, scratch), scratch)
+        for round_number in range(runs):
+            # Alternated, so drift in the machine's load hits every side alike.
+            for side in round_order(sides, round_number):
+                sample, code = measure(side.command(job, scratch), scratch)
                 if code not in side.ok_codes:
                     figures[side.name]["failed"].append(job_name(job))
-                samples[side.name].append((seconds, peak))
+                samples[side.name].append(sample)
         for side in sides:
-            figures[side.name]["medians"].append((statistics.median(s for s, _ in samples[side.name]),
-                                                  statistics.median(p for _, p in samples[side.name])))
+            figures[side.name]["medians"].append(median_sample(samples[side.name]))
     return figures
 
 
@@ -364,8 +414,8 @@ def file_medians(rows):
 def compare(task, jobs, runs, ours, theirs):
     """One row of the table: our side's figures against one peer's."""
     unit = task.get("unit", "file")
-    ours_unit, theirs_unit = ([s / job.units for job, (s, _) in zip(jobs, side["medians"])] for side in (ours, theirs))
-    ours_peak, theirs_peak = [p for _, p in ours["medians"]], [p for _, p in theirs["medians"]]
+    ours_unit, theirs_unit = ([m.seconds / job.units for job, m in zip(jobs, side["medians"])] for side in (ours, theirs))
+    ours_peak, theirs_peak = [m.peak for m in ours["medians"]], [m.peak for m in theirs["medians"]]
     memory_ratios = [o / t for o, t in zip(ours_peak, theirs_peak) if t]
     per_file = {}
     for job, *figures in zip(jobs, ours_unit, theirs_unit, ours_peak, theirs_peak):
@@ -379,8 +429,12 @@ def compare(task, jobs, runs, ours, theirs):
         "jobs": len(jobs),
         "units": sum(job.units for job in jobs),
         "runs": runs,
-        "ours_seconds": round(sum(s for s, _ in ours["medians"]), 4),
-        "peer_seconds": round(sum(s for s, _ in theirs["medians"]), 4),
+        "ours_threads": ours["threads"],
+        "peer_threads": theirs["threads"],
+        "ours_seconds": round(sum(m.seconds for m in ours["medians"]), 4),
+        "peer_seconds": round(sum(m.seconds for m in theirs["medians"]), 4),
+        "ours_cpu_seconds": round(sum(m.cpu for m in ours["medians"]), 4),
+        "peer_cpu_seconds": round(sum(m.cpu for m in theirs["medians"]), 4),
         "ours_peak_mb": round(max(ours_peak) / 1024, 1),
         "peer_peak_mb": round(max(theirs_peak) / 1024, 1),
         "ours_failures": len(ours["failed"]),
@@ -396,6 +450,7 @@ def compare(task, jobs, runs, ours, theirs):
         "per_file": {name: file_medians(rows) for name, rows in per_file.items()},
     }
     row["time_ratio"] = ratio(row["ours_seconds"], row["peer_seconds"])
+    row["cpu_ratio"] = ratio(row["ours_cpu_seconds"], row["peer_cpu_seconds"])
     row["memory_ratio"] = ratio(row["ours_peak_mb"], row["peer_peak_mb"])
     row["median_ratio"] = ratio(row[f"ours_median_s_per_{unit}"], row[f"peer_median_s_per_{unit}"])
     # A side that gives up on a file does less work: the same ratio over the jobs both sides did.
@@ -417,16 +472,17 @@ def compare(task, jobs, runs, ours, theirs):
 
 
 def print_table(rows):
-    header = (f'{"task":40} {"ours":11} {"peer":19} {"jobs":>4} {"median per":>10} {"ours s":>8} {"peer s":>8} {"x":>5}'
-              f' {"total x":>7} {"ours MB":>7} {"peer MB":>7} {"mem x med":>9} {"max":>5}')
+    header = (f'{"task":40} {"ours":11} {"peer":19} {"threads":>7} {"jobs":>4} {"median per":>10} {"ours s":>8} {"peer s":>8}'
+              f' {"x":>5} {"total x":>7} {"cpu x":>6} {"ours MB":>7} {"peer MB":>7} {"mem x med":>9} {"max":>5}')
     print(header)
     print("-" * len(header))
     for row in rows:
         unit = row["unit"]
-        print(f'{row["task"]:40} {row["ours"]:11} {row["peer"]:19} {row["jobs"]:4} {unit:>10} '
+        threads = f'{row["ours_threads"]}/{row["peer_threads"]}'
+        print(f'{row["task"]:40} {row["ours"]:11} {row["peer"]:19} {threads:>7} {row["jobs"]:4} {unit:>10} '
               f'{row[f"ours_median_s_per_{unit}"]:8.3f} {row[f"peer_median_s_per_{unit}"]:8.3f} {row["median_ratio"] or 0:5.2f} '
-              f'{row["time_ratio"] or 0:7.2f} {row["ours_peak_median_mb"]:7.1f} {row["peer_peak_median_mb"]:7.1f} '
-              f'{row["memory_ratio_median"] or 0:9.2f} {row["memory_ratio_max"] or 0:5.2f}')
+              f'{row["time_ratio"] or 0:7.2f} {row["cpu_ratio"] or 0:6.2f} {row["ours_peak_median_mb"]:7.1f} '
+              f'{row["peer_peak_median_mb"]:7.1f} {row["memory_ratio_median"] or 0:9.2f} {row["memory_ratio_max"] or 0:5.2f}')
         if row["ours_failures"] or row["peer_failures"]:
             print(f'{"":40} failed runs: ours {row["ours_failures"]}, {row["peer"]} {row["peer_failures"]} ("failed" in the JSON)')
         if "target" in row:
@@ -437,8 +493,9 @@ def print_table(rows):
             print(f'{"":40} target ({wanted}): {"met" if target["met"] else "NOT met"}')
             if row.get("memory_above_target"):
                 print(f'{"":40} files above {target["memory"]}x memory: {", ".join(row["memory_above_target"])}')
-    print('("median per": median over jobs of seconds per unit, ours then the peer\'s, "x" their ratio; "total x": '
-          'ratio of summed times; MB: median peak memory per job; "mem x": median and largest per-job peak memory ratio)')
+    print('("threads": ours/the peer\'s; "median per": median over jobs of wall seconds per unit, ours then the peer\'s, '
+          '"x" their ratio; "total x": ratio of summed wall times; "cpu x": ratio of summed processor times (user + '
+          'system); MB: median peak memory per job; "mem x": median and largest per-job peak memory ratio)')
 
 
 def main() -> int:

@@ -4,8 +4,10 @@
 // speed-up over one worker (the target is 8 workers at 6.5x one) and the processor time it spent
 // per page, which shows whether a pool does more work for the same pages or the same work more
 // slowly. Past the machine's own cores a pool can only lose, so the 16-worker figure shows what
-// oversubscription costs. bench_host_scaling gives the host's own figures to read these against.
-// Without the corpus nothing is registered.
+// oversubscription costs. A speed-up is the host's to give as much as ours: every round also
+// times bench_host_scaling's page-buffer job on as many threads as the pool has workers, and
+// "of host" is the pool's speed-up divided by the host's in the same rounds (the goal: at least
+// 0.9), which is the figure to judge the service by. Without the corpus nothing is registered.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -21,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "host_jobs.hpp"
 #include "median.hpp"
 #include "pool_rounds.hpp"
 #include "quirelet/base/shared_bytes.hpp"
@@ -73,6 +76,8 @@ quirelet::base::SharedBytes read_file(const fs::path& path) {
 
 constexpr std::uint32_t kPools[] = {1, 2, 4, 8, 16};
 constexpr int kRounds = 5;
+// Page-buffer jobs per host measurement: a few seconds on one thread.
+constexpr int kHostJobs = 400;
 
 struct PoolRun {
   double seconds = 0;
@@ -119,10 +124,28 @@ void render_document(benchmark::State& state, const CorpusDocument& document) {
     request.zoom_key = static_cast<std::uint64_t>(kScale * 1000);
     requests.push_back(request);
   }
+  // One measurement of a pool in a round: the service's run, then the host's page-buffer job on
+  // as many threads, so that both see the same state of the machine.
+  struct RoundRun {
+    PoolRun service;
+    double host_seconds = 0;
+  };
   std::map<std::uint32_t, std::vector<PoolRun>> runs;
+  std::map<std::uint32_t, std::vector<double>> host_seconds;
   for (auto _ : state) {
-    runs = quirelet::bench::pool_rounds(
-        kPools, kRounds, [&](std::uint32_t workers) { return render_all_pages(bytes, requests, workers); });
+    const auto rounds = quirelet::bench::pool_rounds(kPools, kRounds, [&](std::uint32_t workers) {
+      RoundRun run{render_all_pages(bytes, requests, workers), 0};
+      run.host_seconds = quirelet::bench::run_pool(workers, kHostJobs, quirelet::bench::page_buffer_job);
+      return run;
+    });
+    runs.clear();
+    host_seconds.clear();
+    for (const auto& [workers, round_runs] : rounds) {
+      for (const RoundRun& run : round_runs) {
+        runs[workers].push_back(run.service);
+        host_seconds[workers].push_back(run.host_seconds);
+      }
+    }
   }
   std::uint64_t failed = 0;
   for (const auto& [workers, pool_runs] : runs) {
@@ -135,11 +158,18 @@ void render_document(benchmark::State& state, const CorpusDocument& document) {
     return median(std::move(values));
   };
   const double one_worker = median_of(1, &PoolRun::seconds);
+  const double host_one = median(host_seconds.at(1));
   for (const std::uint32_t workers : kPools) {
     const std::string pool = std::to_string(workers) + "w";
     const double seconds = median_of(workers, &PoolRun::seconds);
     state.counters[pool + " pages/s"] = pages / seconds;
-    if (workers != 1) state.counters[pool + " speed-up"] = one_worker / seconds;
+    if (workers != 1) {
+      const double speed_up = one_worker / seconds;
+      const double host_speed_up = host_one / median(host_seconds.at(workers));
+      state.counters[pool + " speed-up"] = speed_up;
+      state.counters[pool + " host speed-up"] = host_speed_up;
+      state.counters[pool + " of host"] = speed_up / host_speed_up;
+    }
     state.counters[pool + " cpu ms/page"] = median_of(workers, &PoolRun::processor_seconds) * 1000 / pages;
   }
   state.counters["failed"] = static_cast<double>(failed);

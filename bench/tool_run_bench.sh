@@ -1,45 +1,59 @@
 #!/usr/bin/env bash
 # Times `Vellumor-cli run doc_info` and `run text_extract` on the largest corpus files against
-# pdfinfo and pdftotext on the same files in one run, and prints each ratio ours/theirs.
+# pdfinfo and pdftotext on the same files in one run, and prints each ratio ours/theirs, of wall
+# time and of processor time (user + system of the child, as GNU time reads its resource usage).
+# Every side reads on one thread, save that text_extract may use a few workers on long
+# documents: its processor-time ratio is the fair one.
 #
-#   bench/tool_run_bench.sh CLI [CORPUS_DIR] [FILES] [RUNS]
-# CLI should come from an optimised build (build/release/apps/quirelet-cli/Vellumor-cli). Each
-# command runs RUNS times per file as its own process; the fastest run counts.
+#   bench/tool_run_bench.sh BUILD_DIR|CLI [CORPUS_DIR] [FILES] [RUNS]
+# The program should come from an optimised build (`./dev bench` passes build/bench). Each
+# command runs RUNS times per file as its own process, taking turns with its peer; the median
+# run counts.
 set -euo pipefail
 
-cli=${1:?usage: tool_run_bench.sh CLI [CORPUS_DIR] [FILES] [RUNS]}
+cli=${1:?usage: tool_run_bench.sh BUILD_DIR|CLI [CORPUS_DIR] [FILES] [RUNS]}
+[ -d "$cli" ] && cli=$cli/apps/quirelet-cli/Vellumor-cli
+[ -x "$cli" ] || { echo "tool_run_bench: $cli is not built" >&2; exit 0; }
 corpus=${2:-$(dirname "$0")/../../shared/corpus}
 count=${3:-5}
 runs=${4:-3}
 command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null || { echo "poppler-utils is not installed" >&2; exit 1; }
 
-fastest() {  # fastest RUNS command... -> seconds of the fastest run
-  local best=""
-  for ((i = 0; i < runs; i++)); do
-    local start end took
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s.%N)
-    took=$(echo "$end - $start" | bc -l)
-    if [[ -z $best ]] || (($(echo "$took < $best" | bc -l))); then best=$took; fi
-  done
-  echo "$best"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
+once() {  # one run -> "wall processor" seconds
+  /usr/bin/time -f '%e %U %S' -o "$scratch/time" "$@" >/dev/null 2>&1 || true
+  tail -n 1 "$scratch/time" | awk '{ printf "%s %.3f\n", $1, $2 + $3 }'
 }
+# pair OURS... :: THEIRS... -> "ours-wall ours-cpu their-wall their-cpu", medians of RUNS runs in turns
+pair() {
+  local a=() b=()
+  while [ "$1" != "::" ]; do a+=("$1"); shift; done
+  shift
+  b=("$@")
+  : >"$scratch/a" && : >"$scratch/b"
+  for ((i = 0; i < runs; i++)); do
+    if ((i % 2 == 0)); then once "${a[@]}" >>"$scratch/a"; once "${b[@]}" >>"$scratch/b"
+    else once "${b[@]}" >>"$scratch/b"; once "${a[@]}" >>"$scratch/a"; fi
+  done
+  echo "$(cut -d' ' -f1 "$scratch/a" | median) $(cut -d' ' -f2 "$scratch/a" | median)" \
+    "$(cut -d' ' -f1 "$scratch/b" | median) $(cut -d' ' -f2 "$scratch/b" | median)"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
-printf '%-48s %9s %9s %6s %9s %9s %6s\n' file doc_info pdfinfo ratio text pdftotext ratio
+printf '%-40s %8s %8s %6s %6s   %8s %8s %6s %6s\n' file doc_info pdfinfo wall cpu text pdftotext wall cpu
 find "$corpus" -name '*.pdf' -not -path '*/encrypted/*' -printf '%s %p\n' | sort -rn | head -n "$count" |
   while read -r _ file; do
     folder=$(dirname "$file")
     name=$(basename "$file")
     # doc_info needs an open document: a two-step script opens it first.
-    script=$(mktemp --suffix=.json)
-    printf '[{"tool":"doc_open","args":{"path":"%s"}},{"tool":"doc_info","args":{"doc":1}}]' "$name" >"$script"
-    ours_info=$(fastest "$cli" run --root "$folder" --script "$script")
-    printf '[{"tool":"doc_open","args":{"path":"%s"}},{"tool":"text_extract","args":{"doc":1}}]' "$name" >"$script"
-    ours_text=$(fastest "$cli" run --root "$folder" --script "$script")
-    rm -f "$script"
-    their_info=$(fastest pdfinfo "$file")
-    their_text=$(fastest pdftotext "$file" -)
-    printf '%-48s %9.3f %9.3f %6.2f %9.3f %9.3f %6.2f\n' "${name:0:48}" "$ours_info" "$their_info" \
-      "$(echo "$ours_info / $their_info" | bc -l)" "$ours_text" "$their_text" "$(echo "$ours_text / $their_text" | bc -l)"
+    printf '[{"tool":"doc_open","args":{"path":"%s"}},{"tool":"doc_info","args":{"doc":1}}]' "$name" >"$scratch/info.json"
+    printf '[{"tool":"doc_open","args":{"path":"%s"}},{"tool":"text_extract","args":{"doc":1}}]' "$name" >"$scratch/text.json"
+    read -r oi_wall oi_cpu ti_wall ti_cpu < <(pair "$cli" run --root "$folder" --script "$scratch/info.json" :: pdfinfo "$file")
+    read -r ot_wall ot_cpu tt_wall tt_cpu < <(pair "$cli" run --root "$folder" --script "$scratch/text.json" :: pdftotext "$file" -)
+    printf '%-40s %8.3f %8.3f %6s %6s   %8.3f %8.3f %6s %6s\n' "${name:0:40}" "$oi_wall" "$ti_wall" \
+      "$(ratio "$oi_wall" "$ti_wall")" "$(ratio "$oi_cpu" "$ti_cpu")" "$ot_wall" "$tt_wall" \
+      "$(ratio "$ot_wall" "$tt_wall")" "$(ratio "$ot_cpu" "$tt_cpu")"
   done
+echo "(seconds are wall times, medians of $runs runs; wall and cpu are ratios ours/theirs of wall and of processor time)"

@@ -77,7 +77,9 @@ CommandResult run_info(Words words) {
   const auto input = InputFile::open(path);
   if (!input) return std::unexpected(input.error());
   const std::optional<std::string> password = read->first("--password");
-  const auto inspection = render::inspect_document(input->bytes(), base::optional_byte_view(password));
+  // The summary shows no fonts, so they are not gathered.
+  const auto inspection = render::inspect_document(input->bytes(), base::optional_byte_view(password),
+                                                   render::InspectOptions{.fonts = false});
   if (auto unchanged = input->unchanged(); !unchanged) return unchanged;
   if (!inspection) return std::unexpected(CliError::message(inspection.error().describe()));
   return print_line(summary_of(*inspection, path).dump(2, ' ', false, json::error_handler_t::replace));

@@ -1,6 +1,9 @@
 // `split`: one file cut into parts, every N pages or before chosen pages, each part written into
 // the output folder and its path printed.
 #include <filesystem>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "command_words.hpp"
 #include "commands.hpp"
@@ -35,6 +38,61 @@ std::string part_name(const std::string& stem, const engine::SplitPart& part) {
   return name + ".pdf";
 }
 
+// The parts of a split, each written beside its final name as soon as it is made (so that only
+// one part is held in memory) and moved into place once every part is made: a failure while
+// making a later part leaves neither stray parts nor overwritten files behind, as when nothing
+// was written at all. Parts not placed are removed when this goes.
+class StagedParts {
+ public:
+  explicit StagedParts(std::string folder) : folder_(std::move(folder)) {}
+  StagedParts(const StagedParts&) = delete;
+  StagedParts& operator=(const StagedParts&) = delete;
+  ~StagedParts() {
+    std::error_code ignored;
+    for (std::size_t i = placed_; i < staged_.size(); ++i) std::filesystem::remove(staged_[i].second, ignored);
+  }
+
+  [[nodiscard]] bool folder_made() const noexcept { return folder_made_; }
+  [[nodiscard]] CommandResult make_folder() {
+    std::error_code error;
+    std::filesystem::create_directories(folder_, error);
+    if (error) return std::unexpected(CliError::message("split: --out-dir " + folder_ + ": " + error.message()));
+    folder_made_ = true;
+    return {};
+  }
+
+  // Writes `bytes` under a hidden name beside `path`; a failure reads "{path}: {error}".
+  [[nodiscard]] CommandResult stage(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path final_path(path);
+    std::string hidden = (final_path.parent_path() / ("." + final_path.filename().string() + ".split-part")).string();
+    if (const std::error_code error = write_whole_file(hidden, bytes)) {
+      return std::unexpected(CliError::message(path + ": " + std::generic_category().message(error.value())));
+    }
+    staged_.emplace_back(path, std::move(hidden));
+    return {};
+  }
+
+  // Moves every staged part to its name, in order, printing each path once it is there.
+  [[nodiscard]] CommandResult place_all() {
+    for (; placed_ < staged_.size(); ++placed_) {
+      const auto& [path, hidden] = staged_[placed_];
+      std::error_code error;
+      std::filesystem::rename(hidden, path, error);
+      if (error)
+        return std::unexpected(CliError::message(path + ": " + std::generic_category().message(error.value())));
+      if (auto printed = print_line(path); !printed) return printed;
+    }
+    return {};
+  }
+
+ private:
+  std::string folder_;
+  bool folder_made_ = false;
+  // (final path, staged path) of each part, in order; those before `placed_` are in place.
+  std::vector<std::pair<std::string, std::string>> staged_;
+  std::size_t placed_ = 0;
+};
+
 }  // namespace
 
 CommandResult run_split(Words words) {
@@ -50,15 +108,31 @@ CommandResult run_split(Words words) {
 
   auto opened = open_engine_document(path, read->first("--password"));
   if (!opened) return std::unexpected(opened.error());
-  const auto parts = engine::split_document(opened->engine, opened->id, *plan);
-  if (!parts) return std::unexpected(engine_failure(parts.error()));
-
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return std::unexpected(CliError::message("split: --out-dir " + folder + ": " + error.message()));
+  auto cursor = engine::split_cursor(opened->engine, opened->id, *plan);
+  if (!cursor) return std::unexpected(engine_failure(cursor.error()));
+  // The stem keeps the name's bytes: a part of a file whose name is not UTF-8 is found beside it.
+  const std::string stem = file_stem(path);
+  StagedParts staged(folder);
+  std::optional<std::uint64_t> page_count;
+  while (auto part = cursor->next_split_part()) {
+    if (!staged.folder_made()) {
+      if (auto made = staged.make_folder(); !made) return made;
+    }
+    page_count = part->last_page;
+    const std::string part_path = (std::filesystem::path(folder) / part_name(stem, *part)).string();
+    if (auto stored = staged.stage(part_path, part->bytes.span()); !stored) {
+      // The parts before the one that could not be written stay, as their paths say.
+      if (auto placed = staged.place_all(); !placed) return placed;
+      return stored;
+    }
+  }
+  if (cursor->error()) return std::unexpected(engine_failure(*cursor->error()));
+  if (!staged.folder_made()) {
+    if (auto made = staged.make_folder(); !made) return made;
+  }
   // Asked-for starts past the end make no part; saying so beats a silent smaller split.
-  if (const auto* at = std::get_if<engine::AtPages>(&*plan); at != nullptr && !parts->empty()) {
-    const std::uint64_t count = parts->back().last_page;
+  if (const auto* at = std::get_if<engine::AtPages>(&*plan); at != nullptr && page_count) {
+    const std::uint64_t count = *page_count;
     std::string ignored;
     for (const std::uint64_t start : at->starts) {
       if (start < count) continue;
@@ -69,14 +143,7 @@ CommandResult run_split(Words words) {
                        (count == 1 ? " page" : " pages"));
     }
   }
-  // The stem keeps the name's bytes: a part of a file whose name is not UTF-8 is found beside it.
-  const std::string stem = file_stem(path);
-  for (const engine::SplitPart& part : *parts) {
-    const std::string part_path = (std::filesystem::path(folder) / part_name(stem, part)).string();
-    if (auto written = write_output_file(part_path, part.bytes.span()); !written) return written;
-    if (auto printed = print_line(part_path); !printed) return printed;
-  }
-  return {};
+  return staged.place_all();
 }
 
 }  // namespace quirelet::cli

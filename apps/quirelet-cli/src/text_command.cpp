@@ -1,11 +1,14 @@
 // `text`: the extracted text of one page or of every page, pages separated by form feeds.
 #include <algorithm>
-#include <atomic>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "command_words.hpp"
 #include "commands.hpp"
+#include "ordered_window.hpp"
 #include "page_document.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/platform/processor_count.hpp"
@@ -47,44 +50,101 @@ struct PageReading {
   std::optional<std::string> error;
 };
 
-PageReading read_page(render::RenderDocument& document, std::uint64_t page) {
-  render::RenderRequest request;
-  request.page = page - 1;
-  request.text = true;
-  const render::RenderResult result = document.run_job(request);
-  if (result.error) return PageReading{{}, result.error};
-  return PageReading{result.text ? render::selected_text(*result.text, 0, result.text->size()) : std::string(), {}};
+// Reads pages through a document of its own. The document keeps what each page it read made (its
+// decoded content among them) for as long as it lives, so it is opened afresh every so many
+// pages: the memory a long reading needs stays that of a few hundred pages, for the price of an
+// open (a page-tree walk) and of loading the fonts again.
+class PageReader {
+ public:
+  PageReader(render::RenderDocument document, const base::SharedBytes& bytes,
+             const std::optional<std::string>& password)
+      : document_(std::move(document)), bytes_(&bytes), password_(&password) {}
+
+  PageReading read(std::uint64_t page) {
+    constexpr std::size_t kPagesPerOpen = 512;
+    if (read_ == kPagesPerOpen) {
+      document_.reset();  // before the new one is opened, so that two are never held
+      document_.emplace(open_page_document(*bytes_, *password_));
+      read_ = 0;
+    }
+    ++read_;
+    render::RenderRequest request;
+    request.page = page - 1;
+    request.text = true;
+    const render::RenderResult result = document_->run_job(request);
+    if (result.error) return PageReading{{}, result.error};
+    return PageReading{result.text ? render::selected_text(*result.text, 0, result.text->size()) : std::string(), {}};
+  }
+
+ private:
+  std::optional<render::RenderDocument> document_;
+  const base::SharedBytes* bytes_;
+  const std::optional<std::string>* password_;
+  std::size_t read_ = 0;
+};
+
+// Prints one page's reading in its place in the output, or reports its failure; the page numbers
+// that failed gather in `failed`.
+CommandResult print_reading(const PageReading& reading, std::uint64_t page, bool first, std::string& failed) {
+  if (reading.error) {
+    print_error_line("page " + std::to_string(page) + ": " + *reading.error);
+    failed += (failed.empty() ? "" : ", ") + std::to_string(page);
+    return {};
+  }
+  if (!first) {
+    if (auto printed = print_line("\f"); !printed) return printed;
+  }
+  return print_line(reading.text);
 }
 
 // Long documents are read by a few workers at once, each with a document of its own (its own
 // parse and fonts), so that a page that crashes one of them can only make that worker parse
 // again, as on one thread. Short ones stay on this thread: a second parse would cost more than
 // their pages. The processors counted are those this process may run on: under a narrowed
-// affinity (a container, taskset) more workers than those only add their parses. The readings
-// come back in page order whatever the worker.
-std::vector<PageReading> read_pages(render::RenderDocument& document, const base::SharedBytes& bytes,
-                                    const std::optional<std::string>& password,
-                                    const std::vector<std::uint64_t>& pages) {
+// affinity (a container, taskset) more workers than those only add their parses. Each page is
+// printed once it and every page before it are read, and the workers stay at most a few pages
+// ahead of the printing, so the text held at once does not grow with the document. The file is
+// checked before each page is printed, so nothing read after it changed reaches the output.
+CommandResult print_pages(render::RenderDocument document, const InputFile& input,
+                          const std::optional<std::string>& password, const std::vector<std::uint64_t>& pages,
+                          std::string& failed) {
   constexpr std::size_t kPagesPerWorker = 16;
   constexpr std::size_t kMostWorkers = 4;
+  constexpr std::size_t kPagesAheadPerWorker = 4;
   const std::size_t cores = std::max(1U, platform::logical_processor_count());
   const std::size_t workers = std::clamp<std::size_t>(pages.size() / kPagesPerWorker, 1, std::min(kMostWorkers, cores));
-  std::vector<PageReading> readings(pages.size());
-  std::atomic<std::size_t> next{0};
-  const auto work = [&](render::RenderDocument& own) {
-    for (std::size_t i = next++; i < pages.size(); i = next++) readings[i] = read_page(own, pages[i]);
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (std::size_t w = 1; w < workers; ++w) {
-      helpers.emplace_back([&] {
-        render::RenderDocument own = open_page_document(bytes, password);
-        work(own);
-      });
+  if (workers == 1) {
+    PageReader reader(std::move(document), input.bytes(), password);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const PageReading reading = reader.read(pages[i]);
+      if (auto unchanged = input.unchanged(); !unchanged) return unchanged;
+      if (auto printed = print_reading(reading, pages[i], i == 0, failed); !printed) return printed;
     }
-    work(document);
+    return {};
   }
-  return readings;
+  OrderedWindow<PageReading> window(pages.size(), workers * kPagesAheadPerWorker);
+  const auto work = [&](PageReader reader) {
+    while (const auto i = window.claim()) window.finish(*i, reader.read(pages[*i]));
+  };
+  std::vector<std::jthread> readers;
+  // Declared after the readers, so it runs first: on any way out (a failed print) they are told
+  // to stop before they are joined.
+  struct StopOnExit {
+    OrderedWindow<PageReading>& window;
+    ~StopOnExit() { window.stop(); }
+  } const stop_readers{window};
+  readers.emplace_back(
+      [&, first = std::move(document)]() mutable { work(PageReader(std::move(first), input.bytes(), password)); });
+  for (std::size_t w = 1; w < workers; ++w) {
+    readers.emplace_back(
+        [&] { work(PageReader(open_page_document(input.bytes(), password), input.bytes(), password)); });
+  }
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const PageReading reading = window.take(i);
+    if (auto unchanged = input.unchanged(); !unchanged) return unchanged;
+    if (auto printed = print_reading(reading, pages[i], i == 0, failed); !printed) return printed;
+  }
+  return {};
 }
 
 }  // namespace
@@ -115,20 +175,8 @@ CommandResult run_text(Words words) {
     for (std::uint64_t n = 1; n <= *count; ++n) pages.push_back(n);
   }
 
-  const std::vector<PageReading> readings = read_pages(document, bytes, password, pages);
-  if (auto unchanged = input->unchanged(); !unchanged) return unchanged;
   std::string failed;
-  for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (readings[i].error) {
-      print_error_line("page " + std::to_string(pages[i]) + ": " + *readings[i].error);
-      failed += (failed.empty() ? "" : ", ") + std::to_string(pages[i]);
-      continue;
-    }
-    if (i > 0) {
-      if (auto printed = print_line("\f"); !printed) return printed;
-    }
-    if (auto printed = print_line(readings[i].text); !printed) return printed;
-  }
+  if (auto printed = print_pages(std::move(document), *input, password, pages, failed); !printed) return printed;
   if (!failed.empty()) return std::unexpected(CliError::message("text: page(s) " + failed + " could not be read"));
   return {};
 }

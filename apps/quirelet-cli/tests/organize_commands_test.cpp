@@ -272,6 +272,9 @@ TEST_F(OrganizeCommands, SplitWritesNamedPartsAndPrintsTheirPaths) {
     ASSERT_EQ(got.exit_code, 0) << got.err;
     // A start past the last page makes no part, and the run says so.
     EXPECT_EQ(got.err, c.mode[1] == "10,1,99" ? "split: --before 99 ignored: the document has 10 pages\n" : "");
+    // The folder holds the parts and nothing else (no part left half-way).
+    const auto entries = std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+    EXPECT_EQ(entries, c.names.empty() ? 10 : static_cast<std::ptrdiff_t>(c.names.size()));
     if (c.names.empty()) {
       EXPECT_EQ(std::count(got.out.begin(), got.out.end(), '\n'), 10);
       EXPECT_TRUE(fs::exists(dir + "/report-p10.pdf"));
@@ -286,6 +289,24 @@ TEST_F(OrganizeCommands, SplitWritesNamedPartsAndPrintsTheirPaths) {
       EXPECT_EQ(pdftotext_pages(part).front(), c.first_texts[i]);
     }
   }
+}
+
+// A part that cannot be written ends the run with its path; the parts before it stay and are
+// printed, no later part is written and nothing else is left in the folder.
+TEST_F(OrganizeCommands, SplitStopsAtAPartItCannotWrite) {
+  const std::string in = write("report.pdf", text_document(letters(4)));
+  const std::string dir = path("parts");
+  fs::create_directories(dir + "/report-p2.pdf");  // a folder where the second part would go
+  const ProgramStreams got = run({"split", in, "--every", "1", "--out-dir", dir});
+  EXPECT_EQ(got.exit_code, 1);
+  EXPECT_EQ(got.out, dir + "/report-p1.pdf\n");
+  EXPECT_EQ(got.err.rfind("Vellumor-cli: " + dir + "/report-p2.pdf: ", 0), 0u) << got.err;
+  EXPECT_EQ(pdftotext_pages(dir + "/report-p1.pdf").front(), "PageA");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir)) left.push_back(entry.path().filename().string());
+  std::ranges::sort(left);
+  EXPECT_EQ(left, (std::vector<std::string>{"report-p1.pdf", "report-p2.pdf"}));
+  EXPECT_TRUE(fs::is_directory(dir + "/report-p2.pdf"));
 }
 
 TEST_F(OrganizeCommands, SplitWritesIntoTheCurrentFolderByDefault) {

@@ -156,6 +156,28 @@ TEST_F(PageCommands, TextOfALongDocumentKeepsThePageOrder) {
   EXPECT_EQ(one.out, "Page 97 of many\n");
 }
 
+// Far longer than the few pages read ahead of the printing and than the pages one reader's
+// document serves before it is opened again: every page comes out once, in order, on many
+// workers and on one (a single processor allowed).
+TEST_F(PageCommands, TextOfAVeryLongDocumentComesOutWholeAndInOrder) {
+  std::vector<std::string> pages;
+  std::string expected;
+  for (int n = 1; n <= 1100; ++n) {
+    pages.push_back("Line " + std::to_string(n));
+    expected += (n > 1 ? "\f\n" : "") + pages.back() + "\n";
+  }
+  const std::string input = write("longer.pdf", text_document(pages));
+  const ProgramStreams all = run({"text", input});
+  ASSERT_EQ(all.exit_code, 0) << all.err;
+  EXPECT_EQ(all.out, expected);
+  EXPECT_EQ(all.err, "");
+  if (!std::filesystem::exists("/usr/bin/taskset")) GTEST_SKIP() << "taskset is not installed";
+  const auto alone = quirelet::testing::run_shell("/usr/bin/taskset -c 0 '" + std::string(QUIRELET_CLI_PATH) +
+                                                  "' text '" + input + "' 2>/dev/null");
+  ASSERT_EQ(alone.exit_code, 0);
+  EXPECT_EQ(alone.output, expected);
+}
+
 TEST_F(PageCommands, TextFailures) {
   const std::string input = write("one.pdf", text_document({"Solo"}));
   const std::string missing = path("missing.pdf");

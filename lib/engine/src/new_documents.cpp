@@ -28,7 +28,8 @@ std::expected<const DocumentSession*, EngineError> copyable_session(const Engine
 }
 
 // The pages at `indices` of `source` as the bytes of a new file.
-std::expected<base::SharedBytes, EngineError> save_page_subset(const Engine& engine, const cos::CosDocument& source,
+template <class Source>
+std::expected<base::SharedBytes, EngineError> save_page_subset(const Engine& engine, const Source& source,
                                                                const std::vector<std::uint64_t>& indices) {
   auto subset = organize::write_page_subset(source, indices);
   if (!subset) return std::unexpected(EngineError::Organize{{subset.error().describe()}});
@@ -111,16 +112,21 @@ std::expected<base::SharedBytes, EngineError> extract_pages(const Engine& engine
   return save_page_subset(engine, *(*session)->document, pages);
 }
 
-std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
-                                                                  const SplitPlan& plan) {
+std::expected<SplitCursor, EngineError> split_cursor(const Engine& engine, std::uint64_t id, const SplitPlan& plan) {
   auto session = copyable_session(engine, id, "splitting the document");
   if (!session) return std::unexpected(session.error());
   auto count = organize::page_count(*(*session)->document);
   if (!count) return std::unexpected(EngineError::Organize{{count.error().describe()}});
-  SplitCursor cursor(engine, *(*session)->document, plan_split_ranges(*count, plan));
+  return SplitCursor(engine, *(*session)->document, plan_split_ranges(*count, plan));
+}
+
+std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
+                                                                  const SplitPlan& plan) {
+  auto cursor = split_cursor(engine, id, plan);
+  if (!cursor) return std::unexpected(cursor.error());
   std::vector<SplitPart> parts;
-  while (auto part = cursor.next_split_part()) parts.push_back(std::move(*part));
-  if (cursor.error()) return std::unexpected(*cursor.error());
+  while (auto part = cursor->next_split_part()) parts.push_back(std::move(*part));
+  if (cursor->error()) return std::unexpected(*cursor->error());
   return parts;
 }
 
@@ -133,7 +139,16 @@ std::optional<SplitPart> SplitCursor::next_split_part() {
   const auto [start, end] = ranges_[next_++];
   std::vector<std::uint64_t> pages(end > start ? end - start : 0);
   std::iota(pages.begin(), pages.end(), start);
-  auto bytes = save_page_subset(*engine_, *source_, pages);
+  // The source's page list and catalog data are read for the first part and shared by the rest.
+  if (!subset_) {
+    auto read = organize::read_subset_source(*source_);
+    if (!read) {
+      error_ = EngineError::Organize{{read.error().describe()}};
+      return std::nullopt;
+    }
+    subset_ = std::make_shared<const organize::SubsetSource>(std::move(*read));
+  }
+  auto bytes = save_page_subset(*engine_, *subset_, pages);
   if (!bytes) {
     error_ = std::move(bytes.error());
     return std::nullopt;

@@ -114,23 +114,44 @@ std::expected<void, OrganizeError> trim_dictionary(CosDocument& doc, const XObje
 
 }  // namespace
 
-std::expected<CosDocument, OrganizeError> write_page_subset(const CosDocument& source,
-                                                            const std::vector<std::uint64_t>& indices) {
-  CosDocument destination = CosDocument::create();
-  auto copied = copy_pages(destination, source, indices, 0);
-  if (!copied) return std::unexpected(copied.error());
+std::expected<SubsetSource, OrganizeError> read_subset_source(const CosDocument& source) {
+  SubsetSource subset;
+  subset.document = &source;
+  auto pages = collect_page_nodes(source);
+  if (!pages) return std::unexpected(pages.error());
+  subset.pages = std::move(*pages);
+  subset.document_level = read_document_level_data(source);
+  subset.names = std::make_shared<const NamedDestinations>(source);
   for (const std::string_view key : {"Title", "Author", "Subject", "Keywords"}) {
     const auto text = read_info_text(source, key);
     if (!text) continue;
     const std::string_view trimmed = detail::trim_unicode(*text);
+    subset.info.emplace_back(key, trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed));
+  }
+  return subset;
+}
+
+std::expected<CosDocument, OrganizeError> write_page_subset(const CosDocument& source,
+                                                            const std::vector<std::uint64_t>& indices) {
+  const auto subset = read_subset_source(source);
+  if (!subset) return std::unexpected(subset.error());
+  return write_page_subset(*subset, indices);
+}
+
+std::expected<CosDocument, OrganizeError> write_page_subset(const SubsetSource& subset,
+                                                            const std::vector<std::uint64_t>& indices) {
+  const CosDocument& source = *subset.document;
+  CosDocument destination = CosDocument::create();
+  auto copied = copy_pages(destination, source, subset.pages, indices, 0, subset.names.get());
+  if (!copied) return std::unexpected(copied.error());
+  for (const auto& [key, text] : subset.info) {
     std::optional<CosObject> value;
-    if (!trimmed.empty()) value = CosObject(cos::CosString::from_text(trimmed));
+    if (text) value = CosObject(cos::CosString::from_text(*text));
     if (auto written = write_info_entry(destination, key, std::move(value)); !written) {
       return std::unexpected(written.error());
     }
   }
-  auto applied =
-      apply_document_level_data(destination, source, read_document_level_data(source), std::move(copied->object_map));
+  auto applied = apply_document_level_data(destination, source, subset.document_level, std::move(copied->object_map));
   if (!applied) return std::unexpected(applied.error());
   XObjectUsage usage(destination);
   if (auto scanned = scan_pages(destination, usage); !scanned) return std::unexpected(scanned.error());

@@ -79,9 +79,12 @@ std::optional<CosObject> mapped_action(CopyContext& context, CosDocument& destin
 
 }  // namespace
 
-void finish_copied_annotations(CopyContext& context, CosDocument& destination, const IdMap& annotation_pages) {
+void finish_copied_annotations(CopyContext& context, CosDocument& destination, const IdMap& annotation_pages,
+                               const NamedDestinations* given_names) {
   if (context.copied_annotations.empty()) return;
-  const NamedDestinations names(context.source);
+  std::optional<NamedDestinations> read_names;
+  if (given_names == nullptr) read_names.emplace(context.source);
+  const NamedDestinations& names = given_names != nullptr ? *given_names : *read_names;
   for (const ObjectId id : context.copied_annotations) {
     auto dict = detail::fetch_dictionary(destination, id);
     if (!dict) continue;
@@ -212,7 +215,14 @@ std::expected<CopiedPages, OrganizeError> copy_pages(CosDocument& destination, c
                                                      std::uint64_t position) {
   const auto source_pages = collect_page_nodes(source);
   if (!source_pages) return std::unexpected(source_pages.error());
-  if (auto checked = check_page_indices(indices, source_pages->size()); !checked) {
+  return copy_pages(destination, source, *source_pages, indices, position);
+}
+
+std::expected<CopiedPages, OrganizeError> copy_pages(CosDocument& destination, const CosDocument& source,
+                                                     std::span<const PageNode> source_pages,
+                                                     const std::vector<std::uint64_t>& indices, std::uint64_t position,
+                                                     const NamedDestinations* names) {
+  if (auto checked = check_page_indices(indices, source_pages.size()); !checked) {
     return std::unexpected(checked.error());
   }
   auto destination_pages = collect_page_nodes(destination);
@@ -224,7 +234,7 @@ std::expected<CopiedPages, OrganizeError> copy_pages(CosDocument& destination, c
   std::vector<PageRequest> requests;
   requests.reserve(indices.size());
   for (const std::uint64_t index : indices) {
-    const PageNode& node = (*source_pages)[index];
+    const PageNode& node = source_pages[index];
     auto [it, inserted] = context.page_map.try_emplace(node.id, ObjectId{});
     if (inserted) it->second = detail::add_object(destination, CosObject());
     requests.push_back({node.id, it->second, node.inherited});
@@ -251,7 +261,7 @@ std::expected<CopiedPages, OrganizeError> copy_pages(CosDocument& destination, c
     result.pages.push_back(copy);
   }
 
-  finish_copied_annotations(context, destination, annotation_pages);
+  finish_copied_annotations(context, destination, annotation_pages, names);
   if (auto added = add_fields_to_acroform(destination, context.root_fields); !added) {
     return std::unexpected(added.error());
   }

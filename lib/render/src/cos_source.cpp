@@ -16,6 +16,7 @@ namespace errors = pdf_reader::errors;
 constexpr std::uint32_t kMaxConversionDepth = 100;
 // Ancestors the resources walk visits before it gives up.
 constexpr std::size_t kMaxResourceAncestors = 100;
+constexpr std::size_t kLoadsPerCacheReset = 4096;
 
 ObjectId tolerant_id(cos::ObjectId id) {
   return {id.number, id.generation};
@@ -94,7 +95,7 @@ std::expected<TolerantObject, TolerantError> convert_object(const cos::CosObject
 }
 
 CosSource::CosSource(cos::CosDocument document, TolerantDictionary trailer)
-    : document_(std::move(document)), trailer_(std::move(trailer)) {
+    : document_(document.snapshot().document), trailer_(std::move(trailer)) {
   const std::vector<std::uint32_t> numbers = document_.object_numbers();
   slot_count_ = numbers.size();
   slots_ = std::make_unique<Slot[]>(slot_count_);
@@ -118,7 +119,15 @@ const TolerantObject* CosSource::converted_object(std::uint32_t number) const {
   Slot* slot = find_slot(number);
   if (slot == nullptr) return nullptr;
   std::call_once(slot->once, [&] {
-    auto loaded = document_.load_object(number);
+    auto loaded = [&] {
+      const std::lock_guard lock(loader_mutex_);
+      auto object = document_.load_object(number);
+      if (++loads_since_reset_ == kLoadsPerCacheReset) {
+        document_.reset_caches();
+        loads_since_reset_ = 0;
+      }
+      return object;
+    }();
     if (!loaded) {
       failed_ = true;
       return;
@@ -159,10 +168,14 @@ pdf_reader::PageMap CosSource::page_ids() const {
   // The object layer's own walk, so that inspection numbers the pages of a damaged tree as the
   // engine's edits and the drawing do.
   pdf_reader::PageMap pages;
+  // The walk's objects are read again, converted, when used: its caches go afterwards.
+  const std::lock_guard lock(loader_mutex_);
   for (const pagetree::PageEntry& page : pagetree::flatten_page_tree(document_)) {
     if (pages.size() == std::numeric_limits<std::uint32_t>::max()) break;
     pages.emplace_hint(pages.end(), static_cast<std::uint32_t>(pages.size() + 1), tolerant_id(page.id));
   }
+  document_.reset_caches();
+  loads_since_reset_ = 0;
   return pages;
 }
 

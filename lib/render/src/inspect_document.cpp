@@ -115,7 +115,7 @@ DocumentInspection fresh_with_pages(const DocumentInspection& from) {
 
 // The structure through the object layer; none when it cannot serve the file without holes.
 std::optional<DocumentInspection> object_layer_pass(const base::SharedBytes& bytes, Password password,
-                                                    const DocumentInspection& with_pages) {
+                                                    const DocumentInspection& with_pages, InspectOptions options) {
   try {
     auto document = cos::load_document(bytes, password, kInspectionDecodeLimit);
     if (!document || !document->repair_notes().empty()) return std::nullopt;
@@ -124,7 +124,7 @@ std::optional<DocumentInspection> object_layer_pass(const base::SharedBytes& byt
     DocumentInspection record = fresh_with_pages(with_pages);
     const InspectionContext context = build_inspection_context(**source);
     if (context.page_index.size() != record.pages.size()) return std::nullopt;
-    collect_structure(context, record);
+    collect_structure(context, record, options);
     if ((*source)->had_unreadable_object()) return std::nullopt;
     return record;
   } catch (...) {
@@ -134,18 +134,19 @@ std::optional<DocumentInspection> object_layer_pass(const base::SharedBytes& byt
 
 // The structure through the tolerant reader, or the warning that says why there is none.
 std::expected<DocumentInspection, std::string> tolerant_pass(const base::SharedBytes& bytes, Password password,
-                                                             const DocumentInspection& with_pages) {
-  pdf_reader::TolerantLoadOptions options;
-  options.decode_limit = kInspectionDecodeLimit;
-  if (password) options.password = std::string(password->begin(), password->end());
-  auto document = pdf_reader::load_tolerant_document(bytes.span(), std::move(options));
+                                                             const DocumentInspection& with_pages,
+                                                             InspectOptions options) {
+  pdf_reader::TolerantLoadOptions load_options;
+  load_options.decode_limit = kInspectionDecodeLimit;
+  if (password) load_options.password = std::string(password->begin(), password->end());
+  auto document = pdf_reader::load_tolerant_document(bytes.span(), std::move(load_options));
   if (!document) {
     return std::unexpected("Some document structure (bookmarks, comments, fields) could not be read: " +
                            tolerant_error_text(std::move(document.error())));
   }
   const TolerantSource source(*document);
   DocumentInspection record = fresh_with_pages(with_pages);
-  collect_structure(build_inspection_context(source), record);
+  collect_structure(build_inspection_context(source), record, options);
   return record;
 }
 
@@ -161,16 +162,17 @@ std::string InspectError::describe() const {
   return message;
 }
 
-std::expected<DocumentInspection, InspectError> inspect_document(base::SharedBytes bytes, Password password) {
+std::expected<DocumentInspection, InspectError> inspect_document(base::SharedBytes bytes, Password password,
+                                                                 InspectOptions options) {
   auto base_record = syntax_pass(bytes, password);
   if (!base_record) return std::unexpected(std::move(base_record.error()));
   DocumentInspection& r0 = *base_record;
 
   std::optional<DocumentInspection> collected;
   try {
-    collected = object_layer_pass(bytes, password, r0);
+    collected = object_layer_pass(bytes, password, r0, options);
     if (!collected) {
-      auto tolerant = tolerant_pass(bytes, password, r0);
+      auto tolerant = tolerant_pass(bytes, password, r0, options);
       if (tolerant) {
         collected = std::move(*tolerant);
       } else {

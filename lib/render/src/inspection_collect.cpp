@@ -165,7 +165,7 @@ std::vector<std::vector<ObjectId>> collect_radio_groups(const StructureSource& s
   return result;
 }
 
-void collect_structure(const InspectionContext& context, DocumentInspection& inspection) {
+void collect_structure(const InspectionContext& context, DocumentInspection& inspection, InspectOptions options) {
   const StructureSource& source = *context.source;
   inspection.encrypted = source.is_encrypted();
   collect_information(source, inspection);
@@ -188,7 +188,7 @@ void collect_structure(const InspectionContext& context, DocumentInspection& ins
   collect_xfa(source, catalog, inspection);
   inspection.layers = collect_layers(source, catalog);
   inspection.rb_groups = collect_radio_groups(source, catalog);
-  collect_fonts(context, inspection);
+  if (options.fonts) collect_fonts(context, inspection);
   collect_embedded_files(context, catalog, inspection);
 }
 

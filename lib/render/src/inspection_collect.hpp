@@ -41,7 +41,7 @@ struct InspectionContext {
 };
 
 [[nodiscard]] InspectionContext build_inspection_context(const StructureSource& source);
-void collect_structure(const InspectionContext& context, DocumentInspection& inspection);
+void collect_structure(const InspectionContext& context, DocumentInspection& inspection, InspectOptions options = {});
 
 // Value readers shared by every step.
 [[nodiscard]] const TolerantObject& resolve_or_raw(const StructureSource& source, const TolerantObject& value);

@@ -107,7 +107,13 @@ class CosSource final : public StructureSource {
   CosSource(cos::CosDocument document, TolerantDictionary trailer);
   [[nodiscard]] Slot* find_slot(std::uint32_t number) const;
 
-  cos::CosDocument document_;
+  // Every object read is kept converted, so the object layer's own copy is only a cost: its
+  // caches (of its own, not shared with the document handed in) are emptied every few thousand
+  // loads, seldom enough that an object stream is rarely decoded twice. One load at a time,
+  // since emptying them is not safe on many threads.
+  mutable std::mutex loader_mutex_;
+  mutable cos::CosDocument document_;
+  mutable std::size_t loads_since_reset_ = 0;
   TolerantDictionary trailer_;
   std::unique_ptr<Slot[]> slots_;
   std::size_t slot_count_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,6 +14,10 @@
 #include "quirelet/cos/document.hpp"
 #include "quirelet/engine/engine.hpp"
 #include "quirelet/engine/engine_error.hpp"
+
+namespace quirelet::organize {
+struct SubsetSource;
+}  // namespace quirelet::organize
 
 namespace quirelet::engine {
 
@@ -54,10 +59,22 @@ class SplitCursor {
  private:
   const Engine* engine_;
   const cos::CosDocument* source_;
+  // What every part reads of the source, read for the first.
+  std::shared_ptr<const organize::SubsetSource> subset_;
   std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges_;
   std::size_t next_ = 0;
   std::optional<EngineError> error_;
 };
+
+// The parts of a split of an open document, every one held at once.
+[[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
+                                                                                const SplitPlan& plan);
+// The same parts one at a time, after the checks `split_document` makes (the document can be
+// edited and its security allows page copying, its page count is known), for a caller that
+// stores each part before the next is made. The engine must outlive the cursor and keep the
+// document open.
+[[nodiscard]] std::expected<SplitCursor, EngineError> split_cursor(const Engine& engine, std::uint64_t id,
+                                                                   const SplitPlan& plan);
 
 // One file to combine: `name` appears in messages and titles the file's bookmark; `page_ranges`
 // ("1-3, 6") chooses its pages, all of them when absent or blank.
@@ -75,8 +92,6 @@ struct CombineInput {
 // The pages, in the order given, as a new file. Needs the page organisation library.
 [[nodiscard]] std::expected<base::SharedBytes, EngineError> extract_pages(const Engine& engine, std::uint64_t id,
                                                                           const std::vector<std::uint64_t>& pages);
-[[nodiscard]] std::expected<std::vector<SplitPart>, EngineError> split_document(const Engine& engine, std::uint64_t id,
-                                                                                const SplitPlan& plan);
 // Parts that each stay within `max_bytes` as far as the pages allow: every page is written alone
 // to learn its size, and a part ends before the page that would take it over the limit. A page
 // larger than the limit is a part of its own.

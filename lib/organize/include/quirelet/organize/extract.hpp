@@ -3,6 +3,8 @@
 // their XObject dictionaries the copied content really draws.
 #include <cstdint>
 #include <expected>
+#include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -13,7 +15,10 @@
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
+#include "quirelet/organize/destinations.hpp"
+#include "quirelet/organize/document_level.hpp"
 #include "quirelet/organize/organize_error.hpp"
+#include "quirelet/organize/page_list.hpp"
 
 namespace quirelet::organize {
 
@@ -51,10 +56,26 @@ void collect_used_xobjects(XObjectUsage& usage, std::span<const std::uint8_t> co
                            const cos::CosDictionary& resources, XObjectDictKey owner, std::uint8_t depth);
 void keep_all_xobjects(XObjectUsage& usage, const cos::CosDictionary& resources, XObjectDictKey owner);
 
+// What every subset of one source reads from it, read once so that cutting a long document
+// into many parts does not walk its page tree and its catalog again for each part. Borrows the
+// source, which must outlive it.
+struct SubsetSource {
+  const cos::CosDocument* document = nullptr;
+  std::vector<PageNode> pages;
+  DocumentLevelData document_level;
+  // The four information entries a subset carries, trimmed; none for an absent or blank one.
+  std::vector<std::pair<std::string_view, std::optional<std::string>>> info;
+  // The named destinations the copied links are mapped through.
+  std::shared_ptr<const NamedDestinations> names;
+};
+[[nodiscard]] std::expected<SubsetSource, OrganizeError> read_subset_source(const cos::CosDocument& source);
+
 // A new document holding the pages at `indices` in that order (repeats allowed), four information
 // entries and the PDF/X identity, without the XObjects only the pages left behind draw.
 [[nodiscard]] std::expected<cos::CosDocument, OrganizeError> write_page_subset(
     const cos::CosDocument& source, const std::vector<std::uint64_t>& indices);
+[[nodiscard]] std::expected<cos::CosDocument, OrganizeError> write_page_subset(
+    const SubsetSource& source, const std::vector<std::uint64_t>& indices);
 
 struct EveryN {
   std::uint64_t count = 1;

@@ -4,12 +4,15 @@
 // and the optional-content configuration.
 #include <cstdint>
 #include <expected>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "quirelet/cos/document.hpp"
 #include "quirelet/organize/copy.hpp"
+#include "quirelet/organize/destinations.hpp"
 #include "quirelet/organize/organize_error.hpp"
+#include "quirelet/organize/page_list.hpp"
 
 namespace quirelet::organize {
 
@@ -26,9 +29,16 @@ struct CopiedPages {
                                                                    const cos::CosDocument& source,
                                                                    const std::vector<std::uint64_t>& indices,
                                                                    std::uint64_t position);
+// The same with the source's page list (`collect_page_nodes`) and, when given, its named
+// destinations already read, for callers that copy from one source many times.
+[[nodiscard]] std::expected<CopiedPages, OrganizeError> copy_pages(
+    cos::CosDocument& destination, const cos::CosDocument& source, std::span<const PageNode> source_pages,
+    const std::vector<std::uint64_t>& indices, std::uint64_t position, const NamedDestinations* names = nullptr);
 
-// Gives every copied annotation its /P and maps its /Dest and go-to /A to the copied pages.
-void finish_copied_annotations(CopyContext& context, cos::CosDocument& destination, const IdMap& annotation_pages);
+// Gives every copied annotation its /P and maps its /Dest and go-to /A to the copied pages. The
+// source's named destinations are read here unless `names` gives them, read once already.
+void finish_copied_annotations(CopyContext& context, cos::CosDocument& destination, const IdMap& annotation_pages,
+                               const NamedDestinations* names = nullptr);
 
 // Lists the fields in the catalog's /AcroForm /Fields, creating the form when needed.
 [[nodiscard]] std::expected<void, OrganizeError> add_fields_to_acroform(cos::CosDocument& destination,

@@ -200,11 +200,17 @@ struct InspectError {
   friend bool operator==(const InspectError&, const InspectError&) = default;
 };
 
+// What an inspection reads beyond the rest of the record. A summary that never shows the fonts
+// spares the walk over every page's resources.
+struct InspectOptions {
+  bool fonts = true;
+};
+
 // Inspects `bytes` with the renderer's reader for the page list, then the object layer or, when
 // that cannot serve the file as it stands, the tolerant reader for the structure. Synchronous;
 // keeps nothing of the bytes afterwards.
 [[nodiscard]] std::expected<DocumentInspection, InspectError> inspect_document(
-    base::SharedBytes bytes, std::optional<std::span<const std::uint8_t>> password);
+    base::SharedBytes bytes, std::optional<std::span<const std::uint8_t>> password, InspectOptions options = {});
 
 // The bytes of one attachment listed by the inspection of the same file, or a message. Decoded
 // through its filters when it has any (up to 1 GiB), otherwise the stored bytes as they are.
