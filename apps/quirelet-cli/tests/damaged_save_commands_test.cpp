@@ -77,6 +77,7 @@ struct DamagedCase {
   const char* name;
   std::string file;
   bool refused = false;  // the object layer finds none of the pages the renderer shows
+  int pages = 1;         // what the program shows, and the peers must count in what it writes
 };
 
 std::vector<DamagedCase> damaged_cases() {
@@ -90,12 +91,13 @@ std::vector<DamagedCase> damaged_cases() {
       {"page with a dangling content reference",
        one_page_under("<< /Type /Pages /Kids [3 0 R] /Count 1 >>", "[4 0 R 9 0 R]")},
       {"untyped page under a tree node that is nowhere", node_that_is_nowhere(""), true},
+      {"page listed twice", one_page_under("<< /Type /Pages /Kids [3 0 R 3 0 R] /Count 2 >>"), false, 2},
   };
 }
 
 class DamagedSaves : public ProgramFolder {
  protected:
-  // The written file is read by both peers with one page and no error; or, for a refusal,
+  // The written file is read by both peers with the case's pages and no error; or, for a refusal,
   // the command failed and `target` still holds `before` (or, with nothing before, is absent).
   void expect_written(const DamagedCase& c, const ProgramStreams& got, const std::string& target,
                       const std::string& before, bool full) {
@@ -111,8 +113,8 @@ class DamagedSaves : public ProgramFolder {
       return;
     }
     ASSERT_EQ(got.exit_code, 0) << got.err;
-    EXPECT_EQ(qpdf_pages(target), 1);
-    EXPECT_EQ(mutool_pages(target), 1);
+    EXPECT_EQ(qpdf_pages(target), c.pages);
+    EXPECT_EQ(mutool_pages(target), c.pages);
     EXPECT_NE(qpdf_check(target), 2);
   }
 };
@@ -150,8 +152,8 @@ TEST_F(DamagedSaves, CombineTakesThePagesTheProgramShowsOrRefuses) {
       continue;
     }
     ASSERT_EQ(got.exit_code, 0) << got.err;
-    EXPECT_EQ(qpdf_pages(out), 2);
-    EXPECT_EQ(mutool_pages(out), 2);
+    EXPECT_EQ(qpdf_pages(out), 2 * c.pages);
+    EXPECT_EQ(mutool_pages(out), 2 * c.pages);
     EXPECT_EQ(qpdf_check(out), 0);
   }
 }

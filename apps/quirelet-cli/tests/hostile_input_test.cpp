@@ -4,8 +4,10 @@
 // and must end with a clear message or a result, never with the system or the sanitizer ending it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "program_folder.hpp"
 
@@ -24,8 +26,8 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// Writes the inputs with Python's zlib: a page whose content stream is Flate inside Flate and
-// inflates to 1.25 GiB of zeros (a few kilobytes in the file), a BMP of 30 bytes whose header
+// Writes the inputs with Python's zlib: two pages drawing one content stream that is Flate inside
+// Flate and inflates to 1.25 GiB of zeros (a few kilobytes in the file), a BMP of 30 bytes whose header
 // names 2050 x 63232 pixels and ends before its pixels, and a GIF of 35 bytes whose single frame
 // names 7000 x 7000 pixels with two bytes of data.
 constexpr const char* kWriter = R"(
@@ -35,9 +37,10 @@ inner = zlib.compressobj(1)
 parts = [inner.compress(bytes(1 << 24)) for _ in range(80)]
 parts.append(inner.flush())
 bomb = zlib.compress(b''.join(parts), 9)
-objects = [b'<< /Type /Catalog /Pages 2 0 R >>', b'<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+objects = [b'<< /Type /Catalog /Pages 2 0 R >>', b'<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>',
            b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>',
-           b'<< /Filter [/FlateDecode /FlateDecode] /Length %d >>\nstream\n' % len(bomb) + bomb + b'\nendstream']
+           b'<< /Filter [/FlateDecode /FlateDecode] /Length %d >>\nstream\n' % len(bomb) + bomb + b'\nendstream',
+           b'<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>']
 pdf = b'%PDF-1.7\n'
 offsets = []
 for number, body in enumerate(objects, 1):
@@ -63,19 +66,26 @@ class HostileInputs : public ProgramFolder {
     ASSERT_EQ(written.exit_code, 0) << written.output;
   }
 
-  // The program under a ceiling of 3 GiB of address space (the reservations of its threads
-  // included), which the gigabytes these inputs once took would pass. The address sanitizer
-  // reserves far more address space than that before main, so a sanitized program gets a
-  // ceiling of 2 GiB on the memory it really uses instead, the sanitizer's own share included.
-  static quirelet::testing::ProgramStreams run_limited(std::vector<std::string> words) {
+  // What the program may take: bytes of address space (the reservations of its threads included)
+  // or, for a program under the address sanitizer, which reserves far more address space than
+  // that before main, megabytes of memory it really uses, the sanitizer's own share included.
+  struct Ceiling {
+    std::uint64_t address_space;
+    int resident_mb;
+  };
+  // Far below the gigabytes these inputs once took.
+  static constexpr Ceiling kLoose{std::uint64_t{3} << 30, 2048};
+
+  static quirelet::testing::ProgramStreams run_limited(std::vector<std::string> words, Ceiling ceiling = kLoose) {
     words.insert(words.begin(), QUIRELET_CLI_PATH);
     if (!kAddressSanitizer) {
-      words.insert(words.begin(), {"/usr/bin/prlimit", "--as=3221225472", "--"});
+      words.insert(words.begin(), {"/usr/bin/prlimit", "--as=" + std::to_string(ceiling.address_space), "--"});
       return quirelet::testing::run_program_streams(words);
     }
     const char* inherited = std::getenv("ASAN_OPTIONS");
     const std::string before = inherited != nullptr ? inherited : "";
-    const std::string limited = before + (before.empty() ? "" : ":") + "hard_rss_limit_mb=2048";
+    const std::string limited =
+        before + (before.empty() ? "" : ":") + "hard_rss_limit_mb=" + std::to_string(ceiling.resident_mb);
     ::setenv("ASAN_OPTIONS", limited.c_str(), 1);
     auto result = quirelet::testing::run_program_streams(words);
     if (inherited != nullptr) {
@@ -98,8 +108,17 @@ TEST_F(HostileInputs, ADeviceThatNeverEndsIsRefused) {
 }
 
 // The content does not decode within what the renderer decodes of one stream, so these features
-// see the page as the renderer does, without holding gigabytes on the way.
+// see the page as the renderer does, and hold no more of it than drawing one page does: one
+// page's decoded content at a time, none kept beside a second decoding of the same stream. Under
+// the address sanitizer the ceiling is what drawing one page of this file takes and a third more.
 TEST_F(HostileInputs, ADoubleFlateBombStaysWithinTheRenderersMemory) {
+  constexpr Ceiling kOnePage{kLoose.address_space, 1400};
+  {
+    SCOPED_TRACE("text");
+    const auto result = run_limited({"text", path("bomb.pdf")}, kOnePage);
+    EXPECT_EQ(result.exit_code, 0) << result.err.substr(0, 2000);
+    EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err.substr(0, 2000);
+  }
   const std::vector<std::string> steps = {
       R"({"tool": "doc_optimize", "args": {"doc": 1, "path": "optimized.pdf"}})",
       R"({"tool": "doc_reduce", "args": {"doc": 1, "path": "reduced.pdf"}})",
@@ -108,7 +127,7 @@ TEST_F(HostileInputs, ADoubleFlateBombStaysWithinTheRenderersMemory) {
   };
   for (const std::string& step : steps) {
     SCOPED_TRACE(step);
-    const auto result = run_limited({"run", "--script", script(step), "--root", folder_.string()});
+    const auto result = run_limited({"run", "--script", script(step), "--root", folder_.string()}, kOnePage);
     EXPECT_EQ(result.exit_code, 0) << result.err.substr(0, 2000);
     EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << result.err.substr(0, 2000);
   }

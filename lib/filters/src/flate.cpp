@@ -12,6 +12,8 @@ namespace quirelet::filters {
 namespace {
 
 constexpr std::uint64_t kMaxZlibChunk = UINT_MAX;  // avail_in / avail_out are 32-bit
+// What one inflate call may write: small enough that zero-filling it ahead costs nothing much.
+constexpr std::uint64_t kOutputSlice = std::uint64_t{4} << 20;
 
 class Inflater {
  public:
@@ -39,23 +41,29 @@ StepResult filters_flate_decode(std::span<const std::uint8_t> data, std::uint64_
 
   const std::uint64_t max_capacity = limit == UINT64_MAX ? UINT64_MAX : limit + 1;
   const std::uint64_t input_growth = std::max<std::uint64_t>(saturating_double(data.size()), 4096);
-  std::vector<std::uint8_t> out;  // size() is the capacity of the algorithm; `length` is used
+  // The buffer's capacity grows by doubling, but its size only ever covers what zlib has written
+  // plus the slice it is offered next: a reallocation then copies (and touches) only the bytes
+  // already decoded, never a zero-filled new buffer beside the old one.
+  std::vector<std::uint8_t> out;
+  std::uint64_t capacity = 0;
   std::uint64_t length = 0;
   std::size_t consumed = 0;
 
   for (;;) {
-    if (length == out.size()) {
-      const std::uint64_t capacity = out.size();
+    if (length == capacity) {
       if (capacity >= max_capacity) return StepResult::limit_exceeded();
-      const std::uint64_t growth = std::min(max_capacity - capacity, std::max(capacity, input_growth));
-      const auto new_capacity = static_cast<std::size_t>(capacity + growth);
-      out.reserve(new_capacity);  // exact: never more than limit + 1 bytes of buffer
-      out.resize(new_capacity);
+      capacity += std::min(max_capacity - capacity, std::max(capacity, input_growth));
+      // A reallocation holds the old buffer beside the new one, so the step to the limit starts
+      // from at most half of it: output that runs into the limit then peaks at the limit.
+      const std::uint64_t half = max_capacity / 2 + max_capacity % 2;
+      if (capacity < max_capacity && capacity > half) capacity = half;
+      out.reserve(static_cast<std::size_t>(capacity));  // exact: never more than limit + 1 bytes of buffer
     }
 
     const std::size_t remaining = data.size() - consumed;
     const auto in_offer = static_cast<uInt>(std::min<std::uint64_t>(remaining, kMaxZlibChunk));
-    const auto out_offer = static_cast<uInt>(std::min<std::uint64_t>(out.size() - length, kMaxZlibChunk));
+    const auto out_offer = static_cast<uInt>(std::min(capacity - length, kOutputSlice));
+    out.resize(static_cast<std::size_t>(length + out_offer));
     zs.next_in = const_cast<Bytef*>(data.data() + consumed);
     zs.avail_in = in_offer;
     zs.next_out = out.data() + length;
@@ -66,20 +74,17 @@ StepResult filters_flate_decode(std::span<const std::uint8_t> data, std::uint64_
     const std::size_t written = out_offer - zs.avail_out;
     consumed += used;
     length += written;
+    out.resize(static_cast<std::size_t>(length));
     if (length > limit) return StepResult::limit_exceeded();
 
-    if (rc == Z_STREAM_END) {
-      out.resize(static_cast<std::size_t>(length));
-      return StepResult::finished(std::move(out));
-    }
+    if (rc == Z_STREAM_END) return StepResult::finished(std::move(out));
     // Z_BUF_ERROR only means "no progress possible"; everything else but Z_OK is bad data.
     if (rc != Z_OK && rc != Z_BUF_ERROR) break;
-    // avail_out reaching 0 is "the buffer is full" (or a 4 GiB slice of it was filled).
+    // avail_out reaching 0 is "the slice is full".
     const bool full = zs.avail_out == 0;
     if (full || (consumed < data.size() && (used > 0 || written > 0))) continue;
     break;  // the data ended before the final block
   }
-  out.resize(static_cast<std::size_t>(length));
   return StepResult::stopped(std::move(out));
 }
 

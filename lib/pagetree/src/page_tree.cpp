@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "page_walk.hpp"
 #include "resolved.hpp"
 
 namespace quirelet::pagetree {
@@ -78,7 +79,7 @@ PageEntry make_page(const CosDictionary& node, const CosDictionary& attributes, 
 
 }  // namespace
 
-std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
+std::vector<PageEntry> walk_pages(const CosDocument& doc, RepeatedPages repeated) {
   std::vector<PageEntry> pages;
   const auto root = pages_root(doc);
   if (!root) return pages;
@@ -88,8 +89,9 @@ std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
   while (!stack.empty()) {
     const PendingNode node = std::move(stack.back());
     stack.pop_back();
-    if (!visited.insert(visit_key(node.id)).second) continue;
-    if (visited.size() > kMaxNodes) break;
+    const bool first_visit = visited.insert(visit_key(node.id)).second;
+    if (!first_visit && repeated == RepeatedPages::Once) continue;
+    if (visited.size() > kMaxNodes || pages.size() > kMaxNodes) break;
 
     const cos::ObjectRef object = doc.get_object(node.id.number);
     const CosDictionary* dict = object->dictionary_of();
@@ -100,6 +102,8 @@ std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
       pages.push_back(make_page(*dict, *node.inherited, node.id));
       continue;
     }
+    // A node met again is a loop or a node with two parents, whose pages are listed once.
+    if (!first_visit) continue;
     const cos::CosObject* kids_value = dict->get("Kids");
     if (kids_value == nullptr) continue;
     const Resolved kids(doc, *kids_value);
@@ -112,6 +116,10 @@ std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
     }
   }
   return pages;
+}
+
+std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
+  return walk_pages(doc, RepeatedPages::Once);
 }
 
 }  // namespace quirelet::pagetree

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <variant>
 
+#include "page_walk.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "resolved.hpp"
 
@@ -116,18 +117,25 @@ std::size_t make_page_tree_sound(CosDocument& doc) {
   if (!root) return 0;
   const cos::ObjectRef catalog = doc.get_object(root->number);
   if (catalog->as_dictionary() == nullptr) return 0;
-  std::vector<PageEntry> pages = flatten_page_tree(doc);
+  std::vector<PageEntry> pages = walk_pages(doc, RepeatedPages::Each);
   if (pages.empty()) pages = scanned_pages(doc);
 
   const std::uint32_t node = doc.add_object(CosObject(CosDictionary{}));
   cos::CosArray kids;
   kids.reserve(pages.size());
+  std::unordered_set<std::uint32_t> placed;
   for (PageEntry& page : pages) {
     page.dict.remove("Kids");
     page.dict.remove("Count");
     page.dict.set("Type", CosObject::new_name("Page"));
     page.dict.set("Parent", CosObject(ObjectId{node, 0}));
-    doc.replace_object(page.id.number, CosObject(std::move(page.dict)));
+    // One object has one parent: a page the tree lists again becomes a copy of its own, so
+    // other readers show it as often as this program does.
+    if (placed.insert(page.id.number).second) {
+      doc.replace_object(page.id.number, CosObject(std::move(page.dict)));
+    } else {
+      page.id = ObjectId{doc.add_object(CosObject(std::move(page.dict))), 0};
+    }
     kids.push_back(CosObject(page.id));
   }
   CosDictionary tree;

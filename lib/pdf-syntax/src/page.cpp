@@ -45,9 +45,23 @@ const SyntaxResources& SyntaxPage::resources() const {
 
 std::optional<std::span<const std::uint8_t>> SyntaxPage::content() const {
   ContentCell& cell = *content_;
-  std::call_once(cell.once, [&] { cell.bytes = page_content_bytes(dict_); });
+  std::call_once(cell.once, [&] {
+    cell.bytes = page_content_bytes(dict_);
+    cell.made.store(true, std::memory_order_release);
+  });
   if (!cell.bytes) return std::nullopt;
   return std::span<const std::uint8_t>(*cell.bytes);
+}
+
+SyntaxPage::ContentRead SyntaxPage::read_content() const {
+  ContentRead read;
+  if (content_->made.load(std::memory_order_acquire)) {
+    read.bytes = content();
+    return read;
+  }
+  read.own = page_content_bytes(dict_);
+  if (read.own) read.bytes = std::span<const std::uint8_t>(*read.own);
+  return read;
 }
 
 ContentOpIter SyntaxPage::content_ops() const {

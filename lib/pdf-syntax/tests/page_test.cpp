@@ -166,6 +166,33 @@ TEST(PageContentBytes, SingleStreamsAndArrays) {
   }
 }
 
+// A reading of every page once keeps no page's content; once content() has made the bytes,
+// a reading shares them instead of decoding again.
+TEST(SyntaxPage, AReadingKeepsNoContentUnlessThePageAlreadyHoldsIt) {
+  PdfBuilder builder;
+  builder.add("<< /Type /Catalog /Pages 2 0 R >>");
+  builder.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  builder.add("<< /Type /Page /Contents 4 0 R >>");
+  builder.add_stream("", "q Q");
+  auto document =
+      SyntaxDocument::open(base::SharedBytes(quirelet::testing::byte_vector(builder.build("/Root 1 0 R"))), {});
+  ASSERT_TRUE(document.has_value());
+  ASSERT_EQ(document->pages().size(), 1U);
+  const SyntaxPage& page = document->pages().front();
+
+  const SyntaxPage::ContentRead first = page.read_content();
+  ASSERT_TRUE(first.own.has_value()) << "decoded for the reading alone";
+  ASSERT_TRUE(first.bytes.has_value());
+  EXPECT_EQ(std::string(first.bytes->begin(), first.bytes->end()), "q Q");
+
+  const std::optional<std::span<const std::uint8_t>> held = page.content();
+  ASSERT_TRUE(held.has_value());
+  const SyntaxPage::ContentRead second = page.read_content();
+  EXPECT_FALSE(second.own.has_value());
+  ASSERT_TRUE(second.bytes.has_value());
+  EXPECT_EQ(second.bytes->data(), held->data()) << "the page's own bytes";
+}
+
 TEST(SyntaxResources, NearerLevelsWinAndMissesFallThrough) {
   PdfBuilder builder;
   builder.add("<< /Type /Catalog /Pages 2 0 R >>");

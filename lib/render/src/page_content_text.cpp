@@ -20,9 +20,10 @@ pdf_interpret::InterpreterContext display_space_context(const pdf_syntax::Syntax
 void show_page_content(const pdf_syntax::SyntaxPage& page, pdf_interpret::InterpreterContext& context,
                        TextDevice& device) {
   const pdf_interpret::LimitsScope job_limits(context.limits);
-  const auto content = page.content();
-  const pdf_interpret::DecodedContentCharge charge(content ? content->size() : 0);
-  auto ops = page.content_ops();
+  // Text is read once per page, so the page keeps no decoded content for it.
+  const pdf_syntax::SyntaxPage::ContentRead content = page.read_content();
+  const pdf_interpret::DecodedContentCharge charge(content.bytes ? content.bytes->size() : 0);
+  pdf_syntax::ContentOpIter ops(content.bytes.value_or(std::span<const std::uint8_t>{}));
   pdf_interpret::interpret_content(ops, page.resources(), context, device);
 }
 

@@ -16,7 +16,8 @@ namespace quirelet::pagetree {
 // /Parent names its node. A catalog without a page tree has no sound one.
 [[nodiscard]] bool page_tree_is_sound(const cos::CosDocument& doc);
 
-// Leaves a sound tree as it is. Otherwise makes one: the pages `flatten_page_tree` finds, or,
+// Leaves a sound tree as it is. Otherwise makes one: the pages `flatten_page_tree` finds (but a
+// page /Kids list twice is two pages, the second a new copy of the first), or,
 // when it finds none, every dictionary of /Type /Page in the file in the order of its bytes
 // (as a renderer that cannot read the tree lists pages), each with what it inherited copied
 // in, become the kids of one new node that the catalog's /Pages names. The changes go through

@@ -2,6 +2,7 @@
 // What the renderer knows about one page: its boxes, its rotation and, made on first use, its
 // resources and its content bytes.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,15 @@ class SyntaxPage {
   // page must outlive it.
   [[nodiscard]] ContentOpIter content_ops() const;
 
+  // The content bytes for one reading: those content() made when a caller already asked for
+  // them, else bytes decoded for this reading alone, which go with the result. A reader that
+  // visits every page once (the text of a document) so never keeps every page's content.
+  struct ContentRead {
+    std::optional<std::vector<std::uint8_t>> own;
+    std::optional<std::span<const std::uint8_t>> bytes;
+  };
+  [[nodiscard]] ContentRead read_content() const;
+
   // From page space to a device space with its origin at a corner of the visible box (media box
   // cut to the crop box). With `flip` set, device y grows downwards.
   [[nodiscard]] PageMatrix render_transform(bool flip) const noexcept;
@@ -69,6 +79,8 @@ class SyntaxPage {
   struct ContentCell {
     std::once_flag once;
     std::optional<std::vector<std::uint8_t>> bytes;
+    // Set once `bytes` is made, for read_content.
+    std::atomic<bool> made{false};
   };
 
   struct ResourceCell {
