@@ -3,7 +3,7 @@
 
 A text counts when it stands as a string literal (adjacent literals joined) inside the
 arguments of a call to `tr`, `tr_ctx` (the context and the text) or `plural` (the two English
-forms, kept as one "one|other" key) or of the screens' `counted`/`count_line` helpers, or as the label of a command table row: the menus and the
+forms, kept as one "one|other" key) or of the screens' `counted`/`count_line` helpers, or as the undo history's label templates, or as the label of a command table row: the menus and the
 command palette translate those labels by their English text. Texts the code picks from tables
 and hands to `tr` through a variable are not seen here; they are program texts all the same
 (see `program_literals`), so a catalog may carry them.
@@ -23,6 +23,13 @@ CALL = re.compile(r"(?<![\w.>:])(?:ui::)?(tr|tr_ctx|plural|counted|count_line)\s
 # rail. Their other literals are identifiers, icon names and release tags.
 LABEL_TABLES = ("lib/engine/src/tool_info.cpp", "lib/ui/src/panels/side_panel_kind.cpp")
 NOT_A_LABEL = re.compile(r"^(M\d+|[A-Z][a-z]+[A-Z]\w*)$|^[^A-Z]")
+# The undo history's label templates: the table of "{name}" forms, and the "Undo {action}" /
+# "Redo {action}" titles, which are put together from the verb.
+HISTORY_LABELS = "lib/ui/src/app/history_labels.cpp"
+HISTORY_TITLES = ("Undo {action}", "Redo {action}")
+# The disambiguating contexts the catalog format names; a catalog may carry them for texts the
+# screens show in more than one sense.
+CONTEXTS = ("action wizard", "calendar date", "certificate", "comment menu", "signature pad")
 COMMAND_ROW = re.compile(r'^\s*\{(?:"[^"]*"|std::nullopt),\s*"([^"]+)",\s*"((?:\\.|[^"\\])*)"', re.M)
 
 
@@ -194,12 +201,17 @@ def table_labels(source):
     return labels
 
 
+def history_templates(source):
+    toks = tokens(read(os.path.join(source, HISTORY_LABELS)))
+    return {tok[1] for tok in toks if tok[0] == "str" and re.match(r"\w[^{]* \{", tok[1])} | set(HISTORY_TITLES)
+
+
 def interface_keys(source):
     """(context, text) pairs the program looks up: "" for plain texts, "@plural" for counts."""
     keys = set()
     for path in source_files(source):
         keys |= keys_of_file(read(path))
-    keys |= {("", label) for label in command_labels(source) | table_labels(source)}
+    keys |= {("", label) for label in command_labels(source) | table_labels(source) | history_templates(source)}
     return keys
 
 
@@ -210,7 +222,7 @@ def program_literals(source):
         toks = tokens(read(path))
         texts |= {tok[1] for tok in toks if tok[0] == "str"}
         texts |= {value for _, value in joined_strings(toks)}
-    return texts
+    return texts | set(HISTORY_TITLES) | set(CONTEXTS)
 
 
 def main():

@@ -79,7 +79,7 @@ def main():
     args = sys.argv[1:]
     source = args.pop(0)
     complete = set(args[args.index("--complete") + 1:]) if "--complete" in args else set()
-    catalogs = [a for a in args if a != "--complete"]
+    catalogs = list(dict.fromkeys(a for a in args if a != "--complete"))
     texts = interface_texts.program_literals(source)
     keys = interface_texts.interface_keys(source) if complete else set()
     failures = []
