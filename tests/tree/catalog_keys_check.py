@@ -71,7 +71,9 @@ def check_complete(name, rows, keys):
                 yield f"{name}:{number}: placeholders of {english!r} differ in a plural form"
         elif context != "@id" and placeholders(english) != placeholders(translation):
             yield f"{name}:{number}: placeholders of {english!r} differ in {translation!r}"
-    for context, text in sorted(keys - held.keys()):
+    # `tr_ctx` falls back to the plain text, so a plain entry serves a context that has none.
+    missing = {(c, t) for c, t in keys - held.keys() if c in ("", "@plural") or ("", t) not in held}
+    for context, text in sorted(missing):
         yield f"{name}: no entry for {(context + ' / ') if context else ''}{text!r}"
 
 
