@@ -73,7 +73,7 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
                                          : list_top + layout.tops[count - 1] + layout.heights[count - 1] + 20;
   ImDrawList* list = ImGui::GetWindowDrawList();
   list->AddLine(ImVec2(left, line_y), ImVec2(left + thumb_width, line_y), colour(frame.palette.accent), 3);
-  const std::string label = ui::plural(ui::current_language(), doc.dragged->size(), "1 page", "{n} pages");
+  const std::string label = ui::plural(ui::current_language(), doc.dragged->size(), "{n} page", "{n} pages");
   ImGui::GetForegroundDrawList()->AddText(ImVec2(pointer.x + 14, pointer.y + 14), colour(frame.palette.accent_alt),
                                           label.c_str());
   const float top = ImGui::GetWindowPos().y;

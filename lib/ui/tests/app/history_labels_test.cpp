@@ -55,8 +55,9 @@ TEST(HistoryLabels, UndoAndRedoTitlesCarryTheTranslatedLabel) {
       {"de", "Redo Rotate page", "Wiederholen: Seite drehen"},
       {"de", "Undo Run JavaScript", "Rückgängig: Run JavaScript"},
       {"de", "Undo", "Rückgängig"},
+      {"ja", "Undo Rotate page", "ページを回転を元に戻す"},
       // Without a template the translated verb stands before the label.
-      {"ja", "Undo Rotate page", "元に戻す ページを回転"},
+      {"cs", "Undo Rotate page", "Zpět Otočit stránku"},
       {"en", "Undo Fill in Name", "Undo Fill in Name"},
       {"en", "Undo ", "Undo "},
   };

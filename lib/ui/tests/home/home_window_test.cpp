@@ -437,7 +437,7 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   start();
   EXPECT_TRUE(labels().contains("Ordner anheften…"));
   command("app.preferences");
-  // The stored choices come back selected ("Single page" has no German text yet).
+  // The stored choices come back selected, in German.
   const auto selected = [&](const std::string& label) {
     const json found = ok({"inspect", "query=" + label});
     for (const json& w : found["widgets"]) {
@@ -445,10 +445,10 @@ TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
     }
     return false;
   };
-  EXPECT_TRUE(selected("Single page"));
-  EXPECT_TRUE(selected("Custom"));
+  EXPECT_TRUE(selected("Einzelseite"));
+  EXPECT_TRUE(selected("Benutzerdefiniert"));
   EXPECT_FALSE(selected("Auf Seitenebene zoomen"));
-  EXPECT_FALSE(selected("Continuous scrolling"));
+  EXPECT_FALSE(selected("Fortlaufendes Scrollen"));
   EXPECT_EQ(state()["chrome"]["theme"], "Dark");
   // A document opened now takes the stored page display and zoom.
   ok({"set", "key=dialog", "value=none"});

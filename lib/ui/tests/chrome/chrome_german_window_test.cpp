@@ -1,0 +1,166 @@
+// The window switched to German the way a user does it, in the real window under its own X
+// server: Menu ▸ Edit ▸ Preferences… with pointer clicks, the interface language set to Deutsch,
+// and then the tools panel, every menu of the menu bar and the Preferences dialog read back
+// through the accessibility tree: none of them may show an English text that the German
+// catalog translates.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "quirelet/ui/text/catalog.hpp"
+#include "quirelet/ui/text/language.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+class ChromeGerman : public WindowSession {
+ protected:
+  json widgets() { return ok({"inspect", "limit=5000"})["widgets"]; }
+  static bool inside(const json& rect, const json& box) {
+    return rect[0].get<double>() >= box[0].get<double>() - 0.5 && rect[1].get<double>() >= box[1].get<double>() - 0.5 &&
+           rect[2].get<double>() <= box[2].get<double>() + 0.5 && rect[3].get<double>() <= box[3].get<double>() + 0.5;
+  }
+  // The rectangle of the container or dialog of that label, or null.
+  static json box_of(const json& all, const std::string& container) {
+    json box = nullptr;
+    for (const json& w : all) {
+      if (w.value("label", "") == container && !w.value("clickable", false) && w.contains("rect")) box = w["rect"];
+    }
+    return box;
+  }
+  // The last clickable widget of that label, inside `container` when one is named: the menu's
+  // "Edit" and the workspace bar's share a label, and a dialog is drawn after the panels.
+  json widget(const std::string& label, const std::string& container = "") {
+    const json all = widgets();
+    const json box = container.empty() ? json(nullptr) : box_of(all, container);
+    json found = nullptr;
+    for (const json& w : all) {
+      if (w.value("label", "") != label || !w.contains("rect") || !w.value("clickable", false)) continue;
+      if (box.is_array() && !inside(w["rect"], box)) continue;
+      found = w;
+    }
+    return found;
+  }
+  static std::string centre(const json& w, int axis) {
+    const json& r = w["rect"];
+    return std::to_string((r[axis].get<double>() + r[axis + 2].get<double>()) / 2);
+  }
+  void press(const std::string& label, const std::string& container = "") {
+    const json w = widget(label, container);
+    ASSERT_TRUE(w.is_object()) << "no widget " << label;
+    ok({"click", "x=" + centre(w, 0), "y=" + centre(w, 1)});
+  }
+  void hover(const std::string& label, const std::string& container = "") {
+    const json w = widget(label, container);
+    ASSERT_TRUE(w.is_object()) << "no widget " << label;
+    ok({"move", "x=" + centre(w, 0), "y=" + centre(w, 1)});
+  }
+
+  // The labels on screen inside the container or dialog of that label.
+  std::set<std::string> labels_in(const std::string& container) {
+    const json all = widgets();
+    const json box = box_of(all, container);
+    EXPECT_TRUE(box.is_array()) << "no " << container << " on screen";
+    std::set<std::string> found;
+    if (!box.is_array()) return found;
+    for (const json& w : all) {
+      if (!w.contains("rect") || !w["label"].is_string() || w["label"] == container) continue;
+      if (inside(w["rect"], box)) found.insert(w["label"].get<std::string>());
+    }
+    return found;
+  }
+
+  // The labels that are an English text with a German translation of its own (a German text that
+  // reads like an English one, "Text" or "Name", is no English left behind).
+  static std::vector<std::string> english_left(const std::set<std::string>& labels) {
+    const ui::Catalog& german = ui::UiLanguage::find("de")->catalog();
+    std::set<std::string> translations;
+    for (const auto& [english, text] : german.plain) translations.insert(text);
+    std::vector<std::string> left;
+    for (const std::string& label : labels) {
+      const std::string* text = ui::Catalog::lookup(german.plain, label);
+      if (text != nullptr && *text != label && !translations.contains(label)) left.push_back(label);
+    }
+    return left;
+  }
+
+  static std::string joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts) out += "\n  \"" + text + "\" → \"" + german(text) + "\"";
+    return out;
+  }
+  static std::string german(const std::string& english) {
+    const std::string* text = ui::Catalog::lookup(ui::UiLanguage::find("de")->catalog().plain, english);
+    return text != nullptr ? *text : english;
+  }
+};
+
+TEST_F(ChromeGerman, PreferencesSwitchTheToolsMenusAndDialogsToTheGermanCatalog) {
+  // An English environment: only the preference makes the window German.
+  start_window({{"LC_ALL", "C"}, {"LANG", "C"}, {"LANGUAGE", ""}});
+  if (IsSkipped()) return;
+  ASSERT_TRUE(labels_in("tools_panel").contains("All tools"));
+
+  press("Menu");
+  hover("Edit", "main_menu");
+  press("Preferences…");
+  ASSERT_TRUE(widget("Interface language").is_object());
+  press("Interface language");
+  // The option is picked through the accessibility tree: the list of a drop-down inside a
+  // dialog does not take pointer clicks yet.
+  json deutsch = nullptr;
+  const json options = ok({"inspect", "role=ListBoxOption"});
+  for (const json& w : options["widgets"]) {
+    if (w["label"] == "Deutsch") deutsch = w;
+  }
+  ASSERT_TRUE(deutsch.is_object()) << "the language list did not open";
+  ok({"click", "id=" + deutsch["id"].get<std::string>()});
+
+  // The dialog changes language on the spot.
+  const json language = widget("Sprache der Benutzeroberfläche");
+  ASSERT_TRUE(language.is_object());
+  EXPECT_EQ(language["value"], "Deutsch");
+  const std::set<std::string> dialog = labels_in("Einstellungen");
+  for (const char* text : {"Standardzoom", "Digitale IDs", "Acrobat JavaScript aktivieren"}) {
+    EXPECT_TRUE(dialog.contains(text)) << text;
+  }
+  EXPECT_EQ(english_left(dialog), std::vector<std::string>())
+      << "English in Preferences:" << joined(english_left(dialog));
+  press("OK");
+
+  const std::set<std::string> tools = labels_in("tools_panel");
+  for (const char* text : {"Alle Werkzeuge", "PDF exportieren", "Ausfüllen und signieren", "Seiten organisieren"}) {
+    EXPECT_TRUE(tools.contains(text)) << text;
+  }
+  EXPECT_EQ(english_left(tools), std::vector<std::string>())
+      << "English in the tools panel:" << joined(english_left(tools));
+
+  // Each menu of the menu bar, opened by pointing at it, with the entries it lists.
+  press("Menü");
+  const std::set<std::string> menus = labels_in("main_menu");
+  const std::vector<std::string> groups = {"Datei", "Bearbeiten", "Seiten", "Ansicht", "Hilfe"};
+  for (const std::string& group : groups) EXPECT_TRUE(menus.contains(group)) << group;
+  EXPECT_EQ(english_left(menus), std::vector<std::string>())
+      << "English in the menu bar:" << joined(english_left(menus));
+  for (const std::string& group : groups) {
+    hover(group, "main_menu");
+    std::set<std::string> entries;
+    for (const json& w : widgets()) {
+      if (w["label"].is_string() && w.value("role", "") == "Button") entries.insert(w["label"].get<std::string>());
+    }
+    EXPECT_EQ(english_left(entries), std::vector<std::string>())
+        << "English in " << group << ":" << joined(english_left(entries));
+  }
+  hover("Datei", "main_menu");
+  EXPECT_TRUE(widget("Öffnen…").is_object());
+  hover("Bearbeiten", "main_menu");
+  EXPECT_TRUE(widget("Einstellungen…").is_object());
+}
+
+}  // namespace
+}  // namespace quirelet::gui
