@@ -5,12 +5,16 @@
 // area holds a reference to it and never sees the application's other state, so what an area
 // can touch is written here and nowhere else.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/document_files.hpp"
 #include "app/document_tab.hpp"
+#include "app/progress_card.hpp"
+#include "dialogs/dialog_state.hpp"
 #include "page_view/page_tool.hpp"
 #include "quirelet/engine/command_table.hpp"
 #include "quirelet/engine/edit_operation.hpp"
@@ -18,6 +22,7 @@
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
+#include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
@@ -63,6 +68,20 @@ class AreaContext {
   virtual void set_page_tool(PageTool tool, std::string command_id) = 0;
   // Opens the tools panel on the page of tool `tool_id` ("measure", "edit", "stamp" …).
   virtual void show_tools_page(std::string_view tool_id) = 0;
+
+  // -- dialog flows --
+  // Opens `dialog` in the dialog host in place of the one open now.
+  virtual void open_dialog(ModalDialog dialog) = 0;
+  // The background job's progress card: shown with `progress`, taken away with none.
+  virtual void show_job_progress(std::optional<JobProgress> progress) = 0;
+  // Whether the card's Cancel was pressed since the last call; the request is taken.
+  virtual bool take_job_cancel_request() = 0;
+  // The window's handle, which a job's own thread may keep to ask for a frame.
+  [[nodiscard]] virtual std::shared_ptr<ui::shell::UiHandle> ui_handle() const = 0;
+  // Whether a file dialog is up, or its answer still waits to be delivered.
+  [[nodiscard]] virtual bool file_dialog_open() const = 0;
+  // The active tab's page selection (the organizer's), in ascending order.
+  [[nodiscard]] virtual std::vector<std::uint64_t> selected_pages() const = 0;
 
  protected:
   ~AreaContext() = default;
