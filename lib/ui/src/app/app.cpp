@@ -174,13 +174,14 @@ nlohmann::json App::state_report() {
   // Redaction dialogs.
   report["redaction"] = redaction_report();
   // The optimizer, space audit and PDF/A dialogs and the size optimisation.
-  report["optimize"] = optimize_report();
+  report["optimize"] = optimize_.report();
   // The header and footer, watermark and background dialogs.
   report["marks"] = marks_report();
   // The export and print dialogs and the running export.
-  report.update(output_report());
+  report["export"] = export_.report();
+  report["print"] = print_.report();
   // The accessibility checker and alternate text.
-  report["accessibility"] = accessibility_report();
+  report["accessibility"] = a11y_.report();
   // Text recognition and comparison.
   report.update(review_report());
   // The signing screens.
@@ -255,8 +256,8 @@ void App::layout(ui::shell::Context& context) {
     draw_content_editors();
     draw_home_dialogs(context);
     draw_dialogs();
-    poll_optimize();
-    poll_export();
+    optimize_.poll();
+    export_.poll();
     poll_text_recognition();
     draw_place_tools();
     draw_script_windows();

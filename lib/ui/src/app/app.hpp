@@ -35,7 +35,7 @@
 #include "page_dialogs/export_area.hpp"
 #include "page_dialogs/optimize_area.hpp"
 #include "page_dialogs/organizer_state.hpp"
-#include "page_dialogs/print_rules.hpp"
+#include "page_dialogs/print_area.hpp"
 #include "page_view/page_paint.hpp"
 #include "page_view/page_tool.hpp"
 #include "page_view/view_stats.hpp"
@@ -57,6 +57,7 @@
 #include "review/a11y_area.hpp"
 #include "review/compare_rules.hpp"
 #include "review/ocr_area.hpp"
+#include "review/pdfa_area.hpp"
 #include "review/redaction_rules.hpp"
 #include "signing/fill_sign_state.hpp"
 #include "signing/signing_area.hpp"
@@ -155,7 +156,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The active tab's page selection (the organizer's): pages past the end are dropped and the
   // first chosen becomes the current page.
   void select_pages(std::vector<std::uint64_t> pages);
-  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const;
+  [[nodiscard]] std::vector<std::uint64_t> selected_pages() const override;
   // Renders `area` (page points) of a page of tab `tab_index` afresh at the zoom on screen and
   // puts it on the clipboard as a picture; the picture's size in pixels, or why not.
   std::expected<std::pair<std::uint32_t, std::uint32_t>, std::string> copy_page_area_image(
@@ -205,6 +206,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool dispatch_command(std::string_view id) override;
 
  private:
+  // -- dialog flows --
+  void show_job_progress(std::optional<JobProgress> progress) override { chrome_.job_progress = std::move(progress); }
+  bool take_job_cancel_request() override { return std::exchange(chrome_.job_cancel_requested, false); }
+  [[nodiscard]] std::shared_ptr<ui::shell::UiHandle> ui_handle() const override { return handle_; }
+  [[nodiscard]] bool file_dialog_open() const override { return files_.picker_busy->load(); }
+  // -- end of dialog flows --
   [[nodiscard]] const DocumentTab* active_tab() const override;
   [[nodiscard]] DocumentTab* active_tab() override;
   [[nodiscard]] engine::Engine& engine() override { return engine_; }
@@ -595,82 +602,15 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void act_on_attachment(const AttachmentAction& action);
 
   // The optimizer, space audit and PDF/A dialogs and the size optimisation (optimize_*.cpp, pdfa_*.cpp).
- public:
-  // Optimizes a copy of the active document on a thread of its own and offers to save it as
-  // "{name} (optimized).pdf" (`named_optimized`) or "{name} (reduced).pdf"; one job at a time.
-  void start_optimize(bool named_optimized, const optimize::OptimizeOptions& options,
-                      std::vector<redact::HiddenInfoCategory> discard);
-  // Asks the running optimisation to stop at its next stage; nothing when none runs.
-  void cancel_optimize();
-  // The PDF/A dialog's findings for the active document at the chosen level.
-  void verify_pdfa();
-  // Converts the active document to the chosen level as one undoable edit, then verifies it.
-  void save_as_pdfa();
-
- private:
-  bool run_optimize_command(const engine::CommandSpec& command);
-  void draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_optimizer_tab(const ui::Palette& palette);
-  void draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // Audits the active document's space into `optimize_.space_audit` (empty without a loaded
-  // document); `alone` when no optimizer dialog is there to return to.
-  void take_space_audit(bool alone);
-  void draw_pdfa_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // Takes the job's progress or result once a frame and keeps the progress card up to date.
-  void poll_optimize();
-  void finish_optimize(std::uint64_t document, bool named_optimized, OptimizeResult result);
-  void write_optimized_copy(const OptimizedCopy& copy, const std::string& path);
-  [[nodiscard]] nlohmann::json optimize_report() const;
-  OptimizeArea optimize_;
+  PdfAArea pdfa_{*this};
+  OptimizeArea optimize_{*this, pdfa_};
 
   // The export dialogs and the export job, the single-file exports and the Print dialog
   // (export_*.cpp, print_*.cpp).
- public:
-  // Runs an export job on a thread of its own; the status line follows the job started last.
-  void start_export(ExportJob job);
-  void write_export_file(const base::SharedBytes& bytes, const std::string& path);
-  bool write_print_ready_pdf(const base::SharedBytes& pdf, const std::string& path);
-
- private:
-  bool run_output_command(const engine::CommandSpec& command);
-  void draw_export_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // Asks for a folder and hands the export of the dialog's pages to the job.
-  void start_folder_export(ExportKind kind);
-  // Shows the running export's progress, then its final notice once.
-  void poll_export();
-  // Builds the Word, HTML or RTF file at once, then asks where to write it.
-  void export_to_format(engine::ExportFormat format);
-  void open_print_dialog();
-  void draw_print_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // True when the print-ready PDF was written or its save dialog started; false keeps the
-  // dialog open.
-  bool print_from_dialog();
-  bool save_print_ready_pdf(const std::string& name, base::SharedBytes pdf);
-  [[nodiscard]] nlohmann::json output_report() const;
-  ExportArea export_;
-  PrintDialogState print_;
+  ExportArea export_{*this};
+  PrintArea print_{*this};
   // The accessibility checker, its issue list and report, and alternate text (a11y_*.cpp).
- public:
-  // Checks the active document with the checker options and shows the issue list; without a
-  // document nothing happens.
-  void run_accessibility_check();
-  // Asks where to save the active document's accessibility report, checking it first when its
-  // last check is missing.
-  void save_accessibility_report();
-  // Lists the active document's figures and opens the alternate-text dialog on them.
-  void open_alt_text_dialog();
-
- private:
-  bool run_a11y_command(const engine::CommandSpec& command);
-  void draw_accessibility_options_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // Renders the shown figure's preview when it changed.
-  void refresh_alt_text_preview(AltTextState& state);
-  void save_alt_text();
-  // The issue list's request of this frame.
-  void act_on_accessibility_action(const AccessibilityPanelAction& action);
-  [[nodiscard]] nlohmann::json accessibility_report() const;
-  A11yArea a11y_;
+  A11yArea a11y_{*this, panels_};
   // Text recognition of pages and of files, and comparing documents (ocr_*.cpp, compare_*.cpp).
  public:
   // Recognises the pages the Recognize Text dialog chose on a thread of its own; the words are

@@ -6,13 +6,17 @@
 // can touch is written here and nowhere else.
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/document_files.hpp"
 #include "app/document_tab.hpp"
+#include "app/progress_card.hpp"
 #include "dialogs/dialog_kinds.hpp"
+#include "dialogs/dialog_state.hpp"
 #include "page_view/page_tool.hpp"
 #include "quirelet/base/shared_bytes.hpp"
 #include "quirelet/engine/command_table.hpp"
@@ -21,6 +25,7 @@
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
+#include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
@@ -78,6 +83,18 @@ class AreaContext {
   // Makes the look of the comment (page, annotation index) the default of the tool that makes
   // such comments, and says so on the status line; silent when no tool makes it.
   virtual void make_comment_style_default(std::uint64_t page, std::uint64_t index) = 0;
+
+  // -- dialog flows --
+  // The background job's progress card: shown with `progress`, taken away with none.
+  virtual void show_job_progress(std::optional<JobProgress> progress) = 0;
+  // Whether the card's Cancel was pressed since the last call; the request is taken.
+  virtual bool take_job_cancel_request() = 0;
+  // The window's handle, which a job's own thread may keep to ask for a frame.
+  [[nodiscard]] virtual std::shared_ptr<ui::shell::UiHandle> ui_handle() const = 0;
+  // Whether a file dialog is up, or its answer still waits to be delivered.
+  [[nodiscard]] virtual bool file_dialog_open() const = 0;
+  // The active tab's page selection (the organizer's), in ascending order.
+  [[nodiscard]] virtual std::vector<std::uint64_t> selected_pages() const = 0;
 
  protected:
   ~AreaContext() = default;

@@ -65,7 +65,7 @@ bool App::open_built_catalogue_item(std::string_view id) {
     refuse(*host);
     return true;
   }
-  take_space_audit(true);
+  optimize_.take_space_audit(true);
   dialogs_.open = ModalDialog::of(ModalDialog::Kind::AuditSpace);
   return true;
 }

@@ -117,9 +117,10 @@ bool App::run_action(const engine::CommandSpec& command) {
   // Dialog commands.
   if (run_dialog_command(command)) return true;
   if (run_redaction_command(command)) return true;
-  if (run_optimize_command(command)) return true;
-  if (run_output_command(command)) return true;
-  if (run_a11y_command(command)) return true;
+  if (optimize_.run_command(command)) return true;
+  if (export_.run_command(command)) return true;
+  if (print_.run_command(command)) return true;
+  if (a11y_.run_command(command)) return true;
   if (run_review_command(command)) return true;
 
   // Organizer, combine and action wizard commands.

@@ -127,14 +127,14 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::JsConsole: draw_js_console_dialog(outcome, palette, width); return;
     case Kind::DocumentJs: draw_document_js_dialog(outcome, palette, width); return;
     case Kind::CreateStamp: draw_create_stamp_dialog(outcome, palette, width); return;
-    case Kind::Optimize: draw_optimize_dialog(outcome, palette, width); return;
-    case Kind::AuditSpace: draw_audit_space_dialog(outcome, palette, width); return;
-    case Kind::PdfA: draw_pdfa_dialog(outcome, palette, width); return;
+    case Kind::Optimize: optimize_.draw_optimize_dialog(outcome, palette, width); return;
+    case Kind::AuditSpace: optimize_.draw_audit_space_dialog(outcome, palette, width); return;
+    case Kind::PdfA: pdfa_.draw_dialog(outcome, palette, width); return;
     case Kind::Marks: draw_marks_dialog(outcome, palette, width); return;
-    case Kind::Export: draw_export_dialog(outcome, palette, width); return;
-    case Kind::Print: draw_print_dialog(outcome, palette, width); return;
-    case Kind::AccessibilityOptions: draw_accessibility_options_dialog(outcome, palette, width); return;
-    case Kind::AltText: draw_alt_text_dialog(outcome, palette, width); return;
+    case Kind::Export: export_.draw_dialog(outcome, palette, width); return;
+    case Kind::Print: print_.draw_dialog(outcome, palette, width); return;
+    case Kind::AccessibilityOptions: a11y_.draw_options_dialog(outcome, palette, width); return;
+    case Kind::AltText: a11y_.draw_alt_text_dialog(outcome, palette, width); return;
     case Kind::RecognizeText: draw_recognize_text_dialog(outcome, palette, width); return;
     case Kind::CompareFiles: draw_compare_files_dialog(outcome, palette, width); return;
     case Kind::Sign:
@@ -169,14 +169,14 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.replace_pages) replace_pages_from_dialog();
   if (outcome.duplicate_field) duplicate_field_from_dialog();
   if (outcome.revert) revert_to_saved();
-  if (outcome.optimize) start_optimize(true, optimize_.optimizer.options, optimize_.optimizer.discard);
+  if (outcome.optimize) optimize_.start_from_dialog();
   if (outcome.marks) apply_marks_dialog();
   if (outcome.start_export && outcome.shown.kind == Kind::Export) {
-    start_folder_export(static_cast<ExportKind>(outcome.shown.payload));
+    export_.start_folder_export(static_cast<ExportKind>(outcome.shown.payload));
   }
   // A print that could not be made keeps the dialog open with its settings.
-  if (outcome.print && !print_from_dialog()) outcome.close = false;
-  if (outcome.save_alt_text) save_alt_text();
+  if (outcome.print && !print_.print_from_dialog()) outcome.close = false;
+  if (outcome.save_alt_text) a11y_.save_alt_text();
   if (outcome.recognize) start_text_recognition();
   if (outcome.compare) run_comparison();
   if (dialog_closes(outcome, frame_closed)) {
@@ -190,10 +190,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   }
   if (outcome.command) (void)dispatch_command(*outcome.command);
   // After the close decision: a fix or a report may open a dialog of its own.
-  if (outcome.start_check) {
-    a11y_.skipped_rules.clear();
-    run_accessibility_check();
-  }
+  if (outcome.start_check) a11y_.start_check_from_options();
 }
 
 }  // namespace quirelet::gui

@@ -1,16 +1,42 @@
 #pragma once
-// What the export dialogs keep for the whole run: their shared settings and the progress of the
-// folder export started last, which the status line follows until its final notice is shown.
+// The export dialogs of page images, page text and placed images, the folder export job they
+// start and the status line that follows it, and the single-file exports to Word, HTML and RTF.
+// It reaches the rest of the window through its context only.
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
+#include "app/area_context.hpp"
+#include "dialogs/dialog_state.hpp"
 #include "page_dialogs/export_job.hpp"
 #include "page_dialogs/export_rules.hpp"
+#include "quirelet/engine/document_export.hpp"
 
 namespace quirelet::gui {
 
-struct ExportArea {
-  ExportSettings settings;
-  std::shared_ptr<ExportProgress> progress;
+class ExportArea {
+ public:
+  explicit ExportArea(AreaContext& app) : app_(app) {}
+
+  // The "export.*" commands; false for other ids.
+  bool run_command(const engine::CommandSpec& command);
+  void draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Asks for a folder and hands the export of the dialog's pages to the job.
+  void start_folder_export(ExportKind kind);
+  // Runs an export job on a thread of its own; the status line follows the job started last.
+  void start(ExportJob job);
+  // Shows the running export's progress, then its final notice once.
+  void poll();
+  [[nodiscard]] nlohmann::json report() const;
+
+ private:
+  // Builds the Word, HTML or RTF file at once, then asks where to write it.
+  void export_to_format(engine::ExportFormat format);
+  void write_file(const base::SharedBytes& bytes, const std::string& path);
+
+  AreaContext& app_;
+  ExportSettings settings_;
+  std::shared_ptr<ExportProgress> progress_;
 };
 
 }  // namespace quirelet::gui

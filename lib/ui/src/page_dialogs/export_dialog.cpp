@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "page_dialogs/export_area.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/document_export.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
@@ -90,49 +90,51 @@ std::string_view extension_of(engine::ExportFormat format) {
 
 }  // namespace
 
-void App::draw_export_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  ExportSettings& settings = export_.settings;
+void ExportArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
+  ExportSettings& settings = settings_;
   const auto kind = static_cast<ExportKind>(outcome.shown.payload);
-  const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   const std::uint64_t page_count = session != nullptr ? session->inspection.pages.size() : 0;
   switch (kind) {
     case ExportKind::Image:
-      resolution_row(ui_, settings.resolution);
-      export_format_rows(ui_, settings.format);
-      muted_note(ui_,
+      resolution_row(ui, settings.resolution);
+      export_format_rows(ui, settings.format);
+      muted_note(ui,
                  fill_placeholders(tr("One {f} file per page, named after the document."),
                                    {{"f", std::string(image_format_name(settings.format.kind))}}),
                  palette);
       break;
     case ExportKind::AllImages:
-      minimum_size_row(ui_, settings.min_image_size);
-      muted_note(ui_,
+      minimum_size_row(ui, settings.min_image_size);
+      muted_note(ui,
                  tr("Each image once, named after the document and page. JPEG images are saved unchanged; others as "
                     "PNG."),
                  palette);
       break;
     case ExportKind::Text:
-      muted_note(ui_, tr("Plain text in reading order; pages are separated by form feeds."), palette);
+      muted_note(ui, tr("Plain text in reading order; pages are separated by form feeds."), palette);
       break;
   }
   ImGui::Dummy(ImVec2(0, 6));
   {
-    const FontScope heading(ui_, ui::kSemiboldFamily, 12.5F);
-    (void)ui::kit::label(ui_, tr("Pages"));
+    const FontScope heading(ui, ui::kSemiboldFamily, 12.5F);
+    (void)ui::kit::label(ui, tr("Pages"));
   }
-  draw_page_range_chooser(ui_, settings.pages, page_count, palette);
+  draw_page_range_chooser(ui, settings.pages, page_count, palette);
   ImGui::Dummy(ImVec2(0, 12));
   const bool any = !settings.pages.pages(page_count).empty();
-  const ConfirmAnswer answer = confirm_row(ui_, tr("Export"), any, width, palette);
+  const ConfirmAnswer answer = confirm_row(ui, tr("Export"), any, width, palette);
   outcome.start_export = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
 }
 
-void App::start_folder_export(ExportKind kind) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void ExportArea::start_folder_export(ExportKind kind) {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
-  const ExportSettings& settings = export_.settings;
+  const ExportSettings& settings = settings_;
   ExportJob job;
   job.kind = kind;
   job.stem = export_stem(session->display_name);
@@ -147,41 +149,41 @@ void App::start_folder_export(ExportKind kind) {
   job.progress = std::make_shared<ExportProgress>(job.pages.size());
   platform::FileDialogRequest request;
   request.title = std::string(tr("Choose a folder for the exported files"));
-  request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
-                      [job = std::move(job)](App& app, std::vector<std::string> folders) mutable {
-                        job.folder = folders.front();
-                        app.start_export(std::move(job));
-                      });
+  app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                           [this, job = std::move(job)](App&, std::vector<std::string> folders) mutable {
+                             job.folder = folders.front();
+                             start(std::move(job));
+                           });
 }
 
-void App::start_export(ExportJob job) {
+void ExportArea::start(ExportJob job) {
   std::shared_ptr<ExportProgress> progress = job.progress;
   const std::string folder = job.folder.string();
-  const std::shared_ptr<ui::shell::UiHandle> handle = handle_;
+  const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
   if (auto launched = launch_export_job(std::move(job), [handle] { handle->request_repaint(); }); !launched) {
     // Nothing was written: the notice says why instead of a progress that never moves.
     progress->finish(export_final_notice(export_stopped_notice(launched.error()), folder));
   }
   // A newer export takes over the status line; the older one still finishes its files.
-  export_.progress = std::move(progress);
-  poll_export();
+  progress_ = std::move(progress);
+  poll();
 }
 
-void App::poll_export() {
-  if (!export_.progress) return;
-  const ExportProgress::Snapshot now = export_.progress->snapshot();
+void ExportArea::poll() {
+  if (!progress_) return;
+  const ExportProgress::Snapshot now = progress_->snapshot();
   if (now.message) {
-    export_.progress.reset();
-    set_status(*now.message);
+    progress_.reset();
+    app_.set_status(*now.message);
     return;
   }
-  if (auto running = export_running_notice(now.done, now.total)) set_status(std::move(*running));
-  handle_->request_repaint_after(0.05);
+  if (auto running = export_running_notice(now.done, now.total)) app_.set_status(std::move(*running));
+  app_.ui_handle()->request_repaint_after(0.05);
 }
 
-void App::export_to_format(engine::ExportFormat format) {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void ExportArea::export_to_format(engine::ExportFormat format) {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   const std::string extension(extension_of(format));
   std::string upper = extension;
@@ -192,42 +194,47 @@ void App::export_to_format(engine::ExportFormat format) {
   request.title = std::string(tr("Export"));
   request.filters = {{upper, {extension}}};
   request.file_name = export_stem(session->display_name) + "." + extension;
-  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                      [bytes = std::move(bytes)](App& app, std::vector<std::string> paths) {
-                        app.write_export_file(bytes, paths.front());
-                      });
+  app_.request_file_dialog(
+      platform::FileDialogKind::SaveFile, std::move(request), {},
+      [this, bytes = std::move(bytes)](App&, std::vector<std::string> paths) { write_file(bytes, paths.front()); });
 }
 
-void App::write_export_file(const base::SharedBytes& bytes, const std::string& path) {
+void ExportArea::write_file(const base::SharedBytes& bytes, const std::string& path) {
   const auto span = bytes.span();
   const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
-    set_status(fill_placeholders(tr("Couldn't write {name}: {e}"), {{"name", path}, {"e", written.error()}}));
+    app_.set_status(fill_placeholders(tr("Couldn't write {name}: {e}"), {{"name", path}, {"e", written.error()}}));
     return;
   }
-  set_status(fill_placeholders(tr("Exported to {path}"), {{"path", path}}));
+  app_.set_status(fill_placeholders(tr("Exported to {path}"), {{"path", path}}));
 }
 
-bool App::run_output_command(const engine::CommandSpec& command) {
+bool ExportArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "export.image") {
-    dialogs_.open = ModalDialog{ModalDialog::Kind::Export, std::uint8_t(ExportKind::Image)};
+    app_.open_dialog(ModalDialog{ModalDialog::Kind::Export, std::uint8_t(ExportKind::Image)});
   } else if (id == "export.text") {
-    dialogs_.open = ModalDialog{ModalDialog::Kind::Export, std::uint8_t(ExportKind::Text)};
+    app_.open_dialog(ModalDialog{ModalDialog::Kind::Export, std::uint8_t(ExportKind::Text)});
   } else if (id == "export.all_images") {
-    dialogs_.open = ModalDialog{ModalDialog::Kind::Export, std::uint8_t(ExportKind::AllImages)};
+    app_.open_dialog(ModalDialog{ModalDialog::Kind::Export, std::uint8_t(ExportKind::AllImages)});
   } else if (id == "export.docx") {
     export_to_format(engine::ExportFormat::Docx);
   } else if (id == "export.html") {
     export_to_format(engine::ExportFormat::Html);
   } else if (id == "export.rtf") {
     export_to_format(engine::ExportFormat::Rtf);
-  } else if (id == "print.dialog") {
-    open_print_dialog();
   } else {
     return false;
   }
   return true;
+}
+
+nlohmann::json ExportArea::report() const {
+  return {{"resolution", settings_.resolution},
+          {"format", std::string(image_format_name(settings_.format.kind))},
+          {"quality", settings_.format.quality},
+          {"min_image_size", settings_.min_image_size},
+          {"running", progress_ != nullptr}};
 }
 
 }  // namespace quirelet::gui

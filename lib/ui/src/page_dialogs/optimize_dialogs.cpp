@@ -2,8 +2,8 @@
 // dialog it leads to and back from; OK hands the options to the optimisation job.
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "page_dialogs/optimize_area.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -93,54 +93,56 @@ void discard_category_checkbox(ui::kit::Ui& ui, std::vector<redact::HiddenInfoCa
 
 }  // namespace
 
-void App::draw_optimizer_tab(const ui::Palette& palette) {
-  OptimizerDialog& dialog = optimize_.optimizer;
+void OptimizeArea::draw_optimizer_tab(const ui::Palette& palette) {
+  ui::kit::Ui& ui = app_.ui();
+  OptimizerDialog& dialog = optimizer_;
   optimize::OptimizeOptions& options = dialog.options;
   switch (dialog.tab) {
     case OptimizerTab::Images:
-      image_class_settings(ui_, "color", "Color Images", options.color);
-      image_class_settings(ui_, "gray", "Grayscale Images", options.gray);
-      tinted(ui_, tr("Each image is measured where pages draw it; an image is replaced only if the result is smaller."),
+      image_class_settings(ui, "color", "Color Images", options.color);
+      image_class_settings(ui, "gray", "Grayscale Images", options.gray);
+      tinted(ui, tr("Each image is measured where pages draw it; an image is replaced only if the result is smaller."),
              palette.text_secondary);
       return;
     case OptimizerTab::DiscardObjects:
-      discard_category_checkbox(ui_, dialog.discard, kDiscardObjectBoxes[0]);
-      (void)ui::kit::check_box(ui_, tr("Discard alternate images"), options.discard_alternate_images);
-      (void)ui::kit::check_box(ui_, tr("Discard embedded page thumbnails"), options.discard_thumbnails);
-      (void)ui::kit::check_box(ui_, tr("Discard document tags"), options.discard_tags);
-      (void)ui::kit::check_box(ui_, tr("Discard embedded print settings"), options.discard_print_settings);
+      discard_category_checkbox(ui, dialog.discard, kDiscardObjectBoxes[0]);
+      (void)ui::kit::check_box(ui, tr("Discard alternate images"), options.discard_alternate_images);
+      (void)ui::kit::check_box(ui, tr("Discard embedded page thumbnails"), options.discard_thumbnails);
+      (void)ui::kit::check_box(ui, tr("Discard document tags"), options.discard_tags);
+      (void)ui::kit::check_box(ui, tr("Discard embedded print settings"), options.discard_print_settings);
       for (std::size_t i = 1; i < kDiscardObjectBoxes.size(); ++i) {
-        discard_category_checkbox(ui_, dialog.discard, kDiscardObjectBoxes[i]);
+        discard_category_checkbox(ui, dialog.discard, kDiscardObjectBoxes[i]);
       }
       return;
     case OptimizerTab::DiscardUserData:
-      for (const DiscardBox& box : kDiscardUserDataBoxes) discard_category_checkbox(ui_, dialog.discard, box);
+      for (const DiscardBox& box : kDiscardUserDataBoxes) discard_category_checkbox(ui, dialog.discard, box);
       return;
     case OptimizerTab::CleanUp: {
-      (void)ui::kit::check_box(ui_, tr("Use Flate to encode streams that are not encoded"), options.flate_unencoded);
-      (void)ui::kit::check_box(ui_, tr("Remove invalid links and bookmarks"), options.remove_invalid_links);
-      (void)ui::kit::check_box(ui_, tr("Remove unreferenced named destinations"), options.remove_unreferenced_dests);
+      (void)ui::kit::check_box(ui, tr("Use Flate to encode streams that are not encoded"), options.flate_unencoded);
+      (void)ui::kit::check_box(ui, tr("Remove invalid links and bookmarks"), options.remove_invalid_links);
+      (void)ui::kit::check_box(ui, tr("Remove unreferenced named destinations"), options.remove_unreferenced_dests);
       // The writer always does these two; the boxes only say so.
       bool always = true;
-      (void)ui::kit::check_box(ui_, tr("Compress document structure (object streams)"), always, {false, {}});
+      (void)ui::kit::check_box(ui, tr("Compress document structure (object streams)"), always, {false, {}});
       always = true;
-      (void)ui::kit::check_box(ui_, tr("Remove unused objects and merge identical ones"), always, {false, {}});
+      (void)ui::kit::check_box(ui, tr("Remove unused objects and merge identical ones"), always, {false, {}});
       return;
     }
   }
 }
 
-void App::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  OptimizerDialog& dialog = optimize_.optimizer;
-  optimizer_tab_bar(ui_, dialog.tab);
+void OptimizeArea::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
+  OptimizerDialog& dialog = optimizer_;
+  optimizer_tab_bar(ui, dialog.tab);
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
   draw_optimizer_tab(palette);
   ImGui::Dummy(ImVec2(0, 12));
   const float row_top = ImGui::GetCursorPosY();
-  if (ui::kit::pill_button(ui_, tr("Audit space usage\u2026"), false, palette).clicked) dialog.audit_requested = true;
+  if (ui::kit::pill_button(ui, tr("Audit space usage\u2026"), false, palette).clicked) dialog.audit_requested = true;
   ImGui::SetCursorPosY(row_top);
-  const ConfirmAnswer answer = confirm_row(ui_, tr("OK"), true, width, palette);
+  const ConfirmAnswer answer = confirm_row(ui, tr("OK"), true, width, palette);
   outcome.optimize = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
   if (!dialog.audit_requested) return;
@@ -149,18 +151,19 @@ void App::draw_optimize_dialog(DialogOutcome& outcome, const ui::Palette& palett
   outcome.next = ModalDialog::of(ModalDialog::Kind::AuditSpace);
 }
 
-void App::take_space_audit(bool alone) {
-  optimize_.space_audit.clear();
-  optimize_.space_audit_alone = alone;
-  if (const auto id = active_document()) {
-    const engine::DocumentSession* session = engine_.find(*id);
+void OptimizeArea::take_space_audit(bool alone) {
+  space_audit_.clear();
+  space_audit_alone_ = alone;
+  if (const DocumentTab* tab = app_.active_tab()) {
+    const engine::DocumentSession* session = app_.engine().find(tab->document_id);
     if (session != nullptr && session->document) {
-      optimize_.space_audit = optimize::audit_space(*session->document, session->file_bytes.size());
+      space_audit_ = optimize::audit_space(*session->document, session->file_bytes.size());
     }
   }
 }
 
-void App::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void OptimizeArea::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
   ImGui::Dummy(ImVec2(0, 2));
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_CellPadding, ImVec2(12, 2));
   if (ImGui::BeginTable("space-audit", 3)) {
@@ -172,35 +175,35 @@ void App::draw_audit_space_dialog(DialogOutcome& outcome, const ui::Palette& pal
       ImGui::TableNextRow();
       ImGui::TableNextColumn();
       if (weak) {
-        tinted(ui_, line.label, palette.text_secondary);
+        tinted(ui, line.label, palette.text_secondary);
       } else {
-        ui::kit::label(ui_, line.label);
+        ui::kit::label(ui, line.label);
       }
       for (const std::string* text : {&line.bytes, &line.percent}) {
         ImGui::TableNextColumn();
         ImGui::SetCursorPosX(ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x -
                              ImGui::CalcTextSize(text->c_str()).x);
         if (weak) {
-          tinted(ui_, *text, palette.text_secondary);
+          tinted(ui, *text, palette.text_secondary);
         } else {
-          ui::kit::label(ui_, *text);
+          ui::kit::label(ui, *text);
         }
       }
     };
     cells({std::string(tr("Description")), std::string(tr("Bytes")), std::string(tr("Percentage"))}, true);
-    for (AuditLine& line : audit_lines(optimize_.space_audit)) {
+    for (AuditLine& line : audit_lines(space_audit_)) {
       line.label = tr(line.label);
       cells(line, false);
     }
-    AuditLine total = audit_total_line(optimize_.space_audit);
+    AuditLine total = audit_total_line(space_audit_);
     total.label = tr(total.label);
     cells(total, false);
     ImGui::EndTable();
   }
   ImGui::Dummy(ImVec2(0, 12));
   const RowButton ok[] = {{tr("OK"), true, true}};
-  if (dialog_button_row(ui_, ok, width, palette) != 0) return;
-  if (optimize_.space_audit_alone) {
+  if (dialog_button_row(ui, ok, width, palette) != 0) return;
+  if (space_audit_alone_) {
     outcome.close = true;
   } else {
     outcome.next = ModalDialog::of(ModalDialog::Kind::Optimize);

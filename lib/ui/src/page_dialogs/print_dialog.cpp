@@ -6,9 +6,9 @@
 #include <array>
 #include <span>
 
-#include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "page_dialogs/print_area.hpp"
 #include "page_dialogs/print_preview.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/print/print_options.hpp"
@@ -258,22 +258,29 @@ std::vector<std::string> page_labels(const engine::DocumentSession& session) {
 
 }  // namespace
 
-void App::open_print_dialog() {
-  const DocumentTab* tab = active_tab();
-  if (tab == nullptr) return;
-  print_ = reopen_print_state(std::move(print_), selected_pages(), tab->current_page);
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::Print);
+bool PrintArea::run_command(const engine::CommandSpec& command) {
+  if (command.id != "print.dialog") return false;
+  open_dialog();
+  return true;
 }
 
-void App::draw_print_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const DocumentTab* tab = active_tab();
+void PrintArea::open_dialog() {
+  const DocumentTab* tab = app_.active_tab();
+  if (tab == nullptr) return;
+  state_ = reopen_print_state(std::move(state_), app_.selected_pages(), tab->current_page);
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Print));
+}
+
+void PrintArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) {
     outcome.close = true;
     return;
   }
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   if (session == nullptr) return;
-  PrintDialogState& state = print_;
+  ui::kit::Ui& ui = app_.ui();
+  PrintDialogState& state = state_;
   print::PageSizes sizes;
   for (const render::PageInfo& page : session->inspection.pages) sizes.emplace_back(page.width, page.height);
   const auto options = to_print_options(state, sizes.size(), page_labels(*session));
@@ -286,65 +293,65 @@ void App::draw_print_dialog(DialogOutcome& outcome, const ui::Palette& palette, 
 
   ImGui::BeginGroup();
   ImGui::Dummy(ImVec2(kSettingsWidth, 0));
-  printer_grid(ui_, state);
+  printer_grid(ui, state);
   if (state.preferences_error) {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
     (void)ui::kit::label(
-        ui_, fill_placeholders(tr("Couldn't open the printer's preferences: {e}"), {{"e", *state.preferences_error}}));
+        ui, fill_placeholders(tr("Couldn't open the printer's preferences: {e}"), {{"e", *state.preferences_error}}));
   }
   ImGui::Dummy(ImVec2(0, 6));
-  pages_section(ui_, state, sizes.size(), palette);
+  pages_section(ui, state, sizes.size(), palette);
   ImGui::Dummy(ImVec2(0, 6));
-  sizing_section(ui_, state, palette);
+  sizing_section(ui, state, palette);
   ImGui::Dummy(ImVec2(0, 6));
-  comments_section(ui_, state);
+  comments_section(ui, state);
   ImGui::EndGroup();
   ImGui::SameLine(0, 12);
   ImGui::BeginGroup();
   // Thumbnails are asked for on every frame, for the pages of the shown sheet only.
-  DocumentTab& view = tabs_[*active_tab_];
+  DocumentTab& view = *tab;
   const std::uint64_t page_count = sizes.size();
   const ThumbnailLookup thumbnail = [&view, page_count](std::uint64_t page) -> void* {
     view.view.request_thumbnail(page, true, page_count);
     const auto found = view.view.thumbnails.find(page);
     return found != view.view.thumbnails.end() ? found->second.texture.handle() : nullptr;
   };
-  print_preview(ui_, palette, options, sheets, state.grayscale, state.preview_sheet, sizes, thumbnail);
+  print_preview(ui, palette, options, sheets, state.grayscale, state.preview_sheet, sizes, thumbnail);
   ImGui::EndGroup();
 
   ImGui::Dummy(ImVec2(0, 12));
   const std::string primary(tr(state.printer ? "Print" : "Save as PDF"));
-  const ConfirmAnswer answer = confirm_row(ui_, primary, options.has_value() && !sheets.empty(), width, palette);
+  const ConfirmAnswer answer = confirm_row(ui, primary, options.has_value() && !sheets.empty(), width, palette);
   outcome.print = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
 }
 
-bool App::print_from_dialog() {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+bool PrintArea::print_from_dialog() {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return false;
-  const auto options = to_print_options(print_, session->inspection.pages.size(), page_labels(*session));
+  const auto options = to_print_options(state_, session->inspection.pages.size(), page_labels(*session));
   if (!options) {
-    set_status(options.error());
+    app_.set_status(options.error());
     return false;
   }
   const std::string name = session->display_name;
-  auto pdf = engine_.build_print_file(session->id, *options);
+  auto pdf = app_.engine().build_print_file(session->id, *options);
   if (!pdf) {
-    set_status(pdf.error().describe());
+    app_.set_status(pdf.error().describe());
     return false;
   }
-  if (print_.printer) {
+  if (state_.printer) {
     print::PrintJob job;
-    job.printer = print_.printer;
-    job.copies = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(print_.copies, 1, kHighestCopies));
-    job.collate = print_.collate;
-    job.duplex = static_cast<print::Duplex>(std::min<std::uint8_t>(print_.two_sided, 2));
-    job.grayscale = print_.grayscale;
+    job.printer = state_.printer;
+    job.copies = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(state_.copies, 1, kHighestCopies));
+    job.collate = state_.collate;
+    job.duplex = static_cast<print::Duplex>(std::min<std::uint8_t>(state_.two_sided, 2));
+    job.grayscale = state_.grayscale;
     job.title = name;
-    job.options.assign(print_.driver_options.begin(), print_.driver_options.end());
+    job.options.assign(state_.driver_options.begin(), state_.driver_options.end());
     if (auto sent = print::print_to_printer(pdf->span(), job); !sent) {
-      set_status(sent.error().fmt());
+      app_.set_status(sent.error().fmt());
       return false;
     }
     return true;
@@ -352,48 +359,41 @@ bool App::print_from_dialog() {
   return save_print_ready_pdf(name, std::move(*pdf));
 }
 
-bool App::save_print_ready_pdf(const std::string& name, base::SharedBytes pdf) {
-  if (files_.picker_busy->load()) {
-    set_status(std::string(tr("Another file dialog is still open. Finish with it first.")));
+bool PrintArea::save_print_ready_pdf(const std::string& name, base::SharedBytes pdf) {
+  if (app_.file_dialog_open()) {
+    app_.set_status(std::string(tr("Another file dialog is still open. Finish with it first.")));
     return false;
   }
   platform::FileDialogRequest request;
   request.filters = {{"PDF", {"pdf"}}};
   request.file_name = print_file_name(name);
-  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                      [pdf = std::move(pdf)](App& app, std::vector<std::string> paths) {
-                        (void)app.write_print_ready_pdf(pdf, paths.front());
-                      });
+  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                           [this, pdf = std::move(pdf)](App&, std::vector<std::string> paths) {
+                             (void)write_print_ready_pdf(pdf, paths.front());
+                           });
   // The slot stays taken from a started dialog until its answer is delivered on a later frame.
-  return files_.picker_busy->load();
+  return app_.file_dialog_open();
 }
 
-bool App::write_print_ready_pdf(const base::SharedBytes& pdf, const std::string& path) {
+bool PrintArea::write_print_ready_pdf(const base::SharedBytes& pdf, const std::string& path) {
   const auto span = pdf.span();
   const std::string_view view = base::text_view(span);
   if (auto written = ui::shell::write_file_atomically(path, view); !written) {
-    set_status(fill_placeholders(tr("Could not save: {e}"), {{"e", written.error()}}));
+    app_.set_status(fill_placeholders(tr("Could not save: {e}"), {{"e", written.error()}}));
     return false;
   }
-  set_status(fill_placeholders(tr("Saved the print-ready PDF to {path}"), {{"path", path}}));
+  app_.set_status(fill_placeholders(tr("Saved the print-ready PDF to {path}"), {{"path", path}}));
   return true;
 }
 
-nlohmann::json App::output_report() const {
-  const PrintDialogState& print = print_;
-  return {{"export",
-           {{"resolution", export_.settings.resolution},
-            {"format", std::string(image_format_name(export_.settings.format.kind))},
-            {"quality", export_.settings.format.quality},
-            {"min_image_size", export_.settings.min_image_size},
-            {"running", export_.progress != nullptr}}},
-          {"print",
-           {{"page_choice", static_cast<int>(print.page_choice)},
-            {"selected_pages", print.selected_pages},
-            {"current_page", print.current_page + 1},
-            {"mode", static_cast<int>(print.mode)},
-            {"preview_sheet", print.preview_sheet + 1},
-            {"printer", print.printer ? nlohmann::json(*print.printer) : nlohmann::json(nullptr)}}}};
+nlohmann::json PrintArea::report() const {
+  const PrintDialogState& print = state_;
+  return {{"page_choice", static_cast<int>(print.page_choice)},
+          {"selected_pages", print.selected_pages},
+          {"current_page", print.current_page + 1},
+          {"mode", static_cast<int>(print.mode)},
+          {"preview_sheet", print.preview_sheet + 1},
+          {"printer", print.printer ? nlohmann::json(*print.printer) : nlohmann::json(nullptr)}};
 }
 
 }  // namespace quirelet::gui

@@ -10,7 +10,7 @@
 #include "panels/panels_area.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/theme/palette.hpp"
-#include "review/a11y_area.hpp"
+#include "review/a11y_state.hpp"
 #include "review/compare_rules.hpp"
 
 namespace quirelet::gui {
@@ -31,7 +31,7 @@ struct PanelFrame {
   // The comments panel's state, inputs and results; none draws the plain list.
   CommentsArea* comments = nullptr;
   // The accessibility checker's state; none draws nothing in its panel.
-  A11yArea* accessibility = nullptr;
+  A11yState* accessibility = nullptr;
   // The comparison's results and the slot for what the Compare panel asks; none shows a hint.
   CompareArea* compare = nullptr;
 };

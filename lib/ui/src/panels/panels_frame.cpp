@@ -90,8 +90,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
       ui_, panels_, doc, tab, *session, pages, ui::palette_for(style_is_dark()), context.pixels_per_point()};
   frame.page_edits_allowed = organizer_edits_allowed();
   frame.comments = comments_.prepare(tab);
-  frame.accessibility = &a11y_;
-  a11y_.action.reset();
+  frame.accessibility = &a11y_.panel_state();
+  a11y_.panel_state().action.reset();
   frame.compare = &compare_;
   compare_.action.reset();
   panels_.bookmark_action.reset();
@@ -113,7 +113,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(7, 8));
     const auto rail =
         styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
-    draw_side_rail(frame, a11y_.check.has_value());
+    draw_side_rail(frame, a11y_.has_check());
   }
   // Read mode leaves the document alone between the rail and the page.
   if (panels_.side_panel && chrome_.workspace_mode != WorkspaceMode::Read) {
@@ -150,7 +150,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   if (pump_panel_jobs(after, std::move(thumbnails))) context.request_repaint_after(0.03);
   if (attachment) act_on_attachment(*attachment);
   // A check or a fix changes the document and the panels; it waits until they are done with.
-  if (auto action = std::exchange(a11y_.action, std::nullopt)) act_on_accessibility_action(*action);
+  a11y_.take_panel_action();
   // A report opens a tab of its own, so it too waits until this tab is no longer used.
   if (auto action = std::exchange(compare_.action, std::nullopt)) run_compare_action(*action);
   if (signature) act_on_signature_panel(std::move(*signature));

@@ -1,23 +1,52 @@
 #pragma once
-// What the accessibility screens keep for the whole run: the checker options, the last check and
-// how its issue list is folded, the rules skipped from the list, the alternate-text drafts, and
-// the issue list's request of this frame.
-#include <cstdint>
-#include <optional>
-#include <set>
+// The accessibility checker: its commands, the options dialog and the check it runs, the issue
+// list's requests, the report it saves, and the alternate-text dialog. It keeps its state for the
+// whole run and reaches the rest of the window through its context and the side panels' state.
+#include <nlohmann/json.hpp>
 
-#include "review/a11y_rules.hpp"
+#include "app/area_context.hpp"
+#include "dialogs/dialog_state.hpp"
+#include "panels/panels_area.hpp"
+#include "review/a11y_state.hpp"
 
 namespace quirelet::gui {
 
-struct A11yArea {
-  CheckerOptions options;
-  std::optional<AccessibilityCheck> check;
-  AccessibilityPanelState panel;
-  // Emptied only by a check started from the options dialog.
-  std::set<std::uint8_t> skipped_rules;
-  std::optional<AltTextState> alt_text;
-  std::optional<AccessibilityPanelAction> action;
+class A11yArea {
+ public:
+  // `panels` is where a check shows its issue list.
+  A11yArea(AreaContext& app, PanelsArea& panels) : app_(app), panels_(panels) {}
+
+  // The "a11y.*" commands; false for other ids.
+  bool run_command(const engine::CommandSpec& command);
+  // Checks the active document with the checker options and shows the issue list; without a
+  // document nothing happens.
+  void run_check();
+  // "Start Checking" of the options dialog: the check runs with the options, skipped rules
+  // forgotten.
+  void start_check_from_options();
+  // Asks where to save the active document's accessibility report, checking it first when its
+  // last check is missing.
+  void save_report();
+  // Lists the active document's figures and opens the alternate-text dialog on them.
+  void open_alt_text_dialog();
+  void draw_options_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void save_alt_text();
+  // What the issue list draws from, and where it leaves its request of the frame.
+  [[nodiscard]] A11yState& panel_state() noexcept { return state_; }
+  [[nodiscard]] bool has_check() const noexcept { return state_.check.has_value(); }
+  // Carries out the issue list's request of this frame, if it made one.
+  void take_panel_action();
+  [[nodiscard]] nlohmann::json report() const;
+
+ private:
+  // Renders the shown figure's preview when it changed.
+  void refresh_alt_text_preview(AltTextState& state);
+  void act_on_panel_action(const AccessibilityPanelAction& action);
+
+  AreaContext& app_;
+  PanelsArea& panels_;
+  A11yState state_;
 };
 
 }  // namespace quirelet::gui

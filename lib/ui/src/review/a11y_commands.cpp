@@ -3,13 +3,13 @@
 // engine's, as the automation tools use them; edits go through apply_edit.
 #include <memory>
 
-#include "app/app.hpp"
 #include "quirelet/a11y/check_run.hpp"
 #include "quirelet/a11y/report.hpp"
 #include "quirelet/engine/accessibility_fixes.hpp"
 #include "quirelet/engine/engine_clock.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "review/a11y_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -57,16 +57,16 @@ json results_json(const AccessibilityCheck& check) {
 
 }  // namespace
 
-bool App::run_a11y_command(const engine::CommandSpec& command) {
+bool A11yArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "a11y.check") {
-    if (a11y_.options.show_on_start) {
-      dialogs_.open = ModalDialog::of(ModalDialog::Kind::AccessibilityOptions);
+    if (state_.options.show_on_start) {
+      app_.open_dialog(ModalDialog::of(ModalDialog::Kind::AccessibilityOptions));
     } else {
-      run_accessibility_check();
+      run_check();
     }
   } else if (id == "a11y.report") {
-    save_accessibility_report();
+    save_report();
   } else if (id == "a11y.alt_text") {
     open_alt_text_dialog();
   } else {
@@ -75,137 +75,148 @@ bool App::run_a11y_command(const engine::CommandSpec& command) {
   return true;
 }
 
-void App::run_accessibility_check() {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void A11yArea::run_check() {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   if (!session->document) {
-    set_status(std::string(ui::tr("This document can't be checked: it couldn't be read for editing")));
+    app_.set_status(std::string(ui::tr("This document can't be checked: it couldn't be read for editing")));
     return;
   }
-  const a11y::AccessibilityCheckOptions options = checker_run_options(a11y_.options);
+  const a11y::AccessibilityCheckOptions options = checker_run_options(state_.options);
   std::vector<a11y::RuleResult> results = a11y::run_accessibility_check(*session->document, options);
-  mark_skipped(results, a11y_.skipped_rules);
+  mark_skipped(results, state_.skipped_rules);
   const std::size_t failed = failed_count(results);
-  a11y_.check = AccessibilityCheck{session->id, std::move(results), options.rules};
+  state_.check = AccessibilityCheck{session->id, std::move(results), options.rules};
   panels_.side_panel = SidePanel::AccessibilityChecker;
-  set_status(check_notice(failed));
-  if (a11y_.options.create_report) save_accessibility_report();
+  app_.set_status(check_notice(failed));
+  if (state_.options.create_report) save_report();
 }
 
-void App::save_accessibility_report() {
-  const DocumentTab* tab = active_tab();
+void A11yArea::start_check_from_options() {
+  state_.skipped_rules.clear();
+  run_check();
+}
+
+void A11yArea::save_report() {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const std::uint64_t document = tab->document_id;
-  if (!a11y_.check || a11y_.check->document_id != document) {
+  if (!state_.check || state_.check->document_id != document) {
     // The check asked for here must not offer the report a second time.
-    const bool report_after = std::exchange(a11y_.options.create_report, false);
-    run_accessibility_check();
-    a11y_.options.create_report = report_after;
-    if (!a11y_.check || a11y_.check->document_id != document) return;
+    const bool report_after = std::exchange(state_.options.create_report, false);
+    run_check();
+    state_.options.create_report = report_after;
+    if (!state_.check || state_.check->document_id != document) return;
   }
-  const engine::DocumentSession* session = engine_.find(document);
+  const engine::DocumentSession* session = app_.engine().find(document);
   if (session == nullptr) return;
   auto page = std::make_shared<const std::string>(a11y::build_accessibility_report(
-      a11y_.check->results, session->display_name, date_text(engine::current_local_date(engine_))));
+      state_.check->results, session->display_name, date_text(engine::current_local_date(app_.engine()))));
   platform::FileDialogRequest request;
   request.title = std::string(ui::tr("Save the accessibility report"));
   request.filters = {{"HTML", {"html"}}};
   request.file_name = report_file_name(session->display_name);
-  request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
-                      [page = std::move(page)](App& app, std::vector<std::string> paths) {
-                        if (paths.empty()) return;
-                        const std::string& path = paths.front();
-                        if (auto written = ui::shell::write_file_atomically(path, *page); !written) {
-                          app.set_status(ui::fill_placeholders(ui::tr("Couldn't write {name}: {e}"),
-                                                               {{"name", path}, {"e", written.error()}}));
-                          return;
-                        }
-                        app.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", path}}));
-                      });
+  app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), {},
+                           [this, page = std::move(page)](App&, std::vector<std::string> paths) {
+                             if (paths.empty()) return;
+                             const std::string& path = paths.front();
+                             if (auto written = ui::shell::write_file_atomically(path, *page); !written) {
+                               app_.set_status(ui::fill_placeholders(ui::tr("Couldn't write {name}: {e}"),
+                                                                     {{"name", path}, {"e", written.error()}}));
+                               return;
+                             }
+                             app_.set_status(ui::fill_placeholders(ui::tr("Saved {name}"), {{"name", path}}));
+                           });
 }
 
-void App::act_on_accessibility_action(const AccessibilityPanelAction& action) {
+void A11yArea::take_panel_action() {
+  if (auto action = std::exchange(state_.action, std::nullopt)) act_on_panel_action(*action);
+}
+
+void A11yArea::act_on_panel_action(const AccessibilityPanelAction& action) {
   switch (action.kind) {
     case PanelActionKind::Fix: {
-      const DocumentTab* tab = active_tab();
+      const DocumentTab* tab = app_.active_tab();
       if (tab == nullptr) return;
       const auto rule = static_cast<AccessibilityRule>(action.rule);
       if (rule == AccessibilityRule::PrimaryLanguage) {
-        dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Advanced)};
+        app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Advanced)});
         return;
       }
-      const engine::DocumentSession* session = engine_.find(tab->document_id);
+      const engine::DocumentSession* session = app_.engine().find(tab->document_id);
       if (session == nullptr) return;
       auto operation = engine::accessibility_fix_operation(*session, rule, std::nullopt);
       if (!operation) {
-        set_status(operation.error());
+        app_.set_status(operation.error());
         return;
       }
-      if (!apply_edit(*operation)) return;
-      run_accessibility_check();
+      if (!app_.apply_edit(*operation)) return;
+      run_check();
       // The new title is there to be read, and changed, at once.
       if (rule == AccessibilityRule::Title) {
-        dialogs_.open = ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Description)};
+        app_.open_dialog(ModalDialog{ModalDialog::Kind::Properties, std::uint8_t(PropertiesTab::Description)});
       }
       return;
     }
     case PanelActionKind::SkipRule:
-      a11y_.skipped_rules.insert(action.rule);
-      if (a11y_.check) mark_skipped(a11y_.check->results, {action.rule});
+      state_.skipped_rules.insert(action.rule);
+      if (state_.check) mark_skipped(state_.check->results, {action.rule});
       return;
-    case PanelActionKind::CheckAgain: run_accessibility_check(); return;
-    case PanelActionKind::ShowReport: save_accessibility_report(); return;
+    case PanelActionKind::CheckAgain: run_check(); return;
+    case PanelActionKind::ShowReport: save_report(); return;
     case PanelActionKind::OpenCheckerOptions:
-      dialogs_.open = ModalDialog::of(ModalDialog::Kind::AccessibilityOptions);
+      app_.open_dialog(ModalDialog::of(ModalDialog::Kind::AccessibilityOptions));
       return;
-    case PanelActionKind::GoToPage:
-      if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
-      if (const engine::DocumentSession* session = engine_.find(tabs_[*active_tab_].document_id)) {
-        tabs_[*active_tab_].go_to_page(action.page, session->inspection.pages.size());
+    case PanelActionKind::GoToPage: {
+      DocumentTab* tab = app_.active_tab();
+      if (tab == nullptr) return;
+      if (const engine::DocumentSession* session = app_.engine().find(tab->document_id)) {
+        tab->go_to_page(action.page, session->inspection.pages.size());
       }
       return;
+    }
   }
 }
 
-void App::open_alt_text_dialog() {
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+void A11yArea::open_alt_text_dialog() {
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
   std::vector<a11y::FigureInfo> figures;
   if (session->document) figures = a11y::list_figures(*session->document);
-  a11y_.alt_text = alt_text_state(session->id, std::move(figures));
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::AltText);
+  state_.alt_text = alt_text_state(session->id, std::move(figures));
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::AltText));
 }
 
-void App::save_alt_text() {
-  std::optional<AltTextState> state = std::exchange(a11y_.alt_text, std::nullopt);
+void A11yArea::save_alt_text() {
+  std::optional<AltTextState> state = std::exchange(state_.alt_text, std::nullopt);
   if (!state) return;
   std::vector<engine::EditOperation> edits = alt_text_edits(*state);
   if (edits.empty()) return;
   // The edit goes to the document the figures were listed from, which is the active one while
   // the dialog is open.
-  const DocumentTab* tab = active_tab();
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr || tab->document_id != state->document) return;
-  (void)apply_edit({engine::EditOperation::Batch{"Set alternate text", std::move(edits)}});
+  (void)app_.apply_edit({engine::EditOperation::Batch{"Set alternate text", std::move(edits)}});
 }
 
-json App::accessibility_report() const {
-  const CheckerOptions& o = a11y_.options;
+json A11yArea::report() const {
+  const CheckerOptions& o = state_.options;
   json options{{"rules", rule_list(o.rules)},     {"first_page", o.first_page},
                {"last_page", o.last_page},        {"category", a11y::category_title(o.category)},
                {"all_pages", o.all_pages},        {"create_report", o.create_report},
                {"show_on_start", o.show_on_start}};
   json check = nullptr;
-  if (a11y_.check) check = {{"doc", a11y_.check->document_id}, {"results", results_json(*a11y_.check)}};
-  json panel{{"collapsed", json(a11y_.panel.collapsed_categories)},
-             {"expanded", rule_list(a11y_.panel.expanded_rules)},
-             {"explained", a11y_.panel.explained_rule
-                               ? json(a11y::rule_id(static_cast<AccessibilityRule>(*a11y_.panel.explained_rule)))
+  if (state_.check) check = {{"doc", state_.check->document_id}, {"results", results_json(*state_.check)}};
+  json panel{{"collapsed", json(state_.panel.collapsed_categories)},
+             {"expanded", rule_list(state_.panel.expanded_rules)},
+             {"explained", state_.panel.explained_rule
+                               ? json(a11y::rule_id(static_cast<AccessibilityRule>(*state_.panel.explained_rule)))
                                : json()}};
   json alt = nullptr;
-  if (a11y_.alt_text) {
-    const AltTextState& s = a11y_.alt_text.value();
+  if (state_.alt_text) {
+    const AltTextState& s = state_.alt_text.value();
     json decorative = json::array();
     for (const std::uint8_t flag : s.decorative) decorative.push_back(flag != 0);
     json preview = nullptr;
@@ -217,7 +228,7 @@ json App::accessibility_report() const {
   return {{"options", std::move(options)},
           {"check", std::move(check)},
           {"panel", std::move(panel)},
-          {"skipped", rule_list(a11y_.skipped_rules)},
+          {"skipped", rule_list(state_.skipped_rules)},
           {"alt_text", std::move(alt)}};
 }
 

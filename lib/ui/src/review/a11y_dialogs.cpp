@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/render/render_document.hpp"
@@ -17,6 +16,7 @@
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/font_names.hpp"
+#include "review/a11y_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -111,27 +111,29 @@ void checking_options(ui::kit::Ui& ui, const ui::Palette& palette, CheckerOption
 
 }  // namespace
 
-void App::draw_accessibility_options_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+void A11yArea::draw_options_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   const std::uint64_t pages = std::max<std::uint64_t>(session != nullptr ? session->inspection.pages.size() : 1, 1);
-  CheckerOptions& options = a11y_.options;
+  CheckerOptions& options = state_.options;
   clamp_page_range(options, pages);
-  section(ui_, palette, tr("Report Options"), width,
-          [&] { (void)ui::kit::check_box(ui_, tr("Create accessibility report"), options.create_report); });
-  section(ui_, palette, tr("Page Range"), width, [&] { page_range_row(ui_, palette, options, pages); });
+  section(ui, palette, tr("Report Options"), width,
+          [&] { (void)ui::kit::check_box(ui, tr("Create accessibility report"), options.create_report); });
+  section(ui, palette, tr("Page Range"), width, [&] { page_range_row(ui, palette, options, pages); });
   const std::string heading = ui::fill_placeholders(tr("Checking Options ({on} of 32 in all categories)"),
                                                     {{"on", std::to_string(options.rules.size())}});
-  section(ui_, palette, heading, width, [&] { checking_options(ui_, palette, options); });
-  (void)ui::kit::check_box(ui_, tr("Show this dialog when the Checker starts"), options.show_on_start);
+  section(ui, palette, heading, width, [&] { checking_options(ui, palette, options); });
+  (void)ui::kit::check_box(ui, tr("Show this dialog when the Checker starts"), options.show_on_start);
   ImGui::Dummy(ImVec2(0, 10));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("Start Checking"), true, width, palette);
+  const ConfirmAnswer answer = confirm_row(ui, tr("Start Checking"), true, width, palette);
   outcome.start_check = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
 }
 
-void App::refresh_alt_text_preview(AltTextState& state) {
+void A11yArea::refresh_alt_text_preview(AltTextState& state) {
   if (state.preview && state.preview_figure == state.current) return;
-  const engine::DocumentSession* session = engine_.find(state.document);
+  const engine::DocumentSession* session = app_.engine().find(state.document);
   if (session == nullptr) return;
   state.preview.reset();
   state.preview_figure = state.current;
@@ -150,20 +152,23 @@ void App::refresh_alt_text_preview(AltTextState& state) {
   state.preview.emplace(result.pixels, result.width, result.height);
 }
 
-void App::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+void A11yArea::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
+  const DocumentTab* tab = app_.active_tab();
+  const std::optional<std::uint64_t> active_document = tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
   // The figures belong to the document they were listed from; without it the dialog has nothing.
-  if (a11y_.alt_text && active_document() != a11y_.alt_text->document) {
+  if (state_.alt_text && active_document != state_.alt_text->document) {
     outcome.close = true;
     return;
   }
-  if (!a11y_.alt_text || a11y_.alt_text->figures.empty()) {
-    tinted(ui_, tr("This document has no tagged figures."), palette.text_secondary);
+  if (!state_.alt_text || state_.alt_text->figures.empty()) {
+    tinted(ui, tr("This document has no tagged figures."), palette.text_secondary);
     ImGui::Dummy(ImVec2(0, 10));
     const RowButton close[] = {{tr("Close"), true, true}};
-    if (dialog_button_row(ui_, close, width, palette) == 0) outcome.close = true;
+    if (dialog_button_row(ui, close, width, palette) == 0) outcome.close = true;
     return;
   }
-  AltTextState& state = *a11y_.alt_text;
+  AltTextState& state = *state_.alt_text;
   const std::size_t count = state.figures.size();
   state.current = std::min(state.current, count - 1);
   refresh_alt_text_preview(state);
@@ -173,13 +178,13 @@ void App::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palett
     page = ui::fill_placeholders(tr(" on page {p}"), {{"p", std::to_string(*figure.page_index + 1)}});
   }
   tinted(
-      ui_,
+      ui,
       ui::fill_placeholders(tr("Figure {i} of {n}{page}"),
                             {{"i", std::to_string(state.current + 1)}, {"n", std::to_string(count)}, {"page", page}}),
       palette.text_secondary);
   ImGui::Dummy(ImVec2(0, 6));
   {
-    const ui::kit::FrameScope frame(ui_, group_style(palette, 8));
+    const ui::kit::FrameScope frame(ui, group_style(palette, 8));
     const ImVec2 min = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(kPreviewWidth, kPreviewHeight));
     ImDrawList* list = ImGui::GetWindowDrawList();
@@ -203,29 +208,29 @@ void App::draw_alt_text_dialog(DialogOutcome& outcome, const ui::Palette& palett
     // id, and one shared id would carry it over to the next figure.
     const ui::kit::IdGuard figure_id(static_cast<int>(state.current));
     const ui::kit::DisabledGuard disabled(decorative);
-    ui::kit::label(ui_, tr("Alternate text"));
+    ui::kit::label(ui, tr("Alternate text"));
     (void)ui::kit::multiline_field(
-        ui_, tr("Alternate text"), state.drafts[state.current],
+        ui, tr("Alternate text"), state.drafts[state.current],
         {.hint = std::string(tr("Describe the figure")), .enabled = !decorative, .width = kPreviewWidth}, 3);
   }
-  if (ui::kit::check_box(ui_, tr("Decorative figure"), decorative).changed) {
+  if (ui::kit::check_box(ui, tr("Decorative figure"), decorative).changed) {
     state.decorative[state.current] = decorative ? 1 : 0;
   }
   ImGui::Dummy(ImVec2(0, 10));
   const float row_top = ImGui::GetCursorPosY();
   const std::string_view previous_text = tr("Previous figure");
   const auto previous =
-      ui::kit::icon_button(ui_, previous_text, "chevron-left", 28, false, palette, {state.current > 0, {}});
-  ui::kit::hover_text(ui_, previous, previous_text);
+      ui::kit::icon_button(ui, previous_text, "chevron-left", 28, false, palette, {state.current > 0, {}});
+  ui::kit::hover_text(ui, previous, previous_text);
   if (previous.clicked && state.current > 0) --state.current;
   ImGui::SameLine();
   const std::string_view next_text = tr("Next figure");
   const bool has_next = state.current + 1 < count;
-  const auto next = ui::kit::icon_button(ui_, next_text, "chevron-right", 28, false, palette, {has_next, {}});
-  ui::kit::hover_text(ui_, next, next_text);
+  const auto next = ui::kit::icon_button(ui, next_text, "chevron-right", 28, false, palette, {has_next, {}});
+  ui::kit::hover_text(ui, next, next_text);
   if (next.clicked && has_next) ++state.current;
   ImGui::SetCursorPosY(row_top);
-  const ConfirmAnswer answer = confirm_row(ui_, tr("Save & Close"), true, width, palette);
+  const ConfirmAnswer answer = confirm_row(ui, tr("Save & Close"), true, width, palette);
   outcome.save_alt_text = answer.confirmed;
   outcome.close = answer.confirmed || answer.cancelled;
 }

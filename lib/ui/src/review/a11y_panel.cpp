@@ -39,7 +39,7 @@ void tinted_label(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
   ui::kit::label(ui, text);
 }
 
-void set_action(A11yArea& area, PanelActionKind kind, std::uint8_t rule = 0, std::uint64_t page = 0) {
+void set_action(A11yState& area, PanelActionKind kind, std::uint8_t rule = 0, std::uint64_t page = 0) {
   area.action = AccessibilityPanelAction{kind, rule, page};
 }
 
@@ -48,7 +48,7 @@ void centred(float width) {
   if (width < avail) ImGui::SetCursorPosX(ImGui::GetCursorPosX() + (avail - width) / 2);
 }
 
-void not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11yArea& area) {
+void not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area) {
   ImGui::Dummy(ImVec2(0, 24));
   // The icon set is drawn as marks: a ring stands for the accessibility figure.
   centred(32);
@@ -65,7 +65,7 @@ void not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11yArea& area) {
   if (ui::kit::pill_button(ui, start, true, palette).clicked) set_action(area, PanelActionKind::OpenCheckerOptions);
 }
 
-void result_header(ui::kit::Ui& ui, const ui::Palette& palette, A11yArea& area, std::size_t failed) {
+void result_header(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, std::size_t failed) {
   ImGui::AlignTextToFramePadding();
   tinted_label(ui, issue_count_text(failed), palette.text_secondary);
   const std::string_view again = tr("Check again");
@@ -98,7 +98,7 @@ bool category_header(ui::kit::Ui& ui, const ui::Palette& palette, RuleCategory c
   return chevron.clicked || label;
 }
 
-void issue_menu(ui::kit::Ui& ui, A11yArea& area, const RuleResult& result, const std::string& menu_id) {
+void issue_menu(ui::kit::Ui& ui, A11yState& area, const RuleResult& result, const std::string& menu_id) {
   const ui::kit::PopupMenuScope menu(ui, menu_id, tr("Issue menu"));
   if (!menu.open()) return;
   ImGui::Dummy(ImVec2(170, 0));
@@ -130,7 +130,7 @@ class IndentedBlock {
   IndentedBlock& operator=(const IndentedBlock&) = delete;
 };
 
-void findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yArea& area, const RuleResult& result) {
+void findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, const RuleResult& result) {
   const IndentedBlock block;
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 2));
   for (std::size_t i = 0; i < result.findings.size(); ++i) {
@@ -144,7 +144,7 @@ void findings(ui::kit::Ui& ui, const ui::Palette& palette, A11yArea& area, const
   }
 }
 
-void rule_row(ui::kit::Ui& ui, const ui::Palette& palette, A11yArea& area, const RuleResult& result) {
+void rule_row(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, const RuleResult& result) {
   const auto rule = static_cast<std::uint8_t>(result.rule);
   const ui::kit::IdGuard id(rule);
   const std::string text = rule_row_text(result);
@@ -186,7 +186,7 @@ void rule_row(ui::kit::Ui& ui, const ui::Palette& palette, A11yArea& area, const
 
 }  // namespace
 
-void draw_accessibility_panel(ui::kit::Ui& ui, const ui::Palette& palette, A11yArea& area,
+void draw_accessibility_panel(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area,
                               std::uint64_t active_document) {
   if (!area.check || area.check->document_id != active_document) {
     not_checked(ui, palette, area);

@@ -6,11 +6,11 @@
 
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/theme/palette.hpp"
-#include "review/a11y_area.hpp"
+#include "review/a11y_state.hpp"
 
 namespace quirelet::gui {
 
-void draw_accessibility_panel(ui::kit::Ui& ui, const ui::Palette& palette, A11yArea& area,
+void draw_accessibility_panel(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area,
                               std::uint64_t active_document);
 
 }  // namespace quirelet::gui

@@ -291,7 +291,7 @@ void App::poll_text_recognition() {
   }
   if (!ocr_.page_run) return;
   // The progress card's Cancel belongs to the optimizer while that runs.
-  const bool owns_card = !optimize_.job;
+  const bool owns_card = !optimize_.job_running();
   if (owns_card && chrome_.job_cancel_requested) {
     chrome_.job_cancel_requested = false;
     cancel_text_recognition();
