@@ -328,6 +328,37 @@ TEST_F(OptimizeDialogs, TheOptimizerHandsItsOptionsToTheJobAndLeadsToTheAuditAnd
   EXPECT_TRUE(ok({"state"})["dialog"].is_null());
 }
 
+// Reached the way a person does: the tools panel's Compress a PDF, then Reduce file size. The
+// copy the window itself reduced gets no smaller the second time, so the saved copy is the
+// original's bytes and the status line says why.
+TEST_F(OptimizeDialogs, ACopyThatWouldNotBeSmallerKeepsTheOriginalAndSaysSo) {
+  const auto bytes = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  open(write("scan.pdf", ramp_pdf(1, 300)));
+  const fs::path tight = scratch_.path() / "scan (reduced).pdf";
+  answer(tight);
+  click("Compress a PDF");
+  click("Reduce file size");
+  const std::string first = notice_starting("Saved ");
+  ASSERT_TRUE(fs::exists(tight)) << first;
+  EXPECT_EQ(first.find("the original was kept"), std::string::npos) << first;
+
+  open(tight);
+  const fs::path again = scratch_.path() / "scan (reduced) (reduced).pdf";
+  answer(again);
+  click("Reduce file size");
+  const std::string notice = state_when(
+      [&](const json& s) {
+        return s["notice"].is_string() && s["notice"].get<std::string>().starts_with("Saved " + again.string());
+      },
+      "the second copy was never saved")["notice"];
+  EXPECT_NE(notice.find("the original was kept, as optimizing did not make it smaller"), std::string::npos) << notice;
+  EXPECT_EQ(bytes(again), bytes(tight));
+  EXPECT_EQ(ok({"state"})["documents"][1]["dirty"], false);
+}
+
 TEST_F(OptimizeDialogs, CancellingLeavesTheDocumentAndTheDiskAsTheyWere) {
   const fs::path input = write("big.pdf", heavy_pdf(20));
   open(input);
