@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "quirelet/engine/engine.hpp"
+#include "quirelet/export/table_detection.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::engine {
@@ -145,6 +146,67 @@ TEST(ExportModel, RunsCarryTheFontWeightSlantAndColourOfThePageText) {
     EXPECT_FALSE(body.italic);
     EXPECT_EQ(body.color, (export_::Rgb{0, 0, 1}));
   }
+}
+
+// Lines 12 points apart from the top at 700, each token shown on its own at its x position,
+// as listings and tables are typeset: the gaps between tokens are space, not blank glyphs.
+std::string positioned_lines(std::string_view font,
+                             const std::vector<std::vector<std::pair<double, std::string>>>& lines) {
+  std::string content;
+  double y = 700;
+  for (const auto& line : lines) {
+    for (const auto& [x, token] : line) {
+      content += "BT /" + std::string(font) + " 10 Tf " + std::to_string(x) + " " + std::to_string(y) + " Td (" +
+                 token + ") Tj ET\n";
+    }
+    y -= 12;
+  }
+  return content;
+}
+
+// A code listing in Courier whose values and comments stand in aligned columns stays text;
+// a table in Helvetica of as many rows and columns is found, its cells whole.
+TEST(ExportModel, CodeListingsStayTextWhereTablesAreFound) {
+  // Courier advances 6 points a character at 10 points: columns 17 and 24 of the listing.
+  const std::string listing = positioned_lines("F1", {{{72, "#define RED"}, {174, "1"}, {216, "/* warm */"}},
+                                                      {{72, "#define GREEN"}, {174, "2"}, {216, "/* calm */"}},
+                                                      {{72, "#define BLUE"}, {174, "3"}, {216, "/* cold */"}},
+                                                      {{72, "void f\\(\\) {"}},
+                                                      {{96, "return c;"}},
+                                                      {{72, "}"}}});
+  const std::string table = positioned_lines("F2", {{{72, "Colour"}, {200, "Code"}, {330, "Mood"}},
+                                                    {{72, "Red"}, {200, "1"}, {330, "warm"}},
+                                                    {{72, "Green"}, {200, "2"}, {330, "calm"}},
+                                                    {{72, "Blue"}, {200, "3"}, {330, "cold"}}});
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  const std::string resources = " /Resources << /Font << /F1 5 0 R /F2 6 0 R >> >>";
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]" + resources + " /Contents 7 0 R >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]" + resources + " /Contents 8 0 R >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add_stream("", listing);
+  pdf.add_stream("", table);
+  Engine engine;
+  const auto id = engine.open_bytes(
+      "listing.pdf", base::SharedBytes(quirelet::testing::byte_vector(pdf.build("/Root 1 0 R"))), std::nullopt);
+  ASSERT_TRUE(id) << id.error().describe();
+  const auto pages = build_export_model(*engine.find(*id));
+  ASSERT_EQ(pages.size(), 2U);
+  // The runs are the tokens, so the columns are there to be taken; only the judgement differs.
+  EXPECT_EQ(pages[0].texts.size(), 12U) << ::testing::PrintToString(texts_of(pages[0].texts));
+  EXPECT_TRUE(export_::detect_page_tables(pages[0].texts).tables.empty());
+  const auto found = export_::detect_page_tables(pages[1].texts);
+  ASSERT_EQ(found.tables.size(), 1U) << ::testing::PrintToString(texts_of(pages[1].texts));
+  std::vector<std::vector<std::string>> cells;
+  for (const auto& row : found.tables.front().rows) {
+    cells.emplace_back();
+    for (const auto& cell : row) cells.back().push_back(cell.text);
+  }
+  EXPECT_EQ(cells,
+            (std::vector<std::vector<std::string>>{
+                {"Colour", "Code", "Mood"}, {"Red", "1", "warm"}, {"Green", "2", "calm"}, {"Blue", "3", "cold"}}));
 }
 
 TEST(ExportModel, FontNamesGiveBoldAndItalicWhateverTheirCase) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "character_grid.hpp"
 #include "export_numbers.hpp"
 #include "quirelet/base/utf.hpp"
 
@@ -16,6 +17,10 @@ namespace {
 constexpr double kTolerance = 4.0;
 constexpr double kMostHeightPerSize = 5.0;
 constexpr std::size_t kMostColumns = 63;
+// Lines of one block of text follow each other at most this many line heights apart, and a
+// line much taller than the block's (a paragraph of several lines) ends it.
+constexpr double kMostBlockPitch = 1.6;
+constexpr double kMostBlockLineHeight = 1.5;
 
 struct ColumnCluster {
   double mean = 0;
@@ -47,7 +52,11 @@ bool is_candidate(const ExportText& text) {
 class PageTableFinder {
  public:
   explicit PageTableFinder(std::span<const ExportText> texts)
-      : texts_(texts), candidate_(texts.size()), column_of_(texts.size()), used_(texts.size(), false) {
+      : texts_(texts),
+        candidate_(texts.size()),
+        column_of_(texts.size()),
+        line_of_(texts.size(), 0),
+        used_(texts.size(), false) {
     for (std::size_t i = 0; i < texts.size(); ++i) candidate_[i] = is_candidate(texts[i]);
   }
 
@@ -102,21 +111,34 @@ class PageTableFinder {
       if (!total_equal(ta.y1, tb.y1)) return total_less(tb.y1, ta.y1);
       return total_less(ta.x0, tb.x0);
     });
+    build_lines(order);
     for (const std::size_t index : order) {
       if (!candidate_[index]) continue;
       const ExportText& t = texts_[index];
       const std::optional<std::size_t> column = matching_column(t.x0);
       if (!column) continue;
-      if (!rows_.empty() && !rows_.back().empty()) {
-        const ExportText& f = texts_[rows_.back().front().text];
-        const double overlap = min_ignoring_nan(t.y1, f.y1) - max_ignoring_nan(t.y0, f.y0);
-        const double reference = 0.5 * min_ignoring_nan(t.y1 - t.y0, f.y1 - f.y0);
-        if (overlap > reference) {
-          rows_.back().push_back({*column, index});
-          continue;
-        }
+      if (!rows_.empty() && !rows_.back().empty() && same_row(t, texts_[rows_.back().front().text])) {
+        rows_.back().push_back({*column, index});
+        continue;
       }
       rows_.push_back({{*column, index}});
+    }
+  }
+
+  bool same_row(const ExportText& t, const ExportText& f) const {
+    const double overlap = min_ignoring_nan(t.y1, f.y1) - max_ignoring_nan(t.y0, f.y0);
+    const double reference = 0.5 * min_ignoring_nan(t.y1 - t.y0, f.y1 - f.y0);
+    return overlap > reference;
+  }
+
+  // The lines of all candidates, those in no column too, grouped as rows are: what surrounds
+  // a run of rows tells a table from columns that a block of other text happens to form.
+  void build_lines(const std::vector<std::size_t>& order) {
+    for (const std::size_t index : order) {
+      if (!candidate_[index]) continue;
+      if (lines_.empty() || !same_row(texts_[index], texts_[lines_.back().front()])) lines_.emplace_back();
+      lines_.back().push_back(index);
+      line_of_[index] = lines_.size() - 1;
     }
   }
 
@@ -184,7 +206,7 @@ class PageTableFinder {
     std::vector<double> columns = column_positions(indices);
     const std::size_t n = columns.size();
     const bool accepted = (n >= 3 && n <= kMostColumns) || (n == 2 && table_rows.size() >= 3);
-    if (!accepted) return;
+    if (!accepted || reads_as_preformatted(indices, columns)) return;
     ExportTable table;
     table.x0 = columns.front();
     table.y0 = NAN;
@@ -199,6 +221,55 @@ class PageTableFinder {
     table.columns = std::move(columns);
     for (const Row& row : table_rows) table.rows.push_back(build_cells(row, table.columns));
     tables_.push_back(std::move(table));
+  }
+
+  // Code listings and other preformatted text line their words up in columns too, and taken
+  // for a table their lines come apart into cells. They are kept as text when they are set on
+  // one character grid, when most lines of the block around the rows have a single text, or
+  // when the block's lines run through the gaps that are to part the columns.
+  bool reads_as_preformatted(const std::vector<std::size_t>& indices, const std::vector<double>& columns) const {
+    std::vector<const ExportText*> items;
+    for (const std::size_t index : indices) items.push_back(&texts_[index]);
+    if (on_one_character_grid(items, columns)) return true;
+    const auto [first, last] = block_around(indices);
+    std::size_t multi = 0;
+    for (std::size_t line = first; line <= last; ++line) multi += lines_[line].size() >= 2 ? 1 : 0;
+    const std::size_t count = last - first + 1;
+    if (2 * multi < count) return true;
+    return std::ranges::any_of(columns.begin() + 1, columns.end(), [&](double p) {
+      std::size_t starts = 0;
+      std::size_t crosses = 0;
+      for (std::size_t line = first; line <= last; ++line) {
+        const auto& texts = lines_[line];
+        starts += std::ranges::any_of(texts, [&](std::size_t i) { return std::abs(texts_[i].x0 - p) <= kTolerance; });
+        crosses += std::ranges::any_of(
+            texts, [&](std::size_t i) { return texts_[i].x0 + kTolerance < p && p < texts_[i].x1 - kTolerance; });
+      }
+      return crosses >= 2 && crosses >= starts;
+    });
+  }
+
+  // The first and last line of the block of evenly spaced lines that holds the texts.
+  std::pair<std::size_t, std::size_t> block_around(const std::vector<std::size_t>& indices) const {
+    std::size_t first = line_of_[indices.front()];
+    std::size_t last = first;
+    std::vector<double> heights;
+    for (const std::size_t index : indices) {
+      first = std::min(first, line_of_[index]);
+      last = std::max(last, line_of_[index]);
+      heights.push_back(texts_[index].y1 - texts_[index].y0);
+    }
+    std::ranges::nth_element(heights, heights.begin() + static_cast<std::ptrdiff_t>(heights.size() / 2), total_less);
+    const double height = heights[heights.size() / 2];
+    const auto follows = [&](std::size_t upper, std::size_t lower) {
+      const ExportText& a = texts_[lines_[upper].front()];
+      const ExportText& b = texts_[lines_[lower].front()];
+      const double tallest = std::max(a.y1 - a.y0, b.y1 - b.y0);
+      return a.y1 - b.y1 <= kMostBlockPitch * height && tallest <= kMostBlockLineHeight * height;
+    };
+    while (first > 0 && follows(first - 1, first)) --first;
+    while (last + 1 < lines_.size() && follows(last, last + 1)) ++last;
+    return {first, last};
   }
 
   std::vector<ExportCell> build_cells(const Row& row, const std::vector<double>& columns) {
@@ -241,6 +312,8 @@ class PageTableFinder {
   std::span<const ExportText> texts_;
   std::vector<bool> candidate_;
   std::vector<std::optional<std::size_t>> column_of_;
+  std::vector<std::size_t> line_of_;
+  std::vector<std::vector<std::size_t>> lines_;  // of candidates, top to bottom
   std::vector<bool> used_;
   std::vector<ColumnCluster> clusters_;
   std::vector<Row> rows_;

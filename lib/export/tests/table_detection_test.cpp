@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "export_fixtures.hpp"
 
 namespace quirelet::export_ {
@@ -130,6 +132,72 @@ TEST(TableDetection, SpansCoverLaterColumnsAndTrailingEmptiesAfterASpanGo) {
   EXPECT_EQ(span_rows[2][0].text, "span");
   EXPECT_EQ(span_rows[2][0].colspan, 2U);
   EXPECT_FALSE(second.used[7]);  // the x, y row of two columns over two lines is no table
+}
+
+// Lines 12 points apart, top line at 700; each line's texts as (text, x0, x1).
+std::vector<ExportText> lines_of(const std::vector<std::vector<std::tuple<std::string, double, double>>>& lines) {
+  std::vector<ExportText> texts;
+  double top = 712;
+  for (const auto& line : lines) {
+    for (const auto& [text, x0, x1] : line) texts.push_back(item(text, x0, top - 10, x1, top, 10));
+    top -= 12;
+  }
+  return texts;
+}
+
+// Text in columns that is no table: code listings and other preformatted text, which readers
+// expect to keep its lines. Beside each, the same columns that are a table.
+TEST(TableDetection, PreformattedTextStaysText) {
+  // A monospaced face, 6 points a character: every text is 6 points per character wide and
+  // every column starts a whole number of characters from the first.
+  const auto mono = [](std::string text, int column) {
+    const double x0 = 72 + 6.0 * column;
+    return std::tuple{text, x0, x0 + 6.0 * static_cast<double>(text.size())};
+  };
+  struct Case {
+    const char* name;
+    std::vector<ExportText> texts;
+    std::size_t tables;
+  };
+  const Case cases[] = {
+      {"a listing on one character grid",
+       lines_of({{mono("#define RED", 0), mono("1", 17), mono("/* warm */", 24)},
+                 {mono("#define GREEN", 0), mono("2", 17), mono("/* calm */", 24)},
+                 {mono("#define BLUE", 0), mono("3", 17), mono("/* cold */", 24)}}),
+       0},
+      {"the same columns in a proportional face",
+       lines_of({{{"Crimson red", 72, 130}, {"1", 174, 180}, {"warm colour", 216, 270}},
+                 {{"Green", 72, 101}, {"2", 174, 180}, {"calm colour", 216, 268}},
+                 {{"Blue", 72, 93}, {"3", 174, 180}, {"cold", 216, 236}}}),
+       1},
+      {"figures alone, even in one width, are a table",
+       lines_of({{mono("1024", 0), mono("2048", 10), mono("4096", 20)},
+                 {mono("1100", 0), mono("2200", 10), mono("4400", 20)},
+                 {mono("1300", 0), mono("2600", 10), mono("5200", 20)}}),
+       1},
+      {"most lines of the block have a single text",
+       lines_of({{{"int paint(int colour) {", 72, 190}},
+                 {{"int shade = colour;", 90, 200}},
+                 {{"shade += 1;", 90, 150}, {"step", 260, 290}, {"one", 330, 350}},
+                 {{"shade *= 2;", 90, 150}, {"scale", 260, 290}, {"two", 330, 350}},
+                 {{"return shade;", 90, 160}},
+                 {{"}", 72, 78}}}),
+       0},
+      {"a table with a caption line above",
+       lines_of({{{"Colours we sell", 72, 160}},
+                 {{"Red", 72, 95}, {"warm", 260, 290}, {"12", 330, 342}},
+                 {{"Green", 72, 101}, {"calm", 260, 285}, {"30", 330, 342}}}),
+       1},
+      {"as many lines run through a column gap as start at it",
+       lines_of({{{"a", 72, 80}, {"b", 200, 210}, {"c", 330, 340}},
+                 {{"d", 72, 80}, {"e runs on far past the next column", 200, 400}},
+                 {{"f", 72, 80}, {"g runs on far past the next column", 200, 420}},
+                 {{"h", 72, 80}, {"i", 200, 210}, {"j", 330, 340}}}),
+       0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(detect_page_tables(c.texts).tables.size(), c.tables) << c.name;
+  }
 }
 
 TEST(TableDetection, UnusualNumbersDoNotBreakIt) {

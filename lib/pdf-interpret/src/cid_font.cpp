@@ -12,6 +12,7 @@
 #include "quirelet/pdf-interpret/font.hpp"
 #include "quirelet/pdf-interpret/type1_program.hpp"
 #include "quirelet/pdf-syntax/filter_chain.hpp"
+#include "unicode_fallback.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
@@ -98,22 +99,6 @@ std::optional<Type0Font::Program> resolved_program(const SyntaxDict& dict, const
   return std::nullopt;
 }
 
-// The UCS2 map of an Adobe collection, for fonts without a ToUnicode entry of their own.
-std::shared_ptr<const CMap> collection_unicode(const std::optional<CharacterCollection>& collection,
-                                               const CMapResolver& cmaps) {
-  if (!collection) return nullptr;
-  std::string_view name;
-  switch (collection->kind) {
-    case CharacterCollection::Kind::Japan1: name = "Adobe-Japan1-UCS2"; break;
-    case CharacterCollection::Kind::GB1: name = "Adobe-GB1-UCS2"; break;
-    case CharacterCollection::Kind::CNS1: name = "Adobe-CNS1-UCS2"; break;
-    case CharacterCollection::Kind::Korea1: name = "Adobe-Korea1-UCS2"; break;
-    default: return nullptr;
-  }
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
-  return load_named_cmap({bytes, name.size()}, cmaps);
-}
-
 }  // namespace
 
 std::optional<base::SharedBytes> default_cmap_resolver(const CMapName& name) {
@@ -153,6 +138,11 @@ std::optional<Type0Font> load_cid_font(const SyntaxDict& dict, const FontResolve
     font.to_unicode = collection_unicode(collection, cmaps);
     font.unicode_from_collection = font.to_unicode != nullptr;
     if (!font.substituted) font.program_unicode = read_program_unicode(font.program);
+  } else {
+    // A ToUnicode entry may name only some of the codes shown; the others read as above.
+    auto fallback = std::make_shared<const UnicodeFallback>(
+        collection, cmaps, font.substituted ? std::nullopt : std::optional<Type0Font::Program>(font.program));
+    if (fallback->can_answer()) font.unicode_fallback = std::move(fallback);
   }
   font.base_font = read_base_font(dict);
   if (descriptor) {

@@ -1,6 +1,6 @@
-// The Unicode text of a code for text extraction: the font's ToUnicode map first, then the
-// code's glyph name through the glyph list; for Type 0 fonts the collection's map by CID and
-// the embedded program's own maps by glyph.
+// The Unicode text of a code for text extraction: the font's ToUnicode map first, then, for the
+// codes it leaves out, the code's glyph name through the glyph list; for Type 0 fonts the
+// collection's map by CID and the embedded program's own maps by glyph.
 #include <string_view>
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "quirelet/pdf-interpret/glyph_list.hpp"
 #include "quirelet/pdf-interpret/glyph_lookup.hpp"
 #include "simple_glyph_names.hpp"
+#include "unicode_fallback.hpp"
 
 namespace quirelet::pdf_interpret {
 namespace {
@@ -79,14 +80,13 @@ std::optional<UnicodeText> truetype_unicode(const TrueTypeFont& font, std::uint3
 std::optional<UnicodeText> type0_unicode(const Type0Font& font, std::uint32_t code) {
   if (font.to_unicode) {
     const std::uint32_t key = font.unicode_from_collection ? type0_cid_for_code(font, code).value_or(0) : code;
-    auto text = mapped_text(font.to_unicode, key);
-    if (text || !font.program_unicode) return text;
+    if (auto text = mapped_text(font.to_unicode, key)) return text;
+  }
+  if (font.unicode_fallback) {
+    return font.unicode_fallback->text(type0_cid_for_code(font, code), type0_glyph_for_code(font, code));
   }
   if (!font.program_unicode) return std::nullopt;
-  const std::uint32_t glyph = type0_glyph_for_code(font, code);
-  const std::vector<char32_t>& by_glyph = *font.program_unicode;
-  if (glyph == 0 || glyph >= by_glyph.size() || by_glyph[glyph] == 0) return std::nullopt;
-  return UnicodeText(1, by_glyph[glyph]);
+  return program_glyph_text(font.program_unicode.get(), type0_glyph_for_code(font, code));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The characters an embedded font program says its glyphs stand for, read once when a Type 0
-// font without a ToUnicode entry loads, so that its text is not lost.
+// font without a ToUnicode entry loads, or when a code its ToUnicode entry lacks is first read.
 #include <memory>
 #include <vector>
 

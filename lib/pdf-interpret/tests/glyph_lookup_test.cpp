@@ -115,7 +115,7 @@ TEST(Type0GlyphLookup, GivesUnicodeFromTheMapOrTheCollection) {
   const Case cases[] = {
       {"own map, one character", "/Encoding /Identity-H /ToUnicode T", 1, U"z"},
       {"own map, two characters", "/Encoding /Identity-H /ToUnicode T", 2, U"AB"},
-      {"own map, no entry", "/Encoding /Identity-H /ToUnicode T", 4, std::nullopt},
+      {"own map, no entry: the collection by CID", "/Encoding /Identity-H /ToUnicode T", 4, U"#"},
       {"collection map keyed by CID", "/Encoding /UniJIS-UCS2-H", 0x0041, U"A"},
       {"collection map keyed by CID", "/Encoding /UniJIS-UCS2-H", 0x3042, U"\u3042"},
       {"no map: the program's glyph name",
@@ -143,7 +143,7 @@ TEST(Type0GlyphLookup, GivesUnicodeFromTheMapOrTheCollection) {
 
 // Embedded programs without a ToUnicode entry: the collection's map by CID where the ordering is
 // an Adobe one, else the program's own Unicode map or glyph names by glyph; a ToUnicode entry,
-// where it has the code, still comes first.
+// where it has the code, still comes first, and the same order reads the codes it lacks.
 TEST(Type0GlyphLookup, GivesUnicodeOfEmbeddedProgramsWithoutToUnicode) {
   const std::string cid_keyed = testing::cid_keyed_cff({{34}, {843}, {9000}});
   const std::string liberation = liberation_text();
@@ -177,7 +177,13 @@ TEST(Type0GlyphLookup, GivesUnicodeOfEmbeddedProgramsWithoutToUnicode) {
       {"name-keyed CFF, Identity: glyph names", &helvetica, "CIDFontType0", "Identity", "", helvetica_glyph("zcaron"),
        U"\u017E"},
       {"own ToUnicode first", &liberation, "CIDFontType2", "Identity", "/ToUnicode T", 1, U"z"},
-      {"own ToUnicode without the code", &liberation, "CIDFontType2", "Identity", "/ToUnicode T", 4, std::nullopt},
+      {"own ToUnicode without the code: the program's map", &liberation, "CIDFontType2", "Identity", "/ToUnicode T",
+       glyph_a, U"A"},
+      {"own ToUnicode over the collection", &cid_keyed, "CIDFontType0", "Japan1", "/ToUnicode T", 1, U"z"},
+      {"own ToUnicode without the code: the collection", &cid_keyed, "CIDFontType0", "Japan1", "/ToUnicode T", 843,
+       U"\u3042"},
+      {"own ToUnicode without the code, nothing else tells", &cid_keyed, "CIDFontType0", "Identity", "/ToUnicode T", 34,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

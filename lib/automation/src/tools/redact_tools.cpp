@@ -14,8 +14,7 @@
 #include "quirelet/automation/records/comment_records.hpp"
 #include "quirelet/automation/records/page_texts.hpp"
 #include "quirelet/automation/session/document_edits.hpp"
-#include "quirelet/base/utf.hpp"
-#include "quirelet/redact/annotation_text.hpp"
+#include "quirelet/engine/redaction_search.hpp"
 #include "quirelet/redact/patterns.hpp"
 #include "quirelet/redact/text_elsewhere.hpp"
 #include "quirelet/render/page_box_quad.hpp"
@@ -28,11 +27,7 @@ using Op = engine::EditOperation;
 
 constexpr std::string_view kDefaultAuthor = "Vellumor";
 
-struct MarkTarget {
-  std::size_t page = 0;
-  std::vector<annot::Quad> quads;
-  bool over_annotation = false;  // covers a free-text annotation whose contents matched
-};
+using MarkTarget = engine::RedactionTarget;
 
 ArgResult<std::size_t> redaction_mark_count(ToolSession& session, const Json& args) {
   const auto comments = list_document_comments(session.engine.sessions, args);
@@ -54,91 +49,6 @@ bool given(const Json& args, std::string_view key) {
   return value != nullptr && !value->is_null();
 }
 
-// Through the page text's own search sequence, so the scanners read what text search reads
-// (compatibility forms folded) and each match maps back to the characters it came from.
-std::vector<std::pair<std::size_t, std::size_t>> pattern_ranges(const render::PageText& text,
-                                                                redact::RedactionPattern pattern) {
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  const auto matcher = [pattern](std::span<const char32_t> sequence) {
-    return redact::find_pattern_matches(pattern, sequence);
-  };
-  for (const render::TextMatch& match : render::match_with(text, matcher)) ranges.emplace_back(match.start, match.end);
-  return ranges;
-}
-
-// The ranges of the find or pattern search in `text`.
-std::vector<std::pair<std::size_t, std::size_t>> search_ranges(const render::PageText& text,
-                                                               std::optional<std::string_view> find,
-                                                               std::optional<redact::RedactionPattern> pattern) {
-  if (pattern) return pattern_ranges(text, *pattern);
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  for (const render::TextMatch& match : render::find(text, find.value_or(""), false, false))
-    ranges.emplace_back(match.start, match.end);
-  return ranges;
-}
-
-// An annotation's text as page text for the searches: one character per code point, a new line
-// at each line break. The boxes stay empty; a match marks the annotation as a whole.
-render::PageText annotation_text(std::string_view contents) {
-  render::PageText text;
-  std::uint32_t line = 0;
-  base::for_each_code_point(contents, [&](char32_t c) {
-    if (c == U'\n' || c == U'\r') {
-      ++line;
-      return;
-    }
-    render::TextChar ch;
-    base::append_utf8(ch.text, c);
-    text.chars.push_back(std::move(ch));
-    text.line_ids.push_back(line);
-    text.space_before.push_back(false);
-  });
-  return text;
-}
-
-// The quad's extent, as a rectangle of page space.
-redact::Rect quad_extent(const annot::Quad& quad) {
-  redact::Rect box{quad[0], quad[1], quad[0], quad[1]};
-  for (std::size_t k = 2; k < quad.size(); k += 2) {
-    box.x0 = std::min(box.x0, quad[k]);
-    box.x1 = std::max(box.x1, quad[k]);
-    box.y0 = std::min(box.y0, quad[k + 1]);
-    box.y1 = std::max(box.y1, quad[k + 1]);
-  }
-  return box;
-}
-
-bool overlaps(const redact::Rect& a, const redact::Rect& b) noexcept {
-  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
-
-// Free-text annotations draw their text over the page: the page text holds what a visible
-// appearance shows, but not the text of one without an appearance (or a hidden one), which
-// other readers still show. Their text is searched on its own, and a match that no page-text
-// mark already covers marks the whole annotation's rectangle, under which applying the marks
-// removes the annotation.
-std::vector<MarkTarget> annotation_targets(const engine::DocumentSession& open, const std::vector<std::size_t>& pages,
-                                           std::optional<std::string_view> find,
-                                           std::optional<redact::RedactionPattern> pattern,
-                                           const std::vector<MarkTarget>& text_marks) {
-  std::vector<MarkTarget> targets;
-  if (!open.document) return targets;
-  for (const redact::AnnotationText& annotation : redact::read_free_text_annotations(*open.document)) {
-    if (std::ranges::find(pages, annotation.page_index) == pages.end()) continue;
-    const bool covered = std::ranges::any_of(text_marks, [&](const MarkTarget& mark) {
-      return mark.page == annotation.page_index && std::ranges::any_of(mark.quads, [&](const annot::Quad& quad) {
-               return overlaps(quad_extent(quad), annotation.rect);
-             });
-    });
-    if (covered || search_ranges(annotation_text(annotation.text), find, pattern).empty()) continue;
-    const redact::Rect& r = annotation.rect;
-    targets.push_back({static_cast<std::size_t>(annotation.page_index),
-                       {annot::Quad{r.x0, r.y1, r.x1, r.y1, r.x0, r.y0, r.x1, r.y0}},
-                       true});
-  }
-  return targets;
-}
-
 ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json& args, std::uint64_t document,
                                                 const std::vector<std::size_t>& pages,
                                                 const engine::DocumentSession& open) {
@@ -146,26 +56,21 @@ ArgResult<std::vector<MarkTarget>> text_targets(ToolSession& session, const Json
   if (!find) return std::unexpected(find.error());
   const auto pattern_text = get_str_arg(args, "pattern");
   if (!pattern_text) return std::unexpected(pattern_text.error());
-  std::optional<redact::RedactionPattern> pattern;
+  engine::RedactionQuery query{std::string(find->value_or("")), std::nullopt};
   if (*pattern_text) {
-    pattern = redact::pattern_from_id(**pattern_text);
-    if (!pattern) return std::unexpected(ToolError::invalid("unknown pattern " + quote_text(**pattern_text)));
+    query.pattern = redact::pattern_from_id(**pattern_text);
+    if (!query.pattern) return std::unexpected(ToolError::invalid("unknown pattern " + quote_text(**pattern_text)));
   }
   const auto texts = extract_page_texts_parallel(session, document, pages);
   if (!texts) return std::unexpected(texts.error());
   std::vector<MarkTarget> targets;
   for (std::size_t k = 0; k < std::min(pages.size(), texts->size()); ++k) {
-    const render::PageText& text = *(*texts)[k];
     const auto geometry = comment_page_geometry(open, pages[k]);
     if (!geometry) continue;
-    for (const auto& [start, end] : search_ranges(text, *find, pattern)) {
-      MarkTarget target{pages[k], {}};
-      for (const render::TextRect& rect : render::selection_rects(text, start, end))
-        target.quads.push_back(render::display_rect_to_quad(*geometry, rect));
-      if (!target.quads.empty()) targets.push_back(std::move(target));
-    }
+    std::ranges::move(engine::page_redaction_targets(pages[k], *(*texts)[k], *geometry, query),
+                      std::back_inserter(targets));
   }
-  std::ranges::move(annotation_targets(open, pages, *find, pattern, targets), std::back_inserter(targets));
+  if (open.document) engine::add_annotation_redaction_targets(*open.document, pages, query, targets);
   return targets;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "quirelet/render/page_text_queries.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
@@ -66,22 +65,16 @@ std::string match_count_text(std::optional<std::uint64_t> count) {
   return ui::fill_placeholders(ui::tr("{n} match(es) marked for redaction."), {{"n", std::to_string(*count)}});
 }
 
+engine::RedactionQuery redaction_query(const RedactSearchForm& form) {
+  if (form.use_patterns) return {{}, form.pattern};
+  return {normalised_query(form.query), std::nullopt};
+}
+
 std::vector<std::pair<std::size_t, std::size_t>> redaction_matches(const render::PageText& text,
                                                                    const RedactSearchForm& form) {
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;
-  std::vector<render::TextMatch> matches;
-  if (form.use_patterns) {
-    const redact::RedactionPattern pattern = form.pattern;
-    matches = render::match_with(text, [pattern](std::span<const char32_t> sequence) {
-      return redact::find_pattern_matches(pattern, sequence);
-    });
-  } else {
-    const std::string query = normalised_query(form.query);
-    if (query.empty()) return ranges;
-    matches = render::find(text, query, false, false);
-  }
-  for (const render::TextMatch& match : matches) ranges.emplace_back(match.start, match.end);
-  return ranges;
+  const engine::RedactionQuery query = redaction_query(form);
+  if (!query.pattern && query.text.empty()) return {};
+  return engine::redaction_ranges(text, query);
 }
 
 engine::EditOperation redaction_mark_operation(const RedactionToolSettings& settings, std::uint64_t page,

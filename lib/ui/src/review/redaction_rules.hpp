@@ -13,6 +13,7 @@
 
 #include "quirelet/annot/new_comment.hpp"
 #include "quirelet/engine/edit_operation.hpp"
+#include "quirelet/engine/redaction_search.hpp"
 #include "quirelet/redact/patterns.hpp"
 #include "quirelet/render/page_text.hpp"
 
@@ -79,6 +80,10 @@ void keep_redact_range(RedactPagesForm& form, std::uint64_t page_count);
 // "{n} match(es) marked for redaction." for a count above 0, "No matches." for 0, nothing before
 // the first search (translated).
 [[nodiscard]] std::string match_count_text(std::optional<std::uint64_t> count);
+
+// What the form searches for: the pattern, or the query trimmed with its runs of white space
+// made single spaces.
+[[nodiscard]] engine::RedactionQuery redaction_query(const RedactSearchForm& form);
 
 // The character ranges (start, end exclusive) of one page's text that the form finds: the
 // trimmed query anywhere, case and white space ignored, or the pattern's matches.

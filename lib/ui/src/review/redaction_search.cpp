@@ -1,5 +1,7 @@
 #include "review/redaction_search.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,7 @@ std::vector<RedactionTarget> find_redaction_targets(const engine::DocumentSessio
   std::vector<RedactionTarget> targets;
   // A blank query finds nothing, so no page needs reading.
   if (!form.use_patterns && form.query.find_first_not_of(" \t\r\n\f\v") == std::string::npos) return targets;
+  const engine::RedactionQuery query = redaction_query(form);
   render::RenderOpenOptions options;
   if (session.reload_password) options.password = std::make_shared<const std::string>(*session.reload_password);
   render::RenderDocument opened = render::RenderDocument::open(session.file_bytes, options);
@@ -25,14 +28,13 @@ std::vector<RedactionTarget> find_redaction_targets(const engine::DocumentSessio
     request.text = true;
     const render::RenderResult result = opened.run_job(request);
     if (result.error || !result.text || result.text->empty()) continue;
-    const render::PageGeometry geometry = render::page_geometry(pages[index]);
-    for (const auto& [start, end] : redaction_matches(*result.text, form)) {
-      RedactionTarget target{index, {}};
-      for (const render::TextRect& rect : render::selection_rects(*result.text, start, end)) {
-        target.quads.push_back(render::display_rect_to_quad(geometry, rect));
-      }
-      if (!target.quads.empty()) targets.push_back(std::move(target));
-    }
+    std::ranges::move(engine::page_redaction_targets(index, *result.text, render::page_geometry(pages[index]), query),
+                      std::back_inserter(targets));
+  }
+  if (session.document) {
+    std::vector<std::size_t> all(pages.size());
+    for (std::size_t index = 0; index < all.size(); ++index) all[index] = index;
+    engine::add_annotation_redaction_targets(*session.document, all, query, targets);
   }
   return targets;
 }

@@ -186,6 +186,28 @@ TEST_F(ReviewWindow, FindAndMarkPagesMarkWhatTheToolsMarkAndApplyingRemovesTheTe
   EXPECT_EQ(testing::run_program({"/usr/bin/qpdf", "--check", path("applied.pdf").string()}).exit_code, 0);
 }
 
+// A name that only a free-text annotation without an appearance shows, so the page text lacks
+// it: the search marks the annotation's rectangle, as redact_mark does.
+TEST_F(ReviewWindow, FindMarksFreeTextAnnotationsAsTheToolDoes) {
+  write("notes.pdf", pages_pdf({"Secret plan"}, "/Annots [6 0 R]", "",
+                               {"<< /Type /Annot /Subtype /FreeText /Rect [20 40 200 80] /Contents (Call Anna) "
+                                "/DA (/Helv 12 Tf 0 g) >>"}));
+  open(path("notes.pdf"));
+  command("redact.search");
+  click("Text to find");
+  type("anna");
+  click("Mark all");
+  EXPECT_EQ(redaction()["search"]["match_count"], 1);
+  click("Cancel");
+  save_as("window.pdf");
+  tools_make("notes.pdf",
+             json::array({{{"tool", "redact_mark"}, {"args", {{"find", "anna"}, {"author", "Reviewer"}}}}}),
+             "tool.pdf");
+  const json ours = marks_of("window.pdf");
+  ASSERT_EQ(ours.size(), 1u);
+  EXPECT_EQ(ours, marks_of("tool.pdf"));
+}
+
 TEST_F(ReviewWindow, PropertiesGiveNewMarksTheirLookAndClearTakesTheMarksAway) {
   write("doc.pdf", pages_pdf({"Alpha", "Beta"}));
   open(path("doc.pdf"));

@@ -1,7 +1,7 @@
 #pragma once
 // Tables found from the geometry of one page's text items: left edges that repeat make column
 // candidates, items whose heights overlap make rows, runs of rows over two or more columns
-// become tables.
+// become tables, unless they read as preformatted text such as a code listing.
 #include <span>
 #include <vector>
 

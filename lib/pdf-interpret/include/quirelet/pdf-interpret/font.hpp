@@ -38,6 +38,7 @@ __extension__ typedef unsigned __int128 FontKey;
 // CMaps are read by the CMap parser; the font records only hold them.
 class CMap;
 class Type1Program;
+class UnicodeFallback;
 
 // The name a CMap is asked for by, as its bytes (predefined names and others alike).
 struct CMapName {
@@ -146,6 +147,8 @@ struct Type0Font {
   // Without a ToUnicode entry: the character each glyph of the embedded program stands for by
   // the program's own Unicode map or glyph names, indexed by glyph id, 0 for none.
   std::shared_ptr<const std::vector<char32_t>> program_unicode;
+  // With a ToUnicode entry: what answers for the codes that the entry leaves out.
+  std::shared_ptr<const UnicodeFallback> unicode_fallback;
   std::array<float, 2> default_vertical{880, -1000};  // vy, w1y
   std::optional<std::uint32_t> flags;
   std::optional<std::string> base_font;
