@@ -243,6 +243,7 @@ void hover_text(Ui& ui, const Response& response, std::string_view text) {
     ui.context().request_repaint_after(kHoverDelay - hovered_for);
     return;
   }
+  Bounds box;
   {
     // The toolkit's tip window is made see-through and keeps room around a painted frame, so
     // the frame's outline and the pop-up shadow below it are drawn inside the window's own clip.
@@ -252,19 +253,31 @@ void hover_text(Ui& ui, const Response& response, std::string_view text) {
     const StyleVarGuard no_border(ImGuiStyleVar_PopupBorderSize, 0.0F);
     const StyleVarGuard no_padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
     const TooltipGuard tooltip;
-    const FrameScope frame(ui, {.fill = fill,
-                                .stroke = outline,
-                                .stroke_width = 1,
-                                .radius = 6,
-                                .inner_margin = 8,
-                                .outer_margin = kTipShadowRoom,
-                                .shadow = {4, 16, popup_shadow(fill)}});
-    draw_text_run(text);
+    {
+      const FrameScope frame(ui, {.fill = fill,
+                                  .stroke = outline,
+                                  .stroke_width = 1,
+                                  .radius = 6,
+                                  .inner_margin = 8,
+                                  .outer_margin = kTipShadowRoom,
+                                  .shadow = {4, 16, popup_shadow(fill)}});
+      draw_text_run(text);
+    }
+    // The painted frame: the window less the room kept around it.
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    // A window that sizes itself is hidden in its first frame and settles in the next ones,
+    // which nothing else would draw while the pointer rests.
+    if (window->Appearing || window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 ||
+        window->HiddenFramesCannotSkipItems > 0)
+      ui.context().request_repaint();
+    box = {window->Pos.x + kTipShadowRoom, window->Pos.y + kTipShadowRoom,
+           window->Pos.x + window->Size.x - kTipShadowRoom, window->Pos.y + window->Size.y - kTipShadowRoom};
   }
   AccessNode node;
   node.id = response.id ^ 0x7007'1170'0000'0000ULL;
   node.role = Role::Tooltip;
   node.label = std::string(text);
+  node.bounds = box;
   ui.registry().add(std::move(node));
 }
 

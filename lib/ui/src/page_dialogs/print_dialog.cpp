@@ -9,6 +9,7 @@
 #include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "page_dialogs/print_paper.hpp"
 #include "page_dialogs/print_preview.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/print/print_options.hpp"
@@ -262,6 +263,13 @@ void App::open_print_dialog() {
   const DocumentTab* tab = active_tab();
   if (tab == nullptr) return;
   print_ = reopen_print_state(std::move(print_), selected_pages(), tab->current_page);
+  // Each opening starts on the paper the document's first page was made for, when it is one of
+  // the listed papers.
+  if (const engine::DocumentSession* session = engine_.find(tab->document_id);
+      session != nullptr && !session->inspection.pages.empty()) {
+    const render::PageInfo& page = session->inspection.pages.front();
+    if (const auto paper = paper_for_page(page.width, page.height)) print_.paper = *paper;
+  }
   dialogs_.open = ModalDialog::of(ModalDialog::Kind::Print);
 }
 

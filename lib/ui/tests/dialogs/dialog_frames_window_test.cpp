@@ -1,8 +1,8 @@
-// What opens from a dialog or a menu stays above whatever is already on screen, in the real
-// window driven by pointer clicks at the places its accessibility tree gives: a dialog's
-// drop-down lists take the click that picks an option, the main menu's entries take theirs
-// where the floating tool rail lies beneath them, and text fields show an edge in the light
-// theme.
+// Dialogs and menus as a desktop user meets them in the real window, driven by pointer
+// clicks at the places its accessibility tree gives and read back from screenshots: a dialog's
+// drop-down lists and the menus over the tool rail take the clicks meant for them, every dialog
+// dims the window behind it, prompts show their default button and text fields have an edge in
+// the light theme.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,8 +27,12 @@ double centre_x(const json& w) {
 double centre_y(const json& w) {
   return (w["rect"][1].get<double>() + w["rect"][3].get<double>()) / 2;
 }
+double luminance(const ui::testing::Picture& p, double x, double y) {
+  const auto c = p.at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+}
 
-class DialogLayersWindow : public WindowSession {
+class DialogFramesWindow : public WindowSession {
  protected:
   void SetUp() override { start_window(); }
 
@@ -67,6 +71,17 @@ class DialogLayersWindow : public WindowSession {
   }
   void point_at(const json& w) { ok({"move", "x=" + std::to_string(centre_x(w)), "y=" + std::to_string(centre_y(w))}); }
 
+  // A screenshot of the settled window: the first one draws the frames in which windows that
+  // size themselves settle, the second is read.
+  ui::testing::Picture settled_shot(const std::string& name) {
+    const fs::path shot = scratch_.path() / (name + ".png");
+    ok({"screenshot", "--out", shot.string()});
+    ok({"screenshot", "--out", shot.string()});
+    auto picture = ui::testing::read_png(shot);
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    return picture ? std::move(*picture) : ui::testing::Picture{};
+  }
+
   // The options of the open drop-down list, once it shows some.
   json open_options() {
     json options;
@@ -89,7 +104,7 @@ class DialogLayersWindow : public WindowSession {
   }
 };
 
-TEST_F(DialogLayersWindow, ADialogsDropDownListsTakeThePointersClicks) {
+TEST_F(DialogFramesWindow, ADialogsDropDownListsTakeThePointersClicks) {
   open_words(2);
   struct Case {
     std::string command;
@@ -128,7 +143,7 @@ TEST_F(DialogLayersWindow, ADialogsDropDownListsTakeThePointersClicks) {
   }
 }
 
-TEST_F(DialogLayersWindow, MenuEntriesOverTheToolRailTakeThePointersClicks) {
+TEST_F(DialogFramesWindow, MenuEntriesOverTheToolRailTakeThePointersClicks) {
   open_words(3);
   ok({"set", "key=zoom", "value=50"});
   state_when([](const json& s) { return s["active"]["zoom_percent"] == 50; }, "the zoom never settled");
@@ -167,14 +182,9 @@ TEST_F(DialogLayersWindow, MenuEntriesOverTheToolRailTakeThePointersClicks) {
   EXPECT_EQ(state["active"]["tool"], "select");
 }
 
-TEST_F(DialogLayersWindow, TextFieldsHaveAVisibleEdgeInTheLightTheme) {
+TEST_F(DialogFramesWindow, TextFieldsHaveAVisibleEdgeInTheLightTheme) {
   ok({"set", "key=theme", "value=light"});
   state_when([](const json& s) { return s["chrome"]["theme"] == "Light"; }, "the theme never changed");
-  // The luminance of a screenshot's pixel, the window being at one pixel per point.
-  const auto luminance = [](const ui::testing::Picture& p, double x, double y) {
-    const auto c = p.at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
-  };
   struct Case {
     std::string name;
     std::function<void()> show;
@@ -210,7 +220,7 @@ TEST_F(DialogLayersWindow, TextFieldsHaveAVisibleEdgeInTheLightTheme) {
   }
 }
 
-TEST_F(DialogLayersWindow, EveryDialogDimsTheWindowBehindIt) {
+TEST_F(DialogFramesWindow, EveryDialogDimsTheWindowBehindIt) {
   ok({"set", "key=theme", "value=light"});
   open_words(2);
   const auto shade = [&](const std::string& name) {
@@ -238,6 +248,34 @@ TEST_F(DialogLayersWindow, EveryDialogDimsTheWindowBehindIt) {
     }
     ASSERT_TRUE(widgets("Dialog").empty()) << "the dialog never closed";
   }
+}
+
+TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultRightmost) {
+  ok({"set", "key=theme", "value=light"});
+  open_words(2);
+  command("page.rotate");
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the page never turned");
+  command("file.close");
+  state_when([](const json& s) { return s["close_prompt"] == true; }, "the prompt never came");
+  (void)wait_for("Button", "Don't save");
+  const ui::testing::Picture picture = settled_shot("prompt");
+  const json save = find("Button", "Save");
+  const json cancel = find("Button", "Cancel");
+  const json dont = find("Button", "Don't save");
+  ASSERT_TRUE(save.is_object() && cancel.is_object() && dont.is_object());
+  // Right to left: Save, Cancel, then apart from them the choice that loses the changes.
+  EXPECT_LT(cancel["rect"][2].get<double>(), save["rect"][0].get<double>());
+  EXPECT_GE(cancel["rect"][0].get<double>() - dont["rect"][2].get<double>(), 20);
+  EXPECT_NEAR(centre_y(save), centre_y(dont), 0.5);
+  // The default is filled with the accent; Cancel is not.
+  const auto fill = [&](const json& w) {
+    return picture.at(static_cast<int>(w["rect"][0].get<double>()) + 8, static_cast<int>(centre_y(w)));
+  };
+  EXPECT_GE(int(fill(save)[2]) - int(fill(save)[0]), 80);
+  EXPECT_LT(std::abs(int(fill(cancel)[2]) - int(fill(cancel)[0])), 20);
+  point_and_click(cancel);
+  const json state = state_when([](const json& s) { return s["close_prompt"] == false; }, "Cancel left the prompt");
+  EXPECT_EQ(state["documents"].size(), 1u);
 }
 
 }  // namespace
