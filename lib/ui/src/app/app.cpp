@@ -8,9 +8,9 @@
 
 #include "app/document_shortcuts.hpp"
 #include "banners/document_banner_host.hpp"
-#include "dialogs/dialog_buttons.hpp"
 #include "home/home_frames.hpp"
 #include "quirelet/ui/control/control_server.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -217,10 +217,10 @@ void App::draw_close_prompt(ui::shell::Context& context) {
     ui::kit::label(ui_, "Your changes will be lost if you don't save them.");
     // Right to left: the default, then Cancel, then the choice that loses the changes apart.
     ImGui::Dummy(ImVec2(0, 14));
-    const RowButton buttons[] = {{"Save", true}, {"Cancel"}, {"Don't save", false, true, 24}};
+    const ui::kit::RowButton buttons[] = {{"Save", true}, {"Cancel"}, {"Don't save", false, true, 24}};
     constexpr CloseChoice kChoices[] = {CloseChoice::Save, CloseChoice::Cancel, CloseChoice::DontSave};
     const int clicked =
-        dialog_button_row(ui_, buttons, std::max(420.0F, ImGui::GetContentRegionAvail().x), chrome_palette());
+        ui::kit::button_row(ui_, buttons, std::max(420.0F, ImGui::GetContentRegionAvail().x), chrome_palette());
     if (clicked >= 0) choice = kChoices[clicked];
     if (!choice && modal.closed_by() != ui::kit::ModalClose::None) choice = CloseChoice::Cancel;
   }

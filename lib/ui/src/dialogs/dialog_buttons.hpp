@@ -13,8 +13,6 @@ struct RowButton {
   std::string_view label;
   bool primary = false;
   bool enabled = true;
-  // Space between this button and the one to its right.
-  float gap = 8;
 };
 
 // Draws the buttons right to left on one line ending at the content's right edge, `width` points

@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "app/app.hpp"
-#include "dialogs/dialog_buttons.hpp"
 #include "home/home_paint.hpp"
 #include "home/home_web_pages.hpp"
 #include "quirelet/engine/date_patterns.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/ui/app/version.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -161,8 +161,8 @@ void App::draw_preferences() {
                 kBodySize, muted);
     ImGui::Dummy(ImVec2(0, 10));
     // Every choice above is already in effect: the one button closes, as the default.
-    const RowButton ok_button[] = {{tr("OK"), true}};
-    close = dialog_button_row(ui_, ok_button, 520 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette()) == 0;
+    const ui::kit::RowButton ok_button[] = {{tr("OK"), true}};
+    close = ui::kit::button_row(ui_, ok_button, 520 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette()) == 0;
   }
   if (close || !open) home_.dialog = HomeDialog::None;
 }
@@ -302,8 +302,8 @@ void App::draw_about() {
     if (ui::kit::button(ui_, help_link_address("help.app_page"), {true, "product"}).clicked) command = "help.app_page";
     (void)ui::kit::label(ui_, "MIT License");
     ImGui::Dummy(ImVec2(0, 8));
-    const RowButton close_button[] = {{tr("Close"), true}};
-    close = dialog_button_row(ui_, close_button, 380 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette()) == 0;
+    const ui::kit::RowButton close_button[] = {{tr("Close"), true}};
+    close = ui::kit::button_row(ui_, close_button, 380 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette()) == 0;
   }
   // The dialog stays open while a link opens its page.
   if (command) (void)dispatch_command(*command);
@@ -332,8 +332,9 @@ void App::draw_recovery() {
       sized_label(ui_, age, kBodySize, ImGui::GetColorU32(ImGuiCol_TextDisabled));
     }
     ImGui::Dummy(ImVec2(0, 8));
-    const RowButton buttons[] = {{tr("Recover"), true}, {tr("Discard")}};
-    const int clicked = dialog_button_row(ui_, buttons, 520 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette());
+    const ui::kit::RowButton buttons[] = {{tr("Recover"), true}, {tr("Discard")}};
+    const int clicked =
+        ui::kit::button_row(ui_, buttons, 520 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette());
     if (clicked >= 0) recover = clicked == 0;
   }
   if (recover) {
