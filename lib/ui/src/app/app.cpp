@@ -3,12 +3,14 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/document_shortcuts.hpp"
 #include "banners/document_banner_host.hpp"
 #include "home/home_frames.hpp"
 #include "quirelet/ui/control/control_server.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -214,11 +216,13 @@ void App::draw_close_prompt(ui::shell::Context& context) {
     const ui::kit::ModalScope modal(ui_, "unsaved_changes", "Unsaved changes", open);
     ui::kit::label(ui_, "Save changes to \u201c" + name + "\u201d before closing?");
     ui::kit::label(ui_, "Your changes will be lost if you don't save them.");
-    if (ui::kit::button(ui_, "Save").clicked) choice = CloseChoice::Save;
-    ImGui::SameLine();
-    if (ui::kit::button(ui_, "Cancel").clicked) choice = CloseChoice::Cancel;
-    ImGui::SameLine(0, 24);
-    if (ui::kit::button(ui_, "Don't save").clicked) choice = CloseChoice::DontSave;
+    // Right to left: the default, then Cancel, then the choice that loses the changes apart.
+    ImGui::Dummy(ImVec2(0, 14));
+    const ui::kit::RowButton buttons[] = {{"Save", true}, {"Cancel"}, {"Don't save", false, true, 24}};
+    constexpr CloseChoice kChoices[] = {CloseChoice::Save, CloseChoice::Cancel, CloseChoice::DontSave};
+    const int clicked =
+        ui::kit::button_row(ui_, buttons, std::max(420.0F, ImGui::GetContentRegionAvail().x), chrome_palette());
+    if (clicked >= 0) choice = kChoices[clicked];
     if (!choice && modal.closed_by() != ui::kit::ModalClose::None) choice = CloseChoice::Cancel;
   }
   if (choice) resolve_pending_close(&context, *choice);

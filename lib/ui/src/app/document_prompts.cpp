@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include "app/app.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/option_fields.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 
@@ -47,9 +48,10 @@ void App::draw_password_prompt() {
       ImGui::PopStyleColor();
     }
     ImGui::Dummy(ImVec2(0, 12));
-    if (ui::kit::button(ui_, "Cancel").clicked) cancel = true;
-    ImGui::SameLine();
-    if (ui::kit::button(ui_, "Open").clicked) submit = true;
+    const ui::kit::RowButton buttons[] = {{"Open", true}, {"Cancel"}};
+    const int clicked = ui::kit::button_row(ui_, buttons, 400, chrome_palette());
+    if (clicked == 0) submit = true;
+    if (clicked == 1) cancel = true;
     settle(ui_);
   }
   if (submit) {
@@ -84,9 +86,10 @@ void App::draw_create_images_dialog() {
     ui::kit::number_field(ui_, "Custom DPI", pending.custom_dpi, dpi);
     ui::kit::label(ui_, "DPI sets the printed page size without resampling the image.");
     ImGui::Dummy(ImVec2(0, 12));
-    if (ui::kit::button(ui_, "Create").clicked) create = true;
-    ImGui::SameLine();
-    if (ui::kit::button(ui_, "Cancel").clicked) open = false;
+    const ui::kit::RowButton buttons[] = {{"Create", true}, {"Cancel"}};
+    const int clicked = ui::kit::button_row(ui_, buttons, 520, chrome_palette());
+    if (clicked == 0) create = true;
+    if (clicked == 1) open = false;
     settle(ui_);
   }
   if (create) {

@@ -57,7 +57,7 @@ BannerEffects draw_document_banner(ui::kit::Ui& ui, const ui::Palette& palette, 
   ImGui::BeginGroup();
   if (const auto* signature = std::get_if<SignatureBanner>(&banner)) {
     tab.message = ui::fill_placeholders(ui::tr(signature->message), {{"by", signature->by}});
-    effects.signature_panel = signature_banner_row(ui, palette, *signature);
+    effects.signature_panel = signature_banner_row(ui, palette, *signature, start.x + width - kMarginX);
   } else {
     const auto& notice = std::get<NoticeBanner>(banner);
     tab.message = notice.message;

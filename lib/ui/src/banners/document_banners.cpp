@@ -74,7 +74,7 @@ std::optional<SignatureBanner> signature_banner(std::span<const sign::SignatureR
   return SignatureBanner{"circle-check", {0x2d, 0x9d, 0x78, 255}, "Signed and all signatures are valid.", {}};
 }
 
-bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const SignatureBanner& banner) {
+bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const SignatureBanner& banner, float right) {
   banner_icon(ui, banner.icon, banner.icon_colour);
   {
     const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(palette.text));
@@ -82,9 +82,11 @@ bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const Sig
     ui::kit::label(ui, ui::fill_placeholders(ui::tr(banner.message), {{"by", banner.by}}));
   }
   ImGui::SameLine();
+  // The button ends at the banner's right margin, where the banner's clipping ends too.
   const std::string panel(ui::tr("Signature panel"));
-  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(),
-                                ImGui::GetWindowContentRegionMax().x - ImGui::CalcTextSize(panel.c_str()).x - 20));
+  const float button_width = ImGui::CalcTextSize(panel.c_str()).x + 2 * ImGui::GetStyle().FramePadding.x;
+  ImGui::SetCursorScreenPos(
+      {std::max(ImGui::GetCursorScreenPos().x, right - button_width), ImGui::GetCursorScreenPos().y});
   return ui::kit::button(ui, panel).clicked;
 }
 

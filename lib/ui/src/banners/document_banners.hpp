@@ -28,8 +28,9 @@ struct SignatureBanner {
 // Who certified: the signer's name, the organisation when there is one, and the issuer.
 [[nodiscard]] std::string certified_by(const sign::Certificate& signer);
 
-// Draws the banner's row; true when "Signature panel" was clicked.
-bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const SignatureBanner& banner);
+// Draws the banner's row with its button ending at `right` (a screen x); true when "Signature
+// panel" was clicked.
+bool signature_banner_row(ui::kit::Ui& ui, const ui::Palette& palette, const SignatureBanner& banner, float right);
 
 // What the notice banner offers, and what the user did with it this frame.
 struct BannerActions {

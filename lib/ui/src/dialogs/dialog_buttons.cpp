@@ -1,28 +1,16 @@
 #include "dialogs/dialog_buttons.hpp"
 
-#include <imgui.h>
+#include <vector>
 
-#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
 
 namespace quirelet::gui {
 
 int dialog_button_row(ui::kit::Ui& ui, std::span<const RowButton> buttons, float width, const ui::Palette& palette) {
-  constexpr float kGap = 8;
-  const ImVec2 start = ImGui::GetCursorScreenPos();
-  float right = start.x + width;
-  int clicked = -1;
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    const std::string label(buttons[i].label);
-    const float button_width = ImGui::CalcTextSize(label.c_str()).x + 26;
-    ImGui::SetCursorScreenPos(ImVec2(right - button_width, start.y));
-    ui::kit::WidgetOptions options;
-    options.enabled = buttons[i].enabled;
-    if (ui::kit::pill_button(ui, label, buttons[i].primary, palette, options).clicked) {
-      clicked = static_cast<int>(i);
-    }
-    right -= button_width + kGap;
-  }
-  return clicked;
+  std::vector<ui::kit::RowButton> row;
+  row.reserve(buttons.size());
+  for (const RowButton& b : buttons) row.push_back({.label = b.label, .primary = b.primary, .enabled = b.enabled});
+  return ui::kit::button_row(ui, row, width, palette);
 }
 
 ConfirmAnswer confirm_row(ui::kit::Ui& ui, std::string_view confirm, bool enabled, float width,

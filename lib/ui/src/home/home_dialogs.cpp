@@ -15,6 +15,7 @@
 #include "quirelet/engine/date_patterns.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/ui/app/version.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -159,7 +160,9 @@ void App::draw_preferences() {
                    "calculate functions still work."),
                 kBodySize, muted);
     ImGui::Dummy(ImVec2(0, 10));
-    close = ui::kit::button(ui_, tr("OK")).clicked;
+    // Every choice above is already in effect: the one button closes, as the default.
+    const ui::kit::RowButton ok_button[] = {{tr("OK"), true}};
+    close = ui::kit::button_row(ui_, ok_button, 520 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette()) == 0;
   }
   if (close || !open) home_.dialog = HomeDialog::None;
 }
@@ -299,7 +302,8 @@ void App::draw_about() {
     if (ui::kit::button(ui_, help_link_address("help.app_page"), {true, "product"}).clicked) command = "help.app_page";
     (void)ui::kit::label(ui_, "MIT License");
     ImGui::Dummy(ImVec2(0, 8));
-    close = ui::kit::button(ui_, tr("Close")).clicked;
+    const ui::kit::RowButton close_button[] = {{tr("Close"), true}};
+    close = ui::kit::button_row(ui_, close_button, 380 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette()) == 0;
   }
   // The dialog stays open while a link opens its page.
   if (command) (void)dispatch_command(*command);
@@ -328,9 +332,10 @@ void App::draw_recovery() {
       sized_label(ui_, age, kBodySize, ImGui::GetColorU32(ImGuiCol_TextDisabled));
     }
     ImGui::Dummy(ImVec2(0, 8));
-    if (ui::kit::button(ui_, tr("Recover")).clicked) recover = true;
-    ImGui::SameLine();
-    if (ui::kit::button(ui_, tr("Discard")).clicked) recover = false;
+    const ui::kit::RowButton buttons[] = {{tr("Recover"), true}, {tr("Discard")}};
+    const int clicked =
+        ui::kit::button_row(ui_, buttons, 520 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette());
+    if (clicked >= 0) recover = clicked == 0;
   }
   if (recover) {
     home_.dialog = HomeDialog::None;

@@ -7,6 +7,7 @@
 
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -24,6 +25,15 @@ float pixels_for(float size) {
 
 void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint) {
   const ui::kit::StyleColorGuard text_colour(ImGuiCol_Text, tint);
+  // A size of its own is drawn from a font baked at that size: the body font scaled up is
+  // blurry. Until the window has baked it (the next frame) the body font stands in, scaled.
+  ImFont* font = size == kBodySize ? nullptr : ui.context().font(ui::shell::kProportionalFamily, size);
+  if (font != nullptr) {
+    ImGui::PushFont(font);
+    (void)ui::kit::label(ui, text);
+    ImGui::PopFont();
+    return;
+  }
   ImGui::SetWindowFontScale(scale_of(size));
   (void)ui::kit::label(ui, text);
   ImGui::SetWindowFontScale(1);

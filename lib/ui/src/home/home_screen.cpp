@@ -347,8 +347,8 @@ void App::draw_recent_section(const ui::Palette& palette) {
       ImGui::SetCursorScreenPos(after);
     }
     ui::kit::paint_icon(ui_, ImVec2(min.x + 10, min.y + 11), ImVec2(min.x + 34, min.y + 35), "file-text", 22, kFileRed);
-    const std::string details =
-        std::to_string(file.pages) + " " + text("pages") + "  \u00B7  " + file_size_label(file.size);
+    const std::string details = ui::plural(ui::current_language(), file.pages, "{n} page", "{n} pages") + "  \u00B7  " +
+                                file_size_label(file.size);
     const float details_left = min.x + w - 48 - text_width(details, 12);
     paint_line(list, details, details_left, min.y + 23, 12, c.muted);
     const float width = std::max(0.0f, details_left - 16 - (min.x + 46));

@@ -17,7 +17,11 @@ Response code_field(Ui& ui, std::string_view name, std::string& text, const Code
   const ImGuiStyle& style = ImGui::GetStyle();
   const float height =
       ImGui::GetTextLineHeight() * static_cast<float>(std::max(options.rows, 1)) + 2 * style.FramePadding.y;
-  const bool changed = ImGui::InputTextMultiline(toolkit.c_str(), &text, ImVec2(width, height));
+  bool changed = false;
+  {
+    const InputEdge edge;
+    changed = ImGui::InputTextMultiline(toolkit.c_str(), &text, ImVec2(width, height));
+  }
   Response r = item_response(id);
   r.changed = changed;
   r.has_focus = ImGui::IsItemActive();

@@ -11,6 +11,9 @@
 
 namespace quirelet::ui::kit {
 
+// The toolkit's own minimum grab size, which its sliders were drawn with.
+constexpr float kSliderKnob = 10.0F;
+
 Response slider(Ui& ui, std::string_view name, double& value, double low, double high, const char* format, float width,
                 const WidgetOptions& options) {
   const std::string toolkit = "##" + std::string(name);
@@ -19,6 +22,8 @@ Response slider(Ui& ui, std::string_view name, double& value, double low, double
   const double before = value;
   {
     DisabledGuard disabled(!options.enabled);
+    // The theme's grab minimum is sized for scroll bars; a slider's knob stays narrow.
+    const StyleVarGuard knob(ImGuiStyleVar_GrabMinSize, kSliderKnob);
     if (width > 0) ImGui::SetNextItemWidth(width);
     ImGui::SliderScalar(toolkit.c_str(), ImGuiDataType_Double, &value, &low, &high, format,
                         ImGuiSliderFlags_AlwaysClamp);

@@ -48,6 +48,13 @@ void Ui::begin_frame(shell::Context& context, std::string window_label) {
 
 void Ui::end_frame() {
   for (ImGuiWindow* w : foreground_) ImGui::BringWindowToDisplayFront(w);
+  // Popups, menus and drop-down lists open from a window of this frame, often one just raised
+  // (a dialog, the tool rail): raised after it, they stay over it and take the pointer's clicks.
+  // The stack runs from the outermost popup to the innermost submenu.
+  for (const ImGuiPopupData& popup : ImGui::GetCurrentContext()->OpenPopupStack) {
+    if (popup.Window != nullptr && (popup.Window->Active || popup.Window->WasActive))
+      ImGui::BringWindowToDisplayFront(popup.Window);
+  }
   for (ImGuiWindow* w : tooltip_layer_) ImGui::BringWindowToDisplayFront(w);
   registry_.end_frame();
   const ImFontAtlas* atlas = ImGui::GetIO().Fonts;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "quirelet/ui/kit/access.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/response.hpp"
 
 namespace quirelet::ui::kit {
@@ -37,5 +38,18 @@ inline AccessNode node_for(const Response& r, Role role, std::string_view label,
   node.clickable = clickable;
   return node;
 }
+
+// The edge of a box the user types or ticks in. Frames elsewhere have no outline and an input's
+// fill matches the panel in the light theme, so without its own edge such a box is invisible.
+class InputEdge {
+ public:
+  InputEdge()
+      : width_(ImGuiStyleVar_FrameBorderSize, 1.0F),
+        color_(ImGuiCol_Border, ImGui::GetColorU32(ImGuiCol_TextDisabled)) {}
+
+ private:
+  StyleVarGuard width_;
+  StyleColorGuard color_;
+};
 
 }  // namespace quirelet::ui::kit

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/multiline_field.hpp"
 #include "widget_items.hpp"
@@ -37,6 +38,18 @@ float label_wrap_position() {
   if ((window->Flags & ImGuiWindowFlags_AlwaysAutoResize) == 0) return 0.0f;
   const float edge = window->WorkRect.Max.x - window->Pos.x;
   return std::max(edge, ImGui::GetCursorPosX() + kSelfSizingLabelEms * ImGui::GetFontSize());
+}
+
+// Room around a tip's frame for its shadow: half the blur around, and the offset below.
+constexpr float kTipShadowRoom = 12.0f;
+
+// The pop-up shadow of the theme whose pop-up fill is `fill`: black at alpha 90 over a dark
+// fill, 30 over a light one.
+ImU32 popup_shadow(ImU32 fill) {
+  const auto channel = [fill](int shift) { return static_cast<int>((fill >> shift) & 0xFF); };
+  const int luma =
+      (channel(IM_COL32_R_SHIFT) * 299 + channel(IM_COL32_G_SHIFT) * 587 + channel(IM_COL32_B_SHIFT) * 114) / 1000;
+  return IM_COL32(0, 0, 0, luma < 128 ? 90 : 30);
 }
 
 }  // namespace
@@ -92,10 +105,7 @@ Response check_box(Ui& ui, std::string_view label, bool& value, const WidgetOpti
   bool changed = false;
   {
     DisabledGuard disabled(!options.enabled);
-    // Frames elsewhere have no outline and a field's fill matches the panel, so without its own
-    // edge an unchecked box would be invisible.
-    const StyleVarGuard edge(ImGuiStyleVar_FrameBorderSize, 1.0F);
-    const StyleColorGuard edge_color(ImGuiCol_Border, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    const InputEdge edge;
     changed = ImGui::Checkbox(text.c_str(), &value);
   }
   Response r = item_response(id);
@@ -187,6 +197,7 @@ Response sized_text_field(Ui& ui, std::string_view name, std::string& text, cons
   bool changed = false;
   {
     DisabledGuard disabled(!options.enabled);
+    const InputEdge edge;
     if (options.width > 0) ImGui::SetNextItemWidth(options.width);
     if (options.multiline) {
       changed = ImGui::InputTextMultiline(toolkit.c_str(), &text, ImVec2(options.width, height), flags,
@@ -232,14 +243,41 @@ void hover_text(Ui& ui, const Response& response, std::string_view text) {
     ui.context().request_repaint_after(kHoverDelay - hovered_for);
     return;
   }
+  Bounds box;
   {
-    TooltipGuard tooltip;
-    draw_text_run(text);
+    // The toolkit's tip window is made see-through and keeps room around a painted frame, so
+    // the frame's outline and the pop-up shadow below it are drawn inside the window's own clip.
+    const ImU32 fill = ImGui::GetColorU32(ImGuiCol_PopupBg);
+    const ImU32 outline = ImGui::GetColorU32(ImGuiCol_Border);
+    const StyleColorGuard clear(ImGuiCol_PopupBg, IM_COL32(0, 0, 0, 0));
+    const StyleVarGuard no_border(ImGuiStyleVar_PopupBorderSize, 0.0F);
+    const StyleVarGuard no_padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    const TooltipGuard tooltip;
+    {
+      const FrameScope frame(ui, {.fill = fill,
+                                  .stroke = outline,
+                                  .stroke_width = 1,
+                                  .radius = 6,
+                                  .inner_margin = 8,
+                                  .outer_margin = kTipShadowRoom,
+                                  .shadow = {4, 16, popup_shadow(fill)}});
+      draw_text_run(text);
+    }
+    // The painted frame: the window less the room kept around it.
+    const ImGuiWindow* window = ImGui::GetCurrentWindow();
+    // A window that sizes itself is hidden in its first frame and settles in the next ones,
+    // which nothing else would draw while the pointer rests.
+    if (window->Appearing || window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 ||
+        window->HiddenFramesCannotSkipItems > 0)
+      ui.context().request_repaint();
+    box = {window->Pos.x + kTipShadowRoom, window->Pos.y + kTipShadowRoom,
+           window->Pos.x + window->Size.x - kTipShadowRoom, window->Pos.y + window->Size.y - kTipShadowRoom};
   }
   AccessNode node;
   node.id = response.id ^ 0x7007'1170'0000'0000ULL;
   node.role = Role::Tooltip;
   node.label = std::string(text);
+  node.bounds = box;
   ui.registry().add(std::move(node));
 }
 

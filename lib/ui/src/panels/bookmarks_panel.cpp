@@ -1,6 +1,7 @@
 // The Bookmarks panel: the outline as an indented tree that follows its items' pages, filters by
 // the search text, renames in place and changes the outline through each row's menu.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -124,9 +125,12 @@ void draw_row(TreeContext& tree, const render::OutlineItem& item, BookmarkPath& 
     }
     const float label_width = label.empty() ? 0 : ImGui::CalcTextSize(label.c_str()).x;
     {
-      const ImVec4 clip(min.x, min.y, max.x - label_width - 12, max.y);
-      list->AddText(nullptr, 0, ImVec2(min.x + 4, text_y), colour(frame.palette.text), item.title.c_str(), nullptr, 0,
-                    &clip);
+      // A title too long for the row ends in an ellipsis, never in half a letter.
+      const float right = max.x - label_width - 12;
+      const ImVec2 size = ImGui::CalcTextSize(item.title.c_str());
+      const ui::kit::StyleColorGuard ink(ImGuiCol_Text, colour(frame.palette.text));
+      ImGui::RenderTextEllipsis(list, ImVec2(min.x + 4, text_y), ImVec2(right, text_y + size.y), right, right,
+                                item.title.c_str(), nullptr, &size);
     }
     if (!label.empty())
       list->AddText(ImVec2(max.x - label_width - 4, text_y), colour(frame.palette.text_weak), label.c_str());

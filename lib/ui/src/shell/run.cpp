@@ -563,12 +563,28 @@ std::expected<void, ShellError> run(const WindowOptions& options, const Creator&
     ppp = sx;
     glfwSetWindowSize(window.get(), px(options.inner_size[0]), px(options.inner_size[1]));
   }
+  // At a high scale the first size in points can be larger than the screen: the window then
+  // opens as large as the monitor's work area (the screen less its panels), never beyond it.
+  std::array<int, 2> limit{px(options.min_inner_size[0]), px(options.min_inner_size[1])};
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    glfwGetMonitorWorkarea(monitor, &x, &y, &width, &height);
+    const int wanted_width = px(options.inner_size[0]);
+    const int wanted_height = px(options.inner_size[1]);
+    if (width > 0 && height > 0 && (wanted_width > width || wanted_height > height)) {
+      glfwSetWindowSize(window.get(), std::min(wanted_width, width), std::min(wanted_height, height));
+      glfwSetWindowPos(window.get(), x, y);
+      limit = {std::min(limit[0], width), std::min(limit[1], height)};
+    }
+  }
   if (options.icon && options.icon->width > 0 && options.icon->height > 0) {
     GLFWimage icon{options.icon->width, options.icon->height, const_cast<unsigned char*>(options.icon->rgba.data())};
     glfwSetWindowIcon(window.get(), 1, &icon);
   }
-  glfwSetWindowSizeLimits(window.get(), px(options.min_inner_size[0]), px(options.min_inner_size[1]), GLFW_DONT_CARE,
-                          GLFW_DONT_CARE);
+  glfwSetWindowSizeLimits(window.get(), limit[0], limit[1], GLFW_DONT_CARE, GLFW_DONT_CARE);
   glfwMakeContextCurrent(window.get());
   glfwSwapInterval(0);
   ImGuiSession imgui;

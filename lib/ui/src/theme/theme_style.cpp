@@ -23,6 +23,9 @@ void apply_theme_style(bool dark) {
   style.ChildRounding = 0;
   style.GrabRounding = v.inactive.corner;
   style.ScrollbarSize = v.scroll_bar_width;
+  // On a long document the thumb's share of the track falls to a sliver; it keeps a length the
+  // pointer can find and hold.
+  style.GrabMinSize = kScrollThumbMinLength;
   style.ItemSpacing = ImVec2(v.item_spacing.x, v.item_spacing.y);
   style.FramePadding = ImVec2(v.button_padding.x, v.button_padding.y);
   style.WindowBorderSize = 0;

@@ -130,6 +130,26 @@ TEST_F(ControlChannel, ScreenshotsAreTheWindowInPointsTimesPixelsPerPoint) {
   }
 }
 
+TEST_F(ControlChannel, AtHighDpiTheFirstSizeFitsTheScreensWorkArea) {
+  // 1440 x 920 points at 1.5 pixels per point would be 2160 x 1380 pixels on a 1600 x 1000 screen.
+  server_.reset();
+  auto small = ui::testing::XServer::start(1600, 1000);
+  if (!small) GTEST_SKIP() << small.error();
+  server_.emplace(std::move(*small));
+  ASSERT_TRUE(server_->set_dpi(144).has_value());
+  start(QUIRELET_GUI_PATH);
+  const json shot = ok({"screenshot", "--out", out("shot.png").string()});
+  EXPECT_EQ(shot["pixels_per_point"], 1.5);
+  auto picture = ui::testing::read_png(out("shot.png"));
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_LE(picture->width, 1600);
+  EXPECT_LE(picture->height, 1000);
+  // Still no smaller than the window's least size, 820 x 520 points.
+  EXPECT_GE(picture->width, 1230);
+  EXPECT_GE(picture->height, 780);
+  EXPECT_EQ(ok({"state"})["home"], true);
+}
+
 TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
   start(QUIRELET_UI_GALLERY_PATH);
   const json buttons = ok({"inspect", "role=button"});

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "blank_pages.hpp"
 #include "export_fixtures.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_session.hpp"
@@ -135,6 +136,23 @@ TEST_F(PrintDialogWindow, SavesThePrintReadyPdfThePrintToolMakes) {
   std::ifstream asked(answers().string() + ".asked");
   const std::string questions{std::istreambuf_iterator<char>(asked), std::istreambuf_iterator<char>()};
   EXPECT_NE(questions.find("PDF: pdf\tWords (print).pdf"), std::string::npos) << questions;
+}
+
+TEST_F(PrintDialogWindow, EachOpeningStartsOnThePaperOfTheFirstPage) {
+  const struct {
+    std::string name;
+    int width, height;
+    std::string paper;
+  } cases[] = {{"a4.pdf", 595, 842, "A4"}, {"letter.pdf", 792, 612, "US Letter"}, {"a5.pdf", 420, 595, "A5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(write(c.name, testing_pages::blank_pages_pdf(2, c.width, c.height)));
+    command("print.dialog");
+    dialog_is("Print");
+    EXPECT_EQ(widget("Paper:")["value"], c.paper);
+    ok({"key", "key=Escape"});
+    dialog_is(nullptr);
+  }
 }
 
 TEST_F(PrintDialogWindow, UnprintableSettingsDisableSavingAndThePreviewSaysWhy) {

@@ -4,6 +4,8 @@
 
 #include <variant>
 
+#include "page_dialogs/print_paper.hpp"
+
 namespace quirelet::gui {
 namespace {
 
@@ -132,6 +134,24 @@ TEST(PrintDialogRules, AnOpeningTakesTheTabsSelectionAndKeepsTheRest) {
   EXPECT_EQ(reopen_print_state(state, {}, 0).page_choice, PrintPageChoice::All);
   state.page_choice = PrintPageChoice::Current;
   EXPECT_EQ(reopen_print_state(state, {}, 0).page_choice, PrintPageChoice::Current);
+}
+
+TEST(PrintDialogRules, APageIsMatchedToThePaperItWasMadeFor) {
+  const struct {
+    double width, height;
+    std::optional<std::string_view> paper;
+  } pages[] = {
+      {595.28, 841.89, "A4"},  {841.89, 595.28, "A4"}, {596, 842, "A4"}, {612, 792, "US Letter"}, {419.5, 595.3, "A5"},
+      {612, 1008, "US Legal"}, {500, 500, {}},         {0, 0, {}},       {590, 841.89, {}},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(std::to_string(page.width) + " x " + std::to_string(page.height));
+    const auto found = paper_for_page(page.width, page.height);
+    EXPECT_EQ(found.has_value(), page.paper.has_value());
+    if (found && page.paper) {
+      EXPECT_EQ(print::paper_sizes[*found].name, *page.paper);
+    }
+  }
 }
 
 TEST(PrintDialogRules, FileNamePaperTextAndPreviewSheet) {

@@ -1,0 +1,282 @@
+// Dialogs and menus as a desktop user meets them in the real window, driven by pointer
+// clicks at the places its accessibility tree gives and read back from screenshots: a dialog's
+// drop-down lists and the menus over the tool rail take the clicks meant for them, every dialog
+// dims the window behind it, prompts show their default button and text fields have an edge in
+// the light theme.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "export_fixtures.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+double centre_x(const json& w) {
+  return (w["rect"][0].get<double>() + w["rect"][2].get<double>()) / 2;
+}
+double centre_y(const json& w) {
+  return (w["rect"][1].get<double>() + w["rect"][3].get<double>()) / 2;
+}
+double luminance(const ui::testing::Picture& p, double x, double y) {
+  const auto c = p.at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+  return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+}
+
+class DialogFramesWindow : public WindowSession {
+ protected:
+  void SetUp() override { start_window(); }
+
+  void open_words(int pages) {
+    const fs::path path = scratch_.path() / "Words.pdf";
+    std::ofstream(path, std::ios::binary) << fixtures::words_pdf(pages);
+    EXPECT_EQ(ok({"open", "path=" + path.string()})["opened"], path.string());
+    (void)state_with_page();
+  }
+
+  // Every widget of that role, as the tree lists them now.
+  json widgets(const std::string& role) { return ok({"inspect", "role=" + role, "limit=2000"})["widgets"]; }
+
+  // The widget of that role and exact label drawn last (the one on top), null when none.
+  json find(const std::string& role, const std::string& label) {
+    json last = nullptr;
+    for (const json& w : widgets(role)) {
+      if (w.value("label", "") == label && w.contains("rect")) last = w;
+    }
+    return last;
+  }
+
+  // The widget once it is on screen, asked again for up to ten seconds.
+  json wait_for(const std::string& role, const std::string& label) {
+    for (int i = 0; i < 200; ++i) {
+      json w = find(role, label);
+      if (!w.is_null()) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "no " << role << " labelled " << label;
+    return nullptr;
+  }
+
+  void point_and_click(const json& w) {
+    ok({"click", "x=" + std::to_string(centre_x(w)), "y=" + std::to_string(centre_y(w))});
+  }
+  void point_at(const json& w) { ok({"move", "x=" + std::to_string(centre_x(w)), "y=" + std::to_string(centre_y(w))}); }
+
+  // A screenshot of the settled window: the first one draws the frames in which windows that
+  // size themselves settle, the second is read.
+  ui::testing::Picture settled_shot(const std::string& name) {
+    const fs::path shot = scratch_.path() / (name + ".png");
+    ok({"screenshot", "--out", shot.string()});
+    ok({"screenshot", "--out", shot.string()});
+    auto picture = ui::testing::read_png(shot);
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    return picture ? std::move(*picture) : ui::testing::Picture{};
+  }
+
+  // The options of the open drop-down list, once it shows some.
+  json open_options() {
+    json options;
+    for (int i = 0; i < 200 && options.empty(); ++i) {
+      options = widgets("ListBoxOption");
+      if (options.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return options;
+  }
+
+  // The value of a drop-down box once it differs from `before`, or `before` after ten seconds.
+  std::string value_after(const std::string& box, const std::string& before) {
+    std::string value = before;
+    for (int i = 0; i < 200 && value == before; ++i) {
+      const json w = find("ComboBox", box);
+      if (w.is_object()) value = w.value("value", "");
+      if (value == before) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return value;
+  }
+};
+
+TEST_F(DialogFramesWindow, ADialogsDropDownListsTakeThePointersClicks) {
+  open_words(2);
+  struct Case {
+    std::string command;
+    std::string dialog;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"export.image", "Export(Image)", {"Format", "Resolution"}},
+      {"optimize.advanced", "Optimize", {"gray-compression"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    command(c.command);
+    state_when([&](const json& s) { return s["dialog"] == c.dialog; }, "the dialog never opened");
+    for (const std::string& box : c.boxes) {
+      SCOPED_TRACE(box);
+      const json combo = wait_for("ComboBox", box);
+      ASSERT_TRUE(combo.is_object());
+      const std::string before = combo.value("value", "");
+      point_and_click(combo);
+      const json options = open_options();
+      ASSERT_FALSE(options.empty()) << "the list never opened";
+      const auto other = std::ranges::find_if(options, [&](const json& o) { return o.value("label", "") != before; });
+      ASSERT_NE(other, options.end());
+      const std::string wanted = (*other)["label"].get<std::string>();
+      // The option is where the tree says it is, and the list there is what the pointer hits.
+      point_and_click(*other);
+      EXPECT_EQ(value_after(box, before), wanted);
+      EXPECT_TRUE(widgets("ListBoxOption").empty()) << "the list stayed open";
+    }
+    ok({"key", "key=Escape"});
+    for (int i = 0; i < 100 && !widgets("Dialog").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(widgets("Dialog").empty()) << "the dialog never closed";
+  }
+}
+
+TEST_F(DialogFramesWindow, MenuEntriesOverTheToolRailTakeThePointersClicks) {
+  open_words(3);
+  ok({"set", "key=zoom", "value=50"});
+  state_when([](const json& s) { return s["active"]["zoom_percent"] == 50; }, "the zoom never settled");
+  const json rail = wait_for("GenericContainer", "tool_rail");
+  ASSERT_TRUE(rail.is_object());
+  point_and_click(wait_for("Button", "Menu"));
+  point_at(wait_for("Button", "View"));
+  // A zoom entry of the View menu that lies partly over the rail, clicked where the two overlap.
+  const json& r = rail["rect"];
+  std::optional<std::pair<double, double>> spot;
+  std::string label;
+  for (int i = 0; i < 20 && !spot; ++i) {
+    for (const json& w : widgets("Button")) {
+      const std::string name = w.value("label", "");
+      if (name != "Zoom in" && name != "Actual size") continue;
+      const json& e = w["rect"];
+      const double left = std::max(e[0].get<double>(), r[0].get<double>());
+      const double right = std::min(e[2].get<double>(), r[2].get<double>());
+      const double y = centre_y(w);
+      if (left + 4 < right && y > r[1].get<double>() && y < r[3].get<double>()) {
+        spot = {(left + right) / 2, y};
+        label = name;
+      }
+    }
+    if (!spot) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(spot.has_value()) << "no zoom entry of the View menu lies over the tool rail";
+  SCOPED_TRACE(label);
+  ok({"click", "x=" + std::to_string(spot->first), "y=" + std::to_string(spot->second)});
+  const json state = state_when([](const json& s) { return s["active"]["zoom_percent"] != 50; },
+                                "the entry over the rail did nothing");
+  if (label == "Actual size") {
+    EXPECT_EQ(state["active"]["zoom_percent"], 100);
+  }
+  // The rail's own tool under that spot was not chosen instead.
+  EXPECT_EQ(state["active"]["tool"], "select");
+}
+
+TEST_F(DialogFramesWindow, TextFieldsHaveAVisibleEdgeInTheLightTheme) {
+  ok({"set", "key=theme", "value=light"});
+  state_when([](const json& s) { return s["chrome"]["theme"] == "Light"; }, "the theme never changed");
+  struct Case {
+    std::string name;
+    std::function<void()> show;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"Preferences", [&] { command("app.preferences"); }, "Name on new comments"},
+      {"page number", [&] { open_words(2); }, "Current page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    const json field = wait_for("TextInput", c.field);
+    ASSERT_TRUE(field.is_object());
+    // A window that sizes itself settles over its first frames, which the screenshot draws: the
+    // field's place is read after one and checked on the next.
+    const fs::path shot = scratch_.path() / (c.name + ".png");
+    ok({"screenshot", "--out", shot.string()});
+    const json settled = find("TextInput", c.field);
+    ok({"screenshot", "--out", shot.string()});
+    const auto picture = ui::testing::read_png(shot);
+    ASSERT_TRUE(picture.has_value()) << picture.error();
+    const double left = settled["rect"][0].get<double>();
+    const double y = centre_y(settled);
+    // The darkest pixel on the field's left edge against what lies just outside and inside it.
+    double edge = 255;
+    for (double x = left - 1; x <= left + 1; x += 1) edge = std::min(edge, luminance(*picture, x, y));
+    const double outside = luminance(*picture, left - 5, y);
+    const double inside = luminance(*picture, left + 5, y);
+    EXPECT_GE(outside - edge, 40) << "edge " << edge << ", outside " << outside;
+    EXPECT_GE(inside - edge, 40) << "edge " << edge << ", inside " << inside;
+    ok({"key", "key=Escape"});
+  }
+}
+
+TEST_F(DialogFramesWindow, EveryDialogDimsTheWindowBehindIt) {
+  ok({"set", "key=theme", "value=light"});
+  open_words(2);
+  const auto shade = [&](const std::string& name) {
+    const fs::path shot = scratch_.path() / (name + ".png");
+    ok({"screenshot", "--out", shot.string()});
+    const auto picture = ui::testing::read_png(shot);
+    EXPECT_TRUE(picture.has_value());
+    // The tools panel's white at its lower left, which no dialog covers.
+    return picture ? picture->at(20, picture->height - 60)[0] : 0;
+  };
+  const int undimmed = shade("none");
+  ASSERT_GE(undimmed, 240);
+  for (const std::string id :
+       {"app.preferences", "help.about", "export.image", "print.dialog", "optimize.advanced", "page.split"}) {
+    SCOPED_TRACE(id);
+    command(id);
+    for (int i = 0; i < 100 && widgets("Dialog").empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_FALSE(widgets("Dialog").empty()) << "no dialog opened";
+    // Black at alpha 100 over white leaves 155.
+    EXPECT_NEAR(shade(id), 155, 3);
+    ok({"key", "key=Escape"});
+    for (int i = 0; i < 100 && !widgets("Dialog").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(widgets("Dialog").empty()) << "the dialog never closed";
+  }
+}
+
+TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultRightmost) {
+  ok({"set", "key=theme", "value=light"});
+  open_words(2);
+  command("page.rotate");
+  state_when([](const json& s) { return s["documents"][0]["dirty"] == true; }, "the page never turned");
+  command("file.close");
+  state_when([](const json& s) { return s["close_prompt"] == true; }, "the prompt never came");
+  (void)wait_for("Button", "Don't save");
+  const ui::testing::Picture picture = settled_shot("prompt");
+  const json save = find("Button", "Save");
+  const json cancel = find("Button", "Cancel");
+  const json dont = find("Button", "Don't save");
+  ASSERT_TRUE(save.is_object() && cancel.is_object() && dont.is_object());
+  // Right to left: Save, Cancel, then apart from them the choice that loses the changes.
+  EXPECT_LT(cancel["rect"][2].get<double>(), save["rect"][0].get<double>());
+  EXPECT_GE(cancel["rect"][0].get<double>() - dont["rect"][2].get<double>(), 20);
+  EXPECT_NEAR(centre_y(save), centre_y(dont), 0.5);
+  // The default is filled with the accent; Cancel is not.
+  const auto fill = [&](const json& w) {
+    return picture.at(static_cast<int>(w["rect"][0].get<double>()) + 8, static_cast<int>(centre_y(w)));
+  };
+  EXPECT_GE(int(fill(save)[2]) - int(fill(save)[0]), 80);
+  EXPECT_LT(std::abs(int(fill(cancel)[2]) - int(fill(cancel)[0])), 20);
+  point_and_click(cancel);
+  const json state = state_when([](const json& s) { return s["close_prompt"] == false; }, "Cancel left the prompt");
+  EXPECT_EQ(state["documents"].size(), 1u);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
