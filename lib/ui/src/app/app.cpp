@@ -160,7 +160,7 @@ nlohmann::json App::state_report() {
               // Measuring on the pages.
               {"measure", measure_.report()},
               // Stamps, links and crop on the page.
-              {"place_tools", place_tools_report()},
+              {"place_tools", place_.report()},
               // The comments panel and its dialogs.
               {"comments", comments_report()},
               // JavaScript dialogs and custom stamps.
@@ -258,7 +258,7 @@ void App::layout(ui::shell::Context& context) {
     poll_optimize();
     poll_export();
     poll_text_recognition();
-    draw_place_tools();
+    place_.draw();
     draw_script_windows();
     apply_comment_dialogs();
 

@@ -4,6 +4,7 @@
 // at a time, the pointer's tool and the command dispatcher. The application implements it; an
 // area holds a reference to it and never sees the application's other state, so what an area
 // can touch is written here and nowhere else.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
+
+struct LinkDialogState;
 
 class AreaContext {
  public:
@@ -63,6 +66,18 @@ class AreaContext {
   virtual void set_page_tool(PageTool tool, std::string command_id) = 0;
   // Opens the tools panel on the page of tool `tool_id` ("measure", "edit", "stamp" …).
   virtual void show_tools_page(std::string_view tool_id) = 0;
+
+  // -- on-page tools --
+  // Chooses `tool`, or Select when it is the tool already chosen.
+  virtual void toggle_page_tool(PageTool tool, std::string command_id) = 0;
+  // A modal dialog is open and takes the keys a tool would otherwise act on.
+  [[nodiscard]] virtual bool modal_dialog_open() const = 0;
+  // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
+  // the link at `link_index` of the page's annotations; false without an active document.
+  virtual bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
+                                std::uint64_t link_index) = 0;
+  // The link dialog's form while the dialog is on show; null otherwise.
+  [[nodiscard]] virtual const LinkDialogState* shown_link_dialog() const = 0;
 
  protected:
   ~AreaContext() = default;
