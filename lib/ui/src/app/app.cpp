@@ -162,7 +162,7 @@ nlohmann::json App::state_report() {
               // Measuring on the pages.
               {"measure", measure_.report()},
               // Stamps, links and crop on the page.
-              {"place_tools", place_tools_report()},
+              {"place_tools", place_.report()},
               // The comments panel and its dialogs.
               {"comments", comments_.report()},
               // JavaScript dialogs and custom stamps.
@@ -263,7 +263,7 @@ void App::layout(ui::shell::Context& context) {
     optimize_.poll();
     export_.poll();
     poll_text_recognition();
-    draw_place_tools();
+    place_.draw();
     draw_script_windows();
     comments_.apply_dialogs();
 

@@ -31,7 +31,7 @@
 #include "on_page/content_edit_state.hpp"
 #include "on_page/format_text_choices.hpp"
 #include "on_page/measure_area.hpp"
-#include "on_page/place_tools_state.hpp"
+#include "on_page/place_area.hpp"
 #include "page_dialogs/export_area.hpp"
 #include "page_dialogs/optimize_area.hpp"
 #include "page_dialogs/organizer_state.hpp"
@@ -224,6 +224,17 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] bool dialog_is_open(ModalDialog::Kind kind) const override {
     return dialogs_.open && dialogs_.open->kind == kind;
   }
+  // -- on-page tools --
+  [[nodiscard]] bool modal_dialog_open() const override { return dialogs_.open.has_value(); }
+  // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
+  // the link at `link_index` of the page's annotations; false without an active document.
+  bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
+                        std::uint64_t link_index) override;
+  [[nodiscard]] const LinkDialogState* shown_link_dialog() const override {
+    return dialogs_.open == ModalDialog::of(ModalDialog::Kind::LinkProps) && form_dialogs_.link ? &*form_dialogs_.link
+                                                                                                : nullptr;
+  }
+  // -- end of on-page tools --
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
   // The active tab's pages the page commands act on.
   [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
@@ -290,7 +301,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // (reported by the control channel). Choosing the active tool again goes back to Select.
   [[nodiscard]] PageTool page_tool() const override { return page_tool_; }
   void set_page_tool(PageTool tool, std::string command_id) override;
-  void toggle_page_tool(PageTool tool, std::string command_id);
+  void toggle_page_tool(PageTool tool, std::string command_id) override;
 
  private:
   // An address a document asked to open, waiting for the user's answer.
@@ -392,24 +403,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   MeasureArea measure_{*this};
 
   // Stamps, links and crop on the page (place_tools.cpp, stamp_list.cpp).
- private:
-  bool run_place_command(const engine::CommandSpec& command);
-  // The pointer for the stamp, crop and link tools; false for other families.
-  bool run_place_tool(const PageToolFrame& frame);
-  void run_stamp_tool(const PageToolFrame& frame);
-  void run_crop_tool(const PageToolFrame& frame);
-  void run_link_tool(const PageToolFrame& frame);
-  std::vector<std::pair<std::uint64_t, ViewRect>> place_link_boxes(const PageToolFrame& frame, const DrawnPage& page);
-  void paint_place_overlays(const PageToolFrame& frame);
-  // After the page view: applies the tools' pending edit and shows the link dialog.
-  void draw_place_tools();
-  // The stamps of the tools panel's stamp page (only for the tool `tool_id` "stamp").
-  void draw_stamp_list(std::string_view tool_id, const ui::Palette& palette);
-  [[nodiscard]] nlohmann::json place_tools_report() const;
-  [[nodiscard]] bool place_allowed(engine::EnablementClass kind) const;
-  // The active document's links, read once per revision.
-  const std::vector<annot::LinkInfo>& place_links(const engine::DocumentSession& session);
-  PlaceToolsState place_;
+  PlaceArea place_{*this};
 
   // JavaScript dialogs, script effects and custom stamps (script_*.cpp, custom_stamp_*.cpp).
  public:
@@ -647,10 +641,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void export_form_data(bool include_comments, bool include_fields);
   // Imports a data file the user picks into the active document as one undoable edit.
   void import_form_data();
-  // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
-  // the link at `link_index` of the page's annotations; false without an active document.
-  bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
-                        std::uint64_t link_index);
   // Asks for an image file and makes it the icon of the push button `field` of the active
   // document, as one undoable edit.
   void pick_button_icon(const std::string& field);

@@ -4,6 +4,7 @@
 // at a time, the pointer's tool and the command dispatcher. The application implements it; an
 // area holds a reference to it and never sees the application's other state, so what an area
 // can touch is written here and nowhere else.
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -29,6 +30,8 @@
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
+
+struct LinkDialogState;
 
 class AreaContext {
  public:
@@ -95,6 +98,18 @@ class AreaContext {
   [[nodiscard]] virtual bool file_dialog_open() const = 0;
   // The active tab's page selection (the organizer's), in ascending order.
   [[nodiscard]] virtual std::vector<std::uint64_t> selected_pages() const = 0;
+
+  // -- on-page tools --
+  // Chooses `tool`, or Select when it is the tool already chosen.
+  virtual void toggle_page_tool(PageTool tool, std::string command_id) = 0;
+  // A modal dialog is open and takes the keys a tool would otherwise act on.
+  [[nodiscard]] virtual bool modal_dialog_open() const = 0;
+  // Opens the link dialog for a new link over `rect` on `page` (zero-based), or, with `edit`, for
+  // the link at `link_index` of the page's annotations; false without an active document.
+  virtual bool open_link_dialog(std::uint64_t page, std::optional<std::array<double, 4>> rect, bool edit,
+                                std::uint64_t link_index) = 0;
+  // The link dialog's form while the dialog is on show; null otherwise.
+  [[nodiscard]] virtual const LinkDialogState* shown_link_dialog() const = 0;
 
  protected:
   ~AreaContext() = default;

@@ -267,8 +267,7 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
   if (rest.starts_with("stamp-")) {
     const auto stamp = parse_stamp_tool_id(rest);
     if (!stamp) return fail("unknown stamp " + word);
-    place_.stamp = *stamp;
-    set_page_tool({ToolFamily::Stamp, *stamp}, stamp_tool_id(*stamp));
+    place_.arm_stamp(*stamp);
     return done();
   }
   if (rest.starts_with("field-")) {

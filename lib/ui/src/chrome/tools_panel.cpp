@@ -189,7 +189,10 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
       if (row.clicked) pending = std::string(item.command);
     }
   }
-  draw_stamp_list(tool->id, palette);
+  if (tool->id == "stamp") {
+    place_.draw_stamp_list(palette);
+    draw_custom_stamp_section(palette);
+  }
   if (tool->id == "fill_sign") {
     if (auto chosen = fill_sign_tools_menu(palette)) pending = std::move(chosen);
   }

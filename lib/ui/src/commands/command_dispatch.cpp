@@ -132,7 +132,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_scripts_command(command)) return true;
 
   // Stamps, links and crop on the page.
-  if (run_place_command(command)) return true;
+  if (place_.run_command(command)) return true;
   if (run_form_dialog_command(command)) return true;
   if (run_content_edit_command(command)) return true;
   if (comments_.run_command(command)) return true;

@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.hpp"
+#include "dialogs/link_dialog_state.hpp"
+#include "on_page/place_area.hpp"
 #include "quirelet/engine/engine_clock.hpp"
 
 namespace quirelet::gui {
@@ -39,46 +40,52 @@ bool clicked_without_drag() {
 
 }  // namespace
 
-bool App::place_allowed(EnablementClass kind) const {
-  return enablement_allowed(kind, active_document());
+bool PlaceArea::permitted(EnablementClass kind) const {
+  const DocumentTab* tab = app_.active_tab();
+  return app_.enablement_allowed(kind, tab != nullptr ? std::optional(tab->document_id) : std::nullopt);
 }
 
-const std::vector<annot::LinkInfo>& App::place_links(const engine::DocumentSession& session) {
+const std::vector<annot::LinkInfo>& PlaceArea::links(const engine::DocumentSession& session) {
   const std::pair<std::uint64_t, std::uint64_t> of{session.id, session.revision};
-  if (place_.links_of != of) {
-    place_.links = session.document ? annot::list_links(*session.document) : std::vector<annot::LinkInfo>{};
-    place_.links_of = of;
+  if (state_.links_of != of) {
+    state_.links = session.document ? annot::list_links(*session.document) : std::vector<annot::LinkInfo>{};
+    state_.links_of = of;
     // A selection of another revision may name a link that is gone.
-    if (place_.selected_link && std::ranges::none_of(place_.links, [&](const annot::LinkInfo& l) {
-          return LinkRef{l.page, l.index} == *place_.selected_link;
+    if (state_.selected_link && std::ranges::none_of(state_.links, [&](const annot::LinkInfo& l) {
+          return LinkRef{l.page, l.index} == *state_.selected_link;
         })) {
-      place_.selected_link.reset();
+      state_.selected_link.reset();
     }
   }
-  return place_.links;
+  return state_.links;
 }
 
-bool App::run_place_command(const engine::CommandSpec& command) {
+void PlaceArea::arm_stamp(std::uint8_t index) {
+  state_.stamp = index;
+  app_.set_page_tool({ToolFamily::Stamp, index}, stamp_tool_id(index));
+}
+
+bool PlaceArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "comment.stamp") {
-    set_page_tool({ToolFamily::Stamp, place_.stamp}, stamp_tool_id(place_.stamp));
-    show_tools_page("stamp");
-    set_status("Choose a stamp, then click on the page to place it.");
+    app_.set_page_tool({ToolFamily::Stamp, state_.stamp}, stamp_tool_id(state_.stamp));
+    app_.show_tools_page("stamp");
+    app_.set_status("Choose a stamp, then click on the page to place it.");
   } else if (id == "edit.link") {
-    toggle_page_tool({ToolFamily::Link, kLinkKind}, "edit.link");
-    if (page_tool_.family == ToolFamily::Link)
-      set_status("Drag a rectangle for a new link, or click a link to select it");
+    app_.toggle_page_tool({ToolFamily::Link, kLinkKind}, "edit.link");
+    if (app_.page_tool().family == ToolFamily::Link)
+      app_.set_status("Drag a rectangle for a new link, or click a link to select it");
   } else if (id == "page.crop") {
-    toggle_page_tool({ToolFamily::Crop, kCropKind}, "page.crop");
-    if (page_tool_.family == ToolFamily::Crop) set_status("Drag a rectangle on a page to crop it");
+    app_.toggle_page_tool({ToolFamily::Crop, kCropKind}, "page.crop");
+    if (app_.page_tool().family == ToolFamily::Crop) app_.set_status("Drag a rectangle on a page to crop it");
   } else {
     return false;
   }
   return true;
 }
 
-bool App::run_place_tool(const PageToolFrame& frame) {
-  switch (page_tool_.family) {
+bool PlaceArea::run_tool(const PageToolFrame& frame) {
+  switch (app_.page_tool().family) {
     case ToolFamily::Stamp: run_stamp_tool(frame); return true;
     case ToolFamily::Crop: run_crop_tool(frame); return true;
     case ToolFamily::Link: run_link_tool(frame); return true;
@@ -86,18 +93,18 @@ bool App::run_place_tool(const PageToolFrame& frame) {
   }
 }
 
-void App::run_stamp_tool(const PageToolFrame& frame) {
-  if (!place_allowed(EnablementClass::Commenting)) return;
+void PlaceArea::run_stamp_tool(const PageToolFrame& frame) {
+  if (!permitted(EnablementClass::Commenting)) return;
   const auto at = pointer();
   const DrawnPage* page = at && frame.hovered ? frame.page_at((*at)[0], (*at)[1]) : nullptr;
   if (page == nullptr) return;
-  ui_.context().set_cursor(CursorShape::Crosshair);
+  app_.ui().context().set_cursor(CursorShape::Crosshair);
   if (!clicked_without_drag()) return;
-  const std::uint8_t index = std::min<std::uint8_t>(page_tool_.kind, kStandardStampCount - 1);
+  const std::uint8_t index = std::min<std::uint8_t>(app_.page_tool().kind, kStandardStampCount - 1);
   const engine::PdfRect rect = standard_stamp_rect(page->second, frame.info(page->first), index, (*at)[0], (*at)[1]);
   annot::Stamp stamp{index, {rect.x0, rect.y0}, {rect.x1, rect.y1}, std::nullopt};
-  const std::string author = home_.settings.author;
-  if (index >= kFirstDynamicStamp) stamp.by_line = engine::stamp_time_text(engine_, author);
+  const std::string author = app_.settings().author;
+  if (index >= kFirstDynamicStamp) stamp.by_line = engine::stamp_time_text(app_.engine(), author);
   annot::NewComment comment;
   comment.color = standard_stamp(index).color;
   comment.opacity = 1.0;
@@ -105,46 +112,46 @@ void App::run_stamp_tool(const PageToolFrame& frame) {
   comment.author = author;
   comment.kind = stamp;
   comment.page = page->first;
-  place_.pending = EditOperation{EditOperation::AddComment{std::move(comment)}};
+  state_.pending = EditOperation{EditOperation::AddComment{std::move(comment)}};
   // Placing a stamp puts the tool down: one click, one stamp.
-  set_page_tool({}, {});
+  app_.set_page_tool({}, {});
 }
 
-void App::run_crop_tool(const PageToolFrame& frame) {
+void PlaceArea::run_crop_tool(const PageToolFrame& frame) {
   const ImGuiIO& io = ImGui::GetIO();
-  const bool allowed = place_allowed(EnablementClass::PageEditing);
+  const bool allowed = permitted(EnablementClass::PageEditing);
   const auto at = pointer();
   const DrawnPage* under = at && frame.hovered ? frame.page_at((*at)[0], (*at)[1]) : nullptr;
-  if (under != nullptr) ui_.context().set_cursor(allowed ? CursorShape::Crosshair : CursorShape::NotAllowed);
+  if (under != nullptr) app_.ui().context().set_cursor(allowed ? CursorShape::Crosshair : CursorShape::NotAllowed);
   if (!allowed) return;
   if (under != nullptr && io.MouseDoubleClicked[0]) {
-    place_.crop_drag.reset();
+    state_.crop_drag.reset();
     frame.tab.current_page = under->first;
-    (void)dispatch_command("page.boxes");
+    (void)app_.dispatch_command("page.boxes");
     return;
   }
   if (io.MouseClicked[0] && under != nullptr) {
-    place_.crop_drag = PageDrag{under->first, {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y}};
+    state_.crop_drag = PageDrag{under->first, {io.MouseClickedPos[0].x, io.MouseClickedPos[0].y}};
   }
   // Without a pointer position the drag waits for it to come back.
-  if (!place_.crop_drag || !io.MouseReleased[0] || !at) return;
-  const PageDrag drag = *std::exchange(place_.crop_drag, std::nullopt);
+  if (!state_.crop_drag || !io.MouseReleased[0] || !at) return;
+  const PageDrag drag = *std::exchange(state_.crop_drag, std::nullopt);
   const DrawnPage* page = frame.drawn(drag.page);
   if (page == nullptr) return;
   const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, *at);
   const auto box = drag_to_page_rect(page->second, frame.info(page->first), band, kMinCropSize);
   if (!box) return;
-  place_.pending = EditOperation{
+  state_.pending = EditOperation{
       EditOperation::SetPageBoxes{organize::BoxRectangle{box->x0, box->y0, box->x1, box->y1}, {drag.page}, 1}};
   // Each crop takes one drag.
-  set_page_tool({}, {});
+  app_.set_page_tool({}, {});
 }
 
 // The screen boxes of one drawn page's links, with their positions in /Annots.
-std::vector<std::pair<std::uint64_t, ViewRect>> App::place_link_boxes(const PageToolFrame& frame,
+std::vector<std::pair<std::uint64_t, ViewRect>> PlaceArea::link_boxes(const PageToolFrame& frame,
                                                                       const DrawnPage& page) {
   std::vector<std::pair<std::uint64_t, ViewRect>> boxes;
-  for (const annot::LinkInfo& link : place_links(frame.session)) {
+  for (const annot::LinkInfo& link : links(frame.session)) {
     if (link.page != page.first) continue;
     const render::Rect4 r{static_cast<float>(link.rect[0]), static_cast<float>(link.rect[1]),
                           static_cast<float>(link.rect[2]), static_cast<float>(link.rect[3])};
@@ -153,36 +160,36 @@ std::vector<std::pair<std::uint64_t, ViewRect>> App::place_link_boxes(const Page
   return boxes;
 }
 
-void App::run_link_tool(const PageToolFrame& frame) {
-  if (!place_allowed(EnablementClass::ContentEditing)) return;
+void PlaceArea::run_link_tool(const PageToolFrame& frame) {
+  if (!permitted(EnablementClass::ContentEditing)) return;
   const ImGuiIO& io = ImGui::GetIO();
   const auto at = pointer();
-  if (place_.selected_link && !io.WantTextInput && !dialogs_.open &&
+  if (state_.selected_link && !io.WantTextInput && !app_.modal_dialog_open() &&
       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Delete), false)) {
-    place_.pending = EditOperation{EditOperation::DeleteLink{place_.selected_link->page, place_.selected_link->index}};
-    place_.selected_link.reset();
+    state_.pending = EditOperation{EditOperation::DeleteLink{state_.selected_link->page, state_.selected_link->index}};
+    state_.selected_link.reset();
     return;
   }
-  if (place_.link_drag) {
-    const DrawnPage* page = frame.drawn(place_.link_drag->page);
+  if (state_.link_drag) {
+    const DrawnPage* page = frame.drawn(state_.link_drag->page);
     if (!io.MouseReleased[0] && io.MouseDown[0]) return;
-    const PageDrag drag = *std::exchange(place_.link_drag, std::nullopt);
+    const PageDrag drag = *std::exchange(state_.link_drag, std::nullopt);
     if (page == nullptr) return;
     const ViewRect band = clamped_drag_rect(page->second.rect, drag.start, at.value_or(drag.start));
     if (const auto rect = drag_to_page_rect(page->second, frame.info(page->first), band, kMinLinkSize)) {
-      place_.new_link = std::pair{drag.page, *rect};
+      state_.new_link = std::pair{drag.page, *rect};
     }
     return;
   }
-  if (place_.link_gesture) {
+  if (state_.link_gesture) {
     if (!io.MouseReleased[0] && io.MouseDown[0]) return;
-    const LinkGesture gesture = *std::exchange(place_.link_gesture, std::nullopt);
+    const LinkGesture gesture = *std::exchange(state_.link_gesture, std::nullopt);
     const DrawnPage* page = frame.drawn(gesture.link.page);
     if (page != nullptr && at && !clicked_without_drag()) {
       const ViewRect box = dragged_link_box(gesture.box, gesture.grip, (*at)[0] - gesture.start[0],
                                             (*at)[1] - gesture.start[1], page->second.rect);
       if (const auto rect = drag_to_page_rect(page->second, frame.info(page->first), box, kMinLinkSize)) {
-        place_.pending = EditOperation{
+        state_.pending = EditOperation{
             EditOperation::SetLinkProperties{std::nullopt, *rect, std::nullopt, gesture.link.page, gesture.link.index}};
       }
       return;
@@ -191,50 +198,50 @@ void App::run_link_tool(const PageToolFrame& frame) {
   }
   const DrawnPage* page = at && frame.hovered ? frame.page_at((*at)[0], (*at)[1]) : nullptr;
   if (page == nullptr) return;
-  const auto boxes = place_link_boxes(frame, *page);
+  const auto boxes = link_boxes(frame, *page);
   std::vector<ViewRect> rects;
   for (const auto& [index, box] : boxes) rects.push_back(box);
   const auto hit = box_at(rects, (*at)[0], (*at)[1], kLinkSlack);
   // The selected link can be taken by its body or a corner.
   std::optional<LinkGesture> grab;
   for (const auto& [index, box] : boxes) {
-    if (place_.selected_link != LinkRef{page->first, index}) continue;
+    if (state_.selected_link != LinkRef{page->first, index}) continue;
     if (const auto grip = link_grip_at(box, (*at)[0], (*at)[1], kLinkSlack)) {
       grab = LinkGesture{{page->first, index}, *grip, *at, box};
     }
   }
   const bool diagonal = grab && (grab->grip == LinkGrip::TopLeft || grab->grip == LinkGrip::BottomRight);
-  ui_.context().set_cursor(!grab                          ? (hit ? CursorShape::PointingHand : CursorShape::Crosshair)
-                           : grab->grip == LinkGrip::Body ? CursorShape::Move
-                           : diagonal                     ? CursorShape::ResizeNwSe
-                                                          : CursorShape::ResizeNeSw);
+  app_.ui().context().set_cursor(!grab ? (hit ? CursorShape::PointingHand : CursorShape::Crosshair)
+                                 : grab->grip == LinkGrip::Body ? CursorShape::Move
+                                 : diagonal                     ? CursorShape::ResizeNwSe
+                                                                : CursorShape::ResizeNeSw);
   if (io.MouseClicked[0] && grab) {
-    place_.link_gesture = grab;
+    state_.link_gesture = grab;
     return;
   }
   if (clicked_without_drag() || io.MouseDoubleClicked[0]) {
     const std::optional<std::uint64_t> link = hit ? std::optional(boxes[*hit].first) : std::nullopt;
     const LinkClickOutcome outcome =
-        resolve_link_click(place_.last_click, frame.now, page->first, link, io.MouseDoubleClicked[0]);
-    place_.last_click = outcome.last;
-    place_.selected_link = outcome.selected ? std::optional(LinkRef{page->first, *outcome.selected}) : std::nullopt;
+        resolve_link_click(state_.last_click, frame.now, page->first, link, io.MouseDoubleClicked[0]);
+    state_.last_click = outcome.last;
+    state_.selected_link = outcome.selected ? std::optional(LinkRef{page->first, *outcome.selected}) : std::nullopt;
     if (outcome.open_properties && outcome.selected)
-      place_.properties_request = LinkRef{page->first, *outcome.selected};
+      state_.properties_request = LinkRef{page->first, *outcome.selected};
     return;
   }
   if (ImGui::IsMouseDragging(0)) {
     const ImVec2 origin = io.MouseClickedPos[0];
-    if (page->second.rect.contains(origin.x, origin.y)) place_.link_drag = PageDrag{page->first, {origin.x, origin.y}};
+    if (page->second.rect.contains(origin.x, origin.y)) state_.link_drag = PageDrag{page->first, {origin.x, origin.y}};
   }
 }
 
-void App::paint_place_overlays(const PageToolFrame& frame) {
+void PlaceArea::paint_overlays(const PageToolFrame& frame) {
   ImDrawList& list = frame.list;
   const auto at = pointer();
-  if (page_tool_.family == ToolFamily::Crop && place_.crop_drag && at && ImGui::GetIO().MouseDown[0]) {
-    if (const DrawnPage* page = frame.drawn(place_.crop_drag->page)) {
+  if (app_.page_tool().family == ToolFamily::Crop && state_.crop_drag && at && ImGui::GetIO().MouseDown[0]) {
+    if (const DrawnPage* page = frame.drawn(state_.crop_drag->page)) {
       const ViewRect& r = page->second.rect;
-      const ViewRect band = clamped_drag_rect(r, place_.crop_drag->start, *at);
+      const ViewRect band = clamped_drag_rect(r, state_.crop_drag->start, *at);
       const ImU32 shade = IM_COL32(0, 0, 0, 70);
       list.AddRectFilled({r.x0, r.y0}, {r.x1, band.y0}, shade);
       list.AddRectFilled({r.x0, band.y1}, {r.x1, r.y1}, shade);
@@ -243,19 +250,19 @@ void App::paint_place_overlays(const PageToolFrame& frame) {
       list.AddRect({band.x0, band.y0}, {band.x1, band.y1}, kBlue, 0, 0, 1);
     }
   }
-  if (page_tool_.family != ToolFamily::Link) return;
-  const std::vector<annot::LinkInfo>& links = place_links(frame.session);
-  for (const annot::LinkInfo& link : links) {
+  if (app_.page_tool().family != ToolFamily::Link) return;
+  const std::vector<annot::LinkInfo>& listed = links(frame.session);
+  for (const annot::LinkInfo& link : listed) {
     const DrawnPage* page = frame.drawn(link.page);
     if (page == nullptr) continue;
     const render::Rect4 r{static_cast<float>(link.rect[0]), static_cast<float>(link.rect[1]),
                           static_cast<float>(link.rect[2]), static_cast<float>(link.rect[3])};
     ViewRect box = frame.rect_to_view(*page, r);
-    const bool selected = place_.selected_link == LinkRef{link.page, link.index};
+    const bool selected = state_.selected_link == LinkRef{link.page, link.index};
     // A link being moved or resized is shown where the pointer takes it.
-    if (place_.link_gesture && place_.link_gesture->link == LinkRef{link.page, link.index} && at &&
+    if (state_.link_gesture && state_.link_gesture->link == LinkRef{link.page, link.index} && at &&
         ImGui::IsMouseDragging(0)) {
-      const LinkGesture& g = *place_.link_gesture;
+      const LinkGesture& g = *state_.link_gesture;
       box = dragged_link_box(g.box, g.grip, (*at)[0] - g.start[0], (*at)[1] - g.start[1], page->second.rect);
     }
     // The stroke lies outside the box.
@@ -263,9 +270,9 @@ void App::paint_place_overlays(const PageToolFrame& frame) {
     list.AddRect({box.x0 - width / 2, box.y0 - width / 2}, {box.x1 + width / 2, box.y1 + width / 2},
                  selected ? kBlue : blue(153), 0, 0, width);
   }
-  if (place_.link_drag && at) {
-    if (const DrawnPage* page = frame.drawn(place_.link_drag->page)) {
-      const ViewRect band = clamped_drag_rect(page->second.rect, place_.link_drag->start, *at);
+  if (state_.link_drag && at) {
+    if (const DrawnPage* page = frame.drawn(state_.link_drag->page)) {
+      const ViewRect band = clamped_drag_rect(page->second.rect, state_.link_drag->start, *at);
       list.AddRectFilled({band.x0, band.y0}, {band.x1, band.y1}, blue(20));
       // The stroke lies inside the edge.
       list.AddRect({band.x0 + 0.5F, band.y0 + 0.5F}, {band.x1 - 0.5F, band.y1 - 0.5F}, kBlue, 0, 0, 1);
@@ -273,39 +280,40 @@ void App::paint_place_overlays(const PageToolFrame& frame) {
   }
 }
 
-void App::draw_place_tools() {
-  if (place_.pending) {
-    const EditOperation operation = std::move(*place_.pending);
-    place_.pending.reset();
-    (void)apply_edit(operation);
+void PlaceArea::draw() {
+  if (state_.pending) {
+    const EditOperation operation = std::move(*state_.pending);
+    state_.pending.reset();
+    (void)app_.apply_edit(operation);
   }
-  const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) {
-    place_.new_link.reset();
-    place_.properties_request.reset();
+    state_.new_link.reset();
+    state_.properties_request.reset();
     return;
   }
   // New and existing links alike are set in the one link dialog of the dialog host.
-  if (place_.new_link) {
-    const engine::PdfRect& r = place_.new_link->second;
-    (void)open_link_dialog(place_.new_link->first, std::array<double, 4>{r.x0, r.y0, r.x1, r.y1}, false, 0);
-    place_.new_link.reset();
-  } else if (place_.properties_request) {
-    (void)open_link_dialog(place_.properties_request->page, std::nullopt, true, place_.properties_request->index);
-    place_.properties_request.reset();
+  if (state_.new_link) {
+    const engine::PdfRect& r = state_.new_link->second;
+    (void)app_.open_link_dialog(state_.new_link->first, std::array<double, 4>{r.x0, r.y0, r.x1, r.y1}, false, 0);
+    state_.new_link.reset();
+  } else if (state_.properties_request) {
+    (void)app_.open_link_dialog(state_.properties_request->page, std::nullopt, true, state_.properties_request->index);
+    state_.properties_request.reset();
   }
 }
 
-nlohmann::json App::place_tools_report() const {
-  nlohmann::json report{{"stamp", stamp_tool_id(place_.stamp)},
+nlohmann::json PlaceArea::report() const {
+  nlohmann::json report{{"stamp", stamp_tool_id(state_.stamp)},
                         {"selected_link", nullptr},
                         {"link_dialog", nullptr},
-                        {"dragging", place_.crop_drag.has_value() || place_.link_drag.has_value()}};
-  if (place_.selected_link) {
-    report["selected_link"] = {{"page", place_.selected_link->page + 1}, {"index", place_.selected_link->index}};
+                        {"dragging", state_.crop_drag.has_value() || state_.link_drag.has_value()}};
+  if (state_.selected_link) {
+    report["selected_link"] = {{"page", state_.selected_link->page + 1}, {"index", state_.selected_link->index}};
   }
-  if (dialogs_.open == ModalDialog::of(ModalDialog::Kind::LinkProps) && form_dialogs_.link) {
-    const LinkDialogState& d = *form_dialogs_.link;
+  if (const LinkDialogState* shown = app_.shown_link_dialog()) {
+    const LinkDialogState& d = *shown;
     report["link_dialog"] = {{"mode", d.mode == LinkDialogMode::Create ? "new" : "existing"},
                              {"page", d.page + 1},
                              {"rect", d.rect},

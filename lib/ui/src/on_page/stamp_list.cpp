@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/app.hpp"
+#include "on_page/place_area.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -54,9 +54,9 @@ void paint_preview(ImDrawList& list, const StandardStamp& stamp, const ui::kit::
 
 }  // namespace
 
-void App::draw_stamp_list(std::string_view tool_id, const ui::Palette& palette) {
-  if (tool_id != "stamp") return;
-  ui::kit::label(ui_, ui::tr("Choose a stamp, then click on the page to place it."));
+void PlaceArea::draw_stamp_list(const ui::Palette& palette) {
+  ui::kit::Ui& ui = app_.ui();
+  ui::kit::label(ui, ui::tr("Choose a stamp, then click on the page to place it."));
   constexpr std::array<std::pair<StampCategory, const char*>, 3> kSections{
       {{StampCategory::Dynamic, "Dynamic"},
        {StampCategory::SignHere, "Sign Here"},
@@ -65,15 +65,15 @@ void App::draw_stamp_list(std::string_view tool_id, const ui::Palette& palette) 
   for (const auto& [category, heading] : kSections) {
     {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
-      ui::kit::label(ui_, ui::tr(heading));
+      ui::kit::label(ui, ui::tr(heading));
     }
     for (std::uint8_t i = 0; i < kStandardStampCount; ++i) {
       const StandardStamp& stamp = standard_stamp(i);
       if (stamp.category != category) continue;
-      const bool armed = page_tool_ == PageTool{ToolFamily::Stamp, i};
+      const bool armed = app_.page_tool() == PageTool{ToolFamily::Stamp, i};
       const std::string id = "stamp_" + std::to_string(i);
       const ui::kit::Response row = ui::kit::custom_widget(
-          ui_,
+          ui,
           {.id = id, .size = {ImGui::GetContentRegionAvail().x, kRowHeight}, .label = stamp.label, .selected = armed});
       const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
       const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
@@ -83,13 +83,9 @@ void App::draw_stamp_list(std::string_view tool_id, const ui::Palette& palette) 
         list.AddRectFilled(min, max, ui::kit::color(palette.hover), 6);
       }
       paint_preview(list, stamp, row);
-      if (row.clicked) {
-        place_.stamp = i;
-        set_page_tool({ToolFamily::Stamp, i}, stamp_tool_id(i));
-      }
+      if (row.clicked) arm_stamp(i);
     }
   }
-  draw_custom_stamp_section(palette);
 }
 
 }  // namespace quirelet::gui

@@ -46,7 +46,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   }
   if (page_tool_.family == ToolFamily::Measure) return measure_.run_tool(frame);
   if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return run_custom_stamp_tool(frame);
-  if (run_place_tool(frame)) return true;
+  if (place_.run_tool(frame)) return true;
   if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
   if (page_tool_.family == ToolFamily::Redact) return run_redact_tool(frame);
   if (page_tool_.family == ToolFamily::Select && run_comment_selection(frame)) return true;
@@ -58,7 +58,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
 void App::paint_page_overlays(const PageToolFrame& frame) {
   // Each area of on-page tools adds one line here.
   measure_.paint_overlays(frame);
-  paint_place_overlays(frame);
+  place_.paint_overlays(frame);
   paint_comment_overlays(frame);
   paint_form_page(frame);
   paint_content_edit_overlays(frame);

@@ -64,7 +64,7 @@ bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
   } else if (const auto* other = std::get_if<render::LinkAction>(&hit->target)) {
     std::optional<std::string> file;
     const std::optional<forms::ActivationAction> action =
-        session.document ? read_link_action(*session.document, place_links(session), *hit, other->type, file)
+        session.document ? read_link_action(*session.document, place_.links(session), *hit, other->type, file)
                          : std::nullopt;
     if (!action) {
       set_status(unfollowed_link_notice(other->type, file));

@@ -1,0 +1,48 @@
+#pragma once
+// Stamps, links and crop on the page: the commands that choose the tools, the pointer while one
+// of them is chosen, the outlines and bands they paint, the stamps list of the tools panel and
+// the edit or link dialog the pointer asked for, carried out after the page view's frame. It
+// reaches the rest of the window through its context only.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "app/area_context.hpp"
+#include "on_page/place_tools_state.hpp"
+#include "page_view/page_tool.hpp"
+#include "quirelet/annot/links.hpp"
+
+namespace quirelet::gui {
+
+class PlaceArea {
+ public:
+  explicit PlaceArea(AreaContext& app) : app_(app) {}
+
+  // The stamp, link and crop commands; false when the id is not one of them.
+  bool run_command(const engine::CommandSpec& command);
+  // Arms the stamp tool with standard stamp `index`, as the stamps list does.
+  void arm_stamp(std::uint8_t index);
+  // The pointer for the stamp, crop and link tools; false for other families.
+  bool run_tool(const PageToolFrame& frame);
+  void paint_overlays(const PageToolFrame& frame);
+  // After the page view: applies the tools' pending edit and shows the link dialog.
+  void draw();
+  // The standard stamps of the tools panel's stamp page.
+  void draw_stamp_list(const ui::Palette& palette);
+  // The active document's links, read once per revision.
+  const std::vector<annot::LinkInfo>& links(const engine::DocumentSession& session);
+  [[nodiscard]] nlohmann::json report() const;
+
+ private:
+  void run_stamp_tool(const PageToolFrame& frame);
+  void run_crop_tool(const PageToolFrame& frame);
+  void run_link_tool(const PageToolFrame& frame);
+  std::vector<std::pair<std::uint64_t, ViewRect>> link_boxes(const PageToolFrame& frame, const DrawnPage& page);
+  [[nodiscard]] bool permitted(engine::EnablementClass kind) const;
+
+  AreaContext& app_;
+  PlaceToolsState state_;
+};
+
+}  // namespace quirelet::gui
