@@ -6,9 +6,11 @@
 // can touch is written here and nowhere else.
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/document_files.hpp"
 #include "app/document_tab.hpp"
@@ -21,6 +23,7 @@
 #include "quirelet/platform/file_dialog.hpp"
 #include "quirelet/ui/kit/ui.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
+#include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
@@ -78,6 +81,22 @@ class AreaContext {
   // Makes the look of the comment (page, annotation index) the default of the tool that makes
   // such comments, and says so on the status line; silent when no tool makes it.
   virtual void make_comment_style_default(std::uint64_t page, std::uint64_t index) = 0;
+  // Keeps `mark` as the saved initials (or signature) of the settings; none forgets it.
+  virtual void save_signature_mark(bool initials, std::optional<ui::SignatureMark> mark) = 0;
+  // The language dates are written in: the stored one, else the interface's.
+  [[nodiscard]] virtual std::optional<std::string> sample_date_language() const = 0;
+  // The status notice on show.
+  [[nodiscard]] virtual const std::string& status() const = 0;
+  // Opens a PDF, or an image or text file converted to a new unsaved PDF, in a new tab; the
+  // error is the reason.
+  virtual std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path,
+                                                     base::SharedBytes bytes, bool activate) = 0;
+  // Leaves every document tab unselected: the combine screen and the wizard are views of their own.
+  virtual void clear_active_tab() = 0;
+  // The document of each tab, in the tabs' order.
+  [[nodiscard]] virtual std::vector<std::uint64_t> tab_documents() const = 0;
+  // Asks the window for frames from other threads and for timed repaints.
+  [[nodiscard]] virtual const std::shared_ptr<ui::shell::UiHandle>& ui_handle() const = 0;
 
  protected:
   ~AreaContext() = default;
