@@ -153,7 +153,7 @@ nlohmann::json App::state_report() {
                                                 : json(nullptr)},
               {"chrome", chrome_report()},
               // Fill & Sign.
-              {"fill_sign", fill_sign_report()},
+              {"fill_sign", fill_sign_.report()},
               // The comment tools on the pages.
               {"comment_tools", comment_tools_report()},
               {"content_edit", content_edit_report()},
@@ -168,7 +168,7 @@ nlohmann::json App::state_report() {
               // JavaScript dialogs and custom stamps.
               {"scripts", scripts_report()}};
   report.update(home_report());
-  add_combine_state(report);
+  combine_.add_state(report);
   // Icon textures made so far: one per icon and pixel size, however many frames drew them.
   report["icon_textures"] = ui::shell::svg_texture_count();
   // Forms dialogs.
@@ -230,8 +230,7 @@ void App::draw_close_prompt(ui::shell::Context& context) {
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
   // Screens that take the whole central area come first.
-  if (draw_organizer_screen(panels, context) || draw_combine_screen(panels, context) ||
-      draw_wizard_screen(panels, context)) {
+  if (draw_organizer_screen(panels, context) || combine_.draw_screen(panels) || combine_.draw_wizard_screen(panels)) {
     return;
   }
 
@@ -255,7 +254,7 @@ void App::layout(ui::shell::Context& context) {
       draw_frame_chrome(panels, context);
     }
     // Windows and dialogs over the page.
-    draw_fill_sign_text_entry();
+    fill_sign_.draw_text_entry();
     draw_comment_tool_windows();
     draw_content_editors();
     draw_home_dialogs(context);

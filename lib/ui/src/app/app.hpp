@@ -18,9 +18,7 @@
 #include "app/picked_files.hpp"
 #include "app/window_keys.hpp"
 #include "chrome/chrome_state.hpp"
-#include "combine/action_wizard.hpp"
-#include "combine/combine_screen.hpp"
-#include "combine/combine_status.hpp"
+#include "combine/combine_area.hpp"
 #include "comments/comment_tools_state.hpp"
 #include "comments/comments_area.hpp"
 #include "dialogs/dialog_state.hpp"
@@ -59,7 +57,7 @@
 #include "review/ocr_area.hpp"
 #include "review/pdfa_area.hpp"
 #include "review/redaction_rules.hpp"
-#include "signing/fill_sign_state.hpp"
+#include "signing/fill_sign_area.hpp"
 #include "signing/signing_area.hpp"
 
 namespace quirelet::gui {
@@ -96,7 +94,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
     status_ = std::move(text);
     chrome_.status_time = 0;
   }
-  [[nodiscard]] const std::string& status() const noexcept { return status_; }
+  [[nodiscard]] const std::string& status() const noexcept override { return status_; }
   // Starts the control server and publishes its port and token in `file`.
   [[nodiscard]] std::expected<void, std::string> start_control(const std::string& file);
 
@@ -110,7 +108,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Opens a PDF, or an image or text file converted to a new unsaved PDF, in a new tab; the
   // error is the reason.
   std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path, base::SharedBytes bytes,
-                                             bool activate);
+                                             bool activate) override;
   void close_tab(std::size_t index);
   void request_close_tab(std::size_t index);
   void request_close_all_tabs();
@@ -347,6 +345,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Makes the look of the comment (page, annotation index) the default of the tool that makes
   // such comments, and says so on the status line; silent when no tool makes it.
   void make_comment_style_default(std::uint64_t page, std::uint64_t index) override;
+  void save_signature_mark(bool initials, std::optional<ui::SignatureMark> mark) override {
+    (initials ? home_.settings.initials : home_.settings.signature) = std::move(mark);
+  }
+  void clear_active_tab() override { active_tab_.reset(); }
+  [[nodiscard]] std::vector<std::uint64_t> tab_documents() const override;
 
  private:
   bool run_comment_tool_command(const engine::CommandSpec& command);
@@ -516,7 +519,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void draw_date_pattern_row(ImU32 muted);
   void draw_date_presets();
   void draw_date_language();
-  [[nodiscard]] std::optional<std::string> sample_date_language() const;
+  [[nodiscard]] std::optional<std::string> sample_date_language() const override;
   void draw_about();
   void draw_recovery();
   bool run_home_command(const engine::CommandSpec& command);
@@ -679,69 +682,18 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void paste_pages();
   void add_organizer_state(nlohmann::json& active) const;
   OrganizerScreens organizer_;
-  // The combine screen (combine_*.cpp): a view of its own while no document tab is selected.
-  bool draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context& context);
-  [[nodiscard]] bool combine_shown() const;
-  void show_combine_screen();
-  bool run_combine_command(const engine::CommandSpec& command);
-  // Undo and Redo step through the combine list while its screen is on show; none otherwise.
-  [[nodiscard]] std::optional<bool> combine_history_gate(const engine::CommandSpec& command) const;
-  bool run_combine_history(const engine::CommandSpec& command);
-  void add_combine_files(std::vector<AddedFile> files);
-  // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
-  void add_open_documents_to_combine(const std::vector<std::size_t>& tabs);
-  void draw_open_documents_menu();
-  void open_unlock_popup();
-  void draw_unlock_popup();
-  void unlock_rows();
-  void start_combining();
-  void add_combine_state(nlohmann::json& report) const;
-  CombineScreen combine_;
-  // The action wizard (action_*.cpp).
-  bool run_wizard_command(const engine::CommandSpec& command);
-  bool draw_wizard_screen(ui::kit::Panels& panels, ui::shell::Context& context);
-  void poll_action_job();
-  void add_wizard_state(nlohmann::json& report) const;
-  ActionWizard wizard_;
+  // The combine screen and the action wizard (combine_*.cpp, action_*.cpp).
+  CombineArea combine_{*this};
 
  public:
   // Inserts every page of the files at `paths` into the active document where the organizer
   // asked (an insert gap), else after its target pages; the file dialog calls it with its answer.
   void insert_pages_from_files(const std::vector<std::string>& paths);
-  // Adds files, and the PDFs of folders, to the combine list and shows the combine screen; the
-  // file dialog calls it with its answer.
-  void add_combine_paths(const std::vector<std::string>& paths);
-  // Runs the wizard's chosen action over the files at `paths`, writing the results into
-  // `folder`; the file and folder dialogs call it with their answers.
-  void start_action_run(const std::vector<std::string>& paths, const std::string& folder);
 
  private:
   // Review panels and screens: comments, forms and signing (review_*.cpp).
-  // Fill & Sign (fill_sign_*.cpp, signature_pad_*.cpp): the tools on the pages, the text typed
-  // on a page, the signature pad and the saved signature and initials (kept in the settings).
-  bool run_fill_sign_command(const engine::CommandSpec& command);
-  bool run_fill_sign_tool(const PageToolFrame& frame);
-  // The text being typed on a page, over the page; the pad forgets its record once closed.
-  void draw_fill_sign_text_entry();
-  void commit_fill_sign_text();
-  // Opens the pad for the signature or the initials, with the saved value when `change`, else
-  // typed from the author name.
-  void open_signature_pad(bool initials, bool change);
-  void draw_signature_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_signature_pad_image(SignaturePad& pad);
-  void save_signature_pad();
-  // The saved signature and initials entries of the Fill & Sign tools; the command chosen.
-  std::optional<std::string> fill_sign_tools_menu(const ui::Palette& palette);
-  void saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette);
-  [[nodiscard]] bool fill_sign_allowed() const;
-  [[nodiscard]] std::optional<std::array<annot::Point, 4>> picture_corners_at(const PageToolFrame& frame,
-                                                                              const DrawnPage& page,
-                                                                              annot::Point at) const;
-  // The texture of a saved value (a picture, or a typed text drawn at 480 x 104), made again only
-  // when the value changed.
-  void* signature_texture(SignaturePreview& slot, const SignatureSource& source);
-  [[nodiscard]] nlohmann::json fill_sign_report() const;
-  FillSignState fill_sign_;
+  // Fill & Sign (fill_sign_*.cpp, signature_pad_*.cpp).
+  FillSignArea fill_sign_{*this};
 
   // Digital signatures: the signing dialog, digital IDs, the certificate viewer, the Signatures
   // panel's requests and signed versions (signing_*.cpp, digital_id_*.cpp, certificate_viewer*.cpp,
@@ -814,8 +766,5 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::optional<ui::control::ControlBridge> control_;
   ui::control::UiAutomation automation_{registry_, *this};
 };
-
-// The name shown for a file: its last path component, or the whole path when it has none.
-[[nodiscard]] std::string display_file_name(const std::string& path);
 
 }  // namespace quirelet::gui

@@ -187,6 +187,13 @@ std::expected<void, std::string> App::open_created_document(std::string name,
   return {};
 }
 
+std::vector<std::uint64_t> App::tab_documents() const {
+  std::vector<std::uint64_t> documents;
+  documents.reserve(tabs_.size());
+  for (const DocumentTab& tab : tabs_) documents.push_back(tab.document_id);
+  return documents;
+}
+
 void App::close_tab(std::size_t index) {
   if (index >= tabs_.size()) return;
   (void)engine_.close(tabs_[index].document_id);
@@ -270,7 +277,7 @@ void App::resolve_pending_close(ui::shell::Context* context, CloseChoice choice)
     return;
   }
   active_tab_ = *target;
-  commit_fill_sign_text();
+  fill_sign_.commit_text();
   const engine::DocumentSession* session = engine_.find(document_id);
   if (session == nullptr) return;
   if (!session->path) {
@@ -327,7 +334,7 @@ bool App::save_document_to(std::uint64_t document_id, const std::string& path, b
 bool App::save_tab(std::size_t index, bool save_as) {
   if (index >= tabs_.size()) return false;
   // Text still being typed on the page is part of what the user saves.
-  if (active_tab_ == index) commit_fill_sign_text();
+  if (active_tab_ == index) fill_sign_.commit_text();
   const engine::DocumentSession* session = engine_.find(tabs_[index].document_id);
   if (session == nullptr) return false;
   if (!save_as && session->path) return save_document_to(tabs_[index].document_id, session->path->string());

@@ -86,6 +86,20 @@ class AreaContext {
   // Makes the look of the comment (page, annotation index) the default of the tool that makes
   // such comments, and says so on the status line; silent when no tool makes it.
   virtual void make_comment_style_default(std::uint64_t page, std::uint64_t index) = 0;
+  // Keeps `mark` as the saved initials (or signature) of the settings; none forgets it.
+  virtual void save_signature_mark(bool initials, std::optional<ui::SignatureMark> mark) = 0;
+  // The language dates are written in: the stored one, else the interface's.
+  [[nodiscard]] virtual std::optional<std::string> sample_date_language() const = 0;
+  // The status notice on show.
+  [[nodiscard]] virtual const std::string& status() const = 0;
+  // Opens a PDF, or an image or text file converted to a new unsaved PDF, in a new tab; the
+  // error is the reason.
+  virtual std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path,
+                                                     base::SharedBytes bytes, bool activate) = 0;
+  // Leaves every document tab unselected: the combine screen and the wizard are views of their own.
+  virtual void clear_active_tab() = 0;
+  // The document of each tab, in the tabs' order.
+  [[nodiscard]] virtual std::vector<std::uint64_t> tab_documents() const = 0;
 
   // -- dialog flows --
   // The background job's progress card: shown with `progress`, taken away with none.

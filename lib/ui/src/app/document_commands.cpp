@@ -46,8 +46,8 @@ void App::open_dropped_files(const std::vector<std::string>& paths) {
   }
   for (const std::string& path : paths) {
     // Checked again for every file: one that opens in a tab sends the rest to tabs too.
-    if (combine_shown()) {
-      add_combine_paths({path});
+    if (combine_.shown()) {
+      combine_.add_paths({path});
     } else {
       (void)open_path(path);
     }

@@ -98,6 +98,8 @@ struct DocumentFiles {
     const std::string& path, std::size_t at_most = std::numeric_limits<std::size_t>::max());
 // The file's bytes, read whole; the error is the reason.
 [[nodiscard]] std::expected<base::SharedBytes, std::string> read_whole_file(const std::string& path);
+// The name shown for a file: its last path component, or the whole path when it has none.
+[[nodiscard]] std::string display_file_name(const std::string& path);
 // A picture file's bytes and the name messages give it; the error is the reason.
 [[nodiscard]] std::expected<engine::ImageFile, std::string> read_image(const std::string& path);
 // The name the save dialog proposes: the display name when it ends in ".pdf" in any case, else

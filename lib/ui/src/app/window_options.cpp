@@ -213,7 +213,7 @@ std::expected<void, std::string> App::open_dialog_word(const std::string& word) 
     return done();
   }
   if (word == "signature") {
-    open_signature_pad(false, true);
+    fill_sign_.open_pad(false, true);
     return done();
   }
   const auto found = std::ranges::find(kDialogWords, word, &DialogWord::word);

@@ -176,7 +176,7 @@ void App::fill_sign_menu(std::optional<FillSignTool> active, const ui::Palette& 
     }
   }
   ui::kit::menu_separator();
-  if (const auto chosen = fill_sign_tools_menu(palette)) {
+  if (const auto chosen = fill_sign_.tools_menu(palette)) {
     (void)dispatch_command(*chosen);
     ui::kit::close_menus();
   }

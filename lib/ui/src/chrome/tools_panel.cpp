@@ -194,7 +194,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
     draw_custom_stamp_section(palette);
   }
   if (tool->id == "fill_sign") {
-    if (auto chosen = fill_sign_tools_menu(palette)) pending = std::move(chosen);
+    if (auto chosen = fill_sign_.tools_menu(palette)) pending = std::move(chosen);
   }
   if (tool->id == "redact") {
     const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;

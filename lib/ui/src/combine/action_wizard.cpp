@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "app/app.hpp"
+#include "combine/combine_area.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 
@@ -24,7 +24,7 @@ std::optional<engine::ActionPreset> find_action(const std::vector<engine::Action
   return std::nullopt;
 }
 
-bool App::run_wizard_command(const engine::CommandSpec& command) {
+bool CombineArea::run_wizard_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "actions.wizard") {
     wizard_.open = true;
@@ -36,8 +36,8 @@ bool App::run_wizard_command(const engine::CommandSpec& command) {
   }
   wizard_.editor.reset();
   // The wizard is a screen of its own, like the combine screen.
-  combine_.active = false;
-  active_tab_.reset();
+  screen_.active = false;
+  app_.clear_active_tab();
   return true;
 }
 
@@ -95,55 +95,55 @@ void draw_editor(ui::kit::Ui& ui, ActionWizard& wizard) {
 
 }  // namespace
 
-bool App::draw_wizard_screen(ui::kit::Panels& panels, ui::shell::Context&) {
+bool CombineArea::draw_wizard_screen(ui::kit::Panels& panels) {
   poll_action_job();
-  if (!wizard_.open || active_tab_ || combine_shown()) return false;
+  if (!wizard_.open || app_.active_tab() != nullptr || shown()) return false;
   const auto central = panels.central("action_wizard");
   if (wizard_.editor) {
-    draw_editor(ui_, wizard_);
+    draw_editor(app_.ui(), wizard_);
     return true;
   }
-  ui::kit::label(ui_, "Action Wizard");
+  ui::kit::label(app_.ui(), "Action Wizard");
   const std::vector<engine::ActionPreset> list = action_list(wizard_.own);
   if (!find_action(list, wizard_.selected) && !list.empty()) wizard_.selected = list.front().name;
   for (const engine::ActionPreset& action : list) {
-    if (ui::kit::selectable_label(ui_, wizard_.selected == action.name, action.name).clicked) {
+    if (ui::kit::selectable_label(app_.ui(), wizard_.selected == action.name, action.name).clicked) {
       wizard_.selected = action.name;
     }
   }
   ImGui::Separator();
   if (const auto chosen = find_action(list, wizard_.selected)) {
-    ui::kit::label(ui_, chosen->description);
-    ui::kit::label(ui_, "Steps");
+    ui::kit::label(app_.ui(), chosen->description);
+    ui::kit::label(app_.ui(), "Steps");
     for (std::size_t i = 0; i < chosen->steps.size(); ++i) {
       const engine::ActionStep& step = chosen->steps[i];
       std::string line = std::to_string(i + 1) + ". " + std::string(engine::action_step_label(step.kind));
       if (engine::action_step_takes_text(step.kind) && !step.text.empty()) line += ": " + step.text;
-      ui::kit::label(ui_, line);
+      ui::kit::label(app_.ui(), line);
     }
   }
-  if (wizard_.job) ui::kit::label(ui_, status_);
-  if (ui::kit::button(ui_, "New Action\u2026").clicked) wizard_.editor = ActionEditor{};
+  if (wizard_.job) ui::kit::label(app_.ui(), app_.status());
+  if (ui::kit::button(app_.ui(), "New Action\u2026").clicked) wizard_.editor = ActionEditor{};
   const auto own = std::ranges::find(wizard_.own, wizard_.selected, &engine::ActionPreset::name);
   // Built-in actions are chosen first by name, so an own action shadowed by one is not editable.
   const bool own_selected = own != wizard_.own.end() && find_action(list, wizard_.selected)->built_in == false;
   if (own_selected) {
     ImGui::SameLine();
-    if (ui::kit::button(ui_, "Edit\u2026").clicked) wizard_.editor = ActionEditor{own->name, *own};
+    if (ui::kit::button(app_.ui(), "Edit\u2026").clicked) wizard_.editor = ActionEditor{own->name, *own};
     ImGui::SameLine();
-    if (ui::kit::button(ui_, "Delete").clicked) {
+    if (ui::kit::button(app_.ui(), "Delete").clicked) {
       wizard_.own.erase(own);
       wizard_.selected.clear();
     }
   }
   ImGui::SameLine();
-  if (ui::kit::button(ui_, "Close", ui::kit::WidgetOptions{true, "wizard_close"}).clicked) wizard_.open = false;
+  if (ui::kit::button(app_.ui(), "Close", ui::kit::WidgetOptions{true, "wizard_close"}).clicked) wizard_.open = false;
   return true;
 }
 
-void App::start_action_run(const std::vector<std::string>& paths, const std::string& folder) {
+void CombineArea::start_action_run(const std::vector<std::string>& paths, const std::string& folder) {
   if (wizard_.job) {
-    set_status("An action is already running");
+    app_.set_status("An action is already running");
     return;
   }
   const auto action = find_action(action_list(wizard_.own), wizard_.selected);
@@ -152,23 +152,23 @@ void App::start_action_run(const std::vector<std::string>& paths, const std::str
   for (const std::string& path : paths) {
     auto bytes = read_file_bytes(path);
     if (!bytes) {
-      set_status("Couldn't read " + display_file_name(path));
+      app_.set_status("Couldn't read " + display_file_name(path));
       return;
     }
     files.push_back({display_file_name(path), std::move(*bytes)});
   }
   auto progress = std::make_shared<BatchProgress>();
   progress->total = files.size();
-  const std::shared_ptr<ui::shell::UiHandle> handle = handle_;
+  const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
   if (!launch_action_job(*action, std::move(files), folder, progress, [handle] { handle->request_repaint(); })) {
-    set_status("Couldn't start the action");
+    app_.set_status("Couldn't start the action");
     return;
   }
   wizard_.job = std::move(progress);
   poll_action_job();
 }
 
-void App::poll_action_job() {
+void CombineArea::poll_action_job() {
   if (!wizard_.job) return;
   std::optional<std::string> result;
   std::size_t current = 0;
@@ -181,15 +181,15 @@ void App::poll_action_job() {
   }
   if (result) {
     wizard_.job.reset();
-    set_status(*result);
+    app_.set_status(*result);
     return;
   }
-  set_status("Running the action on file " + std::to_string(std::min(current + 1, total)) + " of " +
-             std::to_string(total) + "\u2026");
-  handle_->request_repaint_after(0.2);
+  app_.set_status("Running the action on file " + std::to_string(std::min(current + 1, total)) + " of " +
+                  std::to_string(total) + "\u2026");
+  app_.ui_handle()->request_repaint_after(0.2);
 }
 
-void App::add_wizard_state(nlohmann::json& report) const {
+void CombineArea::add_wizard_state(nlohmann::json& report) const {
   nlohmann::json own = nlohmann::json::array();
   for (const engine::ActionPreset& action : wizard_.own) {
     nlohmann::json steps = nlohmann::json::array();

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <chrono>
 
-#include "app/app.hpp"
+#include "combine/combine_area.hpp"
 #include "combine/combine_status.hpp"
 #include "quirelet/engine/new_documents.hpp"
 
@@ -23,38 +23,38 @@ std::optional<std::int64_t> modified_seconds(const std::filesystem::path& path) 
 
 }  // namespace
 
-bool App::run_combine_command(const engine::CommandSpec& command) {
-  if (command.id != std::string_view("page.combine")) return false;
-  show_combine_screen();
+bool CombineArea::run_command(const engine::CommandSpec& command) {
+  if (command.id != std::string_view("page.combine")) return run_wizard_command(command);
+  show_screen();
   return true;
 }
 
-void App::show_combine_screen() {
+void CombineArea::show_screen() {
   wizard_.open = false;
-  combine_.open = true;
-  combine_.active = true;
+  screen_.open = true;
+  screen_.active = true;
   // The combine screen is a view of its own: no document tab stays selected.
-  active_tab_.reset();
+  app_.clear_active_tab();
 }
 
-std::optional<bool> App::combine_history_gate(const engine::CommandSpec& command) const {
-  if (!combine_shown()) return std::nullopt;
-  if (command.id == std::string_view("edit.undo")) return combine_.list.can_undo() && !combine_.unlock;
-  if (command.id == std::string_view("edit.redo")) return combine_.list.can_redo() && !combine_.unlock;
+std::optional<bool> CombineArea::history_gate(const engine::CommandSpec& command) const {
+  if (!shown()) return std::nullopt;
+  if (command.id == std::string_view("edit.undo")) return screen_.list.can_undo() && !screen_.unlock;
+  if (command.id == std::string_view("edit.redo")) return screen_.list.can_redo() && !screen_.unlock;
   return std::nullopt;
 }
 
-bool App::run_combine_history(const engine::CommandSpec& command) {
-  if (!combine_history_gate(command)) return false;
+bool CombineArea::run_history(const engine::CommandSpec& command) {
+  if (!history_gate(command)) return false;
   if (command.id == std::string_view("edit.undo")) {
-    (void)combine_.list.undo();
+    (void)screen_.list.undo();
   } else {
-    (void)combine_.list.redo();
+    (void)screen_.list.redo();
   }
   return true;
 }
 
-void App::add_combine_paths(const std::vector<std::string>& paths) {
+void CombineArea::add_paths(const std::vector<std::string>& paths) {
   std::vector<AddedFile> files;
   for (const std::string& given : paths) {
     const std::filesystem::path path(given);
@@ -62,33 +62,34 @@ void App::add_combine_paths(const std::vector<std::string>& paths) {
     if (std::filesystem::is_directory(path, error)) {
       std::vector<std::string> inside;
       for (const auto& pdf : pdfs_in_folder(path)) inside.push_back(pdf.string());
-      if (inside.empty()) set_status("There are no PDF files in " + display_file_name(given));
-      if (!files.empty()) add_combine_files(std::exchange(files, {}));
-      if (!inside.empty()) add_combine_paths(inside);
+      if (inside.empty()) app_.set_status("There are no PDF files in " + display_file_name(given));
+      if (!files.empty()) add_files(std::exchange(files, {}));
+      if (!inside.empty()) add_paths(inside);
       continue;
     }
     auto bytes = read_whole_file(path);
     if (!bytes) {
-      set_status("Couldn't read " + display_file_name(given) + ": " + bytes.error());
-      show_combine_screen();
+      app_.set_status("Couldn't read " + display_file_name(given) + ": " + bytes.error());
+      show_screen();
       return;
     }
     files.push_back({display_file_name(given), std::nullopt, std::move(*bytes), modified_seconds(path)});
   }
-  add_combine_files(std::move(files));
+  add_files(std::move(files));
 }
 
-void App::add_open_documents_to_combine(const std::vector<std::size_t>& tabs) {
+void CombineArea::add_open_documents(const std::vector<std::size_t>& tabs) {
   std::vector<AddedFile> files;
+  const std::vector<std::uint64_t> documents = app_.tab_documents();
   for (const std::size_t tab : tabs) {
-    if (tab >= tabs_.size()) continue;
-    const std::uint64_t id = tabs_[tab].document_id;
-    const engine::DocumentSession* session = engine_.find(id);
+    if (tab >= documents.size()) continue;
+    const std::uint64_t id = documents[tab];
+    const engine::DocumentSession* session = app_.engine().find(id);
     if (session == nullptr) continue;
     // The document as it stands, unsaved changes included.
-    auto bytes = engine_.document_bytes(id);
+    auto bytes = app_.engine().document_bytes(id);
     if (!bytes) {
-      set_status("Couldn't add " + session->display_name + ": " + bytes.error().describe());
+      app_.set_status("Couldn't add " + session->display_name + ": " + bytes.error().describe());
       continue;
     }
     std::string name = session->display_name;
@@ -99,15 +100,15 @@ void App::add_open_documents_to_combine(const std::vector<std::size_t>& tabs) {
     if (session->modified) note = "Includes unsaved changes";
     files.push_back({std::move(name), std::move(note), std::move(*bytes), std::nullopt});
   }
-  add_combine_files(std::move(files));
+  add_files(std::move(files));
 }
 
-void App::add_combine_files(std::vector<AddedFile> files) {
+void CombineArea::add_files(std::vector<AddedFile> files) {
   std::vector<CombineEntry> rows;
   for (AddedFile& file : files) {
     auto status = combine_file_status(file.document, std::nullopt);
     if (!status) {
-      set_status("Couldn't add " + file.name + ": " + status.error().value_or("the password is wrong"));
+      app_.set_status("Couldn't add " + file.name + ": " + status.error().value_or("the password is wrong"));
       continue;
     }
     CombineEntry row;
@@ -118,13 +119,13 @@ void App::add_combine_files(std::vector<AddedFile> files) {
     apply_status(row, std::move(*status), std::nullopt);
     rows.push_back(std::move(row));
   }
-  combine_.list.append(std::move(rows));
-  show_combine_screen();
+  screen_.list.append(std::move(rows));
+  show_screen();
 }
 
-void App::open_unlock_popup() {
+void CombineArea::open_unlock_popup() {
   UnlockRequest request;
-  const CombineList& list = combine_.list;
+  const CombineList& list = screen_.list;
   const bool from_selection = std::ranges::any_of(list.entries(), [&](const CombineEntry& e) {
     return e.lock != CombineLock::None && list.selection().contains(e.id);
   });
@@ -132,14 +133,14 @@ void App::open_unlock_popup() {
     if (e.lock != CombineLock::None && (!from_selection || list.selection().contains(e.id)))
       request.ids.push_back(e.id);
   }
-  if (!request.ids.empty()) combine_.unlock = std::move(request);
+  if (!request.ids.empty()) screen_.unlock = std::move(request);
 }
 
-void App::unlock_rows() {
-  UnlockRequest& unlock = *combine_.unlock;
+void CombineArea::unlock_rows() {
+  UnlockRequest& unlock = *screen_.unlock;
   std::vector<std::pair<std::uint64_t, CombineFileStatus>> opened;
   for (const std::uint64_t id : unlock.ids) {
-    const CombineEntry* entry = combine_.list.find(id);
+    const CombineEntry* entry = screen_.list.find(id);
     if (entry == nullptr) continue;
     if (auto status = combine_file_status(entry->document, unlock.password))
       opened.emplace_back(id, std::move(*status));
@@ -152,15 +153,15 @@ void App::unlock_rows() {
     unlock.focus_done = false;
     return;
   }
-  combine_.list.record_undo();
-  for (auto& [id, status] : opened) apply_status(*combine_.list.find(id), std::move(status), unlock.password);
+  screen_.list.record_undo();
+  for (auto& [id, status] : opened) apply_status(*screen_.list.find(id), std::move(status), unlock.password);
   const std::size_t count = opened.size();
-  set_status(count == 1 ? std::string("Unlocked 1 file") : "Unlocked " + std::to_string(count) + " files");
-  combine_.unlock.reset();
+  app_.set_status(count == 1 ? std::string("Unlocked 1 file") : "Unlocked " + std::to_string(count) + " files");
+  screen_.unlock.reset();
 }
 
-void App::start_combining() {
-  const CombineList& list = combine_.list;
+void CombineArea::start_combining() {
+  const CombineList& list = screen_.list;
   if (list.entries().empty()) return;
   std::vector<engine::CombineInput> inputs;
   std::vector<std::optional<std::string>> passwords;
@@ -169,23 +170,23 @@ void App::start_combining() {
     inputs.push_back({combine_title(e.name), e.document, blank ? std::nullopt : std::optional(e.pages_text)});
     passwords.push_back(e.password);
   }
-  auto combined = engine::combine_into_new_document(engine_.clock, inputs, passwords);
+  auto combined = engine::combine_into_new_document(app_.engine().clock, inputs, passwords);
   if (!combined) {
-    set_status("Couldn't combine files: " + combined.error().describe());
+    app_.set_status("Couldn't combine files: " + combined.error().describe());
     return;
   }
   const std::size_t count = inputs.size();
-  combine_.reset();
-  if (auto opened = open_file("Combined.pdf", std::nullopt, std::move(*combined), true); !opened) {
-    set_status("Couldn't open the combined file: " + opened.error());
+  screen_.reset();
+  if (auto opened = app_.open_file("Combined.pdf", std::nullopt, std::move(*combined), true); !opened) {
+    app_.set_status("Couldn't open the combined file: " + opened.error());
     return;
   }
-  set_status("Combined " + std::to_string(count) + " files");
+  app_.set_status("Combined " + std::to_string(count) + " files");
 }
 
-void App::add_combine_state(nlohmann::json& report) const {
+void CombineArea::add_state(nlohmann::json& report) const {
   nlohmann::json rows = nlohmann::json::array();
-  const CombineList& list = combine_.list;
+  const CombineList& list = screen_.list;
   for (const CombineEntry& e : list.entries()) {
     rows.push_back({{"name", e.name},
                     {"pages", e.page_count},
@@ -200,13 +201,13 @@ void App::add_combine_state(nlohmann::json& report) const {
   }
   const auto blocker = combine_blocker(list);
   // The combine screen and the wizard take the place of the home screen.
-  if (combine_shown() || (wizard_.open && !active_tab_)) report["home"] = false;
+  if (shown() || (wizard_.open && app_.active_tab() == nullptr)) report["home"] = false;
   add_wizard_state(report);
-  report["combine"] = {{"open", combine_.open},
-                       {"shown", combine_shown()},
+  report["combine"] = {{"open", screen_.open},
+                       {"shown", shown()},
                        {"rows", std::move(rows)},
                        {"sort", std::move(sort)},
-                       {"unlock_open", combine_.unlock.has_value()},
+                       {"unlock_open", screen_.unlock.has_value()},
                        {"blocker", blocker ? nlohmann::json(*blocker) : nlohmann::json(nullptr)}};
 }
 

@@ -6,7 +6,7 @@
 
 #include <variant>
 
-#include "app/app.hpp"
+#include "combine/combine_area.hpp"
 #include "combine/combine_status.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
@@ -156,44 +156,44 @@ void draw_table(ui::kit::Ui& ui, CombineList& list, std::optional<std::size_t>& 
 
 }  // namespace
 
-bool App::combine_shown() const {
-  return combine_.open && combine_.active && !active_tab_;
+bool CombineArea::shown() const {
+  return screen_.open && screen_.active && app_.active_tab() == nullptr;
 }
 
-bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
-  if (combine_.open && active_tab_) combine_.active = false;
-  if (!combine_shown()) return false;
-  CombineList& list = combine_.list;
+bool CombineArea::draw_screen(ui::kit::Panels& panels) {
+  if (screen_.open && app_.active_tab() != nullptr) screen_.active = false;
+  if (!shown()) return false;
+  CombineList& list = screen_.list;
   list.prune_selection();
   Request request;
   const std::optional<std::string> blocker = combine_blocker(list);
   {
     const auto central = panels.central("combine");
-    ui::kit::label(ui_, "Combine files");
-    draw_toolbar(ui_, list, request);
+    ui::kit::label(app_.ui(), "Combine files");
+    draw_toolbar(app_.ui(), list, request);
     ImGui::SameLine(0, 12);
     draw_open_documents_menu();
     ImGui::Dummy(ImVec2(0, 6));
     if (list.entries().empty()) {
-      ui::kit::label(ui_, "Add the PDF files to combine; they are joined in the order of this list.");
+      ui::kit::label(app_.ui(), "Add the PDF files to combine; they are joined in the order of this list.");
     } else {
-      draw_table(ui_, list, combine_.dragged_row, request);
-      ui::kit::label(ui_, combine_summary(list));
+      draw_table(app_.ui(), list, screen_.dragged_row, request);
+      ui::kit::label(app_.ui(), combine_summary(list));
       std::size_t attention = 0;
       for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
       if (attention > 0) {
         const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
-        ui::kit::label(ui_, attention == 1 ? std::string("1 file needs attention")
-                                           : std::to_string(attention) + " files need attention");
+        ui::kit::label(app_.ui(), attention == 1 ? std::string("1 file needs attention")
+                                                 : std::to_string(attention) + " files need attention");
       }
     }
-    const auto combine = ui::kit::button(ui_, "Combine", enabled_if(!blocker));
-    if (blocker) ui::kit::hover_text(ui_, combine, *blocker);
+    const auto combine = ui::kit::button(app_.ui(), "Combine", enabled_if(!blocker));
+    if (blocker) ui::kit::hover_text(app_.ui(), combine, *blocker);
     if (combine.clicked && !blocker) request = Simple::Combine;
     const ImGuiIO& io = ImGui::GetIO();
     // Keys while no field takes them: Delete removes, the arrows move the cursor (Shift extends),
     // Ctrl+A selects every row.
-    if (!io.WantTextInput && !combine_.unlock) {
+    if (!io.WantTextInput && !screen_.unlock) {
       if (ImGui::IsKeyPressed(GLFW_KEY_DELETE, false)) request = Simple::Remove;
       if (ImGui::IsKeyPressed(GLFW_KEY_DOWN)) request = Step{CursorStep::Down, io.KeyShift};
       if (ImGui::IsKeyPressed(GLFW_KEY_UP)) request = Step{CursorStep::Up, io.KeyShift};
@@ -221,7 +221,7 @@ bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
             case Simple::Undo: (void)list.undo(); break;
             case Simple::Redo: (void)list.redo(); break;
             case Simple::Combine: start_combining(); break;
-            case Simple::Close: combine_.reset(); break;
+            case Simple::Close: screen_.reset(); break;
             case Simple::SelectAll: list.select_all(); break;
           }
         }
@@ -230,50 +230,51 @@ bool App::draw_combine_screen(ui::kit::Panels& panels, ui::shell::Context&) {
   return true;
 }
 
-void App::draw_open_documents_menu() {
+void CombineArea::draw_open_documents_menu() {
+  const std::vector<std::uint64_t> documents = app_.tab_documents();
   std::vector<std::size_t> tabs;
-  for (std::size_t i = 0; i < tabs_.size(); ++i) {
-    if (engine_.find(tabs_[i].document_id) != nullptr) tabs.push_back(i);
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    if (app_.engine().find(documents[i]) != nullptr) tabs.push_back(i);
   }
-  const auto pill = ui::kit::button(ui_, "Add open documents", enabled_if(!tabs.empty()));
-  if (tabs.empty()) ui::kit::hover_text(ui_, pill, "No documents are open");
+  const auto pill = ui::kit::button(app_.ui(), "Add open documents", enabled_if(!tabs.empty()));
+  if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, "No documents are open");
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
-  const ui::kit::PopupMenuScope menu(ui_, "open_documents_menu", "Open documents");
+  const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", "Open documents");
   if (!menu.open()) return;
-  if (tabs.size() >= 2 && ui::kit::menu_entry(ui_, "All open documents")) add_open_documents_to_combine(tabs);
+  if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), "All open documents")) add_open_documents(tabs);
   for (const std::size_t tab : tabs) {
-    const engine::DocumentSession* session = engine_.find(tabs_[tab].document_id);
+    const engine::DocumentSession* session = app_.engine().find(documents[tab]);
     const ui::kit::IdGuard id(static_cast<int>(tab));
-    if (ui::kit::menu_entry(ui_, session->display_name)) add_open_documents_to_combine({tab});
+    if (ui::kit::menu_entry(app_.ui(), session->display_name)) add_open_documents({tab});
   }
 }
 
-void App::draw_unlock_popup() {
-  if (!combine_.unlock) return;
-  UnlockRequest& unlock = *combine_.unlock;
+void CombineArea::draw_unlock_popup() {
+  if (!screen_.unlock) return;
+  UnlockRequest& unlock = *screen_.unlock;
   bool open = true;
   bool submit = false;
   {
-    const ui::kit::ModalScope modal(ui_, "unlock_files", "Unlock files", open);
-    const std::string what = unlock.ids.size() == 1 && combine_.list.find(unlock.ids.front()) != nullptr
-                                 ? combine_.list.find(unlock.ids.front())->name
+    const ui::kit::ModalScope modal(app_.ui(), "unlock_files", "Unlock files", open);
+    const std::string what = unlock.ids.size() == 1 && screen_.list.find(unlock.ids.front()) != nullptr
+                                 ? screen_.list.find(unlock.ids.front())->name
                                  : std::to_string(unlock.ids.size()) + " files";
-    ui::kit::label(ui_, "Enter the password for " + what);
+    ui::kit::label(app_.ui(), "Enter the password for " + what);
     ui::kit::TextFieldOptions field;
     field.password = true;
     field.request_focus = !unlock.focus_done;
     unlock.focus_done = true;
-    ui::kit::text_field(ui_, "Password", unlock.password, field);
+    ui::kit::text_field(app_.ui(), "Password", unlock.password, field);
     if (unlock.error) {
       const ui::kit::StyleColorGuard red(ImGuiCol_Text, kRed);
-      ui::kit::label(ui_, *unlock.error);
+      ui::kit::label(app_.ui(), *unlock.error);
     }
-    submit = ui::kit::button(ui_, "Unlock", enabled_if(!unlock.password.empty())).clicked;
+    submit = ui::kit::button(app_.ui(), "Unlock", enabled_if(!unlock.password.empty())).clicked;
     ImGui::SameLine();
-    if (ui::kit::button(ui_, "Cancel").clicked) open = false;
+    if (ui::kit::button(app_.ui(), "Cancel").clicked) open = false;
   }
   if (!open) {
-    combine_.unlock.reset();
+    screen_.unlock.reset();
     return;
   }
   if (submit) unlock_rows();

@@ -65,7 +65,7 @@ bool App::enablement_allowed(EnablementClass kind, std::optional<std::uint64_t> 
 }
 
 bool App::command_enabled(const engine::CommandSpec& command) const {
-  if (const auto combine = combine_history_gate(command)) return *combine;
+  if (const auto combine = combine_.history_gate(command)) return *combine;
   if (!engine_.command_available(command, active_document())) return false;
   // The cover page shows only in the two-page layout.
   const DocumentTab* tab = active_tab();
@@ -104,7 +104,7 @@ bool App::dispatch_command(std::string_view id) {
 bool App::run_action(const engine::CommandSpec& command) {
   // Each area carries out its own commands; the first that knows the id acts.
   // Undo and Redo belong to the combine list while its screen is on show.
-  if (run_combine_history(command)) return true;
+  if (combine_.run_history(command)) return true;
   if (run_document_command(command)) return true;
   if (run_home_command(command)) return true;
   // View commands.
@@ -124,11 +124,11 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_review_command(command)) return true;
 
   // Organizer, combine and action wizard commands.
-  if (run_organizer_command(command) || run_combine_command(command) || run_wizard_command(command)) return true;
+  if (run_organizer_command(command) || combine_.run_command(command)) return true;
 
   // Review commands.
   if (run_signing_command(command)) return true;
-  if (run_fill_sign_command(command)) return true;
+  if (fill_sign_.run_command(command)) return true;
   if (run_scripts_command(command)) return true;
 
   // Stamps, links and crop on the page.

@@ -119,7 +119,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::ReplacePages: draw_replace_pages_dialog(outcome, palette, width); return;
     case Kind::DuplicateField: draw_duplicate_field_dialog(outcome, palette, width); return;
     case Kind::Revert: draw_revert_dialog(outcome, palette, width); return;
-    case Kind::Signature: draw_signature_pad_dialog(outcome, palette, width); return;
+    case Kind::Signature: fill_sign_.draw_pad_dialog(outcome, palette, width); return;
     case Kind::FieldProps: draw_field_properties_dialog(outcome, palette, width); return;
     case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
     case Kind::CommentProps: comments_.draw_properties_dialog(outcome, palette, width); return;

@@ -41,7 +41,7 @@ bool App::run_organizer_command(const engine::CommandSpec& command) {
 std::optional<std::expected<void, std::string>> App::set_organizer_option(const std::string& key,
                                                                           const std::string& value) {
   if (key == "combine-add") {
-    add_combine_paths({value});
+    combine_.add_paths({value});
     return std::expected<void, std::string>{};
   }
   if (key == "action-run") {
@@ -55,7 +55,7 @@ std::optional<std::expected<void, std::string>> App::set_organizer_option(const 
     for (const auto& file : answer["files"]) {
       if (file.is_string()) files.push_back(file.get<std::string>());
     }
-    start_action_run(files, answer["folder"].get<std::string>());
+    combine_.start_action_run(files, answer["folder"].get<std::string>());
     return std::expected<void, std::string>{};
   }
   if (key != "organize" && key != "grid-zoom") return std::nullopt;

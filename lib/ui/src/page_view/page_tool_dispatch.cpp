@@ -35,7 +35,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   // The hand only moves the pages (the page view pans with it), so nothing else sees the pointer.
   if (page_tool_.family == ToolFamily::Hand) return true;
   // Each area of on-page tools adds one line here.
-  if (page_tool_.family == ToolFamily::FillSign) return run_fill_sign_tool(frame);
+  if (page_tool_.family == ToolFamily::FillSign) return fill_sign_.run_tool(frame);
   if (page_tool_.family == ToolFamily::SignatureBox) return run_signature_box_tool(frame);
   if ((page_tool_.family == ToolFamily::Select || page_tool_.family == ToolFamily::FormLayout) &&
       run_form_page_tool(frame))

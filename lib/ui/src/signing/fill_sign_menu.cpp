@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "app/app.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "signing/fill_sign_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -52,28 +52,28 @@ void paint_fitted(ImDrawList& list, void* texture, float width, float height, Im
 
 }  // namespace
 
-std::optional<std::string> App::fill_sign_tools_menu(const ui::Palette& palette) {
+std::optional<std::string> FillSignArea::tools_menu(const ui::Palette& palette) {
   {
     const ui::kit::StyleColorGuard heading(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
-    ui::kit::label(ui_, ui::tr("Sign yourself"));
+    ui::kit::label(app_.ui(), ui::tr("Sign yourself"));
   }
   std::optional<std::string> chosen;
   for (const bool initials : {false, true}) {
-    const auto& saved = initials ? home_.settings.initials : home_.settings.signature;
+    const auto& saved = initials ? app_.settings().initials : app_.settings().signature;
     if (saved) {
       saved_signature_row(initials, chosen, palette);
       continue;
     }
     const std::string what(ui::tr(initials ? "initials" : "signature"));
-    if (ui::kit::button(ui_, ui::fill_placeholders(ui::tr("Add {what}"), {{"what", what}})).clicked && !chosen) {
+    if (ui::kit::button(app_.ui(), ui::fill_placeholders(ui::tr("Add {what}"), {{"what", what}})).clicked && !chosen) {
       chosen = initials ? "sign.fill.initials" : "sign.fill.signature";
     }
   }
   return chosen;
 }
 
-void App::saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette) {
-  const auto& saved = initials ? home_.settings.initials : home_.settings.signature;
+void FillSignArea::saved_signature_row(bool initials, std::optional<std::string>& chosen, const ui::Palette& palette) {
+  const auto& saved = initials ? app_.settings().initials : app_.settings().signature;
   if (!saved) return;
   const std::string_view word = initials ? "initials" : "signature";
   const std::string what(ui::tr(word));
@@ -84,8 +84,8 @@ void App::saved_signature_row(bool initials, std::optional<std::string>& chosen,
   const float width = std::max(ImGui::GetContentRegionAvail().x - std::max(buttons, 68.0F), 100.0F);
   const std::string id = "saved_" + std::string(word);
   const ui::kit::Response area =
-      ui::kit::area_button(ui_, id, ui::fill_placeholders(ui::tr("Use {what}"), {{"what", what}}), {width, 52});
-  ui::kit::hover_text(ui_, area, ui::fill_placeholders(ui::tr("Place saved {what}"), {{"what", what}}));
+      ui::kit::area_button(app_.ui(), id, ui::fill_placeholders(ui::tr("Use {what}"), {{"what", what}}), {width, 52});
+  ui::kit::hover_text(app_.ui(), area, ui::fill_placeholders(ui::tr("Place saved {what}"), {{"what", what}}));
   if (area.clicked && !chosen) chosen = initials ? "sign.fill.initials" : "sign.fill.signature";
   ImDrawList& list = *ImGui::GetWindowDrawList();
   const ImVec2 min(static_cast<float>(area.rect.x0), static_cast<float>(area.rect.y0));
@@ -94,7 +94,7 @@ void App::saved_signature_row(bool initials, std::optional<std::string>& chosen,
   list.AddRect(min, max, ui::kit::color(area.hovered ? palette.accent : palette.border), 4);
   const ImVec2 inner_min(min.x + 8, min.y + 8);
   const ImVec2 inner_max(max.x - 8, max.y - 8);
-  SignaturePreview& slot = initials ? fill_sign_.initials_preview : fill_sign_.signature_preview;
+  SignaturePreview& slot = initials ? state_.initials_preview : state_.signature_preview;
   if (const auto* drawn = std::get_if<ui::DrawnMark>(&*saved)) {
     paint_drawn_preview(list, drawn->strokes, inner_min, inner_max);
   } else if (const auto* image = std::get_if<ui::ImageMark>(&*saved)) {
@@ -104,14 +104,14 @@ void App::saved_signature_row(bool initials, std::optional<std::string>& chosen,
     paint_fitted(list, signature_texture(slot, *saved), 480, 104, inner_min, inner_max);
   }
   ImGui::SameLine();
-  if (ui::kit::named_button(ui_, "Edit", ui::fill_placeholders(ui::tr("Change {what}"), {{"what", what}}),
+  if (ui::kit::named_button(app_.ui(), "Edit", ui::fill_placeholders(ui::tr("Change {what}"), {{"what", what}}),
                             {true, id + "_change"})
           .clicked &&
       !chosen) {
     chosen = initials ? "sign.fill.initials.change" : "sign.fill.signature.change";
   }
   ImGui::SameLine();
-  if (ui::kit::named_button(ui_, "X", ui::fill_placeholders(ui::tr("Remove saved {what}"), {{"what", what}}),
+  if (ui::kit::named_button(app_.ui(), "X", ui::fill_placeholders(ui::tr("Remove saved {what}"), {{"what", what}}),
                             {true, id + "_remove"})
           .clicked &&
       !chosen) {

@@ -5,15 +5,16 @@
 
 #include <cstring>
 
-#include "app/app.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/engine/signature_images.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
+#include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/cursor.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "signing/fill_sign_area.hpp"
 #include "signing/typed_signature_image.hpp"
 
 namespace quirelet::gui {
@@ -40,6 +41,12 @@ const ui::SignatureImage* saved_picture(const std::optional<SignatureSource>& so
   return image == nullptr ? nullptr : &image->image;
 }
 
+// The document of the tab on show.
+std::optional<std::uint64_t> document_on_show(const AreaContext& app) {
+  if (const DocumentTab* tab = app.active_tab()) return tab->document_id;
+  return std::nullopt;
+}
+
 ui::kit::TextFieldOptions fill_text_options(bool focus, float width) {
   ui::kit::TextFieldOptions options;
   options.hint = std::string(ui::tr("Type text"));
@@ -50,7 +57,7 @@ ui::kit::TextFieldOptions fill_text_options(bool focus, float width) {
 
 }  // namespace
 
-void* App::signature_texture(SignaturePreview& slot, const SignatureSource& source) {
+void* FillSignArea::signature_texture(SignaturePreview& slot, const SignatureSource& source) {
   if (!slot.made_from || !same_source(*slot.made_from, source) || !slot.texture) {
     slot.texture.reset();
     if (const auto* image = std::get_if<ui::ImageMark>(&source)) {
@@ -65,67 +72,68 @@ void* App::signature_texture(SignaturePreview& slot, const SignatureSource& sour
   return slot.texture ? slot.texture->handle() : nullptr;
 }
 
-void App::open_signature_pad(bool initials, bool change) {
-  const std::optional<SignatureSource>& saved = initials ? home_.settings.initials : home_.settings.signature;
+void FillSignArea::open_pad(bool initials, bool change) {
+  const std::optional<SignatureSource>& saved = initials ? app_.settings().initials : app_.settings().signature;
   SignaturePad pad;
-  pad.record = change && saved ? signature_record(*saved, initials) : typed_signature(initials, home_.settings.author);
+  pad.record = change && saved ? signature_record(*saved, initials) : typed_signature(initials, app_.settings().author);
   pad.input_mode = pad.record.drawn ? 1 : 0;
   pad.image_flag = pad.record.has_image;
-  fill_sign_.pad = std::move(pad);
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::Signature);
+  state_.pad = std::move(pad);
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::Signature));
 }
 
-bool App::run_fill_sign_command(const engine::CommandSpec& command) {
+bool FillSignArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (const auto tool = fill_sign_tool_from_id(id)) {
-    set_page_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(*tool)}, std::string(id));
+    app_.set_page_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(*tool)}, std::string(id));
     const bool initials = *tool == FillSignTool::Initials;
-    if ((*tool == FillSignTool::Signature && !home_.settings.signature) || (initials && !home_.settings.initials)) {
-      open_signature_pad(initials, false);
+    if ((*tool == FillSignTool::Signature && !app_.settings().signature) || (initials && !app_.settings().initials)) {
+      open_pad(initials, false);
     }
     return true;
   }
   if (id == "sign.fill.signature.change" || id == "sign.fill.initials.change") {
-    open_signature_pad(id.starts_with("sign.fill.initials"), true);
+    open_pad(id.starts_with("sign.fill.initials"), true);
   } else if (id == "sign.fill.signature.remove") {
-    home_.settings.signature.reset();
+    app_.save_signature_mark(false, std::nullopt);
   } else if (id == "sign.fill.initials.remove") {
-    home_.settings.initials.reset();
+    app_.save_signature_mark(true, std::nullopt);
   } else {
     return false;
   }
   return true;
 }
 
-bool App::fill_sign_allowed() const {
-  return enablement_allowed(engine::EnablementClass::Commenting, active_document());
+bool FillSignArea::allowed() const {
+  return app_.enablement_allowed(engine::EnablementClass::Commenting, document_on_show(app_));
 }
 
-std::optional<std::array<annot::Point, 4>> App::picture_corners_at(const PageToolFrame& frame, const DrawnPage& page,
-                                                                   annot::Point at) const {
-  const bool initials = page_tool_.kind == static_cast<std::uint8_t>(FillSignTool::Initials);
-  if (page_tool_.kind != static_cast<std::uint8_t>(FillSignTool::Signature) && !initials) return std::nullopt;
-  const ui::SignatureImage* image = saved_picture(initials ? home_.settings.initials : home_.settings.signature);
+std::optional<std::array<annot::Point, 4>> FillSignArea::picture_corners_at(const PageToolFrame& frame,
+                                                                            const DrawnPage& page,
+                                                                            annot::Point at) const {
+  const bool initials = app_.page_tool().kind == static_cast<std::uint8_t>(FillSignTool::Initials);
+  if (app_.page_tool().kind != static_cast<std::uint8_t>(FillSignTool::Signature) && !initials) return std::nullopt;
+  const ui::SignatureImage* image = saved_picture(initials ? app_.settings().initials : app_.settings().signature);
   if (image == nullptr) return std::nullopt;
   return image_signature_corners(image->width, image->height, at, frame.info(page.first).rotation, initials);
 }
 
-bool App::run_fill_sign_tool(const PageToolFrame& frame) {
-  fill_sign_.preview_rect.reset();
+bool FillSignArea::run_tool(const PageToolFrame& frame) {
+  state_.preview_rect.reset();
   const ImGuiIO& io = ImGui::GetIO();
-  if (!frame.hovered || !ImGui::IsMousePosValid() || !fill_sign_allowed()) return true;
+  if (!frame.hovered || !ImGui::IsMousePosValid() || !allowed()) return true;
   const DrawnPage* page = frame.page_at(io.MousePos.x, io.MousePos.y);
   if (page == nullptr || page->first >= frame.session.inspection.pages.size()) return true;
   const auto mapped = frame.to_page(*page, io.MousePos.x, io.MousePos.y);
   const annot::Point at{mapped[0], mapped[1]};
-  const auto tool = static_cast<FillSignTool>(page_tool_.kind);
+  const auto tool = static_cast<FillSignTool>(app_.page_tool().kind);
 
   if (const auto corners = picture_corners_at(frame, *page, at)) {
     const bool initials = tool == FillSignTool::Initials;
-    const auto& saved = initials ? home_.settings.initials : home_.settings.signature;
+    const auto& saved = initials ? app_.settings().initials : app_.settings().signature;
     std::array<ImVec2, 4> on_screen;
     for (std::size_t i = 0; i < 4; ++i) on_screen[i] = frame.to_view(*page, (*corners)[i].x, (*corners)[i].y);
-    if (void* texture = signature_texture(fill_sign_.cursor_image, *saved)) {
+    if (void* texture = signature_texture(state_.cursor_image, *saved)) {
       frame.list.AddImageQuad(texture, on_screen[0], on_screen[1], on_screen[2], on_screen[3], {0, 0}, {1, 0}, {1, 1},
                               {0, 1});
     }
@@ -133,64 +141,64 @@ bool App::run_fill_sign_tool(const PageToolFrame& frame) {
     for (const ImVec2& p : on_screen) {
       bounds = {std::min(bounds.x0, p.x), std::min(bounds.y0, p.y), std::max(bounds.x1, p.x), std::max(bounds.y1, p.y)};
     }
-    fill_sign_.preview_rect = bounds;
+    state_.preview_rect = bounds;
     ImGui::SetMouseCursor(ImGuiMouseCursor_None);
   } else {
-    ui_.context().set_cursor(tool == FillSignTool::Text ? ui::shell::CursorShape::Text
-                                                        : ui::shell::CursorShape::Crosshair);
+    app_.ui().context().set_cursor(tool == FillSignTool::Text ? ui::shell::CursorShape::Text
+                                                              : ui::shell::CursorShape::Crosshair);
   }
   if (!ImGui::IsMouseClicked(ImGuiMouseButton_Left)) return true;
 
-  const std::string& author = home_.settings.author;
+  const std::string& author = app_.settings().author;
   const DocumentTab& tab = frame.tab;
   switch (tool) {
     case FillSignTool::Text:
       // A click elsewhere leaves the open text, which is placed; the field moves to the click.
-      commit_fill_sign_text();
-      fill_sign_.text_entry =
-          FillTextEntry{tab.document_id, page->first, {at.x, at.y + 6}, {}, true, false, ++fill_sign_.text_serial};
+      commit_text();
+      state_.text_entry =
+          FillTextEntry{tab.document_id, page->first, {at.x, at.y + 6}, {}, true, false, ++state_.text_serial};
       break;
     case FillSignTool::Check:
     case FillSignTool::Cross:
     case FillSignTool::Dot:
     case FillSignTool::Line:
-      (void)apply_edit(mark_operation(page->first, at, static_cast<std::uint8_t>(tool) - 1, author));
+      (void)app_.apply_edit(mark_operation(page->first, at, static_cast<std::uint8_t>(tool) - 1, author));
       break;
     case FillSignTool::Date: {
-      const auto today = engine::fill_sign_today_text(engine_, std::nullopt, sample_date_language());
+      const auto today = engine::fill_sign_today_text(app_.engine(), std::nullopt, app_.sample_date_language());
       if (today) {
-        (void)apply_edit(new_text_box_operation(page->first, {at.x, at.y + 6}, *today, author));
+        (void)app_.apply_edit(new_text_box_operation(page->first, {at.x, at.y + 6}, *today, author));
       } else {
-        set_status(today.error());
+        app_.set_status(today.error());
       }
       break;
     }
     case FillSignTool::Signature:
     case FillSignTool::Initials: {
       const bool initials = tool == FillSignTool::Initials;
-      const auto& saved = initials ? home_.settings.initials : home_.settings.signature;
+      const auto& saved = initials ? app_.settings().initials : app_.settings().signature;
       if (!saved) {
-        open_signature_pad(initials, false);
+        open_pad(initials, false);
         break;
       }
       const auto operation =
           place_signature_operation(page->first, frame.info(page->first), at, *saved, initials, author);
-      if (operation && apply_edit(*operation)) fill_sign_.last_signed_page = std::pair{tab.document_id, page->first};
+      if (operation && app_.apply_edit(*operation)) state_.last_signed_page = std::pair{tab.document_id, page->first};
       break;
     }
   }
   return true;
 }
 
-void App::draw_fill_sign_text_entry() {
+void FillSignArea::draw_text_entry() {
   // The pad's record lives only while its dialog is open (Escape or the backdrop close it too).
-  if (fill_sign_.pad && dialogs_.open != ModalDialog::of(ModalDialog::Kind::Signature)) fill_sign_.pad.reset();
-  if (!fill_sign_.text_entry) return;
-  FillTextEntry& entry = *fill_sign_.text_entry;
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = engine_.find(entry.document_id);
+  if (state_.pad && !app_.dialog_is_open(ModalDialog::Kind::Signature)) state_.pad.reset();
+  if (!state_.text_entry) return;
+  FillTextEntry& entry = *state_.text_entry;
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = app_.engine().find(entry.document_id);
   if (session == nullptr) {
-    fill_sign_.text_entry.reset();
+    state_.text_entry.reset();
     return;
   }
   // Another tab in front keeps the text open and undrawn.
@@ -209,7 +217,7 @@ void App::draw_fill_sign_text_entry() {
   ui::kit::Response field;
   {
     const std::string area = "fill-text" + std::to_string(entry.document_id);
-    const ui::kit::AreaScope scope(ui_, area.c_str(), corner, ui::kit::Layer::Foreground);
+    const ui::kit::AreaScope scope(app_.ui(), area.c_str(), corner, ui::kit::Layer::Foreground);
     const ui::kit::StyleColorGuard text(ImGuiCol_Text, IM_COL32(0, 0, 0, 255));
     const ui::kit::StyleColorGuard fill(ImGuiCol_FrameBg, IM_COL32(230, 230, 230, 230));
     const ui::kit::StyleVarGuard padding(ImGuiStyleVar_FramePadding, ImVec2(2, 2));
@@ -218,39 +226,39 @@ void App::draw_fill_sign_text_entry() {
     ImGui::SetWindowFontScale(size.font_size / std::max(ImGui::GetFontSize(), 1.0F) * ImGui::GetIO().FontGlobalScale);
     // Each text gets a field of its own: the toolkit keeps the buffer of a field that is active.
     ImGui::PushID(static_cast<int>(entry.serial));
-    field = ui::kit::text_field(ui_, "fill-text-edit", entry.text,
+    field = ui::kit::text_field(app_.ui(), "fill-text-edit", entry.text,
                                 fill_text_options(std::exchange(entry.focus_request, false), size.width));
     ImGui::PopID();
     ImGui::SetWindowFontScale(1);
     ImGui::SameLine();
-    done = ui::kit::named_button(ui_, "OK", "Done adding text").clicked;
+    done = ui::kit::named_button(app_.ui(), "OK", "Done adding text").clicked;
     ImGui::SameLine();
-    discard = ui::kit::named_button(ui_, "X", "Discard this text (Esc)").clicked;
+    discard = ui::kit::named_button(app_.ui(), "X", "Discard this text (Esc)").clicked;
   }
   if (discard || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
-    fill_sign_.text_entry.reset();
+    state_.text_entry.reset();
     return;
   }
   const bool left = entry.had_focus && !field.has_focus;
   entry.had_focus = entry.had_focus || field.has_focus;
-  if (done || left) commit_fill_sign_text();
+  if (done || left) commit_text();
 }
 
-void App::commit_fill_sign_text() {
-  if (!fill_sign_.text_entry) return;
-  const FillTextEntry entry = *std::exchange(fill_sign_.text_entry, std::nullopt);
+void FillSignArea::commit_text() {
+  if (!state_.text_entry) return;
+  const FillTextEntry entry = *std::exchange(state_.text_entry, std::nullopt);
   const std::string_view text = base::trim_unicode_white_space(entry.text);
-  if (text.empty() || active_document() != entry.document_id) return;
-  (void)apply_edit(new_text_box_operation(entry.page, entry.point, text, home_.settings.author));
+  if (text.empty() || document_on_show(app_) != entry.document_id) return;
+  (void)app_.apply_edit(new_text_box_operation(entry.page, entry.point, text, app_.settings().author));
 }
 
-nlohmann::json App::fill_sign_report() const {
+nlohmann::json FillSignArea::report() const {
   json entry = nullptr;
-  if (const auto& e = fill_sign_.text_entry) {
+  if (const auto& e = state_.text_entry) {
     entry = {{"page", e->page + 1}, {"point", {e->point.x, e->point.y}}, {"text", e->text}};
   }
   json pad = nullptr;
-  if (const auto& p = fill_sign_.pad) {
+  if (const auto& p = state_.pad) {
     std::size_t points = 0;
     for (const auto& stroke : p->record.strokes) points += stroke.size();
     pad = {{"initials", p->record.initials},
@@ -262,13 +270,13 @@ nlohmann::json App::fill_sign_report() const {
            {"error", p->image_error ? json(*p->image_error) : json(nullptr)}};
   }
   json preview = nullptr;
-  if (const auto& r = fill_sign_.preview_rect) preview = {r->x0, r->y0, r->x1, r->y1};
+  if (const auto& r = state_.preview_rect) preview = {r->x0, r->y0, r->x1, r->y1};
   json last = nullptr;
-  if (const auto& l = fill_sign_.last_signed_page) last = l->second + 1;
+  if (const auto& l = state_.last_signed_page) last = l->second + 1;
   return {{"text_entry", std::move(entry)},
           {"pad", std::move(pad)},
-          {"signature", source_kind(home_.settings.signature)},
-          {"initials", source_kind(home_.settings.initials)},
+          {"signature", source_kind(app_.settings().signature)},
+          {"initials", source_kind(app_.settings().initials)},
           {"preview", std::move(preview)},
           {"last_signed_page", std::move(last)}};
 }

@@ -2,12 +2,12 @@
 // picture, saved with the settings and made the Fill & Sign tool's value.
 #include <imgui.h>
 
-#include "app/app.hpp"
 #include "quirelet/engine/signature_images.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "signing/fill_sign_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -63,36 +63,36 @@ void signature_pad_mode_buttons(ui::kit::Ui& ui, std::uint8_t& input_mode, bool&
   if (ui::kit::selectable_label(ui, image_flag, ui::tr("Image")).clicked) image_flag = true;
 }
 
-void App::draw_signature_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  if (!fill_sign_.pad) {
+void FillSignArea::draw_pad_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  if (!state_.pad) {
     outcome.close = true;
     return;
   }
-  SignaturePad& pad = *fill_sign_.pad;
-  ui::kit::label(ui_, ui::tr(pad.record.initials ? "Your initials" : "Your signature"));
-  signature_pad_mode_buttons(ui_, pad.input_mode, pad.image_flag);
+  SignaturePad& pad = *state_.pad;
+  ui::kit::label(app_.ui(), ui::tr(pad.record.initials ? "Your initials" : "Your signature"));
+  signature_pad_mode_buttons(app_.ui(), pad.input_mode, pad.image_flag);
   pad.record.has_image = pad.image_flag;
   pad.record.drawn = !pad.image_flag && pad.input_mode == 1;
   ImGui::Separator();
   if (pad.image_flag) {
-    draw_signature_pad_image(pad);
+    draw_pad_image(pad);
   } else if (pad.input_mode == 0) {
-    (void)ui::kit::text_field(ui_, ui::tr(pad.record.initials ? "Initials" : "Name"), pad.record.text,
+    (void)ui::kit::text_field(app_.ui(), ui::tr(pad.record.initials ? "Initials" : "Name"), pad.record.text,
                               pad_name_options(width));
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const float height = width * 104 / 480;
     ImDrawList* list = ImGui::GetWindowDrawList();
     list->AddRectFilled(at, {at.x + width, at.y + height}, IM_COL32_WHITE, 4);
     list->AddRect(at, {at.x + width, at.y + height}, ui::kit::color(palette.border), 4);
-    if (void* texture = signature_texture(fill_sign_.pad_preview, ui::TypedMark{pad.record.text})) {
+    if (void* texture = signature_texture(state_.pad_preview, ui::TypedMark{pad.record.text})) {
       list->AddImage(texture, at, {at.x + width, at.y + height});
     }
     ImGui::Dummy({width, height});
   } else {
-    const ui::kit::Response area = ui::kit::custom_widget(ui_, {.id = "signature_pad",
-                                                                .size = {width, kPadHeight},
-                                                                .role = ui::kit::Role::Button,
-                                                                .label = ui::tr("Signature pad")});
+    const ui::kit::Response area = ui::kit::custom_widget(app_.ui(), {.id = "signature_pad",
+                                                                      .size = {width, kPadHeight},
+                                                                      .role = ui::kit::Role::Button,
+                                                                      .label = ui::tr("Signature pad")});
     const ImGuiIO& io = ImGui::GetIO();
     const ImVec2 pointer = io.MousePos;
     const bool inside = pointer.x >= area.rect.x0 && pointer.x <= area.rect.x1 && pointer.y >= area.rect.y0 &&
@@ -120,7 +120,7 @@ void App::draw_signature_pad_dialog(DialogOutcome& outcome, const ui::Palette& p
     };
     for (const auto& stroke : pad.record.strokes) draw_stroke(stroke);
     if (pad.stroke) draw_stroke(*pad.stroke);
-    if (ui::kit::button(ui_, ui::tr("Clear")).clicked) {
+    if (ui::kit::button(app_.ui(), ui::tr("Clear")).clicked) {
       pad.record.strokes.clear();
       pad.stroke.reset();
     }
@@ -134,16 +134,16 @@ void App::draw_signature_pad_dialog(DialogOutcome& outcome, const ui::Palette& p
     }
     return true;
   }();
-  if (ui::kit::button(ui_, ui::tr("Cancel")).clicked) outcome.close = true;
+  if (ui::kit::button(app_.ui(), ui::tr("Cancel")).clicked) outcome.close = true;
   ImGui::SameLine();
-  if (ui::kit::button(ui_, ui::tr("Save"), {usable, {}}).clicked && usable) {
-    save_signature_pad();
+  if (ui::kit::button(app_.ui(), ui::tr("Save"), {usable, {}}).clicked && usable) {
+    save_pad();
     outcome.close = true;
   }
-  if (outcome.close) fill_sign_.pad.reset();
+  if (outcome.close) state_.pad.reset();
 }
 
-void App::draw_signature_pad_image(SignaturePad& pad) {
+void FillSignArea::draw_pad_image(SignaturePad& pad) {
   if (auto path = std::exchange(pad.picked_path, std::nullopt)) {
     auto image = read_signature_picture(*path);
     if (image) {
@@ -153,35 +153,35 @@ void App::draw_signature_pad_image(SignaturePad& pad) {
       pad.image_error = image.error();
     }
   }
-  ui::kit::label(ui_, ui::tr("Choose a PNG or JPEG image (up to 4 MiB). Transparency is preserved."));
-  if (ui::kit::button(ui_, ui::tr("Choose image\u2026")).clicked) {
+  ui::kit::label(app_.ui(), ui::tr("Choose a PNG or JPEG image (up to 4 MiB). Transparency is preserved."));
+  if (ui::kit::button(app_.ui(), ui::tr("Choose image\u2026")).clicked) {
     platform::FileDialogRequest request;
     request.title = std::string(ui::tr("Choose a signature image"));
     request.filters = {{"PNG or JPEG", {"png", "jpg", "jpeg"}}};
-    request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
-                        [](App& app, std::vector<std::string> paths) {
-                          if (app.fill_sign_.pad && !paths.empty()) app.fill_sign_.pad->picked_path = paths.front();
-                        });
+    app_.request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), {},
+                             [this](App&, std::vector<std::string> paths) {
+                               if (state_.pad && !paths.empty()) state_.pad->picked_path = paths.front();
+                             });
   }
-  if (pad.image_error) ui::kit::label(ui_, *pad.image_error);
+  if (pad.image_error) ui::kit::label(app_.ui(), *pad.image_error);
   if (pad.record.image) {
     const ui::SignatureImage& image = *pad.record.image;
-    if (void* texture = signature_texture(fill_sign_.pad_preview, ui::ImageMark{image})) {
+    if (void* texture = signature_texture(state_.pad_preview, ui::ImageMark{image})) {
       const float scale = std::min(240.0F / static_cast<float>(image.width), 80.0F / static_cast<float>(image.height));
       ImGui::Image(texture, {static_cast<float>(image.width) * scale, static_cast<float>(image.height) * scale});
     }
   }
 }
 
-void App::save_signature_pad() {
-  if (!fill_sign_.pad) return;
-  const bool initials = fill_sign_.pad->record.initials;
-  auto source = fill_sign_.pad->record.source();
+void FillSignArea::save_pad() {
+  if (!state_.pad) return;
+  const bool initials = state_.pad->record.initials;
+  auto source = state_.pad->record.source();
   if (!source) return;
-  (initials ? home_.settings.initials : home_.settings.signature) = std::move(*source);
+  app_.save_signature_mark(initials, std::move(*source));
   const FillSignTool tool = initials ? FillSignTool::Initials : FillSignTool::Signature;
-  if (active_tab_)
-    set_page_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(tool)}, std::string(fill_sign_tool_id(tool)));
+  if (app_.active_tab() != nullptr)
+    app_.set_page_tool({ToolFamily::FillSign, static_cast<std::uint8_t>(tool)}, std::string(fill_sign_tool_id(tool)));
 }
 
 }  // namespace quirelet::gui

@@ -40,7 +40,7 @@ void App::refresh_digital_ids(const SignRequest& request) {
 
 bool App::flush_pending_edits() {
   if (text_box_blocks()) return false;
-  commit_fill_sign_text();
+  fill_sign_.commit_text();
   return true;
 }
 

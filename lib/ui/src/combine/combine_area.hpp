@@ -1,0 +1,60 @@
+#pragma once
+// The combine screen and the action wizard: the two screens that take the place of the pages
+// while no document tab is selected. The combine screen gathers files into one new document; the
+// wizard runs a chosen action over files on a thread of its own. They reach the rest of the
+// window through their context only.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/area_context.hpp"
+#include "combine/action_wizard.hpp"
+#include "combine/combine_screen.hpp"
+#include "combine/combine_status.hpp"
+#include "quirelet/ui/kit/containers.hpp"
+
+namespace quirelet::gui {
+
+class CombineArea {
+ public:
+  explicit CombineArea(AreaContext& app) : app_(app) {}
+
+  // "page.combine" and the "actions.*" commands; false when the id is not one of them.
+  bool run_command(const engine::CommandSpec& command);
+  // The combine screen (a view of its own while no document tab is selected); false when it is
+  // not on show.
+  bool draw_screen(ui::kit::Panels& panels);
+  bool draw_wizard_screen(ui::kit::Panels& panels);
+  [[nodiscard]] bool shown() const;
+  void show_screen();
+  // Undo and Redo step through the combine list while its screen is on show; none otherwise.
+  [[nodiscard]] std::optional<bool> history_gate(const engine::CommandSpec& command) const;
+  bool run_history(const engine::CommandSpec& command);
+  // Adds files, and the PDFs of folders, to the combine list and shows the combine screen; the
+  // file dialog calls it with its answer.
+  void add_paths(const std::vector<std::string>& paths);
+  // Runs the wizard's chosen action over the files at `paths`, writing the results into
+  // `folder`; the file and folder dialogs call it with their answers.
+  void start_action_run(const std::vector<std::string>& paths, const std::string& folder);
+  void add_state(nlohmann::json& report) const;
+
+ private:
+  bool run_wizard_command(const engine::CommandSpec& command);
+  void add_files(std::vector<AddedFile> files);
+  // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
+  void add_open_documents(const std::vector<std::size_t>& tabs);
+  void draw_open_documents_menu();
+  void open_unlock_popup();
+  void draw_unlock_popup();
+  void unlock_rows();
+  void start_combining();
+  void poll_action_job();
+  void add_wizard_state(nlohmann::json& report) const;
+
+  AreaContext& app_;
+  CombineScreen screen_;
+  ActionWizard wizard_;
+};
+
+}  // namespace quirelet::gui
