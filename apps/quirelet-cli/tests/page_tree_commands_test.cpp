@@ -1,5 +1,5 @@
 // Page trees with shared nodes, repeated pages, invalid kids and cycles: `info`, `text --page`,
-// and `render --page` must agree on the pages and their order, and on what qpdf
+// `render --page` and `edit --rotate` must agree on the pages and their order, and on what qpdf
 // counts.
 #include <gtest/gtest.h>
 
@@ -109,6 +109,20 @@ TEST_F(PageTreeCommands, EveryCommandCountsThePagesQpdfCounts) {
       EXPECT_EQ(rendered(in, page), c.pages[page - 1]);
     }
     EXPECT_NE(run({"render", in, "--page", std::to_string(count + 1), "--out", path("past.pam")}).exit_code, 0);
+
+    // The page rotated is the page the other commands call N; pdfinfo shows it turned.
+    const std::string out = path("rotated.pdf");
+    const ProgramStreams edit = run({"edit", in, "--rotate", std::to_string(count) + ":90", "--out", out});
+    ASSERT_EQ(edit.exit_code, 0) << edit.err;
+    const PdfFacts facts = pdfinfo_facts(out);
+    if (facts.read) {
+      ASSERT_EQ(facts.rotations.size(), c.pages.size());
+      EXPECT_EQ(facts.rotations.back(), 90);
+      EXPECT_EQ(facts.sizes.back(), c.pages.back() == "A" ? "100 x 100" : "200 x 100");
+    }
+    if (have_qpdf) {
+      EXPECT_EQ(qpdf_pages(out), count);
+    }
   }
 }
 
