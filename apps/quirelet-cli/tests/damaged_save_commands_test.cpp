@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_oracles.hpp"
 #include "program_folder.hpp"
 #include "quirelet/testing/testing.hpp"
 
@@ -62,11 +63,6 @@ std::optional<int> mutool_pages(const std::string& path) {
     if (line.starts_with("Pages: ")) return std::stoi(line.substr(7));
   }
   return std::nullopt;
-}
-
-int qpdf_pages(const std::string& path) {
-  const auto run = run_program({"/usr/bin/qpdf", "--show-npages", path});
-  return run.exit_code == 0 || run.exit_code == 3 ? std::stoi(run.output) : -1;
 }
 
 int qpdf_check(const std::string& path) {

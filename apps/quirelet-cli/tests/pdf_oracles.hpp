@@ -22,6 +22,12 @@ inline bool qpdf_checks(const std::string& path) {
   return quirelet::testing::run_program({"/usr/bin/qpdf", "--check", path}).exit_code == 0;
 }
 
+// qpdf's page count, -1 when qpdf cannot read the file (warnings still count).
+inline int qpdf_pages(const std::string& path) {
+  const auto run = quirelet::testing::run_program({"/usr/bin/qpdf", "--show-npages", path});
+  return run.exit_code == 0 || run.exit_code == 3 ? std::stoi(run.output) : -1;
+}
+
 // The value after "{key}:" and its padding on a pdfinfo line, or nothing when the line is another.
 inline std::optional<std::string> pdfinfo_value(const std::string& line, const std::string& key) {
   if (!line.starts_with(key + ":")) return std::nullopt;

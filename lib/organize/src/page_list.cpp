@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "cos_access.hpp"
+#include "quirelet/pagetree/page_tree.hpp"
 
 namespace quirelet::organize {
 
@@ -17,14 +18,6 @@ using cos::ObjectId;
 namespace {
 
 constexpr std::array<std::string_view, 4> kInheritable{"Resources", "MediaBox", "CropBox", "Rotate"};
-constexpr std::size_t kMaxNodes = 1'000'000;
-
-bool is_intermediate(const CosDictionary& node) {
-  const CosObject* type = node.get("Type");
-  const auto type_name = type != nullptr ? type->name() : std::nullopt;
-  if (type_name == "Pages") return true;
-  return node.contains("Kids") && type_name != "Page";
-}
 
 }  // namespace
 
@@ -42,30 +35,15 @@ std::expected<ObjectId, OrganizeError> page_tree_root(const CosDocument& doc) {
 std::expected<std::vector<PageNode>, OrganizeError> collect_page_nodes(const CosDocument& doc) {
   const auto root = page_tree_root(doc);
   if (!root) return std::unexpected(root.error());
+  // The one walk every feature shares, so the page N organizing works on is the page N the
+  // other commands show.
   std::vector<PageNode> result;
-  detail::IdSet visited;
-  std::vector<std::pair<ObjectId, CosDictionary>> stack;
-  stack.emplace_back(*root, CosDictionary{});
-  while (!stack.empty()) {
-    auto [id, from_parent] = std::move(stack.back());
-    stack.pop_back();
-    if (detail::insert_seen(visited, id) || visited.size() > kMaxNodes) continue;
-    const auto object = doc.get_object(id.number);
-    const CosDictionary* node = object->dictionary_of();
-    if (node == nullptr) continue;
-    CosDictionary inherited = std::move(from_parent);
+  for (pagetree::PageEntry& page : pagetree::flatten_page_tree(doc)) {
+    CosDictionary inherited;
     for (const std::string_view key : kInheritable) {
-      if (const CosObject* value = node->get(key)) inherited.set(std::string(key), *value);
+      if (const CosObject* value = page.dict.get(key)) inherited.set(std::string(key), *value);
     }
-    if (!is_intermediate(*node)) {
-      result.push_back({id, std::move(inherited)});
-      continue;
-    }
-    const auto kids = detail::resolve_array(doc, node->get("Kids"));
-    if (!kids) continue;
-    for (auto it = kids->rbegin(); it != kids->rend(); ++it) {
-      if (const ObjectId* kid = it->as_reference()) stack.emplace_back(*kid, inherited);
-    }
+    result.push_back({page.id, std::move(inherited)});
   }
   return result;
 }

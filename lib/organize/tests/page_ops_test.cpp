@@ -205,7 +205,7 @@ TEST(ReplacePageContent, TakesOverContentAndKeepsAnnotations) {
   EXPECT_EQ(replace_page_content(doc, {}, other, {}).error().describe(), "0 pages can't replace 0");
 }
 
-TEST(PageList, WalksDamagedTreesOnceAndRebuildsFlat) {
+TEST(PageList, WalksDamagedTreesAsListedAndRebuildsFlat) {
   CosDocument doc = new_document(2);
   // A second level whose /Kids loops back to the root and lists a page twice.
   const ObjectId p0 = page_id(doc, 0);
@@ -222,15 +222,17 @@ TEST(PageList, WalksDamagedTreesOnceAndRebuildsFlat) {
   set_entry(doc, {1, 0}, "Rotate", CosObject(180));
   const auto pages = collect_page_nodes(doc);
   ASSERT_TRUE(pages.has_value());
-  ASSERT_EQ(pages->size(), 2u);
+  // The loop is cut; the page listed twice counts twice, as other readers count it.
+  ASSERT_EQ(pages->size(), 3u);
+  EXPECT_EQ((*pages)[2].id, p1);
   EXPECT_EQ(*(*pages)[1].inherited.get("MediaBox"),
             CosObject(CosArray{CosObject(0), CosObject(0), CosObject(10), CosObject(10)}));
   ASSERT_TRUE(rebuild_page_tree(doc, *pages).has_value());
   EXPECT_EQ(dict_of(doc, p1).get_integer("Rotate"), 180);
   EXPECT_FALSE(dict_of(doc, {1, 0}).contains("Rotate"));
-  EXPECT_EQ(dict_of(doc, {1, 0}).get_integer("Count"), 2);
+  EXPECT_EQ(dict_of(doc, {1, 0}).get_integer("Count"), 3);
   EXPECT_EQ(*page_rotation_at(doc, 0), 180);
-  EXPECT_EQ(page_rotation_at(doc, 2).error().describe(), "page 3 does not exist");
+  EXPECT_EQ(page_rotation_at(doc, 3).error().describe(), "page 4 does not exist");
 }
 
 }  // namespace

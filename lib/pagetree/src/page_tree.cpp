@@ -8,7 +8,6 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "page_walk.hpp"
 #include "resolved.hpp"
 
 namespace quirelet::pagetree {
@@ -22,9 +21,17 @@ using cos::ObjectId;
 // appended to the page's dictionary.
 constexpr std::array<std::string_view, 4> kInheritedKeys{"Resources", "MediaBox", "CropBox", "Rotate"};
 
-// Far more nodes than any real document has; a bound so a crafted file cannot make the walk
-// run out of memory.
-constexpr std::size_t kMaxNodes = 1'000'000;
+// Far more pages and nodes than any real document lists; a bound so a crafted file whose nodes
+// are shared by many parents cannot make the walk run out of time or memory.
+constexpr std::size_t kMaxEntries = 1'000'000;
+
+// Each node and page of a tree without shared nodes is an object of its own, written in the
+// file or added since: far more listings than that are a few shared nodes repeated, not pages.
+std::size_t entry_limit(const CosDocument& doc) {
+  constexpr std::size_t kFloor = 4096;  // a small document may still share a node or two
+  const std::size_t objects = doc.source().size() + doc.next_number();
+  return std::min(kMaxEntries, std::max(kFloor, objects));
+}
 
 // All kids of one node inherit the same attributes, so they share one copy rather than each
 // holding its own; a wide /Kids array under a large /Resources dictionary would otherwise cost
@@ -34,6 +41,7 @@ using SharedAttributes = std::shared_ptr<const CosDictionary>;
 struct PendingNode {
   ObjectId id;
   SharedAttributes inherited;
+  bool leaving = false;  // all kids of the node are done: it is no longer an ancestor
 };
 
 std::uint64_t visit_key(ObjectId id) {
@@ -79,19 +87,26 @@ PageEntry make_page(const CosDictionary& node, const CosDictionary& attributes, 
 
 }  // namespace
 
-std::vector<PageEntry> walk_pages(const CosDocument& doc, RepeatedPages repeated) {
+std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
   std::vector<PageEntry> pages;
   const auto root = pages_root(doc);
   if (!root) return pages;
 
   std::vector<PendingNode> stack{{*root, std::make_shared<const CosDictionary>()}};
-  std::unordered_set<std::uint64_t> visited;
+  // The nodes from the root down to the one being walked: a kid among them is a loop. A node
+  // listed under two parents is no loop and is walked under each.
+  std::unordered_set<std::uint64_t> ancestors;
+  std::size_t entries = 0;
+  const std::size_t limit = entry_limit(doc);
   while (!stack.empty()) {
     const PendingNode node = std::move(stack.back());
     stack.pop_back();
-    const bool first_visit = visited.insert(visit_key(node.id)).second;
-    if (!first_visit && repeated == RepeatedPages::Once) continue;
-    if (visited.size() > kMaxNodes || pages.size() > kMaxNodes) break;
+    if (node.leaving) {
+      ancestors.erase(visit_key(node.id));
+      continue;
+    }
+    if (ancestors.contains(visit_key(node.id))) continue;
+    if (++entries > limit) break;
 
     const cos::ObjectRef object = doc.get_object(node.id.number);
     const CosDictionary* dict = object->dictionary_of();
@@ -102,24 +117,20 @@ std::vector<PageEntry> walk_pages(const CosDocument& doc, RepeatedPages repeated
       pages.push_back(make_page(*dict, *node.inherited, node.id));
       continue;
     }
-    // A node met again is a loop or a node with two parents, whose pages are listed once.
-    if (!first_visit) continue;
     const cos::CosObject* kids_value = dict->get("Kids");
     if (kids_value == nullptr) continue;
     const Resolved kids(doc, *kids_value);
     const cos::CosArray* items = kids->as_array();
     if (items == nullptr) continue;
     const SharedAttributes attributes = child_attributes(node.inherited, *dict);
+    ancestors.insert(visit_key(node.id));
+    stack.push_back({node.id, nullptr, true});
     // Pushed last to first so the first kid is taken next: pages come out in document order.
     for (auto item = items->rbegin(); item != items->rend(); ++item) {
       if (const ObjectId* kid = item->as_reference()) stack.push_back({*kid, attributes});
     }
   }
   return pages;
-}
-
-std::vector<PageEntry> flatten_page_tree(const CosDocument& doc) {
-  return walk_pages(doc, RepeatedPages::Once);
 }
 
 }  // namespace quirelet::pagetree

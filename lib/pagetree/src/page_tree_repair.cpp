@@ -7,7 +7,6 @@
 #include <unordered_set>
 #include <variant>
 
-#include "page_walk.hpp"
 #include "quirelet/pagetree/page_tree.hpp"
 #include "resolved.hpp"
 
@@ -117,7 +116,7 @@ std::size_t make_page_tree_sound(CosDocument& doc) {
   if (!root) return 0;
   const cos::ObjectRef catalog = doc.get_object(root->number);
   if (catalog->as_dictionary() == nullptr) return 0;
-  std::vector<PageEntry> pages = walk_pages(doc, RepeatedPages::Each);
+  std::vector<PageEntry> pages = flatten_page_tree(doc);
   if (pages.empty()) pages = scanned_pages(doc);
 
   const std::uint32_t node = doc.add_object(CosObject(CosDictionary{}));

@@ -27,16 +27,25 @@ struct TreeCase {
   std::vector<std::uint32_t> want;
 };
 
-TEST(FlattenPageTree, ListsPagesDepthFirstOnce) {
+TEST(FlattenPageTree, ListsPagesDepthFirstAsOftenAsListed) {
   const TreeCase cases[] = {
       {"nested node before its later sibling",
        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] >>",
         "<< /Type /Pages /Kids [5 0 R 6 0 R] >>", "<< /Type /Page >>", "<< /Type /Page >>", "<< /Type /Page >>"},
        {5, 6, 4}},
-      {"repeated kid listed once at its first position",
+      {"repeated kid listed at each of its positions",
        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R 3 0 R] >>", "<< /Type /Page >>",
         "<< /Type /Page >>"},
-       {3, 4}},
+       {3, 4, 3}},
+      {"node shared by two parents walked under each",
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Pages /Kids [5 0 R] /Count 1 >>", "<< /Type /Pages /Kids [5 0 R] /Count 1 >>",
+        "<< /Type /Pages /Kids [6 0 R] /Count 1 >>", "<< /Type /Page >>"},
+       {6, 6}},
+      {"a loop below a shared node is cut on each path",
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 3 0 R] >>",
+        "<< /Type /Pages /Kids [4 0 R 3 0 R] >>", "<< /Type /Page >>"},
+       {4, 4}},
       {"kid pointing back to the root",
        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 2 0 R] >>", "<< /Type /Page >>"},
        {3}},
@@ -185,6 +194,23 @@ TEST(FlattenPageTree, WalksAVeryDeepTree) {
   const auto pages = flatten_page_tree(*doc);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0].id.number, static_cast<std::uint32_t>(leaf));
+}
+
+TEST(FlattenPageTree, StopsWhenSharedNodesMultiplyBeyondTheDocument) {
+  // Each of 40 nodes lists the next one twice: 2^40 listings of one page in a tiny file.
+  testing::PdfBuilder builder;
+  builder.add("<< /Type /Catalog /Pages 2 0 R >>");
+  constexpr int kLevels = 40;
+  for (int node = 2; node < kLevels + 2; ++node) {
+    const std::string next = std::to_string(node + 1) + " 0 R";
+    builder.add("<< /Type /Pages /Kids [" + next + " " + next + "] >>");
+  }
+  builder.add("<< /Type /Page >>");
+  const auto doc = fixture::load(builder);
+  ASSERT_TRUE(doc.has_value()) << doc.error().describe();
+  const auto pages = flatten_page_tree(*doc);
+  EXPECT_GT(pages.size(), 0u);
+  EXPECT_LE(pages.size(), 4096u);
 }
 
 }  // namespace

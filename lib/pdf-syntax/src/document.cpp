@@ -52,12 +52,15 @@ std::optional<std::vector<SyntaxPage>> build_page_list(const SyntaxXref& xref) {
   if (const auto root = context.resolve_dict(xref.pages_id)) {
     std::vector<SyntaxPage> pages;
     PageTreeVisited visited;
+    visited.limit = page_tree_entry_limit(xref.file().size());
     if (walk_page_tree(*root, pages, PageAttributes{}, SyntaxResources(std::nullopt, std::nullopt, context), visited,
-                       0)) {
+                       0) &&
+        !visited.exhausted) {
       return pages;
     }
   }
-  // The tree cannot be read: take every dictionary with /Contents as a page, in file order.
+  // The tree cannot be read, or lists more pages than any file holds: take every dictionary with /Contents as a page,
+  // in file order.
   std::vector<SyntaxPage> pages;
   for (const SyntaxObjectId id : ids_in_file_order(*xref.map)) {
     const auto object = context.resolve_object(id);

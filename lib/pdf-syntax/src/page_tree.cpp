@@ -34,13 +34,40 @@ std::optional<std::uint64_t> skipped_node_count(const SyntaxDict& node) {
   return count;
 }
 
-// Whether `dict` is among the nodes in `visited`; adds it otherwise. Only nodes read from
-// their own object can be told apart, as in the walk.
-bool entered_before(const SyntaxDict& dict, PageTreeVisited& visited) {
-  if (!dict.context().is_document_bound()) return false;
-  const std::optional<SyntaxObjectId> id = dict.context().current_id();
-  return id && !visited.insert(*id).second;
+// The id of a node read from its own object; only such nodes can be told apart.
+std::optional<SyntaxObjectId> node_id(const SyntaxDict& dict) {
+  if (!dict.context().is_document_bound()) return std::nullopt;
+  return dict.context().current_id();
 }
+
+bool on_path(const SyntaxDict& dict, const PageTreeVisited& visited) {
+  const std::optional<SyntaxObjectId> id = node_id(dict);
+  return id && visited.path.contains(*id);
+}
+
+// Counts one node or page against the walk's bound; false once the bound is passed.
+bool within_bound(PageTreeVisited& visited) {
+  if (visited.exhausted || ++visited.entries > visited.limit) visited.exhausted = true;
+  return !visited.exhausted;
+}
+
+// Leaves the node's id on the path while its kids are walked, then takes it off: a node shared
+// by two parents is walked under each, one that is its own ancestor is not.
+class PathEntry {
+ public:
+  PathEntry(std::optional<SyntaxObjectId> id, PageTreeVisited& visited) : visited_(visited) {
+    if (id && visited.path.insert(*id).second) id_ = id;
+  }
+  PathEntry(const PathEntry&) = delete;
+  PathEntry& operator=(const PathEntry&) = delete;
+  ~PathEntry() {
+    if (id_) visited_.path.erase(*id_);
+  }
+
+ private:
+  PageTreeVisited& visited_;
+  std::optional<SyntaxObjectId> id_;
+};
 
 void inherit(const SyntaxDict& node, PageAttributes& attributes) {
   if (std::optional<SyntaxRect> box = node.get_rect("MediaBox")) attributes.media_box = box;
@@ -52,14 +79,8 @@ void inherit(const SyntaxDict& node, PageAttributes& attributes) {
 
 bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, PageAttributes attributes,
                     SyntaxResources resources, PageTreeVisited& visited, std::size_t depth) {
-  if (depth > kMaxPageTreeDepth) return false;
-  // A node read from its own object carries that object's id; a second visit is a cycle or a
-  // node shared by two parents, and walking it again would list its pages twice.
-  if (node.context().is_document_bound()) {
-    if (const std::optional<SyntaxObjectId> id = node.context().current_id()) {
-      if (!visited.insert(*id).second) return false;
-    }
-  }
+  if (depth > kMaxPageTreeDepth || on_path(node, visited) || !within_bound(visited)) return false;
+  const PathEntry entry(node_id(node), visited);
   inherit(node, attributes);
   SyntaxContext context = resources.context();
   const SyntaxResources level(node.get_dict("Resources"), std::move(resources), std::move(context));
@@ -67,12 +88,22 @@ bool walk_page_tree(const SyntaxDict& node, std::vector<SyntaxPage>& pages, Page
   const std::optional<SyntaxArray> kids = node.get_array("Kids");
   if (!kids) return false;
   SyntaxArrayIter iter = kids->iter();
-  while (const std::optional<SyntaxDict> kid = iter.next_dict()) {
+  while (!iter.at_end() && !visited.exhausted) {
+    const std::size_t before = iter.reader().position();
+    const std::optional<SyntaxDict> kid = iter.next_dict();
+    if (!kid) {
+      // Not a dictionary: a reference is already stepped over, a direct element is stepped over
+      // here, unless it cannot even be read as an object.
+      if (iter.reader().position() == before && !iter.next_maybe_ref()) break;
+      continue;
+    }
     if (is_pages_node(*kid)) {
       (void)walk_page_tree(*kid, pages, attributes, level.clone(), visited, depth + 1);
-    } else if (std::optional<SyntaxPage> page =
-                   SyntaxPage::build(*kid, attributes, level.clone(), ContentsRequirement::Optional)) {
-      pages.push_back(std::move(*page));
+    } else if (within_bound(visited)) {
+      if (std::optional<SyntaxPage> page =
+              SyntaxPage::build(*kid, attributes, level.clone(), ContentsRequirement::Optional)) {
+        pages.push_back(std::move(*page));
+      }
     }
   }
   return true;
@@ -83,7 +114,9 @@ std::optional<SyntaxPage> find_counted_page(const SyntaxDict& root, std::uint64_
   PageAttributes attributes;
   std::optional<SyntaxDict> node = root;
   for (std::size_t depth = 0; depth <= kMaxPageTreeDepth; ++depth) {
-    if (entered_before(*node, visited)) return std::nullopt;
+    if (const std::optional<SyntaxObjectId> id = node_id(*node); id && !visited.path.insert(*id).second) {
+      return std::nullopt;
+    }
     inherit(*node, attributes);
     SyntaxContext context = resources.context();
     SyntaxResources level(node->get_dict("Resources"), std::move(resources), std::move(context));
@@ -96,14 +129,13 @@ std::optional<SyntaxPage> find_counted_page(const SyntaxDict& root, std::uint64_
     bool chosen_is_node = false;
     std::uint64_t before = 0;
     std::uint64_t sum = 0;
-    // The walk enters a node listed twice only once, so its pages would count once only.
-    PageTreeVisited siblings = visited;
     SyntaxArrayIter iter = kids->iter();
     while (std::optional<SyntaxDict> kid = iter.next_dict()) {
       const bool is_node = is_pages_node(*kid);
       std::uint64_t pages = 1;
       if (is_node) {
-        if (entered_before(*kid, siblings)) return std::nullopt;
+        // The walk skips a kid that is its own ancestor, whatever its count says.
+        if (on_path(*kid, visited)) return std::nullopt;
         const std::optional<std::uint64_t> kid_count = skipped_node_count(*kid);
         if (!kid_count || *kid_count > *count) return std::nullopt;
         pages = *kid_count;

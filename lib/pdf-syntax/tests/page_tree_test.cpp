@@ -21,7 +21,7 @@ struct Walked {
   std::vector<SyntaxPage> pages;
 };
 
-Walked walk(const std::string& file) {
+Walked walk(const std::string& file, std::size_t limit = kMaxPageTreeEntries) {
   Walked out;
   out.xref = open_xref(file);
   if (!out.xref) return out;
@@ -30,6 +30,7 @@ Walked walk(const std::string& file) {
   EXPECT_TRUE(root.has_value());
   if (!root) return out;
   PageTreeVisited visited;
+  visited.limit = limit;
   out.walked = walk_page_tree(*root, out.pages, PageAttributes{}, SyntaxResources(std::nullopt, std::nullopt, context),
                               visited, 0);
   for (const SyntaxPage& page : out.pages) out.marks.push_back(page.dict().get_i32("N").value_or(-1));
@@ -68,18 +69,28 @@ TEST(WalkPageTree, ListsPagesInDocumentOrder) {
             {"<< /Type /Page /N 3 >>"}),
        true,
        {4}},
-      {"a kid that is not a dictionary ends the Kids array",
-       tree("<< /Type /Pages /Kids [3 0 R null 4 0 R] >>", {"<< /N 1 >>", "<< /N 2 >>"}),
+      {"null, an integer and a missing object among the kids are skipped",
+       tree("<< /Type /Pages /Kids [null 3 0 R 17 40 0 R 4 0 R] >>", {"<< /N 1 >>", "<< /N 2 >>"}),
        true,
-       {1}},
-      {"a reference to a missing kid ends the Kids array",
-       tree("<< /Type /Pages /Kids [3 0 R 40 0 R 4 0 R] >>", {"<< /N 1 >>", "<< /N 2 >>"}),
+       {1, 2}},
+      {"a kid that is not a dictionary is skipped",
+       tree("<< /Type /Pages /Kids [3 0 R 5 0 R 4 0 R] >>", {"<< /N 1 >>", "<< /N 2 >>", "[/N 9]"}),
        true,
-       {1}},
-      {"a Pages node listed twice contributes once",
+       {1, 2}},
+      {"a Pages node listed twice contributes under each listing",
        tree("<< /Type /Pages /Kids [3 0 R 3 0 R] >>", {"<< /Type /Pages /Kids [4 0 R] >>", "<< /N 5 >>"}),
        true,
-       {5}},
+       {5, 5}},
+      {"a page listed twice is listed twice",
+       tree("<< /Type /Pages /Kids [3 0 R 4 0 R 3 0 R] >>", {"<< /N 1 >>", "<< /N 2 >>"}),
+       true,
+       {1, 2, 1}},
+      {"a node shared by two parents is walked under each",
+       tree("<< /Type /Pages /Count 2 /Kids [3 0 R 4 0 R] >>",
+            {"<< /Type /Pages /Count 1 /Kids [5 0 R] >>", "<< /Type /Pages /Count 1 /Kids [5 0 R] >>",
+             "<< /Type /Pages /Count 1 /Kids [6 0 R] >>", "<< /N 7 >>"}),
+       true,
+       {7, 7}},
       {"a kid pointing back to an ancestor is skipped",
        tree("<< /Type /Pages /Kids [3 0 R] >>", {"<< /Type /Pages /Kids [4 0 R 2 0 R] >>", "<< /N 6 >>"}),
        true,
@@ -91,6 +102,34 @@ TEST(WalkPageTree, ListsPagesInDocumentOrder) {
     EXPECT_EQ(got.walked, c.walked);
     EXPECT_EQ(got.marks, c.marks);
   }
+}
+
+// Each of `levels` nodes lists the next one twice, so the walk would meet 2^levels pages.
+std::string doubling_tree(int levels) {
+  std::vector<std::string> objects;
+  for (int k = 0; k < levels; ++k) {
+    const std::string next = std::to_string(4 + k) + " 0 R";
+    objects.push_back("<< /Type /Pages /Kids [" + next + " " + next + "] >>");
+  }
+  objects.emplace_back("<< /N 1 >>");
+  return tree("<< /Type /Pages /Kids [3 0 R] >>", objects);
+}
+
+TEST(WalkPageTree, StopsAtTheBoundOnEntries) {
+  // 4 levels: the root, 1 + 2 + 4 + 8 nodes, 16 pages.
+  EXPECT_EQ(walk(doubling_tree(4), 32).marks.size(), 16U);
+  EXPECT_TRUE(walk(doubling_tree(4), 32).walked);
+  constexpr std::size_t kLimit = 1000;
+  const Walked bounded = walk(doubling_tree(40), kLimit);
+  EXPECT_TRUE(bounded.walked);
+  EXPECT_GT(bounded.pages.size(), 0U);
+  EXPECT_LT(bounded.pages.size(), kLimit);
+}
+
+TEST(PageTreeEntryLimit, GrowsWithTheFileUpToTheCap) {
+  EXPECT_EQ(page_tree_entry_limit(10), 4096U);
+  EXPECT_EQ(page_tree_entry_limit(50'000), 50'000U);
+  EXPECT_EQ(page_tree_entry_limit(std::size_t{1} << 40), kMaxPageTreeEntries);
 }
 
 TEST(WalkPageTree, StopsBelowTheDepthLimit) {
@@ -175,6 +214,17 @@ TEST(FindCountedPage, FollowsCountsToTheWalksPage) {
   EXPECT_EQ(counted_mark(file, 5), -2) << "past the root's count";
 }
 
+TEST(FindCountedPage, CountsASharedNodeUnderEachParent) {
+  const std::string file = tree("<< /Type /Pages /Count 3 /Kids [3 0 R 3 0 R 4 0 R] >>",
+                                {"<< /Type /Pages /Count 1 /Kids [5 0 R] >>", "<< /N 2 >>", "<< /N 1 >>"});
+  const Walked walked = walk(file);
+  ASSERT_EQ(walked.marks, (std::vector<int>{1, 1, 2}));
+  for (std::uint64_t index = 0; index < walked.marks.size(); ++index) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(counted_mark(file, index), walked.marks[index]);
+  }
+}
+
 TEST(FindCountedPage, GivesUpWhereTheWalkCouldListAnotherPage) {
   struct Case {
     std::string_view name;
@@ -191,10 +241,6 @@ TEST(FindCountedPage, GivesUpWhereTheWalkCouldListAnotherPage) {
        tree("<< /Type /Pages /Count 1 /Kids [3 0 R] >>", {"<< /Type /Pages /Kids [4 0 R] >>", "<< /N 1 >>"}), 0},
       {"a kid that is not a dictionary",
        tree("<< /Type /Pages /Count 2 /Kids [3 0 R null 4 0 R] >>", {"<< /N 1 >>", "<< /N 2 >>"}), 0},
-      {"a Pages node listed twice",
-       tree("<< /Type /Pages /Count 2 /Kids [3 0 R 3 0 R] >>",
-            {"<< /Type /Pages /Count 1 /Kids [4 0 R] >>", "<< /N 1 >>"}),
-       1},
       {"a kid pointing back to an ancestor",
        tree("<< /Type /Pages /Count 1 /Kids [3 0 R] >>", {"<< /Type /Pages /Count 1 /Kids [2 0 R] >>"}), 0},
       {"a node on the path without Kids", tree("<< /Type /Pages /Count 1 >>", {}), 0},

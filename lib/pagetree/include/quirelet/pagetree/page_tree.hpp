@@ -18,8 +18,11 @@ struct PageEntry {
 };
 
 // The pages in document order (depth first, /Kids order). Never fails: a damaged tree gives
-// fewer pages or none. Each node is visited once, so loops and repeated kids cannot repeat a
-// page or hang the walk; the walk stops quietly after a million distinct nodes.
+// fewer pages or none. A page or node listed under several parents, or twice in one /Kids, is
+// listed each time, as other readers show it; a kid that is its own ancestor is skipped, so a
+// loop cannot hang the walk; kids that are not references to dictionaries are skipped; the walk
+// stops quietly after as many nodes and pages as the document has objects and file bytes
+// (at least 4096, at most a million).
 [[nodiscard]] std::vector<PageEntry> flatten_page_tree(const cos::CosDocument& doc);
 
 }  // namespace quirelet::pagetree
