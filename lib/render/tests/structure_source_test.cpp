@@ -106,7 +106,7 @@ TEST(StructureSource, ConvertsRealsToSinglePrecisionAndRecordsUnreadableObjects)
   EXPECT_EQ(slot->kind(), pdf_reader::TolerantErrorKind::RecursionLimit);
 }
 
-TEST(StructureSource, WalksPagesOnceAndFindsInheritedFonts) {
+TEST(StructureSource, ListsEachListingOfAPageAndFindsInheritedFonts) {
   testing::PdfBuilder builder;
   builder.add("<< /Type /Catalog /Pages 2 0 R >>");
   builder.add("<< /Type /Pages /Kids [3 0 R 3 0 R 4 0 R << /Type /Page >> 8 0 R 2 0 R] /Resources 5 0 R >>");
@@ -118,8 +118,9 @@ TEST(StructureSource, WalksPagesOnceAndFindsInheritedFonts) {
   builder.add("<< /Parent 2 0 R /MediaBox [0 0 10 10] >>");
   const auto sources = open_both(builder.build("/Root 1 0 R"));
   // A kid without /Type is a page to the object layer, as it is to the engine's edits and to the
-  // drawing, so inspection numbers the pages as they do.
-  EXPECT_EQ(sources->cos->page_ids(), (pdf_reader::PageMap{{1, {3, 0}}, {2, {4, 0}}, {3, {8, 0}}}));
+  // drawing, and a page listed twice is two pages to all of them, so inspection numbers the pages
+  // as they do; the node that lists itself is not entered again.
+  EXPECT_EQ(sources->cos->page_ids(), (pdf_reader::PageMap{{1, {3, 0}}, {2, {3, 0}}, {3, {4, 0}}, {4, {8, 0}}}));
 
   const auto base_font = [](const pdf_reader::FontMap& fonts, std::string_view key) {
     const auto found = fonts.find(testing::byte_vector(key));
