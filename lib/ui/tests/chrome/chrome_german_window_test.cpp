@@ -111,15 +111,13 @@ TEST_F(ChromeGerman, PreferencesSwitchTheToolsMenusAndDialogsToTheGermanCatalog)
   press("Preferences…");
   ASSERT_TRUE(widget("Interface language").is_object());
   press("Interface language");
-  // The option is picked through the accessibility tree: the list of a drop-down inside a
-  // dialog does not take pointer clicks yet.
   json deutsch = nullptr;
   const json options = ok({"inspect", "role=ListBoxOption"});
   for (const json& w : options["widgets"]) {
     if (w["label"] == "Deutsch") deutsch = w;
   }
   ASSERT_TRUE(deutsch.is_object()) << "the language list did not open";
-  ok({"click", "id=" + deutsch["id"].get<std::string>()});
+  ok({"click", "x=" + centre(deutsch, 0), "y=" + centre(deutsch, 1)});
 
   // The dialog changes language on the spot.
   const json language = widget("Sprache der Benutzeroberfläche");
