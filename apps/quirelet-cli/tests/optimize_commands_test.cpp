@@ -1,5 +1,8 @@
 // The optimizer's tools on the real program: an optimised and a reduced copy checked by qpdf,
 // pdfinfo and pdftotext, the space audit, and the argument refusals.
+#include <cstdint>
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"
@@ -78,7 +81,12 @@ TEST_F(OptimizeCommands, OptimisedAndReducedCopiesKeepPagesAndText) {
   EXPECT_EQ(report.at("kept_input"), false);
   EXPECT_EQ(steps[4].size(), 5u);
   EXPECT_EQ(steps[4].at("kept_input"), false);
-  EXPECT_EQ(steps[4].at("bytes_after"), report.at("bytes_after"));
+  // Reducing is optimising with the default settings. Each copy dates itself when it is written,
+  // inside a compressed object stream, so a copy written in a later second may differ by a few
+  // bytes of deflated date; nothing else may make the two sizes part.
+  const auto reduced = static_cast<std::int64_t>(steps[4].at("bytes_after").get<std::uint64_t>());
+  const auto optimised = static_cast<std::int64_t>(report.at("bytes_after").get<std::uint64_t>());
+  EXPECT_LE(std::abs(reduced - optimised), 8) << reduced << " against " << optimised;
   EXPECT_EQ(steps[4].at("merged_objects"), report.at("merged_objects"));
 
   const auto words_before = pdftotext_pages(path("in.pdf"));
