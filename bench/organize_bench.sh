@@ -21,31 +21,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mapfile -t files < <(ls -S "$corpus"/large/*.pdf | head -n 3)
 
-median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
-
-# One run: "wall processor peak-KiB", processor time being user + system of the child.
-once() {
-  /usr/bin/time -f '%e %U %S %M' -o "$scratch/time" "$@" >/dev/null 2>&1 || true
-  tail -n 1 "$scratch/time" | awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }'
-}
-
-# Median wall, processor and peak of both commands (split by a lone "::"), run in turns.
-measure_pair() {
-  local a=() b=()
-  while [ "$1" != "::" ]; do a+=("$1"); shift; done
-  shift
-  b=("$@")
-  : >"$scratch/a" && : >"$scratch/b"
-  for i in $(seq "$runs"); do
-    if [ $((i % 2)) = 1 ]; then once "${a[@]}" >>"$scratch/a"; once "${b[@]}" >>"$scratch/b"
-    else once "${b[@]}" >>"$scratch/b"; once "${a[@]}" >>"$scratch/a"; fi
-  done
-  for side in a b; do
-    printf '%s %s %s ' "$(cut -d' ' -f1 "$scratch/$side" | median)" "$(cut -d' ' -f2 "$scratch/$side" | median)" \
-      "$(cut -d' ' -f3 "$scratch/$side" | median)"
-  done
-  echo
-}
+# shellcheck source=bench/lib/timing.sh
+source "$(dirname "$0")/lib/timing.sh"
 
 row() {  # row TASK FILE :: ours-name ours... :: peer-name peer... (qpdf itself takes "--")
   local task=$1 file=$2
@@ -59,7 +36,7 @@ row() {  # row TASK FILE :: ours-name ours... :: peer-name peer... (qpdf itself 
     shift
     while [ $# -gt 0 ] && [ "$1" != "::" ]; do peer+=("$1"); shift; done
     [ $# -gt 0 ] && shift
-    read -r ot oc om pt pc pm < <(measure_pair "${mine[@]}" :: "${peer[@]}")
+    read -r ot oc om pt pc pm < <(pair "${mine[@]}" :: "${peer[@]}")
     awk -v task="$task" -v f="$(basename "$file")" -v o="$mine_name" -v n="$name" -v ot="$ot" -v pt="$pt" \
       -v oc="$oc" -v pc="$pc" -v om="$om" -v pm="$pm" \
       'BEGIN { printf "%-8s %-40s %-8s/%-6s ours %6.2fs cpu %6.2fs %7.1fMB  peer %6.2fs cpu %6.2fs %7.1fMB  time %.2fx  cpu %.2fx  memory %.2fx\n",

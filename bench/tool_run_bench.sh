@@ -21,26 +21,8 @@ command -v pdfinfo >/dev/null && command -v pdftotext >/dev/null || { echo "popp
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
-once() {  # one run -> "wall processor" seconds
-  /usr/bin/time -f '%e %U %S' -o "$scratch/time" "$@" >/dev/null 2>&1 || true
-  tail -n 1 "$scratch/time" | awk '{ printf "%s %.3f\n", $1, $2 + $3 }'
-}
-# pair OURS... :: THEIRS... -> "ours-wall ours-cpu their-wall their-cpu", medians of RUNS runs in turns
-pair() {
-  local a=() b=()
-  while [ "$1" != "::" ]; do a+=("$1"); shift; done
-  shift
-  b=("$@")
-  : >"$scratch/a" && : >"$scratch/b"
-  for ((i = 0; i < runs; i++)); do
-    if ((i % 2 == 0)); then once "${a[@]}" >>"$scratch/a"; once "${b[@]}" >>"$scratch/b"
-    else once "${b[@]}" >>"$scratch/b"; once "${a[@]}" >>"$scratch/a"; fi
-  done
-  echo "$(cut -d' ' -f1 "$scratch/a" | median) $(cut -d' ' -f2 "$scratch/a" | median)" \
-    "$(cut -d' ' -f1 "$scratch/b" | median) $(cut -d' ' -f2 "$scratch/b" | median)"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+# shellcheck source=bench/lib/timing.sh
+source "$(dirname "$0")/lib/timing.sh"
 
 printf '%-40s %8s %8s %6s %6s   %8s %8s %6s %6s\n' file doc_info pdfinfo wall cpu text pdftotext wall cpu
 find "$corpus" -name '*.pdf' -not -path '*/encrypted/*' -printf '%s %p\n' | sort -rn | head -n "$count" |
@@ -50,8 +32,8 @@ find "$corpus" -name '*.pdf' -not -path '*/encrypted/*' -printf '%s %p\n' | sort
     # doc_info needs an open document: a two-step script opens it first.
     printf '[{"tool":"doc_open","args":{"path":"%s"}},{"tool":"doc_info","args":{"doc":1}}]' "$name" >"$scratch/info.json"
     printf '[{"tool":"doc_open","args":{"path":"%s"}},{"tool":"text_extract","args":{"doc":1}}]' "$name" >"$scratch/text.json"
-    read -r oi_wall oi_cpu ti_wall ti_cpu < <(pair "$cli" run --root "$folder" --script "$scratch/info.json" :: pdfinfo "$file")
-    read -r ot_wall ot_cpu tt_wall tt_cpu < <(pair "$cli" run --root "$folder" --script "$scratch/text.json" :: pdftotext "$file" -)
+    read -r oi_wall oi_cpu _ ti_wall ti_cpu _ < <(pair "$cli" run --root "$folder" --script "$scratch/info.json" :: pdfinfo "$file")
+    read -r ot_wall ot_cpu _ tt_wall tt_cpu _ < <(pair "$cli" run --root "$folder" --script "$scratch/text.json" :: pdftotext "$file" -)
     printf '%-40s %8.3f %8.3f %6s %6s   %8.3f %8.3f %6s %6s\n' "${name:0:40}" "$oi_wall" "$ti_wall" \
       "$(ratio "$oi_wall" "$ti_wall")" "$(ratio "$oi_cpu" "$ti_cpu")" "$ot_wall" "$tt_wall" \
       "$(ratio "$ot_wall" "$tt_wall")" "$(ratio "$ot_cpu" "$tt_cpu")"
