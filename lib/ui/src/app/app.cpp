@@ -142,6 +142,7 @@ nlohmann::json App::state_report() {
               {"password_prompt_details", std::move(prompt)},
               {"selected_pages", std::move(selected)},
               {"documents", std::move(documents)},
+              {"caches", document_caches_report()},
               {"home", !active_tab_.has_value()},
               {"notice", status_.empty() ? json(nullptr) : json(status_)},
               {"palette_open", chrome_.palette_open},

@@ -326,6 +326,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // None when `key` is not an option of the page view.
   std::optional<std::expected<void, std::string>> set_view_option(const std::string& key, const std::string& value);
   [[nodiscard]] nlohmann::json page_view_report(const DocumentTab& tab) const;
+  // What the tabs and panels hold in images, textures, texts and documents, over all tabs.
+  [[nodiscard]] nlohmann::json document_caches_report() const;
   void handle_area_drag(DocumentTab& tab, std::span<const std::pair<std::uint64_t, PagePlacement>> pages,
                         ImDrawList& list);
   // Renders a rectangle of a page (display points from its top-left) as the last snapshot.

@@ -1,5 +1,9 @@
 // Opening, saving and closing documents, and the edits and history of the active one.
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include "app/app.hpp"
 #include "app/history_labels.hpp"
 #include "quirelet/base/byte_views.hpp"
@@ -194,10 +198,29 @@ std::vector<std::uint64_t> App::tab_documents() const {
   return documents;
 }
 
+namespace {
+
+// The allocator keeps freed blocks for reuse; a closed document's hundreds of megabytes of page
+// images and parsed objects are handed back to the system instead.
+void give_back_freed_memory() {
+#if defined(__GLIBC__)
+  (void)malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 void App::close_tab(std::size_t index) {
   if (index >= tabs_.size()) return;
-  (void)engine_.close(tabs_[index].document_id);
+  const std::uint64_t id = tabs_[index].document_id;
+  (void)engine_.close(id);
+  // The panels' and the organizer's thumbnails, texts and render workers go with the document,
+  // not at the next frame that draws them (the home screen draws none).
+  panels_.documents.erase(id);
+  organizer_.tabs.erase(id);
+  form_page_.documents.erase(id);
   tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
+  give_back_freed_memory();
   if (!active_tab_) return;
   if (tabs_.empty()) {
     active_tab_.reset();

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "app/app.hpp"
+#include "panels/find_highlights.hpp"
 #include "panels/view_target_flash.hpp"
 
 namespace quirelet::gui {
@@ -64,6 +65,8 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   paint_content_edit_overlays(frame);
   paint_added_items_overlays(frame);
   paint_signature_box(frame);
+  if (const auto doc = panels_.documents.find(frame.tab.document_id); doc != panels_.documents.end())
+    paint_find_matches(frame, doc->second);
   // Last, over everything the tools drew.
   paint_compare_highlights(frame);
   paint_target_flash(frame, ui_.context());

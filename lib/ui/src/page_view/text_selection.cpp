@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "panels/find_highlights.hpp"
 #include "quirelet/render/page_text_queries.hpp"
 
 namespace quirelet::gui {
@@ -71,8 +72,7 @@ void paint_text_marks(ImDrawList& list, const PageViewState& view, std::uint64_t
       const SearchHit& hit = view.search_hits[i];
       if (hit.page != page) continue;
       const bool current = view.current_hit == i;
-      fill_ranges(list, *text, placement, hit.start, hit.end, 1, 2,
-                  current ? IM_COL32(255, 139, 0, 110) : IM_COL32(255, 215, 0, 90));
+      fill_ranges(list, *text, placement, hit.start, hit.end, 1, 2, current ? kCurrentMatchFill : kMatchFill);
     }
   }
   if (view.selection && view.selection->page == page) {

@@ -78,6 +78,44 @@ json rect_json(const ViewRect& r) {
 
 }  // namespace
 
+json App::document_caches_report() const {
+  // Summed over every tab and every document the panels hold, so that a closed tab's images,
+  // textures, texts and thumbnails show as gone (or not) whichever tab is active.
+  json view = {{"tabs", tabs_.size()}, {"page_images", 0}, {"tiles", 0},
+               {"texts", 0},           {"thumbnails", 0},  {"texture_bytes", 0}};
+  for (const DocumentTab& tab : tabs_) {
+    const PageViewState& v = tab.view;
+    view["page_images"] = view["page_images"].get<std::size_t>() + v.page_images.size();
+    view["tiles"] = view["tiles"].get<std::size_t>() + v.tiles.size();
+    view["texts"] = view["texts"].get<std::size_t>() + v.page_texts.size();
+    view["thumbnails"] = view["thumbnails"].get<std::size_t>() + v.thumbnails.size();
+    view["texture_bytes"] = view["texture_bytes"].get<std::uint64_t>() + texture_bytes(v.page_images) +
+                            texture_bytes(v.tiles) + texture_bytes(v.thumbnails);
+  }
+  std::size_t thumbnails = 0;
+  std::size_t texts = 0;
+  std::uint64_t bytes = 0;
+  for (const auto& [id, doc] : panels_.documents) {
+    texts += doc.texts.texts.size();
+    for (const auto& [page, thumb] : doc.thumbnails) {
+      if (!thumb.texture) continue;
+      ++thumbnails;
+      bytes += texture_bytes(*thumb.texture);
+    }
+  }
+  std::size_t organizer_images = 0;
+  for (const auto& [id, tab] : organizer_.tabs) organizer_images += tab.thumbnails.image_count();
+  return {{"documents", engine_.sessions.size()},
+          {"organizer", {{"documents", organizer_.tabs.size()}, {"images", organizer_images}}},
+          {"view", std::move(view)},
+          {"panels",
+           {{"documents", panels_.documents.size()},
+            {"thumbnails", thumbnails},
+            {"texts", texts},
+            {"thumbnail_bytes", bytes}}},
+          {"resident_bytes", resident_bytes()}};
+}
+
 bool App::run_view_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return false;

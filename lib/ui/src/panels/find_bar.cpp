@@ -85,6 +85,7 @@ void draw_find_bar(PanelFrame& frame) {
                                          {.hint = std::string(ui::tr("Find text")),
                                           .request_focus = std::exchange(find.focus_request, false),
                                           .width = 220});
+  if (field.changed) find.edited_at = ImGui::GetTime();
   if (field.drag_stopped && enter) {
     frame.area.find_step = ImGui::GetIO().KeyShift ? FindStep::Previous : FindStep::Next;
     find.focus_request = true;
@@ -133,12 +134,14 @@ void draw_search_results(PanelFrame& frame) {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_secondary));
     ui::kit::label(frame.ui, ui::tr("What word or phrase would you like to search for?"));
   }
-  ui::kit::text_field(frame.ui, ui::tr("Search"), find.query,
-                      {.hint = std::string(ui::tr("Search")),
-                       .request_focus = std::exchange(find.focus_request, false),
-                       .width = ImGui::GetContentRegionAvail().x});
+  const auto field = ui::kit::text_field(frame.ui, ui::tr("Search"), find.query,
+                                         {.hint = std::string(ui::tr("Search")),
+                                          .request_focus = std::exchange(find.focus_request, false),
+                                          .width = ImGui::GetContentRegionAvail().x});
+  if (field.changed) find.edited_at = ImGui::GetTime();
   options_menu(frame, find);
-  refresh_find(frame);
+  // The panel lists every result as it is typed: it searches at once rather than waiting.
+  refresh_find(frame, true);
   ImGui::Dummy(ImVec2(0, 6));
   const std::uint64_t pages = frame.session.inspection.pages.size();
   ui::kit::label(frame.ui, search_summary(find.query, find.matches.size(), frame.doc.texts.searched(), pages));

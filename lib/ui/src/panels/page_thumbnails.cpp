@@ -16,6 +16,7 @@ namespace {
 
 constexpr float kCaptionGap = 4;
 constexpr float kRowGap = 4;
+constexpr float kCurrentPad = 3;
 // Thumbnails kept around the rows on screen; farther ones give their textures back.
 constexpr std::uint64_t kKeptAround = 48;
 
@@ -89,6 +90,25 @@ void follow_drag(PanelFrame& frame, const RowLayout& layout, float list_top, flo
   frame.area.show_page = PageRequest{drop->current_page};
 }
 
+// Brings the current page's row into the list when the view moved to another page; a row
+// already whole on screen is left where it is.
+void follow_current_page(PanelDocument& doc, const RowLayout& layout, float list_origin, float view_height,
+                         std::uint64_t current) {
+  if (doc.followed_page == current || current + 1 >= layout.tops.size()) return;
+  // The list opens where it was; a move of the view afterwards scrolls it, but not one made
+  // from the list itself (a click, a drop, the page menu) while the pointer works there.
+  const bool moved = doc.followed_page.has_value();
+  doc.followed_page = current;
+  const bool in_list =
+      ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows | ImGuiHoveredFlags_AllowWhenBlockedByPopup);
+  if (!moved || in_list) return;
+  const float top = list_origin + layout.tops[current];
+  const float bottom = list_origin + layout.tops[current + 1];
+  const float scroll = ImGui::GetScrollY();
+  if (top >= scroll && bottom <= scroll + view_height) return;
+  ImGui::SetScrollY(std::max(0.0F, top - std::max(0.0F, view_height - (bottom - top)) / 2));
+}
+
 constexpr const char* kPageMenu = "thumbnail_page_menu";
 
 // The menu acts on the page right-clicked, or on the selection that holds it.
@@ -130,8 +150,9 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
   const float list_origin = ImGui::GetCursorPosY();
   const float list_top = ImGui::GetCursorScreenPos().y;
   const float left = ImGui::GetCursorScreenPos().x + (avail - thumb_width) / 2;
-  const float scroll = ImGui::GetScrollY();
   const float view_height = ImGui::GetWindowHeight();
+  follow_current_page(doc, layout, list_origin, view_height, frame.tab.current_page);
+  const float scroll = ImGui::GetScrollY();
   const float from = scroll - list_origin;
   const auto first_row = static_cast<std::size_t>(
       std::max<std::ptrdiff_t>(0, std::ranges::upper_bound(layout.tops, from) - layout.tops.begin() - 1));
@@ -164,11 +185,18 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
       wanted.push_back(request);
     }
     const bool current = frame.tab.current_page == page;
+    // The page the view shows sits on an accent tint under its image and caption, with a heavy
+    // accent frame, so it stands out from a mere selection.
+    if (current) {
+      list->AddRectFilled(ImVec2(min.x - kCurrentPad, min.y - kCurrentPad),
+                          ImVec2(max.x + kCurrentPad, max.y + kCaptionGap + caption + kCurrentPad),
+                          colour(frame.palette.accent_tint), 4);
+    }
     list->AddRect(min, max, colour(selected || current ? frame.palette.accent : frame.palette.border), 2, 0,
-                  selected ? 3.0F : 1.0F);
+                  selected || current ? 3.0F : 1.0F);
     const float caption_width = ImGui::CalcTextSize(caption_text.c_str()).x;
     list->AddText(ImVec2(left + (thumb_width - caption_width) / 2, max.y + kCaptionGap),
-                  colour(frame.palette.text_secondary), caption_text.c_str());
+                  colour(current ? frame.palette.accent : frame.palette.text_secondary), caption_text.c_str());
     if (cell.clicked && !doc.dragged) {
       const ImGuiIO& io = ImGui::GetIO();
       select_page_with_modifiers(frame.pages, page, pages.size(), frame.tab.current_page, {io.KeyShift, io.KeyCtrl},

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "page_dialogs/organizer_state.hpp"
+#include "page_view/page_layout.hpp"
 #include "page_view/page_texture.hpp"
 #include "panels/attachment_rows.hpp"
 #include "panels/bookmark_tree.hpp"
@@ -32,6 +33,13 @@ struct Thumbnail {
   bool failed = false;
 };
 
+// A find match as painted on the last frame: its index among the matches and its screen box.
+struct PaintedMatch {
+  std::size_t index = 0;
+  std::uint64_t page = 0;
+  ViewRect rect;
+};
+
 struct PanelDocument {
   // The document state the thumbnails, texts and fields below were made from.
   std::uint64_t revision = 0;
@@ -43,8 +51,12 @@ struct PanelDocument {
   std::vector<render::RenderRequest> scheduled;
   std::vector<forms::FormField> fields;
   std::optional<FindState> find;
+  std::vector<PaintedMatch> painted_matches;
   // The thumbnails being dragged (the selection itself is the document's, PanelFrame::pages).
   std::optional<std::vector<std::uint64_t>> dragged;
+  // The current page the thumbnail list last scrolled to; the list follows the view only when the
+  // page changes, so the user may scroll it freely in between.
+  std::optional<std::uint64_t> followed_page;
   // Thumbnails drawn on the last frame, first and last page.
   std::optional<std::pair<std::uint64_t, std::uint64_t>> visible_thumbnails;
 };

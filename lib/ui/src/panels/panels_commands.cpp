@@ -16,12 +16,18 @@ json find_json(const PanelDocument& doc, std::uint64_t page_count) {
   const FindState& find = *doc.find;
   json matches = json::array();
   for (const FindMatch& m : find.matches) matches.push_back({m.page + 1, m.first, m.end});
+  json painted = json::array();
+  for (const PaintedMatch& m : doc.painted_matches) {
+    painted.push_back(
+        {{"match", m.index + 1}, {"page", m.page + 1}, {"rect", {m.rect.x0, m.rect.y0, m.rect.x1, m.rect.y1}}});
+  }
   return {{"query", find.query},
           {"in_side_panel", find.in_side_panel},
           {"case_sensitive", find.case_sensitive},
           {"whole_words", find.whole_words},
           {"current", find.current ? json(*find.current + 1) : json(nullptr)},
           {"matches", std::move(matches)},
+          {"highlighted", std::move(painted)},
           {"searched_pages", doc.texts.searched()},
           {"status", find_status_text(find, doc.texts.searched(), page_count)}};
 }

@@ -65,8 +65,10 @@ void draw_find_bar(PanelFrame& frame);
 
 // Opens the document's find state when it is closed (everything empty) and asks for the focus.
 void open_find(PanelDocument& doc);
-// Searches again when the query or the options changed since the last search.
-void refresh_find(PanelFrame& frame);
+// Searches again when the query or the options changed since the last search and the typing
+// has settled, or at once when `at_once` (a step asked for, which must never act on a stale
+// query). True when the search started over.
+bool refresh_find(PanelFrame& frame, bool at_once = false);
 // Makes the current match's page the tab's current page.
 void show_current_match(PanelFrame& frame);
 

@@ -94,17 +94,19 @@ void open_find(PanelDocument& doc) {
   doc.find->focus_request = true;
 }
 
-void refresh_find(PanelFrame& frame) {
+bool refresh_find(PanelFrame& frame, bool at_once) {
   FindState* find = frame.doc.find ? &*frame.doc.find : nullptr;
-  if (find == nullptr || find->query == find->searched_query) return;
+  if (find == nullptr || find->query == find->searched_query) return false;
+  if (!at_once && ImGui::GetTime() - find->edited_at < kFindSettleSeconds) return false;
   if (restart_find(*find, frame.doc.texts, frame.tab.current_page)) show_current_match(frame);
+  return true;
 }
 
 void show_current_match(PanelFrame& frame) {
   const FindState* find = frame.doc.find ? &*frame.doc.find : nullptr;
   if (find == nullptr || !find->current || *find->current >= find->matches.size()) return;
-  // The page view brings the match's page into view; the match's place on it is the page
-  // view's to show.
+  // The page view brings the match's page into view; the matches stay highlighted there while
+  // the search is open, and the outline flashing once around the current one draws the eye.
   const FindMatch& match = find->matches[*find->current];
   const auto& pages = frame.session.inspection.pages;
   frame.tab.go_to_page(match.page, pages.size());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -60,11 +61,12 @@ std::string text_pdf(int pages, bool layer = false) {
 
 class SidePanelsWindow : public ::testing::Test {
  protected:
-  void start(int pages, bool layer = false) {
+  void start(int pages, bool layer = false) { start_with(text_pdf(pages, layer)); }
+  void start_with(const std::string& bytes) {
     auto server = ui::testing::XServer::start();
     if (!server) GTEST_SKIP() << server.error();
     server_.emplace(std::move(*server));
-    std::ofstream(file(), std::ios::binary) << text_pdf(pages, layer);
+    std::ofstream(file(), std::ios::binary) << bytes;
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
     env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
@@ -340,6 +342,173 @@ TEST_F(SidePanelsWindow, TheFindBarFindsWhatTextFindFindsAndStepsThroughTheMatch
   EXPECT_EQ(state["panels"]["find"]["current"], 3);
   EXPECT_EQ(state["active"]["page"], 18);
   ok({"screenshot", "--out", (scratch_.path() / "search.png").string()});
+}
+
+// One line of Helvetica per page, `lines[i]` on page i + 1; `catalog` adds catalog entries.
+std::string pages_of_lines(const std::vector<std::string>& lines, const std::string& catalog = "") {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R " + catalog + ">>");
+  std::string kids;
+  for (std::size_t i = 0; i < lines.size(); ++i) kids += std::to_string(4 + 2 * i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(lines.size()) + " >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+            std::to_string(5 + 2 * i) + " 0 R >>");
+    pdf.add_stream("", "BT /F1 28 Tf 72 500 Td (" + lines[i] + ") Tj ET\n");
+  }
+  return pdf.build("/Root 1 0 R");
+}
+
+// The mean colour of the light pixels inside a painted box (the glyphs left out).
+std::array<double, 3> paper_colour(const ui::testing::Picture& shot, const json& rect) {
+  std::array<double, 3> sum{};
+  int count = 0;
+  for (int y = static_cast<int>(rect[1].get<double>()) + 2; y < static_cast<int>(rect[3].get<double>()) - 2; ++y) {
+    for (int x = static_cast<int>(rect[0].get<double>()) + 2; x < static_cast<int>(rect[2].get<double>()) - 2; ++x) {
+      const auto p = shot.at(x, y);
+      if (p[0] + p[1] + p[2] < 360) continue;
+      for (int c = 0; c < 3; ++c) sum[c] += p[c];
+      ++count;
+    }
+  }
+  EXPECT_GT(count, 20) << rect.dump();
+  if (count == 0) return sum;
+  for (double& c : sum) c /= count;
+  return sum;
+}
+
+TEST_F(SidePanelsWindow, FindHighlightsEveryMatchOnScreenAndTheCurrentOneApart) {
+  start_with(pages_of_lines({"needle hay needle", "needle", "hay hay"}));
+  ok({"command", "id=edit.find"});
+  ok({"type", "text=needle"});
+  const auto on_page_one = [](const json& p) {
+    const json& lit = p["find"]["highlighted"];
+    return p["find"]["matches"].size() == 3 && lit.is_array() &&
+           std::ranges::count_if(lit, [](const json& h) { return h["page"] == 1; }) == 2;
+  };
+  // Both matches of page 1 are tinted, the current one in orange, the other in a lighter gold;
+  // a step swaps them.
+  for (int round = 0; round < 2; ++round) {
+    json find = panels_when(on_page_one)["find"];
+    for (int step = 0; step < 3 && find["current"] == 3; ++step) {
+      click("Next (⌘G)");
+      find = panels_when(on_page_one)["find"];
+    }
+    const int current = find["current"].get<int>();
+    ASSERT_TRUE(current == 1 || current == 2) << find.dump();
+    const fs::path out = scratch_.path() / ("find" + std::to_string(current) + ".png");
+    ok({"screenshot", "--out", out.string()});
+    const auto shot = ui::testing::read_png(out);
+    ASSERT_TRUE(shot.has_value()) << shot.error();
+    std::map<int, std::array<double, 3>> tints;
+    for (const json& lit : find["highlighted"]) {
+      if (lit["page"] != 1) continue;
+      tints[lit["match"].get<int>()] = paper_colour(*shot, lit["rect"]);
+      const auto [r, g, b] = tints[lit["match"].get<int>()];
+      EXPECT_GT(r - b, 50) << "a match left unmarked: " << lit.dump();
+    }
+    ASSERT_EQ(tints.size(), 2u);
+    const int other = 3 - current;
+    EXPECT_LT(tints[current][1], tints[other][1] - 20) << "the current match is not told apart";
+    // From the first match to the second; from the second past the third back to the first.
+    click("Next (⌘G)");
+  }
+
+  // Enter right after typing acts on the query as typed, never on the one searched before.
+  click("Find text");
+  ok({"key", "key=A", R"(modifiers=["command"])"});
+  ok({"type", "text=hay"});
+  ok({"key", "key=Enter", "modifiers=[]"});
+  const json find = panels()["find"];
+  EXPECT_EQ(find["matches"], json::parse("[[1, 7, 10], [3, 0, 3], [3, 4, 7]]")) << find.dump();
+  click("Close (Esc)");
+  EXPECT_EQ(panels()["find"], nullptr);
+}
+
+// The thumbnails follow the page the view goes to and mark it apart from the others.
+TEST_F(SidePanelsWindow, ThumbnailsScrollToAndMarkTheCurrentPage) {
+  start(40);
+  click("Page thumbnails");
+  json thumbs = panels_when([](const json& p) { return p["thumbnails"]["visible"].is_array(); })["thumbnails"];
+  ASSERT_LT(thumbs["visible"][1].get<int>(), 30);
+  // The pointer rests on the page, away from the list: the move is the view's.
+  const json viewport = ok({"state"})["active"]["viewport"];
+  ok({"move", "x=" + std::to_string((viewport[0].get<double>() + viewport[2].get<double>()) / 2),
+      "y=" + std::to_string((viewport[1].get<double>() + viewport[3].get<double>()) / 2)});
+  ok({"command", "id=view.focus_page_input"});
+  ok({"key", "key=A", R"(modifiers=["command"])"});
+  ok({"type", "text=\"30\""});
+  ok({"key", "key=Enter"});
+  EXPECT_EQ(ok({"state"})["active"]["page"], 30);
+  thumbs = panels_when([](const json& p) {
+    const json& visible = p["thumbnails"]["visible"];
+    return visible.is_array() && visible[0].get<int>() <= 30 && visible[1].get<int>() >= 31;
+  })["thumbnails"];
+  // Beside each image, in its caption's line: the current page's tint, the panel's plain
+  // background for its neighbour.
+  const fs::path out = scratch_.path() / "thumbs.png";
+  ok({"screenshot", "--out", out.string()});
+  const auto shot = ui::testing::read_png(out);
+  ASSERT_TRUE(shot.has_value()) << shot.error();
+  const auto beside_caption = [&](const std::string& label) {
+    for (const json& w : widgets(label)) {
+      if (w.value("label", "") != label || !w.contains("rect")) continue;
+      const json& r = w["rect"];
+      return shot->at(static_cast<int>(r[0].get<double>()) + 4, static_cast<int>(r[3].get<double>()) + 9);
+    }
+    ADD_FAILURE() << "no thumbnail " << label;
+    return std::array<std::uint8_t, 4>{};
+  };
+  const auto current = beside_caption("Page 30");
+  const auto other = beside_caption("Page 31");
+  int difference = 0;
+  for (int c = 0; c < 3; ++c) difference += std::abs(int(current[c]) - int(other[c]));
+  EXPECT_GT(difference, 20) << "the current page's thumbnail looks like the others";
+}
+
+// A closed tab's page images, textures, texts and thumbnails go with its document, whether the
+// window shows another tab or the home screen next.
+TEST_F(SidePanelsWindow, ClosedTabsGiveBackTheirImagesThumbnailsAndDocuments) {
+  start(12);
+  const fs::path second = scratch_.path() / "second.pdf";
+  fs::copy_file(file(), second);
+  click("Page thumbnails");
+  const auto filled = [](const json& p) { return p["thumbnails"]["drawn"].size() >= 3; };
+  (void)panels_when(filled);
+  ok({"open", "path=" + second.string()});
+  (void)panels_when(filled);
+  const auto caches = [&]() { return ok({"state"})["caches"]; };
+  json held = caches();
+  for (int i = 0; i < 300 && held.is_object() && held["view"]["page_images"] == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    held = caches();
+  }
+  ASSERT_TRUE(held.is_object());
+  EXPECT_EQ(held["documents"], 2);
+  EXPECT_EQ(held["view"]["tabs"], 2);
+  EXPECT_EQ(held["panels"]["documents"], 2);
+  EXPECT_GT(held["view"]["page_images"].get<int>(), 0);
+  EXPECT_GT(held["panels"]["thumbnail_bytes"].get<std::uint64_t>(), 0u);
+
+  // One tab closed by its shortcut: what is left is the other tab's alone.
+  ok({"key", "key=W", R"(modifiers=["command"])"});
+  held = caches();
+  EXPECT_EQ(held["documents"], 1);
+  EXPECT_EQ(held["view"]["tabs"], 1);
+  EXPECT_EQ(held["panels"]["documents"], 1);
+  EXPECT_EQ(held["organizer"]["documents"], 1);
+
+  // The last one closed: the home screen holds nothing of either.
+  ok({"key", "key=W", R"(modifiers=["command"])"});
+  const json state = ok({"state"});
+  EXPECT_TRUE(state["home"].get<bool>());
+  held = state["caches"];
+  EXPECT_EQ(held["documents"], 0);
+  EXPECT_EQ(held["view"], json::parse(R"({"tabs":0,"page_images":0,"tiles":0,"texts":0,"thumbnails":0,)"
+                                      R"("texture_bytes":0})"));
+  EXPECT_EQ(held["panels"], json::parse(R"({"documents":0,"thumbnails":0,"texts":0,"thumbnail_bytes":0})"));
+  EXPECT_EQ(held["organizer"], json::parse(R"({"documents":0,"images":0})"));
 }
 
 TEST_F(SidePanelsWindow, ThumbnailsAreDrawnForTheRowsOnScreenAndADragMovesAPage) {
