@@ -2,7 +2,6 @@
 // pdfinfo and pdftotext, the space audit, and the argument refusals.
 #include <cstdint>
 #include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "pdf_oracles.hpp"

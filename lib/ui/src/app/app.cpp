@@ -186,7 +186,8 @@ nlohmann::json App::state_report() {
   // The accessibility checker and alternate text.
   report["accessibility"] = a11y_.report();
   // Text recognition and comparison.
-  report.update(review_report());
+  report["ocr"] = ocr_.report();
+  report["compare"] = compare_.report();
   // The signing screens.
   report["signing"] = signing_report();
   return report;
@@ -262,7 +263,7 @@ void App::layout(ui::shell::Context& context) {
     draw_dialogs();
     optimize_.poll();
     export_.poll();
-    poll_text_recognition();
+    ocr_.poll();
     place_.draw();
     draw_script_windows();
     comments_.apply_dialogs();

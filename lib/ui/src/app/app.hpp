@@ -53,7 +53,7 @@
 #include "quirelet/ui/shell/shell.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 #include "review/a11y_area.hpp"
-#include "review/compare_rules.hpp"
+#include "review/compare_area.hpp"
 #include "review/ocr_area.hpp"
 #include "review/pdfa_area.hpp"
 #include "review/redaction_rules.hpp"
@@ -207,6 +207,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // -- dialog flows --
   void show_job_progress(std::optional<JobProgress> progress) override { chrome_.job_progress = std::move(progress); }
   bool take_job_cancel_request() override { return std::exchange(chrome_.job_cancel_requested, false); }
+  [[nodiscard]] bool optimizer_job_running() const override { return optimize_.job_running(); }
   [[nodiscard]] std::shared_ptr<ui::shell::UiHandle> ui_handle() const override { return handle_; }
   [[nodiscard]] bool file_dialog_open() const override { return files_.picker_busy->load(); }
   // -- end of dialog flows --
@@ -610,32 +611,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   PrintArea print_{*this};
   // The accessibility checker, its issue list and report, and alternate text (a11y_*.cpp).
   A11yArea a11y_{*this, panels_};
-  // Text recognition of pages and of files, and comparing documents (ocr_*.cpp, compare_*.cpp).
- public:
-  // Recognises the pages the Recognize Text dialog chose on a thread of its own; the words are
-  // applied to the document as one undoable edit when the run ends. One page run at a time.
-  void start_text_recognition();
-  // Asks for the folder the searchable copies of `files` go to, then starts the batch run.
-  void choose_searchable_folder(std::vector<PickedFile> files);
-  void start_file_recognition(std::vector<PickedFile> files, engine::OcrOptions options, std::filesystem::path folder);
-  // Once a frame: the runs' progress in the status line, and their results once they end.
-  void poll_text_recognition();
-  // Asks the page run to stop before its next page.
-  void cancel_text_recognition();
-  // Compares the chosen older document with the active one and shows the differences on it.
-  void run_comparison();
-
- private:
-  bool run_review_command(const engine::CommandSpec& command);
-  void pick_files_to_recognize();
-  void draw_recognize_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void finish_page_recognition(const PageRecognitionRun& run, std::vector<engine::PageOcrResult> pages);
-  void draw_compare_files_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void run_compare_action(const CompareAction& action);
-  void paint_compare_highlights(const PageToolFrame& frame);
-  [[nodiscard]] nlohmann::json review_report() const;
-  OcrArea ocr_;
-  CompareArea compare_;
+  // Text recognition of pages and of files, and comparing documents.
+  OcrArea ocr_{*this};
+  CompareArea compare_{*this, panels_};
 
   // Forms dialogs: field properties and form data files (field_dialog_*.cpp, form_data_*.cpp).
  public:

@@ -106,6 +106,8 @@ class AreaContext {
   virtual void show_job_progress(std::optional<JobProgress> progress) = 0;
   // Whether the card's Cancel was pressed since the last call; the request is taken.
   virtual bool take_job_cancel_request() = 0;
+  // Whether the optimizer's job runs: the progress card and its Cancel are its own meanwhile.
+  [[nodiscard]] virtual bool optimizer_job_running() const = 0;
   // The window's handle, which a job's own thread may keep to ask for a frame.
   [[nodiscard]] virtual std::shared_ptr<ui::shell::UiHandle> ui_handle() const = 0;
   // Whether a file dialog is up, or its answer still waits to be delivered.

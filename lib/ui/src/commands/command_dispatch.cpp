@@ -121,7 +121,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (export_.run_command(command)) return true;
   if (print_.run_command(command)) return true;
   if (a11y_.run_command(command)) return true;
-  if (run_review_command(command)) return true;
+  if (ocr_.run_command(command) || compare_.run_command(command)) return true;
 
   // Organizer, combine and action wizard commands.
   if (run_organizer_command(command) || combine_.run_command(command)) return true;

@@ -135,8 +135,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::Print: print_.draw_dialog(outcome, palette, width); return;
     case Kind::AccessibilityOptions: a11y_.draw_options_dialog(outcome, palette, width); return;
     case Kind::AltText: a11y_.draw_alt_text_dialog(outcome, palette, width); return;
-    case Kind::RecognizeText: draw_recognize_text_dialog(outcome, palette, width); return;
-    case Kind::CompareFiles: draw_compare_files_dialog(outcome, palette, width); return;
+    case Kind::RecognizeText: ocr_.draw_dialog(outcome, palette, width); return;
+    case Kind::CompareFiles: compare_.draw_dialog(outcome, palette, width); return;
     case Kind::Sign:
       if (show_sign_dialog(palette, width)) outcome.close = true;
       return;
@@ -177,8 +177,8 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   // A print that could not be made keeps the dialog open with its settings.
   if (outcome.print && !print_.print_from_dialog()) outcome.close = false;
   if (outcome.save_alt_text) a11y_.save_alt_text();
-  if (outcome.recognize) start_text_recognition();
-  if (outcome.compare) run_comparison();
+  if (outcome.recognize) ocr_.start_page_run();
+  if (outcome.compare) compare_.run_comparison();
   if (dialog_closes(outcome, frame_closed)) {
     // Nothing typed into the signing dialog, its passwords least of all, outlives it.
     if (outcome.shown.kind == Kind::Sign) signing_.dialog.reset();

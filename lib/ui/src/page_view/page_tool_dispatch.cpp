@@ -68,7 +68,7 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   if (const auto doc = panels_.documents.find(frame.tab.document_id); doc != panels_.documents.end())
     paint_find_matches(frame, doc->second);
   // Last, over everything the tools drew.
-  paint_compare_highlights(frame);
+  compare_.paint_highlights(frame);
   paint_target_flash(frame, ui_.context());
 }
 

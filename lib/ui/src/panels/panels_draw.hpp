@@ -33,7 +33,7 @@ struct PanelFrame {
   // The accessibility checker's state; none draws nothing in its panel.
   A11yState* accessibility = nullptr;
   // The comparison's results and the slot for what the Compare panel asks; none shows a hint.
-  CompareArea* compare = nullptr;
+  CompareState* compare = nullptr;
 };
 
 [[nodiscard]] inline ImU32 colour(ui::Rgba c) {

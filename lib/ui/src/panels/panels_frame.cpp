@@ -92,8 +92,8 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   frame.comments = comments_.prepare(tab);
   frame.accessibility = &a11y_.panel_state();
   a11y_.panel_state().action.reset();
-  frame.compare = &compare_;
-  compare_.action.reset();
+  frame.compare = &compare_.panel_state();
+  compare_.panel_state().action.reset();
   panels_.bookmark_action.reset();
   panels_.pending_edit.reset();
   panels_.show_page.reset();
@@ -155,7 +155,7 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
   // A check or a fix changes the document and the panels; it waits until they are done with.
   a11y_.take_panel_action();
   // A report opens a tab of its own, so it too waits until this tab is no longer used.
-  if (auto action = std::exchange(compare_.action, std::nullopt)) run_compare_action(*action);
+  compare_.take_panel_action();
   if (signature) act_on_signature_panel(std::move(*signature));
 }
 

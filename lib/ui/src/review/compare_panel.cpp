@@ -25,7 +25,7 @@ ui::kit::Response difference_card(PanelFrame& frame, const compare::TextChange& 
   return text;
 }
 
-void draw_compare_panel(PanelFrame& frame, CompareArea& area) {
+void draw_compare_panel(PanelFrame& frame, CompareState& area) {
   if (!area.results || area.results->new_document != frame.tab.document_id) {
     ui::kit::label(frame.ui, ui::tr("Compare this file with an older version: Compare files\u2026 in All tools."));
     return;

@@ -9,7 +9,7 @@ namespace quirelet::gui {
 
 // The results of the comparison whose new document the panel's tab shows, else a hint; a click
 // leaves its action in `area`.
-void draw_compare_panel(PanelFrame& frame, CompareArea& area);
+void draw_compare_panel(PanelFrame& frame, CompareState& area);
 
 // One card: the 4 × 34-point strip and, beside it, the change's kind and page over its text;
 // the response of the text, which selects the change.

@@ -83,7 +83,7 @@ struct CompareAction {
   std::size_t change = 0;  // with Select
 };
 
-struct CompareArea {
+struct CompareState {
   // The older version last chosen; proposed again while it stays open.
   std::optional<std::uint64_t> old_document;
   std::optional<CompareResults> results;

@@ -4,6 +4,7 @@
 // the progress card.
 #include <imgui.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,7 +12,7 @@
 #include <iterator>
 #include <utility>
 
-#include "app/app.hpp"
+#include "app/document_files.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
 #include "quirelet/ocr/recognizer.hpp"
@@ -19,6 +20,7 @@
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "review/ocr_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -118,46 +120,46 @@ void ocr_settings_rows(ui::kit::Ui& ui, std::string& language, std::uint32_t& re
 
 }  // namespace
 
-bool App::run_review_command(const engine::CommandSpec& command) {
+bool OcrArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "ocr.recognize") {
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::RecognizeText);
+    app_.open_dialog(ModalDialog::of(ModalDialog::Kind::RecognizeText));
   } else if (id == "ocr.recognize_batch") {
-    pick_files_to_recognize();
-  } else if (id == "doc.compare") {
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::CompareFiles);
+    pick_files();
   } else {
     return false;
   }
   return true;
 }
 
-void App::draw_recognize_text_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  OcrOptions& options = ocr_.options;
+void OcrArea::draw_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  OcrOptions& options = state_.options;
   // Asked every frame, so models put in place while the dialog is open count at once.
-  ocr_.models_found = ocr::locate_ocr_models().has_value();
-  const engine::DocumentSession* session = active_document() ? engine_.find(*active_document()) : nullptr;
+  state_.models_found = ocr::locate_ocr_models().has_value();
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   const std::uint64_t page_count =
       session != nullptr ? std::max<std::uint64_t>(session->inspection.pages.size(), 1) : 1;
   clamp_ocr_range(options, page_count);
   {
-    const Section pages(ui_, "ocr-pages", "Pages", width, 112);
-    page_choice_rows(ui_, options, page_count, palette);
+    const Section pages(app_.ui(), "ocr-pages", "Pages", width, 112);
+    page_choice_rows(app_.ui(), options, page_count, palette);
   }
   {
-    const Section settings(ui_, "ocr-settings-group", "Settings", width, 100);
-    ocr_settings_rows(ui_, options.language, options.resolution);
+    const Section settings(app_.ui(), "ocr-settings-group", "Settings", width, 100);
+    ocr_settings_rows(app_.ui(), options.language, options.resolution);
   }
-  if (!ocr_.models_found) {
+  if (!state_.models_found) {
     {
       const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(palette.text_secondary));
-      ui::kit::label(ui_, tr("Text recognition isn't installed: its model files are missing. Reinstall Vellumor, or "
-                             "set QUIRELET_MODELS to the folder that holds them."));
+      ui::kit::label(app_.ui(),
+                     tr("Text recognition isn't installed: its model files are missing. Reinstall Vellumor, or "
+                        "set QUIRELET_MODELS to the folder that holds them."));
     }
     ImGui::Dummy(ImVec2(0, 6));
   }
   ImGui::Dummy(ImVec2(0, 6));
-  const ConfirmAnswer answer = confirm_row(ui_, tr("Recognize text"), ocr_.models_found, width, palette);
+  const ConfirmAnswer answer = confirm_row(app_.ui(), tr("Recognize text"), state_.models_found, width, palette);
   if (answer.confirmed) {
     outcome.recognize = true;
     outcome.close = true;
@@ -165,54 +167,54 @@ void App::draw_recognize_text_dialog(DialogOutcome& outcome, const ui::Palette& 
   if (answer.cancelled) outcome.close = true;
 }
 
-void App::start_text_recognition() {
-  const DocumentTab* tab = active_tab();
+void OcrArea::start_page_run() {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
-  if (ocr_.page_run) {
-    set_status(std::string(tr("Text recognition is already running")));
+  if (state_.page_run) {
+    app_.set_status(std::string(tr("Text recognition is already running")));
     return;
   }
-  const engine::DocumentSession* session = engine_.find(tab->document_id);
+  const engine::DocumentSession* session = app_.engine().find(tab->document_id);
   if (session == nullptr) return;
   if (session->read_only_reason) {
-    set_status(*session->read_only_reason);
+    app_.set_status(*session->read_only_reason);
     return;
   }
-  auto job = engine::prepare_ocr_job(engine_, tab->document_id, ocr_page_list(ocr_.options, tab->current_page),
-                                     recognition_options(ocr_.options));
+  auto job = engine::prepare_ocr_job(app_.engine(), tab->document_id, ocr_page_list(state_.options, tab->current_page),
+                                     recognition_options(state_.options));
   if (!job) return;
   auto progress = std::make_shared<RecognitionProgress>();
   progress->total = job->selected.size();
-  const std::shared_ptr<ui::shell::UiHandle> handle = handle_;
+  const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
   if (auto launched = launch_ocr_pages_job(std::move(*job), progress, [handle] { handle->request_repaint(); });
       !launched) {
     // Nothing runs, so nothing stays registered.
-    set_status(ui::fill_placeholders(tr("Couldn't start text recognition: {e}"), {{"e", launched.error()}}));
+    app_.set_status(ui::fill_placeholders(tr("Couldn't start text recognition: {e}"), {{"e", launched.error()}}));
     return;
   }
-  ocr_.page_run = PageRecognitionRun{std::move(progress), tab->document_id};
-  ocr_.page_progress_shown.clear();
-  poll_text_recognition();
+  state_.page_run = PageRecognitionRun{std::move(progress), tab->document_id};
+  state_.page_progress_shown.clear();
+  poll();
 }
 
-void App::cancel_text_recognition() {
-  if (!ocr_.page_run) return;
-  const std::lock_guard lock(ocr_.page_run->progress->mutex);
-  ocr_.page_run->progress->cancel = true;
+void OcrArea::cancel_page_run() {
+  if (!state_.page_run) return;
+  const std::lock_guard lock(state_.page_run->progress->mutex);
+  state_.page_run->progress->cancel = true;
 }
 
-void App::pick_files_to_recognize() {
+void OcrArea::pick_files() {
   platform::FileDialogRequest request;
   request.title = std::string(tr("Recognize text in multiple files"));
   request.filters = {{"PDF", {"pdf"}}};
-  request_file_dialog(
-      platform::FileDialogKind::OpenFiles, std::move(request), {}, [](App& app, std::vector<std::string> paths) {
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFiles, std::move(request), {}, [this](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         std::vector<PickedFile> files;
         for (const std::string& path : paths) {
           auto bytes = read_whole_file(path);
           if (!bytes) {
-            app.set_status(
+            app_.set_status(
                 ui::fill_placeholders(tr("Couldn't read {path}: {e}"), {{"path", path}, {"e", bytes.error()}}));
             return;
           }
@@ -220,83 +222,79 @@ void App::pick_files_to_recognize() {
           std::string name = as_given.has_filename() ? as_given.filename().string() : "file.pdf";
           files.push_back({std::move(name), std::move(*bytes)});
         }
-        app.choose_searchable_folder(std::move(files));
+        choose_folder(std::move(files));
       });
 }
 
-void App::choose_searchable_folder(std::vector<PickedFile> files) {
-  if (ocr_.file_run) {
-    set_status(std::string(tr("Text recognition is already running")));
+void OcrArea::choose_folder(std::vector<PickedFile> files) {
+  if (state_.file_run) {
+    app_.set_status(std::string(tr("Text recognition is already running")));
     return;
   }
-  engine::OcrOptions options = recognition_options(ocr_.options);
+  engine::OcrOptions options = recognition_options(state_.options);
   platform::FileDialogRequest request;
   request.title = std::string(tr("Choose a folder for the searchable files"));
-  request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
-                      [files = std::move(files), options](App& app, std::vector<std::string> paths) mutable {
-                        if (paths.empty()) return;
-                        app.start_file_recognition(std::move(files), std::move(options), paths.front());
-                      });
+  app_.request_file_dialog(platform::FileDialogKind::ChooseFolder, std::move(request), {},
+                           [this, files = std::move(files), options](App&, std::vector<std::string> paths) mutable {
+                             if (paths.empty()) return;
+                             start_file_run(std::move(files), std::move(options), paths.front());
+                           });
 }
 
-void App::start_file_recognition(std::vector<PickedFile> files, engine::OcrOptions options,
-                                 std::filesystem::path folder) {
-  if (ocr_.file_run) {
-    set_status(std::string(tr("Text recognition is already running")));
+void OcrArea::start_file_run(std::vector<PickedFile> files, engine::OcrOptions options, std::filesystem::path folder) {
+  if (state_.file_run) {
+    app_.set_status(std::string(tr("Text recognition is already running")));
     return;
   }
   auto progress = std::make_shared<OcrFilesProgress>();
   progress->total = files.size();
   OcrBatchJob job{std::move(files), std::move(options), std::move(folder), &ui::current_language()};
-  const std::shared_ptr<ui::shell::UiHandle> handle = handle_;
+  const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
   if (auto launched = launch_ocr_files_job(std::move(job), progress, [handle] { handle->request_repaint(); });
       !launched) {
-    set_status(ui::fill_placeholders(tr("Couldn't start text recognition: {e}"), {{"e", launched.error()}}));
+    app_.set_status(ui::fill_placeholders(tr("Couldn't start text recognition: {e}"), {{"e", launched.error()}}));
     return;
   }
-  ocr_.file_run = std::move(progress);
-  ocr_.file_progress_shown.clear();
-  poll_text_recognition();
+  state_.file_run = std::move(progress);
+  state_.file_progress_shown.clear();
+  poll();
 }
 
-void App::poll_text_recognition() {
+void OcrArea::poll() {
   const auto show_progress = [this](std::string& shown, std::string text) {
     // The same text again would restart the notice's clock on every frame.
     if (text != shown) {
       shown = text;
-      set_status(std::move(text));
+      app_.set_status(std::move(text));
     }
-    handle_->request_repaint_after(0.2);
+    app_.ui_handle()->request_repaint_after(0.2);
   };
-  if (ocr_.file_run) {
+  if (state_.file_run) {
     std::optional<std::string> notice;
     bool broken = false;
     std::uint64_t current = 0;
     std::uint64_t total = 0;
     {
-      const std::lock_guard lock(ocr_.file_run->mutex);
-      notice = ocr_.file_run->notice;
-      broken = ocr_.file_run->broken;
-      current = ocr_.file_run->current;
-      total = ocr_.file_run->total;
+      const std::lock_guard lock(state_.file_run->mutex);
+      notice = state_.file_run->notice;
+      broken = state_.file_run->broken;
+      current = state_.file_run->current;
+      total = state_.file_run->total;
     }
     if (broken) {
-      ocr_.file_run.reset();
+      state_.file_run.reset();
     } else if (notice) {
-      ocr_.file_run.reset();
-      set_status(std::move(*notice));
+      state_.file_run.reset();
+      app_.set_status(std::move(*notice));
     } else {
-      show_progress(ocr_.file_progress_shown, recognition_progress_text(true, current, total));
+      show_progress(state_.file_progress_shown, recognition_progress_text(true, current, total));
     }
   }
-  if (!ocr_.page_run) return;
+  if (!state_.page_run) return;
   // The progress card's Cancel belongs to the optimizer while that runs.
-  const bool owns_card = !optimize_.job_running();
-  if (owns_card && chrome_.job_cancel_requested) {
-    chrome_.job_cancel_requested = false;
-    cancel_text_recognition();
-  }
-  RecognitionProgress& progress = *ocr_.page_run->progress;
+  const bool owns_card = !app_.optimizer_job_running();
+  if (owns_card && app_.take_job_cancel_request()) cancel_page_run();
+  RecognitionProgress& progress = *state_.page_run->progress;
   RecognitionState state = RecognitionState::Running;
   std::vector<engine::PageOcrResult> pages;
   std::string error;
@@ -315,32 +313,32 @@ void App::poll_text_recognition() {
     error = progress.error;
   }
   if (state == RecognitionState::Running && !broken) {
-    show_progress(ocr_.page_progress_shown, recognition_progress_text(false, done, total));
+    show_progress(state_.page_progress_shown, recognition_progress_text(false, done, total));
     if (owns_card) {
       const float fraction = total == 0 ? 0.0F : static_cast<float>(done) / static_cast<float>(total);
-      chrome_.job_progress =
+      app_.show_job_progress(
           JobProgress{cancelling ? std::string(tr("Cancelling\u2026")) : recognition_progress_text(false, done, total),
-                      fraction, !cancelling};
+                      fraction, !cancelling});
     }
     return;
   }
-  const PageRecognitionRun run = *std::exchange(ocr_.page_run, std::nullopt);
+  const PageRecognitionRun run = *std::exchange(state_.page_run, std::nullopt);
   if (owns_card) {
-    chrome_.job_progress.reset();
-    chrome_.job_cancel_requested = false;
+    app_.show_job_progress(std::nullopt);
+    (void)app_.take_job_cancel_request();
   }
   if (broken) return;
   if (state == RecognitionState::Failed) {
-    set_status(std::move(error));
+    app_.set_status(std::move(error));
     return;
   }
-  finish_page_recognition(run, std::move(pages));
+  finish_page_run(run, std::move(pages));
 }
 
-void App::finish_page_recognition(const PageRecognitionRun& run, std::vector<engine::PageOcrResult> pages) {
-  const auto applied = engine::apply_ocr_results(engine_, run.document, pages);
+void OcrArea::finish_page_run(const PageRecognitionRun& run, std::vector<engine::PageOcrResult> pages) {
+  const auto applied = engine::apply_ocr_results(app_.engine(), run.document, pages);
   if (!applied) {
-    set_status(applied.error().describe());
+    app_.set_status(applied.error().describe());
     return;
   }
   std::uint64_t recognized = 0;
@@ -352,7 +350,20 @@ void App::finish_page_recognition(const PageRecognitionRun& run, std::vector<eng
       ++noted;
     }
   }
-  set_status(page_run_summary(*applied, recognized, noted));
+  app_.set_status(page_run_summary(*applied, recognized, noted));
+}
+
+nlohmann::json OcrArea::report() const {
+  const OcrOptions& options = state_.options;
+  constexpr std::array<const char*, 3> kChoices = {"all", "current", "range"};
+  return {{"language", options.language},
+          {"first_page", options.first_page},
+          {"last_page", options.last_page},
+          {"resolution", options.resolution},
+          {"pages", kChoices[static_cast<std::size_t>(options.page_choice)]},
+          {"models_found", state_.models_found},
+          {"page_run", state_.page_run.has_value()},
+          {"file_run", state_.file_run != nullptr}};
 }
 
 }  // namespace quirelet::gui
