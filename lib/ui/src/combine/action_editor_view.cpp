@@ -38,11 +38,14 @@ void draw_fields(ui::kit::Ui& ui, engine::ActionPreset& action) {
   }
 }
 
-// One row per step; a Remove click takes its step out once the whole list is drawn.
-void draw_steps(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, const ui::Palette& palette) {
+// One row per step, `inner_width` wide; a Remove click takes its step out once the whole list is
+// drawn.
+void draw_steps(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, const ui::Palette& palette,
+                float inner_width) {
   if (steps.empty()) muted_text(ui, ui::tr("Add the steps this action runs, in order."), palette);
   std::optional<std::size_t> removal;
-  const float right = ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x;
+  // Measured from the row's start, not the window: the modal grows to fit what it holds.
+  const float right = ImGui::GetCursorPosX() + inner_width;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const ui::kit::IdGuard id(static_cast<int>(i));
     engine::ActionStep& step = steps[i];
@@ -96,8 +99,8 @@ void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
     frame.radius = 6;
     frame.inner_margin = 8;
     const ui::kit::FrameScope panel(ui, frame);
-    ImGui::Dummy(ImVec2(width - 16, 0));
-    draw_steps(ui, editor.action.steps, palette);
+    ImGui::Dummy(ImVec2(width - 2 * frame.inner_margin, 0));
+    draw_steps(ui, editor.action.steps, palette, width - 2 * frame.inner_margin);
   }
   draw_add_step(ui, editor.action.steps, wizard_.add_step_choice);
   ImGui::Dummy(ImVec2(0, 10));

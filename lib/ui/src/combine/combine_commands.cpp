@@ -69,7 +69,8 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
     }
     auto bytes = read_whole_file(path);
     if (!bytes) {
-      app_.set_status("Couldn't read " + display_file_name(given) + ": " + bytes.error());
+      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
+                                            {{"name", display_file_name(given)}, {"e", bytes.error()}}));
       show_screen();
       return;
     }
@@ -123,7 +124,9 @@ void CombineArea::add_files(std::vector<AddedFile> files) {
   for (AddedFile& file : files) {
     auto status = combine_file_status(file.document, std::nullopt);
     if (!status) {
-      app_.set_status("Couldn't add " + file.name + ": " + status.error().value_or("the password is wrong"));
+      // A refusal without a reason is a wrong password; that reason stays in English.
+      const std::string reason = status.error().value_or("the password is wrong");
+      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't add {name}: {e}"), {{"name", file.name}, {"e", reason}}));
       continue;
     }
     CombineEntry row;
