@@ -231,8 +231,10 @@ void App::draw_close_prompt(ui::shell::Context& context) {
 }
 
 void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
+  // A running action shows its progress whatever is on show.
+  combine_.poll_action_job();
   // Screens that take the whole central area come first.
-  if (draw_organizer_screen(panels, context) || combine_.draw_screen(panels) || combine_.draw_wizard_screen(panels)) {
+  if (draw_organizer_screen(panels, context) || combine_.draw_screen(panels)) {
     return;
   }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "quirelet/base/utf.hpp"
+
 namespace quirelet::gui {
 
 using engine::ActionStepKind;
@@ -19,10 +21,7 @@ std::vector<engine::ActionStep> action_step_catalogue() {
 }
 
 std::string trimmed_action_name(const std::string& name) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  const auto first = name.find_first_not_of(kSpace);
-  if (first == std::string::npos) return {};
-  return name.substr(first, name.find_last_not_of(kSpace) - first + 1);
+  return std::string(base::trim_unicode_white_space(name));
 }
 
 bool action_name_taken(const std::vector<engine::ActionPreset>& own, const ActionEditor& editor) {

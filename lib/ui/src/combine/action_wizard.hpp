@@ -1,6 +1,6 @@
 #pragma once
-// The action wizard's state: whether its screen is on show, the chosen action and the run in
-// progress, if any.
+// The action wizard's state: the chosen action, the user's own actions, the editor while it is
+// open, and the run in progress, if any. The dialog host shows the wizard as a modal dialog.
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +12,6 @@
 namespace quirelet::gui {
 
 struct ActionWizard {
-  bool open = false;
   std::string selected = "Prepare for Distribution";
   std::shared_ptr<BatchProgress> job;
   // The user's own actions, in the order they were made; the settings keep them.
@@ -26,5 +25,7 @@ struct ActionWizard {
 // The first action of the list with that name.
 [[nodiscard]] std::optional<engine::ActionPreset> find_action(const std::vector<engine::ActionPreset>& list,
                                                               const std::string& name);
+// The details pane's line for a step: "2. Add watermark: COPY" (the text only when it has one).
+[[nodiscard]] std::string action_step_line(std::size_t index, const engine::ActionStep& step);
 
 }  // namespace quirelet::gui

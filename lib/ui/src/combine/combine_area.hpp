@@ -1,7 +1,7 @@
 #pragma once
-// The combine screen and the action wizard: the two screens that take the place of the pages
-// while no document tab is selected. The combine screen gathers files into one new document; the
-// wizard runs a chosen action over files on a thread of its own. They reach the rest of the
+// The combine screen and the action wizard. The combine screen takes the place of the pages while
+// no document tab is selected and gathers files into one new document; the wizard, a modal
+// dialog, runs a chosen action over files on a thread of its own. They reach the rest of the
 // window through their context only.
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -25,7 +25,13 @@ class CombineArea {
   // The combine screen (a view of its own while no document tab is selected); false when it is
   // not on show.
   bool draw_screen(ui::kit::Panels& panels);
-  bool draw_wizard_screen(ui::kit::Panels& panels);
+  // The wizard's page on show (the list or the editor) inside the dialog host's frame.
+  void draw_wizard_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Shows the running action's progress and, once it ends, its result; called every frame.
+  void poll_action_job();
+  // The user's own actions as the settings record keeps them, and back.
+  void load_own_actions(const std::vector<ui::SavedAction>& saved);
+  [[nodiscard]] std::vector<ui::SavedAction> stored_own_actions() const;
   [[nodiscard]] bool shown() const;
   void show_screen();
   // Undo and Redo step through the combine list while its screen is on show; none otherwise.
@@ -42,6 +48,8 @@ class CombineArea {
  private:
   bool run_wizard_command(const engine::CommandSpec& command);
   void add_files(std::vector<AddedFile> files);
+  // "Add files…": the chosen PDFs go onto the list.
+  void pick_files_to_add();
   // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
   void add_open_documents(const std::vector<std::size_t>& tabs);
   void draw_open_documents_menu();
@@ -49,7 +57,12 @@ class CombineArea {
   void draw_unlock_popup();
   void unlock_rows();
   void start_combining();
-  void poll_action_job();
+  void draw_wizard_buttons(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  void draw_wizard_editor(const ui::Palette& palette, float width);
+  // Start: asks for the files to run the selected action on, then for the results folder.
+  void start_selected_action();
+  void run_action_on_files(const engine::ActionPreset& action, const std::vector<std::string>& paths);
+  void launch_run(const engine::ActionPreset& action, std::vector<ActionFile> files, const std::string& folder);
   void add_wizard_state(nlohmann::json& report) const;
 
   AreaContext& app_;

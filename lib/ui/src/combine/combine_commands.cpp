@@ -9,6 +9,7 @@
 #include "combine/combine_area.hpp"
 #include "combine/combine_status.hpp"
 #include "quirelet/engine/new_documents.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -30,7 +31,6 @@ bool CombineArea::run_command(const engine::CommandSpec& command) {
 }
 
 void CombineArea::show_screen() {
-  wizard_.open = false;
   screen_.open = true;
   screen_.active = true;
   // The combine screen is a view of its own: no document tab stays selected.
@@ -69,13 +69,29 @@ void CombineArea::add_paths(const std::vector<std::string>& paths) {
     }
     auto bytes = read_whole_file(path);
     if (!bytes) {
-      app_.set_status("Couldn't read " + display_file_name(given) + ": " + bytes.error());
+      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
+                                            {{"name", display_file_name(given)}, {"e", bytes.error()}}));
       show_screen();
       return;
     }
     files.push_back({display_file_name(given), std::nullopt, std::move(*bytes), modified_seconds(path)});
   }
   add_files(std::move(files));
+}
+
+void CombineArea::pick_files_to_add() {
+  platform::FileDialogRequest request;
+  request.filters = {{"PDF", {"pdf"}}};
+  (void)app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
+                                 [this](App&, std::vector<std::string> paths) { add_paths(paths); });
+}
+
+void CombineArea::load_own_actions(const std::vector<ui::SavedAction>& saved) {
+  wizard_.own = own_actions_from(saved);
+}
+
+std::vector<ui::SavedAction> CombineArea::stored_own_actions() const {
+  return saved_actions(wizard_.own);
 }
 
 void CombineArea::add_open_documents(const std::vector<std::size_t>& tabs) {
@@ -108,7 +124,9 @@ void CombineArea::add_files(std::vector<AddedFile> files) {
   for (AddedFile& file : files) {
     auto status = combine_file_status(file.document, std::nullopt);
     if (!status) {
-      app_.set_status("Couldn't add " + file.name + ": " + status.error().value_or("the password is wrong"));
+      // A refusal without a reason is a wrong password; that reason stays in English.
+      const std::string reason = status.error().value_or("the password is wrong");
+      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't add {name}: {e}"), {{"name", file.name}, {"e", reason}}));
       continue;
     }
     CombineEntry row;
@@ -200,8 +218,8 @@ void CombineArea::add_state(nlohmann::json& report) const {
     sort = {{"column", combine_column_title(list.sort()->column)}, {"ascending", list.sort()->ascending}};
   }
   const auto blocker = combine_blocker(list);
-  // The combine screen and the wizard take the place of the home screen.
-  if (shown() || (wizard_.open && app_.active_tab() == nullptr)) report["home"] = false;
+  // The combine screen takes the place of the home screen.
+  if (shown()) report["home"] = false;
   add_wizard_state(report);
   report["combine"] = {{"open", screen_.open},
                        {"shown", shown()},

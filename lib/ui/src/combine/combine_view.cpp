@@ -12,6 +12,7 @@
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -39,7 +40,7 @@ struct MoveRow {
   std::size_t from;
   std::size_t to;
 };
-enum class Simple : std::uint8_t { MoveUp, MoveDown, Remove, Unlock, Undo, Redo, Combine, Close, SelectAll };
+enum class Simple : std::uint8_t { AddFiles, MoveUp, MoveDown, Remove, Unlock, Undo, Redo, Combine, Close, SelectAll };
 using Request = std::variant<std::monostate, Sort, Click, Step, MoveRow, Simple>;
 
 ui::kit::WidgetOptions enabled_if(bool enabled, std::string id = {}) {
@@ -59,16 +60,20 @@ bool any_locked(const CombineList& list, bool selected_only) {
 void draw_toolbar(ui::kit::Ui& ui, const CombineList& list, Request& request) {
   const bool selected = !list.selection().empty();
   const std::pair<const char*, std::pair<bool, Simple>> buttons[] = {
-      {"Move up", {selected, Simple::MoveUp}},   {"Move down", {selected, Simple::MoveDown}},
-      {"Remove", {selected, Simple::Remove}},    {"Unlock\u2026", {any_locked(list, false), Simple::Unlock}},
-      {"Undo", {list.can_undo(), Simple::Undo}}, {"Redo", {list.can_redo(), Simple::Redo}},
+      {"Add files\u2026", {true, Simple::AddFiles}},
+      {"Move up", {selected, Simple::MoveUp}},
+      {"Move down", {selected, Simple::MoveDown}},
+      {"Remove", {selected, Simple::Remove}},
+      {"Unlock\u2026", {any_locked(list, false), Simple::Unlock}},
+      {"Undo", {list.can_undo(), Simple::Undo}},
+      {"Redo", {list.can_redo(), Simple::Redo}},
       {"Close", {true, Simple::Close}},
   };
   bool first = true;
   for (const auto& [label, action] : buttons) {
     if (!first) ImGui::SameLine(0, 4);
     first = false;
-    if (ui::kit::button(ui, label, enabled_if(action.first, std::string("combine_") + label)).clicked) {
+    if (ui::kit::button(ui, ui::tr(label), enabled_if(action.first, std::string("combine_") + label)).clicked) {
       request = action.second;
     }
   }
@@ -214,6 +219,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
           list.move_rows(r.from, r.to);
         } else if constexpr (std::is_same_v<R, Simple>) {
           switch (r) {
+            case Simple::AddFiles: pick_files_to_add(); break;
             case Simple::MoveUp: list.move_selected_up(); break;
             case Simple::MoveDown: list.move_selected_down(); break;
             case Simple::Remove: list.remove_selected(); break;

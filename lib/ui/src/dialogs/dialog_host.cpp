@@ -54,6 +54,7 @@ std::string dialog_title(ModalDialog dialog) {
     case Kind::AltText: return "Set Alternate Text";
     case Kind::RecognizeText: return "Recognize Text";
     case Kind::CompareFiles: return "Compare Files";
+    case Kind::ActionWizard: return "Action Wizard";
     case Kind::Sign: return "Digitally sign";
     case Kind::CertificateViewer: return "Certificate Viewer";
     default: return dialog_name(dialog);
@@ -137,6 +138,7 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::AltText: a11y_.draw_alt_text_dialog(outcome, palette, width); return;
     case Kind::RecognizeText: ocr_.draw_dialog(outcome, palette, width); return;
     case Kind::CompareFiles: compare_.draw_dialog(outcome, palette, width); return;
+    case Kind::ActionWizard: combine_.draw_wizard_dialog(outcome, palette, width); return;
     case Kind::Sign:
       if (show_sign_dialog(palette, width)) outcome.close = true;
       return;

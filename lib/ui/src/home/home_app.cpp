@@ -67,6 +67,7 @@ void App::start_home(ui::shell::Storage* storage, std::optional<std::filesystem:
   if (settings.date_format) (void)engine::set_date_format(engine_, *settings.date_format);
   engine_.date_language = settings.date_language;
   engine_.javascript_off = settings.javascript_disabled;
+  combine_.load_own_actions(settings.actions);
   ui::set_current_language(ui::language_for_setting(settings.language));
   home_.autosave_interval = autosave_interval_from_environment();
   home_.recovery_folder = std::move(recovery_folder);
@@ -78,6 +79,7 @@ void App::save(ui::shell::Storage& storage) {
   settings.date_format = engine_.date_format;
   settings.date_language = engine_.date_language;
   settings.javascript_disabled = engine_.javascript_off;
+  settings.actions = combine_.stored_own_actions();
   settings.theme = static_cast<ui::ThemePreference>(chrome_.theme);
   // The system gives no light or dark signal: following it keeps the last flag.
   if (chrome_.theme != ThemePreference::System) settings.dark_colours = theme_is_dark(chrome_.theme);

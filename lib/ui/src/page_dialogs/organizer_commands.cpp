@@ -6,6 +6,7 @@
 #include "app/document_options.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/created_documents.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
@@ -189,32 +190,44 @@ void App::insert_pages_from_files(const std::vector<std::string>& paths) {
   const std::vector<std::uint64_t> targets = organizer_target_pages();
   std::uint64_t position = tab.insert_position.value_or(targets.empty() ? 0 : targets.back() + 1);
   tab.insert_position.reset();
-  PageSet inserted;
+  // Every file is read before any goes in: one that cannot be read drops the whole choice.
+  std::vector<std::pair<std::string, base::SharedBytes>> files;
   for (const std::string& path : paths) {
     auto read = read_whole_file(path);
     if (!read) {
-      set_status("Couldn't read " + display_file_name(path));
+      set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
+                                       {{"name", display_file_name(path)}, {"e", read.error()}}));
       return;
     }
-    base::SharedBytes pdf = std::move(*read);
+    files.emplace_back(display_file_name(path), std::move(*read));
+  }
+  const auto page_count = [&] {
+    const engine::DocumentSession* session = engine_.find(*id);
+    return session != nullptr ? static_cast<std::uint64_t>(session->inspection.pages.size()) : 0;
+  };
+  position = std::min(position, page_count());
+  const std::uint64_t start = position;
+  // A file that cannot be used is reported and skipped; the files after it still go in, at the
+  // place it would have taken.
+  for (auto& [name, pdf] : files) {
     // Pictures and text files go in as the pages they convert to.
-    const auto kind = create::classify_input_file(display_file_name(path), pdf.span());
+    const auto kind = create::classify_input_file(name, pdf.span());
     if (kind == create::InputKind::Image || kind == create::InputKind::Text) {
-      auto converted = engine::convert_file_to_pdf(engine_.clock, display_file_name(path), pdf);
+      auto converted = engine::convert_file_to_pdf(engine_.clock, name, pdf);
       if (!converted) {
-        set_status("Couldn't use " + display_file_name(path) + ": " + converted.error().describe());
-        return;
+        set_status(converted.error().describe());
+        continue;
       }
       pdf = std::move(converted->bytes);
     }
-    const std::size_t before = engine_.find(*id)->inspection.pages.size();
-    apply_edit(EditOperation::InsertPagesFromFile{display_file_name(path), std::nullopt, std::move(pdf), position});
-    const std::size_t after = engine_.find(*id)->inspection.pages.size();
-    if (after == before) return;
-    for (std::uint64_t p = position; p < position + (after - before); ++p) inserted.insert(p);
-    position += after - before;
+    const std::uint64_t before = page_count();
+    if (!apply_edit(EditOperation::InsertPagesFromFile{name, std::nullopt, std::move(pdf), position})) continue;
+    position += page_count() - std::min(before, page_count());
   }
-  tab.selection.pages = std::move(inserted);
+  if (position == start || active_document() != id) return;
+  PageSet inserted;
+  for (std::uint64_t p = start; p < position; ++p) inserted.insert(p);
+  organizer_.tab(*id).selection.pages = std::move(inserted);
 }
 
 void App::add_organizer_state(nlohmann::json& active) const {

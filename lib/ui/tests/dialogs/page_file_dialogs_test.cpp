@@ -176,5 +176,22 @@ TEST_F(PageFileDialogs, ReplaceAndInsertTakePagesFromTheChosenFileAsTheToolsDo) 
   EXPECT_EQ(saved_texts("inserted.pdf"), (std::vector<std::string>{"A1", "B1", "B2", "B1", "B2", "A4"}));
 }
 
+TEST_F(PageFileDialogs, InsertingSeveralFilesGoesOnPastOneThatCannotBeUsed) {
+  open(write("doc.pdf", lettered_pdf("A", 4)));
+  const fs::path broken = write("broken.pdf", "no PDF in here");
+  const fs::path other = write("other.pdf", lettered_pdf("B", 2));
+  ok({"set", "key=select", "value=1"});
+  ok({"set", "key=organize", "value=on"});
+  answer(broken.string() + "\t" + other.string());
+  click("Insert pages from a file\u2026");
+  const json state =
+      state_when([](const json& s) { return s["documents"][0]["pages"] == 6; }, "the good file was never inserted");
+  // The good file takes the place the bad one would have had; only its pages are selected.
+  EXPECT_EQ(state["active"]["selected_pages"], json::array({2, 3}));
+  EXPECT_TRUE(state["notice"].get<std::string>().starts_with("Insert pages from broken.pdf failed: "))
+      << state["notice"];
+  EXPECT_EQ(saved_texts("inserted.pdf"), (std::vector<std::string>{"A1", "B1", "B2", "A2", "A3", "A4"}));
+}
+
 }  // namespace
 }  // namespace quirelet::gui

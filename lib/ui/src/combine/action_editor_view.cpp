@@ -1,0 +1,122 @@
+// The action wizard's editor page: the name and description of the action being made or
+// changed, its steps with their texts, the row that adds a step, and Save and Cancel.
+#include <imgui.h>
+
+#include "combine/combine_area.hpp"
+#include "comments/comments_text.hpp"
+#include "quirelet/ui/kit/button_row.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
+#include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
+#include "signing/signing_widgets.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+constexpr float kFieldColumn = 130;
+constexpr float kFieldWidth = 320;
+constexpr float kStepTextX = 230;
+constexpr float kStepTextWidth = 220;
+
+void draw_fields(ui::kit::Ui& ui, engine::ActionPreset& action) {
+  ui::kit::TextFieldOptions field;
+  field.width = kFieldWidth;
+  struct Row {
+    std::string_view label;
+    std::string_view field;
+    std::string* text;
+  };
+  const Row rows[] = {{"Action name:", "Action name", &action.name},
+                      {"Description:", "Description", &action.description}};
+  for (const Row& row : rows) {
+    ImGui::AlignTextToFramePadding();
+    ui::kit::label(ui, ui::tr(row.label));
+    ImGui::SameLine(kFieldColumn);
+    (void)ui::kit::text_field(ui, row.field, *row.text, field);
+  }
+}
+
+// One row per step, `inner_width` wide; a Remove click takes its step out once the whole list is
+// drawn.
+void draw_steps(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, const ui::Palette& palette,
+                float inner_width) {
+  if (steps.empty()) muted_text(ui, ui::tr("Add the steps this action runs, in order."), palette);
+  std::optional<std::size_t> removal;
+  // Measured from the row's start, not the window: the modal grows to fit what it holds.
+  const float right = ImGui::GetCursorPosX() + inner_width;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const ui::kit::IdGuard id(static_cast<int>(i));
+    engine::ActionStep& step = steps[i];
+    ImGui::AlignTextToFramePadding();
+    ui::kit::label(ui, std::to_string(i + 1) + ". " + std::string(ui::tr(engine::action_step_label(step.kind))));
+    if (engine::action_step_takes_text(step.kind)) {
+      ImGui::SameLine(kStepTextX);
+      ui::kit::TextFieldOptions text;
+      text.width = kStepTextWidth;
+      (void)ui::kit::text_field(ui, "Text of step " + std::to_string(i + 1), step.text, text);
+    }
+    const std::string_view remove = ui::tr("Remove");
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::SameLine(right - ImGui::CalcTextSize(remove.data(), remove.data() + remove.size()).x -
+                    2 * style.FramePadding.x);
+    if (ui::kit::button(ui, remove, ui::kit::WidgetOptions{true, "remove_step"}).clicked) removal = i;
+  }
+  if (removal) steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(*removal));
+}
+
+void draw_add_step(ui::kit::Ui& ui, std::vector<engine::ActionStep>& steps, std::size_t& choice) {
+  const std::vector<engine::ActionStep> catalogue = action_step_catalogue();
+  std::vector<std::string> labels;
+  for (const engine::ActionStep& step : catalogue) labels.emplace_back(ui::tr(engine::action_step_label(step.kind)));
+  choice = std::min(choice, catalogue.size() - 1);
+  ImGui::SetNextItemWidth(240);
+  (void)ui::kit::combo_box(ui, "Step to add", choice, labels);
+  ImGui::SameLine();
+  if (ui::kit::button(ui, ui::tr("Add Step")).clicked) steps.push_back(catalogue[choice]);
+}
+
+}  // namespace
+
+void CombineArea::draw_wizard_editor(const ui::Palette& palette, float width) {
+  ui::kit::Ui& ui = app_.ui();
+  ActionEditor& editor = *wizard_.editor;
+  {
+    const FontScope heading(ui, ui::kSemiboldFamily, 18);
+    ui::kit::label(ui, ui::tr(editor.editing_name ? "Edit Action" : "New Action"));
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  draw_fields(ui, editor.action);
+  ImGui::Dummy(ImVec2(0, 6));
+  {
+    const FontScope heading(ui, ui::kSemiboldFamily, 13);
+    ui::kit::label(ui, ui::tr("Steps"));
+  }
+  {
+    ui::kit::FrameStyle frame;
+    frame.fill = ui::kit::to_color(palette.hover);
+    frame.radius = 6;
+    frame.inner_margin = 8;
+    const ui::kit::FrameScope panel(ui, frame);
+    ImGui::Dummy(ImVec2(width - 2 * frame.inner_margin, 0));
+    draw_steps(ui, editor.action.steps, palette, width - 2 * frame.inner_margin);
+  }
+  draw_add_step(ui, editor.action.steps, wizard_.add_step_choice);
+  ImGui::Dummy(ImVec2(0, 10));
+  if (action_name_taken(wizard_.own, editor)) {
+    const ui::kit::StyleColorGuard red(ImGuiCol_Text, IM_COL32(215, 55, 63, 255));
+    ui::kit::label(ui, ui::tr("An action with this name already exists."));
+  }
+  const bool can_save = action_can_be_saved(wizard_.own, editor);
+  const ui::kit::RowButton buttons[] = {{ui::tr("Save"), true, can_save}, {ui::tr("Cancel")}};
+  const int clicked = ui::kit::button_row(ui, buttons, width, palette);
+  if (clicked == 0 && can_save) {
+    wizard_.selected = save_edited_action(wizard_.own, editor);
+    wizard_.editor.reset();
+  } else if (clicked == 1) {
+    wizard_.editor.reset();
+  }
+}
+
+}  // namespace quirelet::gui

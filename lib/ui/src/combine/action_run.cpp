@@ -1,0 +1,106 @@
+// Starting a run of an action: Start asks for the PDF files, then for the folder that takes the
+// results, and the job runs on a thread of its own while the status line shows its progress.
+#include "combine/combine_area.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+
+namespace quirelet::gui {
+
+void CombineArea::start_selected_action() {
+  if (wizard_.selected.empty()) return;
+  // The run keeps this copy: later changes to the own actions do not reach it.
+  auto action = find_action(action_list(wizard_.own), wizard_.selected);
+  if (!action) return;
+  platform::FileDialogRequest request;
+  // The file dialog names the action as it is stored, also a built-in one.
+  request.title = ui::fill_placeholders(ui::tr("Files for {name}"), {{"name", action->name}});
+  request.filters = {{"PDF", {"pdf"}}};
+  (void)app_.request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), {},
+                                 [this, chosen = std::move(*action)](App&, std::vector<std::string> paths) {
+                                   run_action_on_files(chosen, paths);
+                                 });
+}
+
+void CombineArea::run_action_on_files(const engine::ActionPreset& action, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  std::vector<ActionFile> files;
+  for (const std::string& path : paths) {
+    auto bytes = read_file_bytes(path);
+    if (!bytes) {
+      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
+                                            {{"name", display_file_name(path)}, {"e", bytes.error()}}));
+      return;
+    }
+    files.push_back({display_file_name(path), std::move(*bytes)});
+  }
+  if (wizard_.job) {
+    app_.set_status(std::string(ui::tr("An action is already running")));
+    return;
+  }
+  platform::FileDialogRequest request;
+  request.title = std::string(ui::tr("Choose a folder for the results"));
+  (void)app_.request_file_dialog(
+      platform::FileDialogKind::ChooseFolder, std::move(request), {},
+      [this, action, files = std::move(files)](App&, std::vector<std::string> folders) mutable {
+        if (!folders.empty()) launch_run(action, std::move(files), folders.front());
+      });
+}
+
+void CombineArea::start_action_run(const std::vector<std::string>& paths, const std::string& folder) {
+  const auto action = find_action(action_list(wizard_.own), wizard_.selected);
+  if (!action || paths.empty()) return;
+  std::vector<ActionFile> files;
+  for (const std::string& path : paths) {
+    auto bytes = read_file_bytes(path);
+    if (!bytes) {
+      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
+                                            {{"name", display_file_name(path)}, {"e", bytes.error()}}));
+      return;
+    }
+    files.push_back({display_file_name(path), std::move(*bytes)});
+  }
+  launch_run(*action, std::move(files), folder);
+}
+
+void CombineArea::launch_run(const engine::ActionPreset& action, std::vector<ActionFile> files,
+                             const std::string& folder) {
+  if (wizard_.job) {
+    app_.set_status(std::string(ui::tr("An action is already running")));
+    return;
+  }
+  auto progress = std::make_shared<BatchProgress>();
+  progress->total = files.size();
+  const std::shared_ptr<ui::shell::UiHandle> handle = app_.ui_handle();
+  if (!launch_action_job(action, std::move(files), folder, progress, [handle] { handle->request_repaint(); })) {
+    app_.set_status(std::string(ui::tr("Couldn't start the action")));
+    return;
+  }
+  wizard_.job = std::move(progress);
+  poll_action_job();
+}
+
+void CombineArea::poll_action_job() {
+  if (!wizard_.job) return;
+  std::optional<std::string> result;
+  std::size_t current = 0;
+  std::size_t total = 0;
+  {
+    const std::lock_guard lock(wizard_.job->mutex);
+    result = std::exchange(wizard_.job->result, std::nullopt);
+    current = wizard_.job->current;
+    total = wizard_.job->total;
+  }
+  if (result) {
+    wizard_.job.reset();
+    app_.set_status(*result);
+    return;
+  }
+  const std::size_t shown_total = std::max<std::size_t>(total, 1);
+  std::string text = ui::fill_placeholders(
+      ui::tr("Running action\u2026 file {d} of {t}"),
+      {{"d", std::to_string(std::min(current + 1, shown_total))}, {"t", std::to_string(shown_total)}});
+  // The same text again keeps the notice's clock running.
+  if (app_.status() != text) app_.set_status(std::move(text));
+  app_.ui_handle()->request_repaint_after(0.2);
+}
+
+}  // namespace quirelet::gui
