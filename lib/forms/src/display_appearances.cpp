@@ -61,8 +61,9 @@ void draw_button_states(cos::CosDocument& doc, const FormField& field) {
     if (dict == nullptr) continue;
     // Radio widgets without appearances do not say which of them the value names; only a lone
     // one can be taken for it.
-    const std::string on =
-        widget.on_state ? *widget.on_state : value && field.widgets.size() == 1 ? *value : std::string("Yes");
+    const std::string on = widget.on_state                      ? *widget.on_state
+                           : value && field.widgets.size() == 1 ? *value
+                                                                : std::string("Yes");
     const bool missing = !has_state_appearance(doc, *dict, on);
     const bool stateless = !dict->contains("AS");
     if (!missing && !stateless) continue;

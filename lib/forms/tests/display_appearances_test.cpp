@@ -1,10 +1,11 @@
 // Appearances made for showing a form that asks viewers to make them: every button widget ends
 // with a state its appearance can draw, following the field's value, text widgets get fresh
 // appearances, and the document handed in is left as it was.
+#include "quirelet/forms/display_appearances.hpp"
+
 #include <gtest/gtest.h>
 
 #include "form_fixture.hpp"
-#include "quirelet/forms/display_appearances.hpp"
 
 namespace quirelet::forms {
 namespace {
@@ -50,8 +51,7 @@ TEST(DisplayAppearances, ButtonStatesFollowTheValue) {
     SCOPED_TRACE(c.widget);
     const cos::CosDocument doc = test::form_document(
         "/Fields [5 0 R] /NeedAppearances true", "[5 0 R]",
-        {"<< /FT /Btn /T (Box) /Type /Annot /Subtype /Widget /Rect [10 10 28 28] /P 3 0 R " + c.widget + " >>",
-         blank});
+        {"<< /FT /Btn /T (Box) /Type /Annot /Subtype /Widget /Rect [10 10 28 28] /P 3 0 R " + c.widget + " >>", blank});
     const std::vector<std::uint8_t> before = test::save_bytes(doc);
     const auto shown = with_display_appearances(doc);
     ASSERT_TRUE(shown);
