@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "quirelet/base/byte_views.hpp"
+#include "quirelet/engine/display_bytes.hpp"
 
 namespace quirelet::cli {
 
@@ -22,7 +23,7 @@ render::RenderDocument open_page_document(const base::SharedBytes& bytes, const 
 
 render::RenderDocument open_one_page_document(const base::SharedBytes& bytes,
                                               const std::optional<std::string>& password, std::uint64_t page) {
-  return render::RenderDocument::open_page(bytes, password_options(password), page);
+  return render::RenderDocument::open_page(engine::display_bytes(bytes, password), password_options(password), page);
 }
 
 }  // namespace quirelet::cli

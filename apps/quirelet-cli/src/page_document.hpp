@@ -16,7 +16,8 @@ namespace quirelet::cli {
 // A render document over the bytes whose open options carry only the password.
 [[nodiscard]] render::RenderDocument open_page_document(const base::SharedBytes& bytes,
                                                         const std::optional<std::string>& password);
-// The same, for drawing the page at `page` (from 0) alone: the other pages are not read.
+// The same, for drawing the page at `page` (from 0) alone: the other pages are not read, and
+// form fields show their values where the form asks viewers to make its appearances.
 [[nodiscard]] render::RenderDocument open_one_page_document(const base::SharedBytes& bytes,
                                                             const std::optional<std::string>& password,
                                                             std::uint64_t page);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "quirelet/cos/writer.hpp"
+#include "quirelet/forms/display_appearances.hpp"
 #include "quirelet/platform/processor_count.hpp"
 
 namespace quirelet::engine {
@@ -98,8 +99,13 @@ void restart_render_service(DocumentSession& session) {
 
 base::SharedBytes build_render_source(const OpeningStages& stages, const std::optional<cos::CosDocument>& document,
                                       const base::SharedBytes& file_bytes) {
-  if (!document || !stages.with_comment_appearances) return file_bytes;
-  const std::optional<cos::CosDocument> with_appearances = stages.with_comment_appearances(*document);
+  if (!document) return file_bytes;
+  std::optional<cos::CosDocument> with_appearances;
+  if (stages.with_comment_appearances) with_appearances = stages.with_comment_appearances(*document);
+  // A form that asks viewers to make its fields' appearances is drawn with them; being part of
+  // the render source, they are made once per state of the document, not once per page drawn.
+  if (auto fields = forms::with_display_appearances(with_appearances ? *with_appearances : *document))
+    with_appearances = std::move(fields);
   if (!with_appearances) return file_bytes;
   // Only the renderer reads these bytes: no modification date goes in.
   auto saved = cos::save(*with_appearances, cos::SaveOptions{.modification_date = {}, .object_streams = true});

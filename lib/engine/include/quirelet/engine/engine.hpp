@@ -270,7 +270,8 @@ void recreate_render_service(DocumentSession& session);
 void restart_render_service(DocumentSession& session);
 
 // The bytes the render service draws: the document with comment appearances made by the
-// comments stage when it has one and changes something, else `file_bytes`.
+// comments stage when it has one, and with its form fields' values drawn when the form asks
+// viewers to make their appearances; `file_bytes` when neither changes anything.
 [[nodiscard]] base::SharedBytes build_render_source(const OpeningStages& stages,
                                                     const std::optional<cos::CosDocument>& document,
                                                     const base::SharedBytes& file_bytes);
