@@ -13,13 +13,9 @@ constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
 
 base::SharedBytes display_bytes(const base::SharedBytes& file_bytes, const std::optional<std::string>& password) {
   // Whatever goes wrong here, the page can still be drawn as the file has it.
-  try {
-    auto loaded = cos::load_document(file_bytes, base::optional_byte_view(password), kDecodeLimit);
-    if (!loaded) return file_bytes;
-    return build_render_source(OpeningStages{}, std::optional<cos::CosDocument>(std::move(*loaded)), file_bytes);
-  } catch (...) {
-    return file_bytes;
-  }
+  auto loaded = cos::load_document(file_bytes, base::optional_byte_view(password), kDecodeLimit);
+  if (!loaded) return file_bytes;
+  return build_render_source(OpeningStages{}, std::optional<cos::CosDocument>(std::move(*loaded)), file_bytes);
 }
 
 }  // namespace quirelet::engine
