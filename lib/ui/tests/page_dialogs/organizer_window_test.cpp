@@ -130,10 +130,13 @@ class OrganizerWindow : public ::testing::Test {
   }
   std::chrono::steady_clock::time_point last_click_{};
   // Drags `page` to a point left (before) or right (after) of the centre of `onto`.
+  // Its press is no second click of the click before it either.
   void drag(int page, int onto, bool after) {
+    std::this_thread::sleep_until(last_click_ + std::chrono::milliseconds(400));
     auto to = centre(onto);
     to[0] += after ? 40 : -40;
     ui({"drag", "from=" + point(centre(page)), "to=" + point(to), "steps=12"});
+    last_click_ = std::chrono::steady_clock::now();
   }
   // The last enabled widget of that label: the organizer is drawn after the tools panel, whose
   // "Close" button shares its name.
