@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "app/document_shortcuts.hpp"
-#include "forms/form_page_commit.hpp"
 #include "banners/document_banner_host.hpp"
+#include "forms/form_page_commit.hpp"
 #include "home/home_frames.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/button_row.hpp"

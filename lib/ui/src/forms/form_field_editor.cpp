@@ -153,9 +153,10 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     entry.focus_request = false;
     const float font = ImGui::GetFontSize();
     const ui::kit::Response response =
-        options.multiline ? ui::kit::multiline_field(ui_, field->name, entry.text, options,
-                                                     std::max(1, static_cast<int>(std::ceil(r.height() / (font * 1.3F)))))
-                          : ui::kit::text_field(ui_, field->name, entry.text, options);
+        options.multiline
+            ? ui::kit::multiline_field(ui_, field->name, entry.text, options,
+                                       std::max(1, static_cast<int>(std::ceil(r.height() / (font * 1.3F)))))
+            : ui::kit::text_field(ui_, field->name, entry.text, options);
     if (response.has_focus) entry.select_all = false;
     ImGui::End();
     ImGui::PopStyleVar(2);
