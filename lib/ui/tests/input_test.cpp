@@ -57,6 +57,46 @@ TEST_F(ToolkitIo, AnEventsModifiersLastOnlyForItsFrame) {
   EXPECT_TRUE(io().KeyShift);
 }
 
+TEST_F(ToolkitIo, AModifierOfASyntheticPressStaysHeldUntilTheButtonIsLetGo) {
+  Modifiers ctrl;
+  ctrl.ctrl = true;
+  PressModifiers press;
+  const std::vector<InputBatch> drag = drag_batches({10, 10}, {20, 20}, 2, PointerButton::Primary, ctrl);
+  std::vector<bool> held;
+  for (const InputBatch& batch : drag) {
+    apply_input(batch, io(), press.follow(batch));
+    held.push_back(io().KeyCtrl);
+  }
+  // Move, press, two moves, release: Ctrl from the press to the release.
+  EXPECT_EQ(held, (std::vector<bool>{false, true, true, true, true}));
+  apply_input(InputBatch{}, io(), press.follow({}));
+  EXPECT_FALSE(io().KeyCtrl) << "let go with the button";
+  // Left down, the button keeps the modifier through frames without input.
+  for (const InputBatch& batch : drag_batches({10, 10}, {20, 20}, 1, PointerButton::Primary, ctrl, false)) {
+    apply_input(batch, io(), press.follow(batch));
+  }
+  apply_input(InputBatch{}, io(), press.follow({}));
+  EXPECT_TRUE(io().KeyCtrl);
+  // A plain click afterwards carries no modifier.
+  for (const InputBatch& batch : click_batches(5, 5, PointerButton::Primary)) {
+    apply_input(batch, io(), press.follow(batch));
+  }
+  apply_input(InputBatch{}, io(), press.follow({}));
+  EXPECT_FALSE(io().KeyCtrl);
+}
+
+TEST_F(ToolkitIo, AKeyCanBeHeldDownAcrossFramesAndLetGoLater) {
+  const auto down = key_batches(GLFW_KEY_SPACE, {}, KeyStroke::Press);
+  ASSERT_EQ(down.size(), 1u);
+  apply_input(down[0], io(), {});
+  apply_input(InputBatch{}, io(), {});
+  EXPECT_TRUE(io().KeysDown[GLFW_KEY_SPACE]);
+  const auto up = key_batches(GLFW_KEY_SPACE, {}, KeyStroke::Release);
+  ASSERT_EQ(up.size(), 1u);
+  apply_input(up[0], io(), {});
+  EXPECT_FALSE(io().KeysDown[GLFW_KEY_SPACE]);
+}
+
 TEST_F(ToolkitIo, AccessibilityClicksAreHandedBackAndTextReachesTheToolkit) {
   AppliedInput applied = apply_input(InputBatch{AccessClick{42}, TextEvent{"請求書"}, WheelEvent{0, -2}}, io(), {});
   ASSERT_EQ(applied.access_clicks.size(), 1u);

@@ -8,6 +8,7 @@
 
 #include "app/document_shortcuts.hpp"
 #include "banners/document_banner_host.hpp"
+#include "forms/form_page_commit.hpp"
 #include "home/home_frames.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
@@ -49,30 +50,99 @@ void App::update(ui::shell::Context& context) {
     context.cancel_close();
     pending_close_ = PendingClose{CloseKind::Window, 0};
   }
-  // Escape leaves full screen; it is only looked at, so a dialog or tool still sees it too.
-  if (chrome_.full_screen && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) &&
-      !ImGui::IsMouseDragging(0)) {
-    chrome_.full_screen = false;
-    context.request_full_screen(false);
-  }
-  for (const WindowKeyAction& action : std::exchange(key_actions_, {})) {
-    if (const auto* choice = std::get_if<CloseChoice>(&action)) {
-      if (pending_close_) resolve_pending_close(&context, *choice);
-    } else {
-      (void)dispatch_command(std::get<std::string_view>(action));
+  // The window's own keys: the close question's answers, Escape on a gesture, the shortcuts,
+  // full screen, select all, the tool keys and the document view's keys; then the commands
+  // that waited for a value typed on the page.
+  const std::vector<DeferredCommand> deferred = window_keys_.take_deferred();
+  DocumentTab* tab = active_tab_ && *active_tab_ < tabs_.size() ? &tabs_[*active_tab_] : nullptr;
+  const ImGuiIO& io = ImGui::GetIO();
+  const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+  const bool modifier_held = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
+  const bool menu_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  FormPageDocument* typed_on = nullptr;
+  if (tab != nullptr) {
+    if (auto found = form_page_.documents.find(tab->document_id); found != form_page_.documents.end()) {
+      typed_on = &found->second;
     }
   }
-  choose_tool_by_key();
-  // The document view's own keys; a dialog or menu that is up keeps them.
-  if (active_tab_ && *active_tab_ < tabs_.size() && !pending_close_ &&
-      !ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
-    DocumentTab& tab = tabs_[*active_tab_];
-    // The organizer has its own use for the arrows while it covers the page view.
-    OrganizerTab* organized = organizer_.find(tab.document_id);
-    const engine::DocumentSession* session = engine_.find(tab.document_id);
-    if (session != nullptr) {
-      handle_document_shortcuts(tab, session->inspection.pages.size(),
-                                organized != nullptr && organized->open ? organized : nullptr);
+  const bool editing_field = typed_on != nullptr && typed_on->entry.has_value();
+  std::vector<WindowKeyAction> actions = std::exchange(key_actions_, {});
+  // Every tool forgets the drag or the rectangle it was following on the pages.
+  const auto cancel_gesture = [&](PageViewState& view) {
+    view.canvas_gesture.reset();
+    view.gesture_cancelled = true;
+    view.pan_state = {};
+    if (view.selecting) view.selection.reset();
+    view.selecting = false;
+    view.press_origin.reset();
+    area_start_.reset();
+    comment_tools_.cancel_gestures();
+    content_edit_.gesture.reset();
+    content_edit_.item_gesture.reset();
+    place_.cancel_gestures();
+    signing_.box_drag.reset();
+    if (typed_on != nullptr) {
+      typed_on->drag.reset();
+      typed_on->press.reset();
+    }
+  };
+  if (pending_close_) {
+    for (const WindowKeyAction& action : actions) {
+      if (const auto* choice = std::get_if<CloseChoice>(&action); choice != nullptr && pending_close_) {
+        resolve_pending_close(&context, *choice);
+      }
+    }
+  } else if (tab != nullptr && tab->view.canvas_gesture && escape && !modifier_held) {
+    // Escape lets go of what the pointer does on the pages, and nothing else of the frame's
+    // keys acts (full screen stays, the tool stays chosen).
+    cancel_gesture(tab->view);
+  } else {
+    for (const WindowKeyAction& action : actions) {
+      const auto* id = std::get_if<std::string_view>(&action);
+      if (id == nullptr) continue;
+      if (editing_field) {
+        // The value typed on the page is committed first: the command runs in the next frame.
+        window_keys_.defer(*id, tab->document_id);
+        context.request_repaint();
+      } else {
+        (void)dispatch_command(*id);
+      }
+    }
+    if (chrome_.full_screen && escape) {
+      chrome_.full_screen = false;
+      context.request_full_screen(false);
+    }
+    choose_tool_by_key();
+    // The document view's own keys; a dialog or menu that is up keeps them.
+    if (tab != nullptr && !pending_close_ && !menu_open) {
+      // The organizer has its own use for the arrows while it covers the page view.
+      OrganizerTab* organized = organizer_.find(tab->document_id);
+      OrganizerTab* grid = organized != nullptr && organized->open ? organized : nullptr;
+      const engine::DocumentSession* session = engine_.find(tab->document_id);
+      const std::uint64_t pages = session != nullptr ? session->inspection.pages.size() : 0;
+      if (session != nullptr && !dialogs_.open && !chrome_.palette_open && !io.WantTextInput && io.KeyCtrl &&
+          ImGui::IsKeyPressed(GLFW_KEY_A, false)) {
+        (void)select_all_on_tab(*tab, pages, grid);
+      }
+      if (session != nullptr) handle_document_shortcuts(*tab, pages, grid);
+    }
+  }
+  // While a dialog, the close question or the palette has the window, no gesture goes on; and
+  // a gesture belongs to the tab shown: the others keep none.
+  if (tab != nullptr && tab->view.canvas_gesture && (dialogs_.open || pending_close_ || chrome_.palette_open)) {
+    cancel_gesture(tab->view);
+  }
+  for (DocumentTab& other : tabs_) {
+    if (&other == tab) continue;
+    other.view.canvas_gesture.reset();
+    other.view.gesture_cancelled = false;
+  }
+  if (!deferred.empty()) {
+    const bool committed =
+        typed_on == nullptr || commit_typed_value(*typed_on, form_edit_runner(*this, tab->document_id));
+    const std::optional<std::uint64_t> shown = tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
+    if (!pending_close_) {
+      for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)dispatch_command(id);
     }
   }
   // Calls wait for a drawn frame, so that what they inspect is the window as it shows.
@@ -86,14 +156,22 @@ void App::update(ui::shell::Context& context) {
 
 void App::choose_tool_by_key() {
   const ImGuiIO& io = ImGui::GetIO();
-  if (!active_tab_ || io.WantTextInput || io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper) return;
-  // A dialog, a menu or a paragraph being edited keeps the letters for itself.
-  if (dialogs_.open || content_edit_.paragraph_edit || pending_close_ ||
-      ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel)) {
-    return;
+  if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
+  const DocumentTab& tab = tabs_[*active_tab_];
+  const auto typed = form_page_.documents.find(tab.document_id);
+  ToolKeys keys;
+  // A dialog, a menu, the palette, a text field or a paragraph or value being typed keeps the
+  // letters and the space bar for itself.
+  keys.blocked = io.WantTextInput || dialogs_.open || content_edit_.paragraph_edit || pending_close_ ||
+                 chrome_.palette_open || (typed != form_page_.documents.end() && typed->second.entry) ||
+                 ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+  keys.modifier_held = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
+  keys.v_pressed = ImGui::IsKeyPressed(GLFW_KEY_V, false);
+  keys.h_pressed = ImGui::IsKeyPressed(GLFW_KEY_H, false);
+  keys.space_held = ImGui::IsKeyDown(GLFW_KEY_SPACE);
+  if (auto choice = window_keys_.tool_keys(keys, {page_tool_, page_tool_command_})) {
+    set_page_tool(choice->tool, std::move(choice->command));
   }
-  if (ImGui::IsKeyPressed(GLFW_KEY_V, false)) set_page_tool({}, {});
-  if (ImGui::IsKeyPressed(GLFW_KEY_H, false)) set_page_tool({ToolFamily::Hand, 0}, {});
 }
 
 std::expected<void, std::string> App::start_control(const std::string& file) {

@@ -16,6 +16,7 @@
 #include "app/document_files.hpp"
 #include "app/document_tab.hpp"
 #include "app/picked_files.hpp"
+#include "app/window_key_step.hpp"
 #include "app/window_keys.hpp"
 #include "chrome/chrome_state.hpp"
 #include "combine/combine_area.hpp"
@@ -741,6 +742,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   std::optional<PendingClose> pending_close_;
   // Window keys of this frame's input, carried out by the update step.
   std::vector<WindowKeyAction> key_actions_;
+  // The commands that wait a frame for a value typed on the page, and the space bar's hand.
+  WindowKeyState window_keys_;
   bool close_confirmed_ = false;
   // Present only with --control FILE.
   std::optional<ui::control::ControlBridge> control_;

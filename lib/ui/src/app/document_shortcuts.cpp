@@ -87,6 +87,19 @@ void scroll_keys(DocumentTab& tab, std::uint64_t page_count) {
 
 }  // namespace
 
+bool select_all_on_tab(DocumentTab& tab, std::uint64_t page_count, OrganizerTab* grid) {
+  if (grid != nullptr) {
+    grid->selection.pages.clear();
+    for (std::uint64_t page = 0; page < page_count; ++page) grid->selection.pages.insert(page);
+    grid->selection.anchor = page_count > 0 ? std::optional<std::uint64_t>(tab.current_page) : std::nullopt;
+    return page_count > 0;
+  }
+  const auto text = tab.view.page_texts.find(tab.current_page);
+  if (text == tab.view.page_texts.end() || !text->second || text->second->empty()) return false;
+  tab.view.selection = TextSelection{tab.current_page, 0, text->second->size() - 1};
+  return true;
+}
+
 void handle_document_shortcuts(DocumentTab& tab, std::uint64_t page_count, OrganizerTab* grid) {
   const ImGuiIO& io = ImGui::GetIO();
   if (io.WantTextInput || page_count == 0) return;

@@ -14,4 +14,9 @@ namespace quirelet::gui {
 // `grid` is the organizer of the tab's document while it is shown, else null.
 void handle_document_shortcuts(DocumentTab& tab, std::uint64_t page_count, OrganizerTab* grid);
 
+// Ctrl+A: every page while the organizer's grid (`grid`) is shown, with the current page as the
+// anchor; otherwise every character of the current page's text, when that text is at hand.
+// True when something is selected now.
+bool select_all_on_tab(DocumentTab& tab, std::uint64_t page_count, OrganizerTab* grid);
+
 }  // namespace quirelet::gui

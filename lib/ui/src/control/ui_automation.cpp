@@ -231,7 +231,17 @@ ControlOutcome key(const ControlCall& call, shell::Context& context) {
                    " (use the toolkit's key names, such as A, Enter, Escape, ArrowDown, F5, …)"};
   auto modifiers = read_modifiers(call.params);
   if (!modifiers) return FailNow{modifiers.error()};
-  return after_input(context, shell::key_batches(*code, *modifiers), {{"key", *name}});
+  // "press" holds the key down across the calls that follow until a "release"; a tap by default.
+  const auto action = optional_string(call.params, "action");
+  shell::KeyStroke stroke = shell::KeyStroke::Tap;
+  if (action == "press") {
+    stroke = shell::KeyStroke::Press;
+  } else if (action == "release") {
+    stroke = shell::KeyStroke::Release;
+  } else if (action && *action != "tap") {
+    return FailNow{"ui.key: unknown action " + debug_quoted(*action) + " (tap, press, release)"};
+  }
+  return after_input(context, shell::key_batches(*code, *modifiers, stroke), {{"key", *name}});
 }
 
 ControlOutcome screenshot(const ControlCall& call, shell::Context& context) {

@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 #include "app/app.hpp"
@@ -12,6 +13,7 @@
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/multiline_field.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -145,9 +147,17 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     options.password = (field->flags & 0x2000) != 0;
     options.char_limit = field->max_len ? static_cast<std::size_t>(*field->max_len) : 0;
     options.request_focus = entry.focus_request;
-    options.width = std::max(r.width(), 8.0F);
+    options.select_all = entry.select_all;
+    // A little narrower than the widget, so the text keeps clear of its border.
+    options.width = std::max(r.width() - 6, 8.0F);
     entry.focus_request = false;
-    const ui::kit::Response response = ui::kit::text_field(ui_, field->name, entry.text, options);
+    const float font = ImGui::GetFontSize();
+    const ui::kit::Response response =
+        options.multiline
+            ? ui::kit::multiline_field(ui_, field->name, entry.text, options,
+                                       std::max(1, static_cast<int>(std::ceil(r.height() / (font * 1.3F)))))
+            : ui::kit::text_field(ui_, field->name, entry.text, options);
+    if (response.has_focus) entry.select_all = false;
     ImGui::End();
     ImGui::PopStyleVar(2);
     if (pressed(ImGuiKey_Escape)) {

@@ -3,28 +3,26 @@
 // document; and what the control channel reports of it all.
 #include "app/app.hpp"
 #include "banners/document_banner_host.hpp"
+#include "forms/form_page_commit.hpp"
 #include "forms/form_page_logic.hpp"
 #include "page_view/link_action_logic.hpp"
 #include "quirelet/forms/collect_fields.hpp"
 
 namespace quirelet::gui {
 
+FormEditRunner form_edit_runner(App& app, std::uint64_t document) {
+  return [&app, document](const engine::EditOperation& op) {
+    if (const auto* press = op.get_if<engine::EditOperation::RunFormScript>()) {
+      return app.run_button_script(document, press->target, press->script);
+    }
+    return app.apply_edit(op);
+  };
+}
+
 FormPageDocument& App::form_page_document(DocumentTab& tab, const engine::DocumentSession& session) {
   FormPageDocument& doc = form_page_.documents[tab.document_id];
   // Edits made in the last frame are applied before anything reads the fields again.
-  if (!doc.pending.empty()) {
-    std::vector<engine::EditOperation> pending = std::move(doc.pending);
-    doc.pending.clear();
-    for (const engine::EditOperation& op : pending) {
-      // A pressed button's JavaScript waits in this queue behind the entries typed before the
-      // press; it runs in the script host, which applies what it changed as one step.
-      if (const auto* press = op.get_if<engine::EditOperation::RunFormScript>()) {
-        if (!run_button_script(tab.document_id, press->target, press->script)) break;
-        continue;
-      }
-      if (!apply_edit(op)) break;
-    }
-  }
+  if (!doc.pending.empty()) (void)apply_pending_form_edits(doc, form_edit_runner(*this, tab.document_id));
   if (!doc.fields_read || doc.revision != session.revision) {
     doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
     doc.revision = session.revision;

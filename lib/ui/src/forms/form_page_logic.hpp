@@ -50,6 +50,9 @@ struct FieldEntry {
   std::vector<std::string> values;
   std::size_t widget = 0;
   bool focus_request = true;
+  // The editor opens with its whole text selected, so typing replaces the value; kept until the
+  // editor has the keys.
+  bool select_all = true;
   // The editor had the keyboard focus in the last frame; losing it commits.
   bool had_focus = false;
   [[nodiscard]] static FieldEntry for_field(const forms::FormField& field, std::size_t widget);

@@ -192,6 +192,7 @@ Response sized_text_field(Ui& ui, std::string_view name, std::string& text, cons
   if ((ui.take_click(id) && options.enabled) || options.request_focus) ImGui::SetKeyboardFocusHere(0);
   ImGuiInputTextFlags flags = 0;
   if (options.password) flags |= ImGuiInputTextFlags_Password;
+  if (options.select_all) flags |= ImGuiInputTextFlags_AutoSelectAll;
   std::size_t limit = options.char_limit;
   if (options.char_limit > 0) flags |= ImGuiInputTextFlags_CallbackEdit;
   bool changed = false;

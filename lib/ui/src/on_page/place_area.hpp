@@ -25,6 +25,12 @@ class PlaceArea {
   void arm_stamp(std::uint8_t index);
   // The pointer for the stamp, crop and link tools; false for other families.
   bool run_tool(const PageToolFrame& frame);
+  // Forgets the crop or link rectangle being dragged: the gesture was cancelled.
+  void cancel_gestures() {
+    state_.crop_drag.reset();
+    state_.link_drag.reset();
+    state_.link_gesture.reset();
+  }
   void paint_overlays(const PageToolFrame& frame);
   // After the page view: applies the tools' pending edit and shows the link dialog.
   void draw();

@@ -166,6 +166,26 @@ void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& 
   if (view.pan_state.active || (hand && ImGui::IsWindowHovered())) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 }
 
+// The button held since a press on the page area. After Escape cancelled the gesture the
+// pointer is held back until every button is up and no release is left in the frame: true
+// while it is.
+bool follow_canvas_gesture(PageViewState& view, const ImGuiWindow* window, const ImGuiIO& io) {
+  if (view.canvas_gesture && !io.MouseDown[*view.canvas_gesture]) view.canvas_gesture.reset();
+  if (view.gesture_cancelled) {
+    bool busy = false;
+    for (int b = 0; b < 3; ++b) busy = busy || io.MouseDown[b] || io.MouseReleased[b];
+    view.gesture_cancelled = busy;
+    return busy;
+  }
+  for (const int b : {0, 2}) {
+    if (!view.canvas_gesture && io.MouseClicked[b] && ImGui::IsWindowHovered() &&
+        window->InnerRect.Contains(io.MouseClickedPos[b])) {
+      view.canvas_gesture = b;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void App::draw_page_view(ui::shell::Context& context) {
@@ -253,7 +273,8 @@ void App::draw_page_view(ui::shell::Context& context) {
   node.bounds = ui::kit::Bounds{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
   const ui::kit::ContainerScope container(ui_, std::move(node));
   ImGuiWindow* window = ImGui::GetCurrentWindow();
-  follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand);
+  const bool held_back = follow_canvas_gesture(view, window, io);
+  if (!held_back) follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand);
   const ImRect inner = window->InnerRect;
   view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
   const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};
@@ -330,9 +351,10 @@ void App::draw_page_view(ui::shell::Context& context) {
   const PageToolFrame tool_frame{tab, *session, placements, list, in.now, ImGui::IsWindowHovered()};
   paint_page_overlays(tool_frame);
   hover_tip_.reset();
-  const bool over_link = !view.pan_state.busy && handle_links(tab, *session, placements);
+  const bool pointer_free = !view.pan_state.busy && !held_back;
+  const bool over_link = pointer_free && handle_links(tab, *session, placements);
   // Over a link only text selection gives way; every other tool still gets the pointer.
-  if (!view.pan_state.busy && (!over_link || page_tool_.family != ToolFamily::Select) && !run_page_tool(tool_frame)) {
+  if (pointer_free && (!over_link || page_tool_.family != ToolFamily::Select) && !run_page_tool(tool_frame)) {
     handle_text_pointer(view, placements, in.now);
   }
   view.page_edges.reset();
@@ -342,7 +364,7 @@ void App::draw_page_view(ui::shell::Context& context) {
       view.page_edges = PageEdges{laid.page, laid.rect.y0 >= viewport.y0 - 0.5F, laid.rect.y1 <= viewport.y1 + 0.5F};
     }
   }
-  if (!view.pan_state.busy) open_page_menu(tab, *session, placements);
+  if (pointer_free) open_page_menu(tab, *session, placements);
   draw_page_menu(tab, *session);
   view.scroll_y = window->Scroll.y;
   view.scroll_max_y = window->ScrollMax.y;

@@ -147,6 +147,12 @@ struct PageViewState {
   // A primary press on a page that may become a selection drag.
   std::optional<std::array<float, 2>> press_origin;
   bool selecting = false;
+  // The pointer gesture on the pages in progress: the button (0 primary, 2 middle) held since
+  // a press on the page area; none between gestures.
+  std::optional<int> canvas_gesture;
+  // Escape cancelled the gesture: the pointer does nothing on the pages until its buttons are
+  // up again, so that the rest of the drag and its release are no gesture of their own.
+  bool gesture_cancelled = false;
 
   // A view's wish for the thumbnail of `page` in this frame.
   void request_thumbnail(std::uint64_t page, bool visible, std::uint64_t page_count);

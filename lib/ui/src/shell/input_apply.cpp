@@ -27,6 +27,28 @@ void set_modifiers(ImGuiIO& io, const Modifiers& held, const Modifiers& event) {
 
 }  // namespace
 
+Modifiers either(const Modifiers& a, const Modifiers& b) {
+  return {a.alt || b.alt, a.ctrl || b.ctrl, a.shift || b.shift, a.mac_cmd || b.mac_cmd, a.command || b.command};
+}
+
+Modifiers PressModifiers::follow(const InputBatch& batch) {
+  Modifiers frame = held_;
+  for (const InputEvent& event : batch) {
+    const auto* button = std::get_if<PointerButtonEvent>(&event);
+    if (button == nullptr) continue;
+    const auto bit = static_cast<std::uint8_t>(1U << button_index(button->button));
+    if (button->pressed) {
+      held_ = button->modifiers;
+      buttons_down_ |= bit;
+      frame = either(frame, held_);
+    } else {
+      buttons_down_ &= static_cast<std::uint8_t>(~bit);
+    }
+  }
+  if (buttons_down_ == 0) held_ = {};
+  return frame;
+}
+
 AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held) {
   AppliedInput applied;
   set_modifiers(io, held, {});

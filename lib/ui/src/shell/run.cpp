@@ -313,8 +313,11 @@ class Window {
       pointer_synthetic_ = false;
     for (InputEvent& e : events_) events.push_back(std::move(e));
     events_.clear();
+    // A synthetic press's modifiers stay held through frames without a batch until its release.
+    synthetic_held_ = press_modifiers_.follow({});
     if (!carried) {
       if (auto batch = context_.synthetic_->take()) {
+        synthetic_held_ = press_modifiers_.follow(*batch);
         for (const InputEvent& e : *batch) {
           if (const auto at = pointer_of(e)) {
             pointer_synthetic_ = true;
@@ -337,7 +340,7 @@ class Window {
       extra_frames_ = 2;
     else if (extra_frames_ > 0)
       --extra_frames_;
-    AppliedInput applied = apply_input(std::move(events), io, held_);
+    AppliedInput applied = apply_input(std::move(events), io, either(held_, synthetic_held_));
     rest_ = std::move(applied.rest);
     context_.access_clicks_ = std::move(applied.access_clicks);
 
@@ -519,6 +522,9 @@ class Window {
   std::vector<std::string> dropped_;
   std::vector<std::pair<std::uint64_t, Image>> taken_;
   Modifiers held_;
+  // The modifiers a synthetic press holds until its release, and those of this frame.
+  PressModifiers press_modifiers_;
+  Modifiers synthetic_held_;
   int extra_frames_ = 2;
   Cursors cursors_;
 };

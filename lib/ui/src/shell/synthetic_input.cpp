@@ -36,8 +36,11 @@ std::vector<InputBatch> drag_batches(std::array<float, 2> from, std::array<float
   return one_each(std::move(events));
 }
 
-std::vector<InputBatch> key_batches(int key, Modifiers modifiers) {
-  return one_each({KeyEvent{key, true, false, modifiers}, KeyEvent{key, false, false, modifiers}});
+std::vector<InputBatch> key_batches(int key, Modifiers modifiers, KeyStroke stroke) {
+  std::vector<InputEvent> events;
+  if (stroke != KeyStroke::Release) events.emplace_back(KeyEvent{key, true, false, modifiers});
+  if (stroke != KeyStroke::Press) events.emplace_back(KeyEvent{key, false, false, modifiers});
+  return one_each(std::move(events));
 }
 
 std::vector<InputBatch> type_batches(std::string text) {

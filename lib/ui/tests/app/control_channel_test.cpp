@@ -204,6 +204,7 @@ TEST_F(ControlChannel, TheTwelveMethodsDriveRealWidgets) {
       {{"type"}, "ui.type: missing string parameter text"},
       {{"key", "key=Nope"},
        "ui.key: unknown key \"Nope\" (use the toolkit's key names, such as A, Enter, Escape, ArrowDown, F5, …)"},
+      {{"key", "key=Space", "action=hold"}, "ui.key: unknown action \"hold\" (tap, press, release)"},
       {{"command", "id=Gallery.reset"}, "unknown command \"Gallery.reset\" (see ui.commands)"},
       {{"set", "key=name"}, "ui.set: missing parameter value"},
       {{"set", "value=1", "key=zoom"}, "unknown option zoom"},

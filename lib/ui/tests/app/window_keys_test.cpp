@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.hpp"
+#include "app/window_key_step.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -83,6 +84,70 @@ TEST(WindowKeys, WithTheCloseQuestionOpenOnlyItsAnswerKeysCount) {
       EXPECT_EQ(input.size(), 1u);
     }
   }
+}
+
+TEST(WindowKeys, TheSpaceBarLendsTheHandAndVAndHChooseTools) {
+  const ToolChoice select;
+  const ToolChoice hand{{ToolFamily::Hand, 0}, {}};
+  const ToolChoice note{{ToolFamily::Comment, 1}, "comment.note"};
+  struct Step {
+    ToolKeys keys;
+    std::optional<ToolChoice> chosen;  // none: the tool stays
+  };
+  struct Case {
+    const char* name;
+    ToolChoice start;
+    std::vector<Step> steps;
+    ToolChoice end;
+  };
+  const ToolKeys space{.space_held = true};
+  const ToolKeys none{};
+  const Case cases[] = {
+      {"held and let go gives the tool back", note, {{space, hand}, {space, std::nullopt}, {none, note}}, note},
+      {"H while held keeps the hand",
+       select,
+       {{space, hand}, {{.h_pressed = true, .space_held = true}, hand}, {none, std::nullopt}},
+       hand},
+      {"V while held makes Select the tool that comes back",
+       note,
+       {{space, hand}, {{.v_pressed = true, .space_held = true}, hand}, {none, select}},
+       select},
+      {"the hand already chosen saves nothing", hand, {{space, std::nullopt}, {none, std::nullopt}}, hand},
+      {"a text field keeps the bar and the letters",
+       select,
+       {{{.blocked = true, .h_pressed = true, .space_held = true}, std::nullopt}, {none, std::nullopt}},
+       select},
+      {"with a modifier held the letters do nothing",
+       select,
+       {{{.modifier_held = true, .h_pressed = true}, std::nullopt}},
+       select},
+      {"let go while blocked still gives the tool back", note, {{space, hand}, {{.blocked = true}, note}}, note},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowKeyState state;
+    ToolChoice current = c.start;
+    for (const Step& step : c.steps) {
+      const auto chosen = state.tool_keys(step.keys, current);
+      EXPECT_EQ(chosen, step.chosen);
+      if (chosen) current = *chosen;
+    }
+    EXPECT_EQ(current, c.end);
+    EXPECT_FALSE(state.holding_hand());
+  }
+}
+
+TEST(WindowKeys, DeferredCommandsRunOnceForTheirOwnDocumentWhenTheValueWasCommitted) {
+  WindowKeyState state;
+  state.defer("file.save", 7);
+  state.defer("file.close", 8);
+  state.defer("file.open", std::nullopt);
+  const std::vector<DeferredCommand> kept = state.take_deferred();
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_TRUE(state.take_deferred().empty()) << "the list waits one frame only";
+  EXPECT_EQ(deferred_to_run(kept, true, 7), std::vector<std::string>{"file.save"});
+  EXPECT_EQ(deferred_to_run(kept, true, std::nullopt), std::vector<std::string>{"file.open"});
+  EXPECT_TRUE(deferred_to_run(kept, false, 7).empty()) << "a value that failed to commit stops them all";
 }
 
 }  // namespace

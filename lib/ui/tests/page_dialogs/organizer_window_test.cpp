@@ -4,6 +4,7 @@
 // pages, and the bar, the filters and the clipboard answer as the user sees them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -117,16 +118,25 @@ class OrganizerWindow : public ::testing::Test {
   }
   static std::string point(std::array<double, 2> p) { return json::array({p[0], p[1]}).dump(); }
 
-  // A click on a cell with modifier keys held: a press and release on the same spot.
+  // A click on a cell with modifier keys held: a press and release on the same spot. Two clicks
+  // on one cell in quick succession are a double click, which opens the page; a fast build
+  // answers the calls between two clicks quickly enough for that, so a click waits until the
+  // last one can no longer pair with it, as two deliberate clicks of a person are apart.
   void click(int page, const std::string& modifiers = "[]") {
+    std::this_thread::sleep_until(last_click_ + std::chrono::milliseconds(400));
     const std::string at = point(centre(page));
     ui({"drag", "from=" + at, "to=" + at, "steps=1", "modifiers=" + modifiers});
+    last_click_ = std::chrono::steady_clock::now();
   }
+  std::chrono::steady_clock::time_point last_click_{};
   // Drags `page` to a point left (before) or right (after) of the centre of `onto`.
+  // Its press is no second click of the click before it either.
   void drag(int page, int onto, bool after) {
+    std::this_thread::sleep_until(last_click_ + std::chrono::milliseconds(400));
     auto to = centre(onto);
     to[0] += after ? 40 : -40;
     ui({"drag", "from=" + point(centre(page)), "to=" + point(to), "steps=12"});
+    last_click_ = std::chrono::steady_clock::now();
   }
   // The last enabled widget of that label: the organizer is drawn after the tools panel, whose
   // "Close" button shares its name.

@@ -32,6 +32,8 @@ struct TextFieldOptions {
   // Characters (not bytes) the text may hold; 0 for no limit.
   std::size_t char_limit = 0;
   bool request_focus = false;
+  // The whole text (every character, not every byte) is selected when the field takes the keys.
+  bool select_all = false;
   bool enabled = true;
   float width = 0;  // points; 0 for the toolkit's default
 };

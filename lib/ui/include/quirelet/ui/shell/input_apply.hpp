@@ -21,4 +21,21 @@ struct AppliedInput {
 // for its frame only.
 AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held);
 
+// Either set of modifiers held.
+[[nodiscard]] Modifiers either(const Modifiers& a, const Modifiers& b);
+
+// Synthetic input says which modifiers a pointer press carries, not which keys are down in the
+// frames after it. A hand that Ctrl-clicks or Shift-drags keeps the modifier down until it lets
+// the button go, and a widget may well look at the modifiers in a frame between press and
+// release: so the modifiers of a synthetic press stay held until every button is up again.
+class PressModifiers {
+ public:
+  // Notes a synthetic batch; the modifiers held while this frame handles it.
+  [[nodiscard]] Modifiers follow(const InputBatch& batch);
+
+ private:
+  Modifiers held_;
+  std::uint8_t buttons_down_ = 0;  // one bit per pointer button
+};
+
 }  // namespace quirelet::ui::shell

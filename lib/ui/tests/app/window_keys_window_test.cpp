@@ -1,0 +1,177 @@
+// The window's own keys in the real window, pressed and held as a person does through
+// Vellumor-cli ui: the space bar lends the hand while it is held, Escape lets go of a drag on the
+// pages (and only of the drag), Ctrl+A selects the page's text or every page of the organizer,
+// and a shortcut pressed while typing into a form field on the page waits for the typed value.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "page_view_window.hpp"
+#include "quirelet/testing/testing.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+using view_testing::PageViewWindow;
+using view_testing::rect_of;
+
+constexpr double kPageWidth = 300;
+constexpr double kPageHeight = 200;
+
+// Three pages of 300 x 200 points with a line of Helvetica each; the first also holds a text
+// field "Name" at (60, 40)-(180, 62) that already says "Old".
+std::string three_pages() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [10 0 R] /DA (/Helv 0 Tf 0 g) >> >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R 6 0 R 8 0 R] /Count 3 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  for (int i = 0; i < 3; ++i) {
+    const std::string annots = i == 0 ? " /Annots [10 0 R]" : "";
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents " + std::to_string(5 + 2 * i) +
+            " 0 R /Resources << /Font << /F1 3 0 R >> >>" + annots + " >>");
+    pdf.add_stream("", "BT /F1 18 Tf 20 150 Td (Keys page " + std::to_string(i + 1) + " text) Tj ET\n");
+  }
+  pdf.add(
+      "<< /FT /Tx /T (Name) /V (Old) /Type /Annot /Subtype /Widget /Rect [60 40 180 62] /P 4 0 R "
+      "/DA (/Helv 12 Tf 0 g) >>");
+  return pdf.build("/Root 1 0 R");
+}
+
+class WindowKeysWindow : public PageViewWindow {
+ protected:
+  void SetUp() override {
+    start(three_pages());
+    if (IsSkipped() || HasFatalFailure()) return;
+    ok({"set", "key=zoom", "value=100"});
+    const json state = settled([](const json& s) {
+      return s["zoom_percent"] == 100 && rect_of(s, 1).is_array() && s["cache"]["texts"].get<int>() > 0;
+    });
+    page_ = rect_of(state, 1);
+  }
+
+  std::string tool() { return view()["tool"].get<std::string>(); }
+  // A point of page 1 (PDF points, origin bottom left) on the screen, as "[x,y]".
+  std::string point(double x, double y) const {
+    const double scale = (page_[2].get<double>() - page_[0].get<double>()) / kPageWidth;
+    return "[" + std::to_string(page_[0].get<double>() + x * scale) + "," +
+           std::to_string(page_[1].get<double>() + (kPageHeight - y) * scale) + "]";
+  }
+  std::vector<std::string> click_at(double x, double y) const {
+    const std::string p = point(x, y);
+    const std::size_t comma = p.find(',');
+    return {"click", "x=" + p.substr(1, comma - 1), "y=" + p.substr(comma + 1, p.size() - comma - 2)};
+  }
+  void key(const std::string& name, const std::string& action = "tap", const std::string& modifiers = "[]") {
+    ok({"key", "key=" + name, "action=" + action, "modifiers=" + modifiers});
+  }
+  // A drag on page 1 that stops half-way with the button still down, then Escape, then the rest
+  // of the drag and the release.
+  void drag_with_escape(double x0, double y0, double x1, double y1) {
+    ok({"drag", "from=" + point(x0, y0), "to=" + point((x0 + x1) / 2, (y0 + y1) / 2), "steps=4", "release=false"});
+    key("Escape");
+    ok({"drag", "from=" + point((x0 + x1) / 2, (y0 + y1) / 2), "to=" + point(x1, y1), "steps=4"});
+  }
+  std::string page_text(int page) {
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                             {{"tool", "text_extract"}, {"args", {{"doc", 1}, {"pages", {page}}}}}}));
+    return out.size() == 2 ? out[1]["pages"][0]["text"].get<std::string>() : std::string();
+  }
+
+  json page_;
+};
+
+TEST_F(WindowKeysWindow, HoldingTheSpaceBarLendsTheHandUntilItIsLetGo) {
+  // At 300 % the pages are taller than the view, so there is room to move them.
+  ok({"set", "key=zoom", "value=300"});
+  const json viewport = settled([](const json& s) { return s["zoom_percent"] == 300; })["viewport"];
+  const double x = (viewport[0].get<double>() + viewport[2].get<double>()) / 2;
+  const double y = (viewport[1].get<double>() + viewport[3].get<double>()) / 2;
+  ASSERT_EQ(tool(), "select");
+  key("Space", "press");
+  EXPECT_EQ(tool(), "hand");
+  // The pointer moves the pages while the bar is down.
+  const double before = view()["scroll"]["y"].get<double>();
+  ok({"drag", "from=" + json::array({x, y}).dump(), "to=" + json::array({x, y - 120}).dump(), "steps=10"});
+  EXPECT_NEAR(view()["scroll"]["y"].get<double>(), before + 120, 2.0) << "the hand drags the pages";
+  key("Space", "release");
+  EXPECT_EQ(tool(), "select");
+
+  // Any tool comes back, not only Select; H pressed while the bar is down keeps the hand.
+  ok({"command", "id=view.marquee_zoom"});
+  key("Space", "press");
+  EXPECT_EQ(tool(), "hand");
+  key("Space", "release");
+  EXPECT_EQ(tool(), "marquee_zoom");
+  key("Space", "press");
+  key("H");
+  key("Space", "release");
+  EXPECT_EQ(tool(), "hand");
+}
+
+TEST_F(WindowKeysWindow, EscapeLetsGoOfADragOnThePagesAndOfNothingElse) {
+  // A marquee that Escape let go zooms nowhere, and the tool stays chosen.
+  ok({"command", "id=view.marquee_zoom"});
+  drag_with_escape(30, 180, 200, 100);
+  json state = view();
+  EXPECT_EQ(state["zoom_percent"], 100);
+  EXPECT_EQ(state["tool"], "marquee_zoom");
+  // A text selection that Escape let go selects nothing.
+  key("V");
+  drag_with_escape(15, 158, 200, 158);
+  EXPECT_TRUE(view()["selection"].is_null()) << view()["selection"].dump();
+  // The same drag without Escape does select: the drag itself reaches the text.
+  ok({"drag", "from=" + point(15, 158), "to=" + point(200, 158), "steps=8"});
+  EXPECT_TRUE(view()["selection"].is_object());
+
+  // In full screen, Escape during a drag ends the drag and leaves full screen alone; the next
+  // Escape leaves full screen.
+  ok({"command", "id=view.marquee_zoom"});
+  ok({"command", "id=view.full_screen"});
+  state = settled([](const json& s) { return rect_of(s, 1).is_array(); });
+  page_ = rect_of(state, 1);
+  drag_with_escape(30, 180, 200, 100);
+  state = ok({"state"});
+  EXPECT_EQ(state["chrome"]["full_screen"], true);
+  EXPECT_EQ(state["active"]["zoom_percent"], 100);
+  key("Escape");
+  EXPECT_EQ(ok({"state"})["chrome"]["full_screen"], false);
+}
+
+TEST_F(WindowKeysWindow, CtrlASelectsThePagesTextOrEveryPageOfTheOrganizer) {
+  key("A", "tap", R"(["ctrl"])");
+  const json selection = view()["selection"];
+  ASSERT_TRUE(selection.is_object());
+  EXPECT_EQ(selection["page"], 1);
+  EXPECT_EQ(selection["text"], page_text(1));
+
+  ok({"command", "id=page.organize"});
+  ASSERT_EQ(view()["organize"], true);
+  key("A", "tap", R"(["ctrl"])");
+  EXPECT_EQ(ok({"state"})["selected_pages"], json({1, 2, 3}));
+}
+
+TEST_F(WindowKeysWindow, AShortcutPressedWhileTypingOnThePageWaitsForTheTypedValue) {
+  ok(click_at(120, 51));
+  json editing = view()["form"]["editing"];
+  ASSERT_TRUE(editing.is_object());
+  EXPECT_EQ(editing["field"], "Name");
+  // The editor opens with its whole value selected: what is typed replaces it.
+  ok({"type", "text=New"});
+  EXPECT_EQ(view()["form"]["editing"]["text"], "New");
+  // Ctrl+S while the value is still being typed saves it, as if the field had been left first.
+  key("S", "tap", R"(["ctrl"])");
+  const json state = ok({"state"});
+  EXPECT_TRUE(state["active"]["form"]["editing"].is_null());
+  EXPECT_EQ(state["documents"][0]["dirty"], false);
+  const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", file().string()}}}},
+                                           {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+  ASSERT_EQ(out.size(), 2u);
+  ASSERT_EQ(out[1]["fields"].size(), 1u);
+  EXPECT_EQ(out[1]["fields"][0]["value"], "New");
+}
+
+}  // namespace
+}  // namespace quirelet::gui
