@@ -117,9 +117,9 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
     // The view toolbar takes the rest of the rail from its foot up, across the rail's whole
     // width so that a long zoom percentage stays on one line.
     ImGui::SetCursorScreenPos({ImGui::GetWindowPos().x, ImGui::GetCursorScreenPos().y});
-    const ui::kit::ChildGuard foot("view_toolbar_area", {kRailWidth, ImGui::GetContentRegionAvail().y}, false,
-                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                                       ImGuiWindowFlags_NoBackground);
+    const ui::kit::ChildGuard foot(
+        "view_toolbar_area", {kRailWidth, ImGui::GetContentRegionAvail().y}, false,
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
     draw_view_toolbar(tab, *session);
   }
   // Read mode leaves the document alone between the rail and the page.

@@ -34,8 +34,7 @@ std::string barred_letter_pages(int count) {
   for (int i = 0; i < count; ++i) kids += std::to_string(3 + 2 * i) + " 0 R ";
   pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>");
   for (int i = 0; i < count; ++i) {
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(4 + 2 * i) +
-            " 0 R >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(4 + 2 * i) + " 0 R >>");
     pdf.add_stream("", "0 0 0 rg 0 0 8 792 re f 604 0 8 792 re f\n");
   }
   return pdf.build("/Root 1 0 R");
@@ -53,6 +52,16 @@ class PageWidthWindow : public PageViewWindow {
     const json found = ok({"inspect", "query=" + label, "limit=500"})["widgets"];
     for (const json& w : found) {
       if (w.value("label", "") == label && w.value("clickable", false) && w.contains("rect")) return w;
+    }
+    return nullptr;
+  }
+  // The screen rectangle of the area labelled `label` in the accessibility tree, or null.
+  json area(const std::string& label) {
+    const json found = ok({"inspect", "query=" + label, "limit=500"})["widgets"];
+    for (const json& w : found) {
+      if (w.value("label", "") == label && w.value("role", "") == "GenericContainer" && w.contains("rect")) {
+        return w["rect"];
+      }
     }
     return nullptr;
   }
@@ -84,13 +93,17 @@ TEST_F(PageWidthWindow, FitToWidthFillsTheViewBesideBothSidePanelsAndTheToolRail
   press("Page thumbnails");
   ASSERT_EQ(ok({"state"})["panels"]["side_panel"], "Pages");
 
-  // The view toolbar stands in the 48-point rail at the window's right edge.
+  // The view toolbar stands in the side-panel rail at the window's right edge.
   const ui::testing::Picture first = screenshot("panels-open.png");
   ASSERT_GT(first.width, 0);
-  for (const char* label : {"Toggle fit page / fit width", "Page display", "Zoom in", "Next page"}) {
+  const json rail = area("side_rail");
+  ASSERT_TRUE(rail.is_array());
+  EXPECT_EQ(rail[2].get<double>(), first.width);
+  for (const char* label : {"Toggle fit page / fit width", "Page display", "Zoom in", "Zoom out", "Next page"}) {
     const json w = widget(label);
     ASSERT_TRUE(w.is_object()) << label;
-    EXPECT_GE(w["rect"][0].get<double>(), first.width - 48.0) << label;
+    EXPECT_GE(w["rect"][0].get<double>(), rail[0].get<double>()) << label;
+    EXPECT_LE(w["rect"][2].get<double>(), rail[2].get<double>()) << label;
   }
 
   choose_in_zoom_menu("Fit one full page");
@@ -101,10 +114,17 @@ TEST_F(PageWidthWindow, FitToWidthFillsTheViewBesideBothSidePanelsAndTheToolRail
   const double width_zoom = width_fit["zoom_percent"].get<double>();
   EXPECT_GE(width_zoom, page_zoom + 3) << "fit width " << width_zoom << " %, fit page " << page_zoom << " %";
 
-  // The page spans the view less the fit's margins, and the view reaches the side panel.
+  // The page view reaches from the tools panel to the side panel, and the page spans it less
+  // the fit's margins.
+  const json tools = area("tools_panel");
+  const json host = area("right_panel");
+  const json pages = area("Pages");
+  ASSERT_TRUE(tools.is_array() && host.is_array() && pages.is_array());
+  EXPECT_LE(pages[0].get<double>() - tools[2].get<double>(), 10) << pages.dump();
+  EXPECT_LE(host[0].get<double>() - pages[2].get<double>(), 10) << pages.dump() << host.dump();
   const json view = width_fit["viewport"];
   const double view_width = width(view);
-  EXPECT_GT(view_width, first.width - 272 - 48 - 520 - 20.0) << view.dump();
+  EXPECT_GE(view_width, width(pages) - 16) << "the view loses more than its scroll bar";
   const double expected = (view_width - 2 * kFitSide) / (kLetterWidth * kScreenPerPdfPoint) * 100;
   EXPECT_NEAR(width_zoom, expected, 1.0);
   const json page = rect_of(width_fit, 1);
@@ -115,16 +135,14 @@ TEST_F(PageWidthWindow, FitToWidthFillsTheViewBesideBothSidePanelsAndTheToolRail
   // On screen: both edge bars are drawn, the right one whole and inside the view, and the tool
   // rail's column ends left of the page.
   const ui::testing::Picture shot = screenshot("fit-width.png");
-  const json select = widget("Select (V)");
-  const json fill_sign = widget("Fill & Sign");
-  ASSERT_TRUE(select.is_object() && fill_sign.is_object());
-  // The rail's frame adds 4 points of margin and its 1-point stroke to the buttons.
-  EXPECT_LT(select["rect"][2].get<double>() + 5, page[0].get<double>());
+  const json tool_rail = area("tool_rail");
+  ASSERT_TRUE(tool_rail.is_array());
+  EXPECT_LT(tool_rail[2].get<double>(), page[0].get<double>()) << tool_rail.dump() << page.dump();
   const double bar = 8 * width_zoom / 100 * kScreenPerPdfPoint;
   const double left_bar = page[0].get<double>() + bar / 2;
   const double right_bar = page[2].get<double>() - bar / 2;
   ASSERT_LT(page[2].get<double>() + 6, static_cast<double>(shot.width));
-  for (double y = select["rect"][1].get<double>(); y < fill_sign["rect"][3].get<double>(); y += 7) {
+  for (double y = tool_rail[1].get<double>(); y < tool_rail[3].get<double>(); y += 7) {
     SCOPED_TRACE(y);
     EXPECT_TRUE(dark(shot, left_bar, y)) << "the tool rail covers the page's left edge";
     EXPECT_TRUE(dark(shot, right_bar, y)) << "the page's right edge is not drawn";
