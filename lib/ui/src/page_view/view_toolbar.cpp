@@ -23,6 +23,7 @@ constexpr const char* kZoomMenu = "zoom_menu";
 constexpr float kToolbarSpacing = 2;
 constexpr float kPageGroupGap = 6;
 constexpr float kPageFieldWidth = 34;
+constexpr float kPageFieldMargin = 6;
 
 // Stacks items from the bottom of the area the cursor stands in upward, each centred across it,
 // so the controls stand at the foot of the rail however tall the window is.
@@ -150,7 +151,8 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
   text(std::to_string(count), palette.text_secondary);
   {
     // The page field keeps what is typed while it has the keyboard; Enter goes there.
-    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_FramePadding, ImVec2(2, 4));
+    // Room for three digits in the narrow field, with its left edge kept clear of the text.
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_FramePadding, ImVec2(kPageFieldMargin, 4));
     ui::kit::TextFieldOptions field;
     field.width = kPageFieldWidth;
     field.request_focus = std::exchange(focus_page_field_, false);
