@@ -25,7 +25,6 @@ namespace {
 
 constexpr float kNearMargin = 400;
 constexpr double kSlowRenderSeconds = 6.0;
-constexpr float kToolbarStrip = 230;
 
 std::uint32_t max_texture_side() {
   GLint side = 0;
@@ -211,9 +210,7 @@ void App::draw_page_view(ui::shell::Context& context) {
   const ImGuiIO& io = ImGui::GetIO();
 
   const ImVec2 origin = ImGui::GetCursorScreenPos();
-  // Until the side-panel rail holds the view toolbar, the toolbar keeps a strip on the right.
-  const ImVec2 whole = ImGui::GetContentRegionAvail();
-  const ImVec2 avail(std::max(whole.x - kToolbarStrip, 1.0F), whole.y);
+  const ImVec2 avail = ImGui::GetContentRegionAvail();
   const ViewRect canvas{origin.x, origin.y, origin.x + avail.x, origin.y + avail.y};
   LayoutInput input{extents,          view.page_layout,      view.cover_page,      view.view_rotation,
                     tab.current_page, view.viewport_size[0], view.viewport_size[1]};
@@ -377,10 +374,6 @@ void App::draw_page_view(ui::shell::Context& context) {
   }
   view.shown_page = layout.candidates.empty() ? 0 : layout.candidates.front();
   if (!page_field_focused_) view.page_number_text = std::to_string(tab.current_page + 1);
-  ImGui::SetCursorScreenPos({canvas.x1 + 8, canvas.y0 + 8});
-  ImGui::BeginGroup();
-  draw_view_toolbar(tab, *session);
-  ImGui::EndGroup();
 
   order_wishes(wishes, shown, tab.current_page);
   std::vector<TileKey> cached;

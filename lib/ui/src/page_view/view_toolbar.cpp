@@ -3,12 +3,15 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/app.hpp"
 #include "chrome/view_menu.hpp"
 #include "page_view/page_navigation.hpp"
 #include "quirelet/ui/kit/containers.hpp"
+#include "quirelet/ui/kit/custom_widget.hpp"
+#include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -17,6 +20,33 @@ namespace quirelet::gui {
 namespace {
 
 constexpr const char* kZoomMenu = "zoom_menu";
+constexpr float kToolbarSpacing = 2;
+constexpr float kPageGroupGap = 6;
+constexpr float kPageFieldWidth = 34;
+constexpr float kPageFieldMargin = 6;
+
+// Stacks items from the bottom of the area the cursor stands in upward, each centred across it,
+// so the controls stand at the foot of the rail however tall the window is.
+class UpwardColumn {
+ public:
+  UpwardColumn()
+      : left_(ImGui::GetCursorScreenPos().x),
+        width_(ImGui::GetContentRegionAvail().x),
+        bottom_(ImGui::GetCursorScreenPos().y + ImGui::GetContentRegionAvail().y) {}
+
+  // Puts the cursor where the next item of `size` goes; the one after stands above it.
+  void place(ImVec2 size) {
+    bottom_ -= size.y;
+    ImGui::SetCursorScreenPos({left_ + std::max(width_ - size.x, 0.0F) / 2, bottom_});
+    bottom_ -= kToolbarSpacing;
+  }
+  void skip(float height) { bottom_ -= height; }
+
+ private:
+  float left_;
+  float width_;
+  float bottom_;
+};
 
 const char* layout_label(PageLayout layout) {
   switch (layout) {
@@ -71,8 +101,11 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
   const std::uint64_t count = session.inspection.pages.size();
   std::optional<std::string_view> command;
   const ui::Palette palette = chrome_palette();
+  const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, kToolbarSpacing));
+  UpwardColumn column;
   // Icon buttons keep their short names; the hover text may add the shortcut.
   const auto icon_button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
+    column.place({size, size});
     const ui::kit::Response r = ui::kit::icon_button(ui_, name, icon, size, false, palette);
     ui::kit::hover_text(ui_, r, ui::tr(hover));
     return r;
@@ -80,18 +113,50 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
   const auto button = [&](std::string_view name, std::string_view icon, float size, std::string_view hover) {
     return icon_button(name, icon, size, hover).clicked;
   };
+  const auto text = [&](const std::string& shown, ui::Rgba colour) {
+    column.place(ImGui::CalcTextSize(shown.c_str()));
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::color(colour));
+    ui::kit::label(ui_, shown);
+  };
+  const ui::kit::ContainerScope group(ui_, [&] {
+    ui::kit::AccessNode node;
+    node.id = ImGui::GetID("view_toolbar");
+    node.role = ui::kit::Role::GenericContainer;
+    node.label = "View toolbar";
+    return node;
+  }());
+  // From the foot of the rail upward.
+  if (button("Zoom out", "zoom-out", 32, "Zoom out (\u2318\u2212)")) tab.step_zoom(false);
+  if (button("Zoom in", "zoom-in", 32, "Zoom in (\u2318+)")) tab.step_zoom(true);
+  const std::string display_hover =
+      ui::fill_placeholders(ui::tr("Page display: {layout}"), {{"layout", ui::tr(layout_label(view.page_layout))}});
+  const ui::kit::Response display = icon_button("Page display", layout_icon(view.page_layout), 32, display_hover);
+  if (display.clicked) ImGui::OpenPopup(kZoomMenu);
+  if (ImGui::BeginPopup(kZoomMenu)) {
+    command = draw_zoom_menu(tab);
+    ImGui::EndPopup();
+  }
+  if (button("Rotate view clockwise", "rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
+    tab.rotate_view(true);
+  }
+  if (button("Toggle fit page / fit width", view.fit_mode == FitMode::Width ? "maximize" : "maximize-2", 32,
+             "Toggle fit page / fit width")) {
+    view.fit_mode = view.fit_mode == FitMode::Width ? FitMode::Page : FitMode::Width;
+    view.scroll_request = ScrollRequest{tab.current_page, 0};
+  }
+  text(std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%", palette.text_weak);
+  column.skip(kPageGroupGap);
+  if (button("Next page", "chevron-down", 30, "Next page")) tab.step_page(true, count);
+  if (button("Previous page", "chevron-up", 30, "Previous page")) tab.step_page(false, count);
+  text(std::to_string(count), palette.text_secondary);
   {
-    const ui::kit::ContainerScope group(ui_, [&] {
-      ui::kit::AccessNode node;
-      node.id = ImGui::GetID("view_toolbar");
-      node.role = ui::kit::Role::GenericContainer;
-      node.label = "View toolbar";
-      return node;
-    }());
     // The page field keeps what is typed while it has the keyboard; Enter goes there.
+    // Room for three digits in the narrow field, with its left edge kept clear of the text.
+    const ui::kit::StyleVarGuard margins(ImGuiStyleVar_FramePadding, ImVec2(kPageFieldMargin, 4));
     ui::kit::TextFieldOptions field;
-    field.width = 48;
+    field.width = kPageFieldWidth;
     field.request_focus = std::exchange(focus_page_field_, false);
+    column.place({kPageFieldWidth, ImGui::GetFrameHeight()});
     const ui::kit::Response typed = ui::kit::text_field(ui_, "Current page", view.page_number_text, field);
     ui::kit::hover_text(ui_, typed,
                         ui::tr("Current page \u2014 type a page number or label (such as iv) and press Enter"));
@@ -108,28 +173,6 @@ void App::draw_view_toolbar(DocumentTab& tab, const engine::DocumentSession& ses
       ImGui::SetWindowFocus(nullptr);
     }
     page_field_focused_ = typed.has_focus;
-    ui::kit::label(ui_, std::to_string(count));
-    if (button("Previous page", "chevron-up", 30, "Previous page")) tab.step_page(false, count);
-    if (button("Next page", "chevron-down", 30, "Next page")) tab.step_page(true, count);
-    ui::kit::label(ui_, std::to_string(static_cast<long long>(std::nearbyint(view.zoom * 100))) + "%");
-    if (button("Toggle fit page / fit width", view.fit_mode == FitMode::Width ? "maximize" : "maximize-2", 32,
-               "Toggle fit page / fit width")) {
-      view.fit_mode = view.fit_mode == FitMode::Width ? FitMode::Page : FitMode::Width;
-      view.scroll_request = ScrollRequest{tab.current_page, 0};
-    }
-    if (button("Rotate view clockwise", "rotate-cw", 32, "Rotate view clockwise (\u21e7\u2318+)")) {
-      tab.rotate_view(true);
-    }
-    const std::string display_hover =
-        ui::fill_placeholders(ui::tr("Page display: {layout}"), {{"layout", ui::tr(layout_label(view.page_layout))}});
-    const ui::kit::Response display = icon_button("Page display", layout_icon(view.page_layout), 32, display_hover);
-    if (display.clicked) ImGui::OpenPopup(kZoomMenu);
-    if (ImGui::BeginPopup(kZoomMenu)) {
-      command = draw_zoom_menu(tab);
-      ImGui::EndPopup();
-    }
-    if (button("Zoom in", "zoom-in", 32, "Zoom in (\u2318+)")) tab.step_zoom(true);
-    if (button("Zoom out", "zoom-out", 32, "Zoom out (\u2318\u2212)")) tab.step_zoom(false);
   }
   if (command) (void)dispatch_command(*command);
 }

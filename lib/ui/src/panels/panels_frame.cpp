@@ -114,6 +114,13 @@ void App::draw_panels_frame(ui::kit::Panels& panels, ui::shell::Context& context
     const auto rail =
         styled_side(panels, "side_rail", {kRailWidth, kRailWidth, kRailWidth, false}, colour(frame.palette.surface));
     draw_side_rail(frame, a11y_.has_check());
+    // The view toolbar takes the rest of the rail from its foot up, across the rail's whole
+    // width so that a long zoom percentage stays on one line.
+    ImGui::SetCursorScreenPos({ImGui::GetWindowPos().x, ImGui::GetCursorScreenPos().y});
+    const ui::kit::ChildGuard foot(
+        "view_toolbar_area", {kRailWidth, ImGui::GetContentRegionAvail().y}, false,
+        ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoBackground);
+    draw_view_toolbar(tab, *session);
   }
   // Read mode leaves the document alone between the rail and the page.
   if (panels_.side_panel && chrome_.workspace_mode != WorkspaceMode::Read) {
