@@ -284,7 +284,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool run_chrome_command(const engine::CommandSpec& command);
   [[nodiscard]] CommandLookup command_lookup() const;
   [[nodiscard]] ui::Palette chrome_palette() const;
-  void install_chrome_theme();
+  void install_chrome_theme(const ui::shell::Context& context);
   [[nodiscard]] nlohmann::json chrome_report() const;
   static constexpr double kStatusSeconds = 3.5;
   ChromeState chrome_;

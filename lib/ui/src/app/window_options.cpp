@@ -121,7 +121,7 @@ std::optional<std::expected<void, std::string>> App::set_window_option(const std
       return lowered == value;
     });
     if (choice == std::end(kThemeChoices)) return fail("theme must be light, dark, or system");
-    chrome_.theme = choice->preference;
+    set_theme_preference(chrome_, choice->preference);
     return done();
   }
   if (key == "language") {

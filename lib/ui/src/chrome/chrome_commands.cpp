@@ -17,6 +17,12 @@ const ThemeChoice& theme_choice(ThemePreference preference) {
   return kThemeChoices[2];
 }
 
+void set_theme_preference(ChromeState& chrome, ThemePreference preference) {
+  chrome.theme = preference;
+  chrome.dark_theme = theme_is_dark(preference, chrome.system_dark, chrome.dark_theme);
+  chrome.installed_dark.reset();
+}
+
 CommandLookup App::command_lookup() const {
   return {[this](const engine::CommandSpec& command) { return engine_.command_title(command, active_document()); },
           [this](const engine::CommandSpec& command) { return command_enabled(command); }};
@@ -76,14 +82,19 @@ void App::show_tools_page(std::string_view tool_id) {
 }
 
 ui::Palette App::chrome_palette() const {
-  return ui::palette_for(theme_is_dark(chrome_.theme));
+  return ui::palette_for(chrome_.dark_theme);
 }
 
-void App::install_chrome_theme() {
-  const bool dark = theme_is_dark(chrome_.theme);
-  if (chrome_.installed_dark == dark) return;
-  ui::apply_theme_style(dark);
-  chrome_.installed_dark = dark;
+void App::install_chrome_theme(const ui::shell::Context& context) {
+  switch (context.system_theme()) {
+    case ui::shell::SystemTheme::Dark: chrome_.system_dark = true; break;
+    case ui::shell::SystemTheme::Light: chrome_.system_dark = false; break;
+    case ui::shell::SystemTheme::Unknown: chrome_.system_dark.reset(); break;
+  }
+  chrome_.dark_theme = theme_is_dark(chrome_.theme, chrome_.system_dark, chrome_.dark_theme);
+  if (chrome_.installed_dark == chrome_.dark_theme) return;
+  ui::apply_theme_style(chrome_.dark_theme);
+  chrome_.installed_dark = chrome_.dark_theme;
 }
 
 bool App::run_chrome_command(const engine::CommandSpec& command) {
@@ -92,13 +103,13 @@ bool App::run_chrome_command(const engine::CommandSpec& command) {
     chrome_.palette_open = !chrome_.palette_open;
     chrome_.palette_field_focused = false;
   } else if (id == "view.theme") {
-    chrome_.theme = theme_is_dark(chrome_.theme) ? ThemePreference::Light : ThemePreference::Dark;
+    set_theme_preference(chrome_, chrome_.dark_theme ? ThemePreference::Light : ThemePreference::Dark);
   } else if (id == "view.theme.system") {
-    chrome_.theme = ThemePreference::System;
+    set_theme_preference(chrome_, ThemePreference::System);
   } else if (id == "view.theme.light") {
-    chrome_.theme = ThemePreference::Light;
+    set_theme_preference(chrome_, ThemePreference::Light);
   } else if (id == "view.theme.dark") {
-    chrome_.theme = ThemePreference::Dark;
+    set_theme_preference(chrome_, ThemePreference::Dark);
   } else if (id == "view.full_screen") {
     chrome_.full_screen = !chrome_.full_screen;
     ui_.context().request_full_screen(chrome_.full_screen);
@@ -121,7 +132,9 @@ nlohmann::json App::chrome_report() const {
       {"tools_panel_tool", chrome_.tools_panel_tool ? nlohmann::json(*chrome_.tools_panel_tool) : nullptr},
       {"palette_query", chrome_.palette_query},
       {"theme", theme_choice(chrome_.theme).key},
-      {"dark", theme_is_dark(chrome_.theme)},
+      {"theme_preference", theme_choice(chrome_.theme).key},
+      {"dark", chrome_.dark_theme},
+      {"system_theme", chrome_.system_dark ? nlohmann::json(*chrome_.system_dark ? "dark" : "light") : nullptr},
       {"full_screen", chrome_.full_screen},
       {"window",
        {{"position", chrome_.window.position}, {"size", chrome_.window.size}, {"maximised", chrome_.window.maximised}}},

@@ -67,6 +67,10 @@ struct ChromeState {
   bool palette_field_focused = false;
 
   ThemePreference theme = ThemePreference::System;
+  // The dark palette is the one in use; it follows from the preference and the desktop.
+  bool dark_theme = false;
+  // The desktop's wish as of the last frame: dark, light, or nothing said.
+  std::optional<bool> system_dark;
   // The active document alone fills the screen.
   bool full_screen = false;
   // Where the window stands on the screen as of this frame, for the control channel.
@@ -106,9 +110,16 @@ struct ChromeState {
   std::string last_command;
 };
 
-// The system gives this program no light or dark signal, so following it means the light theme.
-[[nodiscard]] inline bool theme_is_dark(ThemePreference preference) {
-  return preference == ThemePreference::Dark;
+// Whether the dark palette is wanted: a fixed choice decides alone; following the system takes
+// the desktop's wish, and keeps `current` while the desktop says nothing.
+[[nodiscard]] inline bool theme_is_dark(ThemePreference preference, std::optional<bool> system_dark, bool current) {
+  if (preference == ThemePreference::Dark) return true;
+  if (preference == ThemePreference::Light) return false;
+  return system_dark.value_or(current);
 }
+
+// Takes the user's choice and the palette it gives at once; the next frame installs it in the
+// toolkit, even when the palette did not change.
+void set_theme_preference(ChromeState& chrome, ThemePreference preference);
 
 }  // namespace quirelet::gui

@@ -3,10 +3,14 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cfloat>
+
 #include "app/app.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
 
@@ -18,9 +22,34 @@ using ui::kit::color;
 constexpr float kWidth = 560;
 constexpr float kMargin = 12;
 constexpr float kRowHeight = 36;
+constexpr float kTitleSize = 13.5F;
+constexpr float kKindSize = 12;
+constexpr float kSearchFont = 15;
+constexpr float kSearchIcon = 18;
 
 bool pressed(ImGuiKey key) {
   return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
+}
+
+// The search icon and a frameless field over the rest of the row; true while the field has the
+// keyboard focus, which it takes back whenever it lost it the frame before.
+bool palette_search_row(ui::kit::Ui& ui, const ui::Palette& palette, std::string& query, bool focused) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const float height = kSearchFont + 2 * ImGui::GetStyle().FramePadding.y;
+  const float top = at.y + (height - kSearchIcon) / 2;
+  ui::kit::paint_icon(ui, ImVec2(at.x, top), ImVec2(at.x + kSearchIcon, top + kSearchIcon), "search", kSearchIcon,
+                      palette.icon);
+  ImGui::Dummy(ImVec2(kSearchIcon, height));
+  ImGui::SameLine();
+  const ui::kit::StyleColorGuard no_fill(ImGuiCol_FrameBg, IM_COL32(0, 0, 0, 0));
+  const ui::kit::StyleVarGuard no_border(ImGuiStyleVar_FrameBorderSize, 0.0F);
+  ImGui::SetWindowFontScale(kSearchFont / std::max(ImGui::GetFontSize(), 1.0F));
+  const ui::kit::TextFieldOptions field{.hint = std::string(ui::tr("Search tools and commands…")),
+                                        .request_focus = !focused,
+                                        .width = std::max(ImGui::GetContentRegionAvail().x, 1.0F)};
+  const ui::kit::Response search = ui::kit::text_field(ui, "Find tools and commands", query, field);
+  ImGui::SetWindowFontScale(1);
+  return search.has_focus;
 }
 
 }  // namespace
@@ -50,11 +79,8 @@ void App::draw_command_palette() {
                                           .radius = 10,
                                           .inner_margin = kMargin,
                                           .shadow = {4, 16, color(palette.shadow)}});
-    ui::kit::TextFieldOptions field{.hint = std::string(ui::tr("Find tools and commands")),
-                                    .request_focus = !chrome_.palette_field_focused,
-                                    .width = kWidth};
-    const ui::kit::Response search = ui::kit::text_field(ui_, "Find tools and commands", chrome_.palette_query, field);
-    chrome_.palette_field_focused = search.has_focus;
+    chrome_.palette_field_focused =
+        palette_search_row(ui_, palette, chrome_.palette_query, chrome_.palette_field_focused);
     if (pressed(ImGuiKey_Enter) && !results.empty()) chosen = &results.front();
     ImGui::Separator();
     if (results.empty()) {
@@ -72,12 +98,15 @@ void App::draw_command_palette() {
       const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
       const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
       if (r.hovered) list->AddRectFilled(min, max, color(palette.hover), 6);
-      const float text_y = (min.y + max.y - ImGui::GetFontSize()) / 2;
-      list->AddRectFilled(ImVec2(min.x + 13, min.y + 14), ImVec2(min.x + 21, min.y + 22), color(palette.icon), 2);
-      list->AddText(ImVec2(min.x + 36, text_y), color(row.enabled ? palette.text : palette.text_weak),
-                    row.title.c_str());
-      const float kind_w = ImGui::CalcTextSize(row.kind.c_str()).x;
-      list->AddText(ImVec2(max.x - 10 - kind_w, text_y), color(palette.text_weak), row.kind.c_str());
+      // The icon's 18-point square sits at the row's top-left corner, clear of the title.
+      const ImVec2 icon_min(min.x + 8, min.y + 9);
+      ui::kit::paint_icon(ui_, icon_min, ImVec2(icon_min.x + 18, icon_min.y + 18), row.icon, 17, palette.icon);
+      ImFont* font = ImGui::GetFont();
+      list->AddText(font, kTitleSize, ImVec2(min.x + 36, (min.y + max.y - kTitleSize) / 2),
+                    color(row.enabled ? palette.text : palette.text_weak), row.title.c_str());
+      const float kind_w = font->CalcTextSizeA(kKindSize, FLT_MAX, 0, row.kind.c_str()).x;
+      list->AddText(font, kKindSize, ImVec2(max.x - 10 - kind_w, (min.y + max.y - kKindSize) / 2),
+                    color(palette.text_weak), row.kind.c_str());
       if (r.clicked) chosen = &row;
     }
     ImGui::Dummy(ImVec2(kWidth, 2));

@@ -89,7 +89,7 @@ void App::draw_tool_rail(const DocumentTab& tab) {
   // Full screen shows the pages alone.
   if (chrome_.full_screen || page_view_drawn_frame_ != frames_ || !std::isfinite(tab.view.canvas_rect.x0)) return;
   const ui::Palette palette = chrome_palette();
-  const bool dark = theme_is_dark(chrome_.theme);
+  const bool dark = chrome_.dark_theme;
   const ui::kit::StyleVarGuard padding(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
   const ui::kit::StyleColorGuard clear(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));

@@ -12,6 +12,7 @@
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 #include "review/redaction_panel.hpp"
 
 namespace quirelet::gui {
@@ -22,6 +23,7 @@ using ui::kit::color;
 
 constexpr std::size_t kCollapsedTools = 14;
 constexpr float kRowHeight = 34;
+constexpr float kHeadingSize = 15.5F;
 
 ui::Rgba accent_of(const engine::ToolInfo& tool) {
   return {static_cast<std::uint8_t>(tool.accent >> 16), static_cast<std::uint8_t>(tool.accent >> 8),
@@ -84,20 +86,30 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   std::optional<std::string> pending;
 
   // Header: back (on a tool's page), the title, close at the right.
+  const float header_top = ImGui::GetCursorPosY();
   if (tool != nullptr) {
-    if (glyph_button(ui_, palette, {.id = "tools_back", .icon = "chevron-left", .hover = ui::tr("Back"), .size = 24})
+    if (glyph_button(ui_, palette,
+                     {.id = "tools_back", .icon = "chevron-left", .hover = ui::tr("Back to all tools"), .size = 26})
             .clicked) {
       chrome_.tools_panel_tool.reset();
       chrome_.workspace_mode = WorkspaceMode::All;
     }
     ImGui::SameLine();
   }
-  const std::string title(ui::tr(tool != nullptr ? tool->title : "All tools"));
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4);
-  ui::kit::label(ui_, title);
-  ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 24);
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() - 4);
-  if (glyph_button(ui_, palette, {.id = "tools_close", .icon = "x", .hover = ui::tr("Close"), .size = 24}).clicked) {
+  {
+    const std::string title(ui::tr(tool != nullptr ? tool->title : "All tools"));
+    // The heading face arrives a frame after it is first asked for.
+    ImFont* heading = ui_.context().font(ui::kSemiboldFamily, kHeadingSize);
+    if (heading != nullptr) ImGui::PushFont(heading);
+    ImGui::SetCursorPosY(header_top + (26 - ImGui::GetFontSize()) / 2);
+    const ui::kit::StyleColorGuard ink(ImGuiCol_Text, color(palette.text));
+    ui::kit::label(ui_, title);
+    if (heading != nullptr) ImGui::PopFont();
+  }
+  ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 26);
+  ImGui::SetCursorPosY(header_top);
+  if (glyph_button(ui_, palette, {.id = "tools_close", .icon = "x", .hover = ui::tr("Close panel"), .size = 26})
+          .clicked) {
     chrome_.tools_panel_open = false;
   }
   ImGui::Dummy(ImVec2(0, 6));

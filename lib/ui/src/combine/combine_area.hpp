@@ -52,6 +52,8 @@ class CombineArea {
   void pick_files_to_add();
   // Adds the documents of the tabs at `tabs` as they stand now, unsaved changes included.
   void add_open_documents(const std::vector<std::size_t>& tabs);
+  // Sorts, moves a column or puts the columns back, as a header cell asked.
+  void apply_header_action(const CombineHeaderAction& action);
   void draw_open_documents_menu();
   void open_unlock_popup();
   void draw_unlock_popup();

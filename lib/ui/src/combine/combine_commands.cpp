@@ -114,7 +114,10 @@ void CombineArea::add_open_documents(const std::vector<std::size_t>& tabs) {
     if (!lower.ends_with(".pdf")) name += ".pdf";
     std::optional<std::string> note;
     if (session->modified) note = "Includes unsaved changes";
-    files.push_back({std::move(name), std::move(note), std::move(*bytes), std::nullopt});
+    // Only an unchanged document is what its file holds, so only then does the file's date apply.
+    std::optional<std::int64_t> written;
+    if (!session->modified && session->path) written = modified_seconds(*session->path);
+    files.push_back({std::move(name), std::move(note), std::move(*bytes), written});
   }
   add_files(std::move(files));
 }
@@ -211,6 +214,7 @@ void CombineArea::add_state(nlohmann::json& report) const {
                     {"page_range", e.pages_text},
                     {"problem", e.problem ? nlohmann::json(*e.problem) : nlohmann::json(nullptr)},
                     {"warnings", e.warnings},
+                    {"modified", e.modified ? nlohmann::json(*e.modified) : nlohmann::json(nullptr)},
                     {"selected", list.selection().contains(e.id)}});
   }
   nlohmann::json sort = nullptr;
@@ -221,7 +225,10 @@ void CombineArea::add_state(nlohmann::json& report) const {
   // The combine screen takes the place of the home screen.
   if (shown()) report["home"] = false;
   add_wizard_state(report);
+  nlohmann::json columns = nlohmann::json::array();
+  for (const CombineColumn column : screen_.columns) columns.push_back(combine_column_title(column));
   report["combine"] = {{"open", screen_.open},
+                       {"columns", std::move(columns)},
                        {"shown", shown()},
                        {"rows", std::move(rows)},
                        {"sort", std::move(sort)},

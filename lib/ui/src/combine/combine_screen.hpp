@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "combine/combine_header.hpp"
 #include "combine/combine_list.hpp"
 
 namespace quirelet::gui {
@@ -23,6 +24,8 @@ struct CombineScreen {
   bool active = false;
   std::optional<UnlockRequest> unlock;
   std::optional<std::size_t> dragged_row;
+  // The table's columns left to right, as the user arranged them.
+  CombineColumnOrder columns = kDefaultColumnOrder;
 
   void reset() { *this = CombineScreen(); }
 };

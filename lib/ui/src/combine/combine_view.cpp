@@ -4,9 +4,11 @@
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 
+#include <array>
 #include <variant>
 
 #include "combine/combine_area.hpp"
+#include "combine/combine_header.hpp"
 #include "combine/combine_status.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
@@ -20,13 +22,11 @@ namespace {
 constexpr ImU32 kRed = IM_COL32(215, 55, 63, 255);
 constexpr ImU32 kOrange = IM_COL32(230, 134, 25, 255);
 constexpr float kRowHeight = 30;
-constexpr float kColumnX[] = {0, 300, 380, 480, 640};  // name, pages, size, modified, warnings
+// Name, pages, size, modified, warnings; the columns stand in the user's order.
+constexpr float kColumnWidth[] = {300, 80, 100, 160, 220};
 constexpr float kRangeX = 860;
 constexpr float kRangeWidth = 140;
 
-struct Sort {
-  CombineColumn column;
-};
 struct Click {
   std::size_t position;
   bool extend;
@@ -41,7 +41,7 @@ struct MoveRow {
   std::size_t to;
 };
 enum class Simple : std::uint8_t { AddFiles, MoveUp, MoveDown, Remove, Unlock, Undo, Redo, Combine, Close, SelectAll };
-using Request = std::variant<std::monostate, Sort, Click, Step, MoveRow, Simple>;
+using Request = std::variant<std::monostate, Click, Step, MoveRow, Simple, CombineHeaderAction>;
 
 ui::kit::WidgetOptions enabled_if(bool enabled, std::string id = {}) {
   ui::kit::WidgetOptions options;
@@ -85,26 +85,29 @@ std::string warnings_text(const CombineEntry& entry) {
   return text;
 }
 
-void draw_table(ui::kit::Ui& ui, CombineList& list, std::optional<std::size_t>& dragged, Request& request) {
-  const ImVec2 origin = ImGui::GetCursorScreenPos();
-  for (const CombineColumn column : kCombineColumns) {
-    const auto index = static_cast<std::size_t>(column);
-    ImGui::SetCursorScreenPos(ImVec2(origin.x + kColumnX[index], origin.y));
-    const auto header = ui::kit::button(ui, combine_column_title(column), enabled_if(true, "column"));
-    if (header.clicked) request = Sort{column};
-    if (list.sort() && list.sort()->column == column) {
-      // The sorted column shows its direction as a small triangle after its title.
-      ImDrawList& draw = *ImGui::GetWindowDrawList();
-      const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
-      const auto x = static_cast<float>(header.rect.x1) + 6;
-      const float y = static_cast<float>(header.rect.y0 + header.rect.y1) / 2;
-      if (list.sort()->ascending) {
-        draw.AddTriangleFilled(ImVec2(x, y + 4), ImVec2(x + 8, y + 4), ImVec2(x + 4, y - 4), ink);
-      } else {
-        draw.AddTriangleFilled(ImVec2(x, y - 4), ImVec2(x + 8, y - 4), ImVec2(x + 4, y + 4), ink);
-      }
-    }
+// Where each column starts, left of the window's origin, in the order `columns` gives.
+std::array<float, 5> column_starts(const CombineColumnOrder& columns) {
+  std::array<float, 5> starts{};
+  float x = 0;
+  for (const CombineColumn column : columns) {
+    starts[static_cast<std::size_t>(column)] = x;
+    x += kColumnWidth[static_cast<std::size_t>(column)];
   }
+  return starts;
+}
+
+void draw_table(ui::kit::Ui& ui, const ui::Palette& palette, CombineList& list, const CombineColumnOrder& columns,
+                std::optional<std::size_t>& dragged, Request& request) {
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  const std::array<float, 5> starts = column_starts(columns);
+  std::optional<CombineHeaderAction> header;
+  for (const CombineColumn column : columns) {
+    const auto index = static_cast<std::size_t>(column);
+    const float x = origin.x + starts[index];
+    combine_header_cell(ui, {x, origin.y, x + kColumnWidth[index] - 4, origin.y + kRowHeight}, palette, column,
+                        list.sort(), header);
+  }
+  if (header) request = *header;
   ImGui::SetCursorScreenPos(ImVec2(origin.x + kRangeX, origin.y));
   ui::kit::label(ui, "Page range");
   const float top = origin.y + kRowHeight + 4;
@@ -140,8 +143,7 @@ void draw_table(ui::kit::Ui& ui, CombineList& list, std::optional<std::size_t>& 
                                  entry.problem ? *entry.problem : warnings_text(entry)};
     for (std::size_t c = 0; c < 5; ++c) {
       const ImU32 ink = c == 4 ? (entry.problem ? kRed : kOrange) : text;
-      const ImVec4 clip(origin.x + kColumnX[c], y, c == 4 ? origin.x + kRangeX - 8 : origin.x + kColumnX[c + 1] - 8,
-                        y + kRowHeight);
+      const ImVec4 clip(origin.x + starts[c], y, origin.x + starts[c] + kColumnWidth[c] - 8, y + kRowHeight);
       draw.AddText(nullptr, 0, ImVec2(clip.x + 4, text_y), ink, cells[c].c_str(), nullptr, 0, &clip);
     }
     ImGui::SetCursorScreenPos(ImVec2(origin.x + kRangeX, y + 3));
@@ -182,7 +184,7 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
     if (list.entries().empty()) {
       ui::kit::label(app_.ui(), "Add the PDF files to combine; they are joined in the order of this list.");
     } else {
-      draw_table(app_.ui(), list, screen_.dragged_row, request);
+      draw_table(app_.ui(), app_.palette(), list, screen_.columns, screen_.dragged_row, request);
       ui::kit::label(app_.ui(), combine_summary(list));
       std::size_t attention = 0;
       for (const CombineEntry& e : list.entries()) attention += e.attention_rank() == 0 ? 1 : 0;
@@ -209,8 +211,8 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
   std::visit(
       [&](const auto& r) {
         using R = std::decay_t<decltype(r)>;
-        if constexpr (std::is_same_v<R, Sort>) {
-          list.sort_by_header(r.column);
+        if constexpr (std::is_same_v<R, CombineHeaderAction>) {
+          apply_header_action(r);
         } else if constexpr (std::is_same_v<R, Click>) {
           list.select_row(r.position, r.extend, r.toggle);
         } else if constexpr (std::is_same_v<R, Step>) {
@@ -234,6 +236,21 @@ bool CombineArea::draw_screen(ui::kit::Panels& panels) {
       },
       request);
   return true;
+}
+
+void CombineArea::apply_header_action(const CombineHeaderAction& action) {
+  std::visit(
+      [this](const auto& a) {
+        using A = std::decay_t<decltype(a)>;
+        if constexpr (std::is_same_v<A, HeaderMove>) {
+          screen_.columns = moved_columns(screen_.columns, a);
+        } else if constexpr (std::is_same_v<A, HeaderSort>) {
+          screen_.list.sort_by_header(a.column);
+        } else {
+          screen_.columns = kDefaultColumnOrder;
+        }
+      },
+      action);
 }
 
 void CombineArea::draw_open_documents_menu() {

@@ -63,7 +63,7 @@ void App::start_home(ui::shell::Storage* storage, std::optional<std::filesystem:
   // The record read is what start-up reopens; what a save writes comes from the tabs.
   home_.session_to_restore = std::exchange(settings.last_session, {});
   // The settings and the chrome number the three theme preferences alike.
-  chrome_.theme = static_cast<ThemePreference>(settings.theme);
+  set_theme_preference(chrome_, static_cast<ThemePreference>(settings.theme));
   if (settings.date_format) (void)engine::set_date_format(engine_, *settings.date_format);
   engine_.date_language = settings.date_language;
   engine_.javascript_off = settings.javascript_disabled;
@@ -81,8 +81,8 @@ void App::save(ui::shell::Storage& storage) {
   settings.javascript_disabled = engine_.javascript_off;
   settings.actions = combine_.stored_own_actions();
   settings.theme = static_cast<ui::ThemePreference>(chrome_.theme);
-  // The system gives no light or dark signal: following it keeps the last flag.
-  if (chrome_.theme != ThemePreference::System) settings.dark_colours = theme_is_dark(chrome_.theme);
+  // Following the system keeps the flag of the last fixed choice.
+  if (chrome_.theme != ThemePreference::System) settings.dark_colours = chrome_.dark_theme;
   // Once quitting is decided, the tabs may already be closing: the capture made then counts.
   settings.last_session = close_confirmed_ && home_.last_session ? *home_.last_session : session_snapshot();
   storage.set_string(ui::kSettingsKey, ui::settings_text(settings));

@@ -2,6 +2,7 @@
 // alignment, colour, and for a paragraph being edited its underline, line spacing, character
 // spacing and horizontal scale. What it answers is applied at once.
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ void text_style_row(const TabContext& tab, TextBoxFormat& working) {
     working.italic = !working.italic;
   }
   ImGui::SameLine(0, 6);
-  ImGui::TextDisabled("|");
+  ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
   struct Choice {
     const char* id;
     const char* icon;

@@ -18,6 +18,7 @@
 #include "cursors.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/base/utf.hpp"
+#include "quirelet/platform/desktop_theme.hpp"
 #include "quirelet/ui/shell/font_atlas.hpp"
 #include "quirelet/ui/shell/input_apply.hpp"
 #include "quirelet/ui/shell/shell.hpp"
@@ -118,6 +119,15 @@ CursorShape shape_of_toolkit_cursor(ImGuiMouseCursor cursor) {
   }
 }
 
+SystemTheme system_theme_of(platform::DesktopTheme theme) {
+  switch (theme) {
+    case platform::DesktopTheme::Light: return SystemTheme::Light;
+    case platform::DesktopTheme::Dark: return SystemTheme::Dark;
+    case platform::DesktopTheme::Unknown: break;
+  }
+  return SystemTheme::Unknown;
+}
+
 }  // namespace
 
 // One open window and its frame loop; friend of Context.
@@ -163,6 +173,11 @@ class Window {
     if (app->persist_toolkit_memory() && storage_) {
       if (auto ini = storage_->get_string(kToolkitMemoryKey))
         ImGui::LoadIniSettingsFromMemory(ini->data(), ini->size());
+    }
+    // A change of the desktop's light or dark setting draws a frame that follows it.
+    if (const std::error_code failed =
+            desktop_theme_.start([handle = context_.handle_] { handle->request_repaint(); })) {
+      base::log(base::LogLevel::Warn, kTarget, "the desktop's theme is not followed: " + failed.message());
     }
     auto next_save = std::chrono::steady_clock::now() + seconds(app->auto_save_interval());
     for (;;) {
@@ -330,6 +345,7 @@ class Window {
     glfwGetWindowPos(window_, &context_.window_position_[0], &context_.window_position_[1]);
     glfwGetWindowSize(window_, &context_.window_size_[0], &context_.window_size_[1]);
     context_.maximised_ = own_maximised_ || glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) == GLFW_TRUE;
+    context_.system_theme_ = system_theme_of(desktop_theme_.latest());
     context_.dropped_files_ = std::move(dropped_);
     dropped_.clear();
     context_.screenshots_ = std::move(taken_);
@@ -527,6 +543,8 @@ class Window {
   Modifiers synthetic_held_;
   int extra_frames_ = 2;
   Cursors cursors_;
+  // Ends before the context whose handle its thread wakes.
+  platform::DesktopThemeWatch desktop_theme_;
 };
 
 std::expected<void, ShellError> run(const WindowOptions& options, const Creator& creator) {

@@ -434,13 +434,13 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   st = state();
   EXPECT_EQ(st["chrome"]["last_command"], "measure.distance");
   EXPECT_EQ(st["notice"], "Open a document first");
-  click("Back");
+  click("Back to all tools");
   st = state();
   EXPECT_TRUE(st["chrome"]["tools_panel_tool"].is_null());
   EXPECT_EQ(st["chrome"]["workspace_mode"], "all");
   click("Edit");
   EXPECT_TRUE(has("Planned for milestone M7"));
-  click("Close");
+  click("Close panel");
   EXPECT_FALSE(state()["chrome"]["tools_panel_open"].get<bool>());
   EXPECT_FALSE(has("Planned for milestone M7"));
   // Choosing a mode opens the panel again on that mode's tool.

@@ -4,8 +4,10 @@
 // doc_combine gives for the same list.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "quirelet/testing/testing.hpp"
@@ -129,8 +131,10 @@ TEST_F(CombineWindow, FilesSortUnlockUndoAndCombineLikeDocCombine) {
   // Header clicks: ascending in natural order, then the other way round, each an undo step.
   click("File name");
   EXPECT_EQ(names(), (std::vector<std::string>{"file9.pdf", "file10.pdf", "locked.pdf"}));
-  click("File name");
+  // The sorted header names its direction.
+  click("File name, sorted ascending");
   EXPECT_EQ(names(), (std::vector<std::string>{"locked.pdf", "file10.pdf", "file9.pdf"}));
+  EXPECT_FALSE(ui({"inspect", "query=File name, sorted descending"})["widgets"].empty());
   EXPECT_EQ(combine()["sort"], json({{"column", "File name"}, {"ascending", false}}));
   click("Size");
   const std::vector<std::string> by_size = names();
@@ -208,6 +212,7 @@ TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
   ASSERT_EQ(names(), std::vector<std::string>{"file10.pdf"});
   EXPECT_EQ(combine()["rows"][0]["pages"], 2);
   EXPECT_EQ(combine()["rows"][0]["warnings"], json({"Includes unsaved changes"}));
+  EXPECT_TRUE(combine()["rows"][0]["modified"].is_null());
   ui({"command", "id=edit.undo"});
   EXPECT_TRUE(names().empty());
   ui({"set", "key=combine-add", "value=" + path("folder").string()});
@@ -234,6 +239,77 @@ TEST_F(CombineWindow, AFolderAddsItsPdfsInNaturalPathOrderAndRowsMoveAndGo) {
   ui({"command", "id=edit.undo"});
   EXPECT_TRUE(names().empty());
   EXPECT_EQ(combine()["shown"], true);
+}
+
+// An open document without unsaved changes carries its file's date into the list (one with
+// changes carries none: the file no longer holds what is combined).
+TEST_F(CombineWindow, OpenDocumentsBringTheirFilesDateOnlyWhenUnchanged) {
+  const auto stamp = std::chrono::file_clock::from_sys(std::chrono::sys_seconds{std::chrono::seconds{1700000000}});
+  fs::last_write_time(path("file9.pdf"), stamp);
+  ui({"open", "path=" + path("file9.pdf").string()});
+  ui({"command", "id=page.combine"});
+  click("Add open documents");
+  // The menu's entry, not the document's tab of the same name.
+  const json shown = ui({"inspect"})["widgets"];
+  std::optional<int> menu;
+  for (const json& w : shown) {
+    if (w.value("label", "") == "Open documents") menu = w["depth"].get<int>();
+    if (menu && w["depth"].get<int>() > *menu && w.value("label", "") == "file9.pdf") {
+      ui({"click", "id=" + w["id"].get<std::string>()});
+      break;
+    }
+  }
+  ASSERT_EQ(names(), std::vector<std::string>{"file9.pdf"});
+  EXPECT_EQ(combine()["rows"][0]["modified"], 1700000000);
+  EXPECT_EQ(combine()["rows"][0]["warnings"], json::array());
+}
+
+// The headers as a person handles them with the pointer: a header dragged onto the right half of
+// another lands after it, onto the left half before it, onto itself nowhere; the context menu's
+// "Reset columns" puts them back.
+TEST_F(CombineWindow, HeadersMoveByDraggingAndResetFromTheirMenu) {
+  add("file10.pdf");
+  add("file9.pdf");
+  const auto rect = [this](const std::string& label) {
+    const json found = ui({"inspect", "query=" + label})["widgets"];
+    for (const json& w : found) {
+      if (w.value("label", "") == label && w.contains("rect")) return w["rect"];
+    }
+    ADD_FAILURE() << "no widget " << label;
+    return json::array({0, 0, 1, 1});
+  };
+  const auto at = [](double x, double y) { return "[" + std::to_string(x) + "," + std::to_string(y) + "]"; };
+  const auto drag = [&](const std::string& from, const std::string& onto, double share) {
+    const json a = rect(from);
+    const json b = rect(onto);
+    const double ay = (a[1].get<double>() + a[3].get<double>()) / 2;
+    const double bx = b[0].get<double>() + share * (b[2].get<double>() - b[0].get<double>());
+    ui({"drag", "from=" + at((a[0].get<double>() + a[2].get<double>()) / 2, ay),
+        "to=" + at(bx, (b[1].get<double>() + b[3].get<double>()) / 2), "steps=12"});
+  };
+  using Columns = std::vector<std::string>;
+  const Columns start = {"File name", "Pages", "Size", "Modified", "Warnings"};
+  EXPECT_EQ(combine()["columns"], json(start));
+
+  drag("Size", "Pages", 0.8);
+  EXPECT_EQ(combine()["columns"], json(Columns{"File name", "Pages", "Size", "Modified", "Warnings"}));
+  drag("Warnings", "Pages", 0.2);
+  EXPECT_EQ(combine()["columns"], json(Columns{"File name", "Warnings", "Pages", "Size", "Modified"}));
+  drag("File name", "Modified", 0.9);
+  const Columns moved = {"Warnings", "Pages", "Size", "Modified", "File name"};
+  EXPECT_EQ(combine()["columns"], json(moved));
+  // A header let go over itself moves nothing and sorts nothing.
+  drag("Size", "Size", 0.7);
+  EXPECT_EQ(combine()["columns"], json(moved));
+  EXPECT_TRUE(combine()["sort"].is_null());
+  EXPECT_GT(rect("File name")[0].get<double>(), rect("Modified")[0].get<double>());
+
+  const json pages = rect("Pages");
+  ui({"click", "x=" + std::to_string((pages[0].get<double>() + pages[2].get<double>()) / 2),
+      "y=" + std::to_string((pages[1].get<double>() + pages[3].get<double>()) / 2), "button=secondary"});
+  click("Reset columns");
+  EXPECT_EQ(combine()["columns"], json(start));
+  EXPECT_TRUE(combine()["sort"].is_null());
 }
 
 }  // namespace

@@ -276,8 +276,9 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_EQ(shot["width"], 1440);
   auto picture = ui::testing::read_png(shot_file);
   ASSERT_TRUE(picture.has_value()) << picture.error();
-  // The cards are white on the grey canvas.
-  EXPECT_EQ(picture->at(60, 280), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+  // The cards are white on the grey canvas: a blank stretch of the support card, right of its
+  // text and clear of the tools panel at the left.
+  EXPECT_EQ(picture->at(1200, 240), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
 
   click("GitHub");
   click("Developer");

@@ -90,6 +90,19 @@ class SidePanelsWindow : public ::testing::Test {
   json panels() { return ok({"state"})["panels"]; }
   json widgets(const std::string& query) { return ok({"inspect", "query=" + query})["widgets"]; }
   void click(const std::string& label) { ok({"click", "label=" + label}); }
+  // The side panel's own close button: the tools panel has one of the same name.
+  void close_side_panel() {
+    const json all = ok({"inspect"})["widgets"];
+    std::string area;
+    for (const json& w : all) {
+      if (w["depth"].get<int>() == 1) area = w.value("label", "");
+      if (area != "tools_panel" && w.value("label", "") == "Close panel") {
+        ok({"click", "id=" + w["id"].get<std::string>()});
+        return;
+      }
+    }
+    ADD_FAILURE() << "no close button on the side panel";
+  }
 
   // The panels' state once `done` holds for it, polling while the workers deliver.
   json panels_when(const std::function<bool(const json&)>& done) {
@@ -165,7 +178,11 @@ TEST_F(SidePanelsWindow, TheRailOpensAndClosesEachPanelAndEmptyPanelsSaySo) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.click);
-    click(s.click);
+    if (s.click == "Close panel") {
+      close_side_panel();
+    } else {
+      click(s.click);
+    }
     const json state = panels();
     EXPECT_EQ(state["side_panel"], s.panel);
     EXPECT_EQ(state["comments_panel_closed"], s.comments_closed);

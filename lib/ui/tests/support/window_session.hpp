@@ -138,6 +138,40 @@ class WindowSession : public ::testing::Test {
     return total == 0 ? 0 : static_cast<double>(agree) / static_cast<double>(total);
   }
 
+  // The on-screen rectangle [x0, y0, x1, y1] of the first widget labelled `label`, within the
+  // container labelled `parent` when one is named.
+  std::optional<nlohmann::json> widget_rect(const std::string& label, const std::string& parent = {}) {
+    const nlohmann::json widgets = ok({"inspect"})["widgets"];
+    std::optional<int> inside;
+    for (const nlohmann::json& w : widgets) {
+      const int depth = w.value("depth", 0);
+      if (!parent.empty() && inside && depth <= *inside) inside.reset();
+      if (!parent.empty() && !inside && w.value("label", "") == parent) {
+        inside = depth;
+        continue;
+      }
+      if ((parent.empty() || inside) && w.value("label", "") == label && w.contains("rect")) return w["rect"];
+    }
+    return std::nullopt;
+  }
+
+  // A pointer click at the middle of the widget labelled `label`, as a person makes it.
+  void press(const std::string& label, const std::string& parent = {}) {
+    const auto rect = widget_rect(label, parent);
+    ASSERT_TRUE(rect.has_value()) << "no widget " << label;
+    const double x = ((*rect)[0].get<double>() + (*rect)[2].get<double>()) / 2;
+    const double y = ((*rect)[1].get<double>() + (*rect)[3].get<double>()) / 2;
+    ok({"click", "x=" + std::to_string(x), "y=" + std::to_string(y)});
+  }
+
+  ui::testing::Picture take_screenshot(const std::string& name) {
+    const std::filesystem::path shot = scratch_.path() / name;
+    ok({"screenshot", "--out", shot.string()});
+    auto picture = ui::testing::read_png(shot);
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    return picture ? std::move(*picture) : ui::testing::Picture{};
+  }
+
   std::filesystem::path control() const { return scratch_.path() / "control.json"; }
 
   // The outputs, one JSON value per tool, of a script the command-line program runs with its

@@ -69,6 +69,10 @@ class UiHandle {
   std::function<void()> wake_;
 };
 
+// Whether the desktop asks for light or dark windows, as the shell last heard; Unknown when it
+// says nothing.
+enum class SystemTheme : std::uint8_t { Unknown, Light, Dark };
+
 // What a frame knows about the window and may ask of it. Lives on the UI thread.
 class Context {
  public:
@@ -114,6 +118,8 @@ class Context {
   // Maximising or restoring: asked for now, the window changes after this frame.
   void request_maximised(bool on) noexcept { maximise_request_ = on; }
   [[nodiscard]] bool maximised() const noexcept { return maximised_; }
+  // The desktop's light or dark wish as of this frame; the frame after a change is drawn by itself.
+  [[nodiscard]] SystemTheme system_theme() const noexcept { return system_theme_; }
 
   // The interface fonts: a set installed now draws from the next frame on. Without one the
   // toolkit's own font draws everything.
@@ -152,6 +158,7 @@ class Context {
   bool drag_request_ = false;
   std::optional<bool> maximise_request_;
   bool maximised_ = false;
+  SystemTheme system_theme_ = SystemTheme::Unknown;
   std::shared_ptr<const FontSet> font_set_;
   std::map<std::pair<std::string, float>, ImFont*> fonts_;
   std::set<char32_t> glyphs_;

@@ -1,0 +1,123 @@
+// The command palette as a person uses it: opened with its shortcut, searched by typing, its rows
+// showing each command's own icon in the theme's icon colour beside the title, and a row chosen
+// with a pointer click.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "quirelet/ui/theme/palette.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+
+// The 18-point square a row's icon is painted in: 8 points in from the row's left edge and 9
+// down from its top. Coverage is how far each pixel has moved from the row's background towards
+// the icon colour.
+struct IconSquare {
+  std::vector<double> coverage;
+  std::vector<std::array<int, 3>> pixels;
+
+  [[nodiscard]] double ink() const {
+    double sum = 0;
+    for (const double c : coverage) sum += c;
+    return sum;
+  }
+  [[nodiscard]] int strong() const {
+    return static_cast<int>(std::ranges::count_if(coverage, [](double c) { return c > 0.6; }));
+  }
+};
+
+constexpr int kSquare = 18;
+
+IconSquare icon_square(const ui::testing::Picture& picture, const json& row, ui::Rgba tint) {
+  const int left = static_cast<int>(std::lround(row[0].get<double>())) + 8;
+  const int top = static_cast<int>(std::lround(row[1].get<double>())) + 9;
+  // The row's background, right of the icon and above the title's letters.
+  const auto back = picture.at(left + kSquare + 4, top - 6);
+  const double t[3] = {double(tint.r) - back[0], double(tint.g) - back[1], double(tint.b) - back[2]};
+  const double span = t[0] * t[0] + t[1] * t[1] + t[2] * t[2];
+  IconSquare square;
+  for (int y = top; y < top + kSquare; ++y) {
+    for (int x = left; x < left + kSquare; ++x) {
+      const auto p = picture.at(x, y);
+      double along = 0;
+      for (int c = 0; c < 3; ++c) along += (double(p[c]) - back[c]) * t[c];
+      square.coverage.push_back(span == 0 ? 0 : std::clamp(along / span, 0.0, 1.0));
+      square.pixels.push_back({p[0], p[1], p[2]});
+    }
+  }
+  return square;
+}
+
+// How many pixels of two squares differ by more than `by` in some channel.
+int differing(const IconSquare& a, const IconSquare& b, int by) {
+  int count = 0;
+  for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+    bool differs = false;
+    for (int c = 0; c < 3; ++c) differs = differs || std::abs(a.pixels[i][c] - b.pixels[i][c]) > by;
+    count += differs ? 1 : 0;
+  }
+  return count;
+}
+
+class CommandPaletteWindow : public WindowSession {
+ protected:
+  // A desktop that says nothing of light or dark, so the window keeps its light theme.
+  void start_quiet() {
+    start_window({{"GTK_THEME", ""},
+                  {"XDG_CONFIG_HOME", (scratch_.path() / "config").string()},
+                  {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quirelet-no-bus"}});
+  }
+
+  json row(const std::string& title) {
+    const auto rect = widget_rect(title, "palette");
+    EXPECT_TRUE(rect.has_value()) << "the palette shows no row " << title;
+    return rect.value_or(json::array({0, 0, 1, 1}));
+  }
+};
+
+TEST_F(CommandPaletteWindow, RowsShowTheirCommandsIcons) {
+  start_quiet();
+  if (IsSkipped()) return;
+  ok({"key", "key=K", R"(modifiers=["command"])"});
+  ASSERT_TRUE(ok({"state"})["palette_open"].get<bool>());
+  ok({"type", "text=gray"});
+  const json light_row = row("Light gray");
+  const json dark_row = row("Dark gray");
+  const ui::Rgba tint = ui::light_palette().icon;
+  const ui::testing::Picture gray = take_screenshot("gray.png");
+  const IconSquare sun = icon_square(gray, light_row, tint);
+  const IconSquare moon = icon_square(gray, dark_row, tint);
+  for (const IconSquare* square : {&sun, &moon}) {
+    // Thin strokes in the icon colour: some pixels carry the full tint, most of the square none.
+    EXPECT_GE(square->strong(), 6);
+    EXPECT_GT(square->ink(), 20);
+    EXPECT_LT(square->strong(), kSquare * kSquare / 3);
+  }
+  // The sun and the moon are different pictures.
+  EXPECT_GT(differing(sun, moon, 60), 20);
+
+  // Another command with the moon icon shows the same picture in its row.
+  for (int i = 0; i < 4; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=switch light"});
+  const IconSquare toggle = icon_square(take_screenshot("switch.png"), row("Switch light / dark theme"), tint);
+  EXPECT_LT(differing(toggle, moon, 24), 8);
+  EXPECT_GT(differing(toggle, sun, 60), 20);
+
+  // A pointer click on a row runs its command and closes the palette with its text emptied.
+  for (int i = 0; i < 12; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=gray"});
+  press("Dark gray", "palette");
+  const json st = state_when([](const json& s) { return !s["palette_open"].get<bool>(); }, "the palette stayed open");
+  EXPECT_EQ(st["chrome"]["theme"], "Dark");
+  EXPECT_EQ(st["chrome"]["palette_query"], "");
+}
+
+}  // namespace
+}  // namespace quirelet::gui

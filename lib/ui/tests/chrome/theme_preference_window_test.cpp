@@ -1,0 +1,131 @@
+// "Use system setting" as a person sees it: chosen from the title bar's theme menu, the window
+// takes the desktop's light or dark wish from the GTK theme forced on it or the user's GTK
+// settings file, follows a change of that file while it runs, keeps its theme when the desktop
+// stops saying anything, and a fixed choice made with the palette wins over the desktop until
+// the system setting is chosen again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "quirelet/ui/theme/palette.hpp"
+#include "window_session.hpp"
+
+namespace quirelet::gui {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+class ThemePreferenceWindow : public WindowSession {
+ protected:
+  // The window under a desktop whose only voices are `gtk_theme` and the settings file the test
+  // writes; no session bus answers.
+  void start_desktop(const std::string& gtk_theme) {
+    fs::create_directories(config() / "gtk-3.0");
+    start_window({{"GTK_THEME", gtk_theme},
+                  {"XDG_CONFIG_HOME", config().string()},
+                  {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quirelet-no-bus"}});
+  }
+
+  void write_gtk_theme(const std::string& name) {
+    fs::create_directories(config() / "gtk-3.0");
+    std::ofstream(config() / "gtk-3.0" / "settings.ini") << "[Settings]\ngtk-theme-name=" << name << "\n";
+  }
+
+  json dark_when(bool dark, const char* what) {
+    return state_when([dark](const json& s) { return s["chrome"]["dark"].get<bool>() == dark; }, what);
+  }
+
+  // The title bar between Open and the theme button, where nothing else is drawn without tabs,
+  // shows the light or the dark palette.
+  void expect_title_bar(bool dark) {
+    const auto open = widget_rect("Open");
+    const auto theme = widget_rect(theme_label());
+    ASSERT_TRUE(open && theme);
+    const int x = static_cast<int>(((*open)[2].get<double>() + (*theme)[0].get<double>()) / 2);
+    const int y = static_cast<int>(((*open)[1].get<double>() + (*open)[3].get<double>()) / 2);
+    const ui::Rgba want = dark ? ui::dark_palette().canvas : ui::light_palette().canvas;
+    const auto seen = take_screenshot(dark ? "dark.png" : "light.png").at(x, y);
+    EXPECT_NEAR(seen[0], want.r, 2);
+    EXPECT_NEAR(seen[1], want.g, 2);
+    EXPECT_NEAR(seen[2], want.b, 2);
+  }
+
+  std::string theme_label() {
+    const json widgets = ok({"inspect"})["widgets"];
+    for (const json& w : widgets) {
+      if (w.value("label", "").starts_with("Display theme: ")) return w["label"].get<std::string>();
+    }
+    ADD_FAILURE() << "no theme button";
+    return {};
+  }
+
+  // The pointer opens the title bar's theme menu and picks "Use system setting".
+  void use_system_setting() {
+    press(theme_label());
+    press("Use system setting");
+  }
+
+  json state() { return ok({"state"}); }
+
+  fs::path config() const { return scratch_.path() / "config"; }
+};
+
+TEST_F(ThemePreferenceWindow, SystemFollowsTheForcedGtkThemeUntilAFixedChoice) {
+  start_desktop("Adwaita:dark");
+  if (IsSkipped()) return;
+  // A fresh settings record asks for the light theme whatever the desktop says.
+  json st = state_when([](const json& s) { return s["chrome"]["system_theme"] == "dark"; },
+                       "the desktop's dark theme was never seen");
+  EXPECT_EQ(st["chrome"]["theme_preference"], "Light");
+  EXPECT_FALSE(st["chrome"]["dark"].get<bool>());
+  expect_title_bar(false);
+
+  // The title bar's menu chooses the system setting, and with it the desktop's dark theme.
+  use_system_setting();
+  st = dark_when(true, "the window never took the desktop's dark theme");
+  EXPECT_EQ(st["chrome"]["theme_preference"], "System");
+  EXPECT_EQ(theme_label(), "Display theme: Use system setting");
+  expect_title_bar(true);
+
+  // The palette's switch makes the window light although the desktop is dark.
+  ok({"key", "key=K", R"(modifiers=["command"])"});
+  ok({"type", "text=switch light"});
+  ok({"key", "key=Enter"});
+  st = dark_when(false, "the switch left the window dark");
+  EXPECT_EQ(st["chrome"]["theme_preference"], "Light");
+  expect_title_bar(false);
+
+  // Choosing the system setting again brings the dark theme back.
+  use_system_setting();
+  st = dark_when(true, "the system setting did not bring the dark theme back");
+  EXPECT_EQ(st["chrome"]["theme_preference"], "System");
+  expect_title_bar(true);
+}
+
+TEST_F(ThemePreferenceWindow, SystemFollowsTheSettingsFileAndKeepsItsThemeWhenItGoesQuiet) {
+  write_gtk_theme("Adwaita");
+  start_desktop("");
+  if (IsSkipped()) return;
+  (void)state_when([](const json& s) { return s["chrome"]["system_theme"] == "light"; },
+                   "the desktop's light theme was never seen");
+  use_system_setting();
+  EXPECT_FALSE(state()["chrome"]["dark"].get<bool>());
+  EXPECT_EQ(state()["chrome"]["theme_preference"], "System");
+  expect_title_bar(false);
+
+  write_gtk_theme("Adwaita-dark");
+  dark_when(true, "the window did not follow the desktop to dark");
+  expect_title_bar(true);
+
+  // The desktop says nothing any more: the window stays as it was.
+  fs::remove(config() / "gtk-3.0" / "settings.ini");
+  const json st =
+      state_when([](const json& s) { return s["chrome"]["system_theme"].is_null(); }, "the desktop never went quiet");
+  EXPECT_TRUE(st["chrome"]["dark"].get<bool>());
+  expect_title_bar(true);
+}
+
+}  // namespace
+}  // namespace quirelet::gui
