@@ -143,7 +143,8 @@ void App::draw_preferences() {
                         {"Edit", Mode::Edit},
                         {"Convert", Mode::Convert},
                         {"E-Sign", Mode::Sign}});
-      sized_label(ui_, tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
+      sized_label(ui_,
+                  tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
                   kBodySize, muted);
       using Layout = ui::PageLayout;
       choice_row<Layout>(ui_, "Default page display", s.default_layout,
@@ -151,22 +152,24 @@ void App::draw_preferences() {
                           {"Single page", Layout::Single},
                           {"Two-page view", Layout::TwoUp}});
       using Kind = ui::ZoomSetting::Kind;
-      choice_row<Kind>(ui_, "Default zoom", s.default_zoom.kind,
-                       {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
+      choice_row<Kind>(
+          ui_, "Default zoom", s.default_zoom.kind,
+          {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
       ImGui::SameLine();
       draw_zoom_field();
-      sized_label(ui_,
-                  tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
-                  kBodySize, muted);
+      sized_label(
+          ui_, tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
+          kBodySize, muted);
       (void)ui::kit::check_box(ui_, tr("Reopen the files that were open when Vellumor last closed"),
                                s.reopen_last_session);
       heading(ui_, "Identity", title);
       row_label(ui_, "Name on new comments");
-      (void)ui::kit::text_field(ui_, tr("Name on new comments"), s.author, field_options(ui::kMaxAuthorCharacters, 220));
+      (void)ui::kit::text_field(ui_, tr("Name on new comments"), s.author,
+                                field_options(ui::kMaxAuthorCharacters, 220));
       heading(ui_, "Fill & Sign", title);
       (void)ui::kit::check_box(ui_, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
-      sized_label(ui_, tr("Text, marks and signatures become part of the page. Other comments stay editable."), kBodySize,
-                  muted);
+      sized_label(ui_, tr("Text, marks and signatures become part of the page. Other comments stay editable."),
+                  kBodySize, muted);
       heading(ui_, "Date format", title);
       draw_date_pattern_row(muted);
       heading(ui_, "Digital IDs", title);
@@ -259,8 +262,7 @@ void App::draw_date_presets() {
   rows.push_back(text("Custom"));
   row_label(ui_, "Fill & Sign dates");
   std::size_t picked = selected;
-  if (ui::kit::choice_box(ui_, tr("Fill & Sign dates"), rows[selected], rows, selected, picked, kChoiceWidth)
-          .changed &&
+  if (ui::kit::choice_box(ui_, tr("Fill & Sign dates"), rows[selected], rows, selected, picked, kChoiceWidth).changed &&
       picked < std::size(kDatePresets) && picked != selected) {
     if (engine::set_date_format(engine_, kDatePresets[picked])) home_.date_pattern_edit.reset();
   }
