@@ -297,6 +297,27 @@ TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultRightmos
   EXPECT_EQ(state["documents"].size(), 1u);
 }
 
+TEST_F(DialogFramesWindow, ASlidersValueStandsBesideItsTrackWhereTheKnobCannotCoverIt) {
+  ok({"set", "key=theme", "value=light"});
+  open_words(1);
+  command("edit.watermark");
+  const json slider = wait_for("TextInput", "Opacity");
+  ASSERT_TRUE(slider.is_object());
+  EXPECT_EQ(slider.value("value", ""), "50%");
+  const ui::testing::Picture picture = settled_shot("slider");
+  const json settled = find("TextInput", "Opacity");
+  // Ink just right of the track, in the track's line: the value written there.
+  const int right = static_cast<int>(settled["rect"][2].get<double>());
+  const int top = static_cast<int>(settled["rect"][1].get<double>());
+  const int bottom = static_cast<int>(settled["rect"][3].get<double>());
+  int ink = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = right + 2; x < right + 50; ++x) ink += luminance(picture, x, y) < 120 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 15) << "no value beside the track";
+  ok({"key", "key=Escape"});
+}
+
 TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndTheAccentedOkBesideCancel) {
   ok({"set", "key=theme", "value=light"});
   command("app.preferences");
