@@ -318,6 +318,45 @@ TEST_F(DialogFramesWindow, ASlidersValueStandsBesideItsTrackWhereTheKnobCannotCo
   ok({"key", "key=Escape"});
 }
 
+TEST_F(DialogFramesWindow, PageMarkPreviewsShowThePageWithItsMark) {
+  ok({"set", "key=theme", "value=light"});
+  open_words(1);
+  struct Case {
+    std::string command;
+    std::string field;  // a text box typed into first, or none
+  };
+  const Case cases[] = {{"edit.watermark", ""}, {"edit.header_footer", "Center Header Text"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    command(c.command);
+    const json caption = wait_for("Label", "Preview: page 1 of 1");
+    ASSERT_TRUE(caption.is_object());
+    if (!c.field.empty()) {
+      point_and_click(wait_for("TextInput", c.field));
+      ok({"type", "text=Quarterly"});
+    }
+    const ui::testing::Picture picture = settled_shot("preview");
+    const json settled = find("Label", "Preview: page 1 of 1");
+    // The 210-point area above the caption holds the page, 190 points high and centred: inside
+    // its outline, a white page with ink on it.
+    const int left = static_cast<int>(settled["rect"][0].get<double>());
+    const int bottom = static_cast<int>(settled["rect"][1].get<double>());
+    int white = 0;
+    int ink = 0;
+    for (int y = bottom - 198; y < bottom - 25; ++y) {
+      for (int x = left + 45; x < left + 165; ++x) {
+        const double l = luminance(picture, x, y);
+        white += l > 250 ? 1 : 0;
+        ink += l < 225 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(white, 5000) << "no page in the preview";
+    EXPECT_GT(ink, 20) << "the preview shows no mark";
+    ok({"key", "key=Escape"});
+    dialog_gone();
+  }
+}
+
 TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndTheAccentedOkBesideCancel) {
   ok({"set", "key=theme", "value=light"});
   command("app.preferences");
