@@ -6,6 +6,7 @@
 
 #include "app/app.hpp"
 #include "app/history_labels.hpp"
+#include "app/tab_for_file.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/create/image_intake.hpp"
 #include "quirelet/engine/created_documents.hpp"
@@ -36,6 +37,11 @@ std::string display_file_name(const std::string& path) {
 }
 
 std::expected<bool, std::string> App::open_path(const std::string& path) {
+  // A file already open in a tab is shown there rather than opened a second time.
+  if (const std::optional<std::size_t> shown = tab_for_file(tabs_, engine_, path)) {
+    active_tab_ = *shown;
+    return false;
+  }
   const std::size_t before = tabs_.size();
   const std::string name = display_file_name(path);
   files_.password_prompt.reset();
@@ -101,7 +107,10 @@ std::expected<void, std::string> App::open(std::string name, std::optional<std::
       using Mode = organize::InitialPageMode;
       switch (initial.page_mode) {
         case Mode::PageOnly: break;
-        case Mode::Outlines: panels_.side_panel = SidePanel::Bookmarks; break;
+        // A document that asks for its bookmarks but has none opens like one without a page mode.
+        case Mode::Outlines:
+          if (!session->inspection.outline.empty()) panels_.side_panel = SidePanel::Bookmarks;
+          break;
         case Mode::Thumbs: panels_.side_panel = SidePanel::Pages; break;
         case Mode::Attachments: panels_.side_panel = SidePanel::Attachments; break;
         case Mode::OptionalContent: panels_.side_panel = SidePanel::Layers; break;

@@ -105,13 +105,7 @@ void App::note_recent_file(std::uint64_t document_id) {
 }
 
 void App::open_or_focus(const std::string& path) {
-  for (std::size_t i = 0; i < tabs_.size(); ++i) {
-    const engine::DocumentSession* session = engine_.find(tabs_[i].document_id);
-    if (session != nullptr && session->path && session->path->string() == path) {
-      active_tab_ = i;
-      return;
-    }
-  }
+  // Opening a path brings forward the tab that already shows it.
   (void)open_path(path);
 }
 

@@ -1,6 +1,7 @@
 // The dialogs of the home area: Preferences, About and the offer to recover unsaved documents.
-// Each control of Preferences writes straight into the value it shows; the settings record is
-// written by the periodic and the final save.
+// Each control of Preferences writes straight into the value it shows, so the change is seen at
+// once; Cancel puts back what the dialog opened with. The settings record is written by the
+// periodic and the final save.
 #include <imgui.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/ui/app/version.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -41,9 +43,14 @@ ui::kit::TextFieldOptions field_options(std::size_t char_limit, float width) {
   return options;
 }
 
+// Labels stand before their controls, and every labelled control starts at the same column.
+constexpr float kLabelColumn = 180;
+constexpr float kChoiceWidth = 240;
+
 void row_label(ui::kit::Ui& ui, std::string_view english) {
+  ImGui::AlignTextToFramePadding();
   (void)ui::kit::label(ui, tr(english));
-  ImGui::SameLine();
+  ImGui::SameLine(kLabelColumn);
 }
 
 void heading(ui::kit::Ui& ui, std::string_view english, ImU32 tint) {
@@ -78,6 +85,8 @@ std::uint64_t seconds_now() {
 void App::draw_home_dialogs(ui::shell::Context& context) {
   take_picked_folder();
   keep_recovery_copies(context.time());
+  // A Preferences closed by anything but its own buttons leaves what was chosen in it.
+  if (home_.dialog != HomeDialog::Preferences) home_.preferences_before.reset();
   switch (home_.dialog) {
     case HomeDialog::None: break;
     case HomeDialog::Preferences: draw_preferences(); break;
@@ -91,80 +100,104 @@ void App::draw_preferences() {
   const ImU32 title = ImGui::GetColorU32(ImGuiCol_Text);
   const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
   ui::GuiSettings& s = home_.settings;
+  if (!home_.preferences_before) home_.preferences_before = remember_preferences(s, engine_);
   bool open = true;
-  bool close = false;
+  int clicked = -1;
   {
     const ui::kit::ModalScope modal(ui_, "preferences", tr("Preferences"), open);
-    ImGui::Dummy(ImVec2(520 - 2 * ImGui::GetStyle().WindowPadding.x, 0));
-    // Interface language: "Auto", then the languages by their own names.
-    std::vector<std::string> names{text("Auto")};
-    std::size_t selected = 0;
-    const auto languages = ui::ui_languages();
-    for (std::size_t i = 0; i < languages.size(); ++i) {
-      names.emplace_back(languages[i].native_name());
-      const std::string_view code = languages[i].code();
-      if (code.size() == s.language.size() &&
-          std::equal(code.begin(), code.end(), s.language.begin(), [](char a, char b) {
-            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-          })) {
-        selected = i + 1;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = 520 - 2 * style.WindowPadding.x;
+    ImGui::Dummy(ImVec2(width, 0));
+    // The title bar, the frame's padding, the button row and a margin above and below stay
+    // on screen; the choices scroll when they need more height than is left.
+    const float kept = ImGui::GetFrameHeight() + 2 * style.WindowPadding.y + 10 + 28 + 4 * style.ItemSpacing.y + 40;
+    {
+      const ui::kit::FittedScrollScope body(ui_, "preferences_body", width,
+                                            ImGui::GetMainViewport()->WorkSize.y - kept);
+      // Interface language: "Auto", then the languages by their own names.
+      std::vector<std::string> names{text("Auto")};
+      std::size_t selected = 0;
+      const auto languages = ui::ui_languages();
+      for (std::size_t i = 0; i < languages.size(); ++i) {
+        names.emplace_back(languages[i].native_name());
+        const std::string_view code = languages[i].code();
+        if (code.size() == s.language.size() &&
+            std::equal(code.begin(), code.end(), s.language.begin(), [](char a, char b) {
+              return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            })) {
+          selected = i + 1;
+        }
       }
+      row_label(ui_, "Interface language");
+      std::size_t picked = selected;
+      if (ui::kit::choice_box(ui_, tr("Interface language"), names[selected], names, selected, picked, kChoiceWidth)
+              .changed) {
+        s.language = picked == 0 ? std::string("auto") : std::string(languages[picked - 1].code());
+        ui::set_current_language(ui::language_for_setting(s.language));
+      }
+      heading(ui_, "Documents and view", title);
+      using Mode = ui::WorkspaceMode;
+      choice_row<Mode>(ui_, "Default workspace mode", s.default_mode,
+                       {{"All tools", Mode::All},
+                        {"Read", Mode::Read},
+                        {"Edit", Mode::Edit},
+                        {"Convert", Mode::Convert},
+                        {"E-Sign", Mode::Sign}});
+      sized_label(ui_,
+                  tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
+                  kBodySize, muted);
+      using Layout = ui::PageLayout;
+      choice_row<Layout>(ui_, "Default page display", s.default_layout,
+                         {{"Continuous scrolling", Layout::Continuous},
+                          {"Single page", Layout::Single},
+                          {"Two-page view", Layout::TwoUp}});
+      using Kind = ui::ZoomSetting::Kind;
+      choice_row<Kind>(
+          ui_, "Default zoom", s.default_zoom.kind,
+          {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
+      ImGui::SameLine();
+      draw_zoom_field();
+      sized_label(
+          ui_, tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
+          kBodySize, muted);
+      (void)ui::kit::check_box(ui_, tr("Reopen the files that were open when Vellumor last closed"),
+                               s.reopen_last_session);
+      heading(ui_, "Identity", title);
+      row_label(ui_, "Name on new comments");
+      (void)ui::kit::text_field(ui_, tr("Name on new comments"), s.author,
+                                field_options(ui::kMaxAuthorCharacters, 220));
+      heading(ui_, "Fill & Sign", title);
+      (void)ui::kit::check_box(ui_, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
+      sized_label(ui_, tr("Text, marks and signatures become part of the page. Other comments stay editable."),
+                  kBodySize, muted);
+      heading(ui_, "Date format", title);
+      draw_date_pattern_row(muted);
+      heading(ui_, "Digital IDs", title);
+      draw_certificate_store_row(muted);
+      heading(ui_, "JavaScript", title);
+      bool scripts = !engine_.javascript_off;
+      if (ui::kit::check_box(ui_, tr("Enable Acrobat JavaScript"), scripts).changed) engine_.javascript_off = !scripts;
+      sized_label(ui_,
+                  tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
+                     "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
+                     "calculate functions still work."),
+                  kBodySize, muted);
     }
-    if (ui::kit::combo_box(ui_, tr("Interface language"), selected, names, {true, "language"}).changed) {
-      s.language = selected == 0 ? std::string("auto") : std::string(languages[selected - 1].code());
-      ui::set_current_language(ui::language_for_setting(s.language));
-    }
-    heading(ui_, "Documents and view", title);
-    using Mode = ui::WorkspaceMode;
-    choice_row<Mode>(ui_, "Default workspace mode", s.default_mode,
-                     {{"All tools", Mode::All},
-                      {"Read", Mode::Read},
-                      {"Edit", Mode::Edit},
-                      {"Convert", Mode::Convert},
-                      {"E-Sign", Mode::Sign}});
-    sized_label(ui_, tr("Used when opening PDFs. An explicit launch or control mode takes precedence for the session."),
-                kBodySize, muted);
-    using Layout = ui::PageLayout;
-    choice_row<Layout>(ui_, "Default page display", s.default_layout,
-                       {{"Continuous scrolling", Layout::Continuous},
-                        {"Single page", Layout::Single},
-                        {"Two-page view", Layout::TwoUp}});
-    using Kind = ui::ZoomSetting::Kind;
-    choice_row<Kind>(
-        ui_, "Default zoom", s.default_zoom.kind,
-        {{"Fit to width", Kind::FitWidth}, {"Zoom to page level", Kind::FitPage}, {"Custom", Kind::Custom}});
-    ImGui::SameLine();
-    draw_zoom_field();
-    sized_label(ui_,
-                tr("Used when a PDF doesn't ask for a layout or zoom. Continuous scrolling never snaps between pages."),
-                kBodySize, muted);
-    (void)ui::kit::check_box(ui_, tr("Reopen the files that were open when Vellumor last closed"),
-                             s.reopen_last_session);
-    heading(ui_, "Identity", title);
-    row_label(ui_, "Name on new comments");
-    (void)ui::kit::text_field(ui_, tr("Name on new comments"), s.author, field_options(ui::kMaxAuthorCharacters, 220));
-    heading(ui_, "Fill & Sign", title);
-    (void)ui::kit::check_box(ui_, tr("Flatten Fill & Sign when saving"), s.flatten_fill_sign);
-    sized_label(ui_, tr("Text, marks and signatures become part of the page. Other comments stay editable."), kBodySize,
-                muted);
-    heading(ui_, "Date format", title);
-    draw_date_pattern_row(muted);
-    heading(ui_, "Digital IDs", title);
-    draw_certificate_store_row(muted);
-    heading(ui_, "JavaScript", title);
-    bool scripts = !engine_.javascript_off;
-    if (ui::kit::check_box(ui_, tr("Enable Acrobat JavaScript"), scripts).changed) engine_.javascript_off = !scripts;
-    sized_label(ui_,
-                tr("Scripts run in a sandbox without file or network access. A script that asks to open a web page "
-                   "needs your permission first. With JavaScript off, Acrobat's standard format, validate and "
-                   "calculate functions still work."),
-                kBodySize, muted);
     ImGui::Dummy(ImVec2(0, 10));
-    // Every choice above is already in effect: the one button closes, as the default.
-    const ui::kit::RowButton ok_button[] = {{tr("OK"), true}};
-    close = ui::kit::button_row(ui_, ok_button, 520 - 2 * ImGui::GetStyle().WindowPadding.x, chrome_palette()) == 0;
+    const ui::kit::RowButton buttons[] = {{tr("OK"), true}, {tr("Cancel")}};
+    clicked = ui::kit::button_row(ui_, buttons, width, chrome_palette());
   }
-  if (close || !open) home_.dialog = HomeDialog::None;
+  if (clicked == 0) {
+    // Every choice is already in effect: OK only keeps them.
+    home_.preferences_before.reset();
+    home_.dialog = HomeDialog::None;
+  } else if (clicked == 1 || !open) {
+    restore_preferences(*home_.preferences_before, s, engine_);
+    home_.preferences_before.reset();
+    home_.date_pattern_edit.reset();
+    home_.zoom_edit.reset();
+    home_.dialog = HomeDialog::None;
+  }
 }
 
 // The store folder is a setting like any other; its password opens the folder's files for this
@@ -172,7 +205,7 @@ void App::draw_preferences() {
 void App::draw_certificate_store_row(ImU32 muted) {
   row_label(ui_, "Certificate store folder");
   (void)ui::kit::text_field(ui_, tr("Certificate store folder"), home_.settings.certificate_store,
-                            field_options(0, 300));
+                            field_options(0, 180));
   ImGui::SameLine();
   if (ui::kit::button(ui_, tr("Choose folder…")).clicked) {
     platform::FileDialogRequest request;
@@ -227,10 +260,11 @@ void App::draw_date_presets() {
     if (kDatePresets[i] == stored) selected = i;
   }
   rows.push_back(text("Custom"));
-  const std::size_t before = selected;
-  if (ui::kit::combo_box(ui_, tr("Fill & Sign dates"), selected, rows, {true, "date_presets"}).changed &&
-      selected < std::size(kDatePresets) && selected != before) {
-    if (engine::set_date_format(engine_, kDatePresets[selected])) home_.date_pattern_edit.reset();
+  row_label(ui_, "Fill & Sign dates");
+  std::size_t picked = selected;
+  if (ui::kit::choice_box(ui_, tr("Fill & Sign dates"), rows[selected], rows, selected, picked, kChoiceWidth).changed &&
+      picked < std::size(kDatePresets) && picked != selected) {
+    if (engine::set_date_format(engine_, kDatePresets[picked])) home_.date_pattern_edit.reset();
   }
 }
 
@@ -244,9 +278,11 @@ void App::draw_date_language() {
     rows.emplace_back(locales[i].name);
     if (engine_.date_language && *engine_.date_language == locales[i].code) selected = i + 1;
   }
-  if (ui::kit::combo_box(ui_, tr("Language"), selected, rows, {true, "date_language"}).changed) {
-    (void)engine::check_date_locale(
-        engine_, selected == 0 ? std::nullopt : std::optional<std::string>(locales[selected - 1].code));
+  row_label(ui_, "Language");
+  std::size_t picked = selected;
+  if (ui::kit::choice_box(ui_, tr("Language"), rows[selected], rows, selected, picked, kChoiceWidth).changed) {
+    (void)engine::check_date_locale(engine_,
+                                    picked == 0 ? std::nullopt : std::optional<std::string>(locales[picked - 1].code));
   }
 }
 

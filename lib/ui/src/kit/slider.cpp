@@ -24,19 +24,34 @@ Response slider(Ui& ui, std::string_view name, double& value, double low, double
     DisabledGuard disabled(!options.enabled);
     // The theme's grab minimum is sized for scroll bars; a slider's knob stays narrow.
     const StyleVarGuard knob(ImGuiStyleVar_GrabMinSize, kSliderKnob);
+    // The knob passes through the middle of the track, where the toolkit writes the value: the
+    // value is written beside the track instead, except while it is being typed.
+    const bool typing = ImGui::TempInputIsActive(static_cast<ImGuiID>(id));
+    const ImVec4 text = ImGui::GetStyleColorVec4(ImGuiCol_Text);
+    const StyleColorGuard hidden(ImGuiCol_Text,
+                                 ImGui::ColorConvertFloat4ToU32(typing ? text : ImVec4(text.x, text.y, text.z, 0)));
     if (width > 0) ImGui::SetNextItemWidth(width);
     ImGui::SliderScalar(toolkit.c_str(), ImGuiDataType_Double, &value, &low, &high, format,
                         ImGuiSliderFlags_AlwaysClamp);
   }
   value = std::clamp(value, low, high);
-  Response r;
-  r.id = id;
   const ImVec2 min = ImGui::GetItemRectMin();
   const ImVec2 max = ImGui::GetItemRectMax();
+  const bool hovered = ImGui::IsItemHovered();
+  const bool active = ImGui::IsItemActive();
+  char shown[64];
+  std::snprintf(shown, sizeof shown, format, value);
+  {
+    DisabledGuard disabled(!options.enabled);
+    ImGui::SameLine();
+    ImGui::TextUnformatted(shown);
+  }
+  Response r;
+  r.id = id;
   r.rect = {min.x, min.y, max.x, max.y};
-  r.hovered = ImGui::IsItemHovered();
+  r.hovered = hovered;
   r.changed = value != before;
-  r.has_focus = ImGui::IsItemActive();
+  r.has_focus = active;
   AccessNode node;
   node.id = id;
   node.role = Role::TextInput;
@@ -44,8 +59,6 @@ Response slider(Ui& ui, std::string_view name, double& value, double low, double
   node.bounds = r.rect;
   node.disabled = !options.enabled;
   node.clickable = true;
-  char shown[64];
-  std::snprintf(shown, sizeof shown, format, value);
   node.value = shown;
   ui.registry().add(std::move(node));
   if (r.has_focus) ui.registry().set_focus(id);

@@ -171,6 +171,15 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
     const ImVec2 min(left, static_cast<float>(cell.rect.y0));
     const ImVec2 max(left + thumb_width, min.y + height);
     const float scale = thumb_width * frame.pixels_per_point / std::max(pages[row].width, 1.0F);
+    const bool current = frame.tab.current_page == page;
+    // The page the view shows sits on an accent tint under its image and caption, with a heavy
+    // accent frame, so it stands out from a mere selection; the tint goes first so that it
+    // does not cover the page's image.
+    if (current) {
+      list->AddRectFilled(ImVec2(min.x - kCurrentPad, min.y - kCurrentPad),
+                          ImVec2(max.x + kCurrentPad, max.y + kCaptionGap + caption + kCurrentPad),
+                          colour(frame.palette.accent_tint), 4);
+    }
     const auto cached = doc.thumbnails.find(page);
     if (cached != doc.thumbnails.end() && cached->second.texture) {
       list->AddImage(cached->second.texture->handle(), min, max);
@@ -183,14 +192,6 @@ std::vector<render::RenderRequest> draw_thumbnails(PanelFrame& frame) {
       request.zoom_key = doc.revision;
       request.scale = scale;
       wanted.push_back(request);
-    }
-    const bool current = frame.tab.current_page == page;
-    // The page the view shows sits on an accent tint under its image and caption, with a heavy
-    // accent frame, so it stands out from a mere selection.
-    if (current) {
-      list->AddRectFilled(ImVec2(min.x - kCurrentPad, min.y - kCurrentPad),
-                          ImVec2(max.x + kCurrentPad, max.y + kCaptionGap + caption + kCurrentPad),
-                          colour(frame.palette.accent_tint), 4);
     }
     list->AddRect(min, max, colour(selected || current ? frame.palette.accent : frame.palette.border), 2, 0,
                   selected || current ? 3.0F : 1.0F);

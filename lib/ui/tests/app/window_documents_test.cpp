@@ -266,8 +266,11 @@ TEST_F(WindowDocuments, WindowShortcutsRunTheirCommandsAndAnswerTheCloseQuestion
 }
 
 TEST_F(WindowDocuments, ClosingTheWindowAsksAboutAChangedDocumentAndSavingLetsItEnd) {
-  // An unchanged tab with its page drawn stays open to the end and needs no answer.
-  open_file();
+  // An unchanged tab with its page drawn stays open to the end and needs no answer. It shows
+  // another file: opening the same one again would only bring its tab forward.
+  const fs::path unchanged = scratch_.path() / "unchanged.pdf";
+  fs::copy_file(file(), unchanged);
+  EXPECT_EQ(ok({"open", "path=" + unchanged.string()})["opened"], unchanged.string());
   state_with_page();
   open_file();
   command("page.rotate");
@@ -288,11 +291,14 @@ TEST_F(WindowDocuments, ClosingTheWindowAsksAboutAChangedDocumentAndSavingLetsIt
 }
 
 TEST_F(WindowDocuments, CloseAllClosesUnchangedTabsAtOnceThenAsksAboutTheChangedOne) {
-  open_file();
-  open_file();
-  open_file();
+  // Three files, since opening one file again only brings its tab forward.
+  std::vector<std::string> names;
+  for (const std::string name : {"first.pdf", "second.pdf", "third.pdf"}) {
+    fs::copy_file(file(), scratch_.path() / name);
+    EXPECT_EQ(ok({"open", "path=" + (scratch_.path() / name).string()})["opened"], (scratch_.path() / name).string());
+  }
   // The middle tab is the only changed one.
-  ok({"click", "label=page.pdf", "id=" + ok({"inspect", "query=page.pdf"})["widgets"][1]["id"].get<std::string>()});
+  ok({"click", "label=second.pdf"});
   json state = ok({"state"});
   ASSERT_EQ(state["documents"][1]["active"], true) << state.dump();
   command("page.rotate");
@@ -649,8 +655,11 @@ TEST_F(ViewMenu, ZoomFitTurnAndPageHistoryEntriesActOnTheActiveTab) {
 // The page mode a document names picks the side panel it opens with; a document without one, or
 // with UseNone, leaves the panel as it was.
 TEST_F(WindowDocuments, TheDocumentsPageModeChoosesTheSidePanelItOpensWith) {
+  // A document that asks for its bookmarks but has none opens like one without a page mode.
+  const std::string outline = " /Outlines 4 0 R";
   const std::pair<std::string, json> cases[] = {
-      {"/PageMode /UseOutlines", "Bookmarks"},
+      {"/PageMode /UseOutlines", nullptr},
+      {"/PageMode /UseOutlines" + outline, "Bookmarks"},
       {"/PageMode /UseThumbs", "Pages"},
       {"/PageMode /UseAttachments", "Attachments"},
       {"/PageMode /UseOC", "Layers"},
@@ -663,11 +672,37 @@ TEST_F(WindowDocuments, TheDocumentsPageModeChoosesTheSidePanelItOpensWith) {
     pdf.add("<< /Type /Catalog /Pages 2 0 R " + entry + " >>");
     pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
     pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>");
+    pdf.add("<< /Type /Outlines /First 5 0 R /Last 5 0 R /Count 1 >>");
+    pdf.add("<< /Title (Start) /Parent 4 0 R /Dest [3 0 R /Fit] >>");
     std::ofstream(file(), std::ios::binary | std::ios::trunc) << pdf.build("/Root 1 0 R");
     open_file();
     EXPECT_EQ(ok({"state"})["panels"]["side_panel"], panel);
     command("file.close");
     documents_when(0);
+  }
+}
+
+TEST_F(WindowDocuments, OpeningAFileThatIsAlreadyOpenBringsItsTabForward) {
+  const fs::path other = scratch_.path() / "other.pdf";
+  fs::copy_file(file(), other);
+  open_file();
+  EXPECT_EQ(ok({"open", "path=" + other.string()})["opened"], other.string());
+  ASSERT_EQ(documents_when(2)[1]["active"], true);
+  struct Case {
+    std::string path;  // the same file, spelt as the caller spells it
+    std::size_t tab;
+  };
+  const Case cases[] = {
+      {file().string(), 0},
+      {other.string(), 1},
+      {(scratch_.path() / "." / "page.pdf").string(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ok({"open", "path=" + c.path})["opened"], c.path);
+    const json documents = ok({"state"})["documents"];
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[c.tab]["active"], true);
   }
 }
 

@@ -194,8 +194,11 @@ TEST_F(WindowFiles, TextFilesConvertAndEncryptedFilesAskForTheirPassword) {
   const std::string locked_bytes(locked.output.begin(), locked.output.end());
   EXPECT_GE(page_agreement(locked_bytes, "secret"), 0.98);
 
-  // Cancelling the prompt opens nothing and says nothing.
-  ok({"open", "path=" + file.string()});
+  // Cancelling the prompt opens nothing and says nothing. A copy is opened: the file itself is
+  // open already, and opening it again only brings its tab forward.
+  const fs::path copy = scratch_.path() / "locked copy.pdf";
+  fs::copy_file(file, copy);
+  ok({"open", "path=" + copy.string()});
   ok({"click", "label=Cancel"});
   state = state_when([](const json& s) { return s["password_prompt"] == false; }, "the prompt stayed");
   EXPECT_EQ(state["documents"].size(), 2u);

@@ -82,6 +82,25 @@ class DialogFramesWindow : public WindowSession {
     return picture ? std::move(*picture) : ui::testing::Picture{};
   }
 
+  // Waits until no dialog is shown.
+  void dialog_gone() {
+    for (int i = 0; i < 100 && !widgets("Dialog").empty(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(widgets("Dialog").empty()) << "the dialog never closed";
+  }
+
+  // Spins the wheel over `over` until the widget lies above `limit` (screen y), so a pointer
+  // can reach it; the widget as it then is.
+  json scrolled_into_view(const json& over, const std::string& role, const std::string& label, double limit) {
+    json w = find(role, label);
+    for (int i = 0; i < 40 && w.is_object() && w["rect"][3].get<double>() > limit; ++i) {
+      ok({"wheel", "x=" + std::to_string(centre_x(over)), "y=" + std::to_string(centre_y(over)), "dy=-3"});
+      w = find(role, label);
+    }
+    return w;
+  }
+
   // The options of the open drop-down list, once it shows some.
   json open_options() {
     json options;
@@ -276,6 +295,164 @@ TEST_F(DialogFramesWindow, TheUnsavedChangesPromptPutsItsAccentedDefaultRightmos
   point_and_click(cancel);
   const json state = state_when([](const json& s) { return s["close_prompt"] == false; }, "Cancel left the prompt");
   EXPECT_EQ(state["documents"].size(), 1u);
+}
+
+TEST_F(DialogFramesWindow, ASlidersValueStandsBesideItsTrackWhereTheKnobCannotCoverIt) {
+  ok({"set", "key=theme", "value=light"});
+  open_words(1);
+  command("edit.watermark");
+  const json slider = wait_for("TextInput", "Opacity");
+  ASSERT_TRUE(slider.is_object());
+  EXPECT_EQ(slider.value("value", ""), "50%");
+  const ui::testing::Picture picture = settled_shot("slider");
+  const json settled = find("TextInput", "Opacity");
+  // Ink just right of the track, in the track's line: the value written there.
+  const int right = static_cast<int>(settled["rect"][2].get<double>());
+  const int top = static_cast<int>(settled["rect"][1].get<double>());
+  const int bottom = static_cast<int>(settled["rect"][3].get<double>());
+  int ink = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = right + 2; x < right + 50; ++x) ink += luminance(picture, x, y) < 120 ? 1 : 0;
+  }
+  EXPECT_GT(ink, 15) << "no value beside the track";
+  ok({"key", "key=Escape"});
+}
+
+TEST_F(DialogFramesWindow, PageMarkPreviewsShowThePageWithItsMark) {
+  ok({"set", "key=theme", "value=light"});
+  open_words(1);
+  struct Case {
+    std::string command;
+    std::string field;  // a text box typed into first, or none
+  };
+  const Case cases[] = {{"edit.watermark", ""}, {"edit.header_footer", "Center Header Text"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    command(c.command);
+    const json caption = wait_for("Label", "Preview: page 1 of 1");
+    ASSERT_TRUE(caption.is_object());
+    if (!c.field.empty()) {
+      point_and_click(wait_for("TextInput", c.field));
+      ok({"type", "text=Quarterly"});
+    }
+    const ui::testing::Picture picture = settled_shot("preview");
+    const json settled = find("Label", "Preview: page 1 of 1");
+    // The 210-point area above the caption holds the page, 190 points high and centred: inside
+    // its outline, a white page with ink on it.
+    const int left = static_cast<int>(settled["rect"][0].get<double>());
+    const int bottom = static_cast<int>(settled["rect"][1].get<double>());
+    int white = 0;
+    int ink = 0;
+    for (int y = bottom - 198; y < bottom - 25; ++y) {
+      for (int x = left + 45; x < left + 165; ++x) {
+        const double l = luminance(picture, x, y);
+        white += l > 250 ? 1 : 0;
+        ink += l < 225 ? 1 : 0;
+      }
+    }
+    EXPECT_GT(white, 5000) << "no page in the preview";
+    EXPECT_GT(ink, 20) << "the preview shows no mark";
+    ok({"key", "key=Escape"});
+    dialog_gone();
+  }
+}
+
+TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndTheAccentedOkBesideCancel) {
+  ok({"set", "key=theme", "value=light"});
+  command("app.preferences");
+  (void)wait_for("Button", "Cancel");
+  const ui::testing::Picture picture = settled_shot("preferences");
+  struct Row {
+    std::string role;
+    std::string label;
+  };
+  const Row rows[] = {{"ComboBox", "Interface language"},
+                      {"TextInput", "Name on new comments"},
+                      {"ComboBox", "Fill & Sign dates"},
+                      {"TextInput", "Pattern"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.label);
+    const json control = find(row.role, row.label);
+    const json label = find("Label", row.label);
+    ASSERT_TRUE(control.is_object() && label.is_object());
+    EXPECT_LT(label["rect"][2].get<double>(), control["rect"][0].get<double>());
+    EXPECT_NEAR(centre_y(label), centre_y(control), 4);
+  }
+  // The controls of the rows line up in one column.
+  EXPECT_NEAR(find("ComboBox", "Interface language")["rect"][0].get<double>(),
+              find("TextInput", "Pattern")["rect"][0].get<double>(), 0.5);
+  const json ok_button = find("Button", "OK");
+  const json cancel = find("Button", "Cancel");
+  ASSERT_TRUE(ok_button.is_object() && cancel.is_object());
+  EXPECT_LT(cancel["rect"][2].get<double>(), ok_button["rect"][0].get<double>());
+  EXPECT_NEAR(centre_y(ok_button), centre_y(cancel), 0.5);
+  const auto fill = [&](const json& w) {
+    return picture.at(static_cast<int>(w["rect"][0].get<double>()) + 8, static_cast<int>(centre_y(w)));
+  };
+  EXPECT_GE(int(fill(ok_button)[2]) - int(fill(ok_button)[0]), 80);
+  EXPECT_LT(std::abs(int(fill(cancel)[2]) - int(fill(cancel)[0])), 20);
+  // The whole dialog, its buttons too, lies inside the window.
+  const json dialog = find("Dialog", "Preferences");
+  ASSERT_TRUE(dialog.is_object());
+  EXPECT_GE(dialog["rect"][1].get<double>(), 0);
+  EXPECT_LE(dialog["rect"][3].get<double>(), picture.height);
+  EXPECT_LE(ok_button["rect"][3].get<double>(), dialog["rect"][3].get<double>());
+  // What does not fit scrolls under the wheel: the last hint comes into view above the
+  // buttons, which stay put.
+  const std::string last_hint =
+      "Scripts run in a sandbox without file or network access. A script that asks to open a web page needs your "
+      "permission first. With JavaScript off, Acrobat's standard format, validate and calculate functions still "
+      "work.";
+  const json language = find("ComboBox", "Interface language");
+  ok({"wheel", "x=" + std::to_string(centre_x(language)), "y=" + std::to_string(centre_y(language)), "dy=-5",
+      "count=10"});
+  (void)settled_shot("scrolled");
+  const json hint = find("Label", last_hint);
+  ASSERT_TRUE(hint.is_object());
+  EXPECT_LE(hint["rect"][3].get<double>(), find("Button", "Cancel")["rect"][1].get<double>());
+  EXPECT_NEAR(centre_y(find("Button", "OK")), centre_y(ok_button), 0.5);
+}
+
+TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesOnOkAndCancelPutsThemBack) {
+  struct Case {
+    std::string button;
+    bool kept;
+  };
+  const Case cases[] = {{"Cancel", false}, {"OK", true}, {"Escape", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    command("app.preferences");
+    const json cancel = wait_for("Button", "Cancel");
+    (void)settled_shot("before");
+    const double body_bottom = find("Button", "Cancel")["rect"][1].get<double>() - 4;
+    const json name_field = find("TextInput", "Name on new comments");
+    ASSERT_TRUE(name_field.is_object());
+    const bool single_before = find("Button", "Single page").value("selected", false);
+    point_and_click(find("Button", single_before ? "Continuous scrolling" : "Single page"));
+    // The last choice of the dialog, reached with the wheel when the dialog is taller than the window.
+    const json scripts = scrolled_into_view(name_field, "CheckBox", "Enable Acrobat JavaScript", body_bottom);
+    ASSERT_TRUE(scripts.is_object());
+    ASSERT_LE(scripts["rect"][3].get<double>(), body_bottom) << "the check box was never scrolled into view";
+    const std::string scripts_before = scripts.value("toggled", "");
+    point_and_click(scripts);
+    for (int i = 0; i < 100 && find("CheckBox", "Enable Acrobat JavaScript").value("toggled", "") == scripts_before;
+         ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_NE(find("CheckBox", "Enable Acrobat JavaScript").value("toggled", ""), scripts_before);
+    if (c.button == "Escape") {
+      ok({"key", "key=Escape"});
+    } else {
+      point_and_click(find("Button", c.button));
+    }
+    dialog_gone();
+    command("app.preferences");
+    (void)wait_for("Button", "Cancel");
+    EXPECT_EQ(find("Button", "Single page").value("selected", false), c.kept != single_before);
+    EXPECT_EQ(find("CheckBox", "Enable Acrobat JavaScript").value("toggled", "") == scripts_before, !c.kept);
+    ok({"key", "key=Escape"});
+    dialog_gone();
+  }
 }
 
 }  // namespace

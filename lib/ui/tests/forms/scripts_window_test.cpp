@@ -166,7 +166,8 @@ TEST_F(ScriptsWindow, TheConsoleRunsScriptsInTheDocumentsHostAndKeepsItsTranscri
   // With JavaScript off the console says so and every run is refused by the engine.
   ok({"command", "id=app.preferences"});
   click("Enable Acrobat JavaScript");
-  ok({"key", "key=Escape"});
+  // OK keeps the choice; Escape, like Cancel, would put it back.
+  click("OK");
   ok({"command", "id=tools.js_console"});
   EXPECT_EQ(count("JavaScript is turned off (Preferences ▸ JavaScript)."), 1u);
   type_into("Console input", "1");

@@ -484,6 +484,57 @@ TEST_F(SidePanelsWindow, ThumbnailsScrollToAndMarkTheCurrentPage) {
   EXPECT_GT(difference, 20) << "the current page's thumbnail looks like the others";
 }
 
+// Two blank pages, the first carrying a red stamp over its lower left quarter, drawn only by
+// the stamp's appearance.
+std::string stamped_pdf() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Annots [5 0 R] >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  pdf.add("<< /Type /Annot /Subtype /Stamp /Rect [40 40 340 400] /Name /Approved /AP << /N 6 0 R >> >>");
+  pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 300 360]", "1 0 0 rg 0 0 300 360 re f\n");
+  return pdf.build("/Root 1 0 R");
+}
+
+TEST_F(SidePanelsWindow, ThumbnailsShowTheCommentsAndStampsAsThePageViewDoes) {
+  start_with(stamped_pdf());
+  const auto [rail_x, rail_y] = centre("Page thumbnails");
+  ok({"click", "x=" + std::to_string(rail_x), "y=" + std::to_string(rail_y)});
+  (void)panels_when([](const json& p) { return p["side_panel"] == "Pages"; });
+  // Red pixels inside page 1's thumbnail, once its image has come, whether or not it is the
+  // current page.
+  const auto red_in_thumbnail = [&](const std::string& name) {
+    const fs::path out = scratch_.path() / (name + ".png");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      ok({"screenshot", "--out", out.string()});
+      const auto shot = ui::testing::read_png(out);
+      if (!shot) return false;
+      for (const json& w : widgets("Page 1")) {
+        if (w.value("label", "") != "Page 1" || w.value("role", "") != "Button" || !w.contains("rect")) continue;
+        const json& r = w["rect"];
+        int red = 0;
+        for (int y = static_cast<int>(r[1].get<double>()) + 4; y < static_cast<int>(r[3].get<double>()) - 4; ++y) {
+          for (int x = static_cast<int>(r[0].get<double>()) + 4; x < static_cast<int>(r[2].get<double>()) - 4; ++x) {
+            const auto c = shot->at(x, y);
+            red += c[0] > 200 && c[1] < 60 && c[2] < 60 ? 1 : 0;
+          }
+        }
+        if (red > 100) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  EXPECT_TRUE(red_in_thumbnail("current")) << "the current page's thumbnail lacks its stamp";
+  ok({"command", "id=view.focus_page_input"});
+  ok({"key", "key=A", R"(modifiers=["command"])"});
+  ok({"type", "text=\"2\""});
+  ok({"key", "key=Enter"});
+  ASSERT_EQ(ok({"state"})["active"]["page"], 2);
+  EXPECT_TRUE(red_in_thumbnail("other")) << "another page's thumbnail lacks its stamp";
+}
+
 // A closed tab's page images, textures, texts and thumbnails go with its document, whether the
 // window shows another tab or the home screen next.
 TEST_F(SidePanelsWindow, ClosedTabsGiveBackTheirImagesThumbnailsAndDocuments) {
