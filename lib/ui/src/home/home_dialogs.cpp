@@ -1,7 +1,7 @@
 // The dialogs of the home area: Preferences, About and the offer to recover unsaved documents.
 // Each control of Preferences writes straight into the value it shows, so the change is seen at
-// once; Cancel puts back what the dialog opened with. The settings record is written by the
-// periodic and the final save.
+// once and stays however the dialog closes: there is no copy to cancel. The settings record is
+// written by the periodic and the final save.
 #include <imgui.h>
 
 #include <algorithm>
@@ -85,8 +85,6 @@ std::uint64_t seconds_now() {
 void App::draw_home_dialogs(ui::shell::Context& context) {
   take_picked_folder();
   keep_recovery_copies(context.time());
-  // A Preferences closed by anything but its own buttons leaves what was chosen in it.
-  if (home_.dialog != HomeDialog::Preferences) home_.preferences_before.reset();
   switch (home_.dialog) {
     case HomeDialog::None: break;
     case HomeDialog::Preferences: draw_preferences(); break;
@@ -100,7 +98,6 @@ void App::draw_preferences() {
   const ImU32 title = ImGui::GetColorU32(ImGuiCol_Text);
   const ImU32 muted = ImGui::GetColorU32(ImGuiCol_TextDisabled);
   ui::GuiSettings& s = home_.settings;
-  if (!home_.preferences_before) home_.preferences_before = remember_preferences(s, engine_);
   bool open = true;
   int clicked = -1;
   {
@@ -184,16 +181,11 @@ void App::draw_preferences() {
                   kBodySize, muted);
     }
     ImGui::Dummy(ImVec2(0, 10));
-    const ui::kit::RowButton buttons[] = {{tr("OK"), true}, {tr("Cancel")}};
+    const ui::kit::RowButton buttons[] = {{tr("OK"), true}};
     clicked = ui::kit::button_row(ui_, buttons, width, chrome_palette());
   }
-  if (clicked == 0) {
-    // Every choice is already in effect: OK only keeps them.
-    home_.preferences_before.reset();
-    home_.dialog = HomeDialog::None;
-  } else if (clicked == 1 || !open) {
-    restore_preferences(*home_.preferences_before, s, engine_);
-    home_.preferences_before.reset();
+  if (clicked == 0 || !open) {
+    // Every choice is already in effect: closing only keeps them.
     home_.date_pattern_edit.reset();
     home_.zoom_edit.reset();
     home_.dialog = HomeDialog::None;

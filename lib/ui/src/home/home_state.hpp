@@ -14,7 +14,6 @@
 
 #include "home/home_folder_scans.hpp"
 #include "home/home_recovery_store.hpp"
-#include "home/preferences_before.hpp"
 #include "quirelet/ui/settings/settings_record.hpp"
 
 namespace quirelet::gui {
@@ -63,8 +62,6 @@ struct HomeState {
   std::optional<std::string> date_pattern_edit;
   // The custom zoom percentage as typed while its field has the focus.
   std::optional<std::string> zoom_edit;
-  // The choices Preferences showed when it opened, put back unless it closes with OK.
-  std::optional<PreferencesBefore> preferences_before;
   // The tool whose panel a recommended-tool tile asked for, until the tools panel takes it.
   std::optional<std::string> requested_tool;
 };

@@ -357,10 +357,10 @@ TEST_F(DialogFramesWindow, PageMarkPreviewsShowThePageWithItsMark) {
   }
 }
 
-TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndTheAccentedOkBesideCancel) {
+TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndEndsInTheAccentedOk) {
   ok({"set", "key=theme", "value=light"});
   command("app.preferences");
-  (void)wait_for("Button", "Cancel");
+  (void)wait_for("Button", "OK");
   const ui::testing::Picture picture = settled_shot("preferences");
   struct Row {
     std::string role;
@@ -381,16 +381,15 @@ TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndTheAccente
   // The controls of the rows line up in one column.
   EXPECT_NEAR(find("ComboBox", "Interface language")["rect"][0].get<double>(),
               find("TextInput", "Pattern")["rect"][0].get<double>(), 0.5);
+  // Every choice takes effect as it is made: the one button keeps them, accented, and no Cancel
+  // offers to take them back.
   const json ok_button = find("Button", "OK");
-  const json cancel = find("Button", "Cancel");
-  ASSERT_TRUE(ok_button.is_object() && cancel.is_object());
-  EXPECT_LT(cancel["rect"][2].get<double>(), ok_button["rect"][0].get<double>());
-  EXPECT_NEAR(centre_y(ok_button), centre_y(cancel), 0.5);
+  ASSERT_TRUE(ok_button.is_object());
+  EXPECT_FALSE(find("Button", "Cancel").is_object());
   const auto fill = [&](const json& w) {
     return picture.at(static_cast<int>(w["rect"][0].get<double>()) + 8, static_cast<int>(centre_y(w)));
   };
   EXPECT_GE(int(fill(ok_button)[2]) - int(fill(ok_button)[0]), 80);
-  EXPECT_LT(std::abs(int(fill(cancel)[2]) - int(fill(cancel)[0])), 20);
   // The whole dialog, its buttons too, lies inside the window.
   const json dialog = find("Dialog", "Preferences");
   ASSERT_TRUE(dialog.is_object());
@@ -409,22 +408,17 @@ TEST_F(DialogFramesWindow, PreferencesPutsLabelsBeforeTheirControlsAndTheAccente
   (void)settled_shot("scrolled");
   const json hint = find("Label", last_hint);
   ASSERT_TRUE(hint.is_object());
-  EXPECT_LE(hint["rect"][3].get<double>(), find("Button", "Cancel")["rect"][1].get<double>());
+  EXPECT_LE(hint["rect"][3].get<double>(), find("Button", "OK")["rect"][1].get<double>());
   EXPECT_NEAR(centre_y(find("Button", "OK")), centre_y(ok_button), 0.5);
 }
 
-TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesOnOkAndCancelPutsThemBack) {
-  struct Case {
-    std::string button;
-    bool kept;
-  };
-  const Case cases[] = {{"Cancel", false}, {"OK", true}, {"Escape", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.button);
+TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesHoweverItCloses) {
+  for (const std::string button : {"OK", "Escape"}) {
+    SCOPED_TRACE(button);
     command("app.preferences");
-    const json cancel = wait_for("Button", "Cancel");
+    (void)wait_for("Button", "OK");
     (void)settled_shot("before");
-    const double body_bottom = find("Button", "Cancel")["rect"][1].get<double>() - 4;
+    const double body_bottom = find("Button", "OK")["rect"][1].get<double>() - 4;
     const json name_field = find("TextInput", "Name on new comments");
     ASSERT_TRUE(name_field.is_object());
     const bool single_before = find("Button", "Single page").value("selected", false);
@@ -440,16 +434,16 @@ TEST_F(DialogFramesWindow, PreferencesKeepsItsChoicesOnOkAndCancelPutsThemBack) 
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_NE(find("CheckBox", "Enable Acrobat JavaScript").value("toggled", ""), scripts_before);
-    if (c.button == "Escape") {
+    if (button == "Escape") {
       ok({"key", "key=Escape"});
     } else {
-      point_and_click(find("Button", c.button));
+      point_and_click(find("Button", button));
     }
     dialog_gone();
     command("app.preferences");
-    (void)wait_for("Button", "Cancel");
-    EXPECT_EQ(find("Button", "Single page").value("selected", false), c.kept != single_before);
-    EXPECT_EQ(find("CheckBox", "Enable Acrobat JavaScript").value("toggled", "") == scripts_before, !c.kept);
+    (void)wait_for("Button", "OK");
+    EXPECT_NE(find("Button", "Single page").value("selected", false), single_before);
+    EXPECT_NE(find("CheckBox", "Enable Acrobat JavaScript").value("toggled", ""), scripts_before);
     ok({"key", "key=Escape"});
     dialog_gone();
   }
