@@ -397,7 +397,7 @@ TEST_F(CommentsPanelWindow, CommentsGoOutToADataFileAndComeBackInAsOneStep) {
   std::ofstream(path("answers.txt"), std::ios::app) << exported.string() << "\n";
   click("More options");
   click("Import comments…");
-  const json cards = panel_when([](const json& p) { return p["cards"].size() == 3; }, "no comments came in");
+  const json cards = panel_when([](const json& p) { return p["cards"].size() == 3; }, "no comments came in")["cards"];
   std::vector<std::string> keys = card_keys(cards);
   std::ranges::sort(keys);
   EXPECT_EQ(keys, (std::vector<std::string>{"1:Box here", "1:First note", "2:Check this"}));

@@ -163,6 +163,19 @@ class FormLayoutWindow : public PageViewWindow {
     return rects;
   }
 
+  // Where the page is once the field list that form preparation opens stands beside it: the page
+  // moves on a later frame, and is where two looks agree.
+  void follow_page() {
+    json last;
+    for (int i = 0; i < 40; ++i) {
+      page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+      if (page_ == last) break;
+      last = page_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(page_.is_array());
+  }
+
   // Runs a command from the command palette, found by its id, with the keys a user presses.
   void from_palette(const std::string& id) {
     ok({"key", "key=K", "modifiers=[\"ctrl\"]"});
@@ -302,8 +315,7 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   page_ = rect_of(state, 1);
   ASSERT_TRUE(page_.is_array()) << state.dump();
   ok({"command", "id=form.prepare"});
-  // The field list opened beside the pages.
-  page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+  follow_page();
   EXPECT_EQ(view()["form"]["preparing"], true);
 
   // The second button dragged by its middle 40 right and 60 down; then its top-right corner
@@ -355,8 +367,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   page_ = rect_of(state, 1);
   ASSERT_TRUE(page_.is_array()) << state.dump();
   ok({"command", "id=form.prepare"});
-  // The field list opened beside the pages.
-  page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+  follow_page();
   const auto words = at(100, 210);
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
