@@ -495,8 +495,8 @@ TEST_F(CommentToolsWindow, TextSelectedBeforeAMarkToolIsChosenIsMarkedAtOnceInOn
   start_page(five_lines());
   if (HasFatalFailure() || IsSkipped()) return;
   std::map<std::string, std::array<double, 4>> word;
-  for (const char* w : {"Alpha", "beta", "gamma", "delta", "epsilon", "theta", "iota", "kappa", "lambda", "mu",
-                        "zeta", "omicron"}) {
+  for (const char* w :
+       {"Alpha", "beta", "gamma", "delta", "epsilon", "theta", "iota", "kappa", "lambda", "mu", "zeta", "omicron"}) {
     const json r = text_rects(w);
     ASSERT_EQ(r.size(), 1u) << w;
     word[w] = {r[0][0].get<double>(), r[0][1].get<double>(), r[0][2].get<double>(), r[0][3].get<double>()};

@@ -186,8 +186,9 @@ class FormLayoutWindow : public PageViewWindow {
 
   // The fields the detector finds in the file, as the command-line tool reports them.
   std::size_t detectable_fields(const fs::path& path) {
-    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}},
-                                             {{"tool", "form_detect_fields"}, {"args", {{"doc", 1}, {"add", false}}}}}));
+    const auto out =
+        run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}},
+                                {{"tool", "form_detect_fields"}, {"args", {{"doc", 1}, {"add", false}}}}}));
     return out.size() == 2 ? out[1]["fields"].size() : 0;
   }
 
