@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/text/sentence_noun.hpp"
 
 namespace quirelet::ui {
 namespace {
@@ -99,6 +100,26 @@ TEST_F(LookupTest, CommandTitleFallsBackToTheTranslatedEnglishTitle) {
   set_current_language(language("es"));
   EXPECT_EQ(tr_command_title("file.close", "Close"), "Cerrar");
   EXPECT_EQ(tr_command_title("file.frobnicate", "Frobnicate"), "Frobnicate");
+}
+
+// A tool's name inside a sentence: translated, lower case, except in German, whose nouns keep
+// their capitals.
+TEST_F(LookupTest, ToolNounsForSentencesAreLowerCaseExceptInGerman) {
+  const struct {
+    const char* language;
+    const char* noun;
+    const char* shown;
+  } cases[] = {
+      {"en", "Date field", "date field"},
+      {"de", "Date field", "Datumsfeld"},
+      {"fr", "Image field", "champ d\u2019image"},
+      {"de", "Text field", "Textfeld"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.language) + " " + c.noun);
+    set_current_language(language(c.language));
+    EXPECT_EQ(tool_noun_for_sentence(c.noun), c.shown);
+  }
 }
 
 TEST(FillPlaceholders, ReplacesOnlyNamedPairs) {

@@ -22,6 +22,13 @@ std::vector<annot::Quad> selection_quads(const PageViewState& view, const render
   return quads;
 }
 
+std::optional<SelectedText> selected_text_quads(const PageViewState& view, std::span<const render::PageInfo> pages) {
+  if (!view.selection || view.selection->page >= pages.size()) return std::nullopt;
+  SelectedText selected{view.selection->page, selection_quads(view, pages[view.selection->page])};
+  if (selected.quads.empty()) return std::nullopt;
+  return selected;
+}
+
 annot::Point replacement_anchor(std::span<const annot::Quad> quads) {
   if (quads.empty()) return {0, 0};
   const annot::Quad& q = quads.back();

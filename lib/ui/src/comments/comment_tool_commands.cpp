@@ -1,12 +1,12 @@
-// The commands that choose a comment tool or the Redact tool, the file a new attachment carries,
-// and what the control channel reports of the comment tools.
+// The commands that choose a comment tool or the Redact tool (marking text already selected at
+// once), the file a new attachment carries, and what the control channel reports of the comment
+// tools.
 
 #include "app/app.hpp"
 #include "comments/comment_page_geometry.hpp"
 #include "quirelet/annot/summaries.hpp"
-#include "quirelet/ui/text/case_fold.hpp"
-#include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/text/sentence_noun.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -26,12 +26,34 @@ const char* composer_name(ComposerKind kind) {
   return "";
 }
 
+// The text marks that act at once on text already selected.
+bool marks_selected_text(CommentTool tool) {
+  return tool == CommentTool::Highlight || tool == CommentTool::Underline || tool == CommentTool::Strikethrough ||
+         tool == CommentTool::Squiggly;
+}
+
+// The quadrilaterals of the active tab's text selection, which is let go of once they are taken.
+std::optional<SelectedText> take_selected_text(DocumentTab* tab, const engine::Engine& engine) {
+  if (tab == nullptr) return std::nullopt;
+  const engine::DocumentSession* session = engine.find(tab->document_id);
+  if (session == nullptr) return std::nullopt;
+  auto selected = selected_text_quads(tab->view, session->inspection.pages);
+  if (selected) tab->view.selection.reset();
+  return selected;
+}
+
 }  // namespace
 
 bool App::run_comment_tool_command(const engine::CommandSpec& command) {
   if (command.id == "redact.mark") {
     comment_tools_.cancel_gestures();
     set_page_tool({ToolFamily::Redact, 0}, std::string(command.id));
+    show_tools_page("redact");
+    // Text already selected is marked at once; the tool stays chosen for more.
+    if (auto selected = take_selected_text(active_tab(), engine_)) {
+      (void)apply_edit(
+          redaction_mark_operation(redaction_.tool, selected->page, std::move(selected->quads), home_.settings.author));
+    }
     return true;
   }
   const auto tool = comment_tool_from_command_id(command.id);
@@ -39,6 +61,13 @@ bool App::run_comment_tool_command(const engine::CommandSpec& command) {
   comment_tools_.cancel_gestures();
   comment_tools_.settings.remember_group_tool(*tool);
   set_page_tool({ToolFamily::Comment, static_cast<std::uint8_t>(*tool)}, std::string(command.id));
+  // The comments a tool makes show in their panel, unless the user put that panel away.
+  if (!panels_.side_panel && !panels_.comments_panel_closed) panels_.side_panel = SidePanel::Comments;
+  if (!marks_selected_text(*tool)) return true;
+  if (auto selected = take_selected_text(active_tab(), engine_)) {
+    (void)apply_edit(text_markup_operation(selected->page, comment_tools_.settings, home_.settings.author, *tool,
+                                           std::move(selected->quads)));
+  }
   return true;
 }
 
@@ -85,9 +114,7 @@ void App::make_comment_style_default(std::uint64_t page, std::uint64_t index) {
   if (properties->color)
     colour = annot::RgbColor{(*properties->color)[0], (*properties->color)[1], (*properties->color)[2]};
   take_comment_style(comment_tools_.settings, *tool, colour, properties->border_width, properties->opacity);
-  std::string name(ui::tr(comment_tool_style_name(*tool)));
-  // German keeps the capitals of its nouns.
-  if (ui::current_language().code() != "de") name = ui::lower_case(name);
+  const std::string name = ui::tool_noun_for_sentence(comment_tool_style_name(*tool));
   set_status(ui::fill_placeholders(ui::tr("New {tool} comments will look like this one"), {{"tool", name}}));
 }
 

@@ -1,5 +1,6 @@
-// The forms commands: the field properties of the selected field, and form data moved through
-// files the user picks (export, import, and merging many files into one spreadsheet).
+// The forms commands: the field properties of the selected field, and form data and comments
+// moved through files the user picks (export, import, and merging many files into one
+// spreadsheet).
 #include <filesystem>
 
 #include "app/app.hpp"
@@ -32,7 +33,10 @@ bool App::run_form_dialog_command(const engine::CommandSpec& command) {
     }
   } else if (id == "form.export_data") {
     export_form_data(false, true);
-  } else if (id == "form.import_data") {
+  } else if (id == "comment.export") {
+    export_form_data(true, false);
+  } else if (id == "form.import_data" || id == "comment.import") {
+    // The file decides whether field values, comments or both come in.
     import_form_data();
   } else if (id == "form.merge_data") {
     merge_data_files();
@@ -43,8 +47,9 @@ bool App::run_form_dialog_command(const engine::CommandSpec& command) {
 }
 
 void App::export_form_data(bool include_comments, bool include_fields) {
-  // Typed values not yet committed belong to the page's field editor, which commits them
-  // before any command runs.
+  // Typed field values are committed by the page's field editor before any command runs; text
+  // typed with Fill & Sign is committed here, so that the file holds what the page shows.
+  if (!flush_pending_edits()) return;
   const DocumentTab* tab = active_tab();
   const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
   if (session == nullptr) return;

@@ -7,6 +7,8 @@
 #include "forms/form_page_logic.hpp"
 #include "page_view/link_action_logic.hpp"
 #include "quirelet/forms/collect_fields.hpp"
+#include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/text/sentence_noun.hpp"
 
 namespace quirelet::gui {
 
@@ -40,29 +42,22 @@ bool App::run_form_page_command(const engine::CommandSpec& command) {
   FormPageDocument& doc = form_page_.documents[tab.document_id];
   const std::string_view id = command.id;
   if (id == "form.prepare") {
-    doc.preparing = !doc.preparing;
-    doc.entry.reset();
-    doc.drag.reset();
-    doc.press.reset();
-    if (!doc.preparing) {
-      doc.extra.clear();
-      if (page_tool_.family == ToolFamily::FormLayout) set_page_tool({}, {});
-    } else {
-      doc.added = 0;
+    show_tools_page("form");
+    panels_.side_panel = SidePanel::Fields;
+    doc.set_preparing(true);
+    // A document without fields gets the ones its page content suggests, to start from.
+    const engine::DocumentSession* session = engine_.find(tab.document_id);
+    if (session != nullptr && session->document && form_page_document(tab, *session).fields.empty()) {
+      detect_form_fields();
     }
     return true;
   }
   if (const auto kind = form_field_kind_from_tool_id(id)) {
-    if (!doc.preparing) {
-      doc.preparing = true;
-      doc.entry.reset();
-      doc.added = 0;
-    }
-    toggle_page_tool({ToolFamily::FormLayout, static_cast<std::uint8_t>(*kind)}, std::string(id));
-    if (page_tool_.family == ToolFamily::FormLayout) {
-      set_status("Click on the page to add a " + std::string(form_field_kind_noun(*kind)) +
-                 ", or drag to set its size");
-    }
+    doc.set_preparing(true);
+    set_page_tool({ToolFamily::FormLayout, static_cast<std::uint8_t>(*kind)}, std::string(id));
+    show_tools_page("form");
+    set_status(ui::fill_placeholders(ui::tr("Click on the page to add a {tool}, or drag to set its size"),
+                                     {{"tool", ui::tool_noun_for_sentence(form_field_kind_noun(*kind))}}));
     return true;
   }
   if (id == "form.clear") {

@@ -39,6 +39,20 @@ struct FormPageDocument {
   std::uint64_t added = 0;
   // Edits in the order they were made, applied at the start of the next frame.
   std::vector<engine::EditOperation> pending;
+
+  // Starts or ends form preparation; a value being typed, a press and a drag end with the switch.
+  void set_preparing(bool on) {
+    if (preparing == on) return;
+    preparing = on;
+    entry.reset();
+    drag.reset();
+    press.reset();
+    if (on) {
+      added = 0;
+    } else {
+      extra.clear();
+    }
+  }
 };
 
 struct FormPageState {

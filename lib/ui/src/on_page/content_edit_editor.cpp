@@ -13,6 +13,7 @@
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/text_area.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -59,12 +60,18 @@ json format_report(const TextBoxFormat& f) {
 }  // namespace
 
 bool App::run_content_edit_command(const engine::CommandSpec& command) {
+  // Both tools bring the editing tools' page with them.
   if (command.id == "edit.edit_text") {
     toggle_page_tool({ToolFamily::EditContent, 0}, std::string(command.id));
+    if (page_tool_.family == ToolFamily::EditContent) {
+      show_tools_page("edit");
+      set_status(std::string(ui::tr("Click text or an image to edit it")));
+    }
     return true;
   }
   if (command.id == "edit.text") {
     toggle_page_tool({ToolFamily::AddedItems, 0}, std::string(command.id));
+    if (page_tool_.family == ToolFamily::AddedItems) show_tools_page("edit");
     return true;
   }
   if (command.id == "edit.image") {

@@ -9,6 +9,7 @@
 #include "dialogs/link_dialog_state.hpp"
 #include "on_page/place_area.hpp"
 #include "quirelet/engine/engine_clock.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -74,7 +75,7 @@ bool PlaceArea::run_command(const engine::CommandSpec& command) {
   } else if (id == "edit.link") {
     app_.toggle_page_tool({ToolFamily::Link, kLinkKind}, "edit.link");
     if (app_.page_tool().family == ToolFamily::Link)
-      app_.set_status("Drag a rectangle for a new link, or click a link to select it");
+      app_.set_status(std::string(ui::tr("Drag a rectangle to create a link; double-click a link to edit it")));
   } else if (id == "page.crop") {
     app_.toggle_page_tool({ToolFamily::Crop, kCropKind}, "page.crop");
     if (app_.page_tool().family == ToolFamily::Crop) app_.set_status("Drag a rectangle on a page to crop it");

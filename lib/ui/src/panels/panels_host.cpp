@@ -103,7 +103,11 @@ void draw_header(PanelFrame& frame, SidePanel panel) {
   ImGui::SameLine(right);
   const auto close = ui::kit::icon_button(frame.ui, ui::tr("Close panel"), "x", 26, false, frame.palette);
   ui::kit::hover_text(frame.ui, close, ui::tr("Close panel"));
-  if (close.clicked) frame.area.side_panel.reset();
+  if (close.clicked) {
+    // Closed by hand, the comments panel stays away when a comment tool is chosen next.
+    if (panel == SidePanel::Comments) frame.area.comments_panel_closed = true;
+    frame.area.side_panel.reset();
+  }
   ImGui::Dummy(ImVec2(0, 6));
 }
 

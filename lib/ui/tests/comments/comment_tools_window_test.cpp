@@ -2,14 +2,17 @@
 // tool's drag, clicks or text selection makes its comment, which the saved file lists with the
 // dragged rectangle, the author and the tool's colour; a selected comment moves and resizes by
 // its handles and undo puts it back; marks from selected text and areas cover what text_find
-// reports.
+// reports, also when the text was selected before the tool was chosen; a chosen tool opens the
+// comments panel unless the user closed it.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "page_view_window.hpp"
+#include "quirelet/testing/qpdf.hpp"
 #include "quirelet/testing/testing.hpp"
 
 namespace quirelet::gui {
@@ -35,13 +38,28 @@ std::string text_page() {
   return pdf.build("/Root 1 0 R");
 }
 
+// Five lines of words, none repeated, for marks that must not overlap.
+std::string five_lines() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 5 0 R "
+      "/Resources << /Font << /F1 3 0 R >> >> >>");
+  pdf.add_stream("",
+                 "BT /F1 14 Tf 20 175 Td (Alpha beta gamma) Tj 0 -22 Td (delta epsilon zeta) Tj "
+                 "0 -22 Td (eta theta iota) Tj 0 -22 Td (kappa lambda mu) Tj 0 -22 Td (omicron pi) Tj ET\n");
+  return pdf.build("/Root 1 0 R");
+}
+
 class CommentToolsWindow : public view_testing::PageViewWindow {
  protected:
-  void start_page() {
+  void start_page(const std::string& bytes = text_page()) {
     auto server = ui::testing::XServer::start();
     if (!server) GTEST_SKIP() << server.error();
     server_.emplace(std::move(*server));
-    std::ofstream(file(), std::ios::binary) << text_page();
+    std::ofstream(file(), std::ios::binary) << bytes;
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
     env["XDG_DATA_HOME"] = (scratch_.path() / "xdg").string();
@@ -74,9 +92,12 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
   }
   // Two presses at one place come far enough apart not to make a double click.
   static void not_a_double_click() { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }
+  // Chooses the tool; the first comment tool opens the comments panel beside the page, which
+  // may move the page.
   void tool(const std::string& id) {
     ok({"command", "id=" + id});
     EXPECT_EQ(view()["tool"], id);
+    follow_page();
   }
   // Types into the composer the click or drag opened, then posts it.
   void compose(const std::string& text) {
@@ -109,9 +130,67 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     return json::array();
   }
 
+  // Where the page is now, after a panel beside it opened or closed.
+  void follow_page() {
+    // The page moves on the frame after the panel opens; it is where two looks agree.
+    json last;
+    for (int i = 0; i < 40; ++i) {
+      page_ = rect_of(settled([](const json& s) { return rect_of(s, 1).is_array(); }), 1);
+      if (page_ == last) break;
+      last = page_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(page_.is_array());
+  }
+  // A click on the clickable widget of that label nearest the window's left edge: the tools
+  // panel's entry rather than the tool rail's button of the same name.
+  void click_leftmost(const std::string& label) {
+    std::string id;
+    json widgets;
+    // A page of the tools panel just chosen shows on the next frame.
+    for (int i = 0; i < 40 && id.empty(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      double left = 1e9;
+      widgets = ok({"inspect", "query=" + label})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("label", "") != label || !w.value("clickable", false) || !w["rect"].is_array()) continue;
+        if (w["rect"][0].get<double>() < left) {
+          left = w["rect"][0].get<double>();
+          id = w["id"].get<std::string>();
+        }
+      }
+    }
+    ASSERT_FALSE(id.empty()) << "nothing to click labelled " << label << " in " << widgets.dump();
+    ok({"click", "id=" + id});
+  }
+  // Selects text with the Select tool, dragging from one point of user space to another.
+  void select_text(std::array<double, 2> from, std::array<double, 2> to) {
+    ok({"click", "label=Select (V)"});
+    drag(from, to, 12);
+    EXPECT_FALSE(view()["selection"].is_null()) << "the drag selected no text";
+  }
+
   json page_;
   int composed_ = 0;
 };
+
+// The number of quadrilaterals of each text mark in the file, as qpdf reads it, by subtype.
+std::multimap<std::string, std::size_t> quad_counts(const fs::path& path) {
+  const auto run = testing::run_program({"/usr/bin/qpdf", "--json=2", "--json-key=qpdf", path.string()});
+  std::multimap<std::string, std::size_t> counts;
+  const json doc = json::parse(run.output, nullptr, false);
+  if (!doc.is_object() || !doc.contains("qpdf")) {
+    ADD_FAILURE() << "qpdf gave no objects: " << run.output;
+    return counts;
+  }
+  for (const auto& [key, object] : doc["qpdf"][1].items()) {
+    if (!object.is_object() || !object.contains("value")) continue;
+    const json& value = object["value"];
+    if (!value.is_object() || !value.contains("/QuadPoints")) continue;
+    counts.emplace(value.value("/Subtype", "").substr(1), value["/QuadPoints"].size() / 8);
+  }
+  return counts;
+}
 
 // True when a pixel within `r` pixels of (x, y) has about the colour `rgb`.
 bool colour_near(const ui::testing::Picture& shot, double x, double y, int r, std::array<int, 3> rgb) {
@@ -408,6 +487,144 @@ TEST_F(CommentToolsWindow, MarksFromSelectedTextAndAreasCoverWhatTextFindReports
   EXPECT_NE(qpdf.find("\"u:row\""), std::string::npos);
 }
 
+// Text selected with the Select tool is marked as soon as a text mark or Redact is chosen: one
+// quadrilateral per line, the same characters whichever way the drag went, each mark one step
+// that undo takes back; the tool stays chosen and the selection is let go of.
+TEST_F(CommentToolsWindow, TextSelectedBeforeAMarkToolIsChosenIsMarkedAtOnceInOneUndoableStep) {
+  QUIRELET_REQUIRE_QPDF();
+  start_page(five_lines());
+  if (HasFatalFailure() || IsSkipped()) return;
+  std::map<std::string, std::array<double, 4>> word;
+  for (const char* w :
+       {"Alpha", "beta", "gamma", "delta", "epsilon", "theta", "iota", "kappa", "lambda", "mu", "zeta", "omicron"}) {
+    const json r = text_rects(w);
+    ASSERT_EQ(r.size(), 1u) << w;
+    word[w] = {r[0][0].get<double>(), r[0][1].get<double>(), r[0][2].get<double>(), r[0][3].get<double>()};
+  }
+  // Points inside a word's first and last letters, in user space.
+  const auto first_letter = [&](const char* w) {
+    return std::array<double, 2>{word[w][0] + 1, kPageHeight - (word[w][1] + word[w][3]) / 2};
+  };
+  const auto last_letter = [&](const char* w) {
+    return std::array<double, 2>{word[w][2] - 1, kPageHeight - (word[w][1] + word[w][3]) / 2};
+  };
+  // The box of lines from the top of `top` to the bottom of `bottom`, across the widest of `ends`.
+  const auto lines_box = [&](const char* top, const char* bottom, std::initializer_list<const char*> ends) {
+    double x1 = 0;
+    for (const char* e : ends) x1 = std::max(x1, word[e][2]);
+    return std::array<double, 4>{word["delta"][0], word[top][1], x1, word[bottom][3]};
+  };
+  struct Case {
+    const char* entry;  // on the tools panel's page of comments
+    const char* command;
+    const char* type;
+    const char* from;  // the drag runs from this word to `to`, backwards when `to` comes first
+    const char* to;
+    bool backwards;
+    std::array<double, 4> marked;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"Highlight text", "comment.highlight", "Highlight", "Alpha", "Alpha", false, word["Alpha"], 1},
+      {"Underline", "comment.underline", "Underline", "gamma", "gamma", true, word["gamma"], 1},
+      {"Strikethrough", "comment.strikeout", "StrikeOut", "beta", "epsilon", false,
+       lines_box("beta", "epsilon", {"gamma", "epsilon"}), 2},
+      {"Squiggly underline", "comment.squiggly", "Squiggly", "theta", "mu", true,
+       lines_box("theta", "mu", {"iota", "mu"}), 2},
+  };
+  ok({"click", "label=Add comments"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    if (c.backwards) {
+      select_text(last_letter(c.to), first_letter(c.from));
+    } else {
+      select_text(first_letter(c.from), last_letter(c.to));
+    }
+    click_leftmost(c.entry);
+    const json state = view();
+    EXPECT_EQ(state["tool"], c.command) << "the tool stays chosen";
+    EXPECT_TRUE(state["selection"].is_null()) << "the marked text is no longer selected";
+    // The first tool opened the comments panel beside the page.
+    follow_page();
+  }
+  // Redact, found in the command palette, marks selected text the same way and shows its tools.
+  select_text(first_letter("omicron"), last_letter("omicron"));
+  ok({"key", "key=K", "modifiers=[\"ctrl\"]"});
+  ok({"type", "text=redact.mark"});
+  ok({"key", "key=Enter"});
+  const json redacting = ok({"state"});
+  EXPECT_EQ(redacting["active"]["tool"], "redact.mark");
+  EXPECT_TRUE(redacting["active"]["selection"].is_null());
+  EXPECT_EQ(redacting["chrome"]["tools_panel_tool"], "redact");
+
+  const json comments = saved_comments();
+  std::multimap<std::string, std::size_t> want = {{"Redact", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    const json* found = find_type(comments, c.type);
+    ASSERT_NE(found, nullptr) << comments.dump();
+    expect_rect_near((*found)["rect"], c.marked, 1, c.type);
+    want.emplace(c.type, c.lines);
+  }
+  const json* redaction = find_type(comments, "Redact");
+  ASSERT_NE(redaction, nullptr) << comments.dump();
+  expect_rect_near((*redaction)["rect"], word["omicron"], 1, "redaction");
+  EXPECT_EQ(quad_counts(file()), want);
+
+  // Undo takes the last mark back alone.
+  ok({"key", "key=Z", "modifiers=[\"ctrl\"]"});
+  (void)saved_comments();
+  want.erase("Redact");
+  EXPECT_EQ(quad_counts(file()), want);
+  // Nothing selected, choosing a tool only chooses it.
+  ok({"click", "label=Back"});
+  ok({"click", "label=Add comments"});
+  click_leftmost("Highlight text");
+  EXPECT_EQ(view()["tool"], "comment.highlight");
+  (void)saved_comments();
+  EXPECT_EQ(quad_counts(file()), want);
+}
+
+// A chosen comment tool opens the comments panel beside the pages, unless the user closed that
+// panel; the page menu's "Comments panel" lets the next tool open it again.
+TEST_F(CommentToolsWindow, AChosenCommentToolOpensTheCommentsPanelUnlessTheUserClosedIt) {
+  start_page();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const auto panels = [&] { return ok({"state"})["panels"]; };
+  ASSERT_TRUE(panels()["side_panel"].is_null());
+  struct Step {
+    const char* click;
+    const char* tool;   // chosen afterwards, or null
+    const char* panel;  // open afterwards, or null
+    bool closed_by_user;
+  };
+  const Step steps[] = {
+      {"Add a sticky note", "comment.note", "Comments", false},
+      {"Close panel", "comment.note", nullptr, true},
+      {"Draw", "comment.ink", nullptr, true},
+      {"Select (V)", nullptr, nullptr, true},
+      // Right-clicked blank paper offers the comments panel.
+      {"Comments panel", nullptr, "Comments", false},
+      // Another panel, opened and closed, leaves the flag alone.
+      {"Layers", nullptr, "Layers", false},
+      {"Close panel", nullptr, nullptr, false},
+      {"Add a sticky note", "comment.note", "Comments", false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.click);
+    if (std::string_view(step.click) == "Comments panel") {
+      follow_page();
+      const auto paper = at(250, 30);
+      ok({"click", "x=" + std::to_string(paper[0]), "y=" + std::to_string(paper[1]), "button=right"});
+    }
+    ok({"click", "label=" + std::string(step.click)});
+    const json state = panels();
+    EXPECT_EQ(state["side_panel"], step.panel ? json(step.panel) : json());
+    EXPECT_EQ(state["comments_panel_closed"], step.closed_by_user);
+    EXPECT_EQ(view()["tool"], step.tool ? step.tool : "select");
+  }
+}
+
 TEST_F(CommentToolsWindow, PlacingToolsShowTheCrosshairOverThePageAndOnlyThere) {
   start_page();
   if (IsSkipped() || HasFatalFailure()) return;
@@ -420,9 +637,6 @@ TEST_F(CommentToolsWindow, PlacingToolsShowTheCrosshairOverThePageAndOnlyThere) 
     }
     return seen;
   };
-  // Blank paper away from the text, and the grey beside the page.
-  const auto paper = at(250, 30);
-  const std::array<double, 2> beside{page_[0].get<double>() - 30, paper[1]};
   struct Case {
     const char* command;
     const char* over_page;
@@ -435,6 +649,11 @@ TEST_F(CommentToolsWindow, PlacingToolsShowTheCrosshairOverThePageAndOnlyThere) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ok({"command", "id=" + std::string(c.command)});
+    // Blank paper away from the text, and the grey beside the page, where the page is now that
+    // a comment tool may have opened the comments panel.
+    follow_page();
+    const auto paper = at(250, 30);
+    const std::array<double, 2> beside{page_[0].get<double>() - 30, paper[1]};
     EXPECT_EQ(cursor_becomes(c.over_page, paper), c.over_page);
     EXPECT_EQ(cursor_becomes("default", beside), "default");
     ok({"move", "x=" + std::to_string(paper[0]), "y=" + std::to_string(paper[1])});
@@ -442,7 +661,7 @@ TEST_F(CommentToolsWindow, PlacingToolsShowTheCrosshairOverThePageAndOnlyThere) 
   }
   // The Select tool leaves the pointer alone over blank paper.
   EXPECT_EQ(view()["tool"], "select");
-  EXPECT_EQ(cursor_becomes("default", paper), "default");
+  EXPECT_EQ(cursor_becomes("default", at(250, 30)), "default");
 }
 
 }  // namespace

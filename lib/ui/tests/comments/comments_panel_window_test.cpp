@@ -1,7 +1,8 @@
 // The comments panel in the real window, driven through the control channel: the cards are the
 // comments comment_list gives, in the chosen order and under the filters and search; a reply
 // typed in a card and a note typed in "Add a comment" are saved; the properties dialog saves what
-// comment_edit and comment_lock save; the summary is written to a file of its own.
+// comment_edit and comment_lock save; the summary is written to a file of its own; the comments
+// go out to a data file and come back in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -362,6 +363,46 @@ TEST_F(CommentsPanelWindow, HideAllTogglesTheDocumentsCommentsAndItsEntry) {
   click("More options");
   click("Show all comments");
   EXPECT_EQ(panel()["comments_hidden"], false);
+}
+
+// "Export all to data file…" writes the document's comments to the file picked; "Import
+// comments…" brings them into a document without comments as one step that undo takes back.
+TEST_F(CommentsPanelWindow, CommentsGoOutToADataFileAndComeBackInAsOneStep) {
+  open(path("doc.pdf"));
+  const fs::path exported = path("notes.xfdf");
+  std::ofstream(path("answers.txt")) << exported.string() << "\n";
+  click("More options");
+  click("Export all to data file…");
+  state_when([&](const json& s) { return s["notice"] == "Exported to " + exported.string(); }, "nothing exported");
+  std::ifstream asked(path("answers.txt.asked"));
+  std::string first;
+  std::getline(asked, first);
+  EXPECT_EQ(first, "save_file\tExport comments\tXFDF: xfdf; FDF: fdf\tdoc.xfdf");
+  std::stringstream written;
+  written << std::ifstream(exported).rdbuf();
+  for (const char* text : {"First note", "Box here", "Check this"}) {
+    EXPECT_NE(written.str().find(text), std::string::npos) << text << " in " << written.str();
+  }
+
+  // A blank document of the same pages takes them in.
+  testing::PdfBuilder blank;
+  blank.add("<< /Type /Catalog /Pages 2 0 R >>");
+  blank.add("<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>");
+  blank.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  blank.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>");
+  std::ofstream(path("blank.pdf"), std::ios::binary) << blank.build("/Root 1 0 R");
+  open(path("blank.pdf"));
+  documents_when(2);
+  EXPECT_TRUE(panel()["cards"].empty());
+  std::ofstream(path("answers.txt"), std::ios::app) << exported.string() << "\n";
+  click("More options");
+  click("Import comments…");
+  const json cards = panel_when([](const json& p) { return p["cards"].size() == 3; }, "no comments came in")["cards"];
+  std::vector<std::string> keys = card_keys(cards);
+  std::ranges::sort(keys);
+  EXPECT_EQ(keys, (std::vector<std::string>{"1:Box here", "1:First note", "2:Check this"}));
+  ok({"key", "key=Z", "modifiers=[\"ctrl\"]"});
+  panel_when([](const json& p) { return p["cards"].empty(); }, "one undo left imported comments");
 }
 
 }  // namespace

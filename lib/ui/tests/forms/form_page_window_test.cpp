@@ -91,6 +91,19 @@ std::string scripted_button() {
   return pdf.build("/Root 1 0 R");
 }
 
+// A page without fields whose text asks for a name on an underscore run.
+std::string name_to_fill_in() {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Contents 4 0 R "
+      "/Resources << /Font << /F1 5 0 R >> >> >>");
+  pdf.add_stream("", "BT /F1 12 Tf 40 200 Td (Name:) Tj 50 0 Td (______________) Tj ET\n");
+  pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  return pdf.build("/Root 1 0 R");
+}
+
 class FormLayoutWindow : public PageViewWindow {
  protected:
   // The screen point of a PDF point of the page.
@@ -150,6 +163,35 @@ class FormLayoutWindow : public PageViewWindow {
     return rects;
   }
 
+  // Where the page is once the field list that form preparation opens stands beside it: the page
+  // moves on a later frame, and is where two looks agree.
+  void follow_page() {
+    json last;
+    for (int i = 0; i < 40; ++i) {
+      page_ = rect_of(settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); }), 1);
+      if (page_ == last) break;
+      last = page_;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(page_.is_array());
+  }
+
+  // Runs a command from the command palette, found by its id, with the keys a user presses.
+  void from_palette(const std::string& id) {
+    ok({"key", "key=K", "modifiers=[\"ctrl\"]"});
+    ASSERT_EQ(ok({"state"})["palette_open"], true);
+    ok({"type", "text=" + id});
+    ok({"key", "key=Enter"});
+  }
+
+  // The fields the detector finds in the file, as the command-line tool reports them.
+  std::size_t detectable_fields(const fs::path& path) {
+    const auto out =
+        run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", path.string()}}}},
+                                {{"tool", "form_detect_fields"}, {"args", {{"doc", 1}, {"add", false}}}}}));
+    return out.size() == 2 ? out[1]["fields"].size() : 0;
+  }
+
   json page_;
 };
 
@@ -207,7 +249,7 @@ TEST_F(FormLayoutWindow, FieldsAddedMovedAndResizedHaveTheDraggedRectanglesAndUn
   expect_rect(fields["checkbox"], {250, 210, 290, 250}, "check box after undo");
 
   // Leaving form preparation: the widgets are no longer outlined and clicks fill again.
-  ok({"command", "id=form.prepare"});
+  ok({"click", "label=Preview"});
   EXPECT_EQ(view()["form"]["preparing"], false);
 }
 
@@ -274,6 +316,7 @@ TEST_F(FormLayoutWindow, TheSecondWidgetOfAFieldIsMovedAndResizedWhereItWasDragg
   page_ = rect_of(state, 1);
   ASSERT_TRUE(page_.is_array()) << state.dump();
   ok({"command", "id=form.prepare"});
+  follow_page();
   EXPECT_EQ(view()["form"]["preparing"], true);
 
   // The second button dragged by its middle 40 right and 60 down; then its top-right corner
@@ -325,6 +368,7 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   page_ = rect_of(state, 1);
   ASSERT_TRUE(page_.is_array()) << state.dump();
   ok({"command", "id=form.prepare"});
+  follow_page();
   const auto words = at(100, 210);
   ok({"click", words[0], words[1]});
   EXPECT_EQ(view()["form"]["primary"], json({{"field", "Name"}, {"widget", 0}}));
@@ -349,6 +393,79 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   EXPECT_EQ(view()["form"]["primary"], json());
   ok({"command", "id=file.save"});
   EXPECT_TRUE(saved_fields().empty());
+}
+
+// Preparing a form opens the form tools and the field list, and on a document without fields
+// adds the ones its page suggests as one step; a document with fields keeps them as they are.
+TEST_F(FormLayoutWindow, PreparingAFormOpensItsPanelsAndDetectsFieldsOnlyWhereThereAreNone) {
+  start(name_to_fill_in());
+  if (HasFatalFailure() || IsSkipped()) return;
+  settled();
+  const fs::path with_field = scratch_.path() / "with-field.pdf";
+  std::ofstream(with_field, std::ios::binary) << text_field_on_two_pages();
+  struct Case {
+    fs::path file;
+    std::size_t fields_after;  // in the saved file
+    std::string notice;
+  };
+  const std::size_t found = detectable_fields(file());
+  ASSERT_GT(found, 0u) << "the detector finds nothing on the fixture";
+  const Case cases[] = {
+      {file(), found, found == 1 ? "Detected 1 form field" : "Detected " + std::to_string(found) + " form fields"},
+      {with_field, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename().string());
+    if (c.file != file()) ok({"open", "path=" + c.file.string()});
+    settled();
+    // The tools panel shows its list, and no side panel is open.
+    if (!ok({"state"})["panels"]["side_panel"].is_null()) ok({"click", "label=Close panel"});
+    const json before = ok({"state"});
+    EXPECT_NE(before["chrome"]["tools_panel_tool"], "form");
+    EXPECT_TRUE(before["panels"]["side_panel"].is_null());
+    from_palette("form.prepare");
+    const json state = ok({"state"});
+    EXPECT_EQ(state["chrome"]["tools_panel_tool"], "form");
+    EXPECT_EQ(state["panels"]["side_panel"], "Fields");
+    EXPECT_EQ(state["active"]["form"]["preparing"], true);
+    if (!c.notice.empty()) {
+      EXPECT_EQ(state["notice"], c.notice);
+    }
+    ok({"command", "id=file.save"});
+    const auto out = run_script(json::array({{{"tool", "doc_open"}, {"args", {{"path", c.file.string()}}}},
+                                             {{"tool", "form_fields"}, {"args", {{"doc", 1}}}}}));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1]["fields"].size(), c.fields_after);
+    // Back to the list of tools for the next document.
+    ok({"click", "label=Back"});
+  }
+}
+
+// The notice of a field tool names the field in the sentence, in lower case in English and with
+// its capital in German.
+TEST_F(FormLayoutWindow, AFieldToolsNoticeNamesItsFieldAsTheSentenceNeedsIt) {
+  start(blank_page());
+  if (HasFatalFailure() || IsSkipped()) return;
+  settled();
+  ok({"click", "label=Prepare a form"});
+  struct Case {
+    const char* entry;
+    const char* command;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"Date field", "form.add.date", "Click on the page to add a date field, or drag to set its size"},
+      {"Text field", "form.add.text", "Click on the page to add a text field, or drag to set its size"},
+      {"Checkbox", "form.add.checkbox", "Click on the page to add a checkbox, or drag to set its size"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    ok({"click", "label=" + std::string(c.entry)});
+    const json state = ok({"state"});
+    EXPECT_EQ(state["active"]["tool"], c.command);
+    EXPECT_EQ(state["chrome"]["tools_panel_tool"], "form");
+    EXPECT_EQ(state["notice"], c.notice);
+  }
 }
 
 }  // namespace

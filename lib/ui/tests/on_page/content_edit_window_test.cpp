@@ -98,6 +98,32 @@ void expect_rects_near(const json& a, const json& b) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(a[i].get<double>(), b[i].get<double>(), 0.05) << a.dump() << b.dump();
 }
 
+// The editing tools, found in the command palette, bring the editing tools' page; editing
+// existing content says how it is done.
+TEST_F(ContentEditWindow, TheEditingToolsShowTheirPageAndSayHowTheyAreUsed) {
+  start(content_pdf());
+  settled();
+  struct Case {
+    const char* command;
+    const char* notice;  // or null: the notice is left as it was
+  };
+  const Case cases[] = {{"edit.edit_text", "Click text or an image to edit it"}, {"edit.text", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    // From the list of all tools.
+    if (!ok({"state"})["chrome"]["tools_panel_tool"].is_null()) ok({"click", "label=Back"});
+    ASSERT_TRUE(ok({"state"})["chrome"]["tools_panel_tool"].is_null());
+    ok({"key", "key=K", "modifiers=[\"ctrl\"]"});
+    ok({"type", "text=" + std::string(c.command)});
+    ok({"key", "key=Enter"});
+    const json state = until([&](const json& s) { return s["active"]["tool"] == c.command; });
+    EXPECT_EQ(state["chrome"]["tools_panel_tool"], "edit");
+    if (c.notice != nullptr) {
+      EXPECT_EQ(state["notice"], c.notice);
+    }
+  }
+}
+
 TEST_F(ContentEditWindow, PageImagesMovedResizedAndDeletedMatchTheEngineImageEdits) {
   start(content_pdf());
   save_copy_of_original();

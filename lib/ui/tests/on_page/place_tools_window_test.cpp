@@ -196,6 +196,7 @@ TEST_F(PlaceToolsWindow, ACropDragSetsTheCropBoxToTheClampedRectangleAndUndoRemo
 TEST_F(PlaceToolsWindow, TheLinkToolSelectsEditsDeletesAndDrawsLinks) {
   ok({"command", "id=edit.link"});
   EXPECT_EQ(view()["tool"], "edit.link");
+  EXPECT_EQ(ok({"state"})["notice"], "Drag a rectangle to create a link; double-click a link to edit it");
   // A click selects the link; a double click opens it on its web address.
   click(70, 40);
   EXPECT_EQ(place_tools()["selected_link"], json({{"page", 1}, {"index", 0}}));
