@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "cursors.hpp"
+#include "file_drag_watch.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/shell/font_atlas.hpp"
@@ -124,7 +125,11 @@ CursorShape shape_of_toolkit_cursor(ImGuiMouseCursor cursor) {
 class Window {
  public:
   Window(const WindowOptions& options, GLFWwindow* window, float ppp)
-      : options_(options), window_(window), ppp_(ppp), start_(std::chrono::steady_clock::now()) {
+      : options_(options),
+        window_(window),
+        ppp_(ppp),
+        start_(std::chrono::steady_clock::now()),
+        drag_watch_(window) {
     context_.handle_ = std::make_shared<UiHandle>();
     context_.synthetic_ = std::make_shared<SyntheticInput>();
     context_.handle_->set_wake([] { glfwPostEmptyEvent(); });
@@ -172,7 +177,8 @@ class Window {
         next_save = now + seconds(app->auto_save_interval());
       }
       const bool due = context_.handle_->take_repaint() || !events_.empty() || !rest_.empty() ||
-                       context_.synthetic_->waiting() || extra_frames_ > 0 || context_.close_requested_;
+                       context_.synthetic_->waiting() || extra_frames_ > 0 || context_.close_requested_ ||
+                       drag_watch_.take_changed();
       if (!due) {
         auto wake = next_save;
         if (auto deadline = context_.handle_->next_deadline()) wake = std::min(wake, *deadline);
@@ -217,7 +223,7 @@ class Window {
                                                    b, action == GLFW_PRESS, modifiers_from_glfw(mods)});
     });
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
-      of(w).events_.emplace_back(WheelEvent{static_cast<float>(dx), static_cast<float>(dy)});
+      of(w).events_.emplace_back(WheelEvent{static_cast<float>(dx), static_cast<float>(dy), {}});
     });
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int mods) {
       Window& self = of(w);
@@ -329,6 +335,7 @@ class Window {
     context_.maximised_ = own_maximised_ || glfwGetWindowAttrib(window_, GLFW_MAXIMIZED) == GLFW_TRUE;
     context_.dropped_files_ = std::move(dropped_);
     dropped_.clear();
+    context_.files_hovered_ = options_.drag_and_drop && drag_watch_.hovered();
     context_.screenshots_ = std::move(taken_);
     taken_.clear();
     app.raw_input_hook(context_, events);
@@ -521,6 +528,7 @@ class Window {
   Modifiers held_;
   int extra_frames_ = 2;
   Cursors cursors_;
+  FileDragWatch drag_watch_;
 };
 
 std::expected<void, ShellError> run(const WindowOptions& options, const Creator& creator) {
