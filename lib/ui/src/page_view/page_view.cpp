@@ -152,15 +152,7 @@ void paint_placeholder(ImDrawList& list, const ViewRect& r, double waited, ImU32
 void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand) {
   const bool middle = io.MouseClicked[2] || io.MouseDown[2] || io.MouseReleased[2];
   const int b = hand && !middle ? 0 : 2;
-  PanInput input;
-  if (io.MouseClicked[b]) input.press = std::array<float, 2>{io.MouseClickedPos[b].x, io.MouseClickedPos[b].y};
-  input.released = io.MouseReleased[b];
-  input.down = io.MouseDown[b];
-  if (ImGui::IsMousePosValid()) input.pointer = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
-  input.keyboard_taken = io.WantTextInput;
-  input.press_on_view = input.press && ImGui::IsWindowHovered() &&
-                        window->InnerRect.Contains(ImVec2((*input.press)[0], (*input.press)[1]));
-  const auto delta = pan_with_middle_button(view.pan_state, input);
+  const auto delta = pan_with_middle_button(view.pan_state, pan_input_of_frame(b));
   if (delta[0] != 0) ImGui::SetScrollX(window->Scroll.x - delta[0]);
   if (delta[1] != 0) ImGui::SetScrollY(window->Scroll.y - delta[1]);
   if (view.pan_state.active || (hand && ImGui::IsWindowHovered())) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
