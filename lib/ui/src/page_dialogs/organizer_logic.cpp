@@ -159,9 +159,10 @@ std::string page_count_text(std::size_t count) {
 }
 
 std::string organizer_status(std::size_t selected, std::uint64_t current_page, std::uint64_t page_count) {
-  if (selected == 1) return "1 page selected";
-  if (selected > 1) return std::to_string(selected) + " pages selected";
-  return "Page " + std::to_string(current_page + 1) + " of " + std::to_string(page_count);
+  if (selected == 1) return std::string(ui::tr("1 page selected"));
+  if (selected > 1) return ui::fill_placeholders(ui::tr("{n} pages selected"), {{"n", std::to_string(selected)}});
+  return ui::fill_placeholders(ui::tr("Page {p} of {n}"),
+                               {{"p", std::to_string(current_page + 1)}, {"n", std::to_string(page_count)}});
 }
 
 }  // namespace quirelet::gui

@@ -3,6 +3,8 @@
 // the bar's texts.
 #include "page_dialogs/organizer_logic.hpp"
 
+#include "quirelet/ui/text/lookup.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -222,6 +224,17 @@ TEST(OrganizerTexts, StatusAndCountsAreWrittenPlainly) {
   EXPECT_EQ(organizer_status(3, 0, 12), "3 pages selected");
   EXPECT_EQ(page_count_text(1), "1 page");
   EXPECT_EQ(page_count_text(1000), "1000 pages");
+}
+
+// The same texts in the interface language: German here, English again afterwards.
+TEST(OrganizerTexts, StatusAndCountsFollowTheInterfaceLanguage) {
+  ui::set_current_language(*ui::UiLanguage::find("de"));
+  const std::vector<std::string> german = {organizer_status(0, 0, 12), organizer_status(1, 0, 12),
+                                           organizer_status(3, 0, 12), page_count_text(1), page_count_text(4)};
+  ui::set_current_language(ui::english());
+  EXPECT_EQ(german, (std::vector<std::string>{"Seite 1 von 12", "1 Seite ausgewählt", "3 Seiten ausgewählt", "1 Seite",
+                                              "4 Seiten"}));
+  EXPECT_EQ(organizer_status(0, 0, 12), "Page 1 of 12");
 }
 
 }  // namespace
