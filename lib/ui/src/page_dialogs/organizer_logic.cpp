@@ -1,11 +1,11 @@
 #include "page_dialogs/organizer_logic.hpp"
 
-#include "quirelet/ui/text/lookup.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
@@ -117,8 +117,8 @@ std::optional<GridScrollTarget> zoom_anchor(std::span<const GridCell> cells, flo
   const GridCell* anchor = nullptr;
   if (pointer) {
     const auto [x, y] = *pointer;
-    const auto under = std::ranges::find_if(
-        cells, [&](const GridCell& c) { return x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1; });
+    const auto under =
+        std::ranges::find_if(cells, [&](const GridCell& c) { return x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1; });
     if (under != cells.end()) anchor = &*under;
   }
   if (anchor == nullptr) {

@@ -88,8 +88,8 @@ struct GridScrollTarget {
 // a size asked for by the organizer's controls (`requested`, taken when used) applies.
 // Not-a-number changes nothing; the result stays within the bounds. None when nothing asks for
 // a new size.
-[[nodiscard]] std::optional<float> next_thumbnail_scale(float current, float zoom, bool pointer_inside,
-                                                        bool pan_busy, std::optional<float>& requested);
+[[nodiscard]] std::optional<float> next_thumbnail_scale(float current, float zoom, bool pointer_inside, bool pan_busy,
+                                                        std::optional<float>& requested);
 
 // The page that keeps its place when the thumbnails change size: the cell under the pointer
 // (when the pointer is over the view), else the first cell reaching below the view's top; with

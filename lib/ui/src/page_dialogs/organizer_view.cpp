@@ -107,7 +107,8 @@ void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
   }
   if (toolbar_button(ui, ui::tr("Insert pages from a file\u2026"), on))
     store(in.tab, PageActionRequest{PageAction::InsertFromFile});
-  if (toolbar_button(ui, ui::tr("Extract pages to a new document"), on)) store(in.tab, PageActionRequest{PageAction::Extract});
+  if (toolbar_button(ui, ui::tr("Extract pages to a new document"), on))
+    store(in.tab, PageActionRequest{PageAction::Extract});
   if (toolbar_button(ui, ui::tr("Split into files\u2026"), on)) store(in.tab, PageActionRequest{PageAction::Split});
   if (toolbar_button(ui, ui::tr("Select pages"), on)) ui::kit::open_popup_menu("select_pages_menu");
   draw_select_menu(ui, in);
@@ -126,9 +127,8 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   const std::string percent = thumbnail_scale_label(tab.thumbnail_scale);
   const ImGuiStyle& style = ImGui::GetStyle();
   float width = 8;
-  for (const std::string_view text :
-       {ui::tr("Smaller pages"), std::string_view(percent), ui::tr("Larger pages"), ui::tr("Save pages"),
-        ui::tr("Close")}) {
+  for (const std::string_view text : {ui::tr("Smaller pages"), std::string_view(percent), ui::tr("Larger pages"),
+                                      ui::tr("Save pages"), ui::tr("Close")}) {
     width += ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * style.FramePadding.x + 4;
   }
   const float right = ImGui::GetWindowContentRegionMax().x;
@@ -142,8 +142,7 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   ui::kit::hover_text(ui, reset, ui::tr("Reset page size"));
   if (reset.clicked) tab.thumbnail_scale_request = 1.0F;
   ImGui::SameLine(0, 4);
-  const auto larger =
-      ui::kit::button(ui, ui::tr("Larger pages"), enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
+  const auto larger = ui::kit::button(ui, ui::tr("Larger pages"), enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
   ui::kit::hover_text(ui, larger, ui::tr("Larger pages"));
   if (larger.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale * 1.25F;
   ImGui::SameLine(0, 8);
@@ -274,7 +273,8 @@ bool pan_grid(MiddlePanState& state, bool canvas_input) {
 void page_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
   const ui::kit::PopupMenuScope menu(ui, "organizer_page_menu", ui::tr("Page menu"));
   if (!menu.open()) return;
-  if (ui::kit::menu_entry(ui, ui::tr("Cut"), edits_allowed)) store(tab, PageActionRequest{PageAction::CopyOrCut, 0, true});
+  if (ui::kit::menu_entry(ui, ui::tr("Cut"), edits_allowed))
+    store(tab, PageActionRequest{PageAction::CopyOrCut, 0, true});
   if (ui::kit::menu_entry(ui, ui::tr("Copy"))) store(tab, PageActionRequest{PageAction::CopyOrCut, 0, false});
   if (ui::kit::menu_entry(ui, ui::tr("Paste after"), edits_allowed)) store(tab, PageActionRequest{PageAction::Paste});
 }
@@ -318,8 +318,8 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
                                                   {{"label", in.pages[cell.page].label}}))) {
         store(tab, PageActionRequest{PageAction::InsertFromFileAt, cell.page});
       }
-      if (cell.page + 1 == count &&
-          insert_gap_button(ui, in.palette, count, cell.x1, y, gap_height, std::string(ui::tr("Insert a file at the end")))) {
+      if (cell.page + 1 == count && insert_gap_button(ui, in.palette, count, cell.x1, y, gap_height,
+                                                      std::string(ui::tr("Insert a file at the end")))) {
         store(tab, PageActionRequest{PageAction::InsertFromFileAt, count});
       }
     }
@@ -330,11 +330,9 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
   for (const GridCell& cell : tab.cells) {
     const render::PageInfo& info = in.pages[cell.page];
     const bool selected = tab.selection.pages.contains(cell.page);
-    const auto response =
-        ui::kit::tile(ui, "cell" + std::to_string(cell.page),
-                      ui::fill_placeholders(ui::tr("Page {label}"), {{"label", info.label}}),
-                      {cell.x0, cell.y0, cell.x1, cell.y1},
-                      tile_options(!pan_busy, in.edits_allowed && !pan_busy, selected));
+    const auto response = ui::kit::tile(
+        ui, "cell" + std::to_string(cell.page), ui::fill_placeholders(ui::tr("Page {label}"), {{"label", info.label}}),
+        {cell.x0, cell.y0, cell.x1, cell.y1}, tile_options(!pan_busy, in.edits_allowed && !pan_busy, selected));
     const bool visible = cell.x1 > clip0.x && cell.x0 < clip1.x && cell.y1 > clip0.y && cell.y0 < clip1.y;
     const GridCell paper = paper_rect(cell, info.width, info.height);
     if (visible) tab.thumbnails.want(cell.page, (paper.x1 - paper.x0) * ppp, info.width);
@@ -436,8 +434,7 @@ bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& con
     // Ctrl and the wheel size the thumbnails; the page under the pointer keeps its place.
     const float zoom = io.KeyCtrl && io.MouseWheel != 0 ? std::pow(1.1F, io.MouseWheel) : 1.0F;
     const float before = tab.thumbnail_scale;
-    if (const auto scale =
-            next_thumbnail_scale(before, zoom, pointer_inside, pan_busy, tab.thumbnail_scale_request);
+    if (const auto scale = next_thumbnail_scale(before, zoom, pointer_inside, pan_busy, tab.thumbnail_scale_request);
         scale && *scale != before) {
       tab.thumbnail_scale = *scale;
       const auto pointer = pointer_inside ? std::optional(std::array{io.MousePos.x, io.MousePos.y}) : std::nullopt;

@@ -18,8 +18,8 @@ PanInput pan_input_of_frame(int button) {
   if (ImGui::IsMousePosValid()) input.pointer = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
   input.keyboard_taken = io.WantTextInput;
   // On the view's own layer: no menu, popup or window lies over the press.
-  input.press_on_view =
-      input.press && ImGui::IsWindowHovered() && window->InnerRect.Contains(ImVec2((*input.press)[0], (*input.press)[1]));
+  input.press_on_view = input.press && ImGui::IsWindowHovered() &&
+                        window->InnerRect.Contains(ImVec2((*input.press)[0], (*input.press)[1]));
   return input;
 }
 

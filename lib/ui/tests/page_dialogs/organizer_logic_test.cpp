@@ -3,12 +3,12 @@
 // the bar's texts.
 #include "page_dialogs/organizer_logic.hpp"
 
-#include "quirelet/ui/text/lookup.hpp"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 namespace {

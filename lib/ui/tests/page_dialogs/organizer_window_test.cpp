@@ -491,7 +491,8 @@ TEST_F(OrganizerWindow, FilesDraggedOverTheGridShowWhereTheyWouldGoIn) {
   extra.add("<< /Type /Catalog /Pages 2 0 R >>");
   extra.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
   extra.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  extra.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 111 222] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
+  extra.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 111 222] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
   extra.add_stream("", "BT /F1 20 Tf 10 100 Td (Dropped) Tj ET\n");
   std::ofstream(path("extra.pdf"), std::ios::binary) << extra.build("/Root 1 0 R");
   const auto accent = [](std::array<std::uint8_t, 4> p) {
@@ -524,7 +525,8 @@ TEST_F(OrganizerWindow, FilesDraggedOverTheGridShowWhereTheyWouldGoIn) {
   drag->leave();
   bool gone = false;
   for (int i = 0; i < 40 && !gone; ++i) {
-    gone = !accent(screenshot("left.png").at(static_cast<int>(std::lround(last[2] - 3)), static_cast<int>(last[3] - 16)));
+    gone =
+        !accent(screenshot("left.png").at(static_cast<int>(std::lround(last[2] - 3)), static_cast<int>(last[3] - 16)));
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(gone);
