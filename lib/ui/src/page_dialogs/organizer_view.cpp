@@ -259,13 +259,13 @@ void draw_file_drop_marker(const ui::Palette& palette, const ImRect& viewport, s
 // Middle-button panning of the grid: the content follows the pointer at once. While a dialog,
 // the command palette or the close question takes the input, no pan runs. True while the
 // middle button takes part in this frame.
-bool pan_grid(MiddlePanState& state, bool canvas_input) {
+bool pan_grid(MiddlePanState& state, bool canvas_input, bool window_focused) {
   if (!canvas_input) {
     state.active = false;
     state.busy = false;
     return false;
   }
-  const auto delta = pan_with_middle_button(state, pan_input_of_frame(ImGuiMouseButton_Middle));
+  const auto delta = pan_with_middle_button(state, pan_input_of_frame(ImGuiMouseButton_Middle, window_focused));
   if (delta[1] != 0) ImGui::SetScrollY(ImGui::GetScrollY() - delta[1]);
   return state.busy;
 }
@@ -419,7 +419,7 @@ bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& con
     take_keys(in);
     const ui::kit::ChildGuard grid("organizer_grid", ImVec2(0, 0), false, 0);
     MiddlePanState& pan = view.view.pan_state;
-    const bool pan_busy = pan_grid(pan, canvas_input);
+    const bool pan_busy = pan_grid(pan, canvas_input, context.window_focused());
     outcome = draw_grid(ui_, in, view.current_page, context.pixels_per_point(), pan_busy);
     const ImRect viewport = ImGui::GetCurrentWindow()->InnerRect;
     const ImGuiIO& io = ImGui::GetIO();

@@ -7,7 +7,7 @@
 
 namespace quirelet::gui {
 
-PanInput pan_input_of_frame(int button) {
+PanInput pan_input_of_frame(int button, bool window_focused) {
   const ImGuiIO& io = ImGui::GetIO();
   const ImGuiWindow* window = ImGui::GetCurrentWindow();
   PanInput input;
@@ -16,6 +16,7 @@ PanInput pan_input_of_frame(int button) {
   input.released = io.MouseReleased[button];
   input.down = io.MouseDown[button];
   if (ImGui::IsMousePosValid()) input.pointer = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
+  input.window_focused = window_focused;
   input.keyboard_taken = io.WantTextInput;
   // On the view's own layer: no menu, popup or window lies over the press.
   input.press_on_view = input.press && ImGui::IsWindowHovered() &&

@@ -149,10 +149,10 @@ void paint_placeholder(ImDrawList& list, const ViewRect& r, double waited, ImU32
 
 // The content follows the pointer while the middle button drags it, and the primary button too
 // while the hand is the tool.
-void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand) {
+void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand, bool focused) {
   const bool middle = io.MouseClicked[2] || io.MouseDown[2] || io.MouseReleased[2];
   const int b = hand && !middle ? 0 : 2;
-  const auto delta = pan_with_middle_button(view.pan_state, pan_input_of_frame(b));
+  const auto delta = pan_with_middle_button(view.pan_state, pan_input_of_frame(b, focused));
   if (delta[0] != 0) ImGui::SetScrollX(window->Scroll.x - delta[0]);
   if (delta[1] != 0) ImGui::SetScrollY(window->Scroll.y - delta[1]);
   if (view.pan_state.active || (hand && ImGui::IsWindowHovered())) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -245,7 +245,7 @@ void App::draw_page_view(ui::shell::Context& context) {
   node.bounds = ui::kit::Bounds{canvas.x0, canvas.y0, canvas.x1, canvas.y1};
   const ui::kit::ContainerScope container(ui_, std::move(node));
   ImGuiWindow* window = ImGui::GetCurrentWindow();
-  follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand);
+  follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context.window_focused());
   const ImRect inner = window->InnerRect;
   view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
   const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};

@@ -238,6 +238,11 @@ class Window {
     });
     glfwSetCharCallback(window_,
                         [](GLFWwindow* w, unsigned int cp) { of(w).events_.emplace_back(TextEvent{utf8_of(cp)}); });
+    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+      Window& self = of(w);
+      self.context_.focused_ = focused == GLFW_TRUE;
+      self.context_.handle_->request_repaint();
+    });
     glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {
       Window& self = of(w);
       glfwSetWindowShouldClose(w, GLFW_FALSE);

@@ -397,16 +397,22 @@ TEST_F(OrganizerWindow, PastingWithAnEmptyClipboardAndCutPagesComeBackByUndoAndP
 }
 
 // A selected page sits on the selection fill of the theme; the others on the bare canvas.
-TEST_F(OrganizerWindow, SelectedPagesSitOnTheSelectionFill) {
+TEST_F(OrganizerWindow, SelectedPagesSitOnTheSelectionFillOfTheTheme) {
   open_in_organizer("fill.pdf");
   click(2);
-  const auto second = rect(2);
-  const auto third = rect(3);
-  const ui::testing::Picture shot = screenshot("fill.png");
-  const auto fill = shot.at(static_cast<int>(second[0] + 12), static_cast<int>(second[1] + 40));
-  EXPECT_EQ((std::array<int, 3>{fill[0], fill[1], fill[2]}), (std::array<int, 3>{0xE3, 0xEC, 0xFD}));
-  const auto bare = shot.at(static_cast<int>(third[0] + 12), static_cast<int>(third[1] + 40));
-  EXPECT_NE((std::array<int, 3>{bare[0], bare[1], bare[2]}), (std::array<int, 3>{0xE3, 0xEC, 0xFD}));
+  const std::pair<const char*, std::array<int, 3>> themes[] = {{"light", {0xE3, 0xEC, 0xFD}},
+                                                               {"dark", {0x24, 0x36, 0x57}}};
+  for (const auto& [theme, expected] : themes) {
+    SCOPED_TRACE(theme);
+    ui({"set", "key=theme", std::string("value=") + theme});
+    const auto second = rect(2);
+    const auto third = rect(3);
+    const ui::testing::Picture shot = screenshot(std::string(theme) + ".png");
+    const auto fill = shot.at(static_cast<int>(second[0] + 12), static_cast<int>(second[1] + 40));
+    EXPECT_EQ((std::array<int, 3>{fill[0], fill[1], fill[2]}), expected);
+    const auto bare = shot.at(static_cast<int>(third[0] + 12), static_cast<int>(third[1] + 40));
+    EXPECT_NE((std::array<int, 3>{bare[0], bare[1], bare[2]}), expected);
+  }
 }
 
 // The middle button moves the grid with the pointer, whatever lies under the press: no page is
@@ -428,6 +434,21 @@ TEST_F(OrganizerWindow, TheMiddleButtonPansTheGrid) {
   EXPECT_EQ(selected(), json::array());
   EXPECT_EQ(state()["active"]["page"], 1);
   EXPECT_GT(insert_buttons(), 0u);
+  // Switching to another program during a pan ends it: the grid no longer follows the pointer.
+  ui({"drag", "from=" + point(centre(1)), "to=" + point({centre(1)[0], centre(1)[1] - 50}), "steps=2", "button=middle",
+      "release=false"});
+  const double held = rect(1)[1];
+  EXPECT_NEAR(held, top - 200, 1);
+  ASSERT_TRUE(server_->focus_away().has_value());
+  for (int i = 0; i < 40 && state()["active"]["cursor"] == "grabbing"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(state()["active"]["cursor"], "grabbing");
+  ui({"move", "x=" + std::to_string(centre(1)[0]), "y=" + std::to_string(centre(1)[1] - 120)});
+  EXPECT_NEAR(rect(1)[1], held, 1);
+  ASSERT_TRUE(server_->focus_back().has_value());
+  ui({"click", "x=" + std::to_string(centre(1)[0]), "y=" + std::to_string(centre(1)[1]), "button=middle"});
+  EXPECT_NEAR(rect(1)[1], held, 1);
   // Dragging down past the start stops at the top of the grid.
   ui({"drag", "from=" + point(centre(1)), "to=" + point({centre(1)[0], centre(1)[1] + 600}), "steps=6",
       "button=middle"});
