@@ -98,11 +98,23 @@ TEST_F(ToolkitIo, AKeyCanBeHeldDownAcrossFramesAndLetGoLater) {
 }
 
 TEST_F(ToolkitIo, AccessibilityClicksAreHandedBackAndTextReachesTheToolkit) {
-  AppliedInput applied = apply_input(InputBatch{AccessClick{42}, TextEvent{"請求書"}, WheelEvent{0, -2}}, io(), {});
+  AppliedInput applied = apply_input(InputBatch{AccessClick{42}, TextEvent{"請求書"}, WheelEvent{0, -2, {}}}, io(), {});
   ASSERT_EQ(applied.access_clicks.size(), 1u);
   EXPECT_EQ(applied.access_clicks[0], 42u);
   EXPECT_EQ(io().InputQueueCharacters.Size, 3);
   EXPECT_EQ(io().MouseWheel, -2);
+}
+
+// A wheel turn with Ctrl held reaches the toolkit as Ctrl and the wheel, the way zooming asks.
+TEST_F(ToolkitIo, AWheelTurnCarriesTheKeysHeldForIt) {
+  Modifiers ctrl;
+  ctrl.ctrl = true;
+  apply_input(InputBatch{WheelEvent{0, 3, ctrl}}, io(), {});
+  EXPECT_TRUE(io().KeyCtrl);
+  EXPECT_EQ(io().MouseWheel, 3);
+  const auto batches = wheel_batches(5, 6, 0, -1, ctrl);
+  ASSERT_EQ(batches.size(), 2u);
+  EXPECT_EQ(std::get<WheelEvent>(batches[1][0]).modifiers, ctrl);
 }
 
 TEST(SyntheticBatches, GesturesAreOneEventPerBatch) {

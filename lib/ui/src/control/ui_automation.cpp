@@ -345,8 +345,10 @@ ControlOutcome UiAutomation::handle(const ControlCall& call, shell::Context& con
     const auto lines = [](const nlohmann::json* v) { return v != nullptr && v->is_number() ? v->get<double>() : 0.0; };
     // `count` turns, one per frame, as a wheel spun by hand.
     const std::uint64_t count = std::clamp<std::uint64_t>(read_count(params, "count").value_or(1), 1, 2000);
-    const shell::WheelEvent turn{static_cast<float>(lines(dx)), static_cast<float>(lines(dy))};
-    std::vector<shell::InputBatch> batches = shell::wheel_batches(*x, *y, turn.dx, turn.dy);
+    auto modifiers = read_modifiers(params);
+    if (!modifiers) return FailNow{modifiers.error()};
+    const shell::WheelEvent turn{static_cast<float>(lines(dx)), static_cast<float>(lines(dy)), *modifiers};
+    std::vector<shell::InputBatch> batches = shell::wheel_batches(*x, *y, turn.dx, turn.dy, *modifiers);
     for (std::uint64_t i = 1; i < count; ++i) batches.push_back(shell::InputBatch{turn});
     return after_input(context, std::move(batches), {{"wheel", {lines(dx), lines(dy)}}});
   }

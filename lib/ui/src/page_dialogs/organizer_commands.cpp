@@ -242,6 +242,10 @@ void App::add_organizer_state(nlohmann::json& active) const {
   active["grid_zoom"] = tab != nullptr ? static_cast<double>(tab->thumbnail_scale) : 1.0;
   active["selected_pages"] = std::move(selected);
   active["grid_images_pending"] = tab != nullptr && tab->open && tab->images_pending;
+  // The page number the first of the files dropped now would get, while the pointer is over the grid.
+  active["file_drop_at"] = tab != nullptr && tab->open && tab->file_drop_index
+                               ? nlohmann::json(*tab->file_drop_index + 1)
+                               : nlohmann::json();
 }
 
 }  // namespace quirelet::gui

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "quirelet/ui/text/lookup.hpp"
 
 namespace quirelet::gui {
 
@@ -101,6 +104,31 @@ std::optional<std::uint64_t> organizer_drop_index(std::span<const GridCell> cell
   return x < (nearest->x0 + nearest->x1) / 2 ? nearest->page : nearest->page + 1;
 }
 
+std::optional<float> next_thumbnail_scale(float current, float zoom, bool pointer_inside, bool pan_busy,
+                                          std::optional<float>& requested) {
+  const bool zooming = pointer_inside && std::abs(zoom - 1) > 0.001F && !pan_busy;
+  const std::optional<float> wanted = zooming ? std::optional(zoom * current) : std::exchange(requested, std::nullopt);
+  if (!wanted || !std::isfinite(*wanted)) return std::nullopt;
+  return std::clamp(*wanted, kMinThumbnailScale, kMaxThumbnailScale);
+}
+
+std::optional<GridScrollTarget> zoom_anchor(std::span<const GridCell> cells, float view_top,
+                                            std::optional<std::array<float, 2>> pointer) {
+  const GridCell* anchor = nullptr;
+  if (pointer) {
+    const auto [x, y] = *pointer;
+    const auto under =
+        std::ranges::find_if(cells, [&](const GridCell& c) { return x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1; });
+    if (under != cells.end()) anchor = &*under;
+  }
+  if (anchor == nullptr) {
+    const auto first = std::ranges::find_if(cells, [&](const GridCell& c) { return c.y1 > view_top; });
+    if (first != cells.end()) anchor = &*first;
+  }
+  if (anchor == nullptr) return std::nullopt;
+  return GridScrollTarget{anchor->page, anchor->y0 - view_top};
+}
+
 std::optional<engine::EditOperation::MovePages> drop_move(std::span<const std::uint64_t> dragged, std::uint64_t index) {
   if (dragged.empty()) return std::nullopt;
   const auto below =
@@ -126,13 +154,15 @@ PageSet pages_matching(std::span<const render::PageInfo> pages, PageFilter filte
 }
 
 std::string page_count_text(std::size_t count) {
-  return count == 1 ? std::string("1 page") : std::to_string(count) + " pages";
+  if (count == 1) return std::string(ui::tr("1 page"));
+  return ui::fill_placeholders(ui::tr("{n} pages"), {{"n", std::to_string(count)}});
 }
 
 std::string organizer_status(std::size_t selected, std::uint64_t current_page, std::uint64_t page_count) {
-  if (selected == 1) return "1 page selected";
-  if (selected > 1) return std::to_string(selected) + " pages selected";
-  return "Page " + std::to_string(current_page + 1) + " of " + std::to_string(page_count);
+  if (selected == 1) return std::string(ui::tr("1 page selected"));
+  if (selected > 1) return ui::fill_placeholders(ui::tr("{n} pages selected"), {{"n", std::to_string(selected)}});
+  return ui::fill_placeholders(ui::tr("Page {p} of {n}"),
+                               {{"p", std::to_string(current_page + 1)}, {"n", std::to_string(page_count)}});
 }
 
 }  // namespace quirelet::gui

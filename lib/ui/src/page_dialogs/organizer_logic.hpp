@@ -76,6 +76,27 @@ struct GridShape {
 // is left of the cell's centre, else the page after it. None without cells.
 [[nodiscard]] std::optional<std::uint64_t> organizer_drop_index(std::span<const GridCell> cells, float x, float y);
 
+// Where the grid should stand after its thumbnails changed size: `page` lies `offset` points
+// below the top of the view.
+struct GridScrollTarget {
+  std::uint64_t page = 0;
+  float offset = 0;
+};
+
+// The thumbnail size factor after this frame's zoom input: `zoom` (Ctrl and the wheel) scales
+// `current` while the pointer is over the grid and no middle-button pan is going on; otherwise
+// a size asked for by the organizer's controls (`requested`, taken when used) applies.
+// Not-a-number changes nothing; the result stays within the bounds. None when nothing asks for
+// a new size.
+[[nodiscard]] std::optional<float> next_thumbnail_scale(float current, float zoom, bool pointer_inside, bool pan_busy,
+                                                        std::optional<float>& requested);
+
+// The page that keeps its place when the thumbnails change size: the cell under the pointer
+// (when the pointer is over the view), else the first cell reaching below the view's top; with
+// how far its top lies below the view's top. None without cells.
+[[nodiscard]] std::optional<GridScrollTarget> zoom_anchor(std::span<const GridCell> cells, float view_top,
+                                                          std::optional<std::array<float, 2>> pointer);
+
 // The move that dropping `dragged` (ascending) at insertion index `index` makes, or none when
 // a block of consecutive pages lands on its own place.
 [[nodiscard]] std::optional<engine::EditOperation::MovePages> drop_move(std::span<const std::uint64_t> dragged,

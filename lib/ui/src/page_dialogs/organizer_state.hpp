@@ -39,6 +39,10 @@ struct OrganizerTab {
   bool images_pending = false;
   // The cells laid out on the last frame.
   std::vector<GridCell> cells;
+  // Where the grid stands once its thumbnails changed size; taken by the next frame's grid.
+  std::optional<GridScrollTarget> scroll_target;
+  // Where files dropped now would go in, while the pointer is over the grid.
+  std::optional<std::uint64_t> file_drop_index;
 };
 
 // Copied or cut pages: the source document's bytes at the moment of the copy, so a paste yields

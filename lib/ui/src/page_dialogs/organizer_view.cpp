@@ -4,15 +4,18 @@
 // organizer's state; they are carried out once the screen has been drawn.
 #include <GLFW/glfw3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "app/app.hpp"
+#include "page_view/middle_pan.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
+#include "quirelet/ui/text/lookup.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
@@ -26,6 +29,7 @@ ImU32 colour(ui::Rgba c) {
 
 struct BarInputs {
   OrganizerTab& tab;
+  ui::Palette palette;
   std::uint64_t current_page = 0;
   std::span<const render::PageInfo> pages;
   bool edits_allowed = false;
@@ -71,7 +75,7 @@ bool toolbar_button(ui::kit::Ui& ui, std::string_view label, bool enabled, bool 
 }
 
 void draw_select_menu(ui::kit::Ui& ui, BarInputs& in) {
-  const ui::kit::PopupMenuScope menu(ui, "select_pages_menu", "Select pages");
+  const ui::kit::PopupMenuScope menu(ui, "select_pages_menu", ui::tr("Select pages"));
   if (!menu.open()) return;
   static constexpr std::pair<const char*, PageFilter> kEntries[] = {
       {"All pages", PageFilter::All},           {"Odd pages", PageFilter::Odd},
@@ -79,7 +83,7 @@ void draw_select_menu(ui::kit::Ui& ui, BarInputs& in) {
       {"Portrait pages", PageFilter::Portrait}, {"None", PageFilter::None},
   };
   for (const auto& [label, filter] : kEntries) {
-    if (ui::kit::menu_entry(ui, label)) in.tab.selection.pages = pages_matching(in.pages, filter);
+    if (ui::kit::menu_entry(ui, ui::tr(label))) in.tab.selection.pages = pages_matching(in.pages, filter);
   }
 }
 
@@ -89,29 +93,30 @@ void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
   const std::uint64_t first = in.targets.front();
   const std::uint64_t last = in.targets.back();
   const EditOperation::RotatePages ccw{in.targets, -90};
-  if (toolbar_button(ui, "Rotate counterclockwise", on, true)) store(in.tab, ccw);
-  if (toolbar_button(ui, "Rotate clockwise", on)) store(in.tab, EditOperation::RotatePages{in.targets, 90});
-  if (toolbar_button(ui, "Delete pages (Delete)", on && in.targets.size() < count)) {
+  if (toolbar_button(ui, ui::tr("Rotate counterclockwise"), on, true)) store(in.tab, ccw);
+  if (toolbar_button(ui, ui::tr("Rotate clockwise"), on)) store(in.tab, EditOperation::RotatePages{in.targets, 90});
+  if (toolbar_button(ui, ui::tr("Delete pages (Delete)"), on && in.targets.size() < count)) {
     store(in.tab, EditOperation::DeletePages{in.targets});
   }
-  if (toolbar_button(ui, "Insert a blank page after the selection", on) && last < count) {
+  if (toolbar_button(ui, ui::tr("Insert a blank page after the selection"), on) && last < count) {
     // The new page takes the unrotated size of the last target page.
     const render::Rect4& box = in.pages[last].page_box;
     const engine::PageSize size{std::max(1.0, std::abs(double(box[2]) - double(box[0]))),
                                 std::max(1.0, std::abs(double(box[3]) - double(box[1])))};
     store(in.tab, EditOperation::InsertBlankPage{last + 1, size});
   }
-  if (toolbar_button(ui, "Insert pages from a file\u2026", on))
+  if (toolbar_button(ui, ui::tr("Insert pages from a file\u2026"), on))
     store(in.tab, PageActionRequest{PageAction::InsertFromFile});
-  if (toolbar_button(ui, "Extract pages to a new document", on)) store(in.tab, PageActionRequest{PageAction::Extract});
-  if (toolbar_button(ui, "Split into files\u2026", on)) store(in.tab, PageActionRequest{PageAction::Split});
-  if (toolbar_button(ui, "Select pages", on)) ui::kit::open_popup_menu("select_pages_menu");
+  if (toolbar_button(ui, ui::tr("Extract pages to a new document"), on))
+    store(in.tab, PageActionRequest{PageAction::Extract});
+  if (toolbar_button(ui, ui::tr("Split into files\u2026"), on)) store(in.tab, PageActionRequest{PageAction::Split});
+  if (toolbar_button(ui, ui::tr("Select pages"), on)) ui::kit::open_popup_menu("select_pages_menu");
   draw_select_menu(ui, in);
   ImGui::SameLine(0, 8);
-  if (toolbar_button(ui, "Move earlier", on && first > 0)) {
+  if (toolbar_button(ui, ui::tr("Move earlier"), on && first > 0)) {
     store(in.tab, EditOperation::MovePages{in.targets, first - 1});
   }
-  if (toolbar_button(ui, "Move later", on && last + 1 < count)) {
+  if (toolbar_button(ui, ui::tr("Move later"), on && last + 1 < count)) {
     store(in.tab, EditOperation::MovePages{in.targets, first + 1});
   }
 }
@@ -122,31 +127,31 @@ void draw_header(ui::kit::Ui& ui, BarInputs& in) {
   const std::string percent = thumbnail_scale_label(tab.thumbnail_scale);
   const ImGuiStyle& style = ImGui::GetStyle();
   float width = 8;
-  for (const std::string_view text :
-       {std::string_view("Smaller pages"), std::string_view(percent), std::string_view("Larger pages"),
-        std::string_view("Save pages"), std::string_view("Close")}) {
+  for (const std::string_view text : {ui::tr("Smaller pages"), std::string_view(percent), ui::tr("Larger pages"),
+                                      ui::tr("Save pages"), ui::tr("Close")}) {
     width += ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * style.FramePadding.x + 4;
   }
   const float right = ImGui::GetWindowContentRegionMax().x;
   ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right - width));
-  const auto smaller = ui::kit::button(ui, "Smaller pages", enabled_if(tab.thumbnail_scale > kMinThumbnailScale));
-  ui::kit::hover_text(ui, smaller, "Smaller pages");
+  const auto smaller =
+      ui::kit::button(ui, ui::tr("Smaller pages"), enabled_if(tab.thumbnail_scale > kMinThumbnailScale));
+  ui::kit::hover_text(ui, smaller, ui::tr("Smaller pages"));
   if (smaller.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale / 1.25F;
   ImGui::SameLine(0, 4);
   const auto reset = ui::kit::button(ui, percent, with_id("grid_size"));
-  ui::kit::hover_text(ui, reset, "Reset page size");
+  ui::kit::hover_text(ui, reset, ui::tr("Reset page size"));
   if (reset.clicked) tab.thumbnail_scale_request = 1.0F;
   ImGui::SameLine(0, 4);
-  const auto larger = ui::kit::button(ui, "Larger pages", enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
-  ui::kit::hover_text(ui, larger, "Larger pages");
+  const auto larger = ui::kit::button(ui, ui::tr("Larger pages"), enabled_if(tab.thumbnail_scale < kMaxThumbnailScale));
+  ui::kit::hover_text(ui, larger, ui::tr("Larger pages"));
   if (larger.clicked) tab.thumbnail_scale_request = tab.thumbnail_scale * 1.25F;
   ImGui::SameLine(0, 8);
-  const auto save = ui::kit::button(ui, "Save pages", enabled_if(in.document_modified));
-  ui::kit::hover_text(ui, save, in.document_modified ? "Save these pages as one PDF" : "No changes to save");
+  const auto save = ui::kit::button(ui, ui::tr("Save pages"), enabled_if(in.document_modified));
+  ui::kit::hover_text(ui, save, ui::tr(in.document_modified ? "Save these pages as one PDF" : "No changes to save"));
   if (save.clicked) store(tab, PageActionRequest{PageAction::Save});
   ImGui::SameLine(0, 4);
-  const auto close = ui::kit::button(ui, "Close", with_id("organizer_close"));
-  ui::kit::hover_text(ui, close, "Back to the document");
+  const auto close = ui::kit::button(ui, ui::tr("Close"), with_id("organizer_close"));
+  ui::kit::hover_text(ui, close, ui::tr("Back to the document"));
   if (close.clicked) tab.open = false;
 }
 
@@ -180,13 +185,12 @@ struct GridOutcome {
   bool waiting = false;
 };
 
-void paint_cell(ImDrawList& draw, const GridCell& cell, const GridCell& paper, const PageTexture* image,
-                const std::string& label, bool filled, bool selected, bool hovered) {
-  const ui::Palette palette = ui::light_palette();
+void paint_cell(ImDrawList& draw, const ui::Palette& palette, const GridCell& cell, const GridCell& paper,
+                const PageTexture* image, const std::string& label, bool filled, bool selected, bool hovered) {
   const ImVec2 bg0(cell.x0 + 6, cell.y0 + 6);
   const ImVec2 bg1(cell.x1 - 6, cell.y1 - 6);
   if (filled) {
-    draw.AddRectFilled(bg0, bg1, colour(palette.accent_tint), 8);
+    draw.AddRectFilled(bg0, bg1, colour(palette.selection), 8);
   } else if (hovered) {
     draw.AddRectFilled(bg0, bg1, colour(palette.hover), 8);
   }
@@ -205,9 +209,8 @@ void paint_cell(ImDrawList& draw, const GridCell& cell, const GridCell& paper, c
 }
 
 // One round button with a plus sign between two pages; true when clicked.
-bool insert_gap_button(ui::kit::Ui& ui, std::uint64_t index, float x, float y, float gap_height,
-                       const std::string& tooltip) {
-  const ui::Palette palette = ui::light_palette();
+bool insert_gap_button(ui::kit::Ui& ui, const ui::Palette& palette, std::uint64_t index, float x, float y,
+                       float gap_height, const std::string& tooltip) {
   const auto r = ui::kit::tile(ui, "org-gap" + std::to_string(index), tooltip, {x - 11, y - 11, x + 11, y + 11},
                                tile_options(true, false, std::nullopt));
   ImDrawList& draw = *ImGui::GetWindowDrawList();
@@ -226,15 +229,57 @@ bool insert_gap_button(ui::kit::Ui& ui, std::uint64_t index, float x, float y, f
   return r.clicked;
 }
 
-void page_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
-  const ui::kit::PopupMenuScope menu(ui, "organizer_page_menu", "Page menu");
-  if (!menu.open()) return;
-  if (ui::kit::menu_entry(ui, "Cut", edits_allowed)) store(tab, PageActionRequest{PageAction::CopyOrCut, 0, true});
-  if (ui::kit::menu_entry(ui, "Copy")) store(tab, PageActionRequest{PageAction::CopyOrCut, 0, false});
-  if (ui::kit::menu_entry(ui, "Paste after", edits_allowed)) store(tab, PageActionRequest{PageAction::Paste});
+// The line that shows where pages or files go in: 3 points inside the left edge of the cell of
+// page `index`, or inside the right edge of the last cell when the index lies past the cells.
+void draw_insertion_line(ImDrawList& draw, ImU32 colour, std::span<const GridCell> cells, std::uint64_t index) {
+  if (cells.empty()) return;
+  const auto at = std::ranges::find_if(cells, [&](const GridCell& cell) { return cell.page == index; });
+  const GridCell& cell = at != cells.end() ? *at : cells.back();
+  const float x = at != cells.end() ? cell.x0 + 3 : cell.x1 - 3;
+  draw.AddLine(ImVec2(x, cell.y0 + 10), ImVec2(x, cell.y1 - 10), colour, 3);
 }
 
-GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_page, float ppp) {
+// While files from another program are dragged over the window: a frame around the grid, the
+// line where they would go in and a plus badge beside the pointer.
+void draw_file_drop_marker(const ui::Palette& palette, const ImRect& viewport, std::span<const GridCell> cells,
+                           std::optional<std::uint64_t> index) {
+  ImDrawList& front = *ImGui::GetForegroundDrawList();
+  const ImU32 accent = colour(palette.accent);
+  front.AddRect(ImVec2(viewport.Min.x + 2, viewport.Min.y + 2), ImVec2(viewport.Max.x - 2, viewport.Max.y - 2), accent,
+                6, 0, 2);
+  if (index) draw_insertion_line(front, accent, cells, *index);
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
+  if (!ImGui::IsMousePosValid() || !viewport.Contains(pointer)) return;
+  const ImVec2 badge(pointer.x + 16, pointer.y + 16);
+  front.AddCircleFilled(badge, 9, accent);
+  front.AddLine(ImVec2(badge.x - 4, badge.y), ImVec2(badge.x + 4, badge.y), IM_COL32_WHITE, 1.5F);
+  front.AddLine(ImVec2(badge.x, badge.y - 4), ImVec2(badge.x, badge.y + 4), IM_COL32_WHITE, 1.5F);
+}
+
+// Middle-button panning of the grid: the content follows the pointer at once. While a dialog,
+// the command palette or the close question takes the input, no pan runs. True while the
+// middle button takes part in this frame.
+bool pan_grid(MiddlePanState& state, bool canvas_input, bool window_focused) {
+  if (!canvas_input) {
+    state.active = false;
+    state.busy = false;
+    return false;
+  }
+  const auto delta = pan_with_middle_button(state, pan_input_of_frame(ImGuiMouseButton_Middle, window_focused));
+  if (delta[1] != 0) ImGui::SetScrollY(ImGui::GetScrollY() - delta[1]);
+  return state.busy;
+}
+
+void page_menu(ui::kit::Ui& ui, OrganizerTab& tab, bool edits_allowed) {
+  const ui::kit::PopupMenuScope menu(ui, "organizer_page_menu", ui::tr("Page menu"));
+  if (!menu.open()) return;
+  if (ui::kit::menu_entry(ui, ui::tr("Cut"), edits_allowed))
+    store(tab, PageActionRequest{PageAction::CopyOrCut, 0, true});
+  if (ui::kit::menu_entry(ui, ui::tr("Copy"))) store(tab, PageActionRequest{PageAction::CopyOrCut, 0, false});
+  if (ui::kit::menu_entry(ui, ui::tr("Paste after"), edits_allowed)) store(tab, PageActionRequest{PageAction::Paste});
+}
+
+GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_page, float ppp, bool pan_busy) {
   GridOutcome out;
   OrganizerTab& tab = in.tab;
   tab.cells.clear();
@@ -246,9 +291,13 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   const float content_top = ImGui::GetCursorPosY();
   ImGui::Dummy(ImVec2(width, static_cast<float>(shape.rows) * cell_size[1]));
+  // After a size change the page that kept its place lies as far below the view's top as before.
+  if (const auto target = std::exchange(tab.scroll_target, std::nullopt); target && target->page < count) {
+    const auto row = static_cast<float>(target->page / shape.columns);
+    ImGui::SetScrollY(std::max(content_top + row * cell_size[1] - target->offset, 0.0F));
+  }
   const float scroll = ImGui::GetScrollY();
   const auto rows = grid_rows_in_view(scroll, scroll + ImGui::GetWindowHeight(), cell_size[1], shape.rows);
-  (void)content_top;
   for (std::size_t r = rows[0]; r < rows[1]; ++r) {
     for (std::size_t c = 0; c < shape.columns; ++c) {
       const std::uint64_t page = r * shape.columns + c;
@@ -260,15 +309,17 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
   }
   const ImGuiIO& io = ImGui::GetIO();
   // Gaps go first so that they win the pointer over the cells they overlap.
-  if (in.edits_allowed && !tab.dragged_pages) {
+  if (in.edits_allowed && !tab.dragged_pages && !pan_busy) {
     const float gap_height = cell_size[1] - 56;
     for (const GridCell& cell : tab.cells) {
       const float y = cell.y0 + 16 + gap_height / 2;
-      if (insert_gap_button(ui, cell.page, cell.x0, y, gap_height,
-                            "Insert a file before page " + in.pages[cell.page].label)) {
+      if (insert_gap_button(ui, in.palette, cell.page, cell.x0, y, gap_height,
+                            ui::fill_placeholders(ui::tr("Insert a file before page {label}"),
+                                                  {{"label", in.pages[cell.page].label}}))) {
         store(tab, PageActionRequest{PageAction::InsertFromFileAt, cell.page});
       }
-      if (cell.page + 1 == count && insert_gap_button(ui, count, cell.x1, y, gap_height, "Insert a file at the end")) {
+      if (cell.page + 1 == count && insert_gap_button(ui, in.palette, count, cell.x1, y, gap_height,
+                                                      std::string(ui::tr("Insert a file at the end")))) {
         store(tab, PageActionRequest{PageAction::InsertFromFileAt, count});
       }
     }
@@ -279,9 +330,9 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
   for (const GridCell& cell : tab.cells) {
     const render::PageInfo& info = in.pages[cell.page];
     const bool selected = tab.selection.pages.contains(cell.page);
-    const auto response =
-        ui::kit::tile(ui, "cell" + std::to_string(cell.page), "Page " + info.label,
-                      {cell.x0, cell.y0, cell.x1, cell.y1}, tile_options(true, in.edits_allowed, selected));
+    const auto response = ui::kit::tile(
+        ui, "cell" + std::to_string(cell.page), ui::fill_placeholders(ui::tr("Page {label}"), {{"label", info.label}}),
+        {cell.x0, cell.y0, cell.x1, cell.y1}, tile_options(!pan_busy, in.edits_allowed && !pan_busy, selected));
     const bool visible = cell.x1 > clip0.x && cell.x0 < clip1.x && cell.y1 > clip0.y && cell.y0 < clip1.y;
     const GridCell paper = paper_rect(cell, info.width, info.height);
     if (visible) tab.thumbnails.want(cell.page, (paper.x1 - paper.x0) * ppp, info.width);
@@ -304,19 +355,16 @@ GridOutcome draw_grid(ui::kit::Ui& ui, BarInputs& in, std::uint64_t& current_pag
     }
     const bool filled =
         tab.selection.pages.contains(cell.page) || (tab.selection.pages.empty() && cell.page == current_page);
-    paint_cell(draw, cell, paper, tab.thumbnails.image(cell.page), info.label, filled,
+    paint_cell(draw, in.palette, cell, paper, tab.thumbnails.image(cell.page), info.label, filled,
                tab.selection.pages.contains(cell.page), response.hovered);
   }
   page_menu(ui, tab, in.edits_allowed);
   if (tab.dragged_pages && !tab.cells.empty()) {
-    const ui::Palette palette = ui::light_palette();
+    const ui::Palette& palette = in.palette;
     const ImVec2 pointer = io.MousePos;
     if (const auto index = organizer_drop_index(tab.cells, pointer.x, pointer.y)) {
-      const auto at = std::ranges::find_if(tab.cells, [&](const GridCell& cell) { return cell.page == *index; });
-      const GridCell& cell = at != tab.cells.end() ? *at : tab.cells.back();
-      const float x = at != tab.cells.end() ? cell.x0 + 3 : cell.x1 - 3;
       ImDrawList& front = *ImGui::GetForegroundDrawList();
-      front.AddLine(ImVec2(x, cell.y0 + 10), ImVec2(x, cell.y1 - 10), colour(palette.accent), 3);
+      draw_insertion_line(front, colour(palette.accent), tab.cells, *index);
       front.AddText(ImVec2(pointer.x + 14, pointer.y + 14), colour(palette.link),
                     page_count_text(tab.dragged_pages->size()).c_str());
     }
@@ -351,17 +399,17 @@ bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& con
   engine::DocumentSession* session = engine_.find(view.document_id);
   if (session == nullptr || session->inspection.pages.empty()) return false;
   const std::uint64_t count = session->inspection.pages.size();
-  if (auto request = std::exchange(tab.thumbnail_scale_request, std::nullopt)) {
-    tab.thumbnail_scale = apply_thumbnail_scale(tab.thumbnail_scale, *request);
-  }
   // Pages that an edit took away leave the selection.
   std::erase_if(tab.selection.pages, [&](std::uint64_t page) { return page >= count; });
   view.current_page = std::min(view.current_page, count - 1);
   tab.thumbnails.begin_frame(session->revision);
+  const bool edits_allowed = organizer_edits_allowed();
+  const bool canvas_input = !dialogs_.open && !pending_close_ && !chrome_.palette_open;
   BarInputs in{tab,
+               chrome_palette(),
                view.current_page,
                session->inspection.pages,
-               organizer_edits_allowed(),
+               edits_allowed,
                session->modified,
                pages_to_act_on(tab.selection.pages, view.current_page)};
   GridOutcome outcome;
@@ -370,7 +418,29 @@ bool App::draw_organizer_screen(ui::kit::Panels& panels, ui::shell::Context& con
     draw_bar(ui_, in);
     take_keys(in);
     const ui::kit::ChildGuard grid("organizer_grid", ImVec2(0, 0), false, 0);
-    outcome = draw_grid(ui_, in, view.current_page, context.pixels_per_point());
+    MiddlePanState& pan = view.view.pan_state;
+    const bool pan_busy = pan_grid(pan, canvas_input, context.window_focused());
+    outcome = draw_grid(ui_, in, view.current_page, context.pixels_per_point(), pan_busy);
+    const ImRect viewport = ImGui::GetCurrentWindow()->InnerRect;
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool pointer_inside = ImGui::IsMousePosValid() && viewport.Contains(io.MousePos);
+    tab.file_drop_index = pointer_inside && edits_allowed && !tab.dragged_pages
+                              ? organizer_drop_index(tab.cells, io.MousePos.x, io.MousePos.y)
+                              : std::nullopt;
+    if (context.files_hovered() && edits_allowed) {
+      draw_file_drop_marker(in.palette, viewport, tab.cells, tab.file_drop_index);
+    }
+    if (pan.active) context.set_cursor(ui::shell::CursorShape::Grabbing);
+    // Ctrl and the wheel size the thumbnails; the page under the pointer keeps its place.
+    const float zoom = io.KeyCtrl && io.MouseWheel != 0 ? std::pow(1.1F, io.MouseWheel) : 1.0F;
+    const float before = tab.thumbnail_scale;
+    if (const auto scale = next_thumbnail_scale(before, zoom, pointer_inside, pan_busy, tab.thumbnail_scale_request);
+        scale && *scale != before) {
+      tab.thumbnail_scale = *scale;
+      const auto pointer = pointer_inside ? std::optional(std::array{io.MousePos.x, io.MousePos.y}) : std::nullopt;
+      tab.scroll_target = zoom_anchor(tab.cells, viewport.Min.y, pointer);
+      context.request_repaint();
+    }
   }
   tab.images_pending = tab.thumbnails.pump(*session);
   if (tab.images_pending) context.request_repaint_after(0.02);

@@ -1,8 +1,28 @@
 #include "page_view/middle_pan.hpp"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <cmath>
 
 namespace quirelet::gui {
+
+PanInput pan_input_of_frame(int button, bool window_focused) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImGuiWindow* window = ImGui::GetCurrentWindow();
+  PanInput input;
+  if (io.MouseClicked[button])
+    input.press = std::array<float, 2>{io.MouseClickedPos[button].x, io.MouseClickedPos[button].y};
+  input.released = io.MouseReleased[button];
+  input.down = io.MouseDown[button];
+  if (ImGui::IsMousePosValid()) input.pointer = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
+  input.window_focused = window_focused;
+  input.keyboard_taken = io.WantTextInput;
+  // On the view's own layer: no menu, popup or window lies over the press.
+  input.press_on_view = input.press && ImGui::IsWindowHovered() &&
+                        window->InnerRect.Contains(ImVec2((*input.press)[0], (*input.press)[1]));
+  return input;
+}
 
 std::array<float, 2> pan_with_middle_button(MiddlePanState& state, const PanInput& input) {
   const bool usable = input.pointer && std::isfinite((*input.pointer)[0]) && std::isfinite((*input.pointer)[1]);

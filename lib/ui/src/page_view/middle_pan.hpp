@@ -18,6 +18,10 @@ struct PanInput {
   bool press_on_view = false;   // the press landed inside the view, on its own layer
 };
 
+// The frame's input for a pan with toolkit button `button` (2 the middle one) over the current
+// toolkit window, whose inner rectangle is the view, in a window that has the focus or not.
+[[nodiscard]] PanInput pan_input_of_frame(int button, bool window_focused);
+
 // Keeps the pan state and returns how far the content follows the pointer this frame.
 [[nodiscard]] std::array<float, 2> pan_with_middle_button(MiddlePanState& state, const PanInput& input);
 

@@ -148,18 +148,10 @@ void paint_placeholder(ImDrawList& list, const ViewRect& r, double waited, ImU32
 
 // The content follows the pointer while the middle button drags it, and the primary button too
 // while the hand is the tool.
-void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand) {
+void follow_middle_pan(PageViewState& view, ImGuiWindow* window, const ImGuiIO& io, bool hand, bool focused) {
   const bool middle = io.MouseClicked[2] || io.MouseDown[2] || io.MouseReleased[2];
   const int b = hand && !middle ? 0 : 2;
-  PanInput input;
-  if (io.MouseClicked[b]) input.press = std::array<float, 2>{io.MouseClickedPos[b].x, io.MouseClickedPos[b].y};
-  input.released = io.MouseReleased[b];
-  input.down = io.MouseDown[b];
-  if (ImGui::IsMousePosValid()) input.pointer = std::array<float, 2>{io.MousePos.x, io.MousePos.y};
-  input.keyboard_taken = io.WantTextInput;
-  input.press_on_view = input.press && ImGui::IsWindowHovered() &&
-                        window->InnerRect.Contains(ImVec2((*input.press)[0], (*input.press)[1]));
-  const auto delta = pan_with_middle_button(view.pan_state, input);
+  const auto delta = pan_with_middle_button(view.pan_state, pan_input_of_frame(b, focused));
   if (delta[0] != 0) ImGui::SetScrollX(window->Scroll.x - delta[0]);
   if (delta[1] != 0) ImGui::SetScrollY(window->Scroll.y - delta[1]);
   if (view.pan_state.active || (hand && ImGui::IsWindowHovered())) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
@@ -271,7 +263,7 @@ void App::draw_page_view(ui::shell::Context& context) {
   const ui::kit::ContainerScope container(ui_, std::move(node));
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const bool held_back = follow_canvas_gesture(view, window, io);
-  if (!held_back) follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand);
+  if (!held_back) follow_middle_pan(view, window, io, page_tool_.family == ToolFamily::Hand, context.window_focused());
   const ImRect inner = window->InnerRect;
   view.viewport_size = {inner.GetWidth(), inner.GetHeight()};
   const ViewRect viewport{inner.Min.x, inner.Min.y, inner.Max.x, inner.Max.y};

@@ -88,6 +88,7 @@ AppliedInput apply_input(InputBatch events, ImGuiIO& io, const Modifiers& held) 
           } else if constexpr (std::is_same_v<E, WheelEvent>) {
             io.MouseWheelH += e.dx;
             io.MouseWheel += e.dy;
+            set_modifiers(io, held, e.modifiers);
           } else {
             applied.access_clicks.push_back(e.target);
           }

@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "cursors.hpp"
+#include "file_drag_watch.hpp"
 #include "quirelet/base/log.hpp"
 #include "quirelet/base/utf.hpp"
 #include "quirelet/platform/desktop_theme.hpp"
@@ -134,7 +135,7 @@ SystemTheme system_theme_of(platform::DesktopTheme theme) {
 class Window {
  public:
   Window(const WindowOptions& options, GLFWwindow* window, float ppp)
-      : options_(options), window_(window), ppp_(ppp), start_(std::chrono::steady_clock::now()) {
+      : options_(options), window_(window), ppp_(ppp), start_(std::chrono::steady_clock::now()), drag_watch_(window) {
     context_.handle_ = std::make_shared<UiHandle>();
     context_.synthetic_ = std::make_shared<SyntheticInput>();
     context_.handle_->set_wake([] { glfwPostEmptyEvent(); });
@@ -187,7 +188,8 @@ class Window {
         next_save = now + seconds(app->auto_save_interval());
       }
       const bool due = context_.handle_->take_repaint() || !events_.empty() || !rest_.empty() ||
-                       context_.synthetic_->waiting() || extra_frames_ > 0 || context_.close_requested_;
+                       context_.synthetic_->waiting() || extra_frames_ > 0 || context_.close_requested_ ||
+                       drag_watch_.take_changed();
       if (!due) {
         auto wake = next_save;
         if (auto deadline = context_.handle_->next_deadline()) wake = std::min(wake, *deadline);
@@ -232,7 +234,7 @@ class Window {
                                                    b, action == GLFW_PRESS, modifiers_from_glfw(mods)});
     });
     glfwSetScrollCallback(window_, [](GLFWwindow* w, double dx, double dy) {
-      of(w).events_.emplace_back(WheelEvent{static_cast<float>(dx), static_cast<float>(dy)});
+      of(w).events_.emplace_back(WheelEvent{static_cast<float>(dx), static_cast<float>(dy), {}});
     });
     glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int mods) {
       Window& self = of(w);
@@ -251,6 +253,11 @@ class Window {
     });
     glfwSetCharCallback(window_,
                         [](GLFWwindow* w, unsigned int cp) { of(w).events_.emplace_back(TextEvent{utf8_of(cp)}); });
+    glfwSetWindowFocusCallback(window_, [](GLFWwindow* w, int focused) {
+      Window& self = of(w);
+      self.context_.focused_ = focused == GLFW_TRUE;
+      self.context_.handle_->request_repaint();
+    });
     glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {
       Window& self = of(w);
       glfwSetWindowShouldClose(w, GLFW_FALSE);
@@ -348,6 +355,7 @@ class Window {
     context_.system_theme_ = system_theme_of(desktop_theme_.latest());
     context_.dropped_files_ = std::move(dropped_);
     dropped_.clear();
+    context_.files_hovered_ = options_.drag_and_drop && drag_watch_.hovered();
     context_.screenshots_ = std::move(taken_);
     taken_.clear();
     app.raw_input_hook(context_, events);
@@ -543,6 +551,7 @@ class Window {
   Modifiers synthetic_held_;
   int extra_frames_ = 2;
   Cursors cursors_;
+  FileDragWatch drag_watch_;
   // Ends before the context whose handle its thread wakes.
   platform::DesktopThemeWatch desktop_theme_;
 };

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+#include "quirelet/ui/text/lookup.hpp"
+
 namespace quirelet::gui {
 namespace {
 
@@ -89,6 +91,51 @@ TEST(OrganizerThumbnails, SizeStepsStopAtTheBoundsAndIgnoreNonNumbers) {
   EXPECT_EQ(apply_thumbnail_scale(1.5F, std::numeric_limits<float>::quiet_NaN()), 1.5F);
   EXPECT_EQ(apply_thumbnail_scale(1.5F, std::numeric_limits<float>::infinity()), 1.5F);
   EXPECT_EQ(apply_thumbnail_scale(2.0F, 4.0F), 3.0F);
+}
+
+// A zoom of the thumbnails scales the factor only over the grid and outside a middle-button pan;
+// otherwise a size the controls asked for applies and is taken. Bounds hold either way.
+TEST(OrganizerThumbnails, ZoomInputScalesTheFactorWithinItsBounds) {
+  struct Case {
+    const char* name;
+    float current;
+    float zoom;
+    bool inside;
+    bool pan_busy;
+    std::optional<float> requested;
+    std::optional<float> result;
+    bool request_left;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"twice at 2.0 stops at 3.0", 2.0F, 2.0F, true, false, std::nullopt, 3.0F, false},
+      {"a tenth at 1.0 stops at 0.5", 1.0F, 0.1F, true, false, std::nullopt, 0.5F, false},
+      {"zoom wins over a request, which waits", 1.0F, 1.5F, true, false, 2.0F, 1.5F, true},
+      {"outside the grid the request applies", 1.0F, 1.5F, false, false, 2.0F, 2.0F, false},
+      {"a pan holds the zoom back", 1.0F, 1.5F, true, true, std::nullopt, std::nullopt, false},
+      {"no zoom and no request", 1.0F, 1.0005F, true, false, std::nullopt, std::nullopt, false},
+      {"not a number changes nothing", 1.0F, 1.0F, true, false, nan, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<float> requested = c.requested;
+    EXPECT_EQ(next_thumbnail_scale(c.current, c.zoom, c.inside, c.pan_busy, requested), c.result);
+    EXPECT_EQ(requested.has_value(), c.request_left);
+  }
+}
+
+// The page that keeps its place: the one under the pointer, else the first reaching into view.
+TEST(OrganizerThumbnails, TheZoomAnchorIsThePageUnderThePointerElseTheFirstInView) {
+  const std::vector<GridCell> cells = {
+      {0, 0, -200, 100, -50}, {1, 100, -200, 200, -50}, {2, 0, -50, 100, 100}, {3, 100, -50, 200, 100}};
+  const auto under = zoom_anchor(cells, 0, std::array{150.0F, 20.0F});
+  ASSERT_TRUE(under);
+  EXPECT_EQ(under->page, 3u);
+  EXPECT_EQ(under->offset, -50);
+  const auto first = zoom_anchor(cells, 0, std::array{500.0F, 20.0F});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->page, 2u);
+  EXPECT_EQ(zoom_anchor({}, 0, std::nullopt), std::nullopt);
 }
 
 TEST(OrganizerGrid, ShapeRowsAndPaperFollowTheCellSize) {
@@ -177,6 +224,17 @@ TEST(OrganizerTexts, StatusAndCountsAreWrittenPlainly) {
   EXPECT_EQ(organizer_status(3, 0, 12), "3 pages selected");
   EXPECT_EQ(page_count_text(1), "1 page");
   EXPECT_EQ(page_count_text(1000), "1000 pages");
+}
+
+// The same texts in the interface language: German here, English again afterwards.
+TEST(OrganizerTexts, StatusAndCountsFollowTheInterfaceLanguage) {
+  ui::set_current_language(*ui::UiLanguage::find("de"));
+  const std::vector<std::string> german = {organizer_status(0, 0, 12), organizer_status(1, 0, 12),
+                                           organizer_status(3, 0, 12), page_count_text(1), page_count_text(4)};
+  ui::set_current_language(ui::english());
+  EXPECT_EQ(german, (std::vector<std::string>{"Seite 1 von 12", "1 Seite ausgewählt", "3 Seiten ausgewählt", "1 Seite",
+                                              "4 Seiten"}));
+  EXPECT_EQ(organizer_status(0, 0, 12), "Page 1 of 12");
 }
 
 }  // namespace

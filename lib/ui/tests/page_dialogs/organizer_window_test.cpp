@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "desktop_drop.hpp"
 #include "quirelet/testing/testing.hpp"
 #include "window_harness.hpp"
 
@@ -113,30 +114,37 @@ class OrganizerWindow : public ::testing::Test {
     return out;
   }
   std::array<double, 2> centre(int page) {
-    const json rect = cells()[std::to_string(page)]["rect"];
+    const auto laid_out = cells();
+    const auto found = laid_out.find(std::to_string(page));
+    if (found == laid_out.end()) {
+      ADD_FAILURE() << "page " << page << " is not laid out: " << json(laid_out).dump();
+      return {0, 0};
+    }
+    const json rect = found->second["rect"];
     return {(rect[0].get<double>() + rect[2].get<double>()) / 2, (rect[1].get<double>() + rect[3].get<double>()) / 2};
   }
   static std::string point(std::array<double, 2> p) { return json::array({p[0], p[1]}).dump(); }
 
-  // A click on a cell with modifier keys held: a press and release on the same spot. Two clicks
-  // on one cell in quick succession are a double click, which opens the page; a fast build
-  // answers the calls between two clicks quickly enough for that, so a click waits until the
-  // last one can no longer pair with it, as two deliberate clicks of a person are apart.
+  // A click on a cell with modifier keys held: a press and release on the same spot.
   void click(int page, const std::string& modifiers = "[]") {
-    std::this_thread::sleep_until(last_click_ + std::chrono::milliseconds(400));
     const std::string at = point(centre(page));
+    apart_from_last_press();
     ui({"drag", "from=" + at, "to=" + at, "steps=1", "modifiers=" + modifiers});
-    last_click_ = std::chrono::steady_clock::now();
   }
-  std::chrono::steady_clock::time_point last_click_{};
+  // Two presses closer together than a double-click's time make one: gestures meant as single
+  // clicks wait that long after the previous press.
+  void apart_from_last_press() {
+    const auto since = std::chrono::steady_clock::now() - last_press_;
+    if (since < std::chrono::milliseconds(400)) std::this_thread::sleep_for(std::chrono::milliseconds(400) - since);
+    last_press_ = std::chrono::steady_clock::now();
+  }
+  std::chrono::steady_clock::time_point last_press_{};
   // Drags `page` to a point left (before) or right (after) of the centre of `onto`.
-  // Its press is no second click of the click before it either.
   void drag(int page, int onto, bool after) {
-    std::this_thread::sleep_until(last_click_ + std::chrono::milliseconds(400));
     auto to = centre(onto);
     to[0] += after ? 40 : -40;
+    apart_from_last_press();
     ui({"drag", "from=" + point(centre(page)), "to=" + point(to), "steps=12"});
-    last_click_ = std::chrono::steady_clock::now();
   }
   // The last enabled widget of that label: the organizer is drawn after the tools panel, whose
   // "Close" button shares its name.
@@ -154,6 +162,17 @@ class OrganizerWindow : public ::testing::Test {
     ui({"key", "key=" + name, "modifiers=" + modifiers});
   }
   json selected() { return state()["active"]["selected_pages"]; }
+  std::array<double, 4> rect(int page) {
+    const json r = cells()[std::to_string(page)]["rect"];
+    return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+  }
+  std::size_t insert_buttons() { return ui({"inspect", "query=Insert a file", "limit=5000"})["widgets"].size(); }
+  ui::testing::Picture screenshot(const std::string& name) {
+    ui({"screenshot", "--out", path(name).string()});
+    auto picture = ui::testing::read_png(path(name));
+    EXPECT_TRUE(picture.has_value()) << picture.error();
+    return picture ? *picture : ui::testing::Picture{};
+  }
 
   // Saves the active tab in place and closes it.
   void save_and_close() {
@@ -376,6 +395,177 @@ TEST_F(OrganizerWindow, PastingWithAnEmptyClipboardAndCutPagesComeBackByUndoAndP
       with_tools("cut_tools.pdf",
                  json::array({step("page_insert_file", {{"path", "original.pdf"}, {"at", 7}, {"pages", {1, 2}}})}));
   EXPECT_EQ(pages_of(path("cut.pdf")), pages_of(tools));
+}
+
+// A selected page sits on the selection fill of the theme; the others on the bare canvas.
+TEST_F(OrganizerWindow, SelectedPagesSitOnTheSelectionFillOfTheTheme) {
+  open_in_organizer("fill.pdf");
+  click(2);
+  const std::pair<const char*, std::array<int, 3>> themes[] = {{"light", {0xE3, 0xEC, 0xFD}},
+                                                               {"dark", {0x24, 0x36, 0x57}}};
+  for (const auto& [theme, expected] : themes) {
+    SCOPED_TRACE(theme);
+    ui({"set", "key=theme", std::string("value=") + theme});
+    const auto second = rect(2);
+    const auto third = rect(3);
+    const ui::testing::Picture shot = screenshot(std::string(theme) + ".png");
+    const auto fill = shot.at(static_cast<int>(second[0] + 12), static_cast<int>(second[1] + 40));
+    EXPECT_EQ((std::array<int, 3>{fill[0], fill[1], fill[2]}), expected);
+    const auto bare = shot.at(static_cast<int>(third[0] + 12), static_cast<int>(third[1] + 40));
+    EXPECT_NE((std::array<int, 3>{bare[0], bare[1], bare[2]}), expected);
+  }
+}
+
+// The middle button moves the grid with the pointer, whatever lies under the press: no page is
+// selected, the insert buttons go away while it is held and the pointer shows a closed hand.
+TEST_F(OrganizerWindow, TheMiddleButtonPansTheGrid) {
+  open_in_organizer("pan.pdf");
+  // The pointer away from the grid, so that the sizes keep the first row in place.
+  ui({"move", "x=10", "y=10"});
+  for (int i = 0; i < 5; ++i) button("Larger pages");
+  ASSERT_EQ(state()["active"]["grid_zoom"], 3.0);
+  const double top = rect(1)[1];
+  const auto from = centre(1);
+  ui({"drag", "from=" + point(from), "to=" + point({from[0] + 30, from[1] - 150}), "steps=6", "button=middle",
+      "release=false"});
+  EXPECT_EQ(state()["active"]["cursor"], "grabbing");
+  EXPECT_EQ(insert_buttons(), 0u);
+  ui({"click", "x=" + std::to_string(from[0] + 30), "y=" + std::to_string(from[1] - 150), "button=middle"});
+  EXPECT_NEAR(rect(1)[1], top - 150, 1);
+  EXPECT_EQ(selected(), json::array());
+  EXPECT_EQ(state()["active"]["page"], 1);
+  EXPECT_GT(insert_buttons(), 0u);
+  // Switching to another program during a pan ends it: the grid no longer follows the pointer.
+  ui({"drag", "from=" + point(centre(1)), "to=" + point({centre(1)[0], centre(1)[1] - 50}), "steps=2", "button=middle",
+      "release=false"});
+  const double held = rect(1)[1];
+  EXPECT_NEAR(held, top - 200, 1);
+  ASSERT_TRUE(server_->focus_away().has_value());
+  for (int i = 0; i < 40 && state()["active"]["cursor"] == "grabbing"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(state()["active"]["cursor"], "grabbing");
+  ui({"move", "x=" + std::to_string(centre(1)[0]), "y=" + std::to_string(centre(1)[1] - 120)});
+  EXPECT_NEAR(rect(1)[1], held, 1);
+  ASSERT_TRUE(server_->focus_back().has_value());
+  ui({"click", "x=" + std::to_string(centre(1)[0]), "y=" + std::to_string(centre(1)[1]), "button=middle"});
+  EXPECT_NEAR(rect(1)[1], held, 1);
+  // Dragging down past the start stops at the top of the grid.
+  ui({"drag", "from=" + point(centre(1)), "to=" + point({centre(1)[0], centre(1)[1] + 600}), "steps=6",
+      "button=middle"});
+  EXPECT_NEAR(rect(1)[1], top, 1);
+  EXPECT_NE(state()["active"]["cursor"], "grabbing");
+}
+
+// Ctrl with the wheel sizes the thumbnails by a tenth a notch, within 50% and 300%, and the page
+// under the pointer keeps its top where it was, so it stays under the pointer; the wheel alone
+// scrolls and leaves the size alone.
+TEST_F(OrganizerWindow, CtrlAndTheWheelZoomTheThumbnailsAroundThePageUnderThePointer) {
+  testing::PdfBuilder pdf;
+  pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  std::string kids;
+  for (int i = 0; i < 30; ++i) kids += std::to_string(3 + i) + " 0 R ";
+  pdf.add("<< /Type /Pages /Kids [" + kids + "] /Count 30 >>");
+  for (int i = 0; i < 30; ++i) pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>");
+  std::ofstream(path("thirty.pdf"), std::ios::binary) << pdf.build("/Root 1 0 R");
+  ui({"open", "path=" + path("thirty.pdf").string()});
+  ui({"set", "key=organize", "value=on"});
+  for (int i = 0; i < 100 && cells().size() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // A page of the second row.
+  const double first_top = rect(1)[1];
+  int page = 1;
+  while (cells().contains(std::to_string(page + 1)) && rect(page)[1] == first_top) ++page;
+  ASSERT_GT(rect(page)[1], first_top);
+  struct Case {
+    double notches;
+    double grid_zoom;
+    bool kept;  // the grid is long enough to keep the page's place
+  };
+  const Case cases[] = {{1, 1.1, true}, {30, 3.0, true}, {-2, 3.0 / 1.21, true}, {-30, 0.5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notches);
+    const auto before = rect(page);
+    const std::array<double, 2> at = {before[0] + 30, before[1] + 40};
+    ui({"wheel", "x=" + std::to_string(at[0]), "y=" + std::to_string(at[1]), "dy=" + std::to_string(c.notches),
+        R"(modifiers=["ctrl"])"});
+    EXPECT_NEAR(state()["active"]["grid_zoom"].get<double>(), c.grid_zoom, 1e-3);
+    if (!c.kept) continue;
+    for (int i = 0; i < 20 && std::abs(rect(page)[1] - before[1]) > 1; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto now = rect(page);
+    EXPECT_NEAR(now[1], before[1], 1);
+    EXPECT_TRUE(at[1] >= now[1] && at[1] <= now[3]) << now[1] << " " << now[3];
+  }
+  ui({"set", "key=grid-zoom", "value=100"});
+  const double top = rect(1)[1];
+  const auto at = centre(1);
+  ui({"wheel", "x=" + std::to_string(at[0]), "y=" + std::to_string(at[1]), "dy=-2"});
+  EXPECT_EQ(state()["active"]["grid_zoom"], 1.0);
+  EXPECT_LT(rect(1)[1], top - 20) << "the wheel alone scrolls";
+}
+
+// Files dragged in from a file manager show, before they are let go, a frame around the grid,
+// the line where they would go in and a plus beside the pointer; dropped there they go in there.
+TEST_F(OrganizerWindow, FilesDraggedOverTheGridShowWhereTheyWouldGoIn) {
+  open_in_organizer("files.pdf");
+  testing::PdfBuilder extra;
+  extra.add("<< /Type /Catalog /Pages 2 0 R >>");
+  extra.add("<< /Type /Pages /Kids [4 0 R] /Count 1 >>");
+  extra.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  extra.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 111 222] /Resources << /Font << /F1 3 0 R >> >> /Contents 5 0 R >>");
+  extra.add_stream("", "BT /F1 20 Tf 10 100 Td (Dropped) Tj ET\n");
+  std::ofstream(path("extra.pdf"), std::ios::binary) << extra.build("/Root 1 0 R");
+  const auto accent = [](std::array<std::uint8_t, 4> p) {
+    return std::abs(p[0] - 0x1B) < 40 && std::abs(p[1] - 0x63) < 40 && std::abs(p[2] - 0xE0) < 40;
+  };
+  // The line 3 points inside the left edge of page 3, away from its insert button.
+  const auto third = rect(3);
+  const int line_x = static_cast<int>(std::lround(third[0] + 3));
+  const int line_y = static_cast<int>(third[3] - 16);
+  const int px = static_cast<int>(third[0] + 20);
+  const int py = static_cast<int>(third[1] + 20);
+  EXPECT_FALSE(accent(screenshot("before.png").at(line_x, line_y)));
+
+  auto drag = FileDrag::enter(server_->display(), {path("extra.pdf").string()}, px, py);
+  ASSERT_TRUE(drag.has_value()) << drag.error();
+  EXPECT_EQ(state()["active"]["file_drop_at"], 3);
+  ui::testing::Picture shot = screenshot("over.png");
+  EXPECT_TRUE(accent(shot.at(line_x, line_y)));
+  EXPECT_TRUE(accent(shot.at(px + 22, py + 16))) << "the badge beside the pointer";
+
+  // Right of the last page's centre: after the last page, at its right edge.
+  const auto last = rect(6);
+  ASSERT_TRUE(drag->move(static_cast<int>(last[2] - 20), static_cast<int>(last[1] + 20)).has_value());
+  EXPECT_EQ(state()["active"]["file_drop_at"], 7);
+  shot = screenshot("end.png");
+  EXPECT_TRUE(accent(shot.at(static_cast<int>(std::lround(last[2] - 3)), static_cast<int>(last[3] - 16))));
+  EXPECT_FALSE(accent(shot.at(line_x, line_y)));
+
+  // Taken away again: no marker is left behind.
+  drag->leave();
+  bool gone = false;
+  for (int i = 0; i < 40 && !gone; ++i) {
+    gone =
+        !accent(screenshot("left.png").at(static_cast<int>(std::lround(last[2] - 3)), static_cast<int>(last[3] - 16)));
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(gone);
+  EXPECT_EQ(state()["documents"][0]["pages"], 6);
+
+  auto again = FileDrag::enter(server_->display(), {path("extra.pdf").string()}, px, py);
+  ASSERT_TRUE(again.has_value()) << again.error();
+  EXPECT_EQ(state()["active"]["file_drop_at"], 3);
+  ASSERT_TRUE(again->drop().has_value());
+  for (int i = 0; i < 100 && state()["documents"][0]["pages"] != 7; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  save_and_close();
+  const std::vector<std::string> pages = pages_of(path("files.pdf"));
+  ASSERT_EQ(pages.size(), 7u);
+  EXPECT_TRUE(pages[2].starts_with("Dropped")) << pages[2];
+  EXPECT_TRUE(pages[3].starts_with("Sheet3")) << pages[3];
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The close button of a window, as the window system reports it: a WM_DELETE_WINDOW message.
+// The close button of a window, as the window system reports it: a WM_DELETE_WINDOW message;
+// and the keyboard focus going to another program and coming back.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -31,6 +32,27 @@ std::expected<void, std::string> XServer::close_windows() const {
   }
   XCloseDisplay(x);
   return {};
+}
+
+namespace {
+
+std::expected<void, std::string> set_focus(const std::string& display, ::Window to) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (x == nullptr) return std::unexpected("cannot open display " + display);
+  XSetInputFocus(x, to, RevertToNone, CurrentTime);
+  XSync(x, False);
+  XCloseDisplay(x);
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, std::string> XServer::focus_away() const {
+  return set_focus(display_, None);
+}
+
+std::expected<void, std::string> XServer::focus_back() const {
+  return set_focus(display_, PointerRoot);
 }
 
 }  // namespace quirelet::ui::testing

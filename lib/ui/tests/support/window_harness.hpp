@@ -34,6 +34,10 @@ class XServer {
   [[nodiscard]] const std::string& display() const noexcept { return display_; }
   // Sets the server's Xft.dpi resource, which decides the windows' pixels per point (dpi / 96).
   [[nodiscard]] std::expected<void, std::string> set_dpi(int dpi) const;
+  // Takes the keyboard focus from every window, as switching to another program does, and
+  // gives it back to the window under the pointer.
+  [[nodiscard]] std::expected<void, std::string> focus_away() const;
+  [[nodiscard]] std::expected<void, std::string> focus_back() const;
   // Asks every top-level window of this server to close, as its close button does.
   [[nodiscard]] std::expected<void, std::string> close_windows() const;
 

@@ -47,6 +47,8 @@ struct TextEvent {
 struct WheelEvent {
   float dx = 0;
   float dy = 0;
+  // Keys held for this turn beyond those the window saw go down (Ctrl for zooming).
+  Modifiers modifiers;
 };
 // A click asked of one widget by its accessibility node id rather than by a position.
 struct AccessClick {

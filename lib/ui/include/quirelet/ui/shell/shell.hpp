@@ -100,6 +100,10 @@ class Context {
 
   // Paths of files dropped on the window in this frame.
   [[nodiscard]] const std::vector<std::string>& dropped_files() const noexcept { return dropped_files_; }
+  // The window has the keyboard focus: false from the moment the user switches to another window.
+  [[nodiscard]] bool window_focused() const noexcept { return focused_; }
+  // Files from another program are being dragged over the window in this frame, not yet dropped.
+  [[nodiscard]] bool files_hovered() const noexcept { return files_hovered_; }
 
   void set_cursor(CursorShape shape) noexcept { cursor_ = shape; }
   // The shape the shell gave the pointer after the last frame, whoever chose it.
@@ -149,6 +153,8 @@ class Context {
   std::vector<std::uint64_t> screenshot_requests_;
   std::vector<std::pair<std::uint64_t, Image>> screenshots_;
   std::vector<std::string> dropped_files_;
+  bool files_hovered_ = false;
+  bool focused_ = true;
   std::optional<CursorShape> cursor_;
   CursorShape shown_cursor_ = CursorShape::Default;
   std::optional<bool> full_screen_request_;
