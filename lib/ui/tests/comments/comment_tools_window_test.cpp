@@ -577,7 +577,7 @@ TEST_F(CommentToolsWindow, TextSelectedBeforeAMarkToolIsChosenIsMarkedAtOnceInOn
   want.erase("Redact");
   EXPECT_EQ(quad_counts(file()), want);
   // Nothing selected, choosing a tool only chooses it.
-  ok({"click", "label=Back"});
+  ok({"click", "label=Back to all tools"});
   ok({"click", "label=Add comments"});
   click_leftmost("Highlight text");
   EXPECT_EQ(view()["tool"], "comment.highlight");
@@ -617,7 +617,11 @@ TEST_F(CommentToolsWindow, AChosenCommentToolOpensTheCommentsPanelUnlessTheUserC
       const auto paper = at(250, 30);
       ok({"click", "x=" + std::to_string(paper[0]), "y=" + std::to_string(paper[1]), "button=right"});
     }
-    ok({"click", "label=" + std::string(step.click)});
+    if (std::string_view(step.click) == "Close panel") {
+      close_side_panel();
+    } else {
+      ok({"click", "label=" + std::string(step.click)});
+    }
     const json state = panels();
     EXPECT_EQ(state["side_panel"], step.panel ? json(step.panel) : json());
     EXPECT_EQ(state["comments_panel_closed"], step.closed_by_user);

@@ -419,7 +419,7 @@ TEST_F(FormLayoutWindow, PreparingAFormOpensItsPanelsAndDetectsFieldsOnlyWhereTh
     if (c.file != file()) ok({"open", "path=" + c.file.string()});
     settled();
     // The tools panel shows its list, and no side panel is open.
-    if (!ok({"state"})["panels"]["side_panel"].is_null()) ok({"click", "label=Close panel"});
+    if (!ok({"state"})["panels"]["side_panel"].is_null()) close_side_panel();
     const json before = ok({"state"});
     EXPECT_NE(before["chrome"]["tools_panel_tool"], "form");
     EXPECT_TRUE(before["panels"]["side_panel"].is_null());
@@ -437,7 +437,7 @@ TEST_F(FormLayoutWindow, PreparingAFormOpensItsPanelsAndDetectsFieldsOnlyWhereTh
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1]["fields"].size(), c.fields_after);
     // Back to the list of tools for the next document.
-    ok({"click", "label=Back"});
+    ok({"click", "label=Back to all tools"});
   }
 }
 

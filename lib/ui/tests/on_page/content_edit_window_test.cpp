@@ -111,7 +111,7 @@ TEST_F(ContentEditWindow, TheEditingToolsShowTheirPageAndSayHowTheyAreUsed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     // From the list of all tools.
-    if (!ok({"state"})["chrome"]["tools_panel_tool"].is_null()) ok({"click", "label=Back"});
+    if (!ok({"state"})["chrome"]["tools_panel_tool"].is_null()) ok({"click", "label=Back to all tools"});
     ASSERT_TRUE(ok({"state"})["chrome"]["tools_panel_tool"].is_null());
     ok({"key", "key=K", "modifiers=[\"ctrl\"]"});
     ok({"type", "text=" + std::string(c.command)});

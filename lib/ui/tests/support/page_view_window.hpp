@@ -62,6 +62,27 @@ class PageViewWindow : public ::testing::Test {
 
   json view() { return ok({"state"})["active"]; }
 
+  // The side panel's own close button, on the window's right half: the tools panel, on its
+  // left, has one of the same name.
+  void close_side_panel() {
+    std::string id;
+    json widgets;
+    // A panel opened by the last call shows its header on a later frame.
+    for (int i = 0; i < 40 && id.empty(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      widgets = ok({"inspect", "query=Close panel"})["widgets"];
+      for (const json& w : widgets) {
+        if (w.value("label", "") == "Close panel" && w["rect"].is_array() && w["rect"][0].get<double>() > 720)
+          id = w["id"].get<std::string>();
+      }
+    }
+    if (id.empty()) {
+      ADD_FAILURE() << "no close button on the side panel in " << widgets.dump();
+      return;
+    }
+    ok({"click", "id=" + id});
+  }
+
   // The view once every visible page shows its image or tiles of this zoom, and `also` holds.
   template <typename Also>
   json settled(Also also) {
