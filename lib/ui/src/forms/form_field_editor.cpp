@@ -176,8 +176,23 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     entry.had_focus = response.has_focus;
   } else if (field->kind == forms::FieldKind::Combo || field->kind == forms::FieldKind::List) {
     const bool multi = field->kind == forms::FieldKind::List && (field->flags & forms::kFlagMultiSelect) != 0;
-    ImGui::SetNextWindowPos({r.x0, r.y1 + 2});
-    ImGui::SetNextWindowSizeConstraints({std::max(r.width(), 160.0F), 0}, {std::max(r.width(), 160.0F), 320});
+    // The list opens below the field, or above it when the window's bottom would cut it off and
+    // there is room above: every choice must be there to click.
+    constexpr float kMaxListHeight = 320;
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float list_height =
+        std::min(kMaxListHeight, static_cast<float>(field->options.size() + 1) * ImGui::GetTextLineHeightWithSpacing() +
+                                     2 * style.WindowPadding.y);
+    const ImGuiViewport& screen = *ImGui::GetMainViewport();
+    const float screen_bottom = screen.WorkPos.y + screen.WorkSize.y;
+    const bool above = r.y1 + 2 + list_height > screen_bottom && r.y0 - 2 - list_height >= screen.WorkPos.y;
+    if (above) {
+      ImGui::SetNextWindowPos({r.x0, r.y0 - 2}, ImGuiCond_Always, {0, 1});
+    } else {
+      ImGui::SetNextWindowPos({r.x0, r.y1 + 2});
+    }
+    ImGui::SetNextWindowSizeConstraints({std::max(r.width(), 160.0F), 0},
+                                        {std::max(r.width(), 160.0F), kMaxListHeight});
     const std::string id = "##form-choices-" + std::to_string(frame.tab.document_id);
     ImGui::Begin(id.c_str(), nullptr, kEditorFlags | ImGuiWindowFlags_AlwaysAutoResize);
     if (entry.focus_request) ImGui::SetWindowFocus();

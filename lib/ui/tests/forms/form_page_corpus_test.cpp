@@ -47,8 +47,10 @@ TEST_P(FormFillCorpus, FillingThroughTheWindowWritesWhatFormFillWrites) {
   const view_testing::CliAnswer info = cli({"info", file().string()});
   const double page_width = info.result["first_page_pt"][0].get<double>();
   const json before = fields_of(file().string());
-  ok({"set", "key=zoom", "value=100"});
-  const json state = settled([](const json& s) { return s["zoom_percent"] == 100 && rect_of(s, 1).is_array(); });
+  // Small enough for the whole page to show below the form banner, so every field is there to
+  // click without scrolling.
+  ok({"set", "key=zoom", "value=60"});
+  const json state = settled([](const json& s) { return s["zoom_percent"] == 60 && rect_of(s, 1).is_array(); });
   const json page = rect_of(state, 1);
   ASSERT_TRUE(page.is_array()) << state.dump();
   const double scale = (page[2].get<double>() - page[0].get<double>()) / page_width;
@@ -74,7 +76,18 @@ TEST_P(FormFillCorpus, FillingThroughTheWindowWritesWhatFormFillWrites) {
         break;
       }
       case Action::Key: ok({"key", "key=" + a.text}); break;
-      case Action::ClickLabel: ok({"click", "label=" + a.text}); break;
+      case Action::ClickLabel: {
+        // A list the last click opened shows on a later frame, as a person sees it before choosing.
+        for (int i = 0; i < 40; ++i) {
+          const json shown = ok({"inspect", "query=" + a.text})["widgets"];
+          if (std::ranges::any_of(
+                  shown, [&](const json& w) { return w.value("label", "") == a.text && w.value("clickable", false); }))
+            break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ok({"click", "label=" + a.text});
+        break;
+      }
       case Action::Editing: {
         json editing;
         for (int i = 0; i < 100; ++i) {

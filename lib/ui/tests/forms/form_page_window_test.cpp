@@ -386,9 +386,11 @@ TEST_F(FormLayoutWindow, ThePageMenuDuplicatesAFieldOntoOtherPagesAndDeletesIt) 
   ok({"command", "id=file.save"});
   EXPECT_EQ(widget_rects(file()).size(), 1u);
 
-  // Delete removes the selected field.
-  ok({"click", words[0], words[1]});
-  ok({"click", words[0], words[1], "button=right"});
+  // Delete removes the selected field, wherever the page stands now.
+  follow_page();
+  const auto field = at(100, 210);
+  ok({"click", field[0], field[1]});
+  ok({"click", field[0], field[1], "button=right"});
   ok({"click", "label=Delete"});
   EXPECT_EQ(view()["form"]["primary"], json());
   ok({"command", "id=file.save"});
