@@ -23,6 +23,9 @@ render::RenderDocument open_page_document(const base::SharedBytes& bytes, const 
 
 render::RenderDocument open_one_page_document(const base::SharedBytes& bytes,
                                               const std::optional<std::string>& password, std::uint64_t page) {
+  auto document = render::RenderDocument::open_page(bytes, password_options(password), page);
+  // The whole file is read only for a form that asks for its fields' appearances to be made.
+  if (!document.parsed() || !engine::asks_for_field_appearances(*document.parsed())) return document;
   return render::RenderDocument::open_page(engine::display_bytes(bytes, password), password_options(password), page);
 }
 

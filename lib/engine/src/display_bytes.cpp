@@ -11,6 +11,13 @@ constexpr std::uint64_t kDecodeLimit = 1ULL << 30;
 
 }  // namespace
 
+bool asks_for_field_appearances(const pdf_syntax::SyntaxDocument& parsed) {
+  const auto catalog = parsed.context().resolve_dict(parsed.xref()->root_id);
+  if (!catalog) return false;
+  const auto form = catalog->get_dict("AcroForm");
+  return form && form->get_bool("NeedAppearances").value_or(false);
+}
+
 base::SharedBytes display_bytes(const base::SharedBytes& file_bytes, const std::optional<std::string>& password) {
   // Whatever goes wrong here, the page can still be drawn as the file has it.
   auto loaded = cos::load_document(file_bytes, base::optional_byte_view(password), kDecodeLimit);
