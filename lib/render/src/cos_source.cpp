@@ -115,30 +115,37 @@ CosSource::Slot* CosSource::find_slot(std::uint32_t number) const {
   return found != end && found->number == number ? found : nullptr;
 }
 
+std::optional<TolerantObject> CosSource::load_converted(std::uint32_t number) const {
+  auto loaded = [&] {
+    const std::lock_guard lock(loader_mutex_);
+    auto object = document_.load_object(number);
+    if (++loads_since_reset_ == kLoadsPerCacheReset) {
+      document_.reset_caches();
+      loads_since_reset_ = 0;
+    }
+    return object;
+  }();
+  if (!loaded) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  auto converted = convert_object(**loaded, 0);
+  loaded->reset();  // the converted copy is all we keep
+  if (!converted) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  return std::move(*converted);
+}
+
 const TolerantObject* CosSource::converted_object(std::uint32_t number) const {
   Slot* slot = find_slot(number);
   if (slot == nullptr) return nullptr;
   std::call_once(slot->once, [&] {
-    auto loaded = [&] {
-      const std::lock_guard lock(loader_mutex_);
-      auto object = document_.load_object(number);
-      if (++loads_since_reset_ == kLoadsPerCacheReset) {
-        document_.reset_caches();
-        loads_since_reset_ = 0;
-      }
-      return object;
-    }();
-    if (!loaded) {
-      failed_ = true;
-      return;
-    }
-    auto converted = convert_object(**loaded, 0);
-    loaded->reset();  // the converted copy is all we keep
-    if (!converted) {
-      failed_ = true;
-      return;
-    }
+    auto converted = load_converted(number);
+    if (!converted) return;
     slot->object = std::make_unique<const TolerantObject>(std::move(*converted));
+    slot->kept.store(slot->object.get(), std::memory_order_release);
   });
   return slot->object.get();
 }
@@ -150,6 +157,18 @@ std::expected<const TolerantObject*, TolerantError> CosSource::get_object(Object
   const TolerantObject* object = converted_object(id.number);
   if (object == nullptr) return not_found();
   return object;
+}
+
+std::expected<OnceRead, TolerantError> CosSource::read_once(ObjectId id) const {
+  const auto not_found = [&] { return std::unexpected(TolerantError(errors::ObjectNotFound{id})); };
+  const Slot* slot = find_slot(id.number);
+  if (slot == nullptr || document_.generation_of(id.number) != id.generation) return not_found();
+  if (const TolerantObject* kept = slot->kept.load(std::memory_order_acquire)) return OnceRead{kept, nullptr};
+  auto converted = load_converted(id.number);
+  if (!converted) return not_found();
+  auto owned = std::make_unique<const TolerantObject>(std::move(*converted));
+  const TolerantObject* object = owned.get();
+  return OnceRead{object, std::move(owned)};
 }
 
 bool CosSource::is_encrypted() const {

@@ -28,6 +28,12 @@ std::expected<const TolerantDictionary*, TolerantError> StructureSource::as_dict
   return resolved->object->as_dictionary();
 }
 
+std::expected<OnceRead, TolerantError> StructureSource::read_once(ObjectId id) const {
+  const auto stored = get_object(id);
+  if (!stored) return std::unexpected(stored.error());
+  return OnceRead{*stored, nullptr};
+}
+
 std::expected<const TolerantObject*, TolerantError> TolerantSource::get_object(ObjectId id) const {
   const auto stored = document_.get_object(id);
   if (!stored) return std::unexpected(stored.error());

@@ -29,6 +29,13 @@ struct Resolved {
   const TolerantObject* object = nullptr;
 };
 
+// An object read for one use: borrowed from the source when the source keeps it, else owned
+// here and gone with this value.
+struct OnceRead {
+  const TolerantObject* object = nullptr;
+  std::unique_ptr<const TolerantObject> owned;
+};
+
 // References followed in a row by `resolve` before it gives up.
 inline constexpr std::size_t kMaxResolveLookups = 128;
 
@@ -45,6 +52,11 @@ class StructureSource {
   [[nodiscard]] virtual std::expected<const TolerantDictionary*, TolerantError> catalog() const = 0;
   [[nodiscard]] virtual pdf_reader::PageMap page_ids() const = 0;
   [[nodiscard]] virtual std::expected<pdf_reader::FontMap, TolerantError> font_ids(ObjectId page) const = 0;
+  // The stored object of `id` (references not followed) for a caller that reads it once and
+  // keeps no pointer into it: get_object's, unless the source converts objects on first use
+  // and has not kept this one, in which case the caller gets a copy of its own. The thousands
+  // of annotations a large manual lists then pass through memory one at a time.
+  [[nodiscard]] virtual std::expected<OnceRead, TolerantError> read_once(ObjectId id) const;
 };
 
 // Over a document loaded by the tolerant reader.
@@ -91,6 +103,7 @@ class CosSource final : public StructureSource {
   [[nodiscard]] std::expected<const TolerantDictionary*, TolerantError> catalog() const override;
   [[nodiscard]] pdf_reader::PageMap page_ids() const override;
   [[nodiscard]] std::expected<pdf_reader::FontMap, TolerantError> font_ids(ObjectId page) const override;
+  [[nodiscard]] std::expected<OnceRead, TolerantError> read_once(ObjectId id) const override;
 
   // The converted object of `number`, loading and converting it on the first request only.
   [[nodiscard]] const TolerantObject* converted_object(std::uint32_t number) const;
@@ -103,9 +116,14 @@ class CosSource final : public StructureSource {
     std::uint32_t number = 0;
     std::once_flag once;
     std::unique_ptr<const TolerantObject> object;
+    // The object once it is kept; read without taking `once`.
+    std::atomic<const TolerantObject*> kept{nullptr};
   };
   CosSource(cos::CosDocument document, TolerantDictionary trailer);
   [[nodiscard]] Slot* find_slot(std::uint32_t number) const;
+  // Loads and converts object `number` without keeping it; none (and the source marked as
+  // having holes) when either fails.
+  [[nodiscard]] std::optional<TolerantObject> load_converted(std::uint32_t number) const;
 
   // Every object read is kept converted, so the object layer's own copy is only a cost: its
   // caches (of its own, not shared with the document handed in) are emptied every few thousand
