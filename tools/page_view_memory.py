@@ -18,11 +18,10 @@ import argparse
 import json
 import os
 import pathlib
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
+
+import xvfb_window
 
 # The budgets of the page view's caches, in bytes.
 PAGE_IMAGE_BUDGET = 128 << 20
@@ -35,13 +34,6 @@ def status_kib(pid, key):
         if line.startswith(key + ":"):
             return int(line.split()[1])
     return 0
-
-
-def free_display():
-    for n in range(180, 260):
-        if not pathlib.Path(f"/tmp/.X11-unix/X{n}").exists() and not pathlib.Path(f"/tmp/.X{n}-lock").exists():
-            return n
-    sys.exit("no free X display number")
 
 
 def main():
@@ -59,38 +51,14 @@ def main():
     args = parser.parse_args()
     if not pathlib.Path(args.pdf).is_file():
         sys.exit(f"no document at {args.pdf}")
-    if shutil.which("Xvfb") is None:
-        sys.exit("Xvfb is not installed")
 
-    work = pathlib.Path(tempfile.mkdtemp(prefix="page-view-memory-"))
-    display = free_display()
-    xvfb = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    env = dict(os.environ, DISPLAY=f":{display}", XDG_DATA_HOME=str(work / "xdg"))
-    control = work / "control.json"
-    gui = None
-    try:
-        time.sleep(1.0)
-        gui = subprocess.Popen([args.gui, "--control", str(control)], env=env, stdout=subprocess.DEVNULL,
-                               stderr=open(work / "window.err", "w"))
-        for _ in range(200):
-            if control.exists():
-                break
-            time.sleep(0.05)
-        else:
-            sys.exit("the window wrote no control file")
-
-        def ui(*words):
-            run = subprocess.run([args.cli, "ui", "--control", str(control), *words], capture_output=True, text=True,
-                                 timeout=120)
-            if run.returncode != 0:
-                raise RuntimeError(f"ui {' '.join(words)}: {run.stderr.strip()}")
-            return json.loads(run.stdout) if run.stdout.strip() else {}
+    with xvfb_window.started(args.gui, args.cli) as window:
+        ui = window.call
 
         def view():
             return ui("state")["active"]
 
-        started = status_kib(gui.pid, "VmRSS")
+        started = status_kib(window.pid, "VmRSS")
         ui("open", f"path={args.pdf}")
         ui("set", "key=zoom", f"value={args.zoom}")
         state = view()
@@ -100,7 +68,7 @@ def main():
             if shown and all(p["complete"] for p in shown):
                 break
             time.sleep(0.05)
-        opened = status_kib(gui.pid, "VmRSS")
+        opened = status_kib(window.pid, "VmRSS")
         vp = state["viewport"]
         x = f"x={(vp[0] + vp[2]) / 2}"
         y = f"y={(vp[1] + vp[3]) / 2}"
@@ -111,15 +79,15 @@ def main():
             ui("wheel", x, y, f"dy={args.dy}", f"count={args.turns}")
             state = view()
             cache = state["cache"]
-            samples.append({"page": state["page"], "rss_kib": status_kib(gui.pid, "VmRSS"),
+            samples.append({"page": state["page"], "rss_kib": status_kib(window.pid, "VmRSS"),
                             "page_image_bytes": cache["page_image_bytes"], "tile_bytes": cache["tile_bytes"],
                             "thumbnail_bytes": cache["thumbnail_bytes"], "page_images": cache["page_images"],
                             "tiles": cache["tiles"], "texts": cache["texts"]})
             if state["scroll"]["y"] >= state["scroll"]["max_y"]:
                 break
         took = time.monotonic() - began
-        peak = status_kib(gui.pid, "VmHWM")
-        final = status_kib(gui.pid, "VmRSS")
+        peak = status_kib(window.pid, "VmHWM")
+        final = status_kib(window.pid, "VmRSS")
 
         def most(key):
             return max(s[key] for s in samples) if samples else 0
@@ -145,16 +113,6 @@ def main():
                             "thumbnails": THUMBNAIL_BUDGET >> 20},
         }
         print(json.dumps(report, indent=2))
-    finally:
-        if gui is not None:
-            gui.terminate()
-            try:
-                gui.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                gui.kill()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
