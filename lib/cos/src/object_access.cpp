@@ -127,15 +127,23 @@ std::expected<ObjectRef, CosError> CosDocument::load_object(std::uint32_t number
   auto cached = object_cache_->find(number);
   if (!cached) return std::unexpected(std::move(cached.error()));
   if (*cached) return std::move(**cached);
+  auto handle = load_object_uncached(number);
+  if (!handle) return handle;
+  if (auto inserted = object_cache_->insert(number, *handle); !inserted)
+    return std::unexpected(std::move(inserted.error()));
+  return handle;
+}
 
+std::expected<ObjectRef, CosError> CosDocument::load_object_uncached(std::uint32_t number) const {
+  if (const auto change = changes_.find(number); change != changes_.end()) {
+    if (change->second.kind == ObjectChangeKind::Replaced) return change->second.object;
+    return detail::null_object();
+  }
   if (auto cycle = enter_check(number)) return std::unexpected(std::move(*cycle));
   const LoadGuard guard(number);
   std::expected<CosObject, CosError> loaded = load_from_index(*this, number);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
-  ObjectRef handle = std::make_shared<const CosObject>(std::move(*loaded));
-  if (auto inserted = object_cache_->insert(number, handle); !inserted)
-    return std::unexpected(std::move(inserted.error()));
-  return handle;
+  return std::make_shared<const CosObject>(std::move(*loaded));
 }
 
 ObjectRef CosDocument::get_object(std::uint32_t number) const {

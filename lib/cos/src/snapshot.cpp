@@ -45,11 +45,13 @@ void trim_streams(DocumentSnapshot& snapshot, std::uint32_t number) {
   (void)trimmed;  // a poisoned cache is left alone: trimming is only an economy
 }
 
-void trim_objects(const CosDocument& document) {
+// With `by_count`, only the number of objects is looked at: the objects a reader of its own
+// copies leaves cached are those read on the way (stream lengths, the object streams themselves).
+void trim_objects(const CosDocument& document, bool by_count = false) {
   ObjectCache::Map released;
   const auto trimmed = detail::DocumentInternals::object_cache(document).with_map([&](ObjectCache::Map& map) {
     bool empty_it = map.size() >= kMaxSnapshotEntries;
-    if (!empty_it) {
+    if (!empty_it && !by_count) {
       std::uint64_t size = 0;
       for (const auto& [number, object] : map)
         size = detail::saturating_add(size, memory_estimate(*object, document.source()));
@@ -78,6 +80,13 @@ std::expected<ObjectRef, CosError> DocumentSnapshot::get_object(std::uint32_t nu
   auto result = document.load_object(number);
   trim_streams(*this, number);
   trim_objects(document);
+  return result;
+}
+
+std::expected<ObjectRef, CosError> DocumentSnapshot::read_object(std::uint32_t number) {
+  auto result = document.load_object_uncached(number);
+  trim_streams(*this, number);
+  trim_objects(document, true);
   return result;
 }
 

@@ -16,7 +16,6 @@ namespace errors = pdf_reader::errors;
 constexpr std::uint32_t kMaxConversionDepth = 100;
 // Ancestors the resources walk visits before it gives up.
 constexpr std::size_t kMaxResourceAncestors = 100;
-constexpr std::size_t kLoadsPerCacheReset = 4096;
 
 ObjectId tolerant_id(cos::ObjectId id) {
   return {id.number, id.generation};
@@ -95,8 +94,8 @@ std::expected<TolerantObject, TolerantError> convert_object(const cos::CosObject
 }
 
 CosSource::CosSource(cos::CosDocument document, TolerantDictionary trailer)
-    : document_(document.snapshot().document), trailer_(std::move(trailer)) {
-  const std::vector<std::uint32_t> numbers = document_.object_numbers();
+    : snapshot_(document.snapshot()), trailer_(std::move(trailer)) {
+  const std::vector<std::uint32_t> numbers = snapshot_.document.object_numbers();
   slot_count_ = numbers.size();
   slots_ = std::make_unique<Slot[]>(slot_count_);
   for (std::size_t i = 0; i < slot_count_; ++i) slots_[i].number = numbers[i];
@@ -118,12 +117,7 @@ CosSource::Slot* CosSource::find_slot(std::uint32_t number) const {
 std::optional<TolerantObject> CosSource::load_converted(std::uint32_t number) const {
   auto loaded = [&] {
     const std::lock_guard lock(loader_mutex_);
-    auto object = document_.load_object(number);
-    if (++loads_since_reset_ == kLoadsPerCacheReset) {
-      document_.reset_caches();
-      loads_since_reset_ = 0;
-    }
-    return object;
+    return snapshot_.read_object(number);
   }();
   if (!loaded) {
     failed_ = true;
@@ -153,7 +147,7 @@ const TolerantObject* CosSource::converted_object(std::uint32_t number) const {
 std::expected<const TolerantObject*, TolerantError> CosSource::get_object(ObjectId id) const {
   const auto not_found = [&] { return std::unexpected(TolerantError(errors::ObjectNotFound{id})); };
   if (find_slot(id.number) == nullptr) return not_found();
-  if (document_.generation_of(id.number) != id.generation) return not_found();
+  if (document().generation_of(id.number) != id.generation) return not_found();
   const TolerantObject* object = converted_object(id.number);
   if (object == nullptr) return not_found();
   return object;
@@ -162,7 +156,7 @@ std::expected<const TolerantObject*, TolerantError> CosSource::get_object(Object
 std::expected<OnceRead, TolerantError> CosSource::read_once(ObjectId id) const {
   const auto not_found = [&] { return std::unexpected(TolerantError(errors::ObjectNotFound{id})); };
   const Slot* slot = find_slot(id.number);
-  if (slot == nullptr || document_.generation_of(id.number) != id.generation) return not_found();
+  if (slot == nullptr || document().generation_of(id.number) != id.generation) return not_found();
   if (const TolerantObject* kept = slot->kept.load(std::memory_order_acquire)) return OnceRead{kept, nullptr};
   auto converted = load_converted(id.number);
   if (!converted) return not_found();
@@ -172,7 +166,7 @@ std::expected<OnceRead, TolerantError> CosSource::read_once(ObjectId id) const {
 }
 
 bool CosSource::is_encrypted() const {
-  return document_.security() != nullptr || trailer_.has("Encrypt");
+  return document().security() != nullptr || trailer_.has("Encrypt");
 }
 
 std::expected<const TolerantDictionary*, TolerantError> CosSource::catalog() const {
@@ -189,12 +183,11 @@ pdf_reader::PageMap CosSource::page_ids() const {
   pdf_reader::PageMap pages;
   // The walk's objects are read again, converted, when used: its caches go afterwards.
   const std::lock_guard lock(loader_mutex_);
-  for (const pagetree::PageEntry& page : pagetree::flatten_page_tree(document_)) {
+  for (const pagetree::PageEntry& page : pagetree::flatten_page_tree(document())) {
     if (pages.size() == std::numeric_limits<std::uint32_t>::max()) break;
     pages.emplace_hint(pages.end(), static_cast<std::uint32_t>(pages.size() + 1), tolerant_id(page.id));
   }
-  document_.reset_caches();
-  loads_since_reset_ = 0;
+  snapshot_.document.reset_caches();
   return pages;
 }
 

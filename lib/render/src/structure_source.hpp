@@ -125,13 +125,14 @@ class CosSource final : public StructureSource {
   // having holes) when either fails.
   [[nodiscard]] std::optional<TolerantObject> load_converted(std::uint32_t number) const;
 
-  // Every object read is kept converted, so the object layer's own copy is only a cost: its
-  // caches (of its own, not shared with the document handed in) are emptied every few thousand
-  // loads, seldom enough that an object stream is rarely decoded twice. One load at a time,
-  // since emptying them is not safe on many threads.
+  [[nodiscard]] const cos::CosDocument& document() const noexcept { return snapshot_.document; }
+
+  // Every object read is kept converted, so the object layer's own copy is only a cost: objects
+  // are read past its object cache, and its caches (of its own, not shared with the document
+  // handed in) stay trimmed to the object stream being read. One load at a time, since trimming
+  // them is not safe on many threads.
   mutable std::mutex loader_mutex_;
-  mutable cos::CosDocument document_;
-  mutable std::size_t loads_since_reset_ = 0;
+  mutable cos::DocumentSnapshot snapshot_;
   TolerantDictionary trailer_;
   std::unique_ptr<Slot[]> slots_;
   std::size_t slot_count_ = 0;

@@ -112,6 +112,9 @@ class CosDocument {
   // Object number `number`: from the change map, the object cache, the file or an object stream.
   // A free or unknown number gives Null. Failures are never cached. Safe on many threads.
   [[nodiscard]] std::expected<ObjectRef, CosError> load_object(std::uint32_t number) const;
+  // As `load_object`, for a reader that keeps what it needs itself: a loaded object does not go
+  // into the object cache (objects it reads on the way, and its object stream, still do).
+  [[nodiscard]] std::expected<ObjectRef, CosError> load_object_uncached(std::uint32_t number) const;
   // As `load_object`, but a failure reads as a new, uncached handle to Null.
   [[nodiscard]] ObjectRef get_object(std::uint32_t number) const;
   // A Reference gives `get_object` of its number (the generation is not looked at); any other
@@ -246,6 +249,9 @@ class DocumentSnapshot {
 
   // As `CosDocument::load_object`, then trims the snapshot's caches.
   [[nodiscard]] std::expected<ObjectRef, CosError> get_object(std::uint32_t number);
+  // As `CosDocument::load_object_uncached`, then trims the snapshot's caches: for a reader that
+  // keeps its own copies, the object stream it reads next from is usually still decoded.
+  [[nodiscard]] std::expected<ObjectRef, CosError> read_object(std::uint32_t number);
 
   CosDocument document;
   // Cached object streams at the last trimming check.
