@@ -9,6 +9,7 @@
 #include "commands.hpp"
 #include "engine_document.hpp"
 #include "quirelet/engine/new_documents.hpp"
+#include "quirelet/platform/file_write.hpp"
 
 namespace quirelet::cli {
 namespace {
@@ -61,19 +62,22 @@ class StagedParts {
     return {};
   }
 
-  // Writes `bytes` under a hidden name beside `path`; a failure reads "{path}: {error}".
+  // Writes `bytes` under a hidden name beside `path`; a failure reads "{path}: {error}". Parts
+  // reach the disk together before any takes its name (place_all), not one flush per part.
   [[nodiscard]] CommandResult stage(const std::string& path, std::span<const std::uint8_t> bytes) {
     const std::filesystem::path final_path(path);
     std::string hidden = (final_path.parent_path() / ("." + final_path.filename().string() + ".split-part")).string();
-    if (const std::error_code error = write_whole_file(hidden, bytes)) {
-      return std::unexpected(CliError::message(path + ": " + std::generic_category().message(error.value())));
-    }
+    if (auto written = platform::write_file_unflushed(hidden, bytes); !written) return failure(path, written.error());
     staged_.emplace_back(path, std::move(hidden));
     return {};
   }
 
   // Moves every staged part to its name, in order, printing each path once it is there.
   [[nodiscard]] CommandResult place_all() {
+    if (placed_ < staged_.size()) {
+      // A rename of a part still in the cache could leave an empty file after a power cut.
+      if (auto flushed = platform::flush_file_system(folder_); !flushed) return failure(folder_, flushed.error());
+    }
     for (; placed_ < staged_.size(); ++placed_) {
       const auto& [path, hidden] = staged_[placed_];
       std::error_code error;
@@ -86,6 +90,10 @@ class StagedParts {
   }
 
  private:
+  static CommandResult failure(const std::string& path, const platform::FileWriteError& error) {
+    return std::unexpected(CliError::message(path + ": " + std::generic_category().message(error.error.value())));
+  }
+
   std::string folder_;
   bool folder_made_ = false;
   // (final path, staged path) of each part, in order; those before `placed_` are in place.

@@ -201,4 +201,24 @@ std::expected<void, FileWriteError> write_file_atomically(const fs::path& target
   return write_file_atomically(target, std::span(&bytes, 1), mode, existing);
 }
 
+std::expected<void, FileWriteError> write_file_unflushed(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                                         unsigned mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return failed(path, errno);
+  int error = write_pieces(fd, std::span(&bytes, 1));
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlink(path.c_str());
+    return failed(path, error);
+  }
+  return {};
+}
+
+std::expected<void, FileWriteError> flush_file_system(const fs::path& folder) {
+  const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.fd < 0) return failed(folder, errno);
+  if (::syncfs(directory.fd) != 0) return failed(folder, errno);
+  return {};
+}
+
 }  // namespace quirelet::platform

@@ -41,4 +41,14 @@ enum class ExistingFile { Replace, Keep };
                                                                         unsigned mode = kEveryoneWrites,
                                                                         ExistingFile existing = ExistingFile::Replace);
 
+// For a batch of new files (the parts of a split) that take their names only once all are
+// written: each is written in full under a name of the caller's without being flushed, and one
+// flush of the file system that holds them, before the renames, does what a flush per file would.
+// Writes `bytes` as the file `path` (created or truncated), unflushed.
+[[nodiscard]] std::expected<void, FileWriteError> write_file_unflushed(const std::filesystem::path& path,
+                                                                       std::span<const std::uint8_t> bytes,
+                                                                       unsigned mode = kEveryoneWrites);
+// Flushes every file written on the file system that holds `folder`, and the folder's entries.
+[[nodiscard]] std::expected<void, FileWriteError> flush_file_system(const std::filesystem::path& folder);
+
 }  // namespace quirelet::platform
