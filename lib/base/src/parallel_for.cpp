@@ -101,7 +101,8 @@ class Pool {
         hold.unlock();
         run(*chunk);
         hold.lock();
-      } else {
+      } else if (own.finished != own.count) {
+        // Taking can finish the loop itself: a failed loop's untaken indices count as done.
         progress_.wait(hold);
       }
     }

@@ -101,18 +101,22 @@ TEST(ParallelFor, ALimitCapsTheThreadsOfOneLoop) {
 }
 
 TEST(ParallelFor, TheFirstExceptionReachesTheCallerAndTheRestIsSkipped) {
-  std::atomic<int> ran = 0;
-  EXPECT_THROW(parallel_for(100000,
-                            [&](std::size_t i) {
-                              ran.fetch_add(1);
-                              if (i == 10) throw std::runtime_error("item 10");
-                            }),
-               std::runtime_error);
-  EXPECT_LT(ran.load(), 100000);
-  // The pool is still whole after a failure.
-  std::atomic<int> after = 0;
-  parallel_for(1000, [&](std::size_t) { after.fetch_add(1); });
-  EXPECT_EQ(after.load(), 1000);
+  // Rounds, because the caller itself finishing a failed loop by skipping its rest is a race
+  // with the helpers' last chunks, and once it waited for a wake-up that never came.
+  for (int round = 0; round < 200; ++round) {
+    std::atomic<int> ran = 0;
+    EXPECT_THROW(parallel_for(100000,
+                              [&](std::size_t i) {
+                                ran.fetch_add(1);
+                                if (i == 10) throw std::runtime_error("item 10");
+                              }),
+                 std::runtime_error);
+    EXPECT_LT(ran.load(), 100000);
+    // The pool is still whole after a failure.
+    std::atomic<int> after = 0;
+    parallel_for(1000, [&](std::size_t) { after.fetch_add(1); });
+    EXPECT_EQ(after.load(), 1000);
+  }
 }
 
 }  // namespace
