@@ -20,18 +20,24 @@ void CombineArea::start_selected_action() {
                                  });
 }
 
-void CombineArea::run_action_on_files(const engine::ActionPreset& action, const std::vector<std::string>& paths) {
-  if (paths.empty()) return;
+std::optional<std::vector<ActionFile>> CombineArea::read_action_files(const std::vector<std::string>& paths) {
   std::vector<ActionFile> files;
   for (const std::string& path : paths) {
     auto bytes = read_file_bytes(path);
     if (!bytes) {
       app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
                                             {{"name", display_file_name(path)}, {"e", bytes.error()}}));
-      return;
+      return std::nullopt;
     }
     files.push_back({display_file_name(path), std::move(*bytes)});
   }
+  return files;
+}
+
+void CombineArea::run_action_on_files(const engine::ActionPreset& action, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  auto files = read_action_files(paths);
+  if (!files) return;
   if (wizard_.job) {
     app_.set_status(std::string(ui::tr("An action is already running")));
     return;
@@ -40,7 +46,7 @@ void CombineArea::run_action_on_files(const engine::ActionPreset& action, const 
   request.title = std::string(ui::tr("Choose a folder for the results"));
   (void)app_.request_file_dialog(
       platform::FileDialogKind::ChooseFolder, std::move(request), {},
-      [this, action, files = std::move(files)](App&, std::vector<std::string> folders) mutable {
+      [this, action, files = std::move(*files)](App&, std::vector<std::string> folders) mutable {
         if (!folders.empty()) launch_run(action, std::move(files), folders.front());
       });
 }
@@ -48,17 +54,8 @@ void CombineArea::run_action_on_files(const engine::ActionPreset& action, const 
 void CombineArea::start_action_run(const std::vector<std::string>& paths, const std::string& folder) {
   const auto action = find_action(action_list(wizard_.own), wizard_.selected);
   if (!action || paths.empty()) return;
-  std::vector<ActionFile> files;
-  for (const std::string& path : paths) {
-    auto bytes = read_file_bytes(path);
-    if (!bytes) {
-      app_.set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"),
-                                            {{"name", display_file_name(path)}, {"e", bytes.error()}}));
-      return;
-    }
-    files.push_back({display_file_name(path), std::move(*bytes)});
-  }
-  launch_run(*action, std::move(files), folder);
+  auto files = read_action_files(paths);
+  if (files) launch_run(*action, std::move(*files), folder);
 }
 
 void CombineArea::launch_run(const engine::ActionPreset& action, std::vector<ActionFile> files,

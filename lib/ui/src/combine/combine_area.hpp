@@ -63,6 +63,9 @@ class CombineArea {
   void draw_wizard_editor(const ui::Palette& palette, float width);
   // Start: asks for the files to run the selected action on, then for the results folder.
   void start_selected_action();
+  // Every file of a run, read before the run starts; none (the first unreadable one named on
+  // the status line) when one cannot be read.
+  std::optional<std::vector<ActionFile>> read_action_files(const std::vector<std::string>& paths);
   void run_action_on_files(const engine::ActionPreset& action, const std::vector<std::string>& paths);
   void launch_run(const engine::ActionPreset& action, std::vector<ActionFile> files, const std::string& folder);
   void add_wizard_state(nlohmann::json& report) const;
