@@ -2,6 +2,7 @@
 // person (or the control channel) would, and read back through the widget tree.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -287,9 +288,27 @@ TEST_F(GalleryWindow, HoverTextShowsAfterTheDelay) {
                    {{"frames", 5}},
                    {{"inspect", out("early.json")}},
                    {{"frames", 30}},
-                   {{"inspect", out("late.json")}}}));
+                   {{"inspect", out("late.json")}},
+                   {{"screenshot", out("late.png")}}}));
   EXPECT_FALSE(find(widgets("early.json"), "Adds one", "Tooltip").has_value());
-  EXPECT_TRUE(find(widgets("late.json"), "Adds one", "Tooltip").has_value());
+  const auto tip = find(widgets("late.json"), "Adds one", "Tooltip");
+  ASSERT_TRUE(tip.has_value());
+
+  // The tip stands out from what it covers: a frame line around its fill, and a shadow below
+  // it that darkens the window's background.
+  auto shot = testing::read_png(out("late.png"));
+  ASSERT_TRUE(shot.has_value()) << shot.error();
+  const auto box = (*tip)["rect"];
+  const int left = static_cast<int>(box[0].get<double>());
+  const int bottom = static_cast<int>(box[3].get<double>());
+  const int middle_x = static_cast<int>((box[0].get<double>() + box[2].get<double>()) / 2);
+  const int middle_y = static_cast<int>((box[1].get<double>() + box[3].get<double>()) / 2);
+  const auto brightness = [&](int x, int y) {
+    const auto pixel = shot->at(x, y);
+    return static_cast<int>(pixel[0]) + pixel[1] + pixel[2];
+  };
+  EXPECT_GT(std::abs(brightness(left, middle_y) - brightness(left + 3, middle_y)), 40) << "no frame line";
+  EXPECT_LT(brightness(middle_x, bottom + 4), brightness(middle_x, bottom + 40)) << "no shadow below";
 }
 
 TEST_F(GalleryWindow, StorageKeepsTheApplicationsTextsAndTheToolkitMemoryAcrossRuns) {

@@ -399,6 +399,26 @@ TEST_F(PageViewWindow, WheelScrollingALongDocumentShowsEachPageItReachesAndAsksF
   ok({"set", "key=zoom", "value=100"});
   json state = settled([](const json& s) { return s["zoom_percent"] == 100; });
   const json viewport = state["viewport"];
+  // The scroll thumb's share of so long a track is a fraction of a pixel; it keeps a length the
+  // pointer can find and hold, at the top of the track right of the pages.
+  {
+    const ui::testing::Picture shot = screenshot("long-document.png");
+    const int right = static_cast<int>(viewport[2].get<double>());
+    const int top = static_cast<int>(viewport[1].get<double>());
+    const int bottom = static_cast<int>(viewport[3].get<double>()) - 2;
+    int longest = 0;
+    for (int x = right - 14; x < std::min(right + 14, shot.width); ++x) {
+      const auto track = shot.at(x, bottom);
+      int run = 0;
+      for (int y = top; y < bottom; ++y) {
+        const auto p = shot.at(x, y);
+        run = std::memcmp(p.data(), track.data(), 3) != 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+      }
+    }
+    EXPECT_GE(longest, 24) << "the scroll thumb is too short to hold";
+    EXPECT_LT(longest, 200);
+  }
   const std::string x = "x=" + std::to_string((viewport[0].get<double>() + viewport[2].get<double>()) / 2);
   const std::string y = "y=" + std::to_string((viewport[1].get<double>() + viewport[3].get<double>()) / 2);
   ok({"set", "key=frame_stats", "value=reset"});
