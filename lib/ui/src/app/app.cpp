@@ -139,7 +139,7 @@ void App::update(ui::shell::Context& context) {
   }
   if (!deferred.empty()) {
     const bool committed =
-        typed_on == nullptr || commit_typed_value(*typed_on, form_edit_runner(*this, tab->document_id));
+        typed_on == nullptr || commit_typed_value(*typed_on, form_edit_runner(*this, scripts_, tab->document_id));
     const std::optional<std::uint64_t> shown = tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
     if (!pending_close_) {
       for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)dispatch_command(id);
@@ -245,7 +245,7 @@ nlohmann::json App::state_report() {
               // The comments panel and its dialogs.
               {"comments", comments_.report()},
               // JavaScript dialogs and custom stamps.
-              {"scripts", scripts_report()}};
+              {"scripts", scripts_.report()}};
   report.update(home_report());
   combine_.add_state(report);
   // Icon textures made so far: one per icon and pixel size, however many frames drew them.
@@ -345,7 +345,7 @@ void App::layout(ui::shell::Context& context) {
     export_.poll();
     ocr_.poll();
     place_.draw();
-    draw_script_windows();
+    scripts_.after_page_view();
     comments_.apply_dialogs();
 
     draw_close_prompt(context);

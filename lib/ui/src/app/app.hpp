@@ -25,7 +25,7 @@
 #include "dialogs/dialog_state.hpp"
 #include "forms/form_dialogs.hpp"
 #include "forms/form_page_state.hpp"
-#include "forms/scripts_state.hpp"
+#include "forms/scripts_area.hpp"
 #include "home/home_state.hpp"
 #include "on_page/content_edit_state.hpp"
 #include "on_page/format_text_choices.hpp"
@@ -235,6 +235,13 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
                                                                                                 : nullptr;
   }
   // -- end of on-page tools --
+  // -- scripts --
+  [[nodiscard]] std::vector<ui::CustomStamp>& custom_stamps() override { return home_.settings.custom_stamps; }
+  void go_to_page_of(std::uint64_t document, std::uint64_t page) override;
+  void open_address_for_script(std::string_view address) override {
+    request_open_address(address, AddressRequester::Script);
+  }
+  // -- end of scripts --
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
   // The active tab's pages the page commands act on.
   [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
@@ -413,32 +420,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   PlaceArea place_{*this};
 
   // JavaScript dialogs, script effects and custom stamps (script_*.cpp, custom_stamp_*.cpp).
- public:
-  // Runs the console's input against the active document and adds what came back to the
-  // transcript.
-  void run_console_script();
-  // A push button's JavaScript, run as its Mouse Up script; false when the engine refused it.
-  bool run_button_script(std::uint64_t document, const std::string& field, const std::string& script);
-  // Carries out what a script run on `document` asked of the window.
-  void apply_script_effects(std::uint64_t document, const engine::PendingScriptEffects& effects);
-  // Fills the Create Custom Stamp dialog from a picked file and opens it; a file too large says so.
-  void begin_custom_stamp(std::string file, base::SharedBytes data);
-
- private:
-  bool run_scripts_command(const engine::CommandSpec& command);
-  // The effects field scripts of earlier edits left in the engine, every frame.
-  void take_engine_script_effects();
-  // After the page view: the effects that arrived and the stamp placed this frame.
-  void draw_script_windows();
-  void draw_js_console_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_document_js_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  // The "Custom" section of the stamps list.
-  void draw_custom_stamp_section(const ui::Palette& palette);
-  void pick_custom_stamp_file();
-  bool run_custom_stamp_tool(const PageToolFrame& frame);
-  [[nodiscard]] nlohmann::json scripts_report() const;
-  ScriptsArea scripts_;
+  ScriptsArea scripts_{*this};
 
   // Form filling and form layout on the page (form_page_*.cpp, form_field_editor.cpp).
   [[nodiscard]] bool form_page_permitted(engine::EnablementClass kind) const;

@@ -252,6 +252,12 @@ std::optional<std::size_t> App::tab_of(std::uint64_t document_id) const {
   return std::nullopt;
 }
 
+void App::go_to_page_of(std::uint64_t document, std::uint64_t page) {
+  const std::optional<std::size_t> tab = tab_of(document);
+  const engine::DocumentSession* session = engine_.find(document);
+  if (tab && session != nullptr) tabs_[*tab].go_to_page(page, session->inspection.pages.size());
+}
+
 std::optional<std::size_t> App::first_unsaved_tab() const {
   for (std::size_t i = 0; i < tabs_.size(); ++i) {
     if (tab_has_unsaved_changes(i)) return i;

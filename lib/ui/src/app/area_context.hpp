@@ -127,6 +127,14 @@ class AreaContext {
   // The link dialog's form while the dialog is on show; null otherwise.
   [[nodiscard]] virtual const LinkDialogState* shown_link_dialog() const = 0;
 
+  // -- scripts --
+  // The custom stamps the settings keep, for the stamps list to add to and delete from.
+  [[nodiscard]] virtual std::vector<ui::CustomStamp>& custom_stamps() = 0;
+  // Shows page `page` (zero-based) in the tab of `document`; nothing when no tab shows it.
+  virtual void go_to_page_of(std::uint64_t document, std::uint64_t page) = 0;
+  // Asks the user before opening an address a script asked for (checked as links are).
+  virtual void open_address_for_script(std::string_view address) = 0;
+
  protected:
   ~AreaContext() = default;
 };

@@ -258,10 +258,9 @@ std::expected<void, std::string> App::choose_quick_tool(const std::string& word)
     if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
       return fail("bad stamp " + word);
     }
-    const std::size_t count = home_.settings.custom_stamps.size();
-    if (index >= count) return fail("there are " + std::to_string(count) + " custom stamps");
-    scripts_.armed_stamp = index;
-    set_page_tool({ToolFamily::Stamp, kCustomStampKind}, custom_stamp_tool_id(index));
+    if (!scripts_.arm_custom_stamp(index)) {
+      return fail("there are " + std::to_string(home_.settings.custom_stamps.size()) + " custom stamps");
+    }
     return done();
   }
   if (rest.starts_with("stamp-")) {

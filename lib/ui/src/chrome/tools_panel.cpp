@@ -206,7 +206,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   }
   if (tool->id == "stamp") {
     place_.draw_stamp_list(palette);
-    draw_custom_stamp_section(palette);
+    scripts_.draw_custom_stamp_section(palette);
   }
   if (tool->id == "fill_sign") {
     if (auto chosen = fill_sign_.tools_menu(palette)) pending = std::move(chosen);

@@ -129,7 +129,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   // Review commands.
   if (run_signing_command(command)) return true;
   if (fill_sign_.run_command(command)) return true;
-  if (run_scripts_command(command)) return true;
+  if (scripts_.run_command(command)) return true;
 
   // Stamps, links and crop on the page.
   if (place_.run_command(command)) return true;

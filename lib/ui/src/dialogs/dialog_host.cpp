@@ -125,9 +125,9 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::LinkProps: draw_link_dialog(outcome, palette, width); return;
     case Kind::CommentProps: comments_.draw_properties_dialog(outcome, palette, width); return;
     case Kind::SummarizeComments: comments_.draw_summarize_dialog(outcome, palette, width); return;
-    case Kind::JsConsole: draw_js_console_dialog(outcome, palette, width); return;
-    case Kind::DocumentJs: draw_document_js_dialog(outcome, palette, width); return;
-    case Kind::CreateStamp: draw_create_stamp_dialog(outcome, palette, width); return;
+    case Kind::JsConsole: scripts_.draw_console_dialog(outcome, palette, width); return;
+    case Kind::DocumentJs: scripts_.draw_document_scripts_dialog(outcome, palette, width); return;
+    case Kind::CreateStamp: scripts_.draw_create_stamp_dialog(outcome, palette, width); return;
     case Kind::Optimize: optimize_.draw_optimize_dialog(outcome, palette, width); return;
     case Kind::AuditSpace: optimize_.draw_audit_space_dialog(outcome, palette, width); return;
     case Kind::PdfA: pdfa_.draw_dialog(outcome, palette, width); return;

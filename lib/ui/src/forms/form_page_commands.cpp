@@ -12,10 +12,10 @@
 
 namespace quirelet::gui {
 
-FormEditRunner form_edit_runner(App& app, std::uint64_t document) {
-  return [&app, document](const engine::EditOperation& op) {
+FormEditRunner form_edit_runner(AreaContext& app, ScriptsArea& scripts, std::uint64_t document) {
+  return [&app, &scripts, document](const engine::EditOperation& op) {
     if (const auto* press = op.get_if<engine::EditOperation::RunFormScript>()) {
-      return app.run_button_script(document, press->target, press->script);
+      return scripts.run_button_script(document, press->target, press->script);
     }
     return app.apply_edit(op);
   };
@@ -24,7 +24,7 @@ FormEditRunner form_edit_runner(App& app, std::uint64_t document) {
 FormPageDocument& App::form_page_document(DocumentTab& tab, const engine::DocumentSession& session) {
   FormPageDocument& doc = form_page_.documents[tab.document_id];
   // Edits made in the last frame are applied before anything reads the fields again.
-  if (!doc.pending.empty()) (void)apply_pending_form_edits(doc, form_edit_runner(*this, tab.document_id));
+  if (!doc.pending.empty()) (void)apply_pending_form_edits(doc, form_edit_runner(*this, scripts_, tab.document_id));
   if (!doc.fields_read || doc.revision != session.revision) {
     doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
     doc.revision = session.revision;

@@ -9,7 +9,8 @@
 
 namespace quirelet::gui {
 
-class App;
+class AreaContext;
+class ScriptsArea;
 
 // Carries out one waiting edit; false when it failed (the failure is already reported).
 using FormEditRunner = std::function<bool(const engine::EditOperation&)>;
@@ -26,6 +27,6 @@ bool commit_typed_value(FormPageDocument& doc, const FormEditRunner& run);
 // The window's way of carrying out the edits of `document`: a pressed button's JavaScript waits
 // in the queue behind the entries typed before the press and runs in the script host, which
 // applies what it changed as one step; every other edit is applied as it is.
-[[nodiscard]] FormEditRunner form_edit_runner(App& app, std::uint64_t document);
+[[nodiscard]] FormEditRunner form_edit_runner(AreaContext& app, ScriptsArea& scripts, std::uint64_t document);
 
 }  // namespace quirelet::gui

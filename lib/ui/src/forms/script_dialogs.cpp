@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "forms/scripts_area.hpp"
 #include "forms/scripts_logic.hpp"
 #include "quirelet/forms/script_storage.hpp"
 #include "quirelet/ui/kit/code_field.hpp"
@@ -56,37 +56,38 @@ void console_output_area(ui::kit::Ui& ui, const std::vector<std::string>& lines,
 
 }  // namespace
 
-bool App::run_scripts_command(const engine::CommandSpec& command) {
+bool ScriptsArea::run_command(const engine::CommandSpec& command) {
   const std::string_view id = command.id;
   if (id == "tools.js_console") {
-    const DocumentTab* tab = active_tab();
-    const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
-    if (session != nullptr && session->document) dialogs_.open = ModalDialog::of(ModalDialog::Kind::JsConsole);
+    const DocumentTab* tab = app_.active_tab();
+    const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
+    if (session != nullptr && session->document) app_.open_dialog(ModalDialog::of(ModalDialog::Kind::JsConsole));
   } else if (id == "tools.document_js") {
-    scripts_.script_name.clear();
-    scripts_.script_source.clear();
-    dialogs_.open = ModalDialog::of(ModalDialog::Kind::DocumentJs);
+    state_.script_name.clear();
+    state_.script_source.clear();
+    app_.open_dialog(ModalDialog::of(ModalDialog::Kind::DocumentJs));
   } else {
     return false;
   }
   return true;
 }
 
-void App::draw_js_console_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  dialog_heading(ui_, "JavaScript Console");
+void ScriptsArea::draw_console_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  dialog_heading(app_.ui(), "JavaScript Console");
   ImGui::Dummy(ImVec2(0, 6));
-  if (engine_.javascript_off) ui::kit::label(ui_, tr("JavaScript is turned off (Preferences ▸ JavaScript)."));
-  console_output_area(ui_, scripts_.console_output, palette, width);
+  if (app_.engine().javascript_off)
+    ui::kit::label(app_.ui(), tr("JavaScript is turned off (Preferences ▸ JavaScript)."));
+  console_output_area(app_.ui(), state_.console_output, palette, width);
   ImGui::Dummy(ImVec2(0, 6));
   bool typed_run = false;
   {
-    const FontScope mono(ui_, ui::shell::kMonospaceFamily, ImGui::GetFontSize());
+    const FontScope mono(app_.ui(), ui::shell::kMonospaceFamily, ImGui::GetFontSize());
     ui::kit::CodeFieldOptions field;
     field.width = width;
     field.rows = 4;
     field.hint = std::string(tr("JavaScript, e.g. getField(\"total\").value"));
     field.hint_color = ui::kit::color(palette.text_secondary);
-    const ui::kit::Response input = ui::kit::code_field(ui_, "Console input", scripts_.console_input, field);
+    const ui::kit::Response input = ui::kit::code_field(app_.ui(), "Console input", state_.console_input, field);
     // The field gives up the keys on Ctrl+Enter; the press of that frame runs the script.
     const ImGuiIO& io = ImGui::GetIO();
     typed_run = (input.has_focus || ImGui::IsItemDeactivated()) && (io.KeyCtrl || io.KeySuper) &&
@@ -94,9 +95,9 @@ void App::draw_js_console_dialog(DialogOutcome& outcome, const ui::Palette& pale
   }
   ImGui::Dummy(ImVec2(0, 8));
   const std::array<RowButton, 3> buttons{{{tr("Run"), true}, {tr("Close")}, {tr("Clear")}}};
-  const int chosen = dialog_button_row(ui_, buttons, width, palette);
+  const int chosen = dialog_button_row(app_.ui(), buttons, width, palette);
   if (chosen == 2) {
-    scripts_.console_output.clear();
+    state_.console_output.clear();
   } else if (chosen == 0 || typed_run) {
     run_console_script();
   } else if (chosen == 1) {
@@ -104,18 +105,18 @@ void App::draw_js_console_dialog(DialogOutcome& outcome, const ui::Palette& pale
   }
 }
 
-void App::draw_document_js_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  dialog_heading(ui_, "Document JavaScripts");
+void ScriptsArea::draw_document_scripts_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  dialog_heading(app_.ui(), "Document JavaScripts");
   ImGui::Dummy(ImVec2(0, 6));
-  ui::kit::label(ui_, tr("Script Name:"));
+  ui::kit::label(app_.ui(), tr("Script Name:"));
   ImGui::SameLine();
   ui::kit::TextFieldOptions name_field;
   name_field.width = 240;
-  (void)ui::kit::text_field(ui_, "Script Name:", scripts_.script_name, name_field);
+  (void)ui::kit::text_field(app_.ui(), "Script Name:", state_.script_name, name_field);
   ImGui::Dummy(ImVec2(0, 4));
   std::vector<forms::DocumentScript> scripts;
-  if (const DocumentTab* tab = active_tab()) {
-    if (const engine::DocumentSession* session = engine_.find(tab->document_id); session && session->document)
+  if (const DocumentTab* tab = app_.active_tab()) {
+    if (const engine::DocumentSession* session = app_.engine().find(tab->document_id); session && session->document)
       scripts = forms::list_document_scripts(*session->document);
   }
   const float line = ImGui::GetTextLineHeightWithSpacing();
@@ -125,39 +126,39 @@ void App::draw_document_js_dialog(DialogOutcome& outcome, const ui::Palette& pal
   if (ImGui::BeginChild("document-scripts", ImVec2(width, list_height), false)) {
     if (scripts.empty()) {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
-      ui::kit::label(ui_, tr("This document has no document-level scripts."));
+      ui::kit::label(app_.ui(), tr("This document has no document-level scripts."));
     }
     for (std::size_t i = 0; i < scripts.size(); ++i) {
       const forms::DocumentScript& script = scripts[i];
-      if (ui::kit::selectable_label(ui_, script.name == scripts_.script_name, script.name,
+      if (ui::kit::selectable_label(app_.ui(), script.name == state_.script_name, script.name,
                                     {.id = "document-script-" + std::to_string(i)})
               .clicked) {
         // A field being typed in would write its own text back over the loaded one.
         ImGui::ClearActiveID();
-        scripts_.script_name = script.name;
-        scripts_.script_source = script.source;
+        state_.script_name = script.name;
+        state_.script_source = script.source;
       }
     }
   }
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(0, 6));
   {
-    const FontScope mono(ui_, ui::shell::kMonospaceFamily, ImGui::GetFontSize());
+    const FontScope mono(app_.ui(), ui::shell::kMonospaceFamily, ImGui::GetFontSize());
     ui::kit::CodeFieldOptions editor;
     editor.width = width;
     editor.rows = 8;
-    (void)ui::kit::code_field(ui_, "Script source", scripts_.script_source, editor);
+    (void)ui::kit::code_field(app_.ui(), "Script source", state_.script_source, editor);
   }
   ImGui::Dummy(ImVec2(0, 8));
   const std::array<RowButton, 3> buttons{{{tr("Save"), true}, {tr("Close")}, {tr("Delete")}}};
-  const int chosen = dialog_button_row(ui_, buttons, width, palette);
+  const int chosen = dialog_button_row(app_.ui(), buttons, width, palette);
   if (chosen == 0) {
-    if (auto edit = save_document_script(scripts_.script_name, scripts_.script_source)) (void)apply_edit(*edit);
+    if (auto edit = save_document_script(state_.script_name, state_.script_source)) (void)app_.apply_edit(*edit);
   } else if (chosen == 2) {
-    if (auto edit = delete_document_script(scripts_.script_name, scripts); edit && apply_edit(*edit)) {
+    if (auto edit = delete_document_script(state_.script_name, scripts); edit && app_.apply_edit(*edit)) {
       ImGui::ClearActiveID();
-      scripts_.script_name.clear();
-      scripts_.script_source.clear();
+      state_.script_name.clear();
+      state_.script_source.clear();
     }
   } else if (chosen == 1) {
     outcome.close = true;

@@ -16,7 +16,7 @@ namespace quirelet::gui {
 // The stamp tool's kind while it places a custom stamp (the standard stamps are 0 to 21).
 inline constexpr std::uint8_t kCustomStampKind = 255;
 
-struct ScriptsArea {
+struct ScriptsState {
   std::string console_input;
   // Oldest first; kept across documents and openings until "Clear".
   std::vector<std::string> console_output;

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "app/app.hpp"
 #include "comments/comments_text.hpp"
 #include "dialogs/dialog_buttons.hpp"
+#include "forms/scripts_area.hpp"
 #include "on_page/custom_stamp_rules.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -39,26 +39,27 @@ std::expected<base::SharedBytes, std::string> read_stamp_file(const std::string&
 
 }  // namespace
 
-void App::draw_custom_stamp_section(const ui::Palette& palette) {
-  std::vector<ui::CustomStamp>& stamps = home_.settings.custom_stamps;
+void ScriptsArea::draw_custom_stamp_section(const ui::Palette& palette) {
+  std::vector<ui::CustomStamp>& stamps = app_.custom_stamps();
   {
-    const FontScope heading(ui_, ui::kSemiboldFamily, ImGui::GetFontSize());
-    ui::kit::label(ui_, tr("Custom"));
+    const FontScope heading(app_.ui(), ui::kSemiboldFamily, ImGui::GetFontSize());
+    ui::kit::label(app_.ui(), tr("Custom"));
   }
   ImDrawList& list = *ImGui::GetWindowDrawList();
   for (const std::string& category : custom_stamp_categories(stamps)) {
     {
       const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
-      ui::kit::label(ui_, category);
+      ui::kit::label(app_.ui(), category);
     }
     for (std::size_t i = 0; i < stamps.size(); ++i) {
       if (stamps[i].category != category) continue;
-      const bool armed = page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind} && scripts_.armed_stamp == i;
+      const bool armed = app_.page_tool() == PageTool{ToolFamily::Stamp, kCustomStampKind} && state_.armed_stamp == i;
       const std::string id = "custom_stamp_" + std::to_string(i);
-      const ui::kit::Response row = ui::kit::custom_widget(ui_, {.id = id,
-                                                                 .size = {ImGui::GetContentRegionAvail().x, kRowHeight},
-                                                                 .label = stamps[i].name,
-                                                                 .selected = armed});
+      const ui::kit::Response row =
+          ui::kit::custom_widget(app_.ui(), {.id = id,
+                                             .size = {ImGui::GetContentRegionAvail().x, kRowHeight},
+                                             .label = stamps[i].name,
+                                             .selected = armed});
       const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
       const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
       list.AddRectFilled(min, max,
@@ -68,87 +69,91 @@ void App::draw_custom_stamp_section(const ui::Palette& palette) {
                          6);
       const ImVec2 text = ImGui::CalcTextSize(stamps[i].name.c_str());
       list.AddText({min.x + 8, (min.y + max.y - text.y) / 2}, ui::kit::color(palette.text), stamps[i].name.c_str());
-      if (row.clicked) {
-        scripts_.armed_stamp = i;
-        set_page_tool({ToolFamily::Stamp, kCustomStampKind}, custom_stamp_tool_id(i));
-      }
+      if (row.clicked) (void)arm_custom_stamp(i);
       if (row.secondary_clicked) {
-        scripts_.menu_row = i;
+        state_.menu_row = i;
         ui::kit::open_popup_menu(kStampMenu);
       }
     }
   }
   std::optional<std::size_t> to_delete;
   {
-    const ui::kit::PopupMenuScope menu(ui_, kStampMenu, "Custom stamp menu");
-    if (menu.open() && scripts_.menu_row && ui::kit::menu_entry(ui_, tr("Delete stamp"), true))
-      to_delete = scripts_.menu_row;
+    const ui::kit::PopupMenuScope menu(app_.ui(), kStampMenu, "Custom stamp menu");
+    if (menu.open() && state_.menu_row && ui::kit::menu_entry(app_.ui(), tr("Delete stamp"), true))
+      to_delete = state_.menu_row;
   }
   // Removed after every row is drawn; whatever tool was armed is put down, so that no armed
   // index points at another stamp.
   if (to_delete && *to_delete < stamps.size()) {
     stamps.erase(stamps.begin() + static_cast<std::ptrdiff_t>(*to_delete));
-    scripts_.menu_row.reset();
-    set_page_tool({}, {});
+    state_.menu_row.reset();
+    app_.set_page_tool({}, {});
   }
   ImGui::Dummy(ImVec2(0, 4));
-  const ui::kit::Response create = ui::kit::button(ui_, tr("Create custom stamp…"));
-  ui::kit::hover_text(ui_, create, tr("From a PDF page or an image"));
+  const ui::kit::Response create = ui::kit::button(app_.ui(), tr("Create custom stamp…"));
+  ui::kit::hover_text(app_.ui(), create, tr("From a PDF page or an image"));
   if (create.clicked) pick_custom_stamp_file();
 }
 
-void App::pick_custom_stamp_file() {
+bool ScriptsArea::arm_custom_stamp(std::size_t index) {
+  if (index >= app_.custom_stamps().size()) return false;
+  state_.armed_stamp = index;
+  app_.set_page_tool({ToolFamily::Stamp, kCustomStampKind}, custom_stamp_tool_id(index));
+  return true;
+}
+
+void ScriptsArea::pick_custom_stamp_file() {
   platform::FileDialogRequest request;
   request.title = std::string(tr("Create custom stamp"));
   request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg"}}};
-  request_file_dialog(
-      platform::FileDialogKind::OpenFile, std::move(request), {}, [](App& app, std::vector<std::string> paths) {
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, std::move(request), {}, [this](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         const std::string& path = paths.front();
         auto bytes = read_stamp_file(path);
         if (!bytes) {
-          app.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
+          app_.set_status(fill_placeholders(tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", bytes.error()}}));
           return;
         }
-        app.begin_custom_stamp(std::filesystem::path(path).filename().string(), std::move(*bytes));
+        begin_custom_stamp(std::filesystem::path(path).filename().string(), std::move(*bytes));
       });
 }
 
-void App::begin_custom_stamp(std::string file, base::SharedBytes data) {
-  auto pending = begin_pending_stamp(std::move(file), std::move(data), home_.settings.custom_stamps);
+void ScriptsArea::begin_custom_stamp(std::string file, base::SharedBytes data) {
+  auto pending = begin_pending_stamp(std::move(file), std::move(data), app_.custom_stamps());
   if (!pending) {
-    set_status(pending.error());
+    app_.set_status(pending.error());
     return;
   }
-  scripts_.pending_stamp = std::move(*pending);
-  dialogs_.open = ModalDialog::of(ModalDialog::Kind::CreateStamp);
+  state_.pending_stamp = std::move(*pending);
+  app_.open_dialog(ModalDialog::of(ModalDialog::Kind::CreateStamp));
 }
 
-void App::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
-  PendingCustomStamp& pending = scripts_.pending_stamp;
-  const std::vector<std::string> categories = custom_stamp_categories(home_.settings.custom_stamps);
+void ScriptsArea::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width) {
+  PendingCustomStamp& pending = state_.pending_stamp;
+  const std::vector<std::string> categories = custom_stamp_categories(app_.custom_stamps());
   {
-    const FontScope heading(ui_, ui::kSemiboldFamily, 18);
-    ui::kit::label(ui_, tr("Create Custom Stamp"));
+    const FontScope heading(app_.ui(), ui::kSemiboldFamily, 18);
+    ui::kit::label(app_.ui(), tr("Create Custom Stamp"));
   }
   ImGui::Dummy(ImVec2(0, 8));
   {
     const ui::kit::StyleColorGuard muted(ImGuiCol_Text, ui::kit::color(palette.text_secondary));
-    ui::kit::label(ui_, fill_placeholders(tr("From {file}"), {{"file", pending.file}}));
+    ui::kit::label(app_.ui(), fill_placeholders(tr("From {file}"), {{"file", pending.file}}));
   }
   ImGui::Dummy(ImVec2(0, 8));
   ImGui::AlignTextToFramePadding();
-  ui::kit::label(ui_, tr("Category:"));
+  ui::kit::label(app_.ui(), tr("Category:"));
   ImGui::SameLine(kLabelColumn + 10);
   ui::kit::TextFieldOptions category_field;
   category_field.hint = std::string(tr("e.g. My stamps"));
   category_field.width = kFieldWidth;
-  (void)ui::kit::text_field(ui_, "Category:", pending.category, category_field);
+  (void)ui::kit::text_field(app_.ui(), "Category:", pending.category, category_field);
   if (!categories.empty()) {
     ImGui::SameLine();
     const float side = ImGui::GetFrameHeight();
     const ui::kit::Response choices =
-        ui::kit::custom_widget(ui_, {.id = "category_choices", .size = {24, side}, .label = "Categories"});
+        ui::kit::custom_widget(app_.ui(), {.id = "category_choices", .size = {24, side}, .label = "Categories"});
     const ImVec2 centre(static_cast<float>(choices.rect.x0 + choices.rect.x1) / 2,
                         static_cast<float>(choices.rect.y0 + choices.rect.y1) / 2);
     ImDrawList& list = *ImGui::GetWindowDrawList();
@@ -158,12 +163,12 @@ void App::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& pa
     list.AddTriangleFilled({centre.x - 4, centre.y - 2}, {centre.x + 4, centre.y - 2}, {centre.x, centre.y + 3},
                            ui::kit::color(palette.text));
     if (choices.clicked) ui::kit::toggle_popup("category_choice_list");
-    const ui::kit::PopupScope popup(ui_, "category_choice_list");
+    const ui::kit::PopupScope popup(app_.ui(), "category_choice_list");
     if (popup.open()) {
       for (const std::string& category : categories) {
         ui::kit::MenuEntryOptions entry;
         entry.selected = category == pending.category;
-        if (ui::kit::menu_entry(ui_, category, entry).clicked) {
+        if (ui::kit::menu_entry(app_.ui(), category, entry).clicked) {
           ImGui::ClearActiveID();
           pending.category = category;
         }
@@ -172,20 +177,18 @@ void App::draw_create_stamp_dialog(DialogOutcome& outcome, const ui::Palette& pa
   }
   ImGui::Dummy(ImVec2(0, 8));
   ImGui::AlignTextToFramePadding();
-  ui::kit::label(ui_, tr("Name:"));
+  ui::kit::label(app_.ui(), tr("Name:"));
   ImGui::SameLine(kLabelColumn + 10);
   ui::kit::TextFieldOptions name_field;
   name_field.width = kFieldWidth;
-  (void)ui::kit::text_field(ui_, "Name:", pending.name, name_field);
+  (void)ui::kit::text_field(app_.ui(), "Name:", pending.name, name_field);
   ImGui::Dummy(ImVec2(0, 12));
   const ConfirmAnswer answer =
-      confirm_row(ui_, tr("OK"), custom_stamp_ready(pending.category, pending.name), width, palette);
+      confirm_row(app_.ui(), tr("OK"), custom_stamp_ready(pending.category, pending.name), width, palette);
   if (answer.confirmed) {
-    home_.settings.custom_stamps.push_back(stamp_from_pending(pending));
+    app_.custom_stamps().push_back(stamp_from_pending(pending));
     pending = PendingCustomStamp{};
-    const std::size_t index = home_.settings.custom_stamps.size() - 1;
-    scripts_.armed_stamp = index;
-    set_page_tool({ToolFamily::Stamp, kCustomStampKind}, custom_stamp_tool_id(index));
+    (void)arm_custom_stamp(app_.custom_stamps().size() - 1);
   }
   if (answer.confirmed || answer.cancelled) outcome.close = true;
 }

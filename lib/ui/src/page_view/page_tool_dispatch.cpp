@@ -46,7 +46,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
     return true;
   }
   if (page_tool_.family == ToolFamily::Measure) return measure_.run_tool(frame);
-  if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return run_custom_stamp_tool(frame);
+  if (page_tool_ == PageTool{ToolFamily::Stamp, kCustomStampKind}) return scripts_.run_custom_stamp_tool(frame);
   if (place_.run_tool(frame)) return true;
   if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
   if (page_tool_.family == ToolFamily::Redact) return run_redact_tool(frame);

@@ -72,7 +72,7 @@ bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
       // Run as a console script is: a link is no field, so no field is the event's target.
       const auto outcome = engine::run_document_javascript(engine_, tab.document_id, script->script, std::nullopt);
       if (outcome) {
-        apply_script_effects(tab.document_id, effects_of_run(*outcome, true));
+        scripts_.apply_script_effects(tab.document_id, effects_of_run(*outcome, true));
       } else {
         set_status("A link: " + outcome.error().describe());
       }
