@@ -77,8 +77,7 @@ void App::update(ui::shell::Context& context) {
     view.press_origin.reset();
     area_start_.reset();
     comment_tools_.cancel_gestures();
-    content_edit_.gesture.reset();
-    content_edit_.item_gesture.reset();
+    content_edit_.cancel_gestures();
     place_.cancel_gestures();
     signing_.box_drag.reset();
     if (typed_on != nullptr) {
@@ -162,7 +161,7 @@ void App::choose_tool_by_key() {
   ToolKeys keys;
   // A dialog, a menu, the palette, a text field or a paragraph or value being typed keeps the
   // letters and the space bar for itself.
-  keys.blocked = io.WantTextInput || dialogs_.open || content_edit_.paragraph_edit || pending_close_ ||
+  keys.blocked = io.WantTextInput || dialogs_.open || content_edit_.paragraph_open() || pending_close_ ||
                  chrome_.palette_open || (typed != form_page_.documents.end() && typed->second.entry) ||
                  ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   keys.modifier_held = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
@@ -235,7 +234,7 @@ nlohmann::json App::state_report() {
               {"fill_sign", fill_sign_.report()},
               // The comment tools on the pages.
               {"comment_tools", comment_tools_report()},
-              {"content_edit", content_edit_report()},
+              {"content_edit", content_edit_.report()},
               // Side panels and the find bar.
               {"panels", panels_state()},
               // Measuring on the pages.
@@ -338,7 +337,7 @@ void App::layout(ui::shell::Context& context) {
     // Windows and dialogs over the page.
     fill_sign_.draw_text_entry();
     draw_comment_tool_windows();
-    draw_content_editors();
+    content_edit_.draw();
     draw_home_dialogs(context);
     draw_dialogs();
     optimize_.poll();

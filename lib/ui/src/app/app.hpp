@@ -27,8 +27,7 @@
 #include "forms/form_page_state.hpp"
 #include "forms/scripts_area.hpp"
 #include "home/home_state.hpp"
-#include "on_page/content_edit_state.hpp"
-#include "on_page/format_text_choices.hpp"
+#include "on_page/content_edit_area.hpp"
 #include "on_page/measure_area.hpp"
 #include "on_page/place_area.hpp"
 #include "page_dialogs/export_area.hpp"
@@ -444,33 +443,9 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   [[nodiscard]] nlohmann::json form_page_report(const DocumentTab& tab) const;
   FormPageState form_page_;
 
-  // Added text boxes and images, and the page's own paragraphs and images edited in place
-  // (content_edit_*.cpp).
-  bool run_content_edit_command(const engine::CommandSpec& command);
-  bool run_content_edit_tool(const PageToolFrame& frame);
-  void paint_content_edit_overlays(const PageToolFrame& frame);
-  // The paragraph editor over the page, then the edit the tools left applied.
-  void draw_content_editors();
-  void draw_paragraph_editor();
-  void commit_paragraph_edit();
-  bool run_added_items_tool(const PageToolFrame& frame);
-  void paint_added_items_overlays(const PageToolFrame& frame);
-  void draw_text_box_editor();
-  // True when the open text box holds a character the standard fonts cannot draw: it stays
-  // open, asks for the keys again and says why.
-  bool text_box_blocks();
-  void commit_text_box();
-  void pick_picture_to_add();
-  // The menu of a page image: turns, flips, a new picture from a file, removal.
-  void draw_image_menu();
-  void pick_replacement_picture(ImageSelection target);
-  [[nodiscard]] nlohmann::json content_edit_report() const;
-  ContentEditing content_edit_;
-  // The Format text panel of the tools panel's edit page (format_text_*.cpp).
-  void draw_format_section(std::string_view tool_id, const ui::Palette& palette);
-  // Applies the paragraph editor's new look at once and goes on editing from the result.
-  void apply_paragraph_format();
-  FormatPanelState format_panel_;
+  // Added text boxes and images, the page's own paragraphs and images edited in place, and the
+  // Format text panel (content_edit_*.cpp, added_items_tool.cpp, format_text_panel.cpp).
+  ContentEditArea content_edit_{*this};
 
   // Home screen, preferences, recent files, pinned folders and recovery (home_*.cpp).
  public:

@@ -176,7 +176,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
     }
     ImGui::Dummy(ImVec2(0, 6));
   }
-  draw_format_section(tool->id, palette);
+  content_edit_.draw_format_section(tool->id, palette);
   for (const engine::ToolGroup& group : tool->groups) {
     {
       const ui::kit::StyleColorGuard heading(ImGuiCol_Text, color(palette.text_secondary));

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.hpp"
+#include "on_page/content_edit_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -52,32 +52,32 @@ bool is_picture(const edit::AddedItem& item) {
 
 }  // namespace
 
-bool App::text_box_blocks() {
-  ContentEditing& state = content_edit_;
+bool ContentEditArea::text_box_blocks() {
+  ContentEditing& state = state_;
   if (!state.text_box) return false;
   const auto refused = first_unencodable_char(*state.text_box);
   if (!refused) return false;
   state.text_box->focus_request = true;
   state.text_box->show_again = true;
-  set_status(unencodable_char_message(*refused));
+  app_.set_status(unencodable_char_message(*refused));
   return true;
 }
 
-void App::commit_text_box() {
-  ContentEditing& state = content_edit_;
+void ContentEditArea::commit_text_box() {
+  ContentEditing& state = state_;
   if (!state.text_box) return;
   const TextBoxEdit box = *std::exchange(state.text_box, std::nullopt);
   state.text_box_had_focus = false;
   if (auto op = text_box_operation(box, state.items)) state.pending = std::move(*op);
 }
 
-void App::paint_added_items_overlays(const PageToolFrame& frame) {
-  ContentEditing& state = content_edit_;
+void ContentEditArea::paint_added_items_overlays(const PageToolFrame& frame) {
+  ContentEditing& state = state_;
   state.follow_document(frame.tab.document_id);
   state.follow_revision(frame.session.revision);
   state.text_box_screen.reset();
   state.shown_items.clear();
-  if (page_tool_.family != ToolFamily::AddedItems) return;
+  if (app_.page_tool().family != ToolFamily::AddedItems) return;
   const ImGuiIO& io = ImGui::GetIO();
   const auto& all = items_of(state, frame.session);
   for (const DrawnPage& page : frame.pages) {
@@ -120,8 +120,8 @@ void App::paint_added_items_overlays(const PageToolFrame& frame) {
   }
 }
 
-bool App::run_added_items_tool(const PageToolFrame& frame) {
-  ContentEditing& state = content_edit_;
+bool ContentEditArea::run_added_items_tool(const PageToolFrame& frame) {
+  ContentEditing& state = state_;
   const ImGuiIO& io = ImGui::GetIO();
   const std::array<float, 2> pointer{io.MousePos.x, io.MousePos.y};
   const auto& all = items_of(state, frame.session);

@@ -1,14 +1,20 @@
-// The paragraph editor over the page, the commands that choose the content tools, the edit
-// waiting in the slot applied after the frame, and what the control channel reads of it all.
+// The paragraph editor over the page, the commands that choose the content tools and the routing
+// of the pointer to them, the edit waiting in the slot applied after the frame, and what the
+// control channel reads of it all.
 #include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "app/app.hpp"
+#include "app/document_files.hpp"
+#include "on_page/content_edit_area.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/engine/image_files.hpp"
+#include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/text_area.hpp"
@@ -59,19 +65,19 @@ json format_report(const TextBoxFormat& f) {
 
 }  // namespace
 
-bool App::run_content_edit_command(const engine::CommandSpec& command) {
+bool ContentEditArea::run_command(const engine::CommandSpec& command) {
   // Both tools bring the editing tools' page with them.
   if (command.id == "edit.edit_text") {
-    toggle_page_tool({ToolFamily::EditContent, 0}, std::string(command.id));
-    if (page_tool_.family == ToolFamily::EditContent) {
-      show_tools_page("edit");
-      set_status(std::string(ui::tr("Click text or an image to edit it")));
+    app_.toggle_page_tool({ToolFamily::EditContent, 0}, std::string(command.id));
+    if (app_.page_tool().family == ToolFamily::EditContent) {
+      app_.show_tools_page("edit");
+      app_.set_status(std::string(ui::tr("Click text or an image to edit it")));
     }
     return true;
   }
   if (command.id == "edit.text") {
-    toggle_page_tool({ToolFamily::AddedItems, 0}, std::string(command.id));
-    if (page_tool_.family == ToolFamily::AddedItems) show_tools_page("edit");
+    app_.toggle_page_tool({ToolFamily::AddedItems, 0}, std::string(command.id));
+    if (app_.page_tool().family == ToolFamily::AddedItems) app_.show_tools_page("edit");
     return true;
   }
   if (command.id == "edit.image") {
@@ -81,40 +87,53 @@ bool App::run_content_edit_command(const engine::CommandSpec& command) {
   return false;
 }
 
-void App::pick_picture_to_add() {
-  const DocumentTab* tab = active_tab();
+bool ContentEditArea::run_tool(const PageToolFrame& frame) {
+  const ToolFamily family = app_.page_tool().family;
+  if (family == ToolFamily::EditContent) return run_edit_tool(frame);
+  if (family == ToolFamily::AddedItems) return run_added_items_tool(frame);
+  return false;
+}
+
+void ContentEditArea::paint_overlays(const PageToolFrame& frame) {
+  // Both follow the document and its revision whatever the tool, so neither keeps stale boxes.
+  paint_edit_overlays(frame);
+  paint_added_items_overlays(frame);
+}
+
+void ContentEditArea::pick_picture_to_add() {
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr) return;
   const std::uint64_t page = tab->current_page;
-  request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
-      [page](App& app, std::vector<std::string> paths) {
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, picture_request(), app_.binding_of_active_tab(),
+      [this, page](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         auto file = read_image(paths.front());
         if (!file) {
-          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          app_.set_status("Couldn't read " + paths.front() + ": " + file.error());
           return;
         }
-        (void)app.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(file->name),
-                                                             base::SharedBytes(std::move(file->bytes)), page});
+        (void)app_.apply_edit(engine::EditOperation::AddImage{engine::FitOnPage{}, std::move(file->name),
+                                                              base::SharedBytes(std::move(file->bytes)), page});
       });
 }
 
-void App::commit_paragraph_edit() {
-  ContentEditing& state = content_edit_;
+void ContentEditArea::commit_paragraph_edit() {
+  ContentEditing& state = state_;
   if (!state.paragraph_edit) return;
   const ParagraphEdit edit = *std::exchange(state.paragraph_edit, std::nullopt);
   if (auto op = paragraph_edit_operation(edit)) state.pending = std::move(*op);
 }
 
-void App::draw_paragraph_editor() {
-  ContentEditing& state = content_edit_;
+void ContentEditArea::draw_paragraph_editor() {
+  ContentEditing& state = state_;
   if (!state.paragraph_edit) return;
   ParagraphEdit& edit = *state.paragraph_edit;
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     state.paragraph_edit.reset();
     return;
   }
-  if (page_tool_.family != ToolFamily::EditContent) {
+  if (app_.page_tool().family != ToolFamily::EditContent) {
     commit_paragraph_edit();
     return;
   }
@@ -133,12 +152,12 @@ void App::draw_paragraph_editor() {
   const ui::kit::StyleVarGuard frame(ImGuiStyleVar_WindowBorderSize, 1.5F);
   const ui::kit::StyleVarGuard corners(ImGuiStyleVar_WindowRounding, 0.0F);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(2, 0));
-  const ui::kit::AreaScope area(ui_, "paragraph-editor", {box.x0, box.y0}, ui::kit::Layer::Foreground);
+  const ui::kit::AreaScope area(app_.ui(), "paragraph-editor", {box.x0, box.y0}, ui::kit::Layer::Foreground);
   ImGui::SetWindowFontScale(scale);
   ui::kit::TextAreaOptions options;
   options.width = width;
   options.request_focus = std::exchange(edit.focus_request, false);
-  const ui::kit::Response response = ui::kit::text_area(ui_, "Paragraph text", edit.text, options);
+  const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Paragraph text", edit.text, options);
   ImGui::SetWindowFontScale(1);
   // Ctrl+Enter, or a click anywhere else, takes the keys from the field: the edit is done.
   if (state.editor_had_focus && !response.has_focus) {
@@ -150,8 +169,8 @@ void App::draw_paragraph_editor() {
   state.editor_had_focus = response.has_focus;
 }
 
-void App::draw_text_box_editor() {
-  ContentEditing& state = content_edit_;
+void ContentEditArea::draw_text_box_editor() {
+  ContentEditing& state = state_;
   if (!state.text_box) return;
   TextBoxEdit& box = *state.text_box;
   if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
@@ -159,7 +178,7 @@ void App::draw_text_box_editor() {
     state.text_box_had_focus = false;
     return;
   }
-  if (page_tool_.family != ToolFamily::AddedItems) {
+  if (app_.page_tool().family != ToolFamily::AddedItems) {
     if (!text_box_blocks()) commit_text_box();
     return;
   }
@@ -173,12 +192,12 @@ void App::draw_text_box_editor() {
   const ui::kit::StyleVarGuard frame(ImGuiStyleVar_WindowBorderSize, 1.0F);
   const ui::kit::StyleVarGuard corners(ImGuiStyleVar_WindowRounding, 0.0F);
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  const ui::kit::AreaScope area(ui_, "text-box-editor", {r.x0, r.y0}, ui::kit::Layer::Foreground);
+  const ui::kit::AreaScope area(app_.ui(), "text-box-editor", {r.x0, r.y0}, ui::kit::Layer::Foreground);
   ImGui::SetWindowFontScale(scale);
   ui::kit::TextAreaOptions options;
   options.width = std::max(r.width(), 40.0F);
   options.request_focus = std::exchange(box.focus_request, false);
-  const ui::kit::Response response = ui::kit::text_area(ui_, "Text box", box.text, options);
+  const ui::kit::Response response = ui::kit::text_area(app_.ui(), "Text box", box.text, options);
   ImGui::SetWindowFontScale(1);
   if (std::exchange(box.show_again, false)) ImGui::SetWindowFocus();
   if (state.text_box_had_focus && !response.has_focus) {
@@ -191,80 +210,81 @@ void App::draw_text_box_editor() {
   state.text_box_had_focus = response.has_focus;
 }
 
-void App::draw_image_menu() {
-  ContentEditing& state = content_edit_;
+void ContentEditArea::draw_image_menu() {
+  ContentEditing& state = state_;
+  ui::kit::Ui& ui = app_.ui();
   constexpr std::string_view kMenu = "image_context_menu";
   if (std::exchange(state.image_menu_request, false)) ui::kit::open_popup_menu(kMenu);
-  const ui::kit::PopupMenuScope menu(ui_, kMenu, "Image menu");
+  const ui::kit::PopupMenuScope menu(ui, kMenu, "Image menu");
   if (!menu.open() || !state.image_menu_target) return;
   const ImageSelection target = *state.image_menu_target;
   const auto act = [&](engine::ImageAction action) {
     state.pending = engine::EditOperation::ImageOperation{std::move(action), target.page, target.index};
   };
   using Action = engine::ImageAction;
-  if (ui::kit::menu_entry(ui_, "Rotate Clockwise")) act({Action::Rotate{1}});
-  if (ui::kit::menu_entry(ui_, "Rotate Counterclockwise")) act({Action::Rotate{3}});
-  if (ui::kit::menu_entry(ui_, "Flip Horizontal")) act({Action::Flip{true}});
-  if (ui::kit::menu_entry(ui_, "Flip Vertical")) act({Action::Flip{false}});
+  if (ui::kit::menu_entry(ui, "Rotate Clockwise")) act({Action::Rotate{1}});
+  if (ui::kit::menu_entry(ui, "Rotate Counterclockwise")) act({Action::Rotate{3}});
+  if (ui::kit::menu_entry(ui, "Flip Horizontal")) act({Action::Flip{true}});
+  if (ui::kit::menu_entry(ui, "Flip Vertical")) act({Action::Flip{false}});
   // Grouped artwork (a form) can be turned, flipped and deleted, never replaced or saved.
   bool picture = false;
   if (const auto page = state.pages.find(target.page);
       page != state.pages.end() && target.index < page->second.images.size()) {
     picture = page->second.images[target.index].kind == edit::PlacementKind::Image;
   }
-  if (ui::kit::menu_entry(ui_, "Replace Image\u2026", picture)) pick_replacement_picture(target);
-  if (ui::kit::menu_entry(ui_, "Save Image As\u2026", picture)) {
+  if (ui::kit::menu_entry(ui, "Replace Image\u2026", picture)) pick_replacement_picture(target);
+  if (ui::kit::menu_entry(ui, "Save Image As\u2026", picture)) {
     // Written as stored for JPEG pictures, as PNG otherwise; the document does not change.
     const std::uint64_t document_id = state.document_id;
     platform::FileDialogRequest request;
     request.title = "Save Image As";
     request.file_name = "image";
-    request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), binding_of_active_tab(),
-                        [document_id, target](App& app, std::vector<std::string> paths) {
-                          if (paths.empty()) return;
-                          const engine::DocumentSession* session = app.engine_.find(document_id);
-                          if (session == nullptr) return;
-                          auto exported = engine::export_page_image(*session, target.page, target.index);
-                          if (!exported) {
-                            app.set_status("Couldn't save the image: " + exported.error());
-                            return;
-                          }
-                          std::filesystem::path path(paths.front());
-                          if (!path.has_extension()) path += "." + std::string(exported->extension);
-                          const std::string_view bytes = base::text_view(exported->data);
-                          if (auto written = ui::shell::write_file_atomically(path, bytes); !written) {
-                            app.set_status("Couldn't save the image: " + written.error());
-                            return;
-                          }
-                          app.set_status("Saved " + path.filename().string());
-                        });
+    app_.request_file_dialog(platform::FileDialogKind::SaveFile, std::move(request), app_.binding_of_active_tab(),
+                             [this, document_id, target](App&, std::vector<std::string> paths) {
+                               if (paths.empty()) return;
+                               const engine::DocumentSession* session = app_.engine().find(document_id);
+                               if (session == nullptr) return;
+                               auto exported = engine::export_page_image(*session, target.page, target.index);
+                               if (!exported) {
+                                 app_.set_status("Couldn't save the image: " + exported.error());
+                                 return;
+                               }
+                               std::filesystem::path path(paths.front());
+                               if (!path.has_extension()) path += "." + std::string(exported->extension);
+                               const std::string_view bytes = base::text_view(exported->data);
+                               if (auto written = ui::shell::write_file_atomically(path, bytes); !written) {
+                                 app_.set_status("Couldn't save the image: " + written.error());
+                                 return;
+                               }
+                               app_.set_status("Saved " + path.filename().string());
+                             });
   }
-  if (ui::kit::menu_entry(ui_, "Delete")) {
+  if (ui::kit::menu_entry(ui, "Delete")) {
     act({Action::Delete{}});
     state.selected_image.reset();
   }
 }
 
-void App::pick_replacement_picture(ImageSelection target) {
-  request_file_dialog(
-      platform::FileDialogKind::OpenFile, picture_request(), binding_of_active_tab(),
-      [target](App& app, std::vector<std::string> paths) {
+void ContentEditArea::pick_replacement_picture(ImageSelection target) {
+  app_.request_file_dialog(
+      platform::FileDialogKind::OpenFile, picture_request(), app_.binding_of_active_tab(),
+      [this, target](App&, std::vector<std::string> paths) {
         if (paths.empty()) return;
         auto file = read_image(paths.front());
         if (!file) {
-          app.set_status("Couldn't read " + paths.front() + ": " + file.error());
+          app_.set_status("Couldn't read " + paths.front() + ": " + file.error());
           return;
         }
-        (void)app.apply_edit(engine::EditOperation::ImageOperation{
+        (void)app_.apply_edit(engine::EditOperation::ImageOperation{
             {engine::ImageAction::Replace{std::move(file->name), base::SharedBytes(std::move(file->bytes))}},
             target.page,
             target.index});
       });
 }
 
-void App::draw_content_editors() {
-  ContentEditing& state = content_edit_;
-  const DocumentTab* tab = active_tab();
+void ContentEditArea::draw() {
+  ContentEditing& state = state_;
+  const DocumentTab* tab = app_.active_tab();
   if (tab == nullptr || tab->document_id != state.document_id) {
     state.paragraph_edit.reset();
     state.text_box.reset();
@@ -277,16 +297,16 @@ void App::draw_content_editors() {
   if (state.pending) {
     const engine::EditOperation operation = std::move(*std::exchange(state.pending, std::nullopt));
     // What this area opened after its own change still points at the right things.
-    if (apply_edit(operation)) {
-      if (const engine::DocumentSession* session = engine_.find(state.document_id)) {
+    if (app_.apply_edit(operation)) {
+      if (const engine::DocumentSession* session = app_.engine().find(state.document_id)) {
         state.seen_revision = session->revision;
       }
     }
   }
 }
 
-json App::content_edit_report() const {
-  const ContentEditing& state = content_edit_;
+json ContentEditArea::report() const {
+  const ContentEditing& state = state_;
   json images = json::array();
   for (const auto& shown : state.shown_images) {
     images.push_back({{"page", shown.page + 1}, {"index", shown.index}, {"rect", rect_json(shown.rect)}});

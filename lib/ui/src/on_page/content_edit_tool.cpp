@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
+#include "on_page/content_edit_area.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -112,14 +112,14 @@ void set_content_cursor(const PageToolFrame& frame, std::array<float, 2> pointer
 
 }  // namespace
 
-void App::paint_content_edit_overlays(const PageToolFrame& frame) {
-  ContentEditing& state = content_edit_;
+void ContentEditArea::paint_edit_overlays(const PageToolFrame& frame) {
+  ContentEditing& state = state_;
   state.follow_document(frame.tab.document_id);
   state.follow_revision(frame.session.revision);
   state.editor_box.reset();
   state.shown_images.clear();
   state.shown_paragraphs.clear();
-  if (page_tool_.family != ToolFamily::EditContent) return;
+  if (app_.page_tool().family != ToolFamily::EditContent) return;
   const ImGuiIO& io = ImGui::GetIO();
   for (const DrawnPage& page : frame.pages) {
     const PageContentLists& lists = lists_of(state, frame.session, page.first);
@@ -180,8 +180,8 @@ void App::paint_content_edit_overlays(const PageToolFrame& frame) {
   }
 }
 
-bool App::run_content_edit_tool(const PageToolFrame& frame) {
-  ContentEditing& state = content_edit_;
+bool ContentEditArea::run_edit_tool(const PageToolFrame& frame) {
+  ContentEditing& state = state_;
   const ImGuiIO& io = ImGui::GetIO();
   const std::array<float, 2> pointer{io.MousePos.x, io.MousePos.y};
   // Delete or Backspace removes the selected image unless a text field has the keys.

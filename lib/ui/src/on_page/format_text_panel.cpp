@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "app/app.hpp"
 #include "chrome/chrome_widgets.hpp"
 #include "forms/field_dialog_view.hpp"
+#include "on_page/content_edit_area.hpp"
 #include "on_page/format_text_choices.hpp"
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -132,17 +132,18 @@ bool paragraph_rows(const TabContext& tab, TextFormat& format) {
 
 }  // namespace
 
-void App::draw_format_section(std::string_view tool_id, const ui::Palette& palette) {
+void ContentEditArea::draw_format_section(std::string_view tool_id, const ui::Palette& palette) {
   format_panel_.pointer_over_panel = false;
   if (tool_id != "edit") return;
-  const DocumentTab* tab = active_tab();
-  const engine::DocumentSession* session = tab != nullptr ? engine_.find(tab->document_id) : nullptr;
+  const DocumentTab* tab = app_.active_tab();
+  const engine::DocumentSession* session = tab != nullptr ? app_.engine().find(tab->document_id) : nullptr;
   if (session == nullptr) return;
-  ContentEditing& state = content_edit_;
-  const TabContext context{ui_, palette, true};
+  ContentEditing& state = state_;
+  const TabContext context{app_.ui(), palette, true};
   const ui::Rgba note = palette.text_weak;
   const ui::kit::IdGuard scope("format-text");
-  if (page_tool_.family == ToolFamily::EditContent && state.paragraph_edit && state.document_id == tab->document_id) {
+  const ToolFamily family = app_.page_tool().family;
+  if (family == ToolFamily::EditContent && state.paragraph_edit && state.document_id == tab->document_id) {
     ParagraphEdit& edit = *state.paragraph_edit;
     bool apply = false;
     if (auto answer = format_text_panel(context, note, paragraph_panel_format(edit))) {
@@ -151,7 +152,7 @@ void App::draw_format_section(std::string_view tool_id, const ui::Palette& palet
     }
     apply = paragraph_rows(context, edit.format) || apply;
     if (apply) apply_paragraph_format();
-  } else if (page_tool_.family == ToolFamily::AddedItems && state.document_id == tab->document_id) {
+  } else if (family == ToolFamily::AddedItems && state.document_id == tab->document_id) {
     // The panel is drawn before the pages: after an edit of the last frame it reads the items first.
     if (state.items_revision != session->revision && session->document) {
       state.items = edit::read_added_items(*session->document);
@@ -169,12 +170,13 @@ void App::draw_format_section(std::string_view tool_id, const ui::Palette& palet
       if (auto answer = format_text_panel(context, note, *selected)) {
         if (auto op =
                 text_box_format_operation(items, state.selected_item->first, state.selected_item->second, *answer)) {
-          if (apply_edit(*op)) format_panel_.new_box_format = new_box_format_from(*answer);
+          if (app_.apply_edit(*op)) format_panel_.new_box_format = new_box_format_from(*answer);
         }
       }
     } else {
-      ui::kit::label(ui_, ui::tr("Click on the page to add text; each click starts a new box, and \u2713 finishes. "
-                                 "Drag items to move them, drag a corner to resize, double-click text to edit it."));
+      ui::kit::label(app_.ui(),
+                     ui::tr("Click on the page to add text; each click starts a new box, and \u2713 finishes. "
+                            "Drag items to move them, drag a corner to resize, double-click text to edit it."));
       if (auto answer = format_text_panel(context, note, format_panel_.new_box_format)) {
         format_panel_.new_box_format = new_box_format_from(*answer);
         // The box being typed takes the look it will be written with.
@@ -193,17 +195,17 @@ void App::draw_format_section(std::string_view tool_id, const ui::Palette& palet
                                      ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
 }
 
-void App::apply_paragraph_format() {
-  ContentEditing& state = content_edit_;
+void ContentEditArea::apply_paragraph_format() {
+  ContentEditing& state = state_;
   if (!state.paragraph_edit) return;
   ParagraphEdit& edit = *state.paragraph_edit;
   const auto op = paragraph_edit_operation(edit);
   if (!op) return;
-  if (!apply_edit(*op)) {
+  if (!app_.apply_edit(*op)) {
     edit.format = edit.initial_format;
     return;
   }
-  const engine::DocumentSession* session = engine_.find(state.document_id);
+  const engine::DocumentSession* session = app_.engine().find(state.document_id);
   if (session == nullptr || !session->document) {
     state.paragraph_edit.reset();
     return;

@@ -51,9 +51,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   if (page_tool_.family == ToolFamily::Comment) return run_comment_tool(frame);
   if (page_tool_.family == ToolFamily::Redact) return run_redact_tool(frame);
   if (page_tool_.family == ToolFamily::Select && run_comment_selection(frame)) return true;
-  if (page_tool_.family == ToolFamily::EditContent) return run_content_edit_tool(frame);
-  if (page_tool_.family == ToolFamily::AddedItems) return run_added_items_tool(frame);
-  return false;
+  return content_edit_.run_tool(frame);
 }
 
 void App::paint_page_overlays(const PageToolFrame& frame) {
@@ -62,8 +60,7 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   place_.paint_overlays(frame);
   paint_comment_overlays(frame);
   paint_form_page(frame);
-  paint_content_edit_overlays(frame);
-  paint_added_items_overlays(frame);
+  content_edit_.paint_overlays(frame);
   paint_signature_box(frame);
   if (const auto doc = panels_.documents.find(frame.tab.document_id); doc != panels_.documents.end())
     paint_find_matches(frame, doc->second);

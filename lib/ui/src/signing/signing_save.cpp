@@ -39,7 +39,7 @@ void App::refresh_digital_ids(const SignRequest& request) {
 }
 
 bool App::flush_pending_edits() {
-  if (text_box_blocks()) return false;
+  if (content_edit_.text_box_blocks()) return false;
   fill_sign_.commit_text();
   return true;
 }

@@ -1,0 +1,63 @@
+#pragma once
+// Editing what the pages hold: the page's own paragraphs and images edited in place, text boxes
+// and pictures added by the program, the commands that choose these tools, the editors and the
+// image menu over the pages, and the Format text panel of the tools panel's edit page. It keeps
+// the active document's editing state and reaches the rest of the window through its context only.
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "app/area_context.hpp"
+#include "on_page/content_edit_state.hpp"
+#include "on_page/format_text_choices.hpp"
+#include "page_view/page_tool.hpp"
+
+namespace quirelet::gui {
+
+class ContentEditArea {
+ public:
+  explicit ContentEditArea(AreaContext& app) : app_(app) {}
+
+  // "edit.edit_text", "edit.text" and "edit.image"; false when the id is not one of them.
+  bool run_command(const engine::CommandSpec& command);
+  // The pointer on the pages for the edit and Add Text tools; false for other families.
+  bool run_tool(const PageToolFrame& frame);
+  void paint_overlays(const PageToolFrame& frame);
+  // After the page view: the paragraph editor, the text box editor and the image menu, then the
+  // edit the tools left applied.
+  void draw();
+  // The Format text panel of the tools panel's page of tool `tool_id` (the edit page has one).
+  void draw_format_section(std::string_view tool_id, const ui::Palette& palette);
+  // True when the open text box holds a character the standard fonts cannot draw: it stays
+  // open, asks for the keys again and says why.
+  bool text_box_blocks();
+  // Forgets the press or drag on an image, a paragraph or an added item: the gesture was cancelled.
+  void cancel_gestures() {
+    state_.gesture.reset();
+    state_.item_gesture.reset();
+  }
+  // A paragraph is open in its editor and takes the keys.
+  [[nodiscard]] bool paragraph_open() const { return state_.paragraph_edit.has_value(); }
+  [[nodiscard]] nlohmann::json report() const;
+
+ private:
+  bool run_edit_tool(const PageToolFrame& frame);
+  void paint_edit_overlays(const PageToolFrame& frame);
+  bool run_added_items_tool(const PageToolFrame& frame);
+  void paint_added_items_overlays(const PageToolFrame& frame);
+  void draw_paragraph_editor();
+  void commit_paragraph_edit();
+  // Applies the paragraph editor's new look at once and goes on editing from the result.
+  void apply_paragraph_format();
+  void draw_text_box_editor();
+  void commit_text_box();
+  void pick_picture_to_add();
+  // The menu of a page image: turns, flips, a new picture from a file, removal.
+  void draw_image_menu();
+  void pick_replacement_picture(ImageSelection target);
+
+  AreaContext& app_;
+  ContentEditing state_;
+  FormatPanelState format_panel_;
+};
+
+}  // namespace quirelet::gui
