@@ -8,7 +8,6 @@
 
 #include "app/document_shortcuts.hpp"
 #include "banners/document_banner_host.hpp"
-#include "forms/form_page_commit.hpp"
 #include "home/home_frames.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
@@ -59,13 +58,7 @@ void App::update(ui::shell::Context& context) {
   const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
   const bool modifier_held = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
   const bool menu_open = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
-  FormPageDocument* typed_on = nullptr;
-  if (tab != nullptr) {
-    if (auto found = form_page_.documents.find(tab->document_id); found != form_page_.documents.end()) {
-      typed_on = &found->second;
-    }
-  }
-  const bool editing_field = typed_on != nullptr && typed_on->entry.has_value();
+  const bool editing_field = tab != nullptr && form_page_.typing(tab->document_id);
   std::vector<WindowKeyAction> actions = std::exchange(key_actions_, {});
   // Every tool forgets the drag or the rectangle it was following on the pages.
   const auto cancel_gesture = [&](PageViewState& view) {
@@ -80,10 +73,7 @@ void App::update(ui::shell::Context& context) {
     content_edit_.cancel_gestures();
     place_.cancel_gestures();
     signing_.box_drag.reset();
-    if (typed_on != nullptr) {
-      typed_on->drag.reset();
-      typed_on->press.reset();
-    }
+    if (tab != nullptr) form_page_.cancel_gestures(tab->document_id);
   };
   if (pending_close_) {
     for (const WindowKeyAction& action : actions) {
@@ -137,8 +127,7 @@ void App::update(ui::shell::Context& context) {
     other.view.gesture_cancelled = false;
   }
   if (!deferred.empty()) {
-    const bool committed =
-        typed_on == nullptr || commit_typed_value(*typed_on, form_edit_runner(*this, scripts_, tab->document_id));
+    const bool committed = tab == nullptr || form_page_.commit_typed(tab->document_id);
     const std::optional<std::uint64_t> shown = tab != nullptr ? std::optional(tab->document_id) : std::nullopt;
     if (!pending_close_) {
       for (const std::string& id : deferred_to_run(deferred, committed, shown)) (void)dispatch_command(id);
@@ -157,12 +146,11 @@ void App::choose_tool_by_key() {
   const ImGuiIO& io = ImGui::GetIO();
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
   const DocumentTab& tab = tabs_[*active_tab_];
-  const auto typed = form_page_.documents.find(tab.document_id);
   ToolKeys keys;
   // A dialog, a menu, the palette, a text field or a paragraph or value being typed keeps the
   // letters and the space bar for itself.
   keys.blocked = io.WantTextInput || dialogs_.open || content_edit_.paragraph_open() || pending_close_ ||
-                 chrome_.palette_open || (typed != form_page_.documents.end() && typed->second.entry) ||
+                 chrome_.palette_open || form_page_.typing(tab.document_id) ||
                  ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
   keys.modifier_held = io.KeyCtrl || io.KeyShift || io.KeyAlt || io.KeySuper;
   keys.v_pressed = ImGui::IsKeyPressed(GLFW_KEY_V, false);
@@ -208,7 +196,7 @@ nlohmann::json App::state_report() {
   if (active.is_object()) add_organizer_state(active);
   // Form filling and layout on the page.
   if (const DocumentTab* tab = active_tab(); tab != nullptr && active.is_object()) {
-    active["form"] = form_page_report(*tab);
+    active["form"] = form_page_.report(*tab);
     const std::string& banner = tab->banner.message;
     active["banner"] = banner.empty() ? json(nullptr) : json(banner);
   }

@@ -24,7 +24,7 @@
 #include "comments/comments_area.hpp"
 #include "dialogs/dialog_state.hpp"
 #include "forms/form_dialogs.hpp"
-#include "forms/form_page_state.hpp"
+#include "forms/form_page_area.hpp"
 #include "forms/scripts_area.hpp"
 #include "home/home_state.hpp"
 #include "on_page/content_edit_area.hpp"
@@ -241,6 +241,11 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
     request_open_address(address, AddressRequester::Script);
   }
   // -- end of scripts --
+  // -- form page --
+  void show_fields_panel() override;
+  void open_button_address(std::string_view address) override;
+  void sign_form_field(std::uint64_t page, std::string field) override;
+  // -- end of form page --
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
   // The active tab's pages the page commands act on.
   [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
@@ -422,26 +427,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   ScriptsArea scripts_{*this};
 
   // Form filling and form layout on the page (form_page_*.cpp, form_field_editor.cpp).
-  [[nodiscard]] bool form_page_permitted(engine::EnablementClass kind) const;
-  // The document's state for the form tools, with the edits of the last frame applied and the
-  // fields read again when the document changed.
-  FormPageDocument& form_page_document(DocumentTab& tab, const engine::DocumentSession& session);
-  void paint_form_page(const PageToolFrame& frame);
-  bool run_form_page_tool(const PageToolFrame& frame);
-  bool run_form_fill_pointer(const PageToolFrame& frame, FormPageDocument& doc);
-  void act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, const forms::FormField& field,
-                         const FieldWidgetRef& ref);
-  void commit_field_entry(FormPageDocument& doc);
-  void draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc);
-  bool run_form_layout_pointer(const PageToolFrame& frame, FormPageDocument& doc, bool adding);
-  void finish_layout_drag(const PageToolFrame& frame, FormPageDocument& doc, const DrawnPage& page,
-                          const LayoutDrag& drag, std::array<float, 2> end, bool adding);
-  void add_form_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
-                      const std::array<double, 4>& rect);
-  void press_form_button(const PageToolFrame& frame, FormPageDocument& doc, const PressButton& press);
-  bool run_form_page_command(const engine::CommandSpec& command);
-  [[nodiscard]] nlohmann::json form_page_report(const DocumentTab& tab) const;
-  FormPageState form_page_;
+  FormPageArea form_page_{*this, scripts_};
 
   // Added text boxes and images, the page's own paragraphs and images edited in place, and the
   // Format text panel (content_edit_*.cpp, added_items_tool.cpp, format_text_panel.cpp).
@@ -551,7 +537,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // One mark per match of the search, as one step; the number of matches marked.
   std::uint64_t mark_search_for_redaction();
   void create_links_from_urls();
-  void detect_form_fields();
+  void detect_form_fields() override;
   // Applies the typed and waiting field values, then flattens the fields.
   void flatten_form_fields();
   [[nodiscard]] nlohmann::json redaction_report() const;

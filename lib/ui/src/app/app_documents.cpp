@@ -227,7 +227,7 @@ void App::close_tab(std::size_t index) {
   // not at the next frame that draws them (the home screen draws none).
   panels_.documents.erase(id);
   organizer_.tabs.erase(id);
-  form_page_.documents.erase(id);
+  form_page_.forget(id);
   tabs_.erase(tabs_.begin() + static_cast<std::ptrdiff_t>(index));
   give_back_freed_memory();
   if (!active_tab_) return;

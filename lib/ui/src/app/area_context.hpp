@@ -135,6 +135,16 @@ class AreaContext {
   // Asks the user before opening an address a script asked for (checked as links are).
   virtual void open_address_for_script(std::string_view address) = 0;
 
+  // -- form page --
+  // Shows the Fields side panel.
+  virtual void show_fields_panel() = 0;
+  // Adds to the active document the fields its page content suggests, and says how many.
+  virtual void detect_form_fields() = 0;
+  // Opens an address a push button asked for, checked and asked about as a link's is.
+  virtual void open_button_address(std::string_view address) = 0;
+  // Opens the signing dialog for the signature field `field` from page `page` (zero-based).
+  virtual void sign_form_field(std::uint64_t page, std::string field) = 0;
+
  protected:
   ~AreaContext() = default;
 };

@@ -162,7 +162,7 @@ void App::draw_tools_panel(ui::kit::Panels& panels) {
   // "Preview" tries the form as people filling it in see it; "Edit fields" lays its fields out.
   bool put_tool_down = false;
   if (tool->id == "form" && active_tab_ && *active_tab_ < tabs_.size()) {
-    FormPageDocument& form = form_page_.documents[tabs_[*active_tab_].document_id];
+    FormPageDocument& form = form_page_.state_of(tabs_[*active_tab_].document_id);
     const bool previewing = !form.preparing;
     const ui::kit::Response toggle =
         ui::kit::pill_button(ui_, ui::tr(previewing ? "Edit fields" : "Preview"), previewing, palette);

@@ -112,7 +112,7 @@ bool App::run_action(const engine::CommandSpec& command) {
   if (run_view_command(command)) return true;
   if (measure_.run_command(command)) return true;
   if (run_comment_tool_command(command)) return true;
-  if (run_form_page_command(command)) return true;
+  if (form_page_.run_command(command)) return true;
 
   // Dialog commands.
   if (run_dialog_command(command)) return true;

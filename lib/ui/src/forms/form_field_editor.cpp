@@ -7,8 +7,8 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/app.hpp"
 #include "dialogs/date_picker_calendar.hpp"
+#include "forms/form_page_area.hpp"
 #include "forms/form_page_logic.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
@@ -103,7 +103,7 @@ DatePickerAnswer date_picker_popup(ui::kit::Ui& ui, const ui::Palette& palette, 
 
 }  // namespace
 
-void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
+void FormPageArea::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
   if (!doc.entry || doc.preparing) return;
   FieldEntry& entry = *doc.entry;
   const forms::FormField* field = field_named(doc.fields, entry.name);
@@ -126,8 +126,9 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     // A date field offers its calendar under the editor; a picked day is the value at once.
     bool over_calendar = false;
     if (const auto* date = std::get_if<forms::DateFormat>(&field->format)) {
-      const DatePickerAnswer picker = date_picker_popup(ui_, chrome_palette(), frame.tab.document_id, {r.x0, r.y1 + 2},
-                                                        entry.text, date->picture, entry.focus_request);
+      const DatePickerAnswer picker =
+          date_picker_popup(app_.ui(), app_.palette(), frame.tab.document_id, {r.x0, r.y1 + 2}, entry.text,
+                            date->picture, entry.focus_request);
       over_calendar = picker.hovered;
       if (picker.picked) {
         entry.text = *picker.picked;
@@ -154,9 +155,9 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     const float font = ImGui::GetFontSize();
     const ui::kit::Response response =
         options.multiline
-            ? ui::kit::multiline_field(ui_, field->name, entry.text, options,
+            ? ui::kit::multiline_field(app_.ui(), field->name, entry.text, options,
                                        std::max(1, static_cast<int>(std::ceil(r.height() / (font * 1.3F)))))
-            : ui::kit::text_field(ui_, field->name, entry.text, options);
+            : ui::kit::text_field(app_.ui(), field->name, entry.text, options);
     if (response.has_focus) entry.select_all = false;
     ImGui::End();
     ImGui::PopStyleVar(2);
@@ -197,7 +198,7 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
     ImGui::Begin(id.c_str(), nullptr, kEditorFlags | ImGuiWindowFlags_AlwaysAutoResize);
     if (entry.focus_request) ImGui::SetWindowFocus();
     entry.focus_request = false;
-    ui::kit::label(ui_, field->name);
+    ui::kit::label(app_.ui(), field->name);
     for (std::size_t i = 0; i < field->options.size(); ++i) {
       const forms::FieldOption& option = field->options[i];
       const std::string& shown = option.display_text.empty() ? option.export_value : option.display_text;
@@ -205,7 +206,7 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
       const bool selected = chosen != entry.values.end();
       ui::kit::WidgetOptions widget_options;
       widget_options.id = "choice-" + std::to_string(i);
-      if (!ui::kit::selectable_label(ui_, selected, shown, widget_options).clicked) continue;
+      if (!ui::kit::selectable_label(app_.ui(), selected, shown, widget_options).clicked) continue;
       if (!multi) {
         doc.pending.emplace_back(
             engine::EditOperation::FillField{field->name, forms::ChoiceValue{{option.export_value}}});
@@ -216,7 +217,7 @@ void App::draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc) {
         entry.values.push_back(option.export_value);
       }
     }
-    if (multi && ui::kit::button(ui_, "Done").clicked) commit = true;
+    if (multi && ui::kit::button(app_.ui(), "Done").clicked) commit = true;
     const bool over_popup = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
     ImGui::End();
     if (pressed(ImGuiKey_Escape)) {

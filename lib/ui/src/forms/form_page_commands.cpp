@@ -3,6 +3,7 @@
 // document; and what the control channel reports of it all.
 #include "app/app.hpp"
 #include "banners/document_banner_host.hpp"
+#include "forms/form_page_area.hpp"
 #include "forms/form_page_commit.hpp"
 #include "forms/form_page_logic.hpp"
 #include "page_view/link_action_logic.hpp"
@@ -21,10 +22,14 @@ FormEditRunner form_edit_runner(AreaContext& app, ScriptsArea& scripts, std::uin
   };
 }
 
-FormPageDocument& App::form_page_document(DocumentTab& tab, const engine::DocumentSession& session) {
-  FormPageDocument& doc = form_page_.documents[tab.document_id];
+FormEditRunner FormPageArea::runner(std::uint64_t document) {
+  return form_edit_runner(app_, scripts_, document);
+}
+
+FormPageDocument& FormPageArea::document(DocumentTab& tab, const engine::DocumentSession& session) {
+  FormPageDocument& doc = state_.documents[tab.document_id];
   // Edits made in the last frame are applied before anything reads the fields again.
-  if (!doc.pending.empty()) (void)apply_pending_form_edits(doc, form_edit_runner(*this, scripts_, tab.document_id));
+  if (!doc.pending.empty()) (void)apply_pending_form_edits(doc, runner(tab.document_id));
   if (!doc.fields_read || doc.revision != session.revision) {
     doc.fields = session.document ? forms::collect_fields(*session.document) : std::vector<forms::FormField>{};
     doc.revision = session.revision;
@@ -36,43 +41,67 @@ FormPageDocument& App::form_page_document(DocumentTab& tab, const engine::Docume
   return doc;
 }
 
-bool App::run_form_page_command(const engine::CommandSpec& command) {
-  if (!active_tab_ || *active_tab_ >= tabs_.size()) return false;
-  DocumentTab& tab = tabs_[*active_tab_];
-  FormPageDocument& doc = form_page_.documents[tab.document_id];
+FormPageDocument* FormPageArea::find(std::uint64_t document) {
+  const auto found = state_.documents.find(document);
+  return found == state_.documents.end() ? nullptr : &found->second;
+}
+
+bool FormPageArea::typing(std::uint64_t document) const {
+  const auto found = state_.documents.find(document);
+  return found != state_.documents.end() && found->second.entry.has_value();
+}
+
+void FormPageArea::cancel_gestures(std::uint64_t document) {
+  if (FormPageDocument* doc = find(document)) {
+    doc->drag.reset();
+    doc->press.reset();
+  }
+}
+
+bool FormPageArea::commit_typed(std::uint64_t document) {
+  FormPageDocument* doc = find(document);
+  return doc == nullptr || commit_typed_value(*doc, runner(document));
+}
+
+bool FormPageArea::run_command(const engine::CommandSpec& command) {
+  DocumentTab* active = app_.active_tab();
+  if (active == nullptr) return false;
+  DocumentTab& tab = *active;
+  FormPageDocument& doc = state_.documents[tab.document_id];
   const std::string_view id = command.id;
   if (id == "form.prepare") {
-    show_tools_page("form");
-    panels_.side_panel = SidePanel::Fields;
+    app_.show_tools_page("form");
+    app_.show_fields_panel();
     doc.set_preparing(true);
     // A document without fields gets the ones its page content suggests, to start from.
-    const engine::DocumentSession* session = engine_.find(tab.document_id);
-    if (session != nullptr && session->document && form_page_document(tab, *session).fields.empty()) {
-      detect_form_fields();
+    const engine::DocumentSession* session = app_.engine().find(tab.document_id);
+    if (session != nullptr && session->document && document(tab, *session).fields.empty()) {
+      app_.detect_form_fields();
     }
     return true;
   }
   if (const auto kind = form_field_kind_from_tool_id(id)) {
     doc.set_preparing(true);
-    set_page_tool({ToolFamily::FormLayout, static_cast<std::uint8_t>(*kind)}, std::string(id));
-    show_tools_page("form");
-    set_status(ui::fill_placeholders(ui::tr("Click on the page to add a {tool}, or drag to set its size"),
-                                     {{"tool", ui::tool_noun_for_sentence(form_field_kind_noun(*kind))}}));
+    app_.set_page_tool({ToolFamily::FormLayout, static_cast<std::uint8_t>(*kind)}, std::string(id));
+    app_.show_tools_page("form");
+    app_.set_status(ui::fill_placeholders(ui::tr("Click on the page to add a {tool}, or drag to set its size"),
+                                          {{"tool", ui::tool_noun_for_sentence(form_field_kind_noun(*kind))}}));
     return true;
   }
   if (id == "form.clear") {
     // What is being typed goes too.
     doc.entry.reset();
     doc.pending.clear();
-    apply_edit(engine::EditOperation::ClearForm{});
+    app_.apply_edit(engine::EditOperation::ClearForm{});
     return true;
   }
   return false;
 }
 
-void App::press_form_button(const PageToolFrame& frame, FormPageDocument& doc, const PressButton& press) {
+void FormPageArea::press_button(const PageToolFrame& frame, const PressButton& press) {
+  FormPageDocument& doc = document(frame.tab, frame.session);
   if (const auto* layers = std::get_if<forms::SetOcgStateAction>(&press.action)) {
-    switch_layers(engine_, frame.tab, layer_changes(*layers), layers->preserve_rb);
+    switch_layers(app_.engine(), frame.tab, layer_changes(*layers), layers->preserve_rb);
     return;
   }
   const std::uint64_t count = frame.session.inspection.pages.size();
@@ -90,15 +119,15 @@ void App::press_form_button(const PageToolFrame& frame, FormPageDocument& doc, c
       frame.tab.go_to_page(current == 0 ? 0 : current - 1, count);
     }
   } else if (const auto* address = std::get_if<OpenAddress>(&outcome)) {
-    request_open_address(address->address, AddressRequester::Button);
+    app_.open_button_address(address->address);
   } else if (const auto* command = std::get_if<RunCommand>(&outcome)) {
-    dispatch_command(command->id);
+    app_.dispatch_command(command->id);
   } else if (const auto* notice = std::get_if<ShowNotice>(&outcome)) {
-    set_status(notice->text);
+    app_.set_status(notice->text);
   }
 }
 
-nlohmann::json App::form_page_report(const DocumentTab& tab) const {
+nlohmann::json FormPageArea::report(const DocumentTab& tab) const {
   nlohmann::json report{{"preparing", false},
                         {"editing", nullptr},
                         {"extra", nlohmann::json::array()},
@@ -106,8 +135,8 @@ nlohmann::json App::form_page_report(const DocumentTab& tab) const {
   const auto& primary = tab.view.primary_field;
   report["primary"] =
       primary ? nlohmann::json{{"field", primary->full_name}, {"widget", primary->widget}} : nlohmann::json(nullptr);
-  const auto found = form_page_.documents.find(tab.document_id);
-  if (found == form_page_.documents.end()) return report;
+  const auto found = state_.documents.find(tab.document_id);
+  if (found == state_.documents.end()) return report;
   const FormPageDocument& doc = found->second;
   report["preparing"] = doc.preparing;
   report["added"] = doc.added;
@@ -123,6 +152,19 @@ nlohmann::json App::form_page_report(const DocumentTab& tab) const {
                          {"text", secret ? nlohmann::json(nullptr) : nlohmann::json(doc.entry->text)}};
   }
   return report;
+}
+
+// What the form tools ask of the window.
+void App::show_fields_panel() {
+  panels_.side_panel = SidePanel::Fields;
+}
+
+void App::open_button_address(std::string_view address) {
+  request_open_address(address, AddressRequester::Button);
+}
+
+void App::sign_form_field(std::uint64_t page, std::string field) {
+  refresh_digital_ids({page, std::nullopt, std::move(field), false, 2});
 }
 
 }  // namespace quirelet::gui

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app.hpp"
 #include "banners/document_banner_host.hpp"
+#include "forms/form_page_area.hpp"
 #include "forms/form_page_logic.hpp"
 
 namespace quirelet::gui {
@@ -102,12 +102,13 @@ void paint_field_highlights(ImDrawList& list, const PageToolFrame& frame, const 
 
 }  // namespace
 
-bool App::form_page_permitted(engine::EnablementClass kind) const {
-  return enablement_allowed(kind, active_document());
+bool FormPageArea::permitted(engine::EnablementClass kind) const {
+  const DocumentTab* tab = app_.active_tab();
+  return app_.enablement_allowed(kind, tab != nullptr ? std::optional(tab->document_id) : std::nullopt);
 }
 
-void App::paint_form_page(const PageToolFrame& frame) {
-  FormPageDocument& doc = form_page_document(frame.tab, frame.session);
+void FormPageArea::paint(const PageToolFrame& frame) {
+  FormPageDocument& doc = document(frame.tab, frame.session);
   const auto now = mouse();
   const bool highlight = frame.tab.banner.highlight_fields.value_or(false);
   for (const DrawnPage& page : frame.pages) {
@@ -161,14 +162,14 @@ void App::paint_form_page(const PageToolFrame& frame) {
   draw_field_editor(frame, doc);
 }
 
-bool App::run_form_page_tool(const PageToolFrame& frame) {
-  FormPageDocument& doc = form_page_document(frame.tab, frame.session);
-  const bool adding = page_tool_.family == ToolFamily::FormLayout;
-  if (adding || doc.preparing) return run_form_layout_pointer(frame, doc, adding);
-  return run_form_fill_pointer(frame, doc);
+bool FormPageArea::run_tool(const PageToolFrame& frame) {
+  FormPageDocument& doc = document(frame.tab, frame.session);
+  const bool adding = app_.page_tool().family == ToolFamily::FormLayout;
+  if (adding || doc.preparing) return run_layout_pointer(frame, doc, adding);
+  return run_fill_pointer(frame, doc);
 }
 
-bool App::run_form_fill_pointer(const PageToolFrame& frame, FormPageDocument& doc) {
+bool FormPageArea::run_fill_pointer(const PageToolFrame& frame, FormPageDocument& doc) {
   if (!frame.hovered) return false;
   const auto at = mouse();
   const DrawnPage* page = frame.page_at(at[0], at[1]);
@@ -179,7 +180,7 @@ bool App::run_form_fill_pointer(const PageToolFrame& frame, FormPageDocument& do
   const FieldWidgetRef& ref = widgets[*hit].ref;
   const forms::FormField* field = field_named(doc.fields, ref.full_name);
   if (field == nullptr) return false;
-  const bool may_fill = form_page_permitted(engine::EnablementClass::FieldsFillable);
+  const bool may_fill = permitted(engine::EnablementClass::FieldsFillable);
   switch (fill_cursor(*field, may_fill)) {
     case FillCursor::NotAllowed: ImGui::SetMouseCursor(ImGuiMouseCursor_NotAllowed); break;
     case FillCursor::Text: ImGui::SetMouseCursor(ImGuiMouseCursor_TextInput); break;
@@ -193,11 +194,11 @@ bool App::run_form_fill_pointer(const PageToolFrame& frame, FormPageDocument& do
   return true;
 }
 
-void App::act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, const forms::FormField& field,
-                            const FieldWidgetRef& ref) {
-  const FillClick outcome = fill_click(field, ref.widget, form_page_permitted(engine::EnablementClass::FieldsFillable));
+void FormPageArea::act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, const forms::FormField& field,
+                                     const FieldWidgetRef& ref) {
+  const FillClick outcome = fill_click(field, ref.widget, permitted(engine::EnablementClass::FieldsFillable));
   if (const auto* notice = std::get_if<FormNotice>(&outcome)) {
-    set_status(form_notice_text(*notice));
+    app_.set_status(form_notice_text(*notice));
   } else if (std::holds_alternative<OpenFieldEditor>(outcome)) {
     if (doc.entry && doc.entry->name == ref.full_name && doc.entry->widget == ref.widget) return;
     commit_field_entry(doc);
@@ -207,21 +208,21 @@ void App::act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, c
     doc.entry.reset();
     doc.pending.emplace_back(*fill);
   } else if (const auto* press = std::get_if<PressButton>(&outcome)) {
-    press_form_button(frame, doc, *press);
+    press_button(frame, *press);
   } else if (const auto* sign = std::get_if<SignField>(&outcome)) {
     frame.tab.view.primary_field = FieldWidgetRef{sign->name, ref.widget};
-    refresh_digital_ids({frame.tab.current_page, std::nullopt, sign->name, false, 2});
+    app_.sign_form_field(frame.tab.current_page, sign->name);
   }
 }
 
-void App::commit_field_entry(FormPageDocument& doc) {
+void FormPageArea::commit_field_entry(FormPageDocument& doc) {
   if (!doc.entry) return;
   if (auto op = field_entry_operation(*doc.entry, doc.fields)) doc.pending.push_back(std::move(*op));
   doc.entry.reset();
 }
 
-bool App::run_form_layout_pointer(const PageToolFrame& frame, FormPageDocument& doc, bool adding) {
-  if (!form_page_permitted(engine::EnablementClass::ContentEditing)) return false;
+bool FormPageArea::run_layout_pointer(const PageToolFrame& frame, FormPageDocument& doc, bool adding) {
+  if (!permitted(engine::EnablementClass::ContentEditing)) return false;
   const ImGuiIO& io = ImGui::GetIO();
   const auto at = mouse();
   PageViewState& view = frame.tab.view;
@@ -274,7 +275,7 @@ bool App::run_form_layout_pointer(const PageToolFrame& frame, FormPageDocument& 
     return std::nullopt;
   }();
   if (adding) {
-    ui_.context().set_cursor(ui::shell::CursorShape::Crosshair);
+    app_.ui().context().set_cursor(ui::shell::CursorShape::Crosshair);
   } else if (const auto handle = primary_rect ? handle_at(*primary_rect, at[0], at[1]) : std::nullopt) {
     ImGui::SetMouseCursor(handle->left == handle->top ? ImGuiMouseCursor_ResizeNWSE : ImGuiMouseCursor_ResizeNESW);
   } else if (hit) {
@@ -290,16 +291,16 @@ bool App::run_form_layout_pointer(const PageToolFrame& frame, FormPageDocument& 
   }
   if (!adding && io.MouseDoubleClicked[0] && hit) {
     view.primary_field = widgets[*hit].ref;
-    dispatch_command("form.field.properties");
+    app_.dispatch_command("form.field.properties");
     return true;
   }
   if (io.MouseReleased[0] && doc.press) {
     doc.press.reset();
     if (adding) {
       const auto [x, y] = frame.to_page(*page, at[0], at[1]);
-      const auto kind = static_cast<FormFieldKind>(page_tool_.kind);
+      const auto kind = static_cast<FormFieldKind>(app_.page_tool().kind);
       const auto size = default_field_size(kind);
-      add_form_field(frame, doc, page->first, {x, y - size[1], x + size[0], y});
+      add_field(frame, doc, page->first, {x, y - size[1], x + size[0], y});
     } else {
       LayoutSelection selection{view.primary_field, doc.extra};
       selection.click(hit ? std::optional(widgets[*hit].ref) : std::nullopt, io.KeyShift || io.KeySuper);
@@ -311,18 +312,18 @@ bool App::run_form_layout_pointer(const PageToolFrame& frame, FormPageDocument& 
   return used;
 }
 
-void App::finish_layout_drag(const PageToolFrame& frame, FormPageDocument& doc, const DrawnPage& page,
-                             const LayoutDrag& drag, std::array<float, 2> end, bool adding) {
+void FormPageArea::finish_layout_drag(const PageToolFrame& frame, FormPageDocument& doc, const DrawnPage& page,
+                                      const LayoutDrag& drag, std::array<float, 2> end, bool adding) {
   if (drag.kind == LayoutDragKind::NewField) {
     if (!adding) return;
     const ViewRect& pr = page.second.rect;
     const ViewRect r = spanned_rect(drag.start, clamped_point(end, pr));
     if (r.width() < 4 || r.height() < 4) {
       const auto [x, y] = frame.to_page(page, drag.start[0], drag.start[1]);
-      const auto size = default_field_size(static_cast<FormFieldKind>(page_tool_.kind));
-      add_form_field(frame, doc, page.first, {x, y - size[1], x + size[0], y});
+      const auto size = default_field_size(static_cast<FormFieldKind>(app_.page_tool().kind));
+      add_field(frame, doc, page.first, {x, y - size[1], x + size[0], y});
     } else {
-      add_form_field(frame, doc, page.first, page_rect(frame, page, r));
+      add_field(frame, doc, page.first, page_rect(frame, page, r));
     }
     return;
   }
@@ -336,13 +337,13 @@ void App::finish_layout_drag(const PageToolFrame& frame, FormPageDocument& doc, 
   if (auto op = widget_rect_operation(doc.fields, *primary, page_rect(frame, page, now))) {
     doc.pending.push_back(std::move(*op));
   } else if (primary->widget != 0) {
-    set_status("Only the first widget of " + primary->full_name + " can be moved or resized on the page");
+    app_.set_status("Only the first widget of " + primary->full_name + " can be moved or resized on the page");
   }
 }
 
-void App::add_form_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
-                         const std::array<double, 4>& rect) {
-  const auto kind = static_cast<FormFieldKind>(page_tool_.kind);
+void FormPageArea::add_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
+                             const std::array<double, 4>& rect) {
+  const auto kind = static_cast<FormFieldKind>(app_.page_tool().kind);
   const forms::FormField* selected =
       frame.tab.view.primary_field ? field_named(doc.fields, frame.tab.view.primary_field->full_name) : nullptr;
   engine::EditOperation::AddField add;
@@ -351,7 +352,7 @@ void App::add_form_field(const PageToolFrame& frame, FormPageDocument& doc, std:
   add.rect = {rect[0], rect[1], rect[2], rect[3]};
   doc.pending.emplace_back(std::move(add));
   doc.added += 1;
-  set_page_tool({}, {});
+  app_.set_page_tool({}, {});
 }
 
 }  // namespace quirelet::gui

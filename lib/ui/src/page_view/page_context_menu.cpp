@@ -94,11 +94,11 @@ void App::draw_page_menu(DocumentTab& tab, const engine::DocumentSession& sessio
         }
       }
     }
-    const auto preparing = form_page_.documents.find(tab.document_id);
-    if (preparing != form_page_.documents.end() && preparing->second.preparing && view.primary_field) {
+    FormPageDocument* preparing = form_page_.find(tab.document_id);
+    if (preparing != nullptr && preparing->preparing && view.primary_field) {
       // Form preparation: the selected widgets lined up with the one that leads the selection.
-      FormPageDocument& doc = preparing->second;
-      const bool changeable = form_page_permitted(engine::EnablementClass::ContentEditing);
+      FormPageDocument& doc = *preparing;
+      const bool changeable = form_page_.permitted(engine::EnablementClass::ContentEditing);
       if (!doc.extra.empty()) {
         for (const ArrangeMenu& menu : kArrangeMenus) {
           const ui::kit::SubmenuScope submenu(ui_, ui::tr(menu.title));

@@ -39,7 +39,7 @@ bool App::run_page_tool(const PageToolFrame& frame) {
   if (page_tool_.family == ToolFamily::FillSign) return fill_sign_.run_tool(frame);
   if (page_tool_.family == ToolFamily::SignatureBox) return run_signature_box_tool(frame);
   if ((page_tool_.family == ToolFamily::Select || page_tool_.family == ToolFamily::FormLayout) &&
-      run_form_page_tool(frame))
+      form_page_.run_tool(frame))
     return true;
   if (page_tool_.family == ToolFamily::ViewArea) {
     handle_area_drag(frame.tab, frame.pages, frame.list);
@@ -59,7 +59,7 @@ void App::paint_page_overlays(const PageToolFrame& frame) {
   measure_.paint_overlays(frame);
   place_.paint_overlays(frame);
   paint_comment_overlays(frame);
-  paint_form_page(frame);
+  form_page_.paint(frame);
   content_edit_.paint_overlays(frame);
   paint_signature_box(frame);
   if (const auto doc = panels_.documents.find(frame.tab.document_id); doc != panels_.documents.end())

@@ -79,7 +79,7 @@ bool App::handle_links(DocumentTab& tab, const engine::DocumentSession& session,
     } else {
       // Every other kind is carried out as a push button's action would be.
       const PageToolFrame frame{tab, session, pages, *ImGui::GetWindowDrawList(), ImGui::GetTime(), true};
-      press_form_button(frame, form_page_document(tab, session), PressButton{"A link", *action});
+      form_page_.press_button(frame, PressButton{"A link", *action});
     }
   } else if (const auto* layers = std::get_if<render::SetOcgState>(&hit->target)) {
     switch_layers(engine_, tab, layer_changes(*layers), layers->preserve_radio_groups);

@@ -87,11 +87,10 @@ void App::detect_form_fields() {
 void App::flatten_form_fields() {
   // What is being typed into a field, and the values waiting to be applied, count first.
   if (!active_tab_ || *active_tab_ >= tabs_.size()) return;
-  const auto found = form_page_.documents.find(tabs_[*active_tab_].document_id);
-  if (found != form_page_.documents.end()) {
-    commit_field_entry(found->second);
-    std::vector<engine::EditOperation> pending = std::move(found->second.pending);
-    found->second.pending.clear();
+  if (FormPageDocument* found = form_page_.find(tabs_[*active_tab_].document_id)) {
+    FormPageArea::commit_field_entry(*found);
+    std::vector<engine::EditOperation> pending = std::move(found->pending);
+    found->pending.clear();
     for (const engine::EditOperation& op : pending) {
       if (!apply_edit(op)) return;
     }

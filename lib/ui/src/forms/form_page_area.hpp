@@ -1,0 +1,73 @@
+#pragma once
+// Form filling and form layout on the page: the form commands, the pointer over the fields with
+// the Select tool or a field tool, the highlights and outlines it paints, the editor laid over
+// the field being filled and the push buttons' actions. It keeps one form state per open
+// document and reaches the rest of the window through its context only.
+#include <array>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
+#include "app/area_context.hpp"
+#include "forms/form_page_commit.hpp"
+#include "forms/form_page_logic.hpp"
+#include "forms/form_page_state.hpp"
+#include "forms/scripts_area.hpp"
+#include "page_view/page_tool.hpp"
+#include "quirelet/forms/field_model.hpp"
+
+namespace quirelet::gui {
+
+class FormPageArea {
+ public:
+  // Button scripts run through `scripts`, the script host's area.
+  FormPageArea(AreaContext& app, ScriptsArea& scripts) : app_(app), scripts_(scripts) {}
+
+  // Form preparation, the field tools and clearing the form; false when the id is not one of them.
+  bool run_command(const engine::CommandSpec& command);
+  // The pointer on the pages with the Select tool or a field tool; false when no field took it.
+  bool run_tool(const PageToolFrame& frame);
+  // The fields' highlights, form preparation's outlines and the editor of the field being filled.
+  void paint(const PageToolFrame& frame);
+  // Carries out a push button's action, or a link's that acts as one.
+  void press_button(const PageToolFrame& frame, const PressButton& press);
+
+  // The document's state for the form tools, with the edits of the last frame applied and the
+  // fields read again when the document changed.
+  FormPageDocument& document(DocumentTab& tab, const engine::DocumentSession& session);
+  // The state kept for `document`, begun empty when there was none.
+  FormPageDocument& state_of(std::uint64_t document) { return state_.documents[document]; }
+  // The state kept for `document`; null when it has none yet.
+  [[nodiscard]] FormPageDocument* find(std::uint64_t document);
+  void forget(std::uint64_t document) { state_.documents.erase(document); }
+  // Whether a value is being typed into a field of `document`.
+  [[nodiscard]] bool typing(std::uint64_t document) const;
+  // Lets go of the press and the drag of form preparation on `document`.
+  void cancel_gestures(std::uint64_t document);
+  // Commits the value being typed on `document` after the edits waiting before it; false when it
+  // could not be, and its editor stays open with what was typed.
+  bool commit_typed(std::uint64_t document);
+  // Puts the value being typed at the end of the waiting edits and closes its editor.
+  static void commit_field_entry(FormPageDocument& doc);
+  // Whether the command gate lets commands of class `kind` act on the active document.
+  [[nodiscard]] bool permitted(engine::EnablementClass kind) const;
+  [[nodiscard]] nlohmann::json report(const DocumentTab& tab) const;
+
+ private:
+  bool run_fill_pointer(const PageToolFrame& frame, FormPageDocument& doc);
+  void act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, const forms::FormField& field,
+                         const FieldWidgetRef& ref);
+  void draw_field_editor(const PageToolFrame& frame, FormPageDocument& doc);
+  bool run_layout_pointer(const PageToolFrame& frame, FormPageDocument& doc, bool adding);
+  void finish_layout_drag(const PageToolFrame& frame, FormPageDocument& doc, const DrawnPage& page,
+                          const LayoutDrag& drag, std::array<float, 2> end, bool adding);
+  void add_field(const PageToolFrame& frame, FormPageDocument& doc, std::uint64_t page,
+                 const std::array<double, 4>& rect);
+  // The window's way of carrying out the waiting edits of `document`.
+  [[nodiscard]] FormEditRunner runner(std::uint64_t document);
+
+  AreaContext& app_;
+  ScriptsArea& scripts_;
+  FormPageState state_;
+};
+
+}  // namespace quirelet::gui
