@@ -99,8 +99,8 @@ void App::draw_custom_stamp_section(const ui::Palette& palette) {
 
 void App::pick_custom_stamp_file() {
   platform::FileDialogRequest request;
-  request.title = std::string(tr("Create custom stamp"));
-  request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg"}}};
+  request.title = std::string(tr("Select a file for the stamp"));
+  request.filters = {{"PDF or image", {"pdf", "png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp", "jp2", "j2k", "jpx"}}};
   request_file_dialog(
       platform::FileDialogKind::OpenFile, std::move(request), {}, [](App& app, std::vector<std::string> paths) {
         if (paths.empty()) return;

@@ -244,6 +244,13 @@ TEST_F(OrganizerWindow, GridGesturesGiveTheDocumentThePageToolsGive) {
          w.key("Delete");
        },
        json::array({step("page_delete", {{"pages", {2, 3, 4}}})}), json::array()},
+      {"ctrl selection deleted with the bin button",
+       [](OrganizerWindow& w) {
+         w.click(1);
+         w.click(6, R"(["ctrl"])");
+         w.button("Delete pages (Delete)");
+       },
+       json::array({step("page_delete", {{"pages", {1, 6}}})}), json::array()},
       {"selection duplicated by the page command",
        [](OrganizerWindow& w) {
          w.click(3);
