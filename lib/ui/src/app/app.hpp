@@ -511,6 +511,8 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void split_document(const SplitRequest& request);
   void pick_pages_to_insert();
+  // Asks for the files to insert at the organizer's insertion point as it stands.
+  void ask_for_pages_to_insert();
   void pick_replacement_file();
   void prepare_replace_pages(std::string name, base::SharedBytes bytes);
   void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);

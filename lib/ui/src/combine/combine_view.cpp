@@ -10,6 +10,7 @@
 #include "combine/combine_area.hpp"
 #include "combine/combine_header.hpp"
 #include "combine/combine_status.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/tile.hpp"
@@ -259,12 +260,13 @@ void CombineArea::draw_open_documents_menu() {
   for (std::size_t i = 0; i < documents.size(); ++i) {
     if (app_.engine().find(documents[i]) != nullptr) tabs.push_back(i);
   }
-  const auto pill = ui::kit::button(app_.ui(), "Add open documents", enabled_if(!tabs.empty()));
-  if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, "No documents are open");
+  const auto pill =
+      ui::kit::pill_button(app_.ui(), ui::tr("Add open documents"), false, app_.palette(), enabled_if(!tabs.empty()));
+  if (tabs.empty()) ui::kit::hover_text(app_.ui(), pill, ui::tr("No documents are open"));
   if (pill.clicked && !tabs.empty()) ui::kit::open_popup_menu("open_documents_menu");
-  const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", "Open documents");
+  const ui::kit::PopupMenuScope menu(app_.ui(), "open_documents_menu", ui::tr("Open documents"));
   if (!menu.open()) return;
-  if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), "All open documents")) add_open_documents(tabs);
+  if (tabs.size() >= 2 && ui::kit::menu_entry(app_.ui(), ui::tr("All open documents"))) add_open_documents(tabs);
   for (const std::size_t tab : tabs) {
     const engine::DocumentSession* session = app_.engine().find(documents[tab]);
     const ui::kit::IdGuard id(static_cast<int>(tab));

@@ -28,7 +28,6 @@ ImU32 rgb(std::array<std::uint8_t, 3> c) {
   return IM_COL32(c[0], c[1], c[2], 255);
 }
 
-// A short mark standing for an icon of the icon table: the first letter of its name.
 ui::Rgba opaque(std::array<std::uint8_t, 3> c) {
   return {c[0], c[1], c[2], 255};
 }
@@ -66,7 +65,7 @@ void draw_status(ui::kit::Ui& ui, const CommentCardInput& in, float right) {
   if (!badge) return;
   ImGui::Dummy(ImVec2(0, 4));
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::GetWindowDrawList()->AddCircleFilled(ImVec2(at.x + 6.5F, at.y + 8), 5.5F, rgb(badge->rgb));
+  ui::kit::paint_icon(ui, at, ImVec2(at.x + 13, at.y + 13), badge->icon, 13, opaque(badge->rgb));
   ImGui::Dummy(ImVec2(15, 13));
   ImGui::SameLine();
   const FontScope medium(ui, ui::kMediumFamily, 11.5F);
@@ -182,7 +181,7 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
     const std::string_view tip = in.marked ? ui::tr("Remove checkmark") : ui::tr("Mark with checkmark");
     // Named for what it is; the hover text says what a click does, and the menu's entry of the
     // same words stays the one of that name.
-    const auto check = ui::kit::icon_button(ui, ui::tr("Checkmark"), "check", 22, in.marked, in.palette,
+    const auto check = ui::kit::icon_button(ui, ui::tr("Checkmark"), "circle-check", 22, in.marked, in.palette,
                                             widget_options(true, "check"));
     ui::kit::hover_text(ui, check, tip);
     if (check.clicked) in.pending_edit = Op{Op::SetCheckmark{in.author_name, in.key.page, in.key.index, !in.marked}};
@@ -190,7 +189,7 @@ ui::kit::Bounds comment_card(ui::kit::Ui& ui, CommentCardInput& in) {
     place(14);
     const auto mark =
         ui::kit::custom_widget(ui, area("marked", ImVec2(14, 14), ui::tr("Marked"), ui::kit::Role::Label));
-    ui::kit::paint_icon(ui, mark.rect, "check", 14, in.palette.accent);
+    ui::kit::paint_icon(ui, mark.rect, "circle-check", 14, in.palette.accent);
     ui::kit::hover_text(ui, mark, ui::tr("Marked"));
   }
   if (c.locked) {

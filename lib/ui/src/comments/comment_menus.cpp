@@ -156,9 +156,16 @@ void comment_colour_menu(ui::kit::Ui& ui, const render::CommentSummary& comment,
                          std::optional<engine::EditOperation>& pending_edit) {
   const ui::kit::SubmenuScope colours(ui, ui::tr("Colour"), enabled);
   if (!colours.open()) return;
-  for (const NamedColour& named : kNamedColours) {
-    const std::string id = "colour-" + std::string(named.name);
-    if (!ui::kit::menu_entry(ui, ui::tr(named.name), entry_options(enabled, id)).clicked) continue;
+  // The comment's own colour, when it is one of the named ones, is the entry shown chosen.
+  std::optional<std::size_t> current;
+  if (comment.color) {
+    current = named_colour_of({(*comment.color)[0], (*comment.color)[1], (*comment.color)[2]});
+  }
+  for (std::size_t i = 0; i < kNamedColours.size(); ++i) {
+    const NamedColour& named = kNamedColours[i];
+    ui::kit::MenuEntryOptions entry = entry_options(enabled, "colour-" + std::string(named.name));
+    entry.selected = current == i;
+    if (!ui::kit::menu_entry(ui, ui::tr(named.name), entry).clicked) continue;
     engine::CommentStyleChange change;
     change.color = annot::RgbColor{named.rgb[0], named.rgb[1], named.rgb[2]};
     pending_edit = Op{Op::SetCommentProperties{std::move(change), comment.page_index, comment.annot_index}};

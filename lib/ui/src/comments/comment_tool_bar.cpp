@@ -4,20 +4,23 @@
 #include <imgui.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "app/app.hpp"
 #include "comments/comments_logic.hpp"
+#include "comments/comments_text.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
-#include "quirelet/ui/kit/option_fields.hpp"
+#include "quirelet/ui/kit/icons.hpp"
+#include "quirelet/ui/kit/slider.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
 
 constexpr float kButton = 32;
+constexpr float kPopupWidth = 180;
 constexpr const char* kColourPopup = "comment_tool_colour";
 constexpr const char* kOpacityPopup = "comment_tool_opacity";
 constexpr const char* kThicknessPopup = "comment_tool_thickness";
@@ -37,6 +40,25 @@ void open_beside(const ui::kit::Response& r, const char* popup) {
   ImGui::SetNextWindowPos({static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y0)});
 }
 
+// A square button of the bar with its icon, tinted with the accent colour while it is on.
+ui::kit::Response tool_button(ui::kit::Ui& ui, const ui::Palette& palette, std::string_view id, std::string_view label,
+                              std::string_view icon, bool on) {
+  const ui::kit::Response r =
+      ui::kit::custom_widget(ui, {.id = id, .size = {kButton, kButton}, .label = label, .selected = on});
+  if (on || r.hovered) {
+    ImGui::GetWindowDrawList()->AddRectFilled({static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0)},
+                                              {static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1)},
+                                              ui::kit::color(on ? palette.accent_tint : palette.hover), 6);
+  }
+  ui::kit::paint_icon(ui, r.rect, icon, kButton / 2, on ? palette.accent : palette.icon);
+  return r;
+}
+
+void popup_heading(ui::kit::Ui& ui, std::string_view text) {
+  const FontScope semibold(ui, ui::kSemiboldFamily, 12);
+  ui::kit::label(ui, text);
+}
+
 }  // namespace
 
 void App::draw_comment_tool_properties(CommentTool tool) {
@@ -46,23 +68,10 @@ void App::draw_comment_tool_properties(CommentTool tool) {
   using ui::kit::color;
   {
     ImDrawList* list = ImGui::GetWindowDrawList();
-    const ImU32 ink = color(palette.text);
 
     const char* keep_text = settings.keep_tool_selected ? "Keep tool selected: on" : "Keep tool selected";
-    const ui::kit::Response keep = ui::kit::custom_widget(ui_, {.id = "keep_tool",
-                                                                .size = {kButton, kButton},
-                                                                .label = ui::tr("Keep tool selected"),
-                                                                .selected = settings.keep_tool_selected});
-    if (settings.keep_tool_selected || keep.hovered) {
-      list->AddRectFilled({static_cast<float>(keep.rect.x0), static_cast<float>(keep.rect.y0)},
-                          {static_cast<float>(keep.rect.x1), static_cast<float>(keep.rect.y1)},
-                          color(settings.keep_tool_selected ? palette.accent_tint : palette.hover), 6);
-    }
-    // A pin: a head, a bar and a point.
-    const ImVec2 k = centre_of(keep);
-    list->AddCircleFilled({k.x, k.y - 5}, 4, ink);
-    list->AddLine({k.x - 6, k.y}, {k.x + 6, k.y}, ink, 2);
-    list->AddLine({k.x, k.y}, {k.x, k.y + 8}, ink, 1.5F);
+    const ui::kit::Response keep =
+        tool_button(ui_, palette, "keep_tool", ui::tr("Keep tool selected"), "pin", settings.keep_tool_selected);
     ui::kit::hover_text(ui_, keep, ui::tr(keep_text));
     if (keep.clicked) settings.keep_tool_selected = !settings.keep_tool_selected;
 
@@ -73,22 +82,13 @@ void App::draw_comment_tool_properties(CommentTool tool) {
     ui::kit::hover_text(ui_, swatch, ui::tr("Colour"));
     if (swatch.clicked) open_beside(swatch, kColourPopup);
 
-    const ui::kit::Response opacity =
-        ui::kit::custom_widget(ui_, {.id = "tool_opacity", .size = {kButton, kButton}, .label = ui::tr("Opacity")});
-    const ImVec2 o = centre_of(opacity);
-    list->AddCircle(o, 8, ink, 0, 1.5F);
-    list->PathArcTo(o, 8, -std::numbers::pi_v<float> / 2, std::numbers::pi_v<float> / 2);
-    list->PathFillConvex(ink);
+    const ui::kit::Response opacity = tool_button(ui_, palette, "tool_opacity", ui::tr("Opacity"), "blend", false);
     ui::kit::hover_text(ui_, opacity, ui::tr("Opacity"));
     if (opacity.clicked) open_beside(opacity, kOpacityPopup);
 
     if (tool_has_line_thickness(tool)) {
-      const ui::kit::Response thickness = ui::kit::custom_widget(
-          ui_, {.id = "tool_thickness", .size = {kButton, kButton}, .label = ui::tr("Line thickness")});
-      const ImVec2 t = centre_of(thickness);
-      for (int i = 0; i < 3; ++i) {
-        list->AddLine({t.x - 8, t.y - 6 + 6.0F * i}, {t.x + 8, t.y - 6 + 6.0F * i}, ink, 1.0F + i);
-      }
+      const ui::kit::Response thickness =
+          tool_button(ui_, palette, "tool_thickness", ui::tr("Line thickness"), "sliders-horizontal", false);
       ui::kit::hover_text(ui_, thickness, ui::tr("Line thickness"));
       if (thickness.clicked) open_beside(thickness, kThicknessPopup);
     }
@@ -127,11 +127,10 @@ void App::draw_comment_tool_properties(CommentTool tool) {
     if (ImGui::BeginPopup(kOpacityPopup)) {
       {
         const ui::kit::ContainerScope scope(ui_, popup_scope("Opacity"));
-        ui::kit::label(ui_, ui::tr("Opacity"));
+        popup_heading(ui_, ui::tr("Opacity"));
         double percent = std::round(style.opacity * 100);
-        if (ui::kit::number_field(ui_, ui::tr("Opacity"), percent,
-                                  {.min = 10, .max = 100, .suffix = " %", .width = 180})
-                .changed) {
+        // The slider moves in steps of 5 %.
+        if (ui::kit::slider(ui_, ui::tr("Opacity"), percent, 10, 100, "%.0f %%", kPopupWidth).changed) {
           set_tool_opacity(settings, tool, std::round(percent / 5) * 5 / 100);
         }
       }
@@ -140,11 +139,10 @@ void App::draw_comment_tool_properties(CommentTool tool) {
     if (ImGui::BeginPopup(kThicknessPopup)) {
       {
         const ui::kit::ContainerScope scope(ui_, popup_scope("Line thickness"));
-        ui::kit::label(ui_, ui::tr("Line thickness"));
+        popup_heading(ui_, ui::tr("Line thickness"));
         double width = style.line_thickness;
-        if (ui::kit::number_field(ui_, ui::tr("Line thickness"), width,
-                                  {.min = 0.5, .max = 12, .suffix = " pt", .width = 180})
-                .changed) {
+        // The slider moves in steps of half a point.
+        if (ui::kit::slider(ui_, ui::tr("Line thickness"), width, 0.5, 12, "%.1f pt", kPopupWidth).changed) {
           set_tool_line_thickness(settings, tool, std::round(width * 2) / 2);
         }
       }

@@ -11,9 +11,6 @@
 namespace quirelet::gui {
 namespace {
 
-// Larger files are refused before they are read.
-constexpr std::uintmax_t kMaxAttachmentBytes = 64ULL * 1024 * 1024;
-
 const char* composer_name(ComposerKind kind) {
   switch (kind) {
     case ComposerKind::StickyNote: return "sticky_note";
@@ -73,7 +70,7 @@ bool App::run_comment_tool_command(const engine::CommandSpec& command) {
 
 void App::ask_attachment_file(std::uint64_t page, annot::Point at) {
   platform::FileDialogRequest request;
-  request.title = "Attach a file";
+  request.title = std::string(ui::tr("Attach a file"));
   request_file_dialog(platform::FileDialogKind::OpenFile, std::move(request), binding_of_active_tab(),
                       [page, at](App& app, std::vector<std::string> paths) {
                         if (!paths.empty()) app.add_attachment_comment(page, at, paths.front());
@@ -84,13 +81,9 @@ void App::add_attachment_comment(std::uint64_t page, annot::Point at, const std:
   const auto unreadable = [&](const std::string& why) {
     set_status(ui::fill_placeholders(ui::tr("Couldn't read {name}: {e}"), {{"name", path}, {"e", why}}));
   };
-  // One byte past the limit tells a larger file without reading it whole.
-  auto data = read_file_bytes(path, kMaxAttachmentBytes + 1);
+  // Read whole, however large: the file is embedded as it is.
+  auto data = read_file_bytes(path);
   if (!data) return unreadable(data.error());
-  if (data->size() > kMaxAttachmentBytes) {
-    set_status(display_file_name(path) + " is too large to attach");
-    return;
-  }
   annot::FileAttachment attachment;
   attachment.position = at;
   attachment.file_name = display_file_name(path);
@@ -148,6 +141,15 @@ nlohmann::json App::comment_tools_report() const {
                 {"ready", st.backdrop->texture.has_value()},
                 {"carried", st.backdrop->carried.has_value()}};
   }
+  // The look each tool gives its next comment, by the tool's command id.
+  nlohmann::json styles = nlohmann::json::object();
+  for (const CommentToolStyle& entry : st.settings.comment_tool_styles) {
+    const CommentStyle& style = entry.style;
+    styles[std::string(comment_tool_command_id(entry.tool))] = {
+        {"colour", {style.colour.r, style.colour.g, style.colour.b}},
+        {"opacity", style.opacity},
+        {"line_thickness", style.line_thickness}};
+  }
   nlohmann::json groups = nlohmann::json::array();
   for (const CommentTool tool : st.settings.group_tools) groups.push_back(comment_tool_command_id(tool));
   return {{"drawing", std::move(drawing)},
@@ -158,7 +160,8 @@ nlohmann::json App::comment_tools_report() const {
           {"marking_area", st.area.has_value()},
           {"composer", std::move(composer)},
           {"selected_comment", std::move(selected)},
-          {"keep_tool_selected", st.settings.keep_tool_selected}};
+          {"keep_tool_selected", st.settings.keep_tool_selected},
+          {"styles", std::move(styles)}};
 }
 
 }  // namespace quirelet::gui

@@ -17,7 +17,7 @@ class CommentsPanelArea {
   explicit CommentsPanelArea(AreaContext& app) : app_(app) {}
 
   // The panel's inputs of this frame, for the side panels to draw it with.
-  CommentsArea* prepare(const DocumentTab& tab);
+  CommentsArea* prepare(const DocumentTab& tab, const CommentToolSettings& tool_settings);
   // What the panel's cards, menus and header asked for, carried out after it is drawn.
   void take_requests(DocumentTab& tab);
   // The "comment.hide_all", "comment.summarize" and "comment.flatten" commands; false for others.

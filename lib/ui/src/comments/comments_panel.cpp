@@ -13,6 +13,7 @@
 #include "quirelet/base/utf.hpp"
 #include "quirelet/ui/kit/custom_widget.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/menus.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -43,20 +44,6 @@ std::string card_id(CommentKey key) {
   return std::to_string(key.page) + "-" + std::to_string(key.index);
 }
 
-// The sticky note's look until the comment tools' style table hands over the tool's own.
-annot::NewComment sticky_note(std::string text, const std::string& author, std::uint64_t page,
-                              std::array<double, 2> at) {
-  annot::NewComment note;
-  note.color = annot::RgbColor{1.0, 0.82, 0.0};
-  note.opacity = 1;
-  note.width = 1;
-  note.contents = std::move(text);
-  note.author = author;
-  note.kind = annot::StickyNote{annot::NoteIcon::Note, {at[0], at[1]}};
-  note.page = page;
-  return note;
-}
-
 void search_field(PanelFrame& frame, CommentsPanelState& state) {
   if (!state.search_text) return;
   const bool focus = std::exchange(state.focus_search, false);
@@ -65,7 +52,7 @@ void search_field(PanelFrame& frame, CommentsPanelState& state) {
   ImGui::Dummy(ImVec2(0, 6));
 }
 
-std::optional<Op> add_comment_field(PanelFrame& frame, CommentsPanelState& state, const std::string& author) {
+std::optional<Op> add_comment_field(PanelFrame& frame, CommentsPanelState& state, const CommentsArea& area) {
   std::optional<Op> result;
   {
     const ui::kit::StyleVarGuard margin(ImGuiStyleVar_FramePadding, ImVec2(8, 6));
@@ -75,9 +62,11 @@ std::optional<Op> add_comment_field(PanelFrame& frame, CommentsPanelState& state
   const bool entered = ImGui::IsItemDeactivated() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false);
   const auto& pages = frame.session.inspection.pages;
   const std::string text(base::trim_unicode_white_space(state.new_comment_text));
-  if (entered && !text.empty() && !pages.empty()) {
+  if (entered && !text.empty() && !pages.empty() && area.tool_settings != nullptr) {
     const std::uint64_t page = std::min<std::uint64_t>(frame.tab.current_page, pages.size() - 1);
-    result = Op{Op::AddComment{sticky_note(text, author, page, new_note_point(pages[page]))}};
+    const auto at = new_note_point(pages[page]);
+    result = new_comment_operation(page, *area.tool_settings, area.author_name, CommentTool::StickyNote,
+                                   annot::StickyNote{annot::NoteIcon::Note, {at[0], at[1]}}, text);
     state.new_comment_text.clear();
   }
   ImGui::Dummy(ImVec2(0, 8));
@@ -89,11 +78,9 @@ void empty_state(PanelFrame& frame, bool can_edit) {
   const float avail = ImGui::GetContentRegionAvail().x;
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImU32 muted = ui::kit::color(frame.palette.text_weak);
-  // A speech bubble standing for the panel's icon.
-  ImDrawList* list = ImGui::GetWindowDrawList();
   const float cx = at.x + avail / 2;
-  list->AddRect(ImVec2(cx - 16, at.y + 4), ImVec2(cx + 16, at.y + 28), muted, 5, 0, 2);
-  list->AddTriangleFilled(ImVec2(cx - 10, at.y + 27), ImVec2(cx - 2, at.y + 27), ImVec2(cx - 10, at.y + 35), muted);
+  ui::kit::paint_icon(frame.ui, ImVec2(cx - 18, at.y), ImVec2(cx + 18, at.y + 36), "message-square-text", 36,
+                      frame.palette.text_weak);
   ImGui::Dummy(ImVec2(avail, 36));
   ImGui::Dummy(ImVec2(0, 8));
   const auto centred = [&](std::string_view text, ImU32 colour) {
@@ -114,10 +101,7 @@ void group_heading(PanelFrame& frame, const render::CommentSummary& c, const Com
     const std::string label =
         c.page_index < pages.size() ? pages[c.page_index].label : std::to_string(c.page_index + 1);
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    // A chevron pointing down.
-    const ImVec2 tip(at.x + 7, at.y + 10);
-    ImGui::GetWindowDrawList()->AddTriangleFilled(ImVec2(at.x + 3, at.y + 6), ImVec2(at.x + 11, at.y + 6), tip,
-                                                  secondary);
+    ui::kit::paint_icon(frame.ui, at, ImVec2(at.x + 14, at.y + 14), "chevron-down", 14, frame.palette.text_secondary);
     ImGui::Dummy(ImVec2(14, 14));
     ImGui::SameLine();
     {
@@ -273,7 +257,7 @@ void draw_comments_panel(PanelFrame& frame) {
   const auto& comments = frame.session.inspection.annotations;
   std::optional<Op> result;
   search_field(frame, state);
-  if (area.can_edit) result = add_comment_field(frame, state, area.author_name);
+  if (area.can_edit) result = add_comment_field(frame, state, area);
   if (comments.empty()) {
     empty_state(frame, area.can_edit);
   } else {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "comments/comment_properties_logic.hpp"
+#include "comments/comment_tool_logic.hpp"
 #include "comments/comments_logic.hpp"
 #include "quirelet/engine/edit_operation.hpp"
 
@@ -50,6 +51,8 @@ struct CommentsArea {
   bool can_edit = false;
   bool comments_hidden = false;
   std::string author_name;
+  // The comment tools' looks; "Add a comment" adds its note as the sticky note tool would.
+  const CommentToolSettings* tool_settings = nullptr;
   // This frame's results: the header's command and the card that asked to be shown.
   std::optional<std::string> command;
   std::optional<CommentKey> show_on_page;

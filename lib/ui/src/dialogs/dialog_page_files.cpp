@@ -234,6 +234,10 @@ void App::pick_pages_to_insert() {
     return;
   }
   organizer_.tab(*id).insert_position.reset();
+  ask_for_pages_to_insert();
+}
+
+void App::ask_for_pages_to_insert() {
   platform::FileDialogRequest request;
   request.filters = pdf_images_and_text_filters();
   request_file_dialog(platform::FileDialogKind::OpenFiles, std::move(request), binding_of_active_tab(),

@@ -127,8 +127,9 @@ void App::apply_organizer_requests() {
       (void)dispatch_command("page.insert");
       break;
     case PageAction::InsertFromFileAt:
+      // The command would forget the chosen gap, so the files are asked for directly.
       tab.insert_position = request->index;
-      (void)dispatch_command("page.insert");
+      ask_for_pages_to_insert();
       break;
     case PageAction::Save: (void)dispatch_command("file.save"); break;
     case PageAction::Extract: (void)dispatch_command("page.extract"); break;

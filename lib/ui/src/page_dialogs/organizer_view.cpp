@@ -12,6 +12,7 @@
 #include "app/app.hpp"
 #include "page_view/middle_pan.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/tile.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -65,13 +66,28 @@ void store(OrganizerTab& tab, PageActionRequest request) {
 }
 
 // A toolbar button beside the previous one, or at the start of the next row when it would not fit.
-bool toolbar_button(ui::kit::Ui& ui, std::string_view label, bool enabled, bool first = false) {
-  const float width =
-      ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + 2 * ImGui::GetStyle().FramePadding.x;
+// Keeps the next button of `width` on the row when it fits, else it starts the next row.
+void next_in_row(float width, bool first) {
   const float after = ImGui::GetItemRectMax().x + 4 + width;
   const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
   if (!first && after <= right) ImGui::SameLine(0, 4);
+}
+
+bool toolbar_button(ui::kit::Ui& ui, std::string_view label, bool enabled, bool first = false) {
+  next_in_row(ImGui::CalcTextSize(label.data(), label.data() + label.size()).x + 2 * ImGui::GetStyle().FramePadding.x,
+              first);
   return ui::kit::button(ui, label, enabled_if(enabled)).clicked;
+}
+
+// The bin: its name and hover text say what it does and the key that does the same.
+bool delete_pages_button(ui::kit::Ui& ui, const ui::Palette& palette, bool enabled) {
+  constexpr float kSize = 30;
+  next_in_row(kSize, false);
+  const std::string_view label = ui::tr("Delete pages (Delete)");
+  const ui::kit::Response pressed =
+      ui::kit::icon_button(ui, label, "trash-2", kSize, false, palette, enabled_if(enabled));
+  ui::kit::hover_text(ui, pressed, label);
+  return pressed.clicked && enabled;
 }
 
 void draw_select_menu(ui::kit::Ui& ui, BarInputs& in) {
@@ -95,7 +111,7 @@ void draw_toolbar(ui::kit::Ui& ui, BarInputs& in) {
   const EditOperation::RotatePages ccw{in.targets, -90};
   if (toolbar_button(ui, ui::tr("Rotate counterclockwise"), on, true)) store(in.tab, ccw);
   if (toolbar_button(ui, ui::tr("Rotate clockwise"), on)) store(in.tab, EditOperation::RotatePages{in.targets, 90});
-  if (toolbar_button(ui, ui::tr("Delete pages (Delete)"), on && in.targets.size() < count)) {
+  if (delete_pages_button(ui, in.palette, on && in.targets.size() < count)) {
     store(in.tab, EditOperation::DeletePages{in.targets});
   }
   if (toolbar_button(ui, ui::tr("Insert a blank page after the selection"), on) && last < count) {

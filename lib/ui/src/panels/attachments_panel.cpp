@@ -5,14 +5,17 @@
 #include <cmath>
 
 #include "app/app.hpp"
+#include "comments/comments_text.hpp"
 #include "panels/panels_draw.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 
@@ -28,21 +31,22 @@ void draw_attachment_list(PanelFrame& frame) {
     const float left = ImGui::GetCursorPosX() + 4;
     ImGui::SetCursorPosX(left);
     {
-      const ui::kit::StyleColorGuard strong(ImGuiCol_Text, colour(frame.palette.text));
-      ImGui::TextUnformatted("@");
+      const ImVec2 at = ImGui::GetCursorScreenPos();
+      ui::kit::paint_icon(frame.ui, at, ImVec2(at.x + 16, at.y + 16), "paperclip", 16, frame.palette.text);
+      ImGui::Dummy(ImVec2(16, 16));
     }
     ImGui::SameLine(left + 22);
     const float text_width = std::max(40.0F, width - 22 - 70 - 8);
     {
       // The name and the detail line end 70 points before the row's right edge.
+      // Each line is cut short with an ellipsis rather than wrapped.
       ImGui::BeginGroup();
-      ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + text_width);
-      ui::kit::label(frame.ui, a.name);
       {
-        const ui::kit::StyleColorGuard muted(ImGuiCol_Text, colour(frame.palette.text_weak));
-        ui::kit::label(frame.ui, attachment_detail_line(a, frame.session.inspection.pages));
+        const FontScope medium(frame.ui, ui::kMediumFamily, 13);
+        truncated_text(frame.ui, a.name, colour(frame.palette.text), text_width);
       }
-      ImGui::PopTextWrapPos();
+      truncated_text(frame.ui, attachment_detail_line(a, frame.session.inspection.pages),
+                     colour(frame.palette.text_weak), text_width);
       ImGui::EndGroup();
     }
     const float bottom = ImGui::GetCursorPosY();
@@ -53,8 +57,7 @@ void draw_attachment_list(PanelFrame& frame) {
     }
     if (attachment_opens_in_tab(a.name)) {
       ImGui::SetCursorPos(ImVec2(left + width - 8 - 28 - 4 - 28, top));
-      if (ui::kit::icon_button(frame.ui, ui::tr("Open in a new tab"), "external-link", 28, false, frame.palette)
-              .clicked) {
+      if (ui::kit::icon_button(frame.ui, ui::tr("Open in a new tab"), "file-input", 28, false, frame.palette).clicked) {
         frame.area.attachment_action = AttachmentAction{i, AttachmentActionKind::OpenInNewTab};
       }
     }

@@ -8,6 +8,7 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icon_button.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/popup_menu.hpp"
 #include "quirelet/ui/kit/rows.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
@@ -34,6 +35,16 @@ ui::Rgba status_colour(RuleStatus status, const ui::Palette& palette) {
   return palette.text_weak;
 }
 
+std::string_view status_icon(RuleStatus status) {
+  switch (status) {
+    case RuleStatus::Passed: return "circle-check";
+    case RuleStatus::Failed: return "circle-x";
+    case RuleStatus::NeedsManualCheck: return "circle-help";
+    case RuleStatus::Skipped: break;
+  }
+  return "circle-dashed";
+}
+
 void tinted_label(ui::kit::Ui& ui, std::string_view text, ui::Rgba colour) {
   const ui::kit::StyleColorGuard ink(ImGuiCol_Text, ui::kit::to_color(colour));
   ui::kit::label(ui, text);
@@ -50,10 +61,9 @@ void centred(float width) {
 
 void not_checked(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area) {
   ImGui::Dummy(ImVec2(0, 24));
-  // The icon set is drawn as marks: a ring stands for the accessibility figure.
   centred(32);
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::GetWindowDrawList()->AddCircle(ImVec2(at.x + 16, at.y + 16), 14, ui::kit::to_color(palette.text_weak), 0, 2);
+  ui::kit::paint_icon(ui, at, ImVec2(at.x + 32, at.y + 32), "accessibility", 32, palette.text_weak);
   ImGui::Dummy(ImVec2(32, 32));
   ImGui::Dummy(ImVec2(0, 6));
   const std::string_view message = tr("This document hasn't been checked yet.");
@@ -155,20 +165,9 @@ void rule_row(ui::kit::Ui& ui, const ui::Palette& palette, A11yState& area, cons
   const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
   const ImVec2 max(static_cast<float>(row.rect.x1), static_cast<float>(row.rect.y1));
   if (row.hovered) list->AddRectFilled(min, max, ui::kit::to_color(palette.hover), 4);
-  const ImU32 icon = ui::kit::to_color(status_colour(result.status, palette));
-  const ImVec2 centre(min.x + 24 + 7.5F, min.y + height / 2);
-  if (result.status == RuleStatus::Skipped) {
-    // A dashed ring: every other segment of the circle.
-    constexpr int kSegments = 12;
-    for (int s = 0; s < kSegments; s += 2) {
-      const float a0 = 6.2831853F * static_cast<float>(s) / kSegments;
-      const float a1 = 6.2831853F * static_cast<float>(s + 1) / kSegments;
-      list->PathArcTo(centre, 6.5F, a0, a1, 4);
-      list->PathStroke(icon, 0, 1.5F);
-    }
-  } else {
-    list->AddCircleFilled(centre, 7.5F, icon);
-  }
+  const ImVec2 icon_at(min.x + 24, min.y + (height - 15) / 2);
+  ui::kit::paint_icon(ui, icon_at, ImVec2(icon_at.x + 15, icon_at.y + 15), status_icon(result.status), 15,
+                      status_colour(result.status, palette));
   list->AddText(ImVec2(min.x + 24 + 15 + 6, min.y + (height - ImGui::GetTextLineHeight()) / 2),
                 ui::kit::to_color(palette.text), text.c_str());
   if (row.clicked && !result.findings.empty()) {

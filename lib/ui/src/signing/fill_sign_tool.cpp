@@ -8,9 +8,9 @@
 #include "quirelet/base/utf.hpp"
 #include "quirelet/engine/date_settings.hpp"
 #include "quirelet/engine/signature_images.hpp"
-#include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icon_button.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/cursor.hpp"
 #include "quirelet/ui/text/lookup.hpp"
@@ -214,6 +214,8 @@ void FillSignArea::draw_text_entry() {
 
   bool done = false;
   bool discard = false;
+  // Pressing a button of the row takes the focus from the field first; the button decides then.
+  bool over_buttons = false;
   ui::kit::Response field;
   {
     const std::string area = "fill-text" + std::to_string(entry.document_id);
@@ -230,10 +232,18 @@ void FillSignArea::draw_text_entry() {
                                 fill_text_options(std::exchange(entry.focus_request, false), size.width));
     ImGui::PopID();
     ImGui::SetWindowFontScale(1);
-    ImGui::SameLine();
-    done = ui::kit::named_button(app_.ui(), "OK", "Done adding text").clicked;
-    ImGui::SameLine();
-    discard = ui::kit::named_button(app_.ui(), "X", "Discard this text (Esc)").clicked;
+    // The finish and discard buttons sit close beside the field, 2 points apart.
+    const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
+    const ui::Palette palette = app_.palette();
+    const auto row_button = [&](std::string_view name, std::string_view icon) {
+      ImGui::SameLine();
+      const ui::kit::Response pressed = ui::kit::icon_button(app_.ui(), ui::tr(name), icon, 24, false, palette);
+      ui::kit::hover_text(app_.ui(), pressed, ui::tr(name));
+      over_buttons = over_buttons || pressed.hovered;
+      return pressed.clicked;
+    };
+    done = row_button("Done adding text", "check");
+    discard = row_button("Discard this text (Esc)", "x");
   }
   if (discard || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
     state_.text_entry.reset();
@@ -241,7 +251,7 @@ void FillSignArea::draw_text_entry() {
   }
   const bool left = entry.had_focus && !field.has_focus;
   entry.had_focus = entry.had_focus || field.has_focus;
-  if (done || left) commit_text();
+  if (done || (left && !over_buttons)) commit_text();
 }
 
 void FillSignArea::commit_text() {

@@ -6,6 +6,7 @@
 // comments panel unless the user closed it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -104,6 +105,10 @@ class CommentToolsWindow : public view_testing::PageViewWindow {
     const json state = ok({"state"});
     ASSERT_FALSE(state["comment_tools"]["composer"].is_null()) << state.dump();
     ok({"type", "text=" + text});
+    // Typed keys reach the composer on later frames; Post is enabled once they have.
+    for (int i = 0; i < 40 && ok({"state"})["comment_tools"]["composer"].value("text", "") != text; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     (void)screenshot("composer-" + std::to_string(composed_++) + ".png");
     ok({"click", "label=Post"});
   }

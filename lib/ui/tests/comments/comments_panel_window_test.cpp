@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "quirelet/testing/qpdf.hpp"
@@ -353,6 +355,53 @@ TEST_F(CommentsPanelWindow, SummaryOpensInATabAndIsSavedAsAFile) {
   command("comment.summarize");
   EXPECT_EQ(ok({"state"})["dialog"], "SummarizeComments");
   EXPECT_EQ(ok({"state"})["comments"]["summary_sort"], "Author");
+}
+
+// The middle of the widget labelled `label` whose role is `role`, where a pointer click lands on it.
+std::optional<std::array<double, 4>> widget_rect_with_role(const json& widgets, const std::string& label,
+                                                           const std::string& role) {
+  for (const json& w : widgets) {
+    if (w.value("label", "") == label && w.value("role", "") == role && w.contains("rect")) {
+      return std::array<double, 4>{w["rect"][0].get<double>(), w["rect"][1].get<double>(), w["rect"][2].get<double>(),
+                                   w["rect"][3].get<double>()};
+    }
+  }
+  return std::nullopt;
+}
+
+// The sticky note tool's bar sets the look of the notes it makes, and a note typed in "Add a
+// comment" takes the same look: blue at 10 % here, picked with pointer clicks on the bar.
+TEST_F(CommentsPanelWindow, NotesTypedInAddACommentTakeTheStickyNoteToolsLook) {
+  open(path("doc.pdf"));
+  command("comment.note");
+  ASSERT_EQ(ok({"state"})["active"]["tool"], "comment.note");
+  press("Colour");
+  press("Blue");
+  json tools = ok({"state"})["comment_tools"]["styles"];
+  const json blue = json::array({0.0, 0.47, 0.84});
+  EXPECT_EQ(tools["comment.note"]["colour"], blue);
+  // Another tool keeps its own colour.
+  EXPECT_NE(tools["comment.highlight"]["colour"], blue);
+
+  press("Opacity");
+  const auto track = widget_rect_with_role(ok({"inspect"})["widgets"], "Opacity", "TextInput");
+  ASSERT_TRUE(track.has_value()) << "no opacity slider";
+  // The slider's left end is its lowest value.
+  ok({"click", "x=" + std::to_string((*track)[0] + 1), "y=" + std::to_string(((*track)[1] + (*track)[3]) / 2)});
+  tools = ok({"state"})["comment_tools"]["styles"];
+  EXPECT_DOUBLE_EQ(tools["comment.note"]["opacity"].get<double>(), 0.1);
+  EXPECT_EQ(tools["comment.note"]["colour"], blue);
+  ok({"key", "key=Escape"});
+
+  click("Add a comment");
+  ok({"type", "text=Blue note"});
+  ok({"key", "key=Enter"});
+  panel_when([](const json& p) { return p["cards"].size() == 4; }, "note added");
+  command("file.save");
+  const json saved = comment_list("doc.pdf");
+  const auto note = std::ranges::find_if(saved, [](const json& c) { return c["contents"] == "Blue note"; });
+  ASSERT_NE(note, saved.end());
+  EXPECT_EQ((*note)["color"], "#0078D6");
 }
 
 TEST_F(CommentsPanelWindow, HideAllTogglesTheDocumentsCommentsAndItsEntry) {

@@ -238,6 +238,14 @@ TEST_F(ScriptsWindow, ACustomStampIsMadeFromAFilePlacedWhereClickedAndDeleted) {
   state_when([](const json& s) { return s["notice"] == "big.png is too large for a stamp (at most 4 MB)"; },
              "the large file was never refused");
   EXPECT_TRUE(ok({"state"})["dialog"].is_null());
+  // The picker asks for one PDF or image file.
+  {
+    std::ifstream asked_in(scratch_.path() / "answers.txt.asked");
+    std::string asked;
+    std::getline(asked_in, asked);
+    EXPECT_EQ(asked,
+              "open_file\tSelect a file for the stamp\tPDF or image: pdf png jpg jpeg tif tiff gif bmp jp2 j2k jpx\t");
+  }
 
   answer(mark.string());
   click("Create custom stamp…");

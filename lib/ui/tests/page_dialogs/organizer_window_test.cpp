@@ -75,6 +75,7 @@ class OrganizerWindow : public ::testing::Test {
     std::map<std::string, std::string> env = kChildSanitizers;
     env["DISPLAY"] = server_->display();
     env["XDG_DATA_HOME"] = path("xdg").string();
+    env["QUIRELET_DIALOG_ANSWERS"] = path("answers.txt").string();
     auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", path("control.json").string()},
                                                       env, path("window.err"));
     ASSERT_TRUE(running.has_value()) << running.error();
@@ -93,6 +94,20 @@ class OrganizerWindow : public ::testing::Test {
     return json::parse(run->standard_output, nullptr, false);
   }
   json state() { return ui({"state"}); }
+  // The next file dialog is answered with `file`.
+  void answer(const fs::path& file) { std::ofstream(path("answers.txt"), std::ios::app) << file.string() << "\n"; }
+  // Waits until the active document has `count` pages: picked files go in a few frames later.
+  void wait_for_pages(std::uint64_t count) {
+    const auto pages = [this] {
+      const json report = state();
+      for (const json& document : report["documents"]) {
+        if (document.value("active", false)) return document.value("pages", std::uint64_t{0});
+      }
+      return std::uint64_t{0};
+    };
+    for (int i = 0; i < 100 && pages() != count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(pages(), count);
+  }
 
   // Opens a fresh copy of the six pages in a new tab, shown in the organizer with every cell drawn.
   void open_in_organizer(const std::string& name) {
@@ -244,6 +259,22 @@ TEST_F(OrganizerWindow, GridGesturesGiveTheDocumentThePageToolsGive) {
          w.key("Delete");
        },
        json::array({step("page_delete", {{"pages", {2, 3, 4}}})}), json::array()},
+      {"ctrl selection deleted with the bin button",
+       [](OrganizerWindow& w) {
+         w.click(1);
+         w.click(6, R"(["ctrl"])");
+         w.button("Delete pages (Delete)");
+       },
+       json::array({step("page_delete", {{"pages", {1, 6}}})}), json::array()},
+      {"a file inserted in the gap before page 2, not after the selected page",
+       [](OrganizerWindow& w) {
+         w.click(5);
+         w.answer(w.path("original.pdf"));
+         w.button("Insert a file before page 2");
+         w.wait_for_pages(12);
+       },
+       json::array({step("page_insert_file", {{"path", "original.pdf"}, {"at", 2}, {"pages", {1, 2, 3, 4, 5, 6}}})}),
+       {2, 3, 4, 5, 6, 7}},
       {"selection duplicated by the page command",
        [](OrganizerWindow& w) {
          w.click(3);

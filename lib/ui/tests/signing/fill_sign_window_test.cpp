@@ -282,6 +282,39 @@ TEST_F(FillSignWindow, EveryItemLandsWhereItWasClickedAndTheSignaturePadSavesTyp
   EXPECT_EQ(settings["initials"]["Drawn"].size(), 1u);
 }
 
+// The two buttons beside the typed text's field: the check places what was typed, the cross
+// throws it away, also though pressing either takes the keyboard focus from the field.
+TEST_F(FillSignWindow, TheTextFieldsButtonsPlaceOrDiscardWhatWasTyped) {
+  start_fill_sign(0);
+  // A pointer click in the middle of the button the accessibility tree names so.
+  const auto press = [this](const std::string& label) {
+    const json widgets = ok({"inspect", "query=" + label})["widgets"];
+    const auto button = std::ranges::find_if(widgets, [&](const json& w) { return w.value("label", "") == label; });
+    ASSERT_NE(button, widgets.end()) << widgets.dump();
+    const json& r = (*button)["rect"];
+    ok({"click", "x=" + std::to_string((r[0].get<double>() + r[2].get<double>()) / 2),
+        "y=" + std::to_string((r[1].get<double>() + r[3].get<double>()) / 2)});
+  };
+  ok({"command", "id=sign.fill.text"});
+  click_page(60, 150);
+  ok({"type", "text=kept"});
+  EXPECT_EQ(fill_sign()["text_entry"]["text"], "kept");
+  press("Done adding text");
+  EXPECT_EQ(fill_sign()["text_entry"], nullptr);
+  click_page(200, 100);
+  ok({"type", "text=dropped"});
+  EXPECT_EQ(fill_sign()["text_entry"]["text"], "dropped");
+  press("Discard this text (Esc)");
+  EXPECT_EQ(fill_sign()["text_entry"], nullptr);
+
+  ok({"command", "id=file.save"});
+  const json comments = saved_comments();
+  const json* kept = find_comment(comments, "FreeText", 0);
+  ASSERT_NE(kept, nullptr) << comments.dump();
+  EXPECT_EQ((*kept)["contents"], "kept");
+  EXPECT_EQ(find_comment(comments, "FreeText", 1), nullptr) << comments.dump();
+}
+
 TEST_F(FillSignWindow, APictureSignatureFollowsThePointerAndTurnsWithThePage) {
   write_picture();
   start_fill_sign(90);
