@@ -43,9 +43,10 @@ class HomeWindow : public ::testing::Test {
     if (!server) GTEST_SKIP() << server.error();
     server_.emplace(std::move(*server));
     fs::create_directories(home());
-    // The folder picker answers with the first line of `answer()`, or cancels when it is empty.
-    // While the file `slow()` exists it stays open (for a minute at most), as a user looking for
-    // a folder does.
+    // The file dialog (a stand-in for zenity, found first on the PATH) answers with the first
+    // line of `answer()`, or cancels when it is empty. While the file `slow()` exists it stays
+    // open (for a minute at most), as a user looking for a folder does.
+    fs::create_directories(picker().parent_path());
     std::ofstream(picker()) << "#!/bin/sh\nn=0\nwhile [ -e '" << slow().string()
                             << "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n[ -s '" << answer().string()
                             << "' ] || exit 1\ncat '" << answer().string() << "'\n";
@@ -59,7 +60,7 @@ class HomeWindow : public ::testing::Test {
                                               {"XDG_DATA_HOME", (scratch_.path() / "xdg").string()},
                                               {"HOME", home().string()},
                                               {"QUIRELET_WEB_PAGE_LOG", web_log().string()},
-                                              {"QUIRELET_FOLDER_PICKER", picker().string()}};
+                                              {"PATH", picker().parent_path().string() + ":" + search_path()}};
     for (const auto& [key, value] : extra) env[key] = value;
     auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
                                                       scratch_.path() / "window.err");
@@ -161,7 +162,11 @@ class HomeWindow : public ::testing::Test {
 
   fs::path control() const { return scratch_.path() / "control.json"; }
   fs::path home() const { return scratch_.path() / "home"; }
-  fs::path picker() const { return scratch_.path() / "pick-folder"; }
+  fs::path picker() const { return scratch_.path() / "bin" / "zenity"; }
+  static std::string search_path() {
+    const char* path = std::getenv("PATH");
+    return path != nullptr ? path : "/usr/bin:/bin";
+  }
   fs::path answer() const { return scratch_.path() / "picked.txt"; }
   fs::path slow() const { return scratch_.path() / "slow"; }
   fs::path web_log() const { return scratch_.path() / "web-pages.txt"; }
@@ -301,6 +306,24 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_NE(pages[0], pages[1]);
   EXPECT_TRUE(pages[0].starts_with("https://"));
 
+  // A recommended tool's tile (190 by 104 points, unlike the tools panel's own entries of the
+  // same name) opens that tool's page of the tools panel, also for a tool still being built.
+  EXPECT_NE(state()["chrome"]["tools_panel_tool"], "edit");
+  std::string tile;
+  const json tiles = ok({"inspect", "query=Edit a PDF"});
+  for (const json& widget : tiles["widgets"]) {
+    const json& r = widget["rect"];
+    if (r[2].get<double>() - r[0].get<double>() == 190 && r[3].get<double>() - r[1].get<double>() == 104) {
+      tile = widget["id"].get<std::string>();
+    }
+  }
+  ASSERT_FALSE(tile.empty()) << tiles.dump();
+  ok({"click", "id=" + tile});
+  s = state();
+  EXPECT_EQ(s["chrome"]["tools_panel_tool"], "edit");
+  EXPECT_EQ(s["chrome"]["tools_panel_open"], true);
+  EXPECT_EQ(s["home"], true);
+
   // A second file, then the remove button of the first one's recent row, shown while the
   // pointer is over the row, removes only that entry and opens nothing.
   ok({"click", "id=" + widget_id("scan-1.pdf")});
@@ -334,6 +357,19 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   fs::remove(slow());
   s = wait_for([](const json& st) { return st["pinned_folders"].size() == 1; });
   EXPECT_EQ(s["notice"], "Pinned Scans to Home");
+  wait_for([](const json& st) { return st["file_dialog_open"] == false; });
+
+  // The Open dialog is that same one dialog: while it is up, "Pin a folder…" only says so.
+  std::ofstream(slow()) << "";
+  std::ofstream(answer(), std::ios::trunc) << "";
+  click("Open file");
+  wait_for([](const json& st) { return st["file_dialog_open"] == true; });
+  click("Pin a folder…");
+  EXPECT_EQ(state()["notice"], "Another file dialog is still open. Finish with it first.");
+  fs::remove(slow());
+  s = wait_for([](const json& st) { return st["file_dialog_open"] == false; });
+  EXPECT_EQ(s["pinned_folders"].size(), 1u);
+  EXPECT_EQ(s["documents"], json::array());
 
   click("Clear Recent Files");
   EXPECT_EQ(state()["recent"], json::array());
