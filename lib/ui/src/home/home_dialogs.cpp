@@ -25,6 +25,7 @@
 #include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/text/locale.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -325,7 +326,7 @@ void App::draw_about() {
     app_logo(ui_, 112);
     ImGui::Dummy(ImVec2(0, 8));
     const ImU32 tint = ImGui::GetColorU32(ImGuiCol_Text);
-    sized_label(ui_, "Vellumor", 24, tint);
+    sized_label(ui_, "Vellumor", 24, tint, ui::kSemiboldFamily);
     (void)ui::kit::label(ui_, "Version " + std::string(kVersionLine.substr(kVersionLine.find(' ') + 1)));
     const ImU32 link = colour(chrome_palette().link);
     if (text_link(ui_, help_link_address("help.website"), link)) command = "help.website";
@@ -352,7 +353,7 @@ void App::draw_recovery() {
     ImGui::Dummy(ImVec2(22, 22));
     ui::kit::paint_icon(ui_, icon_at, ImVec2(icon_at.x + 22, icon_at.y + 22), "clock-3", 22, palette.accent);
     ImGui::SameLine();
-    sized_label(ui_, tr("Recover unsaved documents?"), 18, title);
+    sized_label(ui_, tr("Recover unsaved documents?"), 18, title, ui::kSemiboldFamily);
     ImGui::Dummy(ImVec2(0, 6));
     (void)ui::kit::label(ui_,
                          tr("Vellumor didn't shut down normally. These documents had changes that were autosaved:"));
@@ -365,11 +366,11 @@ void App::draw_recovery() {
         for (const RecoveryMeta& record : home_.pending_recovery) {
           ImGui::TableNextRow();
           ImGui::TableNextColumn();
-          sized_label(ui_, record.name, 13, title);
+          sized_label(ui_, record.name, 13, title, ui::kMediumFamily);
           ImGui::TableNextColumn();
           std::string age = recovery_age_label(record.saved_at, now);
           if (record.encrypted) age += tr(" \u00B7 password-protected");
-          sized_label(ui_, age, kBodySize, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+          sized_label(ui_, age, kBodySize, colour(palette.text_secondary));
         }
         ImGui::EndTable();
       }

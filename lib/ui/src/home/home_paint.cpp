@@ -60,11 +60,12 @@ bool text_link(ui::kit::Ui& ui, std::string_view text, ImU32 tint) {
   return link.clicked;
 }
 
-void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint) {
+void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint, std::string_view family) {
   const ui::kit::StyleColorGuard text_colour(ImGuiCol_Text, tint);
   // A size of its own is drawn from a font baked at that size: the body font scaled up is
   // blurry. Until the window has baked it (the next frame) the body font stands in, scaled.
-  ImFont* font = size == kBodySize ? nullptr : ui.context().font(ui::shell::kProportionalFamily, size);
+  const bool body_font = size == kBodySize && family == ui::shell::kProportionalFamily;
+  ImFont* font = body_font ? nullptr : ui.context().font(family, size);
   if (font != nullptr) {
     ImGui::PushFont(font);
     (void)ui::kit::label(ui, text);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "quirelet/ui/kit/ui.hpp"
+#include "quirelet/ui/shell/font_set.hpp"
 #include "quirelet/ui/theme/palette.hpp"
 
 namespace quirelet::gui {
@@ -18,8 +19,10 @@ namespace quirelet::gui {
 // The body text size every other size is measured against.
 inline constexpr float kBodySize = 13;
 
-// A wrapped label (recorded for assistive technology) at `size` points in `tint`.
-void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint);
+// A wrapped label (recorded for assistive technology) at `size` points in `tint`, in the font
+// family `family`.
+void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint,
+                 std::string_view family = ui::shell::kProportionalFamily);
 // `text` as one line no wider than `width` at `size` points, cut with "…" where it would not fit.
 [[nodiscard]] std::string fit_line(std::string_view text, float width, float size);
 [[nodiscard]] float text_width(std::string_view text, float size);

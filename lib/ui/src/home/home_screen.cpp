@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "comments/comments_text.hpp"
 #include "home/home_folder_picker.hpp"
 #include "home/home_folders.hpp"
 #include "home/home_labels.hpp"
@@ -21,10 +22,13 @@
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
 
+using ui::kMediumFamily;
+using ui::kSemiboldFamily;
 using ui::tr;
 
 constexpr std::string_view kRecommendedTools[] = {"organize", "comment", "form", "edit", "protect"};
@@ -102,7 +106,7 @@ void support_card(AreaContext& context, const HomeColours& c) {
   ImGui::SameLine(0, 10);
   {
     const ui::kit::GroupGuard title_block;
-    sized_label(ui, tr("Vellumor support"), 15, c.text);
+    sized_label(ui, tr("Vellumor support"), 15, c.text, kSemiboldFamily);
     sized_label(ui, tr("Help, news and new releases of Vellumor are on its website."), kBodySize, c.muted);
   }
   ImGui::Dummy(ImVec2(0, 8));
@@ -148,14 +152,21 @@ void recommended_tools(AreaContext& context, const HomeColours& c) {
     const ui::Rgba accent{static_cast<std::uint8_t>(tool->accent >> 16), static_cast<std::uint8_t>(tool->accent >> 8),
                           static_cast<std::uint8_t>(tool->accent), 255};
     ui::kit::paint_icon(ui, ImVec2(min.x + 14, min.y + 14), ImVec2(min.x + 36, min.y + 36), tool->icon, 21, accent);
-    const std::string shown_title = fit_line(title, 132, 13.5f);
-    paint_line(list, shown_title, min.x + 44, min.y + 25, 13.5f, c.text);
+    std::string shown_title;
+    {
+      const FontScope semibold(ui, kSemiboldFamily, 13.5f);
+      shown_title = fit_line(title, 132, 13.5f);
+      paint_line(list, shown_title, min.x + 44, min.y + 25, 13.5f, c.text);
+    }
     std::string line1;
     std::string line2;
     const bool cut = two_lines(description, 162, 11.5f, line1, line2);
     paint_line(list, line1, min.x + 14, min.y + 46 + 7, 11.5f, c.muted);
     paint_line(list, line2, min.x + 14, min.y + 46 + 21, 11.5f, c.muted);
-    paint_line(list, tr("Use now"), min.x + 14, max.y - 14, 12, c.use_now);
+    {
+      const FontScope medium(ui, kMediumFamily, 12);
+      paint_line(list, tr("Use now"), min.x + 14, max.y - 14, 12, c.use_now);
+    }
     if (cut || shown_title != title) tip(ui, tile, title + "\n" + description);
     if (tile.clicked) chosen = id;
   }
@@ -168,7 +179,10 @@ void recommended_tools(AreaContext& context, const HomeColours& c) {
   const ImVec2 max(min.x + 170, min.y + 104);
   list->AddRectFilled(min, max, open.hovered ? c.row_hover : c.tile_open, 10);
   list->AddRect(min, max, c.tile_border, 10, 0, 1);
-  paint_line(list, open_label, min.x + 85 - text_width(open_label, 13) / 2, min.y + 52 + 22, 13, c.text);
+  {
+    const FontScope semibold(ui, kSemiboldFamily, 13);
+    paint_line(list, open_label, min.x + 85 - text_width(open_label, 13) / 2, min.y + 52 + 22, 13, c.text);
+  }
   ui::kit::paint_icon(ui, ImVec2(min.x + 71, min.y + 22), ImVec2(min.x + 99, min.y + 50), "folder-open", 26,
                       context.palette().icon);
   if (open.clicked) (void)context.dispatch_command("file.open");
@@ -190,7 +204,7 @@ void folder_header(AreaContext& context, const HomeColours& c, const std::string
   ImGui::Dummy(ImVec2(22, 22));
   ui::kit::paint_icon(ui, icon_at, ImVec2(icon_at.x + 22, icon_at.y + 22), "folder", 20, palette.icon);
   ImGui::SameLine();
-  sized_label(ui, name, 14, c.text);
+  sized_label(ui, name, 14, c.text, kSemiboldFamily);
   ui::kit::Response name_label;
   name_label.hovered = ImGui::IsItemHovered();
   tip(ui, name_label, folder);
@@ -225,8 +239,11 @@ void folder_rows(AreaContext& context, const HomeColours& c, const FolderScan& s
     const std::string details = file.modified ? relative_time_label(*file.modified, clock) + "  \u00B7  " + size : size;
     const float details_left = min.x + w - 12 - text_width(details, 12);
     paint_line(list, details, details_left, min.y + 19, 12, c.muted);
-    paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13),
-               min.x + 62, min.y + 19, 13, c.text);
+    {
+      const FontScope medium(ui, kMediumFamily, 13);
+      paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13),
+                 min.x + 62, min.y + 19, 13, c.text);
+    }
     tip(ui, row, file.path);
     if (row.clicked) requests.open = file.path;
   }
@@ -254,7 +271,7 @@ void folders_section(AreaContext& context, HomeState& home, const HomeColours& c
   ui::kit::Ui& ui = context.ui();
   home.folders.refresh(now, home.settings.pinned_folders, context.ui_handle());
   FolderRequests requests;
-  sized_label(ui, tr("Folders"), 17, c.text);
+  sized_label(ui, tr("Folders"), 17, c.text, kSemiboldFamily);
   {
     const std::string label = text("Pin a folder…");
     at_right_end(ui::kit::icon_label_button_width(label));
@@ -312,7 +329,7 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
   std::optional<std::string> open;
   std::optional<std::string> remove;
   bool clear = false;
-  sized_label(ui, tr("Recent"), 17, c.text);
+  sized_label(ui, tr("Recent"), 17, c.text, kSemiboldFamily);
   if (!recent.empty()) {
     const std::string label = text("Clear");
     at_right_end(ui::kit::icon_label_button_width(label));
@@ -355,7 +372,10 @@ void recent_section(AreaContext& context, HomeState& home, const HomeColours& c)
     const float details_left = min.x + w - 48 - text_width(details, 12);
     paint_line(list, details, details_left, min.y + 23, 12, c.muted);
     const float width = std::max(0.0f, details_left - 16 - (min.x + 46));
-    paint_line(list, fit_line(display_order(file.name), width, 13.5f), min.x + 46, min.y + 15, 13.5f, c.text);
+    {
+      const FontScope medium(ui, kMediumFamily, 13.5f);
+      paint_line(list, fit_line(display_order(file.name), width, 13.5f), min.x + 46, min.y + 15, 13.5f, c.text);
+    }
     paint_line(list, fit_line(display_order(file.path), width, 11), min.x + 46, min.y + 32, 11, c.subtle);
     if (!over_remove) tip(ui, row, file.path);
     if (row.clicked && !remove) open = file.path;
@@ -382,7 +402,7 @@ void draw_home_screen(AreaContext& context, HomeState& home, double now) {
   const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(36, 28));
   const ui::kit::ChildGuard scroll("home_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
   if (!scroll.visible()) return;
-  sized_label(ui, tr("Welcome to Vellumor"), 24, c.text);
+  sized_label(ui, tr("Welcome to Vellumor"), 24, c.text, kSemiboldFamily);
   sized_label(ui, tr("Read, edit, sign and automate PDF documents on your own computer."), 14, c.muted);
   ImGui::Dummy(ImVec2(0, 14));
   {
@@ -392,7 +412,7 @@ void draw_home_screen(AreaContext& context, HomeState& home, double now) {
   ImGui::Dummy(ImVec2(0, 22));
   {
     const Card card(ui, c, 18);
-    sized_label(ui, tr("Recommended tools"), 15, c.text);
+    sized_label(ui, tr("Recommended tools"), 15, c.text, kSemiboldFamily);
     ImGui::Dummy(ImVec2(0, 10));
     recommended_tools(context, c);
   }
@@ -401,7 +421,10 @@ void draw_home_screen(AreaContext& context, HomeState& home, double now) {
   ImGui::Dummy(ImVec2(0, 26));
   recent_section(context, home, c);
   ImGui::Dummy(ImVec2(0, 20));
-  sized_label(ui, tr("Privacy"), 15, c.text);
+  // A section heading: small semibold text with room above and below.
+  ImGui::Dummy(ImVec2(0, 4));
+  sized_label(ui, tr("Privacy"), 10.5f, c.muted, kSemiboldFamily);
+  ImGui::Dummy(ImVec2(0, 2));
   sized_label(ui,
               tr("Vellumor runs on this computer. Your documents are not sent anywhere unless you connect a service "
                  "yourself."),

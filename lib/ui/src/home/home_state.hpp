@@ -38,6 +38,9 @@ struct HomeState {
   std::optional<std::filesystem::path> recovery_folder;
   std::optional<RecoveryStore> recovery_store;
   std::vector<RecoveryMeta> pending_recovery;
+  // The record of a password-protected copy being recovered, until its password prompt is
+  // answered: only then does the opened document take the record's path and key.
+  std::optional<RecoveryMeta> pending_restored;
   std::map<std::uint64_t, std::string> recovery_keys;
   // The document revision each document's last copy was taken at.
   std::map<std::uint64_t, std::uint64_t> copied_revision;

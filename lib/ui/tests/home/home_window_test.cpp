@@ -377,6 +377,60 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_EQ(state()["notice"], "No recent files");
 }
 
+TEST_F(HomeWindow, HomeLeavesTabsAndTheCombineScreenAndARecentRowBringsItsTabBack) {
+  const fs::path first = scratch_.path() / "first.pdf";
+  const fs::path second = scratch_.path() / "second.pdf";
+  std::ofstream(first, std::ios::binary) << one_page_pdf(1);
+  std::ofstream(second, std::ios::binary) << one_page_pdf(2);
+  start();
+  ok({"open", "path=" + first.string()});
+  ok({"open", "path=" + second.string()});
+  json s = wait_for([](const json& st) { return st["documents"].size() == 2; });
+  const json listed = json({second.string(), first.string()});
+  EXPECT_EQ(s["recent"], listed);
+
+  // The tab bar's Home shows the home screen while both documents stay open.
+  click("Home");
+  s = state();
+  EXPECT_EQ(s["home"], true);
+  EXPECT_EQ(s["documents"].size(), 2u);
+
+  // The recent row (46 points high, unlike the tab of the same name) of the file open in the
+  // first tab brings that tab forward instead of opening the file again; the list keeps its order.
+  // The tree is the one of the last drawn frame: the rows come with the frame after the click.
+  std::string row;
+  json named;
+  for (int attempt = 0; attempt < 100 && row.empty(); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    named = ok({"inspect", "query=first.pdf"})["widgets"];
+    for (const json& widget : named) {
+      const json& r = widget["rect"];
+      if (widget["label"] == "first.pdf" && r[3].get<double>() - r[1].get<double>() == 46) {
+        row = widget["id"].get<std::string>();
+      }
+    }
+  }
+  ASSERT_FALSE(row.empty()) << named.dump();
+  ok({"click", "id=" + row});
+  s = state();
+  EXPECT_EQ(s["home"], false);
+  ASSERT_EQ(s["documents"].size(), 2u);
+  EXPECT_EQ(s["documents"][0]["active"], true);
+  EXPECT_EQ(s["documents"][0]["path"], first.string());
+  EXPECT_EQ(s["recent"], listed);
+
+  // Home also leaves the combine screen, which keeps its place for the next time.
+  command("page.combine");
+  s = state();
+  EXPECT_EQ(s["combine"]["shown"], true);
+  EXPECT_EQ(s["home"], false);
+  click("Home");
+  s = state();
+  EXPECT_EQ(s["home"], true);
+  EXPECT_EQ(s["combine"]["shown"], false);
+  EXPECT_TRUE(labels().contains("Welcome to Vellumor"));
+}
+
 TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
   // A settings text that is not JSON changes nothing: the window starts with its defaults.
   seed_settings(json("{not json"));
@@ -567,6 +621,48 @@ TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {
   EXPECT_EQ(s["home_dialog"], nullptr);
   EXPECT_EQ(s["documents"], json::array());
   EXPECT_TRUE(copies().empty());
+}
+
+TEST_F(HomeWindow, APasswordProtectedCopyTakesItsPathOnceItsPasswordOpensIt) {
+  // Two copies left by a killed run: a plain one, the newer, and a password-protected one.
+  fs::create_directories(recovery());
+  const fs::path plain = scratch_.path() / "plain.pdf";
+  const fs::path locked = scratch_.path() / "locked.pdf";
+  std::ofstream(recovery() / "9-1-1.pdf", std::ios::binary) << one_page_pdf(1);
+  std::ofstream(recovery() / "9-1-1.json")
+      << json{{"key", "9-1-1"}, {"name", "plain.pdf"}, {"path", plain.string()}, {"saved_at", 9}, {"encrypted", false}}
+             .dump();
+  std::ofstream(scratch_.path() / "open.pdf", std::ios::binary) << one_page_pdf(2);
+  const auto encrypted = testing::run_program({"/usr/bin/qpdf", (scratch_.path() / "open.pdf").string(), "--encrypt",
+                                               "pw", "owner", "256", "--", (recovery() / "8-1-2.pdf").string()});
+  ASSERT_EQ(encrypted.exit_code, 0) << encrypted.output;
+  std::ofstream(recovery() / "8-1-2.json")
+      << json{{"key", "8-1-2"}, {"name", "locked.pdf"}, {"path", locked.string()}, {"saved_at", 8}, {"encrypted", true}}
+             .dump();
+  start();
+  ASSERT_EQ(state()["home_dialog"], "recovery");
+  click("Recover");
+
+  // The plain copy is open under its own path; the other waits for its password, and a wrong
+  // one asks again without giving the waiting record to any document.
+  json s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["documents"][0]["path"], plain.string());
+  click("Password");
+  ok({"type", "text=nope"});
+  click("Open");
+  s = state();
+  ASSERT_EQ(s["documents"].size(), 1u);
+  EXPECT_EQ(s["documents"][0]["path"], plain.string());
+  click("Password");
+  for (int i = 0; i < 4; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=pw"});
+  click("Open");
+  s = wait_for([](const json& st) { return st["documents"].size() == 2; });
+  EXPECT_EQ(s["documents"][0]["path"], plain.string());
+  EXPECT_EQ(s["documents"][1]["name"], "locked.pdf");
+  EXPECT_EQ(s["documents"][1]["path"], locked.string());
+  EXPECT_EQ(s["documents"][1]["dirty"], true);
+  EXPECT_EQ(s["recovery_copies"], 2);
 }
 
 TEST_F(HomeWindow, TheDocumentsOfTheLastSessionComeBackWithTheirPages) {
