@@ -5,7 +5,7 @@
 
 Each run starts the real window under an X server of its own (Xvfb), pins a fresh folder of
 FILES files (one in ten a small PDF, the rest other files, modification times spread over days)
-through the folder picker, and asks the window for its state through the control channel until
+through the folder dialog, and asks the window for its state through the control channel until
 the scan's result shows, and for a second after. Printed per run: the scan's wall time as seen
 from outside, the control round trips during the scan (a stalled UI thread would hold them
 back, as every answer is given by a frame) and the window's own home-screen frame times
@@ -64,12 +64,12 @@ class Window:
     def __init__(self, gui: str, cli: str, scratch: Path, display: str, folder: Path):
         self.cli = cli
         self.control = scratch / "control.json"
-        picker = scratch / "picker.sh"
-        picker.write_text(f"#!/bin/sh\necho '{folder}'\n")
-        picker.chmod(0o700)
+        # The window's file dialog takes its answer from this file: the folder, then nothing.
+        answers = scratch / "dialog-answers.txt"
+        answers.write_text(f"{folder}\n")
         (scratch / "home").mkdir()
         env = dict(os.environ, DISPLAY=display, HOME=str(scratch / "home"), XDG_DATA_HOME=str(scratch / "xdg"),
-                   QUIRELET_FOLDER_PICKER=str(picker), ASAN_OPTIONS="detect_leaks=0")
+                   QUIRELET_DIALOG_ANSWERS=str(answers), ASAN_OPTIONS="detect_leaks=0")
         self.process = subprocess.Popen([gui, "--control", str(self.control)], env=env, stdout=subprocess.DEVNULL,
                                         stderr=open(scratch / "window.err", "wb"))
         for _ in range(600):

@@ -9,6 +9,7 @@
 #include "app/document_shortcuts.hpp"
 #include "banners/document_banner_host.hpp"
 #include "home/home_frames.hpp"
+#include "home/home_screen.hpp"
 #include "quirelet/ui/control/control_server.hpp"
 #include "quirelet/ui/kit/button_row.hpp"
 #include "quirelet/ui/kit/containers.hpp"
@@ -308,7 +309,7 @@ void App::draw_central(ui::kit::Panels& panels, ui::shell::Context& context) {
     draw_page_view(context);
   } else {
     const auto home = panels.central("home");
-    draw_home(context);
+    draw_home_screen(*this, home_, context.time());
   }
 }
 

@@ -445,8 +445,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Activates the tab showing `path`, else opens it.
   void open_or_focus(const std::string& path);
   bool pin_folder(std::string_view text);
-  void unpin_folder(const std::string& folder);
-  void pick_folder_to_pin();
   void open_web_page(std::string_view address);
   // Runs a command of the table, or says when a catalogue-only command becomes usable.
   void invoke_command(std::string_view id);
@@ -454,11 +452,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void discard_recovered();
 
  private:
-  void draw_home(ui::shell::Context& context);
-  void draw_support_card();
-  void draw_recommended_tools(const ui::Palette& palette);
-  void draw_folders_section(double now, const ui::Palette& palette);
-  void draw_recent_section(const ui::Palette& palette);
   // The area's dialogs and its work of every frame (the folder picker's answer, autosave).
   void draw_home_dialogs(ui::shell::Context& context);
   void draw_preferences();
@@ -470,7 +463,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void draw_about();
   void draw_recovery();
   bool run_home_command(const engine::CommandSpec& command);
-  void take_picked_folder();
   void init_recovery(const std::filesystem::path& folder);
   void keep_recovery_copies(double now);
   void autosave_recovery_copies();

@@ -179,10 +179,18 @@ void App::enter_mode_for_opened_document() {
 
 void App::submit_open_password(std::optional<std::string> password) {
   std::optional<PasswordPrompt> prompt = std::exchange(files_.password_prompt, std::nullopt);
+  // A recovered copy's record belongs to this prompt only when the prompt is for that copy.
+  std::optional<RecoveryMeta> restored = std::exchange(home_.pending_restored, std::nullopt);
   if (!prompt || !password) return;
+  if (restored && (restored->name != prompt->name || prompt->path)) restored.reset();
   const std::string name = prompt->name;
   if (auto opened = open(prompt->name, prompt->path, prompt->bytes, std::move(password), prompt->activate); !opened) {
     set_status("Couldn't open " + name + ": " + opened.error());
+  } else if (files_.password_prompt) {
+    // A wrong password asks again; the record waits for the next answer.
+    home_.pending_restored = std::move(restored);
+  } else if (restored) {
+    adopt_recovered_document(*restored);
   }
 }
 

@@ -96,6 +96,9 @@ class AreaContext {
   // error is the reason.
   virtual std::expected<void, std::string> open_file(std::string name, std::optional<std::string> path,
                                                      base::SharedBytes bytes, bool activate) = 0;
+  // Opens the file at `path` in a new tab, or shows the tab that already holds it; the error is
+  // the notice the status line now shows. True while a password prompt waits for the document.
+  virtual std::expected<bool, std::string> open_path(const std::string& path) = 0;
   // Leaves every document tab unselected: the combine screen and the wizard are views of their own.
   virtual void clear_active_tab() = 0;
   // The document of each tab, in the tabs' order.

@@ -34,28 +34,9 @@ void App::run_chrome_choice(std::string_view id) {
 }
 
 void App::invoke_chrome_command(std::string_view id) {
-  if (engine::find_command(id) != nullptr) {
-    run_chrome_choice(id);
-    return;
-  }
   chrome_.last_command = std::string(id);
-  if (open_built_catalogue_item(id)) return;
-  // A catalogue item without a command of its own says when it comes.
-  for (const engine::ToolInfo& tool : engine::tool_infos()) {
-    for (const engine::ToolGroup& group : tool.groups) {
-      for (const engine::ToolItem& item : group.items) {
-        if (item.command != id) continue;
-        std::string when(ui::tr("is not available yet"));
-        if (item.status.kind == engine::ToolStatus::Kind::Planned && item.status.milestone) {
-          when = ui::fill_placeholders(ui::tr("ships in milestone {m}"), {{"m", *item.status.milestone}});
-        } else if (item.status.kind == engine::ToolStatus::Kind::Optional) {
-          when = ui::tr("needs an AI provider (off by default)");
-        }
-        set_status(std::string(id) + " " + when);
-        return;
-      }
-    }
-  }
+  // An id only the catalogue knows gets the same notice wherever it was chosen.
+  invoke_command(id);
 }
 
 bool App::open_built_catalogue_item(std::string_view id) {

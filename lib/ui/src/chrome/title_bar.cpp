@@ -53,7 +53,11 @@ void App::draw_tab_bar() {
   centre(28);
   const ui::kit::Response home = glyph_button(
       ui_, palette, {.id = "home", .icon = "house", .hover = ui::tr("Home"), .selected = !active_tab_.has_value()});
-  if (home.clicked) active_tab_.reset();
+  if (home.clicked) {
+    // Home leaves the combine screen as well as the document tabs.
+    active_tab_.reset();
+    combine_.hide_screen();
+  }
 
   // Room for what stands right of the tabs: Open, and the theme, shortcuts and Support buttons.
   const std::string_view open_label = ui::tr("Open");

@@ -34,6 +34,8 @@ class CombineArea {
   [[nodiscard]] std::vector<ui::SavedAction> stored_own_actions() const;
   [[nodiscard]] bool shown() const;
   void show_screen();
+  // Takes the screen off show; its list stays for the next time it is shown.
+  void hide_screen() { screen_.active = false; }
   // Undo and Redo step through the combine list while its screen is on show; none otherwise.
   [[nodiscard]] std::optional<bool> history_gate(const engine::CommandSpec& command) const;
   bool run_history(const engine::CommandSpec& command);

@@ -116,39 +116,6 @@ bool App::pin_folder(std::string_view text) {
   return outcome.pinned;
 }
 
-void App::unpin_folder(const std::string& folder) {
-  std::erase(home_.settings.pinned_folders, folder);
-  home_.folders.forget(folder);
-  std::erase(home_.expanded_folders, folder);
-}
-
-void App::pick_folder_to_pin() {
-  if (home_.folder_dialog_open->exchange(true)) {
-    set_status(std::string(ui::tr("Another file dialog is still open. Finish with it first.")));
-    return;
-  }
-  auto slot = std::make_shared<FolderPickerSlot>();
-  if (!start_folder_picker(std::string(ui::tr("Pin a folder to Home")), slot, handle_)) {
-    home_.folder_dialog_open->store(false);
-    set_status(std::string(ui::tr("Couldn't show the file picker. Please try again.")));
-    return;
-  }
-  home_.folder_picker = std::move(slot);
-}
-
-void App::take_picked_folder() {
-  if (!home_.folder_picker) return;
-  std::optional<std::optional<std::string>> answer;
-  {
-    const std::lock_guard lock(home_.folder_picker->mutex);
-    answer = std::exchange(home_.folder_picker->answer, std::nullopt);
-  }
-  if (!answer) return;
-  home_.folder_picker.reset();
-  home_.folder_dialog_open->store(false);
-  if (*answer) (void)pin_folder(**answer);
-}
-
 void App::open_web_page(std::string_view address) {
   // Before the first frame (a start-up command) nothing is opened.
   if (frames_ == 0) return;
@@ -178,7 +145,7 @@ bool App::run_home_command(const engine::CommandSpec& command) {
       recent.clear();
     }
   } else if (id == "file.pin_folder") {
-    pick_folder_to_pin();
+    pick_folder_to_pin(*this);
   } else if (id == "app.preferences") {
     home_.dialog = HomeDialog::Preferences;
   } else if (id == "help.about") {

@@ -20,10 +20,12 @@
 #include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/language.hpp"
 #include "quirelet/ui/text/locale.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
@@ -83,7 +85,6 @@ std::uint64_t seconds_now() {
 }  // namespace
 
 void App::draw_home_dialogs(ui::shell::Context& context) {
-  take_picked_folder();
   keep_recovery_copies(context.time());
   switch (home_.dialog) {
     case HomeDialog::None: break;
@@ -321,13 +322,15 @@ void App::draw_about() {
   std::optional<std::string_view> command;
   {
     const ui::kit::ModalScope modal(ui_, "about", tr("About Vellumor"), open);
-    ImGui::Dummy(ImVec2(380 - 2 * ImGui::GetStyle().WindowPadding.x, 8));
+    ImGui::Dummy(ImVec2(380 - 2 * ImGui::GetStyle().WindowPadding.x, 0));
+    app_logo(ui_, 112);
+    ImGui::Dummy(ImVec2(0, 8));
     const ImU32 tint = ImGui::GetColorU32(ImGuiCol_Text);
-    sized_label(ui_, "Vellumor", 24, tint);
+    sized_label(ui_, "Vellumor", 24, tint, ui::kSemiboldFamily);
     (void)ui::kit::label(ui_, "Version " + std::string(kVersionLine.substr(kVersionLine.find(' ') + 1)));
-    (void)ui::kit::label(ui_, "Made by the Vellumor developers");
-    if (ui::kit::button(ui_, help_link_address("help.website")).clicked) command = "help.website";
-    if (ui::kit::button(ui_, help_link_address("help.app_page"), {true, "product"}).clicked) command = "help.app_page";
+    const ImU32 link = colour(chrome_palette().link);
+    if (text_link(ui_, help_link_address("help.website"), link)) command = "help.website";
+    if (text_link(ui_, help_link_address("help.app_page"), link)) command = "help.app_page";
     (void)ui::kit::label(ui_, "MIT License");
     ImGui::Dummy(ImVec2(0, 8));
     const ui::kit::RowButton close_button[] = {{tr("Close"), true}};
@@ -345,19 +348,32 @@ void App::draw_recovery() {
   {
     const ui::kit::ModalScope modal(ui_, "recovery", tr("Recover unsaved documents?"), open);
     ImGui::Dummy(ImVec2(520 - 2 * ImGui::GetStyle().WindowPadding.x, 0));
-    sized_label(ui_, tr("Recover unsaved documents?"), 18, title);
+    const ui::Palette palette = chrome_palette();
+    const ImVec2 icon_at = ImGui::GetCursorScreenPos();
+    ImGui::Dummy(ImVec2(22, 22));
+    ui::kit::paint_icon(ui_, icon_at, ImVec2(icon_at.x + 22, icon_at.y + 22), "clock-3", 22, palette.accent);
+    ImGui::SameLine();
+    sized_label(ui_, tr("Recover unsaved documents?"), 18, title, ui::kSemiboldFamily);
     ImGui::Dummy(ImVec2(0, 6));
     (void)ui::kit::label(ui_,
                          tr("Vellumor didn't shut down normally. These documents had changes that were autosaved:"));
     ImGui::Dummy(ImVec2(0, 8));
     const std::uint64_t now = seconds_now();
-    const ui::kit::StyleVarGuard gap(ImGuiStyleVar_ItemSpacing, ImVec2(18, 6));
-    for (const RecoveryMeta& record : home_.pending_recovery) {
-      sized_label(ui_, record.name, 13, title);
-      ImGui::SameLine();
-      std::string age = recovery_age_label(record.saved_at, now);
-      if (record.encrypted) age += tr(" \u00B7 password-protected");
-      sized_label(ui_, age, kBodySize, ImGui::GetColorU32(ImGuiCol_TextDisabled));
+    {
+      // Names in one column, their ages lined up in the next.
+      const ui::kit::StyleVarGuard gap(ImGuiStyleVar_CellPadding, ImVec2(9, 3));
+      if (ImGui::BeginTable("recoverable", 2, ImGuiTableFlags_SizingFixedFit)) {
+        for (const RecoveryMeta& record : home_.pending_recovery) {
+          ImGui::TableNextRow();
+          ImGui::TableNextColumn();
+          sized_label(ui_, record.name, 13, title, ui::kMediumFamily);
+          ImGui::TableNextColumn();
+          std::string age = recovery_age_label(record.saved_at, now);
+          if (record.encrypted) age += tr(" \u00B7 password-protected");
+          sized_label(ui_, age, kBodySize, colour(palette.text_secondary));
+        }
+        ImGui::EndTable();
+      }
     }
     ImGui::Dummy(ImVec2(0, 8));
     const ui::kit::RowButton buttons[] = {{tr("Recover"), true}, {tr("Discard")}};

@@ -1,18 +1,11 @@
 #pragma once
-// The folder dialog for pinning, run as a child process on a "file-picker" thread: zenity (or
-// kdialog), or the program QUIRELET_FOLDER_PICKER names, which prints the chosen folder on its
-// first line and ends with 0, or ends otherwise when cancelled. The answer goes into the slot
-// and the UI is woken.
-#include <memory>
-#include <string>
-
-#include "home/home_state.hpp"
-#include "quirelet/ui/shell/shell.hpp"
+// The folder dialog for pinning. It is the application's one file dialog, so it never opens
+// while another (Open, Save as …) is up; the folder chosen is pinned on the frame its answer
+// arrives, and a cancelled dialog does nothing.
+#include "app/area_context.hpp"
 
 namespace quirelet::gui {
 
-// False when the thread could not be started.
-[[nodiscard]] bool start_folder_picker(std::string title, std::shared_ptr<FolderPickerSlot> slot,
-                                       std::shared_ptr<ui::shell::UiHandle> wake);
+void pick_folder_to_pin(AreaContext& context);
 
 }  // namespace quirelet::gui

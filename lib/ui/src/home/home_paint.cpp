@@ -5,7 +5,10 @@
 #include <cfloat>
 #include <vector>
 
+#include "quirelet/base/shared_bytes.hpp"
+#include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/shell/font_set.hpp"
 
@@ -21,13 +24,48 @@ float pixels_for(float size) {
   return ImGui::GetCurrentContext()->FontBaseSize * scale_of(size);
 }
 
+// The window icon's picture drawn as lines: a blue page, its folded corner and three text lines.
+constexpr std::string_view kLogoSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 64 64">)"
+    R"(<path d="M14 4 H40 L54 18 V58 Q54 60 52 60 H14 Q12 60 12 58 V6 Q12 4 14 4 Z" fill="#2f6fe4"/>)"
+    R"(<path d="M40 4 V16 Q40 18 42 18 H54 Z" fill="#a9c4f5"/>)"
+    R"(<path d="M21 30 H45 M21 38 H45 M21 46 H37" stroke="#ffffff" stroke-width="3" stroke-linecap="round"/>)"
+    R"(</svg>)";
+
+const base::SharedBytes& logo_svg() {
+  static const base::SharedBytes bytes(std::vector<std::uint8_t>(kLogoSvg.begin(), kLogoSvg.end()));
+  return bytes;
+}
+
 }  // namespace
 
-void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint) {
+void app_logo(ui::kit::Ui& ui, float size) {
+  const ImVec2 min = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(size, size));
+  ui::kit::paint_image(ui, {"bytes://vellumor/logo.svg", logo_svg(), size, {255, 255, 255, 255}}, min,
+                       ImVec2(min.x + size, min.y + size));
+}
+
+bool text_link(ui::kit::Ui& ui, std::string_view text, ImU32 tint) {
+  const float width = text_width(text, kBodySize);
+  const float height = ImGui::GetTextLineHeight();
+  const ui::kit::Response link = ui::kit::area_button(ui, "link:" + std::string(text), text, ImVec2(width, height));
+  const ImVec2 min(static_cast<float>(link.rect.x0), static_cast<float>(link.rect.y0));
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  paint_line(list, text, min.x, min.y + height / 2, kBodySize, tint);
+  if (link.hovered) {
+    list->AddLine(ImVec2(min.x, min.y + height), ImVec2(min.x + width, min.y + height), tint, 1);
+    ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  }
+  return link.clicked;
+}
+
+void sized_label(ui::kit::Ui& ui, std::string_view text, float size, ImU32 tint, std::string_view family) {
   const ui::kit::StyleColorGuard text_colour(ImGuiCol_Text, tint);
   // A size of its own is drawn from a font baked at that size: the body font scaled up is
   // blurry. Until the window has baked it (the next frame) the body font stands in, scaled.
-  ImFont* font = size == kBodySize ? nullptr : ui.context().font(ui::shell::kProportionalFamily, size);
+  const bool body_font = size == kBodySize && family == ui::shell::kProportionalFamily;
+  ImFont* font = body_font ? nullptr : ui.context().font(family, size);
   if (font != nullptr) {
     ImGui::PushFont(font);
     (void)ui::kit::label(ui, text);

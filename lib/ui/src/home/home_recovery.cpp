@@ -3,6 +3,7 @@
 // offered back at the next start after a run that ended without removing them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/app.hpp"
@@ -84,7 +85,10 @@ void App::autosave_recovery_copies() {
 
 void App::recover_documents() {
   if (!home_.recovery_store) return;
-  const std::vector<RecoveryMeta> records = std::exchange(home_.pending_recovery, {});
+  std::vector<RecoveryMeta> records = std::exchange(home_.pending_recovery, {});
+  // One password prompt is shown at a time and opening any other document takes it away, so the
+  // password-protected copies come last.
+  std::ranges::stable_partition(records, [](const RecoveryMeta& record) { return !record.encrypted; });
   for (const RecoveryMeta& record : records) {
     const auto notice = [&](const std::string& error) {
       set_status(ui::fill_placeholders(ui::tr("Couldn't recover {name}: {e}"), {{"name", record.name}, {"e", error}}));
@@ -94,11 +98,17 @@ void App::recover_documents() {
       notice(bytes.error());
       continue;
     }
+    home_.pending_restored.reset();
+    if (record.encrypted) home_.pending_restored = record;
     // Opened as bytes, not from its file: a recovered document is not a recent file.
     if (auto opened = open_file(record.name, std::nullopt, base::SharedBytes(std::move(*bytes)), true); !opened) {
+      home_.pending_restored.reset();
       notice(opened.error());
       continue;
     }
+    // A copy that asks for its password is adopted once the password opened it.
+    if (files_.password_prompt) continue;
+    home_.pending_restored.reset();
     adopt_recovered_document(record);
   }
 }

@@ -1,25 +1,34 @@
-// The home screen, shown in the central area while no document tab is active: welcome, the
-// support card, recommended tools, the pinned folders' newest PDFs, recent files and the privacy
-// note. Clicks found while a list is drawn are carried out after that list.
+// The home screen. Clicks found while a list is drawn are held as requests of that frame and
+// carried out after the list.
+#include "home/home_screen.hpp"
+
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdlib>
 
-#include "app/app.hpp"
+#include "comments/comments_text.hpp"
+#include "home/home_folder_picker.hpp"
+#include "home/home_folders.hpp"
+#include "home/home_labels.hpp"
 #include "home/home_paint.hpp"
 #include "home/home_recent.hpp"
 #include "home/home_web_pages.hpp"
 #include "quirelet/engine/tool_info.hpp"
 #include "quirelet/ui/kit/area_button.hpp"
+#include "quirelet/ui/kit/choice_widgets.hpp"
 #include "quirelet/ui/kit/containers.hpp"
 #include "quirelet/ui/kit/guards.hpp"
 #include "quirelet/ui/kit/icons.hpp"
 #include "quirelet/ui/kit/widgets.hpp"
 #include "quirelet/ui/text/lookup.hpp"
+#include "quirelet/ui/theme/font_names.hpp"
 
 namespace quirelet::gui {
 namespace {
 
+using ui::kMediumFamily;
+using ui::kSemiboldFamily;
 using ui::tr;
 
 constexpr std::string_view kRecommendedTools[] = {"organize", "comment", "form", "edit", "protect"};
@@ -85,73 +94,42 @@ class Card {
   ui::kit::FrameScope frame_;
 };
 
-}  // namespace
-
-void App::draw_home(ui::shell::Context& context) {
-  const ui::Palette palette = chrome_palette();
-  const HomeColours c = home_colours(palette);
-  const ui::kit::StyleColorGuard background(ImGuiCol_ChildBg, colour(palette.canvas));
-  const ui::kit::StyleColorGuard body(ImGuiCol_Text, c.text);
-  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(36, 28));
-  const ui::kit::ChildGuard scroll("home_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
-  if (!scroll.visible()) return;
-  sized_label(ui_, tr("Welcome to Vellumor"), 24, c.text);
-  sized_label(ui_, tr("Read, edit, sign and automate PDF documents on your own computer."), 14, c.muted);
-  ImGui::Dummy(ImVec2(0, 14));
-  {
-    const Card card(ui_, c, 14);
-    draw_support_card();
-  }
-  ImGui::Dummy(ImVec2(0, 22));
-  {
-    const Card card(ui_, c, 18);
-    sized_label(ui_, tr("Recommended tools"), 15, c.text);
-    ImGui::Dummy(ImVec2(0, 10));
-    draw_recommended_tools(palette);
-  }
-  ImGui::Dummy(ImVec2(0, 26));
-  draw_folders_section(context.time(), palette);
-  ImGui::Dummy(ImVec2(0, 26));
-  draw_recent_section(palette);
-  ImGui::Dummy(ImVec2(0, 20));
-  sized_label(ui_, tr("Privacy"), 15, c.text);
-  sized_label(ui_,
-              tr("Vellumor runs on this computer. Your documents are not sent anywhere unless you connect a service "
-                 "yourself."),
-              kBodySize, c.muted);
+// Places the next item so that one of `width` points ends at the right edge of the row.
+void at_right_end(float width) {
+  ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - width));
 }
 
-void App::draw_support_card() {
-  const HomeColours c = home_colours(chrome_palette());
-  sized_label(ui_, tr("Vellumor support"), 15, c.text);
-  sized_label(ui_, tr("Help, news and new releases of Vellumor are on its website."), kBodySize, c.muted);
+void support_card(AreaContext& context, const HomeColours& c) {
+  ui::kit::Ui& ui = context.ui();
+  const ui::Palette palette = context.palette();
+  app_logo(ui, 28);
+  ImGui::SameLine(0, 10);
+  {
+    const ui::kit::GroupGuard title_block;
+    sized_label(ui, tr("Vellumor support"), 15, c.text, kSemiboldFamily);
+    sized_label(ui, tr("Help, news and new releases of Vellumor are on its website."), kBodySize, c.muted);
+  }
   ImGui::Dummy(ImVec2(0, 8));
   std::optional<std::string_view> chosen;
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(8, 8));
   bool first = true;
   for (const HelpLink& link : help_links()) {
     const std::string label = text(first ? std::string_view("Get support") : link.label);
-    flow(first, text_width(label, kBodySize) + 24, 8);
-    ui::kit::Response clicked;
-    if (first) {
-      const ui::kit::StyleColorGuard fill(ImGuiCol_Button, c.accent);
-      const ui::kit::StyleColorGuard label_colour(ImGuiCol_Text, IM_COL32_WHITE);
-      clicked = ui::kit::button(ui_, label);
-    } else {
-      clicked = ui::kit::button(ui_, label);
-    }
-    tip(ui_, clicked, link.address);
+    flow(first, text_width(label, kBodySize) + 48, 8);
+    const ui::kit::Response clicked = ui::kit::icon_pill_button(ui, link.icon, label, first, palette);
+    tip(ui, clicked, link.address);
     if (clicked.clicked) chosen = link.id;
     first = false;
   }
-  if (chosen) (void)dispatch_command(*chosen);
+  if (chosen) (void)context.dispatch_command(*chosen);
 }
 
-void App::draw_recommended_tools(const ui::Palette& palette) {
-  const HomeColours c = home_colours(palette);
+void recommended_tools(AreaContext& context, const HomeColours& c) {
+  ui::kit::Ui& ui = context.ui();
   const ui::kit::StyleVarGuard spacing(ImGuiStyleVar_ItemSpacing, ImVec2(14, 14));
   ImDrawList* list = ImGui::GetWindowDrawList();
   bool first = true;
+  std::optional<std::string_view> chosen;
   for (const std::string_view id : kRecommendedTools) {
     const engine::ToolInfo* tool = engine::find_tool(id);
     if (tool == nullptr) continue;
@@ -166,162 +144,203 @@ void App::draw_recommended_tools(const ui::Palette& palette) {
     }
     flow(first, 190, 14);
     first = false;
-    const ui::kit::Response tile = ui::kit::area_button(ui_, "tile." + std::string(id), title, ImVec2(190, 104));
+    const ui::kit::Response tile = ui::kit::area_button(ui, "tile." + std::string(id), title, ImVec2(190, 104));
     const ImVec2 min(static_cast<float>(tile.rect.x0), static_cast<float>(tile.rect.y0));
     const ImVec2 max(min.x + 190, min.y + 104);
     list->AddRectFilled(min, max, tile.hovered ? c.row_hover : c.card_fill, 10);
     list->AddRect(min, max, c.tile_border, 10, 0, 1);
     const ui::Rgba accent{static_cast<std::uint8_t>(tool->accent >> 16), static_cast<std::uint8_t>(tool->accent >> 8),
                           static_cast<std::uint8_t>(tool->accent), 255};
-    ui::kit::paint_icon(ui_, ImVec2(min.x + 14, min.y + 14), ImVec2(min.x + 36, min.y + 36), tool->icon, 21, accent);
-    const std::string shown_title = fit_line(title, 132, 13.5f);
-    paint_line(list, shown_title, min.x + 44, min.y + 25, 13.5f, c.text);
+    ui::kit::paint_icon(ui, ImVec2(min.x + 14, min.y + 14), ImVec2(min.x + 36, min.y + 36), tool->icon, 21, accent);
+    std::string shown_title;
+    {
+      const FontScope semibold(ui, kSemiboldFamily, 13.5f);
+      shown_title = fit_line(title, 132, 13.5f);
+      paint_line(list, shown_title, min.x + 44, min.y + 25, 13.5f, c.text);
+    }
     std::string line1;
     std::string line2;
     const bool cut = two_lines(description, 162, 11.5f, line1, line2);
     paint_line(list, line1, min.x + 14, min.y + 46 + 7, 11.5f, c.muted);
     paint_line(list, line2, min.x + 14, min.y + 46 + 21, 11.5f, c.muted);
-    paint_line(list, tr("Use now"), min.x + 14, max.y - 14, 12, c.use_now);
-    if (cut || shown_title != title) tip(ui_, tile, title + "\n" + description);
-    if (tile.clicked) home_.requested_tool = std::string(id);
+    {
+      const FontScope medium(ui, kMediumFamily, 12);
+      paint_line(list, tr("Use now"), min.x + 14, max.y - 14, 12, c.use_now);
+    }
+    if (cut || shown_title != title) tip(ui, tile, title + "\n" + description);
+    if (tile.clicked) chosen = id;
   }
+  // The tile opens the tool's page of the tools panel, as the tool's own command does.
+  if (chosen) context.show_tools_page(*chosen);
   flow(first, 170, 14);
   const std::string open_label = text("Open file");
-  const ui::kit::Response open = ui::kit::area_button(ui_, "tile.open_file", open_label, ImVec2(170, 104));
+  const ui::kit::Response open = ui::kit::area_button(ui, "tile.open_file", open_label, ImVec2(170, 104));
   const ImVec2 min(static_cast<float>(open.rect.x0), static_cast<float>(open.rect.y0));
   const ImVec2 max(min.x + 170, min.y + 104);
   list->AddRectFilled(min, max, open.hovered ? c.row_hover : c.tile_open, 10);
   list->AddRect(min, max, c.tile_border, 10, 0, 1);
-  paint_line(list, open_label, min.x + 85 - text_width(open_label, 13) / 2, min.y + 52 + 22, 13, c.text);
-  ui::kit::paint_icon(ui_, ImVec2(min.x + 71, min.y + 22), ImVec2(min.x + 99, min.y + 50), "folder-open", 26,
-                      palette.icon);
-  if (open.clicked) (void)dispatch_command("file.open");
+  {
+    const FontScope semibold(ui, kSemiboldFamily, 13);
+    paint_line(list, open_label, min.x + 85 - text_width(open_label, 13) / 2, min.y + 52 + 22, 13, c.text);
+  }
+  ui::kit::paint_icon(ui, ImVec2(min.x + 71, min.y + 22), ImVec2(min.x + 99, min.y + 50), "folder-open", 26,
+                      context.palette().icon);
+  if (open.clicked) (void)context.dispatch_command("file.open");
 }
 
-void App::draw_folders_section(double now, const ui::Palette& palette) {
-  const HomeColours c = home_colours(palette);
-  home_.folders.refresh(now, home_.settings.pinned_folders, handle_);
+// The requests of one pass of the Folders section, carried out after every folder is drawn.
+struct FolderRequests {
   bool pin = false;
   std::optional<std::string> unpin;
   std::optional<std::string> toggle;
   std::optional<std::string> open;
-  sized_label(ui_, tr("Folders"), 17, c.text);
+};
+
+void folder_header(AreaContext& context, const HomeColours& c, const std::string& folder, FolderRequests& requests) {
+  ui::kit::Ui& ui = context.ui();
+  const ui::Palette palette = context.palette();
+  const std::string name = folder_display_name(folder);
+  const ImVec2 icon_at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(ImVec2(22, 22));
+  ui::kit::paint_icon(ui, icon_at, ImVec2(icon_at.x + 22, icon_at.y + 22), "folder", 20, palette.icon);
+  ImGui::SameLine();
+  sized_label(ui, name, 14, c.text, kSemiboldFamily);
+  ui::kit::Response name_label;
+  name_label.hovered = ImGui::IsItemHovered();
+  tip(ui, name_label, folder);
+  ImGui::SameLine(0, 4);
+  const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x - 110);
+  const char* home_folder = std::getenv("HOME");
+  const std::string location = folder_location_label(
+      folder, home_folder != nullptr ? std::optional<std::string_view>(home_folder) : std::nullopt);
+  sized_label(ui, fit_line(location, width, 12), 12, c.subtle);
+  ui::kit::Response location_label;
+  location_label.hovered = ImGui::IsItemHovered();
+  tip(ui, location_label, folder);
+  const std::string unpin = text("Unpin");
+  at_right_end(ui::kit::icon_label_button_width(unpin));
+  const std::string unpin_name = ui::fill_placeholders(tr("Unpin {folder}"), {{"folder", name}});
+  if (ui::kit::icon_label_button(ui, "x", unpin, palette, unpin_name).clicked) requests.unpin = folder;
+}
+
+void folder_rows(AreaContext& context, const HomeColours& c, const FolderScan& scan, std::size_t shown,
+                 FolderRequests& requests) {
+  ui::kit::Ui& ui = context.ui();
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const FileTime clock = file_time_now();
+  for (std::size_t i = 0; i < shown; ++i) {
+    const FolderPdf& file = scan.files[i];
+    const float w = ImGui::GetContentRegionAvail().x;
+    const ui::kit::Response row = ui::kit::area_button(ui, "pdf:" + file.path, file.name, ImVec2(w, 38));
+    const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
+    if (row.hovered) list->AddRectFilled(min, ImVec2(min.x + w, min.y + 38), c.row_hover, 8);
+    ui::kit::paint_icon(ui, ImVec2(min.x + 32, min.y + 9), ImVec2(min.x + 52, min.y + 29), "file-text", 18, kFileRed);
+    const std::string size = file_size_label(file.size);
+    const std::string details = file.modified ? relative_time_label(*file.modified, clock) + "  \u00B7  " + size : size;
+    const float details_left = min.x + w - 12 - text_width(details, 12);
+    paint_line(list, details, details_left, min.y + 19, 12, c.muted);
+    {
+      const FontScope medium(ui, kMediumFamily, 13);
+      paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13),
+                 min.x + 62, min.y + 19, 13, c.text);
+    }
+    tip(ui, row, file.path);
+    if (row.clicked) requests.open = file.path;
+  }
+}
+
+void folder_footer(ui::kit::Ui& ui, const HomeColours& c, const FolderScan& scan, bool expanded, std::size_t shown,
+                   FolderRequests& requests) {
+  const std::size_t count = scan.files.size();
+  const std::size_t hidden = count - shown;
+  ImGui::Dummy(ImVec2(30, 0));
+  ImGui::SameLine();
+  const std::string link =
+      expanded ? text("Show less") : ui::fill_placeholders(tr("Show {n} more"), {{"n", std::to_string(hidden)}});
+  if ((hidden > 0 || count > kFolderRowsShown) && text_link(ui, link, c.use_now)) requests.toggle = scan.path;
+  if (expanded && scan.total > count) {
+    ImGui::SameLine();
+    sized_label(ui,
+                ui::fill_placeholders(tr("The newest {n} of {total} PDFs"),
+                                      {{"n", std::to_string(count)}, {"total", std::to_string(scan.total)}}),
+                kBodySize, c.subtle);
+  }
+}
+
+void folders_section(AreaContext& context, HomeState& home, const HomeColours& c, double now) {
+  ui::kit::Ui& ui = context.ui();
+  home.folders.refresh(now, home.settings.pinned_folders, context.ui_handle());
+  FolderRequests requests;
+  sized_label(ui, tr("Folders"), 17, c.text, kSemiboldFamily);
   {
     const std::string label = text("Pin a folder…");
-    ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - text_width(label, kBodySize) - 16));
-    pin = ui::kit::button(ui_, label).clicked;
+    at_right_end(ui::kit::icon_label_button_width(label));
+    requests.pin = ui::kit::icon_label_button(ui, "folder-plus", label, context.palette()).clicked;
   }
   ImGui::Dummy(ImVec2(0, 4));
-  if (home_.settings.pinned_folders.empty()) {
-    sized_label(ui_,
+  if (home.settings.pinned_folders.empty()) {
+    sized_label(ui,
                 tr("Pin a folder to list its newest PDFs here, such as where your scanner or a synced cloud drive "
                    "saves them."),
                 kBodySize, c.muted);
   }
-  const char* home_folder = std::getenv("HOME");
-  ImDrawList* list = ImGui::GetWindowDrawList();
-  for (const std::string& folder : home_.settings.pinned_folders) {
+  const auto note = [&](std::string_view english) {
+    ImGui::Dummy(ImVec2(0, 2));
+    sized_label(ui, tr(english), kBodySize, c.muted);
+  };
+  for (const std::string& folder : home.settings.pinned_folders) {
     const ui::kit::IdGuard scope(folder.c_str());
-    const std::string name = folder_display_name(folder);
     ImGui::Dummy(ImVec2(0, 6));
-    sized_label(ui_, name, 14, c.text);
-    ui::kit::Response name_label;
-    name_label.hovered = ImGui::IsItemHovered();
-    tip(ui_, name_label, folder);
-    ImGui::SameLine(0, 4);
-    const float width = std::max(0.0f, ImGui::GetContentRegionAvail().x - 110);
-    const std::string location = folder_location_label(
-        folder, home_folder != nullptr ? std::optional<std::string_view>(home_folder) : std::nullopt);
-    sized_label(ui_, fit_line(location, width, 12), 12, c.subtle);
-    ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - 70));
-    const std::string unpin_name = ui::fill_placeholders(tr("Unpin {folder}"), {{"folder", name}});
-    if (ui::kit::named_button(ui_, text("Unpin"), unpin_name).clicked) unpin = folder;
-
-    const FolderScan* scan = home_.folders.find(folder);
-    const auto note = [&](std::string_view english) {
-      ImGui::Dummy(ImVec2(0, 2));
-      sized_label(ui_, tr(english), kBodySize, c.muted);
-    };
+    folder_header(context, c, folder, requests);
+    const FolderScan* scan = home.folders.find(folder);
     if (scan == nullptr) {
       note("Looking for PDFs…");
-      continue;
-    }
-    if (scan->unavailable) {
+    } else if (scan->unavailable) {
       note("This folder isn't available right now. It may have moved, or its drive or cloud sync is offline.");
-      continue;
-    }
-    if (scan->files.empty()) {
+    } else if (scan->files.empty()) {
       note("No PDFs in this folder yet");
-      continue;
-    }
-    const bool expanded = std::ranges::find(home_.expanded_folders, folder) != home_.expanded_folders.end();
-    const std::size_t count = scan->files.size();
-    const std::size_t shown = expanded ? count : std::min(count, kFolderRowsShown);
-    const FileTime clock = file_time_now();
-    for (std::size_t i = 0; i < shown; ++i) {
-      const FolderPdf& file = scan->files[i];
-      const float w = ImGui::GetContentRegionAvail().x;
-      const ui::kit::Response row = ui::kit::area_button(ui_, "pdf:" + file.path, file.name, ImVec2(w, 38));
-      const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
-      if (row.hovered) list->AddRectFilled(min, ImVec2(min.x + w, min.y + 38), c.row_hover, 8);
-      ui::kit::paint_icon(ui_, ImVec2(min.x + 32, min.y + 9), ImVec2(min.x + 52, min.y + 29), "file-text", 18,
-                          kFileRed);
-      const std::string size = file_size_label(file.size);
-      const std::string details =
-          file.modified ? relative_time_label(*file.modified, clock) + "  \u00B7  " + size : size;
-      const float details_left = min.x + w - 12 - text_width(details, 12);
-      paint_line(list, details, details_left, min.y + 19, 12, c.muted);
-      paint_line(list, fit_line(display_order(file.name), std::max(0.0f, details_left - 16 - (min.x + 62)), 13),
-                 min.x + 62, min.y + 19, 13, c.text);
-      tip(ui_, row, file.path);
-      if (row.clicked) open = file.path;
-    }
-    const bool more = scan->total > count;
-    if (count > shown || (expanded && (count >= 9 || more))) {
-      ImGui::Dummy(ImVec2(30, 0));
-      ImGui::SameLine();
-      const std::size_t hidden = count - shown;
-      const std::string link =
-          expanded ? text("Show less") : ui::fill_placeholders(tr("Show {n} more"), {{"n", std::to_string(hidden)}});
-      if ((hidden > 0 || count > kFolderRowsShown) && ui::kit::button(ui_, link).clicked) toggle = folder;
-      if (expanded && more) {
-        ImGui::SameLine();
-        sized_label(ui_,
-                    ui::fill_placeholders(tr("The newest {n} of {total} PDFs"),
-                                          {{"n", std::to_string(count)}, {"total", std::to_string(scan->total)}}),
-                    kBodySize, c.subtle);
+    } else {
+      const bool expanded = std::ranges::find(home.expanded_folders, folder) != home.expanded_folders.end();
+      const std::size_t count = scan->files.size();
+      const std::size_t shown = expanded ? count : std::min(count, kFolderRowsShown);
+      folder_rows(context, c, *scan, shown, requests);
+      if (count > shown || (expanded && (count >= 9 || scan->total > count))) {
+        folder_footer(ui, c, *scan, expanded, shown, requests);
       }
     }
   }
-  if (pin) pick_folder_to_pin();
-  if (unpin) unpin_folder(*unpin);
-  if (toggle) {
-    if (std::ranges::find(home_.expanded_folders, *toggle) != home_.expanded_folders.end()) {
-      std::erase(home_.expanded_folders, *toggle);
+  if (requests.pin) pick_folder_to_pin(context);
+  if (requests.unpin) unpin_folder(home, *requests.unpin);
+  if (requests.toggle) {
+    if (std::ranges::find(home.expanded_folders, *requests.toggle) != home.expanded_folders.end()) {
+      std::erase(home.expanded_folders, *requests.toggle);
     } else {
-      home_.expanded_folders.push_back(*toggle);
+      home.expanded_folders.push_back(*requests.toggle);
     }
   }
-  if (open) open_or_focus(*open);
+  // A file already open in a tab is shown there instead of opened again.
+  if (requests.open) (void)context.open_path(*requests.open);
 }
 
-void App::draw_recent_section(const ui::Palette& palette) {
-  const HomeColours c = home_colours(palette);
-  std::vector<ui::RecentFile>& recent = home_.settings.recent;
+void recent_section(AreaContext& context, HomeState& home, const HomeColours& c) {
+  ui::kit::Ui& ui = context.ui();
+  const ui::Palette palette = context.palette();
+  std::vector<ui::RecentFile>& recent = home.settings.recent;
   std::optional<std::string> open;
   std::optional<std::string> remove;
   bool clear = false;
-  sized_label(ui_, tr("Recent"), 17, c.text);
+  sized_label(ui, tr("Recent"), 17, c.text, kSemiboldFamily);
   if (!recent.empty()) {
     const std::string label = text("Clear");
-    ImGui::SameLine(std::max(0.0f, ImGui::GetWindowContentRegionMax().x - text_width(label, kBodySize) - 16));
-    const ui::kit::Response button = ui::kit::named_button(ui_, label, tr("Clear Recent Files"));
-    tip(ui_, button, tr("Clear Recent Files"));
+    at_right_end(ui::kit::icon_label_button_width(label));
+    const ui::kit::Response button =
+        ui::kit::icon_label_button(ui, "trash-2", label, palette, tr("Clear Recent Files"));
+    tip(ui, button, tr("Clear Recent Files"));
     clear = button.clicked;
   }
   ImGui::Dummy(ImVec2(0, 8));
   if (recent.empty()) {
-    sized_label(ui_, tr("Files you open in Vellumor appear here. Drop a PDF anywhere to open it."), kBodySize, c.muted);
+    sized_label(ui, tr("Files you open in Vellumor appear here. Drop a PDF anywhere to open it."), kBodySize, c.muted);
   }
   ImDrawList* list = ImGui::GetWindowDrawList();
   for (std::size_t i = 0; i < recent.size(); ++i) {
@@ -329,7 +348,7 @@ void App::draw_recent_section(const ui::Palette& palette) {
     const ui::kit::IdGuard scope(static_cast<int>(i));
     const float w = ImGui::GetContentRegionAvail().x;
     const ui::kit::Response row =
-        ui::kit::area_button(ui_, "recent:" + file.path, file.name, ImVec2(w, 46), {true, true});
+        ui::kit::area_button(ui, "recent:" + file.path, file.name, ImVec2(w, 46), {true, true});
     const ImVec2 min(static_cast<float>(row.rect.x0), static_cast<float>(row.rect.y0));
     const ImVec2 after = ImGui::GetCursorScreenPos();
     bool over_remove = false;
@@ -337,29 +356,79 @@ void App::draw_recent_section(const ui::Palette& palette) {
       list->AddRectFilled(min, ImVec2(min.x + w, min.y + 46), c.row_hover, 8);
       ImGui::SetCursorScreenPos(ImVec2(min.x + w - 26 - 14, min.y + 23 - 14));
       const std::string name = ui::fill_placeholders(tr("Remove {name} from Recent"), {{"name", file.name}});
-      const ui::kit::Response x = ui::kit::area_button(ui_, "remove:" + file.path, name, ImVec2(28, 28));
+      const ui::kit::Response x = ui::kit::area_button(ui, "remove:" + file.path, name, ImVec2(28, 28));
       over_remove = x.hovered;
       const ImVec2 xmin(static_cast<float>(x.rect.x0), static_cast<float>(x.rect.y0));
       if (x.hovered) list->AddRectFilled(xmin, ImVec2(xmin.x + 28, xmin.y + 28), c.small_hover, 6);
-      ui::kit::paint_icon(ui_, xmin, ImVec2(xmin.x + 28, xmin.y + 28), "x", 16, palette.icon);
-      tip(ui_, x, tr("Remove from Recent"));
+      ui::kit::paint_icon(ui, xmin, ImVec2(xmin.x + 28, xmin.y + 28), "x", 16, palette.icon);
+      tip(ui, x, tr("Remove from Recent"));
       if (x.clicked) remove = file.path;
       ImGui::SetCursorScreenPos(after);
     }
-    ui::kit::paint_icon(ui_, ImVec2(min.x + 10, min.y + 11), ImVec2(min.x + 34, min.y + 35), "file-text", 22, kFileRed);
-    const std::string details = ui::plural(ui::current_language(), file.pages, "{n} page", "{n} pages") + "  \u00B7  " +
-                                file_size_label(file.size);
+    ui::kit::paint_icon(ui, ImVec2(min.x + 10, min.y + 11), ImVec2(min.x + 34, min.y + 35), "file-text", 22, kFileRed);
+    // One word for every count: the list is read at a glance, not as a sentence.
+    const std::string details =
+        std::to_string(file.pages) + " " + text("pages") + "  \u00B7  " + file_size_label(file.size);
     const float details_left = min.x + w - 48 - text_width(details, 12);
     paint_line(list, details, details_left, min.y + 23, 12, c.muted);
     const float width = std::max(0.0f, details_left - 16 - (min.x + 46));
-    paint_line(list, fit_line(display_order(file.name), width, 13.5f), min.x + 46, min.y + 15, 13.5f, c.text);
+    {
+      const FontScope medium(ui, kMediumFamily, 13.5f);
+      paint_line(list, fit_line(display_order(file.name), width, 13.5f), min.x + 46, min.y + 15, 13.5f, c.text);
+    }
     paint_line(list, fit_line(display_order(file.path), width, 11), min.x + 46, min.y + 32, 11, c.subtle);
-    if (!over_remove) tip(ui_, row, file.path);
+    if (!over_remove) tip(ui, row, file.path);
     if (row.clicked && !remove) open = file.path;
   }
-  if (open) open_or_focus(*open);
+  if (open) (void)context.open_path(*open);
   if (remove) remove_recent_file(recent, *remove);
-  if (clear) (void)dispatch_command("file.clear_recent");
+  if (clear) (void)context.dispatch_command("file.clear_recent");
+}
+
+}  // namespace
+
+void unpin_folder(HomeState& home, const std::string& folder) {
+  std::erase(home.settings.pinned_folders, folder);
+  home.folders.forget(folder);
+  std::erase(home.expanded_folders, folder);
+}
+
+void draw_home_screen(AreaContext& context, HomeState& home, double now) {
+  ui::kit::Ui& ui = context.ui();
+  const ui::Palette palette = context.palette();
+  const HomeColours c = home_colours(palette);
+  const ui::kit::StyleColorGuard background(ImGuiCol_ChildBg, colour(palette.canvas));
+  const ui::kit::StyleColorGuard body(ImGuiCol_Text, c.text);
+  const ui::kit::StyleVarGuard margins(ImGuiStyleVar_WindowPadding, ImVec2(36, 28));
+  const ui::kit::ChildGuard scroll("home_scroll", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+  if (!scroll.visible()) return;
+  sized_label(ui, tr("Welcome to Vellumor"), 24, c.text, kSemiboldFamily);
+  sized_label(ui, tr("Read, edit, sign and automate PDF documents on your own computer."), 14, c.muted);
+  ImGui::Dummy(ImVec2(0, 14));
+  {
+    const Card card(ui, c, 14);
+    support_card(context, c);
+  }
+  ImGui::Dummy(ImVec2(0, 22));
+  {
+    const Card card(ui, c, 18);
+    sized_label(ui, tr("Recommended tools"), 15, c.text, kSemiboldFamily);
+    ImGui::Dummy(ImVec2(0, 10));
+    recommended_tools(context, c);
+  }
+  ImGui::Dummy(ImVec2(0, 26));
+  folders_section(context, home, c, now);
+  ImGui::Dummy(ImVec2(0, 26));
+  recent_section(context, home, c);
+  ImGui::Dummy(ImVec2(0, 20));
+  // A section heading: small semibold text with room above and below.
+  ImGui::Dummy(ImVec2(0, 4));
+  sized_label(ui, tr("Privacy"), 10.5f, c.muted, kSemiboldFamily);
+  ImGui::Dummy(ImVec2(0, 2));
+  sized_label(ui,
+              tr("Vellumor runs on this computer. Your documents are not sent anywhere unless you connect a service "
+                 "yourself."),
+              kBodySize, c.muted);
 }
 
 }  // namespace quirelet::gui

@@ -1,13 +1,10 @@
 #pragma once
 // What the home screen, the preferences and the recovery of unsaved documents keep between
-// frames: the settings record they persist, the pinned folders' scans, the folder picker's
-// answer, the recovery copies of this run and the one dialog of this area that is open.
-#include <atomic>
+// frames: the settings record they persist, the pinned folders' scans, the recovery copies of
+// this run and the one dialog of this area that is open.
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +16,6 @@
 namespace quirelet::gui {
 
 enum class HomeDialog : std::uint8_t { None, Preferences, About, Recovery };
-
-// The folder dialog's answer, handed from its thread to the UI thread.
-struct FolderPickerSlot {
-  std::mutex mutex;
-  // Outer: the dialog finished; inner: the folder chosen (none when cancelled).
-  std::optional<std::optional<std::string>> answer;
-};
 
 inline constexpr double kAutosaveSeconds = 60;
 
@@ -43,14 +33,14 @@ struct HomeState {
   FolderScans folders;
   std::vector<std::string> expanded_folders;
 
-  std::shared_ptr<std::atomic<bool>> folder_dialog_open = std::make_shared<std::atomic<bool>>(false);
-  std::shared_ptr<FolderPickerSlot> folder_picker;
-
   // Where this run keeps its recovery copies and digital IDs, as start-up found it; none when
   // there is no such folder.
   std::optional<std::filesystem::path> recovery_folder;
   std::optional<RecoveryStore> recovery_store;
   std::vector<RecoveryMeta> pending_recovery;
+  // The record of a password-protected copy being recovered, until its password prompt is
+  // answered: only then does the opened document take the record's path and key.
+  std::optional<RecoveryMeta> pending_restored;
   std::map<std::uint64_t, std::string> recovery_keys;
   // The document revision each document's last copy was taken at.
   std::map<std::uint64_t, std::uint64_t> copied_revision;
@@ -62,8 +52,6 @@ struct HomeState {
   std::optional<std::string> date_pattern_edit;
   // The custom zoom percentage as typed while its field has the focus.
   std::optional<std::string> zoom_edit;
-  // The tool whose panel a recommended-tool tile asked for, until the tools panel takes it.
-  std::optional<std::string> requested_tool;
 };
 
 }  // namespace quirelet::gui

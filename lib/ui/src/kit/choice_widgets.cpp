@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "quirelet/ui/kit/area_button.hpp"
 #include "quirelet/ui/kit/guards.hpp"
+#include "quirelet/ui/kit/icons.hpp"
 
 namespace quirelet::ui::kit {
 namespace {
@@ -38,6 +40,46 @@ AccessNode clickable_node(std::uint64_t id, Role role, std::string_view label, b
 ImU32 lighter(Rgba colour, int amount) {
   const auto up = [amount](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255, int(v) + amount)); };
   return to_color({up(colour.r), up(colour.g), up(colour.b), colour.a});
+}
+
+// How a button with an icon before its label is painted.
+struct IconButtonLook {
+  ImU32 fill;
+  ImU32 hover_fill;
+  ImU32 ink;
+  Rgba icon_tint;
+  ImU32 border;
+  float border_width;
+  float rounding;
+  float padding;
+  float height;
+};
+
+constexpr float kButtonIcon = 16;
+constexpr float kButtonIconGap = 6;
+
+float icon_and_label_width(std::string_view label, float padding) {
+  return 2 * padding + kButtonIcon + kButtonIconGap + ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
+}
+
+constexpr float kFlatPadding = 8;
+
+Response icon_before_label(Ui& ui, std::string_view icon, std::string_view label, std::string_view name,
+                           const IconButtonLook& look) {
+  const ImVec2 size(icon_and_label_width(label, look.padding), look.height);
+  const Response r = area_button(ui, std::string(label) + "##" + std::string(name), name, size);
+  const ImVec2 min(static_cast<float>(r.rect.x0), static_cast<float>(r.rect.y0));
+  const ImVec2 max(static_cast<float>(r.rect.x1), static_cast<float>(r.rect.y1));
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  list->AddRectFilled(min, max, r.hovered ? look.hover_fill : look.fill, look.rounding);
+  if (look.border_width > 0) list->AddRect(min, max, look.border, look.rounding, 0, look.border_width);
+  const float x = min.x + look.padding;
+  const float centre = (min.y + max.y) / 2;
+  paint_icon(ui, ImVec2(x, centre - kButtonIcon / 2), ImVec2(x + kButtonIcon, centre + kButtonIcon / 2), icon,
+             kButtonIcon, look.icon_tint);
+  list->AddText(ImVec2(x + kButtonIcon + kButtonIconGap, centre - ImGui::GetFontSize() / 2), look.ink, label.data(),
+                label.data() + label.size());
+  return r;
 }
 
 }  // namespace
@@ -201,6 +243,26 @@ Response pill_button(Ui& ui, std::string_view label, bool primary, const Palette
   const StyleColorGuard ink(ImGuiCol_Text, primary ? IM_COL32_WHITE : to_color(palette.text));
   const StyleColorGuard outline(ImGuiCol_Border, to_color(palette.text_secondary));
   return button(ui, label, options);
+}
+
+Response icon_pill_button(Ui& ui, std::string_view icon, std::string_view label, bool primary, const Palette& palette) {
+  const Rgba white{255, 255, 255, 255};
+  return icon_before_label(ui, icon, label, label,
+                           {to_color(primary ? palette.accent : palette.field),
+                            primary ? lighter(palette.accent, 24) : to_color(palette.hover),
+                            primary ? IM_COL32_WHITE : to_color(palette.text), primary ? white : palette.text,
+                            to_color(palette.text_secondary), primary ? 0.0F : 1.2F, 14, 13, 28});
+}
+
+Response icon_label_button(Ui& ui, std::string_view icon, std::string_view label, const Palette& palette,
+                           std::string_view name) {
+  return icon_before_label(ui, icon, label, name.empty() ? label : name,
+                           {IM_COL32(0, 0, 0, 0), to_color(palette.hover), to_color(palette.text), palette.icon, 0, 0,
+                            6, kFlatPadding, ImGui::GetFrameHeight()});
+}
+
+float icon_label_button_width(std::string_view label) {
+  return icon_and_label_width(label, kFlatPadding);
 }
 
 }  // namespace quirelet::ui::kit

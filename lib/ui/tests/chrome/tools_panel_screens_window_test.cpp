@@ -85,17 +85,17 @@ TEST_F(ToolsPanelScreens, EveryPlannedTileOpensItsScreenOrSaysWhenItComes) {
         const std::string notice = st["notice"].is_string() ? st["notice"].get<std::string>() : "";
         if (const auto screen = kScreens.find(id); screen != kScreens.end()) {
           EXPECT_EQ(st["dialog"], screen->second);
-          EXPECT_FALSE(notice.starts_with(id + " ")) << notice;
+          EXPECT_FALSE(notice.starts_with("`" + id + "` ")) << notice;
           ok({"key", "key=Escape"});
           dialog_is(nullptr);
           ++screens;
         } else if (engine::find_command(id) != nullptr) {
           // A row of the command table runs whatever the catalogue says of it.
-          EXPECT_FALSE(notice.starts_with(id + " ")) << notice;
+          EXPECT_FALSE(notice.starts_with("`" + id + "` ")) << notice;
           ok({"key", "key=Escape"});
         } else {
           EXPECT_TRUE(st["dialog"].is_null());
-          EXPECT_EQ(notice, id + " ships in milestone " + std::string(item.status.milestone.value_or("")));
+          EXPECT_EQ(notice, "`" + id + "` ships in milestone " + std::string(item.status.milestone.value_or("")));
         }
       }
     }

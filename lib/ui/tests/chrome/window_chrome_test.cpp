@@ -428,7 +428,7 @@ TEST_F(WindowChrome, ToolsPanelOpensToolsAndRunsTheirCommands) {
   click("Geospatial location");
   st = state();
   EXPECT_EQ(st["chrome"]["last_command"], "measure.geo");
-  EXPECT_EQ(st["notice"], "measure.geo ships in milestone M12");
+  EXPECT_EQ(st["notice"], "`measure.geo` ships in milestone M12");
   // A ready item runs its command through the dispatcher, which refuses it without a document.
   click("Distance");
   st = state();

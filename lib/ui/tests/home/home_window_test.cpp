@@ -43,9 +43,10 @@ class HomeWindow : public ::testing::Test {
     if (!server) GTEST_SKIP() << server.error();
     server_.emplace(std::move(*server));
     fs::create_directories(home());
-    // The folder picker answers with the first line of `answer()`, or cancels when it is empty.
-    // While the file `slow()` exists it stays open (for a minute at most), as a user looking for
-    // a folder does.
+    // The file dialog (a stand-in for zenity, found first on the PATH) answers with the first
+    // line of `answer()`, or cancels when it is empty. While the file `slow()` exists it stays
+    // open (for a minute at most), as a user looking for a folder does.
+    fs::create_directories(picker().parent_path());
     std::ofstream(picker()) << "#!/bin/sh\nn=0\nwhile [ -e '" << slow().string()
                             << "' ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n[ -s '" << answer().string()
                             << "' ] || exit 1\ncat '" << answer().string() << "'\n";
@@ -59,7 +60,7 @@ class HomeWindow : public ::testing::Test {
                                               {"XDG_DATA_HOME", (scratch_.path() / "xdg").string()},
                                               {"HOME", home().string()},
                                               {"QUIRELET_WEB_PAGE_LOG", web_log().string()},
-                                              {"QUIRELET_FOLDER_PICKER", picker().string()}};
+                                              {"PATH", picker().parent_path().string() + ":" + search_path()}};
     for (const auto& [key, value] : extra) env[key] = value;
     auto running = ui::testing::RunningProgram::start(QUIRELET_GUI_PATH, {"--control", control().string()}, env,
                                                       scratch_.path() / "window.err");
@@ -161,7 +162,11 @@ class HomeWindow : public ::testing::Test {
 
   fs::path control() const { return scratch_.path() / "control.json"; }
   fs::path home() const { return scratch_.path() / "home"; }
-  fs::path picker() const { return scratch_.path() / "pick-folder"; }
+  fs::path picker() const { return scratch_.path() / "bin" / "zenity"; }
+  static std::string search_path() {
+    const char* path = std::getenv("PATH");
+    return path != nullptr ? path : "/usr/bin:/bin";
+  }
   fs::path answer() const { return scratch_.path() / "picked.txt"; }
   fs::path slow() const { return scratch_.path() / "slow"; }
   fs::path web_log() const { return scratch_.path() / "web-pages.txt"; }
@@ -301,6 +306,24 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   EXPECT_NE(pages[0], pages[1]);
   EXPECT_TRUE(pages[0].starts_with("https://"));
 
+  // A recommended tool's tile (190 by 104 points, unlike the tools panel's own entries of the
+  // same name) opens that tool's page of the tools panel, also for a tool still being built.
+  EXPECT_NE(state()["chrome"]["tools_panel_tool"], "edit");
+  std::string tile;
+  const json tiles = ok({"inspect", "query=Edit a PDF"});
+  for (const json& widget : tiles["widgets"]) {
+    const json& r = widget["rect"];
+    if (r[2].get<double>() - r[0].get<double>() == 190 && r[3].get<double>() - r[1].get<double>() == 104) {
+      tile = widget["id"].get<std::string>();
+    }
+  }
+  ASSERT_FALSE(tile.empty()) << tiles.dump();
+  ok({"click", "id=" + tile});
+  s = state();
+  EXPECT_EQ(s["chrome"]["tools_panel_tool"], "edit");
+  EXPECT_EQ(s["chrome"]["tools_panel_open"], true);
+  EXPECT_EQ(s["home"], true);
+
   // A second file, then the remove button of the first one's recent row, shown while the
   // pointer is over the row, removes only that entry and opens nothing.
   ok({"click", "id=" + widget_id("scan-1.pdf")});
@@ -334,11 +357,78 @@ TEST_F(HomeWindow, PinnedFoldersAndRecentFilesWorkEndToEnd) {
   fs::remove(slow());
   s = wait_for([](const json& st) { return st["pinned_folders"].size() == 1; });
   EXPECT_EQ(s["notice"], "Pinned Scans to Home");
+  wait_for([](const json& st) { return st["file_dialog_open"] == false; });
+
+  // The Open dialog is that same one dialog: while it is up, "Pin a folder…" only says so.
+  std::ofstream(slow()) << "";
+  std::ofstream(answer(), std::ios::trunc) << "";
+  click("Open file");
+  wait_for([](const json& st) { return st["file_dialog_open"] == true; });
+  click("Pin a folder…");
+  EXPECT_EQ(state()["notice"], "Another file dialog is still open. Finish with it first.");
+  fs::remove(slow());
+  s = wait_for([](const json& st) { return st["file_dialog_open"] == false; });
+  EXPECT_EQ(s["pinned_folders"].size(), 1u);
+  EXPECT_EQ(s["documents"], json::array());
 
   click("Clear Recent Files");
   EXPECT_EQ(state()["recent"], json::array());
   command("file.clear_recent");
   EXPECT_EQ(state()["notice"], "No recent files");
+}
+
+TEST_F(HomeWindow, HomeLeavesTabsAndTheCombineScreenAndARecentRowBringsItsTabBack) {
+  const fs::path first = scratch_.path() / "first.pdf";
+  const fs::path second = scratch_.path() / "second.pdf";
+  std::ofstream(first, std::ios::binary) << one_page_pdf(1);
+  std::ofstream(second, std::ios::binary) << one_page_pdf(2);
+  start();
+  ok({"open", "path=" + first.string()});
+  ok({"open", "path=" + second.string()});
+  json s = wait_for([](const json& st) { return st["documents"].size() == 2; });
+  const json listed = json({second.string(), first.string()});
+  EXPECT_EQ(s["recent"], listed);
+
+  // The tab bar's Home shows the home screen while both documents stay open.
+  click("Home");
+  s = state();
+  EXPECT_EQ(s["home"], true);
+  EXPECT_EQ(s["documents"].size(), 2u);
+
+  // The recent row (46 points high, unlike the tab of the same name) of the file open in the
+  // first tab brings that tab forward instead of opening the file again; the list keeps its order.
+  // The tree is the one of the last drawn frame: the rows come with the frame after the click.
+  std::string row;
+  json named;
+  for (int attempt = 0; attempt < 100 && row.empty(); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    named = ok({"inspect", "query=first.pdf"})["widgets"];
+    for (const json& widget : named) {
+      const json& r = widget["rect"];
+      if (widget["label"] == "first.pdf" && r[3].get<double>() - r[1].get<double>() == 46) {
+        row = widget["id"].get<std::string>();
+      }
+    }
+  }
+  ASSERT_FALSE(row.empty()) << named.dump();
+  ok({"click", "id=" + row});
+  s = state();
+  EXPECT_EQ(s["home"], false);
+  ASSERT_EQ(s["documents"].size(), 2u);
+  EXPECT_EQ(s["documents"][0]["active"], true);
+  EXPECT_EQ(s["documents"][0]["path"], first.string());
+  EXPECT_EQ(s["recent"], listed);
+
+  // Home also leaves the combine screen, which keeps its place for the next time.
+  command("page.combine");
+  s = state();
+  EXPECT_EQ(s["combine"]["shown"], true);
+  EXPECT_EQ(s["home"], false);
+  click("Home");
+  s = state();
+  EXPECT_EQ(s["home"], true);
+  EXPECT_EQ(s["combine"]["shown"], false);
+  EXPECT_TRUE(labels().contains("Welcome to Vellumor"));
 }
 
 TEST_F(HomeWindow, PreferencesApplyAtOnceAndSurviveARestart) {
@@ -531,6 +621,48 @@ TEST_F(HomeWindow, ChangesOfAKilledWindowAreOfferedBackAndRecovered) {
   EXPECT_EQ(s["home_dialog"], nullptr);
   EXPECT_EQ(s["documents"], json::array());
   EXPECT_TRUE(copies().empty());
+}
+
+TEST_F(HomeWindow, APasswordProtectedCopyTakesItsPathOnceItsPasswordOpensIt) {
+  // Two copies left by a killed run: a plain one, the newer, and a password-protected one.
+  fs::create_directories(recovery());
+  const fs::path plain = scratch_.path() / "plain.pdf";
+  const fs::path locked = scratch_.path() / "locked.pdf";
+  std::ofstream(recovery() / "9-1-1.pdf", std::ios::binary) << one_page_pdf(1);
+  std::ofstream(recovery() / "9-1-1.json")
+      << json{{"key", "9-1-1"}, {"name", "plain.pdf"}, {"path", plain.string()}, {"saved_at", 9}, {"encrypted", false}}
+             .dump();
+  std::ofstream(scratch_.path() / "open.pdf", std::ios::binary) << one_page_pdf(2);
+  const auto encrypted = testing::run_program({"/usr/bin/qpdf", (scratch_.path() / "open.pdf").string(), "--encrypt",
+                                               "pw", "owner", "256", "--", (recovery() / "8-1-2.pdf").string()});
+  ASSERT_EQ(encrypted.exit_code, 0) << encrypted.output;
+  std::ofstream(recovery() / "8-1-2.json")
+      << json{{"key", "8-1-2"}, {"name", "locked.pdf"}, {"path", locked.string()}, {"saved_at", 8}, {"encrypted", true}}
+             .dump();
+  start();
+  ASSERT_EQ(state()["home_dialog"], "recovery");
+  click("Recover");
+
+  // The plain copy is open under its own path; the other waits for its password, and a wrong
+  // one asks again without giving the waiting record to any document.
+  json s = wait_for([](const json& st) { return st["documents"].size() == 1; });
+  EXPECT_EQ(s["documents"][0]["path"], plain.string());
+  click("Password");
+  ok({"type", "text=nope"});
+  click("Open");
+  s = state();
+  ASSERT_EQ(s["documents"].size(), 1u);
+  EXPECT_EQ(s["documents"][0]["path"], plain.string());
+  click("Password");
+  for (int i = 0; i < 4; ++i) ok({"key", "key=Backspace"});
+  ok({"type", "text=pw"});
+  click("Open");
+  s = wait_for([](const json& st) { return st["documents"].size() == 2; });
+  EXPECT_EQ(s["documents"][0]["path"], plain.string());
+  EXPECT_EQ(s["documents"][1]["name"], "locked.pdf");
+  EXPECT_EQ(s["documents"][1]["path"], locked.string());
+  EXPECT_EQ(s["documents"][1]["dirty"], true);
+  EXPECT_EQ(s["recovery_copies"], 2);
 }
 
 TEST_F(HomeWindow, TheDocumentsOfTheLastSessionComeBackWithTheirPages) {

@@ -1,0 +1,18 @@
+#pragma once
+// The home screen, shown in the central area while no document tab is active: welcome, the
+// support card, recommended tools, the pinned folders' newest PDFs, recent files and the privacy
+// note. It keeps nothing between frames; what it shows comes from the home area's state.
+#include <string>
+
+#include "app/area_context.hpp"
+#include "home/home_state.hpp"
+
+namespace quirelet::gui {
+
+// Draws the screen into the central area; `now` is the window's frame clock in seconds.
+void draw_home_screen(AreaContext& context, HomeState& home, double now);
+
+// Takes a folder off Home: off the pinned list, its scan and its expanded state.
+void unpin_folder(HomeState& home, const std::string& folder);
+
+}  // namespace quirelet::gui
