@@ -80,7 +80,7 @@ void App::update(ui::shell::Context& context) {
     content_edit_.gesture.reset();
     content_edit_.item_gesture.reset();
     place_.cancel_gestures();
-    signing_.box_drag.reset();
+    signing_.cancel_gestures();
     if (typed_on != nullptr) {
       typed_on->drag.reset();
       typed_on->press.reset();
@@ -267,7 +267,7 @@ nlohmann::json App::state_report() {
   report["ocr"] = ocr_.report();
   report["compare"] = compare_.report();
   // The signing screens.
-  report["signing"] = signing_report();
+  report["signing"] = signing_.report();
   return report;
 }
 

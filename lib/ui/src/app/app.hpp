@@ -564,7 +564,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   void extract_pages();
   void write_extracted_files(const PendingExtraction& pending, const std::string& folder);
   // Writes each file into the folder in turn, stopping at the first failure; true when all were.
-  bool write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder);
+  bool write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder) override;
   void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
   void split_document(const SplitRequest& request);
   void pick_pages_to_insert();
@@ -679,45 +679,22 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // Digital signatures: the signing dialog, digital IDs, the certificate viewer, the Signatures
   // panel's requests and signed versions (signing_*.cpp, digital_id_*.cpp, certificate_viewer*.cpp,
   // signature_panel*.cpp).
+  SigningArea signing_{*this};
+  // -- signing --
+  [[nodiscard]] std::vector<ui::DigitalIdEntry>& digital_ids() override { return home_.settings.digital_ids; }
+  [[nodiscard]] const std::optional<std::filesystem::path>& recovery_folder() const override {
+    return home_.recovery_folder;
+  }
+  bool activate_tab_of(std::uint64_t document) override;
+  void add_tab_for(std::uint64_t document) override;
+  void show_signatures_panel() override { panels_.side_panel = SidePanel::Signatures; }
+  // -- end of signing --
+
  public:
-  // Lists the system store's identities after the remembered files and opens the signing dialog.
-  void refresh_digital_ids(const SignRequest& request);
-  // The store as the settings name it now, with the password typed in this run.
-  const platform::CertificateStoreSettings& certificate_store();
-  void draw_certificate_store_row(ImU32 muted);
-  // Signs the pending document into `path`, writes it and continues the document as that file;
-  // the error text (empty when already reported) on failure.
-  std::expected<void, std::string> sign_and_save(const PendingSignature& pending, const std::string& path);
-  // Opens the first `length` bytes of the active document as a new tab.
-  void open_signed_version(std::uint64_t length);
-  // Opens saved revision `n` (from 1) of the active document as a new tab.
-  void open_revision(std::uint64_t n);
-  // Adds the certificate to the engine's trusted list unless it is there; every open document is
-  // checked again either way.
-  void trust_certificate(const sign::Certificate& certificate);
   // Commits what is still being typed on the active tab's page; false when that failed.
-  bool flush_pending_edits();
+  bool flush_pending_edits() override;
 
  private:
-  bool run_signing_command(const engine::CommandSpec& command);
-  bool run_signature_box_tool(const PageToolFrame& frame);
-  void paint_signature_box(const PageToolFrame& frame);
-  // Draws the signing dialog's step for this frame; true when the dialog is to close.
-  bool show_sign_dialog(const ui::Palette& palette, float width);
-  bool draw_choose_id_step(SignDialogState& state, const ui::Palette& palette, float width);
-  bool draw_sign_as_step(SignDialogState& state, const ui::Palette& palette, float width);
-  bool draw_configure_step(SignDialogState& state, const ui::Palette& palette, float width);
-  // The Sign button's work: opens the ID and asks where to save; true once the save dialog shows.
-  bool start_signing(SignDialogState& state);
-  void continue_with_id_file(SignDialogState& state);
-  void save_new_digital_id(SignDialogState& state);
-  void browse_digital_id_file();
-  void draw_certificate_viewer_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void export_certificate(const sign::Certificate& certificate);
-  void act_on_signature_panel(SignaturePanelAction action);
-  [[nodiscard]] nlohmann::json signing_report() const;
-  SigningArea signing_;
-
   // The comments panel and its dialogs (comments_commands.cpp, comment_dialogs.cpp).
   CommentsPanelArea comments_{*this};
 

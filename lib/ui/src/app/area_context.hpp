@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,25 @@ class AreaContext {
                                 std::uint64_t link_index) = 0;
   // The link dialog's form while the dialog is on show; null otherwise.
   [[nodiscard]] virtual const LinkDialogState* shown_link_dialog() const = 0;
+
+  // -- signing --
+  // The digital IDs the settings remember, for the signing dialog to add a new or a store's one.
+  [[nodiscard]] virtual std::vector<ui::DigitalIdEntry>& digital_ids() = 0;
+  // The folder of the recovery copies, beside which new digital IDs are saved; none without one.
+  [[nodiscard]] virtual const std::optional<std::filesystem::path>& recovery_folder() const = 0;
+  // Commits what is still being typed on the active tab's page (before signing); false when that
+  // failed.
+  virtual bool flush_pending_edits() = 0;
+  // Makes the tab showing `document` the active one (the document being signed); false when no
+  // tab shows it.
+  virtual bool activate_tab_of(std::uint64_t document) = 0;
+  // Shows `document`, already open in the engine, in a new active tab (a signed version).
+  virtual void add_tab_for(std::uint64_t document) = 0;
+  // Shows the Signatures side panel, after signing or validating.
+  virtual void show_signatures_panel() = 0;
+  // Writes each file into `folder`, stopping at the first failure, and says on the status line
+  // what was written (an exported certificate); true when all were.
+  virtual bool write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder) = 0;
 
  protected:
   ~AreaContext() = default;

@@ -139,10 +139,8 @@ void App::draw_dialog_body(DialogOutcome& outcome, const ui::Palette& palette, f
     case Kind::RecognizeText: ocr_.draw_dialog(outcome, palette, width); return;
     case Kind::CompareFiles: compare_.draw_dialog(outcome, palette, width); return;
     case Kind::ActionWizard: combine_.draw_wizard_dialog(outcome, palette, width); return;
-    case Kind::Sign:
-      if (show_sign_dialog(palette, width)) outcome.close = true;
-      return;
-    case Kind::CertificateViewer: draw_certificate_viewer_dialog(outcome, palette, width); return;
+    case Kind::Sign: signing_.draw_sign_dialog(outcome, palette, width); return;
+    case Kind::CertificateViewer: signing_.draw_certificate_viewer(outcome, palette, width); return;
     default:
       // Only the kinds above have openers; anything else closes rather than showing nothing.
       outcome.close = true;
@@ -182,8 +180,7 @@ void App::apply_dialog_outcome(DialogOutcome& outcome, bool frame_closed) {
   if (outcome.recognize) ocr_.start_page_run();
   if (outcome.compare) compare_.run_comparison();
   if (dialog_closes(outcome, frame_closed)) {
-    // Nothing typed into the signing dialog, its passwords least of all, outlives it.
-    if (outcome.shown.kind == Kind::Sign) signing_.dialog.reset();
+    if (outcome.shown.kind == Kind::Sign) signing_.forget_dialog();
     dialogs_.open.reset();
     dialogs_.info_draft.reset();
     dialogs_.view_draft.reset();

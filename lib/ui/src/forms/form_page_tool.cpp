@@ -210,7 +210,7 @@ void App::act_on_fill_click(const PageToolFrame& frame, FormPageDocument& doc, c
     press_form_button(frame, doc, *press);
   } else if (const auto* sign = std::get_if<SignField>(&outcome)) {
     frame.tab.view.primary_field = FieldWidgetRef{sign->name, ref.widget};
-    refresh_digital_ids({frame.tab.current_page, std::nullopt, sign->name, false, 2});
+    signing_.open_sign_dialog({frame.tab.current_page, std::nullopt, sign->name, false, 2});
   }
 }
 
