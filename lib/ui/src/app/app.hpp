@@ -366,11 +366,6 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   bool run_comment_selection(const PageToolFrame& frame);
   void note_comment_tip(const PageToolFrame& frame);
   void paint_comment_overlays(const PageToolFrame& frame);
-  // The page behind a selected signature (signature_backdrop.cpp).
-  void keep_signature_backdrop(const PageToolFrame& frame);
-  // A move or resize of the comment (page, index) from `from` to `to` is about to be applied.
-  void carry_signature_backdrop(std::uint64_t page, std::uint64_t index, const render::Rect4& from,
-                                const render::Rect4& to);
   void paint_comment_preview(const PageToolFrame& frame, const DrawnPage& page);
   void ask_attachment_file(std::uint64_t page, annot::Point at);
   // The composer, the Delete key on the selected comment and the edit the tools made this frame.
