@@ -23,6 +23,7 @@
 #include "comments/comment_tools_state.hpp"
 #include "comments/comments_area.hpp"
 #include "dialogs/dialog_state.hpp"
+#include "dialogs/page_files_area.hpp"
 #include "forms/form_dialogs.hpp"
 #include "forms/form_page_state.hpp"
 #include "forms/scripts_state.hpp"
@@ -237,7 +238,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // -- end of on-page tools --
   [[nodiscard]] std::optional<std::uint64_t> active_document() const;
   // The active tab's pages the page commands act on.
-  [[nodiscard]] std::vector<std::uint64_t> target_pages() const;
+  [[nodiscard]] std::vector<std::uint64_t> target_pages() const override;
   // Carries out a command that passed the gate; false when this build has no action for it.
   bool run_action(const engine::CommandSpec& command);
   // The commands of documents, history and pages; false when the id is not one of them.
@@ -553,24 +554,12 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
   // The Document Properties copies follow the open dialog and the active tab's document.
   void load_properties_drafts();
   [[nodiscard]] std::vector<engine::EditOperation> build_properties_edits() const;
-  // Extract, split, insert and replace pages, and revert (dialog_page_files.cpp).
-  bool run_page_file_command(std::string_view id);
-  void draw_extract_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void extract_pages();
-  void write_extracted_files(const PendingExtraction& pending, const std::string& folder);
-  // Writes each file into the folder in turn, stopping at the first failure; true when all were.
-  bool write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder) override;
-  void draw_split_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void split_document(const SplitRequest& request);
-  void pick_pages_to_insert();
-  void pick_replacement_file();
-  void prepare_replace_pages(std::string name, base::SharedBytes bytes);
-  void draw_replace_pages_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void replace_pages_from_dialog();
-  void open_duplicate_field_dialog(std::string field_name);
-  void draw_duplicate_field_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
-  void duplicate_field_from_dialog();
-  void draw_revert_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
+  // Extract, split, insert and replace pages, revert and duplicate a field (dialog_page_files.cpp,
+  // dialog_duplicate_field.cpp).
+  PageFilesArea page_files_{*this};
+  // -- page files --
+  void forget_insert_position() override;
+  // -- end of page files --
   // Header and footer, watermark and background (page_marks_*.cpp).
   bool run_page_marks_command(std::string_view id);
   void draw_marks_dialog(DialogOutcome& outcome, const ui::Palette& palette, float width);
@@ -664,7 +653,7 @@ class App : public ui::shell::Application, public ui::control::AutomationTarget,
  public:
   // Inserts every page of the files at `paths` into the active document where the organizer
   // asked (an insert gap), else after its target pages; the file dialog calls it with its answer.
-  void insert_pages_from_files(const std::vector<std::string>& paths);
+  void insert_pages_from_files(const std::vector<std::string>& paths) override;
 
  private:
   // Review panels and screens: comments, forms and signing (review_*.cpp).

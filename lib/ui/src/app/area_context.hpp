@@ -143,9 +143,17 @@ class AreaContext {
   virtual void add_tab_for(std::uint64_t document) = 0;
   // Shows the Signatures side panel, after signing or validating.
   virtual void show_signatures_panel() = 0;
-  // Writes each file into `folder`, stopping at the first failure, and says on the status line
-  // what was written (an exported certificate); true when all were.
-  virtual bool write_files_to_folder(const std::vector<FileToSave>& files, const std::string& folder) = 0;
+
+  // -- page files --
+  // The active tab's pages the page commands act on: the organizer's selection, else the
+  // current page; none without a tab.
+  [[nodiscard]] virtual std::vector<std::uint64_t> target_pages() const = 0;
+  // Forgets the insert gap the organizer chose on the active document, so pages picked from
+  // files go after the target pages.
+  virtual void forget_insert_position() = 0;
+  // Inserts every page of the files at `paths` into the active document where the organizer
+  // asked, else after its target pages; a file that cannot be read drops the whole choice.
+  virtual void insert_pages_from_files(const std::vector<std::string>& paths) = 0;
 
  protected:
   ~AreaContext() = default;

@@ -183,6 +183,10 @@ void App::paste_pages() {
   for (std::uint64_t p = position; p < position + clip.source_pages.size(); ++p) selected.insert(p);
 }
 
+void App::forget_insert_position() {
+  if (const auto id = active_document()) organizer_.tab(*id).insert_position.reset();
+}
+
 void App::insert_pages_from_files(const std::vector<std::string>& paths) {
   const auto id = active_document();
   if (!id || paths.empty()) return;

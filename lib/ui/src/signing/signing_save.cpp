@@ -1,7 +1,7 @@
 // What follows the signing screens: opening the dialog over a fresh digital-ID list, signing and
 // saving, the Signatures panel's requests (trust, export, signed versions, the certificate
 // viewer) and the revisions a signed file keeps.
-#include "dialogs/dialog_page_files.hpp"
+#include "dialogs/page_files_area.hpp"
 #include "quirelet/base/byte_views.hpp"
 #include "quirelet/sign/windows_store.hpp"
 #include "quirelet/ui/shell/atomic_file.hpp"
@@ -114,7 +114,7 @@ void SigningArea::export_certificate(const sign::Certificate& certificate) {
         const std::filesystem::path chosen(paths.front());
         const FileToSave file{chosen.filename().string(),
                               base::SharedBytes(std::vector<std::uint8_t>(pem.begin(), pem.end()))};
-        (void)app_.write_files_to_folder({file}, chosen.parent_path().string());
+        (void)write_files_to_folder(app_, {file}, chosen.parent_path().string());
       });
 }
 
